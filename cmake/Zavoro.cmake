@@ -1,0 +1,26 @@
+# Helpers that keep every target built the same way.
+#
+#   zavoro_library(<name> SOURCES ... [DEPS ...])
+#     A static library zavoro_<name>; sources relative to the calling folder.
+#     Headers are included as "<folder>/<Header>.h" from src/.
+#   zavoro_test(<name> SOURCES ... [DEPS ...])
+#     A GoogleTest executable registered with CTest through gtest_discover_tests.
+
+set(ZAVORO_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+function(zavoro_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(zavoro_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(zavoro_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(zavoro_${name} PRIVATE ${ZAVORO_WARNINGS})
+  target_link_libraries(zavoro_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+function(zavoro_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(test_${name} ${ARG_SOURCES})
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(test_${name} PRIVATE ${ZAVORO_WARNINGS})
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} zavoro_testsupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

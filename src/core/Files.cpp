@@ -1,0 +1,69 @@
+#include "core/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+namespace zavoro::files {
+
+Expected<void, QString> writeAtomically(const QString& path, const QByteArray& data) {
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) return unexpected(file.errorString());
+    if (file.write(data) != data.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return unexpected(why);
+    }
+    if (!file.commit()) return unexpected(file.errorString());
+    return {};
+}
+
+Expected<QByteArray, QString> readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return unexpected(file.errorString());
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) return unexpected(file.errorString());
+    return data;
+}
+
+std::optional<QString> resolveInside(const QString& folder, const QString& storedName) {
+    if (storedName.isEmpty() || storedName.startsWith(QLatin1Char('/')) || storedName.contains(QChar(0)))
+        return std::nullopt;
+    const QStringList parts = storedName.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts)
+        if (part == QLatin1String("..")) return std::nullopt;
+    const QString base = QDir::cleanPath(folder);
+    const QString joined = QDir::cleanPath(base + QLatin1Char('/') + storedName);
+    if (!joined.startsWith(base + QLatin1Char('/'))) return std::nullopt;
+
+    // A link inside the folder must not lead out of it.
+    const QFileInfo info(joined);
+    if (info.exists() || info.isSymLink()) {
+        const QString realBase = QFileInfo(base).canonicalFilePath();
+        const QString real = info.canonicalFilePath();
+        if (real.isEmpty() || realBase.isEmpty() || !real.startsWith(realBase + QLatin1Char('/')))
+            return std::nullopt;
+    }
+    return joined;
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat st {};
+    const QByteArray local = QFile::encodeName(path);
+    return ::stat(local.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Expected<void, QString> moveFile(const QString& from, const QString& to) {
+    if (QFile::rename(from, to)) return {};
+    QFile source(from);
+    if (QFile::exists(to)) return unexpected(QStringLiteral("the destination already exists"));
+    if (!source.copy(to)) return unexpected(source.errorString());
+    if (!QFile::remove(from)) return unexpected(QStringLiteral("the original could not be removed"));
+    return {};
+}
+
+} // namespace zavoro::files

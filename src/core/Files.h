@@ -1,0 +1,32 @@
+#pragma once
+// File helpers shared by everything that writes documents or opens stored locations.
+
+#include "core/Expected.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace zavoro::files {
+
+// Writes `data` to a temporary file beside `path` and renames it over `path`, so a crash
+// leaves either the old file or the new one, never half of either. The error text says
+// what failed (without the path, which the caller may add where it is safe to show).
+Expected<void, QString> writeAtomically(const QString& path, const QByteArray& data);
+
+// Reads a whole file; the error text says what failed.
+Expected<QByteArray, QString> readAll(const QString& path);
+
+// Resolves a file name stored in a document against the folder it belongs to. Gives none
+// for an empty name, an absolute name, a name with a ".." component, or one that leads
+// outside `folder` (also through a symbolic link that already exists).
+std::optional<QString> resolveInside(const QString& folder, const QString& storedName);
+
+// True for an existing regular file (after following links) on a local path.
+bool isRegularFile(const QString& path);
+
+// Moves a file, falling back to copy-and-remove when the rename crosses file systems.
+Expected<void, QString> moveFile(const QString& from, const QString& to);
+
+} // namespace zavoro::files
