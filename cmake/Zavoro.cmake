@@ -24,3 +24,28 @@ function(zavoro_test name)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} zavoro_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# zavoro_folder_library(<name> [DEPS ...])
+#   A library of every .cpp file in the calling folder (not its subfolders). A folder
+#   without sources yet gives an interface library, so dependents still link.
+function(zavoro_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    zavoro_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+  else()
+    add_library(zavoro_${name} INTERFACE)
+    target_include_directories(zavoro_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(zavoro_${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# zavoro_folder_tests(<name> [DEPS ...])
+#   One test executable of every *Test.cpp in the calling folder, if there are any.
+function(zavoro_folder_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  if(sources)
+    zavoro_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+  endif()
+endfunction()
