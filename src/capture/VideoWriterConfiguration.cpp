@@ -1,0 +1,156 @@
+#include "capture/VideoWriterConfiguration.h"
+
+#include <algorithm>
+
+namespace zavoro {
+
+ColorProperties colorProperties(VideoColorMode mode) {
+    if (mode == VideoColorMode::hdr)
+        return {QStringLiteral("ITU_R_2020"), QStringLiteral("ITU_R_2100_HLG"), QStringLiteral("ITU_R_2020")};
+    return {QStringLiteral("ITU_R_709_2"), QStringLiteral("ITU_R_709_2"), QStringLiteral("ITU_R_709_2")};
+}
+
+av::ColorTags colorTags(VideoColorMode mode) {
+    return mode == VideoColorMode::hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
+}
+
+void applyColorAttachments(VideoColorMode mode, av::ColorTags& frame) {
+    const av::ColorTags t = colorTags(mode);
+    frame.primaries = t.primaries;
+    frame.transfer = t.transfer;
+    frame.matrix = t.matrix;
+}
+
+RenderContextOptions renderContextOptions(VideoColorMode mode, bool highQuality) {
+    RenderContextOptions o;
+    o.workingColorSpace = colorTags(mode);
+    o.outputColorSpace = colorTags(mode);
+    o.cacheIntermediates = highQuality;
+    o.highQualityDownsample = highQuality;
+    if (!highQuality) {
+        o.allowLowPower = true;
+        o.priorityRequestLow = true;
+    }
+    return o;
+}
+
+VideoOutputSettings VideoWriterConfiguration::videoSettings(bool isProRes) const {
+    VideoOutputSettings s;
+    s.codec = codec;
+    s.width = width;
+    s.height = height;
+    if (includeColorProperties) {
+        // HEVC with alpha is always tagged as standard range.
+        if (codec == VideoCodecType::hevcWithAlpha())
+            s.colorProperties = zavoro::colorProperties(VideoColorMode::sdr);
+        else if (!isProRes)
+            s.colorProperties = zavoro::colorProperties(colorMode);
+    }
+    if (isProRes || codec == VideoCodecType::appleProRes4444()) return s;
+    s.compressionProperties = compressionProperties(codec, bitrate, fps, true);
+    return s;
+}
+
+CompressionProperties VideoWriterConfiguration::compressionProperties(const VideoCodecType& codec,
+                                                                      std::int64_t bitrate, std::int64_t fps,
+                                                                      bool realTime) {
+    CompressionProperties p;
+    p.averageBitRate = bitrate;
+    p.expectedSourceFrameRate = fps;
+    p.maxKeyFrameInterval = fps * 2;
+    p.allowFrameReordering = false;
+    p.usingHardwareAcceleratedVideoEncoder = true;
+    p.realTime = realTime;
+    p.dataRateLimits = {bitrate * 3 / 2, 1};
+    if (codec == VideoCodecType::hevc() || codec == VideoCodecType::hevcWithAlpha())
+        p.profileLevel = QStringLiteral("HEVC_Main10_AutoLevel");
+    return p;
+}
+
+AudioOutputSettings VideoWriterConfiguration::audioSettings(int channels, std::int64_t bitrate, int bitDepth,
+                                                            bool isLPCM, double sampleRate) {
+    AudioOutputSettings a;
+    a.sampleRate = sampleRate;
+    a.numberOfChannels = channels;
+    if (isLPCM) {
+        a.formatID = kAudioFormatLinearPCM;
+        a.linearPCMBitDepth = bitDepth == 32 ? 32 : 24;
+        a.linearPCMIsFloat = bitDepth == 32;
+        a.linearPCMIsBigEndian = false;
+        a.linearPCMIsNonInterleaved = false;
+    } else {
+        a.formatID = kAudioFormatMPEG4AAC;
+        a.encoderBitRate = bitrate;
+        a.encoderAudioQuality = kAudioQualityMax;
+    }
+    return a;
+}
+
+Expected<av::VideoEncoderSettings, av::AvError> encoderSettings(const VideoOutputSettings& s) {
+    av::VideoEncoderSettings e;
+    if (s.codec == VideoCodecType::h264()) {
+        e.codec = av::VideoCodec::h264;
+    } else if (s.codec == VideoCodecType::hevc() || s.codec == VideoCodecType::hevcWithAlpha()) {
+        // libx265 as FFmpeg drives it has no alpha layer: HEVC with alpha is written as plain HEVC.
+        e.codec = av::VideoCodec::hevc;
+    } else {
+        return unexpected(av::AvError{av::AvErrorCode::unsupported, QString(),
+                                      QStringLiteral("the codec %1 is not available on this system").arg(s.codec.code), 0});
+    }
+    if (s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384)
+        return unexpected(av::AvError{av::AvErrorCode::invalidArgument, QString(), QStringLiteral("invalid picture size"), 0});
+    e.width = static_cast<int>(s.width);
+    e.height = static_cast<int>(s.height);
+    // Without colour properties the stream carries no colour tags.
+    e.colors = av::ColorTags{};
+    if (s.colorProperties) {
+        const bool hdr = s.colorProperties->transferFunction == QLatin1String("ITU_R_2100_HLG");
+        e.colors = hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
+    }
+    if (const auto& p = s.compressionProperties) {
+        // Average bit rate: the encoder's target rate (x264/x265 ABR with a VBV cap below).
+        e.bitRate = p->averageBitRate;
+        // Expected frame rate: tells rate control how many frames share a second.
+        if (p->expectedSourceFrameRate > 0)
+            e.frameRate = {static_cast<int>(std::min<std::int64_t>(p->expectedSourceFrameRate, 1000)), 1};
+        // Maximum key-frame interval: keyint, so a key frame comes at least this often.
+        e.keyFrameInterval = static_cast<int>(std::clamp<std::int64_t>(p->maxKeyFrameInterval, 0, 10000));
+        // Frame reordering: B-frames; none keeps decode order equal to display order.
+        e.maxBFrames = p->allowFrameReordering ? 3 : 0;
+        // Hardware acceleration: the software encoders have none; nothing to set.
+        // Real time: a preset fast enough to keep pace with capture ("veryfast"); offline
+        // work gets the encoder's balanced default ("medium").
+        e.preset = p->realTime ? QStringLiteral("veryfast") : QStringLiteral("medium");
+        // Data-rate limit (amount, seconds): maxrate = amount ÷ seconds (1.5× the average
+        // rate) with a rate-control buffer of that many seconds (vbv-maxrate, vbv-bufsize).
+        const auto [amount, seconds] = p->dataRateLimits;
+        if (amount > 0 && seconds > 0) {
+            e.maxBitRate = amount / seconds;
+            e.bufferSize = amount;
+        }
+        // Profile: HEVC Main 10 with the level chosen by the encoder (10-bit 4:2:0).
+        if (p->profileLevel && p->profileLevel->startsWith(QLatin1String("HEVC_Main10"))) {
+            e.profile = av::VideoProfile::hevcMain10;
+            e.bitDepth = 10;
+        }
+    }
+    return e;
+}
+
+av::AudioEncoderSettings encoderSettings(const AudioOutputSettings& s) {
+    av::AudioEncoderSettings a;
+    a.sampleRate = static_cast<int>(s.sampleRate);
+    a.channels = static_cast<int>(s.numberOfChannels);
+    if (s.formatID == kAudioFormatLinearPCM) {
+        a.codec = s.linearPCMIsFloat.value_or(false) ? av::AudioCodec::pcmF32 : av::AudioCodec::pcmS24;
+        if (!s.linearPCMIsFloat.value_or(false) && s.linearPCMBitDepth.value_or(24) == 16) a.codec = av::AudioCodec::pcmS16;
+    } else {
+        // AAC at the given bit rate; "highest quality" is FFmpeg's AAC encoder default
+        // search (two-loop), its best.
+        a.codec = av::AudioCodec::aac;
+        a.bitRate = s.encoderBitRate.value_or(128000);
+    }
+    return a;
+}
+
+} // namespace zavoro

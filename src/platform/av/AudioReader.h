@@ -1,0 +1,50 @@
+#pragma once
+// Decoding of a file's first audio stream to interleaved PCM, with seeks. Like
+// VideoReader it blocks and belongs to one worker thread at a time.
+
+#include "core/Expected.h"
+#include "platform/av/AudioFormat.h"
+#include "platform/av/AvError.h"
+#include "platform/av/MediaInfo.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zavoro::av {
+
+struct AudioChunk {
+    MediaTime time;    // presentation time of the first frame
+    int frames = 0;
+    AudioFormat format;
+    QByteArray data;   // frames × format.bytesPerFrame() bytes, interleaved
+};
+
+class AudioReader {
+public:
+    // `wanted` with 0 rate or channels keeps the source's; `channelMap` as in AudioResampler.
+    static Expected<AudioReader, AvError> open(const QString& path, AudioFormat wanted,
+                                               std::vector<int> channelMap = {});
+    ~AudioReader();
+    AudioReader(AudioReader&&) noexcept;
+    AudioReader& operator=(AudioReader&&) noexcept;
+
+    const MediaInfo& info() const;
+    const StreamInfo& stream() const;
+    AudioFormat outputFormat() const;
+
+    // The next decoded chunk, or none at the end. A read or decode error is an error,
+    // never an early end.
+    Expected<std::optional<AudioChunk>, AvError> next();
+    // Positions the reader so that the next chunk starts at `t` exactly.
+    Expected<void, AvError> seek(MediaTime t);
+
+private:
+    struct Impl;
+    explicit AudioReader(std::unique_ptr<Impl> d);
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace zavoro::av

@@ -1,0 +1,118 @@
+#include "platform/av/AudioFormat.h"
+
+#include "platform/av/AudioSupport.h"
+
+#include <cstring>
+
+namespace zavoro::av {
+
+namespace detail {
+
+AVSampleFormat toAv(SampleFormat f) {
+    switch (f) {
+    case SampleFormat::s16: return AV_SAMPLE_FMT_S16;
+    case SampleFormat::s32: return AV_SAMPLE_FMT_S32;
+    case SampleFormat::f32: return AV_SAMPLE_FMT_FLT;
+    }
+    return AV_SAMPLE_FMT_FLT;
+}
+
+Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
+                                 const AudioFormat& out) {
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, out.channels);
+    AVChannelLayout in;
+    av_channel_layout_copy(&in, &inLayout);
+    SwrContext* raw = nullptr;
+    int rc = swr_alloc_set_opts2(&raw, &outLayout, toAv(out.format), out.sampleRate, &in, inFmt, inRate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_uninit(&in);
+    if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
+    SwrPtr swr(raw);
+    rc = swr_init(swr.get());
+    if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
+    return swr;
+}
+
+Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in, int frames, const AudioFormat& out,
+                                 QByteArray& dst) {
+    const int room = swr_get_out_samples(swr, frames);
+    if (room < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), room));
+    const qsizetype old = dst.size();
+    dst.resize(old + qsizetype(room) * out.bytesPerFrame());
+    std::uint8_t* outPlanes[1] = {reinterpret_cast<std::uint8_t*>(dst.data()) + old};
+    const int got = swr_convert(swr, outPlanes, room, const_cast<const std::uint8_t**>(in), frames);
+    if (got < 0) {
+        dst.resize(old);
+        return unexpected(makeError(AvErrorCode::invalidArgument, QString(), got));
+    }
+    dst.resize(old + qsizetype(got) * out.bytesPerFrame());
+    return {};
+}
+
+QByteArray pickChannels(const QByteArray& in, int inChannels, int bytesPerSample, const std::vector<int>& map) {
+    if (map.empty() || inChannels <= 0) return in;
+    const qsizetype frames = in.size() / (inChannels * bytesPerSample);
+    const int outChannels = static_cast<int>(map.size());
+    QByteArray out(frames * outChannels * bytesPerSample, '\0');
+    const char* src = in.constData();
+    char* dst = out.data();
+    for (qsizetype f = 0; f < frames; ++f)
+        for (int c = 0; c < outChannels; ++c)
+            if (map[c] >= 0 && map[c] < inChannels)
+                std::memcpy(dst + (f * outChannels + c) * bytesPerSample, src + (f * inChannels + map[c]) * bytesPerSample,
+                            bytesPerSample);
+    return out;
+}
+
+} // namespace detail
+
+struct AudioResampler::Impl {
+    AudioFormat in, out, mixed; // `mixed` is what swr makes before the channel pick
+    std::vector<int> map;
+    detail::SwrPtr swr;
+};
+
+AudioResampler::AudioResampler(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
+AudioResampler::~AudioResampler() = default;
+AudioResampler::AudioResampler(AudioResampler&&) noexcept = default;
+AudioResampler& AudioResampler::operator=(AudioResampler&&) noexcept = default;
+
+Expected<AudioResampler, AvError> AudioResampler::create(AudioFormat in, AudioFormat out, std::vector<int> channelMap) {
+    if (in.sampleRate <= 0 || in.channels <= 0 || out.sampleRate <= 0 || (out.channels <= 0 && channelMap.empty()))
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, QString(), QStringLiteral("incomplete audio format")));
+    auto d = std::make_unique<Impl>();
+    d->in = in;
+    d->map = std::move(channelMap);
+    if (!d->map.empty()) out.channels = static_cast<int>(d->map.size());
+    d->out = out;
+    d->mixed = out;
+    if (!d->map.empty()) d->mixed.channels = in.channels; // keep every input channel, then pick
+    AVChannelLayout inLayout;
+    av_channel_layout_default(&inLayout, in.channels);
+    auto swr = detail::makeSwr(inLayout, detail::toAv(in.format), in.sampleRate, d->mixed);
+    av_channel_layout_uninit(&inLayout);
+    if (!swr) return unexpected(swr.error());
+    d->swr = std::move(*swr);
+    return AudioResampler(std::move(d));
+}
+
+AudioFormat AudioResampler::inputFormat() const { return d_->in; }
+AudioFormat AudioResampler::outputFormat() const { return d_->out; }
+
+Expected<QByteArray, AvError> AudioResampler::convert(const void* data, int frames) {
+    QByteArray mixed;
+    const std::uint8_t* in[1] = {static_cast<const std::uint8_t*>(data)};
+    auto r = detail::resample(d_->swr.get(), in, frames, d_->mixed, mixed);
+    if (!r) return unexpected(r.error());
+    return detail::pickChannels(mixed, d_->mixed.channels, d_->mixed.bytesPerSample(), d_->map);
+}
+
+Expected<QByteArray, AvError> AudioResampler::flush() {
+    QByteArray mixed;
+    auto r = detail::resample(d_->swr.get(), nullptr, 0, d_->mixed, mixed);
+    if (!r) return unexpected(r.error());
+    return detail::pickChannels(mixed, d_->mixed.channels, d_->mixed.bytesPerSample(), d_->map);
+}
+
+} // namespace zavoro::av

@@ -1,0 +1,17 @@
+#pragma once
+// Internal to platform/av: the swresample helpers shared by the reader, the resampler and the writer.
+
+#include "platform/av/AudioFormat.h"
+#include "platform/av/FfmpegSupport.h"
+
+namespace zavoro::av::detail {
+
+AVSampleFormat toAv(SampleFormat f);
+Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
+                                 const AudioFormat& out);
+// Appends the converted frames to `dst` (interleaved `out`); `in` null drains the converter.
+Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in, int frames, const AudioFormat& out,
+                                 QByteArray& dst);
+QByteArray pickChannels(const QByteArray& in, int inChannels, int bytesPerSample, const std::vector<int>& map);
+
+} // namespace zavoro::av::detail

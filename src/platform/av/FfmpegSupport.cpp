@@ -1,0 +1,231 @@
+#include "platform/av/FfmpegSupport.h"
+
+#include "core/Files.h"
+
+#include <cmath>
+
+namespace zavoro::av::detail {
+
+AvError makeError(AvErrorCode code, const QString& path, int ffmpegCode) {
+    return AvError{code, path, ffmpegErrorText(ffmpegCode), ffmpegCode};
+}
+
+AvError makeError(AvErrorCode code, const QString& path, const QString& detail) {
+    return AvError{code, path, detail, 0};
+}
+
+MediaTime toMediaTime(std::int64_t ts, AVRational tb) {
+    if (ts == AV_NOPTS_VALUE || tb.num <= 0 || tb.den <= 0) return MediaTime::invalid();
+    if (tb.num == 1) return {ts, tb.den};
+    // Keep the timescale a 32-bit value: rescale to the denominator.
+    return {av_rescale(ts, tb.num, 1), tb.den};
+}
+
+std::int64_t fromMediaTime(const MediaTime& t, AVRational tb) {
+    if (!t.isValid()) return AV_NOPTS_VALUE;
+    return av_rescale_q_rnd(t.value(), AVRational{1, t.timescale()}, tb,
+                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+}
+
+Expected<InputPtr, AvError> openInput(const QString& path) {
+    if (path.isEmpty() || !files::isRegularFile(path))
+        return unexpected(makeError(AvErrorCode::notRegularFile, path, QStringLiteral("not a regular local file")));
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    AVFormatContext* raw = nullptr;
+    const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
+    int rc = avformat_open_input(&raw, url.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) return unexpected(makeError(AvErrorCode::cannotOpen, path, rc));
+    InputPtr ctx(raw);
+    rc = avformat_find_stream_info(ctx.get(), nullptr);
+    if (rc < 0) return unexpected(makeError(AvErrorCode::cannotOpen, path, rc));
+    return ctx;
+}
+
+namespace {
+
+QString fourcc(std::uint32_t tag) {
+    if (tag == 0) return {};
+    char buf[AV_FOURCC_MAX_STRING_SIZE] = {};
+    av_fourcc_make_string(buf, tag);
+    return QString::fromLatin1(buf);
+}
+
+Rational rationalOf(AVRational r) { return r.num > 0 && r.den > 0 ? Rational{r.num, r.den} : Rational{0, 1}; }
+
+void readDisplayMatrix(const AVStream* st, VideoStreamInfo& v) {
+    size_t size = 0;
+    const auto* m = reinterpret_cast<const std::int32_t*>(
+        av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    if (!m || size < 9 * sizeof(std::int32_t)) return;
+    // 16.16 fixed point for a, b, c, d, tx, ty.
+    v.transform = {m[0] / 65536.0, m[1] / 65536.0, m[3] / 65536.0, m[4] / 65536.0, m[6] / 65536.0, m[7] / 65536.0};
+    const double ccw = av_display_rotation_get(m);
+    if (std::isfinite(ccw)) {
+        int deg = static_cast<int>(std::lround(-ccw / 90.0)) * 90;
+        v.rotationDegrees = ((deg % 360) + 360) % 360;
+    }
+}
+
+} // namespace
+
+MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
+    MediaInfo info;
+    info.path = path;
+    info.formatName = QString::fromLatin1(ctx->iformat ? ctx->iformat->name : "");
+    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration >= 0) info.duration = {ctx->duration, AV_TIME_BASE};
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        const AVCodecParameters* par = st->codecpar;
+        StreamInfo s;
+        s.index = static_cast<int>(i);
+        s.startTime = toMediaTime(st->start_time, st->time_base);
+        if (st->duration != AV_NOPTS_VALUE) s.duration = toMediaTime(st->duration, st->time_base);
+        const char* codec = avcodec_get_name(par->codec_id);
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            s.kind = StreamKind::video;
+            VideoStreamInfo v;
+            v.width = par->width;
+            v.height = par->height;
+            v.nominalFrameRate = rationalOf(st->r_frame_rate);
+            v.averageFrameRate = rationalOf(st->avg_frame_rate);
+            readDisplayMatrix(st, v);
+            v.codecName = QString::fromLatin1(codec);
+            v.codecTag = fourcc(par->codec_tag);
+            if (const char* p = avcodec_profile_name(par->codec_id, par->profile)) v.profile = QString::fromLatin1(p);
+            const auto fmt = static_cast<AVPixelFormat>(par->format);
+            if (const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(fmt)) {
+                v.pixelFormat = QString::fromLatin1(d->name);
+                v.bitDepth = d->comp[0].depth;
+            } else if (par->bits_per_raw_sample > 0) {
+                v.bitDepth = par->bits_per_raw_sample;
+            }
+            v.colors = colorTagsOf(par->color_primaries, par->color_trc, par->color_space, par->color_range);
+            v.frameCount = st->nb_frames;
+            s.video = v;
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+            s.kind = StreamKind::audio;
+            AudioStreamInfo a;
+            a.codecName = QString::fromLatin1(codec);
+            if (const char* f = av_get_sample_fmt_name(static_cast<AVSampleFormat>(par->format)))
+                a.sampleFormat = QString::fromLatin1(f);
+            a.sampleRate = par->sample_rate;
+            a.channels = par->ch_layout.nb_channels;
+            char layout[128] = {};
+            if (av_channel_layout_describe(&par->ch_layout, layout, sizeof layout) > 0)
+                a.channelLayout = QString::fromLatin1(layout);
+            a.bitsPerSample = par->bits_per_raw_sample > 0 ? par->bits_per_raw_sample : par->bits_per_coded_sample;
+            s.audio = a;
+        }
+        info.streams.push_back(std::move(s));
+    }
+    return info;
+}
+
+Expected<CodecPtr, AvError> openDecoder(const AVStream* stream, const QString& path, int threads) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return unexpected(makeError(AvErrorCode::unsupported, path,
+                                    QStringLiteral("no decoder for %1")
+                                        .arg(QString::fromLatin1(avcodec_get_name(stream->codecpar->codec_id)))));
+    CodecPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx) return unexpected(makeError(AvErrorCode::decodeFailed, path, AVERROR(ENOMEM)));
+    int rc = avcodec_parameters_to_context(ctx.get(), stream->codecpar);
+    if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
+    ctx->pkt_timebase = stream->time_base;
+    ctx->thread_count = threads;
+    ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    rc = avcodec_open2(ctx.get(), codec, nullptr);
+    if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
+    return ctx;
+}
+
+ColorTags colorTagsOf(AVColorPrimaries p, AVColorTransferCharacteristic t, AVColorSpace m, AVColorRange r) {
+    ColorTags c;
+    switch (p) {
+    case AVCOL_PRI_UNSPECIFIED: c.primaries = ColorPrimaries::unspecified; break;
+    case AVCOL_PRI_BT709: c.primaries = ColorPrimaries::bt709; break;
+    case AVCOL_PRI_BT2020: c.primaries = ColorPrimaries::bt2020; break;
+    case AVCOL_PRI_SMPTE170M:
+    case AVCOL_PRI_BT470BG: c.primaries = ColorPrimaries::bt601; break;
+    default: c.primaries = ColorPrimaries::other; break;
+    }
+    switch (t) {
+    case AVCOL_TRC_UNSPECIFIED: c.transfer = TransferFunction::unspecified; break;
+    case AVCOL_TRC_BT709: c.transfer = TransferFunction::bt709; break;
+    case AVCOL_TRC_ARIB_STD_B67: c.transfer = TransferFunction::hlg; break;
+    case AVCOL_TRC_SMPTE2084: c.transfer = TransferFunction::pq; break;
+    case AVCOL_TRC_IEC61966_2_1: c.transfer = TransferFunction::srgb; break;
+    default: c.transfer = TransferFunction::other; break;
+    }
+    switch (m) {
+    case AVCOL_SPC_UNSPECIFIED: c.matrix = ColorMatrix::unspecified; break;
+    case AVCOL_SPC_BT709: c.matrix = ColorMatrix::bt709; break;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: c.matrix = ColorMatrix::bt2020; break;
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_BT470BG: c.matrix = ColorMatrix::bt601; break;
+    default: c.matrix = ColorMatrix::other; break;
+    }
+    c.range = r == AVCOL_RANGE_JPEG ? ColorRange::full : r == AVCOL_RANGE_MPEG ? ColorRange::limited : ColorRange::unspecified;
+    return c;
+}
+
+AVColorPrimaries toAv(ColorPrimaries p) {
+    switch (p) {
+    case ColorPrimaries::bt709: return AVCOL_PRI_BT709;
+    case ColorPrimaries::bt2020: return AVCOL_PRI_BT2020;
+    case ColorPrimaries::bt601: return AVCOL_PRI_SMPTE170M;
+    default: return AVCOL_PRI_UNSPECIFIED;
+    }
+}
+
+AVColorTransferCharacteristic toAv(TransferFunction t) {
+    switch (t) {
+    case TransferFunction::bt709: return AVCOL_TRC_BT709;
+    case TransferFunction::hlg: return AVCOL_TRC_ARIB_STD_B67;
+    case TransferFunction::pq: return AVCOL_TRC_SMPTE2084;
+    case TransferFunction::srgb: return AVCOL_TRC_IEC61966_2_1;
+    default: return AVCOL_TRC_UNSPECIFIED;
+    }
+}
+
+AVColorSpace toAv(ColorMatrix m) {
+    switch (m) {
+    case ColorMatrix::bt709: return AVCOL_SPC_BT709;
+    case ColorMatrix::bt2020: return AVCOL_SPC_BT2020_NCL;
+    case ColorMatrix::bt601: return AVCOL_SPC_SMPTE170M;
+    default: return AVCOL_SPC_UNSPECIFIED;
+    }
+}
+
+AVColorRange toAv(ColorRange r) {
+    switch (r) {
+    case ColorRange::limited: return AVCOL_RANGE_MPEG;
+    case ColorRange::full: return AVCOL_RANGE_JPEG;
+    default: return AVCOL_RANGE_UNSPECIFIED;
+    }
+}
+
+const int* swsCoefficients(AVColorSpace matrix, int height) {
+    switch (matrix) {
+    case AVCOL_SPC_BT709: return sws_getCoefficients(SWS_CS_ITU709);
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: return sws_getCoefficients(SWS_CS_BT2020);
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_BT470BG: return sws_getCoefficients(SWS_CS_ITU601);
+    default: return sws_getCoefficients(height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    }
+}
+
+void setSwsColorDetails(SwsContext* sws, bool yuvIsSource, AVColorSpace matrix, AVColorRange range, int height) {
+    const int* coeffs = swsCoefficients(matrix, height);
+    const int yuvFull = range == AVCOL_RANGE_JPEG ? 1 : 0;
+    if (yuvIsSource)
+        sws_setColorspaceDetails(sws, coeffs, yuvFull, coeffs, 1, 0, 1 << 16, 1 << 16);
+    else
+        sws_setColorspaceDetails(sws, coeffs, 1, coeffs, yuvFull, 0, 1 << 16, 1 << 16);
+}
+
+} // namespace zavoro::av::detail

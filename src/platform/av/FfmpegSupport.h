@@ -1,0 +1,94 @@
+#pragma once
+// Internal to platform/av: FFmpeg headers, owning pointers and shared helpers. Nothing
+// outside this folder includes this file.
+
+#include "core/Expected.h"
+#include "platform/av/AvError.h"
+#include "platform/av/MediaInfo.h"
+
+#include <QString>
+
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace zavoro::av::detail {
+
+struct InputCloser {
+    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFreer {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct SwrFreer {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+
+using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsFreer>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrFreer>;
+
+inline FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
+inline PacketPtr makePacket() { return PacketPtr(av_packet_alloc()); }
+
+AvError makeError(AvErrorCode code, const QString& path, int ffmpegCode);
+AvError makeError(AvErrorCode code, const QString& path, const QString& detail);
+
+// Opens a local regular file for demuxing with the "file" protocol only and reads its
+// stream parameters.
+Expected<InputPtr, AvError> openInput(const QString& path);
+MediaInfo describe(const AVFormatContext* ctx, const QString& path);
+
+// A decoder for one stream, opened with threads (0 = automatic).
+Expected<CodecPtr, AvError> openDecoder(const AVStream* stream, const QString& path, int threads);
+
+MediaTime toMediaTime(std::int64_t ts, AVRational tb);
+std::int64_t fromMediaTime(const MediaTime& t, AVRational tb);
+
+ColorTags colorTagsOf(AVColorPrimaries p, AVColorTransferCharacteristic t, AVColorSpace m, AVColorRange r);
+AVColorPrimaries toAv(ColorPrimaries p);
+AVColorTransferCharacteristic toAv(TransferFunction t);
+AVColorSpace toAv(ColorMatrix m);
+AVColorRange toAv(ColorRange r);
+
+// The swscale coefficient table for a YUV matrix (BT.709 when unspecified at HD sizes).
+const int* swsCoefficients(AVColorSpace matrix, int height);
+
+// Sets the matrix and range of a YUV<->RGB conversion; `yuvIsSource` tells the direction.
+void setSwsColorDetails(SwsContext* sws, bool yuvIsSource, AVColorSpace matrix, AVColorRange range, int height);
+
+} // namespace zavoro::av::detail
+
+namespace zavoro::av {
+class VideoFrame;
+}
+
+namespace zavoro::av::detail {
+// Builds and opens VideoFrame values around decoded AVFrames.
+struct FrameAccess {
+    static VideoFrame wrap(FramePtr frame, MediaTime time, MediaTime duration);
+    static const AVFrame* frame(const VideoFrame& f);
+};
+} // namespace zavoro::av::detail

@@ -1,0 +1,84 @@
+#pragma once
+// What a media file holds, as plain values: its streams with timing, size, orientation,
+// pixel and colour description, and audio layout.
+
+#include "platform/av/MediaTime.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zavoro::av {
+
+enum class ColorPrimaries { unspecified, bt709, bt2020, bt601, other };
+enum class TransferFunction { unspecified, bt709, hlg, pq, srgb, other };
+enum class ColorMatrix { unspecified, bt709, bt2020, bt601, other };
+enum class ColorRange { unspecified, limited, full };
+
+struct ColorTags {
+    ColorPrimaries primaries = ColorPrimaries::unspecified;
+    TransferFunction transfer = TransferFunction::unspecified;
+    ColorMatrix matrix = ColorMatrix::unspecified;
+    ColorRange range = ColorRange::unspecified;
+    bool operator==(const ColorTags&) const = default;
+
+    static ColorTags sdr() { return {ColorPrimaries::bt709, TransferFunction::bt709, ColorMatrix::bt709, ColorRange::limited}; }
+    static ColorTags hdrHlg() { return {ColorPrimaries::bt2020, TransferFunction::hlg, ColorMatrix::bt2020, ColorRange::limited}; }
+};
+
+// The affine transform a player applies to show the picture upright (the track matrix of
+// a QuickTime file): x' = a·x + c·y + tx, y' = b·x + d·y + ty, in pixels with y downwards.
+struct DisplayTransform {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1; }
+    bool operator==(const DisplayTransform&) const = default;
+};
+
+struct VideoStreamInfo {
+    int width = 0;
+    int height = 0;
+    Rational nominalFrameRate;   // the stream's base rate (r_frame_rate)
+    Rational averageFrameRate;   // frames ÷ duration
+    int rotationDegrees = 0;     // clockwise turn to show upright: 0, 90, 180 or 270
+    DisplayTransform transform;  // the full display matrix, identity when none is stored
+    QString codecName;           // "h264", "hevc", ...
+    QString codecTag;            // the container's four-character code, "avc1", "hvc1", ...
+    QString profile;             // "High", "Main 10", ...
+    QString pixelFormat;         // "yuv420p", "yuv420p10le", ...
+    int bitDepth = 8;
+    ColorTags colors;
+    std::int64_t frameCount = 0; // from the container's index; 0 when unknown
+};
+
+struct AudioStreamInfo {
+    QString codecName;
+    QString sampleFormat;
+    int sampleRate = 0;
+    int channels = 0;
+    QString channelLayout;       // "mono", "stereo", "5.1", ...
+    int bitsPerSample = 0;
+};
+
+enum class StreamKind { video, audio, other };
+
+struct StreamInfo {
+    int index = -1;
+    StreamKind kind = StreamKind::other;
+    MediaTime startTime;
+    MediaTime duration;          // invalid when the container does not say
+    std::optional<VideoStreamInfo> video;
+    std::optional<AudioStreamInfo> audio;
+};
+
+struct MediaInfo {
+    QString path;
+    QString formatName;
+    MediaTime duration;          // the whole file; invalid when unknown
+    std::vector<StreamInfo> streams;
+
+    const StreamInfo* firstVideo() const;
+    const StreamInfo* firstAudio() const;
+};
+
+} // namespace zavoro::av

@@ -1,0 +1,476 @@
+#include "platform/av/MediaWriter.h"
+
+#include "platform/av/AudioSupport.h"
+#include "platform/av/OutputFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/audio_fifo.h>
+}
+
+namespace zavoro::av {
+
+namespace detail {
+
+struct OutputCloser {
+    void operator()(AVFormatContext* c) const { avformat_free_context(c); }
+};
+using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
+
+struct FifoFreer {
+    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFreer>;
+
+const char* muxerName(ContainerFormat c) {
+    switch (c) {
+    case ContainerFormat::mov: return "mov";
+    case ContainerFormat::mp4: return "mp4";
+    case ContainerFormat::m4a: return "ipod";
+    case ContainerFormat::caf: return "caf";
+    }
+    return "mov";
+}
+
+Expected<OutputPtr, AvError> makeOutput(ContainerFormat c, OutputFile& file) {
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_alloc_output_context2(&raw, nullptr, muxerName(c), nullptr);
+    if (rc < 0 || !raw) return unexpected(makeError(AvErrorCode::unsupported, file.finalPath(), rc));
+    OutputPtr oc(raw);
+    oc->pb = file.io();
+    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return oc;
+}
+
+// Writes a stream copy of `from` into `out` (its temporary file).
+Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container) {
+    auto input = openInput(from);
+    if (!input) return unexpected(input.error());
+    AVFormatContext* ic = input->get();
+    auto oc = makeOutput(container, out);
+    if (!oc) return unexpected(oc.error());
+    std::vector<int> map(ic->nb_streams, -1);
+    int next = 0;
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+        const AVStream* is = ic->streams[i];
+        const AVMediaType type = is->codecpar->codec_type;
+        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) || (is->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        AVStream* os = avformat_new_stream(oc->get(), nullptr);
+        if (!os) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), AVERROR(ENOMEM)));
+        int rc = avcodec_parameters_copy(os->codecpar, is->codecpar);
+        if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+        if (is->codecpar->codec_id != AV_CODEC_ID_HEVC) os->codecpar->codec_tag = 0;
+        os->time_base = is->time_base;
+        size_t size = 0;
+        if (const std::uint8_t* m = av_stream_get_side_data(is, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
+            if (std::uint8_t* dst = av_stream_new_side_data(os, AV_PKT_DATA_DISPLAYMATRIX, size))
+                std::memcpy(dst, m, size);
+        }
+        map[i] = next++;
+    }
+    if (next == 0) return unexpected(makeError(AvErrorCode::noStream, from, QStringLiteral("nothing to copy")));
+    int rc = avformat_write_header(oc->get(), nullptr);
+    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+    PacketPtr pkt = makePacket();
+    for (;;) {
+        rc = av_read_frame(ic, pkt.get());
+        if (rc == AVERROR_EOF) break;
+        if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, from, rc));
+        const int target = pkt->stream_index < int(map.size()) ? map[pkt->stream_index] : -1;
+        if (target < 0) {
+            av_packet_unref(pkt.get());
+            continue;
+        }
+        av_packet_rescale_ts(pkt.get(), ic->streams[pkt->stream_index]->time_base, (*oc)->streams[target]->time_base);
+        pkt->stream_index = target;
+        pkt->pos = -1;
+        rc = av_interleaved_write_frame(oc->get(), pkt.get());
+        if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+    }
+    rc = av_write_trailer(oc->get());
+    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+    return {};
+}
+
+} // namespace detail
+
+Expected<void, AvError> remuxFile(const QString& from, const QString& to, ContainerFormat container) {
+    auto out = detail::OutputFile::create(to);
+    if (!out) return unexpected(out.error());
+    auto r = detail::remuxInto(from, *out, container);
+    if (!r) return r;
+    return out->commit();
+}
+
+struct MediaWriter::Impl {
+    WriterSettings settings;
+    detail::OutputFile file;
+    detail::OutputPtr oc;
+    bool headerWritten = false;
+    bool done = false;
+    detail::PacketPtr packet = detail::makePacket();
+
+    // video
+    detail::CodecPtr venc;
+    AVStream* vst = nullptr;
+    detail::SwsPtr sws;
+    int swsW = 0, swsH = 0, swsFmt = -1;
+    detail::FramePtr vframe;
+    std::int64_t lastVideoPts = AV_NOPTS_VALUE;
+
+    // audio
+    detail::CodecPtr aenc;
+    AVStream* ast = nullptr;
+    detail::SwrPtr swr;
+    std::optional<AudioFormat> swrInput;
+    detail::FifoPtr fifo;
+    std::int64_t audioPts = AV_NOPTS_VALUE;
+
+    QString path() const { return settings.path; }
+    Expected<void, AvError> openVideo(const VideoEncoderSettings& v);
+    Expected<void, AvError> openAudio(const AudioEncoderSettings& a);
+    Expected<void, AvError> encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame);
+    Expected<void, AvError> sendVideo(const std::uint8_t* const* data, const int* lines, int w, int h,
+                                      AVPixelFormat fmt, AVColorSpace srcMatrix, AVColorRange srcRange,
+                                      MediaTime time);
+    Expected<void, AvError> drainFifo(bool all);
+};
+
+MediaWriter::MediaWriter(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
+MediaWriter::~MediaWriter() {
+    if (d_) cancel();
+}
+MediaWriter::MediaWriter(MediaWriter&&) noexcept = default;
+MediaWriter& MediaWriter::operator=(MediaWriter&& o) noexcept {
+    if (this != &o) {
+        if (d_) cancel();
+        d_ = std::move(o.d_);
+    }
+    return *this;
+}
+
+Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings& v) {
+    const char* name = v.codec == VideoCodec::hevc ? "libx265" : "libx264";
+    const AVCodec* codec = avcodec_find_encoder_by_name(name);
+    if (!codec)
+        return unexpected(detail::makeError(AvErrorCode::unsupported, path(), QStringLiteral("no %1 encoder").arg(QLatin1String(name))));
+    if (v.width < 2 || v.height < 2 || !v.frameRate.isValid())
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("invalid picture size or rate")));
+    venc.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = venc.get();
+    c->width = v.width & ~1;
+    c->height = v.height & ~1;
+    const bool tenBit = v.bitDepth >= 10 || v.profile == VideoProfile::hevcMain10;
+    c->pix_fmt = tenBit ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
+    c->framerate = AVRational{v.frameRate.num, v.frameRate.den};
+    c->time_base = AVRational{1, 90000};
+    c->bit_rate = v.bitRate;
+    c->rc_max_rate = v.maxBitRate;
+    c->rc_buffer_size = static_cast<int>(std::min<std::int64_t>(v.bufferSize, INT32_MAX));
+    if (v.keyFrameInterval > 0) c->gop_size = v.keyFrameInterval;
+    c->max_b_frames = v.maxBFrames;
+    c->thread_count = v.threads;
+    c->color_primaries = detail::toAv(v.colors.primaries);
+    c->color_trc = detail::toAv(v.colors.transfer);
+    c->colorspace = detail::toAv(v.colors.matrix);
+    c->color_range = v.colors.range == ColorRange::full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (!v.preset.isEmpty()) av_opt_set(c->priv_data, "preset", v.preset.toUtf8().constData(), 0);
+    if (!v.tune.isEmpty()) av_opt_set(c->priv_data, "tune", v.tune.toUtf8().constData(), 0);
+    const char* profile = nullptr;
+    switch (v.profile) {
+    case VideoProfile::automatic: profile = v.codec == VideoCodec::hevc ? (tenBit ? "main10" : "main") : (tenBit ? "high10" : nullptr); break;
+    case VideoProfile::h264High: profile = tenBit ? "high10" : "high"; break;
+    case VideoProfile::hevcMain: profile = "main"; break;
+    case VideoProfile::hevcMain10: profile = "main10"; break;
+    }
+    if (profile) av_opt_set(c->priv_data, "profile", profile, 0);
+    if (v.codec == VideoCodec::hevc) av_opt_set(c->priv_data, "x265-params", "log-level=error", 0);
+    int rc = avcodec_open2(c, codec, nullptr);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::unsupported, path(), rc));
+    vst = avformat_new_stream(oc.get(), nullptr);
+    if (!vst) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
+    rc = avcodec_parameters_from_context(vst->codecpar, c);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+    vst->time_base = c->time_base;
+    vst->avg_frame_rate = c->framerate;
+    if (v.codec == VideoCodec::hevc && settings.container != ContainerFormat::caf)
+        vst->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    if (v.rotationDegrees % 360 != 0) {
+        auto* m = reinterpret_cast<std::int32_t*>(av_stream_new_side_data(vst, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
+        if (!m) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
+        av_display_rotation_set(m, double(v.rotationDegrees));
+    }
+    vframe = detail::makeFrame();
+    vframe->format = c->pix_fmt;
+    vframe->width = c->width;
+    vframe->height = c->height;
+    rc = av_frame_get_buffer(vframe.get(), 0);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+    return {};
+}
+
+Expected<void, AvError> MediaWriter::Impl::openAudio(const AudioEncoderSettings& a) {
+    AVCodecID id = AV_CODEC_ID_AAC;
+    AVSampleFormat fmt = AV_SAMPLE_FMT_FLTP;
+    switch (a.codec) {
+    case AudioCodec::aac: break;
+    case AudioCodec::pcmS16: id = AV_CODEC_ID_PCM_S16LE; fmt = AV_SAMPLE_FMT_S16; break;
+    case AudioCodec::pcmS24: id = AV_CODEC_ID_PCM_S24LE; fmt = AV_SAMPLE_FMT_S32; break;
+    case AudioCodec::pcmF32: id = AV_CODEC_ID_PCM_F32LE; fmt = AV_SAMPLE_FMT_FLT; break;
+    }
+    const AVCodec* codec = avcodec_find_encoder(id);
+    if (!codec) return unexpected(detail::makeError(AvErrorCode::unsupported, path(), QStringLiteral("no audio encoder")));
+    if (a.sampleRate <= 0 || a.channels <= 0)
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("invalid audio format")));
+    aenc.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = aenc.get();
+    c->sample_fmt = fmt;
+    c->sample_rate = a.sampleRate;
+    av_channel_layout_default(&c->ch_layout, a.channels);
+    c->time_base = AVRational{1, a.sampleRate};
+    if (a.codec == AudioCodec::aac) c->bit_rate = a.bitRate;
+    if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(c, codec, nullptr);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::unsupported, path(), rc));
+    ast = avformat_new_stream(oc.get(), nullptr);
+    if (!ast) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
+    rc = avcodec_parameters_from_context(ast->codecpar, c);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+    ast->time_base = c->time_base;
+    fifo.reset(av_audio_fifo_alloc(fmt, a.channels, 4096));
+    if (!fifo) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+    return {};
+}
+
+Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& settings) {
+    av_log_set_level(AV_LOG_ERROR);
+    if (!settings.video && !settings.audio)
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path, QStringLiteral("no stream to write")));
+    if (settings.video && (settings.container == ContainerFormat::m4a || settings.container == ContainerFormat::caf))
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path, QStringLiteral("an audio-only container cannot hold video")));
+    auto file = detail::OutputFile::create(settings.path);
+    if (!file) return unexpected(file.error());
+    auto d = std::make_unique<Impl>();
+    d->settings = settings;
+    d->file = std::move(*file);
+    auto oc = detail::makeOutput(settings.container, d->file);
+    if (!oc) return unexpected(oc.error());
+    d->oc = std::move(*oc);
+    if (settings.video) {
+        auto r = d->openVideo(*settings.video);
+        if (!r) return unexpected(r.error());
+    }
+    if (settings.audio) {
+        auto r = d->openAudio(*settings.audio);
+        if (!r) return unexpected(r.error());
+    }
+    AVDictionary* opts = nullptr;
+    if (settings.fragmented && settings.container != ContainerFormat::caf)
+        av_dict_set(&opts, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    const int rc = avformat_write_header(d->oc.get(), &opts);
+    av_dict_free(&opts);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, settings.path, rc));
+    d->headerWritten = true;
+    return MediaWriter(std::move(d));
+}
+
+QSize MediaWriter::videoSize() const {
+    return d_ && d_->venc ? QSize(d_->venc->width, d_->venc->height) : QSize();
+}
+
+Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame) {
+    int rc = avcodec_send_frame(enc, frame);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+    for (;;) {
+        rc = avcodec_receive_packet(enc, packet.get());
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
+        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+        av_packet_rescale_ts(packet.get(), enc->time_base, st->time_base);
+        packet->stream_index = st->index;
+        rc = av_interleaved_write_frame(oc.get(), packet.get());
+        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+    }
+}
+
+Expected<void, AvError> MediaWriter::Impl::sendVideo(const std::uint8_t* const* data, const int* lines, int w, int h,
+                                                    AVPixelFormat fmt, AVColorSpace srcMatrix, AVColorRange srcRange,
+                                                    MediaTime time) {
+    if (!venc) return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("no video stream")));
+    if (done) return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("already finished")));
+    const std::int64_t pts = detail::fromMediaTime(time, venc->time_base);
+    if (pts == AV_NOPTS_VALUE || (lastVideoPts != AV_NOPTS_VALUE && pts <= lastVideoPts))
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("frame times must increase")));
+    AVCodecContext* c = venc.get();
+    // A source one pixel larger (an odd size) is cropped, not scaled.
+    int srcW = w, srcH = h;
+    if (w - c->width == 1) srcW = c->width;
+    if (h - c->height == 1) srcH = c->height;
+    if (!sws || swsW != srcW || swsH != srcH || swsFmt != fmt) {
+        sws.reset(sws_getContext(srcW, srcH, fmt, c->width, c->height, c->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (!sws) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), QStringLiteral("unsupported picture format")));
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
+        const bool srcRgb = desc && (desc->flags & AV_PIX_FMT_FLAG_RGB);
+        const int* dstCoeffs = detail::swsCoefficients(c->colorspace, c->height);
+        const int dstFull = c->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        const int* srcCoeffs = srcRgb ? dstCoeffs : detail::swsCoefficients(srcMatrix, h);
+        const int srcFull = srcRgb ? 1 : (srcRange == AVCOL_RANGE_JPEG ? 1 : 0);
+        sws_setColorspaceDetails(sws.get(), srcCoeffs, srcFull, dstCoeffs, dstFull, 0, 1 << 16, 1 << 16);
+        swsW = srcW;
+        swsH = srcH;
+        swsFmt = fmt;
+    }
+    int rc = av_frame_make_writable(vframe.get());
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+    sws_scale(sws.get(), data, lines, 0, srcH, vframe->data, vframe->linesize);
+    vframe->pts = pts;
+    vframe->color_primaries = c->color_primaries;
+    vframe->color_trc = c->color_trc;
+    vframe->colorspace = c->colorspace;
+    vframe->color_range = c->color_range;
+    lastVideoPts = pts;
+    return encode(c, vst, vframe.get());
+}
+
+Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime time) {
+    QImage image = input;
+    AVPixelFormat fmt = AV_PIX_FMT_NONE;
+    switch (image.format()) {
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_RGBX8888: fmt = AV_PIX_FMT_RGBA; break;
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB32: fmt = AV_PIX_FMT_BGRA; break;
+    case QImage::Format_RGB888: fmt = AV_PIX_FMT_RGB24; break;
+    default:
+        image = image.convertToFormat(QImage::Format_RGBA8888);
+        fmt = AV_PIX_FMT_RGBA;
+        break;
+    }
+    if (image.isNull()) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
+    const std::uint8_t* data[4] = {image.constBits(), nullptr, nullptr, nullptr};
+    const int lines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    return d_->sendVideo(data, lines, image.width(), image.height(), fmt, AVCOL_SPC_RGB, AVCOL_RANGE_JPEG, time);
+}
+
+Expected<void, AvError> MediaWriter::writeVideo(const VideoFrame& frame, MediaTime time) {
+    const AVFrame* f = detail::FrameAccess::frame(frame);
+    if (!f) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
+    return d_->sendVideo(f->data, f->linesize, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->colorspace,
+                         f->color_range, time);
+}
+
+Expected<void, AvError> MediaWriter::Impl::drainFifo(bool all) {
+    AVCodecContext* c = aenc.get();
+    const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
+    while (av_audio_fifo_size(fifo.get()) >= frameSize || (all && av_audio_fifo_size(fifo.get()) > 0)) {
+        const int n = std::min(frameSize, av_audio_fifo_size(fifo.get()));
+        detail::FramePtr frame = detail::makeFrame();
+        frame->nb_samples = n;
+        frame->format = c->sample_fmt;
+        frame->sample_rate = c->sample_rate;
+        av_channel_layout_copy(&frame->ch_layout, &c->ch_layout);
+        int rc = av_frame_get_buffer(frame.get(), 0);
+        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+        if (av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(frame->data), n) < n)
+            return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), QStringLiteral("audio buffer underrun")));
+        frame->pts = audioPts;
+        audioPts += n;
+        auto r = encode(c, ast, frame.get());
+        if (!r) return r;
+    }
+    return {};
+}
+
+Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, AudioFormat format, MediaTime time) {
+    Impl& d = *d_;
+    if (!d.aenc) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("no audio stream")));
+    if (d.done) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("already finished")));
+    if (frames <= 0) return {};
+    if (format.sampleRate <= 0 || format.channels <= 0)
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("invalid audio format")));
+    AVCodecContext* c = d.aenc.get();
+    if (!d.swr || d.swrInput != format) {
+        AVChannelLayout in;
+        av_channel_layout_default(&in, format.channels);
+        AVChannelLayout out;
+        av_channel_layout_copy(&out, &c->ch_layout);
+        SwrContext* raw = nullptr;
+        int rc = swr_alloc_set_opts2(&raw, &out, c->sample_fmt, c->sample_rate, &in, detail::toAv(format.format),
+                                     format.sampleRate, 0, nullptr);
+        av_channel_layout_uninit(&in);
+        av_channel_layout_uninit(&out);
+        if (rc < 0 || (rc = swr_init(raw)) < 0) {
+            swr_free(&raw);
+            return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), rc));
+        }
+        d.swr.reset(raw);
+        d.swrInput = format;
+    }
+    if (d.audioPts == AV_NOPTS_VALUE) {
+        const std::int64_t start = time.isValid() ? detail::fromMediaTime(time, c->time_base) : 0;
+        d.audioPts = start;
+    }
+    const int room = swr_get_out_samples(d.swr.get(), frames);
+    std::uint8_t** buf = nullptr;
+    int rc = av_samples_alloc_array_and_samples(&buf, nullptr, c->ch_layout.nb_channels, std::max(room, 1), c->sample_fmt, 0);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, d.path(), rc));
+    const std::uint8_t* in[1] = {static_cast<const std::uint8_t*>(data)};
+    const int got = swr_convert(d.swr.get(), buf, room, in, frames);
+    if (got > 0) av_audio_fifo_write(d.fifo.get(), reinterpret_cast<void**>(buf), got);
+    av_freep(&buf[0]);
+    av_freep(&buf);
+    if (got < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, d.path(), got));
+    return d.drainFifo(false);
+}
+
+Expected<void, AvError> MediaWriter::finish() {
+    Impl& d = *d_;
+    if (d.done) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("already finished")));
+    d.done = true;
+    auto fail = [&](AvError e) -> Expected<void, AvError> {
+        d.file.discard();
+        return unexpected(std::move(e));
+    };
+    if (d.venc) {
+        auto r = d.encode(d.venc.get(), d.vst, nullptr);
+        if (!r) return fail(r.error());
+    }
+    if (d.aenc) {
+        auto r = d.drainFifo(true);
+        if (!r) return fail(r.error());
+        r = d.encode(d.aenc.get(), d.ast, nullptr);
+        if (!r) return fail(r.error());
+    }
+    int rc = av_write_trailer(d.oc.get());
+    if (rc < 0) return fail(detail::makeError(AvErrorCode::writeFailed, d.path(), rc));
+    d.oc.reset();
+    auto closed = d.file.close();
+    if (!closed) return fail(closed.error());
+    if (d.settings.fragmented && d.settings.container != ContainerFormat::caf) {
+        auto regular = detail::OutputFile::create(d.settings.path);
+        if (!regular) return fail(regular.error());
+        auto r = detail::remuxInto(d.file.tempPath(), *regular, d.settings.container);
+        if (!r) return fail(r.error());
+        auto c = regular->commit();
+        if (!c) return fail(c.error());
+        d.file.discard();
+        return {};
+    }
+    auto c = d.file.commit();
+    if (!c) return fail(c.error());
+    return {};
+}
+
+void MediaWriter::cancel() {
+    if (!d_) return;
+    d_->done = true;
+    d_->oc.reset();
+    d_->file.discard();
+}
+
+} // namespace zavoro::av

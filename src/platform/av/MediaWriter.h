@@ -1,0 +1,96 @@
+#pragma once
+// The encoder and writer: H.264 (libx264) or HEVC (libx265) video and AAC or PCM audio,
+// into MOV, MP4, M4A or CAF. The file is written under a temporary name beside the target
+// and renamed when finish() succeeds; after a failure or cancel() nothing is left behind.
+// Frame sizes are rounded down to even numbers (4:2:0 needs them). Blocking: use it from
+// a worker thread. A writer is used by one thread at a time.
+
+#include "core/Expected.h"
+#include "platform/av/AudioFormat.h"
+#include "platform/av/AvError.h"
+#include "platform/av/MediaInfo.h"
+#include "platform/av/VideoFrame.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+
+namespace zavoro::av {
+
+enum class ContainerFormat { mov, mp4, m4a, caf };
+enum class VideoCodec { h264, hevc };
+enum class VideoProfile { automatic, h264High, hevcMain, hevcMain10 };
+enum class AudioCodec { aac, pcmS16, pcmS24, pcmF32 };
+
+struct VideoEncoderSettings {
+    VideoCodec codec = VideoCodec::h264;
+    VideoProfile profile = VideoProfile::automatic;
+    int width = 0;
+    int height = 0;
+    Rational frameRate{30, 1};      // the expected rate; frame times may still vary
+    std::int64_t bitRate = 0;       // average, bits per second
+    std::int64_t maxBitRate = 0;    // 0: no peak limit
+    std::int64_t bufferSize = 0;    // rate-control buffer in bits (with maxBitRate)
+    int keyFrameInterval = 0;       // at most this many frames between key frames; 0: encoder default
+    int maxBFrames = 0;             // 0: no frame reordering
+    QString preset = QStringLiteral("veryfast");
+    QString tune;                   // empty: none
+    int bitDepth = 8;               // 8 or 10
+    ColorTags colors = ColorTags::sdr();
+    int rotationDegrees = 0;        // clockwise display rotation stored in the track matrix
+    int threads = 0;                // 0: automatic
+};
+
+struct AudioEncoderSettings {
+    AudioCodec codec = AudioCodec::aac;
+    int sampleRate = 48000;
+    int channels = 2;
+    std::int64_t bitRate = 128000;  // AAC only
+};
+
+struct WriterSettings {
+    QString path;
+    ContainerFormat container = ContainerFormat::mov;
+    // Writes fragments while running (so a crash keeps what was written) and turns the
+    // result into a regular file at finish(). MOV, MP4 and M4A only.
+    bool fragmented = false;
+    std::optional<VideoEncoderSettings> video;
+    std::optional<AudioEncoderSettings> audio;
+};
+
+class MediaWriter {
+public:
+    static Expected<MediaWriter, AvError> create(const WriterSettings& settings);
+    ~MediaWriter(); // cancels an unfinished file
+    MediaWriter(MediaWriter&&) noexcept;
+    MediaWriter& operator=(MediaWriter&&) noexcept;
+
+    // The encoded picture size (even).
+    QSize videoSize() const;
+
+    // One picture at `time`; times must increase. The image is cropped to the even
+    // encoded size when it is larger by a pixel, scaled when its size differs otherwise.
+    Expected<void, AvError> writeVideo(const QImage& image, MediaTime time);
+    Expected<void, AvError> writeVideo(const VideoFrame& frame, MediaTime time);
+    // Interleaved PCM; `time` is the first frame's time for the first call (later calls
+    // continue without gaps, and their time may be invalid).
+    Expected<void, AvError> writeAudio(const void* data, int frames, AudioFormat format, MediaTime time);
+
+    // Flushes the encoders, completes the file and moves it into place.
+    Expected<void, AvError> finish();
+    // Drops the unfinished file.
+    void cancel();
+
+private:
+    struct Impl;
+    explicit MediaWriter(std::unique_ptr<Impl> d);
+    std::unique_ptr<Impl> d_;
+};
+
+// Stream-copies every audio and video stream of `from` into a regular (unfragmented)
+// file `to`, written under a temporary name and renamed when complete.
+Expected<void, AvError> remuxFile(const QString& from, const QString& to, ContainerFormat container);
+
+} // namespace zavoro::av

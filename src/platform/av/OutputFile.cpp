@@ -1,0 +1,143 @@
+#include "platform/av/OutputFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zavoro::av::detail {
+
+namespace {
+constexpr int kBufferSize = 1 << 16;
+}
+
+Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath) {
+    const QFileInfo target(finalPath);
+    if (finalPath.isEmpty() || target.fileName().isEmpty())
+        return unexpected(makeError(AvErrorCode::invalidArgument, finalPath, QStringLiteral("no output file name")));
+    if (target.exists() && !target.isFile())
+        return unexpected(makeError(AvErrorCode::notRegularFile, finalPath, QStringLiteral("not a regular file")));
+    OutputFile f;
+    f.final_ = target.absoluteFilePath();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    f.temp_ = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial-") + id;
+    const QByteArray native = QFile::encodeName(f.temp_);
+    f.fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (f.fd_ < 0) return unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(errno)));
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+    if (!buffer) {
+        f.discard();
+        return unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(ENOMEM)));
+    }
+    f.io_ = avio_alloc_context(buffer, kBufferSize, 1, nullptr, nullptr, &OutputFile::writePacket, &OutputFile::seek);
+    if (!f.io_) {
+        av_free(buffer);
+        f.discard();
+        return unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(ENOMEM)));
+    }
+    f.io_->opaque = &f;
+    f.io_->seekable = AVIO_SEEKABLE_NORMAL;
+    return f;
+}
+
+OutputFile::~OutputFile() { discard(); }
+
+OutputFile::OutputFile(OutputFile&& o) noexcept { *this = std::move(o); }
+
+OutputFile& OutputFile::operator=(OutputFile&& o) noexcept {
+    if (this != &o) {
+        discard();
+        final_ = std::move(o.final_);
+        temp_ = std::move(o.temp_);
+        fd_ = o.fd_;
+        io_ = o.io_;
+        writeError_ = o.writeError_;
+        o.fd_ = -1;
+        o.io_ = nullptr;
+        o.temp_.clear();
+        if (io_) io_->opaque = this;
+    }
+    return *this;
+}
+
+int OutputFile::writePacket(void* opaque, std::uint8_t* buf, int size) {
+    auto* self = static_cast<OutputFile*>(opaque);
+    int done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(self->fd_, buf + done, size_t(size - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            self->writeError_ = AVERROR(errno);
+            return self->writeError_;
+        }
+        done += static_cast<int>(n);
+    }
+    return size;
+}
+
+std::int64_t OutputFile::seek(void* opaque, std::int64_t offset, int whence) {
+    auto* self = static_cast<OutputFile*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st {};
+        if (::fstat(self->fd_, &st) < 0) return AVERROR(errno);
+        return st.st_size;
+    }
+    const off_t r = ::lseek(self->fd_, offset, whence & ~AVSEEK_FORCE);
+    return r < 0 ? AVERROR(errno) : r;
+}
+
+void OutputFile::release() {
+    if (io_) {
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+Expected<void, AvError> OutputFile::close() {
+    if (io_) {
+        avio_flush(io_);
+        const int err = io_->error ? io_->error : writeError_;
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+        if (err < 0) return unexpected(makeError(AvErrorCode::writeFailed, final_, err));
+    }
+    if (fd_ >= 0) {
+        const int syncRc = ::fsync(fd_);
+        const int syncErr = errno;
+        const int closeRc = ::close(fd_);
+        fd_ = -1;
+        if (syncRc < 0 && syncErr != EINVAL) return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(syncErr)));
+        if (closeRc < 0) return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(errno)));
+    }
+    return {};
+}
+
+Expected<void, AvError> OutputFile::commit() {
+    if (fd_ >= 0 || io_) {
+        auto c = close();
+        if (!c) return c;
+    }
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) < 0)
+        return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(errno)));
+    temp_.clear();
+    return {};
+}
+
+void OutputFile::discard() {
+    release();
+    if (!temp_.isEmpty()) {
+        ::unlink(QFile::encodeName(temp_).constData());
+        temp_.clear();
+    }
+}
+
+} // namespace zavoro::av::detail

@@ -1,0 +1,113 @@
+#include "platform/av/VideoFrame.h"
+
+#include "platform/av/FfmpegSupport.h"
+
+namespace zavoro::av {
+
+struct VideoFrame::Impl {
+    detail::FramePtr frame;
+    MediaTime time;
+    MediaTime duration;
+};
+
+namespace detail {
+
+VideoFrame FrameAccess::wrap(FramePtr frame, MediaTime time, MediaTime duration) {
+    VideoFrame f;
+    auto impl = std::make_shared<VideoFrame::Impl>();
+    impl->frame = std::move(frame);
+    impl->time = time;
+    impl->duration = duration;
+    f.d_ = std::move(impl);
+    return f;
+}
+
+const AVFrame* FrameAccess::frame(const VideoFrame& f) { return f.d_ ? f.d_->frame.get() : nullptr; }
+
+} // namespace detail
+
+MediaTime VideoFrame::time() const { return d_ ? d_->time : MediaTime::invalid(); }
+MediaTime VideoFrame::duration() const { return d_ ? d_->duration : MediaTime::invalid(); }
+int VideoFrame::width() const { return d_ ? d_->frame->width : 0; }
+int VideoFrame::height() const { return d_ ? d_->frame->height : 0; }
+
+QString VideoFrame::pixelFormat() const {
+    if (!d_) return {};
+    const char* n = av_get_pix_fmt_name(static_cast<AVPixelFormat>(d_->frame->format));
+    return n ? QString::fromLatin1(n) : QString();
+}
+
+int VideoFrame::bitDepth() const {
+    if (!d_) return 0;
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(d_->frame->format));
+    return desc ? desc->comp[0].depth : 0;
+}
+
+ColorTags VideoFrame::colors() const {
+    if (!d_) return {};
+    const AVFrame* f = d_->frame.get();
+    return detail::colorTagsOf(f->color_primaries, f->color_trc, f->colorspace, f->color_range);
+}
+
+int VideoFrame::planeCount() const {
+    if (!d_) return 0;
+    const int n = av_pix_fmt_count_planes(static_cast<AVPixelFormat>(d_->frame->format));
+    return n > 0 ? n : 0;
+}
+
+const std::uint8_t* VideoFrame::planeData(int plane) const {
+    return d_ && plane >= 0 && plane < planeCount() ? d_->frame->data[plane] : nullptr;
+}
+
+int VideoFrame::lineSize(int plane) const {
+    return d_ && plane >= 0 && plane < planeCount() ? d_->frame->linesize[plane] : 0;
+}
+
+QImage VideoFrame::toImage(QSize size) const {
+    ImageConverter c;
+    return c.convert(*this, size);
+}
+
+struct ImageConverter::Impl {
+    detail::SwsPtr sws;
+    int srcW = 0, srcH = 0, srcFmt = -1, dstW = 0, dstH = 0;
+    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+    AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
+};
+
+ImageConverter::ImageConverter() : d_(std::make_unique<Impl>()) {}
+ImageConverter::~ImageConverter() = default;
+ImageConverter::ImageConverter(ImageConverter&&) noexcept = default;
+ImageConverter& ImageConverter::operator=(ImageConverter&&) noexcept = default;
+
+QImage ImageConverter::convert(const VideoFrame& frame, QSize size) {
+    const AVFrame* f = detail::FrameAccess::frame(frame);
+    if (!f || f->width <= 0 || f->height <= 0) return {};
+    const int dw = size.isValid() && !size.isEmpty() ? size.width() : f->width;
+    const int dh = size.isValid() && !size.isEmpty() ? size.height() : f->height;
+    Impl& d = *d_;
+    if (!d.sws || d.srcW != f->width || d.srcH != f->height || d.srcFmt != f->format || d.dstW != dw ||
+        d.dstH != dh || d.matrix != f->colorspace || d.range != f->color_range) {
+        d.sws.reset(sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), dw, dh,
+                                   AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (!d.sws) return {};
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+        if (desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB))
+            detail::setSwsColorDetails(d.sws.get(), true, f->colorspace, f->color_range, f->height);
+        d.srcW = f->width;
+        d.srcH = f->height;
+        d.srcFmt = f->format;
+        d.dstW = dw;
+        d.dstH = dh;
+        d.matrix = f->colorspace;
+        d.range = f->color_range;
+    }
+    QImage image(dw, dh, QImage::Format_RGBA8888);
+    if (image.isNull()) return {};
+    std::uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(d.sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride) <= 0) return {};
+    return image;
+}
+
+} // namespace zavoro::av

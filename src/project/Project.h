@@ -1,0 +1,132 @@
+#pragma once
+// One recording and everything the user later edits about it.
+//
+// A Project is shared by reference (ProjectPtr): the project store, the recorder that made
+// it and the editor that has it open hold the same object. It lives on the GUI thread.
+// Every write of a property fires objectWillChange() first, also when the value does not
+// change; one signal serves all properties. Connect with Qt::QueuedConnection to read the
+// new values. `magicZoomSegmentsData` is the one property whose writes are not announced.
+
+#include "core/Expected.h"
+#include "project/ProjectFields.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zavoro {
+
+struct ProjectBackup;
+struct MagicZoomEvent; // project/ZoomData.h
+namespace timeline {
+struct MagicZoomSegment; // timeline/MagicZoomSegment.h
+}
+class Project;
+using ProjectPtr = std::shared_ptr<Project>;
+
+class Project final : public QObject {
+    Q_OBJECT
+
+public:
+    // The designated initialiser: a new id, the clock read for createdAt and again for
+    // updatedAt, the arguments stored, every other property at its initial value. Touches
+    // no file.
+    Project(QString name, std::uint32_t displayId, QString displayName, double resolutionWidth,
+            double resolutionHeight, std::int64_t fps, bool magicZoomEnabled, QString zoomMode);
+    // Rebuilds a project from its document. Never fails: an id that is not a UUID gives a
+    // new random id, and missing optional members keep their initial values.
+    explicit Project(const ProjectBackup& backup);
+    ~Project() override;
+
+    // Shared instances. The last owner may drop a project on any thread; the object is then
+    // deleted on its own thread.
+    static ProjectPtr make(QString name, std::uint32_t displayId, QString displayName, double resolutionWidth,
+                           double resolutionHeight, std::int64_t fps, bool magicZoomEnabled, QString zoomMode);
+    static ProjectPtr make(const ProjectBackup& backup);
+
+    // --- stored properties (see ProjectFields.h) ----------------------------------------
+#define ZAVORO_PROJECT_ACCESSORS(name, setter, kind, presence, signal, initial, docIndex)                    \
+    const ZAVORO_PROJECT_VALUE_TYPE(kind, presence) & name() const { return name##_; }                        \
+    void setter(ZAVORO_PROJECT_VALUE_TYPE(kind, presence) value) {                                            \
+        if constexpr (::zavoro::project_fields::Signal::signal == ::zavoro::project_fields::Signal::Announced)  \
+            emit objectWillChange();                                                                           \
+        name##_ = std::move(value);                                                                            \
+    }
+    ZAVORO_PROJECT_FIELDS(ZAVORO_PROJECT_ACCESSORS)
+#undef ZAVORO_PROJECT_ACCESSORS
+
+    // "m:ss" for the library: whole minutes (no hour field) and seconds, truncated.
+    QString formattedDuration() const;
+
+    // The document record of the current values.
+    ProjectBackup backup() const;
+
+    // --- the project's folder and files ---------------------------------------------------
+
+    // "Zavoro/Projects" in the user's data folder, created (with its parents) on every call.
+    static QString projectsDirectory();
+
+    // The folder this project's files live in: the folder it was loaded from, or for a new
+    // project the folder named by its id inside projectsDirectory().
+    QString folder() const;
+    // Ties the project to the folder it was loaded from.
+    void setLoadedFolder(QString folder);
+
+    Expected<void, QString> createProjectFolder() const;
+    // Removes the project folder with everything in it; a missing folder is an error.
+    Expected<void, QString> deleteProjectFolder() const;
+
+    // Locations of the stored names, or none. Media names beginning with "/" are absolute
+    // paths (an imported video stays where it is); every other stored name resolves inside
+    // the project folder only: a name that would lead out of it gives no location.
+    std::optional<QString> mainVideoURL() const;
+    std::optional<QString> cameraVideoURL() const;
+    std::optional<QString> microphoneAudioURL() const;
+    std::optional<QString> thumbnailURL() const;
+    std::optional<QString> zoomsDataURL() const;
+    std::optional<QString> cursorDataURL() const;
+    std::optional<QString> cursorImagesDirectoryURL() const;
+
+    // Writes project.json (pretty-printed, sorted keys) by replacing the file whole. A
+    // failure prints "Failed to save JSON backup: ..." and leaves the old file as it was.
+    bool saveJSONBackup() const;
+
+    // The recorded cursor events: those of zooms.json when it reads, else the older events
+    // kept in magicZoomEventsData, else none. Never fails.
+    std::vector<MagicZoomEvent> loadZoomEvents() const;
+    // Replaces zooms.json with these cursor events (no face events, no segments, flag false)
+    // and names it in zoomsDataPath. Gives false when the file could not be written.
+    bool saveZoomEvents(const std::vector<MagicZoomEvent>& events);
+    // Stores the segments in zooms.json, keeping its cursor events, face events and flag,
+    // and names it in zoomsDataPath. A zooms.json that exists but cannot be read is kept as
+    // it is, never overwritten: "Failed to load: ..." is printed and false returned.
+    bool saveZoomSegments(const std::vector<timeline::MagicZoomSegment>& segments);
+
+    // Removes the editing proxies in the project folder and clears both proxy names.
+    void deleteProxyFiles();
+
+signals:
+    void objectWillChange();
+
+private:
+    std::optional<QString> mediaLocation(const std::optional<QString>& stored) const;
+    std::optional<QString> sidecarLocation(const QString& stored) const;
+
+#define ZAVORO_PROJECT_MEMBER(name, setter, kind, presence, signal, initial, docIndex)                       \
+    ZAVORO_PROJECT_VALUE_TYPE(kind, presence) name##_ = initial;
+    ZAVORO_PROJECT_FIELDS(ZAVORO_PROJECT_MEMBER)
+#undef ZAVORO_PROJECT_MEMBER
+
+    QString loadedFolder_;
+};
+
+// Projects are equal when their ids are; nothing else is compared.
+inline bool operator==(const Project& a, const Project& b) { return a.id() == b.id(); }
+
+// The name of the document inside a project folder.
+inline constexpr const char* projectDocumentName = "project.json";
+
+} // namespace zavoro

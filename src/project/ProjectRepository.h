@@ -1,0 +1,72 @@
+#pragma once
+// The one list of every project the user has, read from the projects folder.
+//
+// The application creates one store and hands it to whoever needs it; creating it loads
+// every project.json synchronously. It lives on the GUI thread. Every write of `projects`
+// or `isLoading`, and every registration or save, fires objectWillChange() first (connect
+// with Qt::QueuedConnection to read the new state). No operation reports an error to its
+// caller: failures print one line on standard output.
+
+#include "project/Project.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+namespace zavoro {
+
+class ProjectRepository final : public QObject {
+    Q_OBJECT
+
+public:
+    // Takes the projects folder once from Project::projectsDirectory() and loads it.
+    explicit ProjectRepository(QObject* parent = nullptr);
+    ~ProjectRepository() override;
+
+    // The process-wide store, created and loaded on first use. Prefer handing the
+    // application's store to the code that needs it.
+    static ProjectRepository& shared();
+
+    // Every loaded project, newest createdAt first.
+    const QList<ProjectPtr>& projects() const { return projects_; }
+    void setProjects(QList<ProjectPtr> projects);
+    bool isLoading() const { return isLoading_; }
+    const QString& projectsDirectory() const { return projectsDirectory_; }
+
+    // Rebuilds the list from disk. A folder whose project.json cannot be read, is damaged
+    // or holds an id that is not a UUID is left out (and reported); the others load.
+    void loadProjects();
+    // Creates the project's folder, writes its project.json, and lists it unless a project
+    // with its id is already listed.
+    void addProject(const ProjectPtr& project);
+    // Stamps updatedAt, writes project.json, and replaces the listed entry with this id in
+    // place (or lists the project when none has it).
+    void saveProject(const ProjectPtr& project);
+    // Deletes the folder of every listed project and empties the list. Folders of projects
+    // that are not listed stay on disk.
+    void deleteAllProjects();
+    // Reloads 100 ms after the last of a burst of calls.
+    void scheduleRefresh();
+
+    // Announces a change without one of the operations above.
+    void announceChange() { emit objectWillChange(); }
+
+signals:
+    void objectWillChange();
+
+private:
+    void setIsLoading(bool loading);
+    void insertSorted(const ProjectPtr& project);
+
+    QList<ProjectPtr> projects_;
+    bool isLoading_ = false;
+    QTimer* refreshTimer_ = nullptr;
+    QString projectsDirectory_;
+};
+
+// Newest createdAt first; equal dates keep their order.
+void sortNewestFirst(QList<ProjectPtr>& projects);
+
+} // namespace zavoro

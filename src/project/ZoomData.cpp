@@ -1,0 +1,220 @@
+#include "project/ZoomData.h"
+
+#include "core/Files.h"
+#include "core/JsonCoding.h"
+
+#include <QFileInfo>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace zavoro {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+constexpr std::array kEventTypes{MagicZoomEvent::EventType::mouseMove, MagicZoomEvent::EventType::leftClick,
+                                 MagicZoomEvent::EventType::rightClick, MagicZoomEvent::EventType::doubleClick,
+                                 MagicZoomEvent::EventType::scroll};
+
+double number(const ojson& obj, std::string_view key) { return json::asDouble(json::required(obj, key), key); }
+
+template <class T> std::vector<T> arrayOf(const ojson& obj, std::string_view key) {
+    const ojson& list = json::required(obj, key);
+    if (!list.is_array()) json::fail(key, "expected an array");
+    std::vector<T> result;
+    result.reserve(list.size());
+    for (const ojson& element : list) from_json(element, result.emplace_back());
+    return result;
+}
+
+template <class T> ojson arrayJson(const std::vector<T>& values) {
+    ojson list = ojson::array();
+    for (const T& v : values) list.push_back(v);
+    return list;
+}
+
+// The location of the first number JSON cannot hold, if any ("cursorEvents[3].positionX").
+std::optional<std::string> firstNonFinite(const ojson& j, const std::string& at) {
+    if (j.is_number_float()) {
+        if (!std::isfinite(j.get<double>())) return at.empty() ? std::string("document") : at;
+        return std::nullopt;
+    }
+    if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i)
+            if (auto bad = firstNonFinite(j[i], at + "[" + std::to_string(i) + "]")) return bad;
+    } else if (j.is_object()) {
+        for (const auto& [key, value] : j.items())
+            if (auto bad = firstNonFinite(value, at.empty() ? key : at + "." + key)) return bad;
+    }
+    return std::nullopt;
+}
+
+Expected<QByteArray, QString> encodePretty(const ojson& j) {
+    if (auto bad = firstNonFinite(j, {}))
+        return unexpected(QStringLiteral("%1: number is not finite").arg(QString::fromStdString(*bad)));
+    return QByteArray::fromStdString(j.dump(2));
+}
+
+// Parses and decodes, turning every failure into a message.
+template <class T, class Decode> Expected<T, QString> decodeText(const QByteArray& text, Decode decode) {
+    try {
+        const ojson j = ojson::parse(text.begin(), text.end());
+        return decode(j);
+    } catch (const json::DecodeError& e) {
+        return unexpected(QString::fromStdString(e.what()));
+    } catch (const nlohmann::json::exception& e) {
+        return unexpected(QStringLiteral("not valid JSON (%1)").arg(QString::fromStdString(e.what())));
+    }
+}
+
+ZoomFileError fileError(ZoomFileError::Kind kind, QString message) { return {kind, std::move(message)}; }
+
+} // namespace
+
+std::string_view rawValue(MagicZoomEvent::EventType type) {
+    switch (type) {
+    case MagicZoomEvent::EventType::mouseMove: return "mouseMove";
+    case MagicZoomEvent::EventType::leftClick: return "leftClick";
+    case MagicZoomEvent::EventType::rightClick: return "rightClick";
+    case MagicZoomEvent::EventType::doubleClick: return "doubleClick";
+    case MagicZoomEvent::EventType::scroll: return "scroll";
+    }
+    return "mouseMove";
+}
+
+std::optional<MagicZoomEvent::EventType> magicZoomEventTypeFromRaw(std::string_view text) {
+    for (auto type : kEventTypes)
+        if (text == rawValue(type)) return type;
+    return std::nullopt;
+}
+
+// --- JSON forms ---------------------------------------------------------------------------
+
+void to_json(ojson& j, MagicZoomEvent::EventType type) { j = std::string(rawValue(type)); }
+
+void from_json(const ojson& j, MagicZoomEvent::EventType& type) {
+    auto parsed = magicZoomEventTypeFromRaw(json::asString(j, "type"));
+    if (!parsed) json::fail("type", "unknown mouse event kind");
+    type = *parsed;
+}
+
+void to_json(ojson& j, const MagicZoomEvent& e) {
+    j = ojson::object();
+    j["id"] = json::uuidText(e.id);
+    j["timestamp"] = e.timestamp;
+    j["type"] = e.type;
+    j["positionX"] = e.positionX;
+    j["positionY"] = e.positionY;
+    j["boundsX"] = e.boundsX;
+    j["boundsY"] = e.boundsY;
+    j["boundsWidth"] = e.boundsWidth;
+    j["boundsHeight"] = e.boundsHeight;
+}
+
+void from_json(const ojson& j, MagicZoomEvent& e) {
+    e.id = json::asUuid(json::required(j, "id"), "id");
+    e.timestamp = number(j, "timestamp");
+    from_json(json::required(j, "type"), e.type);
+    e.positionX = number(j, "positionX");
+    e.positionY = number(j, "positionY");
+    e.boundsX = number(j, "boundsX");
+    e.boundsY = number(j, "boundsY");
+    e.boundsWidth = number(j, "boundsWidth");
+    e.boundsHeight = number(j, "boundsHeight");
+}
+
+void to_json(ojson& j, const FaceTrackingEvent& e) {
+    j = ojson::object();
+    j["time"] = e.time;
+    j["center"] = e.center;
+    j["normalizedFaceRect"] = e.normalizedFaceRect;
+}
+
+void from_json(const ojson& j, FaceTrackingEvent& e) {
+    e.time = number(j, "time");
+    from_json(json::required(j, "center"), e.center);
+    from_json(json::required(j, "normalizedFaceRect"), e.normalizedFaceRect);
+}
+
+void to_json(ojson& j, const ZoomData& d) {
+    j = ojson::object();
+    j["cursorEvents"] = arrayJson(d.cursorEvents);
+    j["faceEvents"] = arrayJson(d.faceEvents);
+    j["segments"] = timeline::segmentsToJson(d.segments);
+    j["didResolveCursorToSegments"] = d.didResolveCursorToSegments;
+}
+
+void from_json(const ojson& j, ZoomData& d) {
+    d.cursorEvents = arrayOf<MagicZoomEvent>(j, "cursorEvents");
+    d.faceEvents = arrayOf<FaceTrackingEvent>(j, "faceEvents");
+    d.segments = timeline::segmentsFromJson(json::required(j, "segments"));
+    d.didResolveCursorToSegments =
+        json::asBool(json::required(j, "didResolveCursorToSegments"), "didResolveCursorToSegments");
+}
+
+// --- documents ----------------------------------------------------------------------------
+
+Expected<QByteArray, QString> encodeZoomData(const ZoomData& data) {
+    ojson j;
+    to_json(j, data);
+    return encodePretty(j);
+}
+
+Expected<ZoomData, QString> decodeZoomData(const QByteArray& text) {
+    return decodeText<ZoomData>(text, [](const ojson& j) {
+        ZoomData data;
+        from_json(j, data);
+        return data;
+    });
+}
+
+Expected<QByteArray, QString> encodeMagicZoomEvents(const std::vector<MagicZoomEvent>& events) {
+    const ojson j = arrayJson(events);
+    if (auto bad = firstNonFinite(j, {}))
+        return unexpected(QStringLiteral("%1: number is not finite").arg(QString::fromStdString(*bad)));
+    return QByteArray::fromStdString(j.dump());
+}
+
+Expected<std::vector<MagicZoomEvent>, QString> decodeMagicZoomEvents(const QByteArray& text) {
+    return decodeText<std::vector<MagicZoomEvent>>(text, [](const ojson& j) {
+        if (!j.is_array()) json::fail("events", "expected an array");
+        std::vector<MagicZoomEvent> events;
+        events.reserve(j.size());
+        for (const ojson& e : j) from_json(e, events.emplace_back());
+        return events;
+    });
+}
+
+// --- the file -----------------------------------------------------------------------------
+
+Expected<std::optional<ZoomData>, ZoomFileError> readZoomDataFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return std::optional<ZoomData>{};
+    auto bytes = files::readAll(path);
+    if (!bytes) return unexpected(fileError(ZoomFileError::Kind::unreadable, bytes.error()));
+    auto data = decodeZoomData(*bytes);
+    if (!data) return unexpected(fileError(ZoomFileError::Kind::unreadable, data.error()));
+    return std::optional<ZoomData>{std::move(*data)};
+}
+
+Expected<void, ZoomFileError> writeZoomDataFile(const QString& path, const ZoomData& data) {
+    auto bytes = encodeZoomData(data);
+    if (!bytes) return unexpected(fileError(ZoomFileError::Kind::writeFailed, bytes.error()));
+    auto written = files::writeAtomically(path, *bytes);
+    if (!written) return unexpected(fileError(ZoomFileError::Kind::writeFailed, written.error()));
+    return {};
+}
+
+Expected<void, ZoomFileError> replaceZoomSegmentsInFile(const QString& path,
+                                                         const std::vector<timeline::MagicZoomSegment>& segments) {
+    auto stored = readZoomDataFile(path);
+    if (!stored) return unexpected(stored.error());
+    ZoomData data = stored->value_or(ZoomData{});
+    data.segments = segments;
+    return writeZoomDataFile(path, data);
+}
+
+} // namespace zavoro

@@ -1,0 +1,253 @@
+#include "services/PermissionService.h"
+
+#include "platform/pulse/PulseProbe.h"
+#include "platform/v4l2/V4l2Probe.h"
+#include "platform/x11/X11Probe.h"
+
+#include <QBluetoothLocalDevice>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zavoro {
+
+namespace {
+
+PermissionStatus statusOf(bool usable) { return usable ? PermissionStatus::granted : PermissionStatus::denied; }
+
+// Runs `done` on the GUI thread after the caller's own code has finished.
+void answerLater(QObject* context, std::function<void()> done) {
+    QTimer::singleShot(0, context, std::move(done));
+}
+
+struct SettingsProgram {
+    QStringList desktops; // XDG_CURRENT_DESKTOP names this program belongs to
+    QString program;
+    QStringList screen, accessibility, camera, microphone; // arguments per pane
+};
+
+const QList<SettingsProgram>& settingsPrograms() {
+    static const QList<SettingsProgram> programs = {
+        {{"GNOME", "Unity", "Budgie", "Pantheon"}, "gnome-control-center",
+         {"privacy"}, {"universal-access"}, {"camera"}, {"microphone"}},
+        {{"KDE"}, "systemsettings", {"kcm_kscreen"}, {"kcm_access"}, {}, {"kcm_pulseaudio"}},
+        {{"KDE"}, "systemsettings5", {"kcm_kscreen"}, {"kcm_access"}, {}, {"kcm_pulseaudio"}},
+        {{"X-Cinnamon", "Cinnamon"}, "cinnamon-settings", {"privacy"}, {"universal-access"}, {}, {"sound"}},
+        {{"MATE"}, "mate-control-center", {}, {}, {}, {}},
+        {{"XFCE"}, "xfce4-settings-manager", {}, {}, {}, {}},
+        {{"LXQt"}, "lxqt-config", {}, {}, {}, {}},
+    };
+    return programs;
+}
+
+QString paneName(PermissionPane pane) {
+    switch (pane) {
+    case PermissionPane::screenRecording: return QStringLiteral("screen recording");
+    case PermissionPane::accessibility: return QStringLiteral("accessibility");
+    case PermissionPane::camera: return QStringLiteral("camera");
+    case PermissionPane::microphone: return QStringLiteral("microphone");
+    }
+    return {};
+}
+
+} // namespace
+
+PermissionService::PermissionService(Environment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)) {
+    if (env_.desktop.isEmpty()) env_.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+}
+
+PermissionService::~PermissionService() = default;
+
+PermissionService& PermissionService::shared() {
+    static auto* instance = new PermissionService();
+    return *instance;
+}
+
+// --- probes (safe on any thread: they touch no member) ---
+
+PermissionService::Answer PermissionService::probeScreen() {
+    const auto support = platform::x11::probeScreenCapture();
+    if (!support.displayOpened) return {false, support.error};
+    if (!support.usable())
+        return {false, QStringLiteral("The X server lacks what screen capture needs: %1")
+                           .arg(support.missingExtensions.join(QStringLiteral(", ")))};
+    return {true, {}};
+}
+
+PermissionService::Answer PermissionService::probeAccessibility() {
+    const auto support = platform::x11::probeRawInputEvents();
+    if (!support.displayOpened) return {false, support.error};
+    if (!support.rawEvents)
+        return {false, QStringLiteral("The X server offers no XInput 2.1 raw events for following the mouse")};
+    return {true, {}};
+}
+
+PermissionService::Answer PermissionService::probeCamera(const QString& deviceFolder) {
+    const auto support = platform::v4l2::probeCameras(deviceFolder);
+    return {support.usable(), support.error};
+}
+
+PermissionService::Answer PermissionService::probeMicrophone() {
+    const auto support = platform::pulse::probeSources();
+    if (!support.serverReachable || !support.error.isEmpty()) return {false, support.error};
+    if (support.sourceCount == 0) return {false, QStringLiteral("The sound server has no microphone or other source")};
+    return {true, {}};
+}
+
+// --- checks ---
+
+PermissionStatus PermissionService::checkScreenRecordingPermission() {
+    if (cachedScreenRecording_ == PermissionStatus::granted) return PermissionStatus::granted;
+    const Answer answer = probeScreen();
+    screenProblem_ = answer.problem;
+    cachedScreenRecording_ = statusOf(answer.usable);
+    return *cachedScreenRecording_;
+}
+
+PermissionStatus PermissionService::checkAccessibilityPermission() {
+    const Answer answer = probeAccessibility();
+    accessibilityProblem_ = answer.problem;
+    cachedAccessibility_ = statusOf(answer.usable);
+    return *cachedAccessibility_;
+}
+
+PermissionStatus PermissionService::checkCameraPermission() {
+    const Answer answer = probeCamera(env_.cameraDeviceFolder);
+    cameraProblem_ = answer.problem;
+    return statusOf(answer.usable);
+}
+
+PermissionStatus PermissionService::checkMicrophonePermission() {
+    const Answer answer = probeMicrophone();
+    microphoneProblem_ = answer.problem;
+    return statusOf(answer.usable);
+}
+
+void PermissionService::clearCachedStatuses() {
+    cachedScreenRecording_.reset();
+    cachedAccessibility_.reset();
+}
+
+// --- requests ---
+
+void PermissionService::requestScreenRecordingPermission(std::function<void(PermissionStatus)> done) {
+    if (checkScreenRecordingPermission() == PermissionStatus::granted) {
+        answerLater(this, [done] { if (done) done(PermissionStatus::granted); });
+        return;
+    }
+    // The display may have come up since: ask again off the GUI thread. A failed probe keeps
+    // the denied answer cached by the check above.
+    auto* watcher = new QFutureWatcher<Answer>(this);
+    connect(watcher, &QFutureWatcher<Answer>::finished, this, [this, watcher, done] {
+        const Answer answer = watcher->result();
+        watcher->deleteLater();
+        screenProblem_ = answer.problem;
+        if (answer.usable) cachedScreenRecording_ = PermissionStatus::granted;
+        if (done) done(statusOf(answer.usable));
+    });
+    watcher->setFuture(QtConcurrent::run(&PermissionService::probeScreen));
+}
+
+void PermissionService::requestAccessibilityPermission() {
+    // Linux shows no prompt for this: when events cannot be followed the cache stays as it
+    // was; when they can, the answer becomes granted.
+    const Answer answer = probeAccessibility();
+    accessibilityProblem_ = answer.problem;
+    if (answer.usable) cachedAccessibility_ = PermissionStatus::granted;
+}
+
+void PermissionService::requestCameraPermission(std::function<void(PermissionStatus)> done) {
+    const QString folder = env_.cameraDeviceFolder;
+    requestDevice(&PermissionService::checkCameraPermission, [folder] { return probeCamera(folder); },
+                  &cameraProblem_, std::move(done));
+}
+
+void PermissionService::requestMicrophonePermission(std::function<void(PermissionStatus)> done) {
+    requestDevice(&PermissionService::checkMicrophonePermission, &PermissionService::probeMicrophone,
+                  &microphoneProblem_, std::move(done));
+}
+
+void PermissionService::requestDevice(PermissionStatus (PermissionService::*check)(), std::function<Answer()> probe,
+                                      QString* problem, std::function<void(PermissionStatus)> done) {
+    if ((this->*check)() == PermissionStatus::granted) {
+        answerLater(this, [done] { if (done) done(PermissionStatus::granted); });
+        return;
+    }
+    auto* watcher = new QFutureWatcher<Answer>(this);
+    connect(watcher, &QFutureWatcher<Answer>::finished, this, [this, watcher, problem, done] {
+        const Answer answer = watcher->result();
+        watcher->deleteLater();
+        *problem = answer.problem;
+        emit permissionStatusChanged();
+        if (done) done(statusOf(answer.usable));
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(probe)));
+}
+
+// --- settings ---
+
+std::optional<SettingsCommand> PermissionService::settingsCommand(PermissionPane pane) const {
+    const QStringList desktops = env_.desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    auto belongs = [&](const SettingsProgram& p) {
+        for (const QString& d : desktops)
+            if (p.desktops.contains(d, Qt::CaseInsensitive)) return true;
+        return false;
+    };
+    auto argumentsFor = [pane](const SettingsProgram& p) {
+        switch (pane) {
+        case PermissionPane::screenRecording: return p.screen;
+        case PermissionPane::accessibility: return p.accessibility;
+        case PermissionPane::camera: return p.camera;
+        case PermissionPane::microphone: return p.microphone;
+        }
+        return QStringList{};
+    };
+    // The running desktop's own programs first, then whichever other one is installed.
+    for (const bool own : {true, false}) {
+        for (const SettingsProgram& p : settingsPrograms()) {
+            if (belongs(p) != own) continue;
+            const QString found = QStandardPaths::findExecutable(p.program, env_.settingsSearchPaths);
+            if (!found.isEmpty()) return SettingsCommand{found, argumentsFor(p)};
+        }
+    }
+    return std::nullopt;
+}
+
+Expected<void, QString> PermissionService::openSettings(PermissionPane pane) {
+    const auto command = settingsCommand(pane);
+    if (!command)
+        return unexpected(QStringLiteral("No system settings application is installed. Check the %1 access "
+                                         "of Zavoro in your desktop's own settings.")
+                              .arg(paneName(pane)));
+    if (!QProcess::startDetached(command->program, command->arguments))
+        return unexpected(QStringLiteral("The system settings application (%1) could not be started.")
+                              .arg(QFileInfo(command->program).fileName()));
+    return {};
+}
+
+// --- Bluetooth ---
+
+NearbyDevicePermissionService::NearbyDevicePermissionService(QObject* parent) : QObject(parent) {}
+NearbyDevicePermissionService::~NearbyDevicePermissionService() = default;
+
+NearbyDevicePermissionService& NearbyDevicePermissionService::shared() {
+    static auto* instance = new NearbyDevicePermissionService();
+    return *instance;
+}
+
+bool NearbyDevicePermissionService::usable() const {
+    // An adapter that is switched off may be switched on; no adapter never becomes usable.
+    return device_ && device_->isValid();
+}
+
+void NearbyDevicePermissionService::requestBluetoothAccess(std::function<void(bool)> done) {
+    if (!device_) device_ = std::make_unique<QBluetoothLocalDevice>();
+    const bool answer = usable();
+    answerLater(this, [done, answer] { if (done) done(answer); });
+}
+
+} // namespace zavoro

@@ -1,0 +1,129 @@
+#pragma once
+// Whether the recorders may use the screen, global input events, the camera, the microphone
+// and Bluetooth, and the way to the desktop's settings for each.
+//
+// Linux has no permission prompts for these: a check probes whether the resource is there and
+// usable by this process (an X display with the capture extensions, XInput2 raw events, a
+// readable video device, a sound-server source, a Bluetooth adapter). A request probes again
+// off the GUI thread and answers on it.
+
+#include "core/Expected.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QBluetoothLocalDevice;
+
+namespace zavoro {
+
+enum class PermissionStatus { notDetermined, granted, denied };
+
+// Posted (as PermissionService::permissionStatusChanged) after each answered camera or
+// microphone request.
+inline constexpr char kPermissionStatusChangedNotification[] = "PermissionStatusChanged";
+
+// The settings pane that fixes one permission.
+enum class PermissionPane { screenRecording, accessibility, camera, microphone };
+
+// A settings program to run: the executable found and its arguments.
+struct SettingsCommand {
+    QString program;
+    QStringList arguments;
+};
+
+class PermissionService : public QObject {
+    Q_OBJECT
+public:
+    struct Environment {
+        QString cameraDeviceFolder = QStringLiteral("/dev");
+        QStringList settingsSearchPaths; // empty: $PATH
+        QString desktop;                 // XDG_CURRENT_DESKTOP style list; empty: taken from the environment
+    };
+
+    PermissionService() : PermissionService(Environment{}) {}
+    explicit PermissionService(Environment environment, QObject* parent = nullptr);
+    ~PermissionService() override;
+
+    static PermissionService& shared();
+
+    // granted or denied. A granted answer is kept until clearCachedStatuses().
+    PermissionStatus checkScreenRecordingPermission();
+    // granted or denied; probes every time and caches the answer.
+    PermissionStatus checkAccessibilityPermission();
+    PermissionStatus checkCameraPermission();
+    PermissionStatus checkMicrophonePermission();
+    void clearCachedStatuses();
+
+    std::optional<PermissionStatus> cachedScreenRecordingStatus() const { return cachedScreenRecording_; }
+    std::optional<PermissionStatus> cachedAccessibilityStatus() const { return cachedAccessibility_; }
+
+    // Each answers once, on the GUI thread, with granted or denied.
+    void requestScreenRecordingPermission(std::function<void(PermissionStatus)> done);
+    void requestAccessibilityPermission();
+    void requestCameraPermission(std::function<void(PermissionStatus)> done);
+    void requestMicrophonePermission(std::function<void(PermissionStatus)> done);
+
+    // Why the last check of that kind did not grant access (empty after a granted one).
+    QString screenRecordingProblem() const { return screenProblem_; }
+    QString accessibilityProblem() const { return accessibilityProblem_; }
+    QString cameraProblem() const { return cameraProblem_; }
+    QString microphoneProblem() const { return microphoneProblem_; }
+
+    // Open the desktop's own settings for one permission; the error says when no settings
+    // application is installed or it could not be started.
+    Expected<void, QString> openScreenRecordingSettings() { return openSettings(PermissionPane::screenRecording); }
+    Expected<void, QString> openAccessibilitySettings() { return openSettings(PermissionPane::accessibility); }
+    Expected<void, QString> openCameraSettings() { return openSettings(PermissionPane::camera); }
+    Expected<void, QString> openMicrophoneSettings() { return openSettings(PermissionPane::microphone); }
+    Expected<void, QString> openSettings(PermissionPane pane);
+
+    // The settings program for `pane`: the desktop's own first, then any other one installed.
+    std::optional<SettingsCommand> settingsCommand(PermissionPane pane) const;
+
+signals:
+    void permissionStatusChanged();
+
+private:
+    struct Answer {
+        bool usable = false;
+        QString problem;
+    };
+    static Answer probeScreen();
+    static Answer probeAccessibility();
+    static Answer probeCamera(const QString& deviceFolder);
+    static Answer probeMicrophone();
+    // Answers granted at once when `check` grants; otherwise probes on a worker thread, then
+    // records the answer, announces the change and answers.
+    void requestDevice(PermissionStatus (PermissionService::*check)(), std::function<Answer()> probe,
+                       QString* problem, std::function<void(PermissionStatus)> done);
+
+    Environment env_;
+    std::optional<PermissionStatus> cachedScreenRecording_;
+    std::optional<PermissionStatus> cachedAccessibility_;
+    QString screenProblem_, accessibilityProblem_, cameraProblem_, microphoneProblem_;
+};
+
+// Bluetooth: usable when this machine has an adapter (switched on or off).
+class NearbyDevicePermissionService : public QObject {
+    Q_OBJECT
+public:
+    explicit NearbyDevicePermissionService(QObject* parent = nullptr);
+    ~NearbyDevicePermissionService() override;
+
+    static NearbyDevicePermissionService& shared();
+
+    // Answers on the GUI thread: true when Bluetooth is usable or may become usable (an adapter
+    // that is switched off), false when the machine has no usable adapter.
+    void requestBluetoothAccess(std::function<void(bool)> done);
+
+private:
+    bool usable() const;
+    std::unique_ptr<QBluetoothLocalDevice> device_;
+};
+
+} // namespace zavoro

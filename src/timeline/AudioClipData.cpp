@@ -1,0 +1,117 @@
+#include "timeline/AudioClipData.h"
+
+#include "core/JsonCoding.h"
+#include "timeline/PayloadJson.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zavoro::timeline {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+double limitedGain(double gain) { return std::min(gain, AudioClipData::maximumGain); }
+
+float toFloat(double v) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -largest, largest));
+}
+
+} // namespace
+
+std::vector<VolumeRampPoint> AudioClipData::volumeEnvelope(double clipStart, double clipDuration) const {
+    std::vector<const VolumeAutomationPoint*> points;
+    points.reserve(volumeAutomation.size());
+    for (const auto& p : volumeAutomation)
+        if (std::isfinite(p.position) && std::isfinite(p.volume)) points.push_back(&p);
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto* a, const auto* b) { return a->position < b->position; });
+
+    std::vector<VolumeRampPoint> ramp;
+    if (points.empty()) {
+        ramp.push_back({clipStart, limitedGain(baseVolume)});
+        return ramp;
+    }
+    ramp.reserve(points.size());
+    for (const auto* p : points)
+        ramp.push_back({clipStart + p->position * clipDuration, limitedGain(baseVolume * p->volume)});
+    return ramp;
+}
+
+double AudioClipData::gainAt(double clipStart, double clipDuration, double time) const {
+    const auto ramp = volumeEnvelope(clipStart, clipDuration);
+    if (time <= ramp.front().time) return ramp.front().gain;
+    for (std::size_t i = 1; i < ramp.size(); ++i) {
+        const auto& a = ramp[i - 1];
+        const auto& b = ramp[i];
+        if (time < b.time) {
+            const double span = b.time - a.time;
+            if (span <= 0.0) return b.gain;
+            return a.gain + (b.gain - a.gain) * (time - a.time) / span;
+        }
+    }
+    return ramp.back().gain;
+}
+
+std::string urlText(const QUrl& url) { return url.toString(QUrl::FullyEncoded).toStdString(); }
+
+QUrl asUrl(const ojson& value, std::string_view what) {
+    const std::string text = json::asString(value, what);
+    QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+    if (text.empty() || !url.isValid()) json::fail(what, "not a URL");
+    return url;
+}
+
+std::vector<float> asWaveform(const ojson& value, std::string_view what) {
+    if (!value.is_array()) json::fail(what, "expected an array of numbers");
+    std::vector<float> samples;
+    samples.reserve(value.size());
+    for (const ojson& v : value) samples.push_back(toFloat(json::asDouble(v, what)));
+    return samples;
+}
+
+void to_json(ojson& j, const VolumeAutomationPoint& p) {
+    j = ojson::object();
+    j["id"] = json::uuidText(p.id);
+    j["position"] = payload::number(p.position, 0.0);
+    j["volume"] = payload::number(p.volume, 1.0);
+}
+
+void from_json(const ojson& j, VolumeAutomationPoint& p) {
+    p.id = json::asUuid(json::required(j, "id"), "id");
+    p.position = payload::requiredDouble(j, "position");
+    p.volume = payload::requiredDouble(j, "volume");
+}
+
+void to_json(ojson& j, const AudioClipData& d) {
+    j = ojson::object();
+    j["url"] = urlText(d.url);
+    if (d.waveform) {
+        ojson samples = ojson::array();
+        for (float s : *d.waveform) samples.push_back(std::isfinite(s) ? s : 0.0f);
+        j["waveform"] = std::move(samples);
+    }
+    j["baseVolume"] = payload::number(d.baseVolume, 1.0);
+    ojson points = ojson::array();
+    for (const auto& p : d.volumeAutomation) points.push_back(p);
+    j["volumeAutomation"] = std::move(points);
+    j["isCutSilenceSegment"] = d.isCutSilenceSegment;
+}
+
+void from_json(const ojson& j, AudioClipData& d) {
+    d.url = asUrl(json::required(j, "url"), "url");
+    const ojson* waveform = json::optional(j, "waveform");
+    d.waveform = waveform ? std::optional(asWaveform(*waveform, "waveform")) : std::nullopt;
+    d.baseVolume = payload::requiredDouble(j, "baseVolume");
+    const ojson& points = json::required(j, "volumeAutomation");
+    if (!points.is_array()) json::fail("volumeAutomation", "expected an array");
+    d.volumeAutomation.clear();
+    d.volumeAutomation.reserve(points.size());
+    for (const ojson& p : points) from_json(p, d.volumeAutomation.emplace_back());
+    d.isCutSilenceSegment = payload::requiredBool(j, "isCutSilenceSegment");
+}
+
+} // namespace zavoro::timeline

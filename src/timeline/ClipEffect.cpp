@@ -1,0 +1,61 @@
+#include "timeline/ClipEffect.h"
+
+#include "core/JsonCoding.h"
+
+#include <algorithm>
+
+namespace zavoro::timeline {
+
+using ojson = nlohmann::ordered_json;
+
+std::string_view rawValue(ClipEffectType type) {
+    switch (type) {
+    case ClipEffectType::zoom: return "Zoom";
+    }
+    return "Zoom";
+}
+
+std::optional<ClipEffectType> clipEffectTypeFromRaw(std::string_view text) {
+    if (text == "Zoom") return ClipEffectType::zoom;
+    return std::nullopt;
+}
+
+double ClipEffect::rampDuration() const { return std::clamp(duration / 2.0, 0.01, 1.0); }
+
+double ClipEffect::zoomFactor(double t, double (*ease)(double)) const {
+    if (!isActive(t)) return 1.0;
+    const double ramp = rampDuration();
+    const double local = t - startTime;
+    const double end = duration - local;
+    // The nearer ramp decides; effects shorter than two ramps never reach the hold.
+    double progress = std::clamp(std::min(local, end) / ramp, 0.0, 1.0);
+    if (ease) progress = ease(progress);
+    return 1.0 + (zoomScale - 1.0) * progress;
+}
+
+void to_json(ojson& j, ClipEffectType type) { j = std::string(rawValue(type)); }
+
+void from_json(const ojson& j, ClipEffectType& type) {
+    auto parsed = clipEffectTypeFromRaw(json::asString(j, "type"));
+    if (!parsed) json::fail("type", "unknown clip effect type");
+    type = *parsed;
+}
+
+void to_json(ojson& j, const ClipEffect& e) {
+    j = ojson::object();
+    j["id"] = json::uuidText(e.id);
+    j["type"] = e.type;
+    j["startTime"] = e.startTime;
+    j["duration"] = e.duration;
+    j["zoomScale"] = e.zoomScale;
+}
+
+void from_json(const ojson& j, ClipEffect& e) {
+    e.id = json::asUuid(json::required(j, "id"), "id");
+    from_json(json::required(j, "type"), e.type);
+    e.startTime = json::asDouble(json::required(j, "startTime"), "startTime");
+    e.duration = json::asDouble(json::required(j, "duration"), "duration");
+    e.zoomScale = json::asDouble(json::required(j, "zoomScale"), "zoomScale");
+}
+
+} // namespace zavoro::timeline

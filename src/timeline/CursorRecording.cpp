@@ -1,0 +1,220 @@
+#include "timeline/CursorRecording.h"
+
+#include "core/Files.h"
+#include "core/JsonCoding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::timeline {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+// Two presses closer than this in time and place count as one click.
+constexpr double kClickMergeSeconds = 0.15;
+constexpr double kClickMergeDistance = 0.0025;
+// Moves closer together than this (milliseconds) are not interpolated between.
+constexpr double kMinMoveGapMs = 0.0001;
+
+// Orders times with NaN after every number, so sorting never meets an inconsistent order.
+bool earlier(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
+
+std::vector<std::string> modifiers(const ojson& j) {
+    const ojson& list = json::required(j, "active_modifiers");
+    if (!list.is_array()) json::fail("active_modifiers", "expected an array");
+    std::vector<std::string> out;
+    out.reserve(list.size());
+    for (const ojson& m : list) out.push_back(json::asString(m, "active_modifiers"));
+    return out;
+}
+
+double number(const ojson& j, const char* key) { return json::asDouble(json::required(j, key), key); }
+
+template <class T> std::vector<T> list(const ojson& j, const char* key) {
+    const ojson& array = json::required(j, key);
+    if (!array.is_array()) json::fail(key, "expected an array");
+    std::vector<T> out;
+    out.reserve(array.size());
+    for (const ojson& element : array) {
+        T value;
+        from_json(element, value);
+        out.push_back(std::move(value));
+    }
+    return out;
+}
+
+template <class T> ojson array(const std::vector<T>& values) {
+    ojson out = ojson::array();
+    for (const T& v : values) {
+        ojson element;
+        to_json(element, v);
+        out.push_back(std::move(element));
+    }
+    return out;
+}
+
+// The position of the moves at `ms`, the moves sorted by time.
+Point positionAt(const std::vector<const CursorRecordingMove*>& moves, double ms) {
+    const CursorRecordingMove& first = *moves.front();
+    const CursorRecordingMove& last = *moves.back();
+    if (ms <= first.time_ms) return {first.x, first.y};
+    if (ms >= last.time_ms) return {last.x, last.y};
+    for (std::size_t i = 0; i + 1 < moves.size(); ++i) {
+        const CursorRecordingMove& a = *moves[i];
+        const CursorRecordingMove& b = *moves[i + 1];
+        if (!(b.time_ms >= ms)) continue;
+        const double gap = b.time_ms - a.time_ms;
+        if (gap <= kMinMoveGapMs) return {b.x, b.y};
+        const double f = (ms - a.time_ms) / gap;
+        return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
+    }
+    return {last.x, last.y}; // only reached with a NaN time
+}
+
+} // namespace
+
+void to_json(ojson& j, const CursorRecordingMove& m) {
+    j = ojson::object();
+    j["cursor_id"] = m.cursor_id;
+    j["time_ms"] = json::finiteOr(m.time_ms, 0.0);
+    j["x"] = json::finiteOr(m.x, 0.0);
+    j["y"] = json::finiteOr(m.y, 0.0);
+    j["active_modifiers"] = m.active_modifiers;
+}
+
+void from_json(const ojson& j, CursorRecordingMove& m) {
+    CursorRecordingMove r;
+    r.cursor_id = json::asString(json::required(j, "cursor_id"), "cursor_id");
+    r.time_ms = number(j, "time_ms");
+    r.x = number(j, "x");
+    r.y = number(j, "y");
+    r.active_modifiers = modifiers(j);
+    m = std::move(r);
+}
+
+void to_json(ojson& j, const CursorRecordingClick& c) {
+    j = ojson::object();
+    j["cursor_id"] = c.cursor_id;
+    j["cursor_num"] = c.cursor_num;
+    j["time_ms"] = json::finiteOr(c.time_ms, 0.0);
+    j["down"] = c.down;
+    j["active_modifiers"] = c.active_modifiers;
+    // A position that is not a number is left out, as if it had not been recorded.
+    if (c.x && std::isfinite(*c.x)) j["x"] = *c.x;
+    if (c.y && std::isfinite(*c.y)) j["y"] = *c.y;
+}
+
+void from_json(const ojson& j, CursorRecordingClick& c) {
+    CursorRecordingClick r;
+    r.cursor_id = json::asString(json::required(j, "cursor_id"), "cursor_id");
+    r.cursor_num = json::asInt64(json::required(j, "cursor_num"), "cursor_num");
+    r.time_ms = number(j, "time_ms");
+    r.down = json::asBool(json::required(j, "down"), "down");
+    r.active_modifiers = modifiers(j);
+    if (const ojson* x = json::optional(j, "x")) r.x = json::asDouble(*x, "x");
+    if (const ojson* y = json::optional(j, "y")) r.y = json::asDouble(*y, "y");
+    c = std::move(r);
+}
+
+void to_json(ojson& j, const CursorRecordingScroll& s) {
+    j = ojson::object();
+    j["time_ms"] = json::finiteOr(s.time_ms, 0.0);
+    j["x"] = json::finiteOr(s.x, 0.0);
+    j["y"] = json::finiteOr(s.y, 0.0);
+    j["delta_x"] = json::finiteOr(s.delta_x, 0.0);
+    j["delta_y"] = json::finiteOr(s.delta_y, 0.0);
+}
+
+void from_json(const ojson& j, CursorRecordingScroll& s) {
+    CursorRecordingScroll r;
+    r.time_ms = number(j, "time_ms");
+    r.x = number(j, "x");
+    r.y = number(j, "y");
+    r.delta_x = number(j, "delta_x");
+    r.delta_y = number(j, "delta_y");
+    s = r;
+}
+
+void to_json(ojson& j, const CursorRecording& r) {
+    j = ojson::object();
+    j["moves"] = array(r.moves);
+    j["clicks"] = array(r.clicks);
+    j["scrolls"] = array(r.scrolls);
+}
+
+void from_json(const ojson& j, CursorRecording& r) {
+    if (!j.is_object()) json::fail("cursor recording", "expected an object");
+    CursorRecording out;
+    out.moves = list<CursorRecordingMove>(j, "moves");
+    out.clicks = list<CursorRecordingClick>(j, "clicks");
+    out.scrolls = list<CursorRecordingScroll>(j, "scrolls");
+    r = std::move(out);
+}
+
+Expected<CursorRecording, QString> decodeCursorRecording(const QByteArray& data) {
+    const ojson document = ojson::parse(data.begin(), data.end(), nullptr, false);
+    if (document.is_discarded()) return unexpected(QStringLiteral("The cursor recording is not JSON"));
+    try {
+        CursorRecording recording;
+        from_json(document, recording);
+        return recording;
+    } catch (const json::DecodeError& e) {
+        return unexpected(QStringLiteral("The cursor recording does not read: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+QByteArray encodeCursorRecording(const CursorRecording& recording) {
+    ojson document;
+    to_json(document, recording);
+    return QByteArray::fromStdString(document.dump());
+}
+
+Expected<CursorRecording, QString> readCursorRecording(const QString& path) {
+    auto data = files::readAll(path);
+    if (!data) return unexpected(data.error());
+    return decodeCursorRecording(*data);
+}
+
+Expected<void, QString> writeCursorRecording(const CursorRecording& recording, const QString& path) {
+    return files::writeAtomically(path, encodeCursorRecording(recording));
+}
+
+std::vector<CursorEvent> CursorEvent::eventsFromRecording(const CursorRecording& recording) {
+    std::vector<CursorEvent> events;
+    events.reserve(recording.moves.size() + recording.clicks.size());
+    for (const CursorRecordingMove& m : recording.moves)
+        events.push_back({m.time_ms / 1000.0, {m.x, m.y}, EventType::move});
+
+    std::vector<const CursorRecordingMove*> sortedMoves; // made on the first click that needs it
+    std::optional<CursorEvent> lastKept;
+    for (const CursorRecordingClick& c : recording.clicks) {
+        if (!c.down) continue;
+        const double t = c.time_ms / 1000.0;
+        Point position;
+        if (c.x && c.y) {
+            position = {*c.x, *c.y};
+        } else {
+            if (recording.moves.empty()) continue;
+            if (sortedMoves.empty()) {
+                for (const CursorRecordingMove& m : recording.moves) sortedMoves.push_back(&m);
+                std::stable_sort(sortedMoves.begin(), sortedMoves.end(),
+                                 [](const auto* a, const auto* b) { return earlier(a->time_ms, b->time_ms); });
+            }
+            position = positionAt(sortedMoves, c.time_ms);
+        }
+        if (lastKept) {
+            const double distance = std::hypot(position.x - lastKept->position.x, position.y - lastKept->position.y);
+            if (t - lastKept->timestamp < kClickMergeSeconds && distance < kClickMergeDistance) continue;
+        }
+        lastKept = CursorEvent{t, position, EventType::click};
+        events.push_back(*lastKept);
+    }
+
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CursorEvent& a, const CursorEvent& b) { return earlier(a.timestamp, b.timestamp); });
+    return events;
+}
+
+} // namespace zavoro::timeline

@@ -1,0 +1,95 @@
+#include "timeline/CursorSettings.h"
+
+#include "core/JsonCoding.h"
+
+namespace zavoro::timeline {
+
+namespace {
+using ojson = nlohmann::ordered_json;
+} // namespace
+
+std::string_view rawValue(CursorType type) {
+    switch (type) {
+    case CursorType::arrow: return "Arrow";
+    case CursorType::hand: return "Hand";
+    }
+    return "Arrow";
+}
+
+std::optional<CursorType> cursorTypeFromRawValue(std::string_view text) {
+    for (CursorType type : allCursorTypes)
+        if (text == rawValue(type)) return type;
+    return std::nullopt;
+}
+
+std::string_view rawValue(CursorMovementStyle style) {
+    switch (style) {
+    case CursorMovementStyle::easy: return "Easy";
+    case CursorMovementStyle::normal: return "Normal";
+    case CursorMovementStyle::tension: return "Tension";
+    case CursorMovementStyle::raw: return "Raw";
+    }
+    return "Normal";
+}
+
+std::optional<CursorMovementStyle> cursorMovementStyleFromRawValue(std::string_view text) {
+    for (CursorMovementStyle style : allCursorMovementStyles)
+        if (text == rawValue(style)) return style;
+    return std::nullopt;
+}
+
+const CursorSettings& CursorSettings::defaultSettings() {
+    static const CursorSettings settings;
+    return settings;
+}
+
+void to_json(ojson& j, CursorType type) { j = std::string(rawValue(type)); }
+
+void from_json(const ojson& j, CursorType& type) {
+    const auto value = cursorTypeFromRawValue(json::asString(j, "cursorType"));
+    if (!value) json::fail("cursorType", "not a cursor type");
+    type = *value;
+}
+
+void to_json(ojson& j, CursorMovementStyle style) { j = std::string(rawValue(style)); }
+
+void from_json(const ojson& j, CursorMovementStyle& style) {
+    const auto value = cursorMovementStyleFromRawValue(json::asString(j, "movementStyle"));
+    if (!value) json::fail("movementStyle", "not a movement style");
+    style = *value;
+}
+
+void to_json(ojson& j, const CursorSettings& s) {
+    const CursorSettings& d = CursorSettings::defaultSettings();
+    j = ojson::object();
+    j["enabled"] = s.enabled;
+    to_json(j["cursorType"], s.cursorType);
+    j["cursorSize"] = json::finiteOr(s.cursorSize, d.cursorSize);
+    to_json(j["movementStyle"], s.movementStyle);
+    j["clickHighlightEnabled"] = s.clickHighlightEnabled;
+    j["clickHighlightColor"] = s.clickHighlightColor;
+    j["clickHighlightScale"] = json::finiteOr(s.clickHighlightScale, d.clickHighlightScale);
+    j["clickHighlightDuration"] = json::finiteOr(s.clickHighlightDuration, d.clickHighlightDuration);
+    j["trailEnabled"] = s.trailEnabled;
+    j["trailLength"] = s.trailLength;
+    j["trailOpacity"] = json::finiteOr(s.trailOpacity, d.trailOpacity);
+}
+
+void from_json(const ojson& j, CursorSettings& s) {
+    using namespace json;
+    CursorSettings r;
+    r.enabled = asBool(required(j, "enabled"), "enabled");
+    from_json(required(j, "cursorType"), r.cursorType);
+    r.cursorSize = asDouble(required(j, "cursorSize"), "cursorSize");
+    from_json(required(j, "movementStyle"), r.movementStyle);
+    r.clickHighlightEnabled = asBool(required(j, "clickHighlightEnabled"), "clickHighlightEnabled");
+    r.clickHighlightColor = asString(required(j, "clickHighlightColor"), "clickHighlightColor");
+    r.clickHighlightScale = asDouble(required(j, "clickHighlightScale"), "clickHighlightScale");
+    r.clickHighlightDuration = asDouble(required(j, "clickHighlightDuration"), "clickHighlightDuration");
+    r.trailEnabled = asBool(required(j, "trailEnabled"), "trailEnabled");
+    r.trailLength = asInt(required(j, "trailLength"), "trailLength");
+    r.trailOpacity = asDouble(required(j, "trailOpacity"), "trailOpacity");
+    s = std::move(r);
+}
+
+} // namespace zavoro::timeline

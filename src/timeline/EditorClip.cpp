@@ -1,0 +1,209 @@
+#include "timeline/EditorClip.h"
+
+#include "core/JsonCoding.h"
+
+namespace zavoro::timeline {
+
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+template <class T> T readValue(const ojson& value) {
+    T v{};
+    from_json(value, v);
+    return v;
+}
+
+template <class T> T readRequired(const ojson& obj, std::string_view key) { return readValue<T>(json::required(obj, key)); }
+
+template <class T> std::optional<T> readOptional(const ojson& obj, std::string_view key) {
+    const ojson* v = json::optional(obj, key);
+    if (!v) return std::nullopt;
+    return readValue<T>(*v);
+}
+
+double requiredNumber(const ojson& obj, std::string_view key) { return json::asDouble(json::required(obj, key), key); }
+
+// Reads `key` as T; on any failure of that reading, none (the caller then reads an older form).
+template <class T> std::optional<T> tryRead(const ojson& obj, std::string_view key) {
+    try {
+        return readRequired<T>(obj, key);
+    } catch (const json::DecodeError&) {
+    } catch (const nlohmann::json::exception&) {
+    }
+    return std::nullopt;
+}
+
+// The older audio payload: the file and its waveform directly in the payload object.
+AudioClipData readOlderAudio(const ojson& payload) {
+    AudioClipData audio;
+    audio.url = asUrl(json::required(payload, "url"), "url");
+    if (const ojson* w = json::optional(payload, "waveform")) audio.waveform = asWaveform(*w, "waveform");
+    audio.baseVolume = 1.0;
+    audio.volumeAutomation.clear();
+    audio.isCutSilenceSegment = false;
+    return audio;
+}
+
+// The data key of each kind, in the order of ClipType.
+constexpr std::array<std::string_view, 13> kDataKeys{
+    "url",         "audioData",          "textData",       "subtitleData",   "magicZoomData",
+    "shapeData",   "blurData",           "faceBlurData",   "cameraPositionData",
+    "faceCenterData", "cameraOnlyData",  "cameraZoomData", "videoZoomData"};
+
+} // namespace
+
+std::string_view rawValue(ClipType type) {
+    switch (type) {
+    case ClipType::video: return "video";
+    case ClipType::audio: return "audio";
+    case ClipType::text: return "text";
+    case ClipType::subtitle: return "subtitle";
+    case ClipType::magicZoom: return "magicZoom";
+    case ClipType::shape: return "shape";
+    case ClipType::blur: return "blur";
+    case ClipType::faceBlur: return "faceBlur";
+    case ClipType::cameraPosition: return "cameraPosition";
+    case ClipType::faceCenter: return "faceCenter";
+    case ClipType::cameraOnly: return "cameraOnly";
+    case ClipType::cameraZoom: return "cameraZoom";
+    case ClipType::videoZoom: return "videoZoom";
+    }
+    return "video";
+}
+
+std::optional<ClipType> clipTypeFromRaw(std::string_view text) {
+    for (auto type : allClipTypes)
+        if (text == rawValue(type)) return type;
+    return std::nullopt;
+}
+
+std::string_view displayName(ClipType type) {
+    switch (type) {
+    case ClipType::video: return "Video";
+    case ClipType::audio: return "Audio";
+    case ClipType::text: return "Text";
+    case ClipType::subtitle: return "Subtitle";
+    case ClipType::magicZoom: return "Vuzev Adaz";
+    case ClipType::shape: return "Shape";
+    case ClipType::blur: return "Blur";
+    case ClipType::faceBlur: return "Face Blur";
+    case ClipType::cameraPosition: return "Camera Position";
+    case ClipType::faceCenter: return "Face Center";
+    case ClipType::cameraOnly: return "Camera Only";
+    case ClipType::cameraZoom: return "Camera Zoom";
+    case ClipType::videoZoom: return "Main Video Zoom";
+    }
+    return "Video";
+}
+
+std::string_view EditorClip::typeDisplayName() const { return displayName(clipData.type()); }
+
+ClipData ClipData::video(QUrl url, std::optional<std::vector<QByteArray>> thumbnails) {
+    return {ClipType::video, VideoClipData{std::move(url), std::move(thumbnails)}};
+}
+
+void to_json(ojson& j, ClipType type) { j = std::string(rawValue(type)); }
+
+void from_json(const ojson& j, ClipType& type) {
+    auto parsed = clipTypeFromRaw(json::asString(j, "type"));
+    if (!parsed) json::fail("type", "unknown clip kind");
+    type = *parsed;
+}
+
+void to_json(ojson& j, const ClipData& d) {
+    j = ojson::object();
+    j["type"] = d.type();
+    const std::string key(kDataKeys[static_cast<std::size_t>(d.type())]);
+    std::visit(
+        [&](const auto& payload) {
+            using T = std::decay_t<decltype(payload)>;
+            if constexpr (std::is_same_v<T, VideoClipData>)
+                j[key] = urlText(payload.url); // thumbnails are never stored
+            else
+                j[key] = payload;
+        },
+        d.payload());
+}
+
+void from_json(const ojson& j, ClipData& d) {
+    const auto type = readRequired<ClipType>(j, "type");
+    const std::string_view key = kDataKeys[static_cast<std::size_t>(type)];
+    switch (type) {
+    case ClipType::video: d = ClipData::video(asUrl(json::required(j, key), key)); break;
+    case ClipType::audio: {
+        auto audio = tryRead<AudioClipData>(j, key);
+        d = ClipData::audio(audio ? std::move(*audio) : readOlderAudio(j));
+        break;
+    }
+    case ClipType::text: d = ClipData::text(readRequired<TextClipData>(j, key)); break;
+    case ClipType::subtitle: d = ClipData::subtitle(readRequired<SubtitleClipData>(j, key)); break;
+    case ClipType::magicZoom: d = ClipData::magicZoom(readRequired<MagicZoomClipData>(j, key)); break;
+    case ClipType::shape: d = ClipData::shape(readRequired<ShapeClipData>(j, key)); break;
+    case ClipType::blur: d = ClipData::blur(readRequired<BlurClipData>(j, key)); break;
+    case ClipType::faceBlur: {
+        // Older documents kept face blurs under "blurData".
+        auto faces = tryRead<FaceBlurClipData>(j, key);
+        d = ClipData::faceBlur(faces ? std::move(*faces) : readRequired<FaceBlurClipData>(j, "blurData"));
+        break;
+    }
+    case ClipType::cameraPosition:
+        d = ClipData::cameraPosition(readRequired<CameraPositionClipData>(j, key));
+        break;
+    case ClipType::faceCenter: d = ClipData::faceCenter(readRequired<FaceCenterClipData>(j, key)); break;
+    case ClipType::cameraOnly: d = ClipData::cameraOnly(readRequired<CameraOnlyClipData>(j, key)); break;
+    case ClipType::cameraZoom: d = ClipData::cameraZoom(readRequired<CameraZoomClipData>(j, key)); break;
+    case ClipType::videoZoom: d = ClipData::videoZoom(readRequired<CameraZoomClipData>(j, key)); break;
+    }
+}
+
+void to_json(ojson& j, const EditorClip& c) {
+    j = ojson::object();
+    j["id"] = json::uuidText(c.id);
+    j["name"] = c.name;
+    j["startTime"] = c.startTime;
+    j["duration"] = c.duration;
+    j["sourceStartTime"] = c.sourceStartTime;
+    j["sourceDuration"] = c.sourceDuration;
+    j["playbackSpeed"] = c.playbackSpeed;
+    j["applySpeedToCamera"] = c.applySpeedToCamera;
+    j["color"] = hexString(c.color);
+    if (c.outTransition) j["outTransition"] = *c.outTransition;
+    if (c.inTransition) j["inTransition"] = *c.inTransition;
+    if (c.audioFade) j["audioFade"] = *c.audioFade;
+    ojson effects = ojson::array();
+    for (const auto& e : c.effects) effects.push_back(e);
+    j["effects"] = std::move(effects);
+    if (c.videoSettingsOverride) j["videoSettingsOverride"] = *c.videoSettingsOverride;
+    j["clipData"] = c.clipData;
+}
+
+void from_json(const ojson& j, EditorClip& c) {
+    c.id = json::asUuid(json::required(j, "id"), "id");
+    c.name = json::asString(json::required(j, "name"), "name");
+    c.startTime = requiredNumber(j, "startTime");
+    c.duration = requiredNumber(j, "duration");
+    const ojson* v = json::optional(j, "sourceStartTime");
+    c.sourceStartTime = v ? json::asDouble(*v, "sourceStartTime") : 0.0;
+    v = json::optional(j, "sourceDuration");
+    const double sourceDuration = v ? json::asDouble(*v, "sourceDuration") : 0.0;
+    c.sourceDuration = sourceDuration > 0.0 ? sourceDuration : c.duration;
+    v = json::optional(j, "playbackSpeed");
+    c.playbackSpeed = v ? json::asDouble(*v, "playbackSpeed") : 1.0;
+    v = json::optional(j, "applySpeedToCamera");
+    c.applySpeedToCamera = v ? json::asBool(*v, "applySpeedToCamera") : false;
+    c.outTransition = readOptional<VideoTransition>(j, "outTransition");
+    c.inTransition = readOptional<VideoTransition>(j, "inTransition");
+    c.audioFade = readOptional<AudioFadeEffect>(j, "audioFade");
+    c.effects.clear();
+    if (const ojson* effects = json::optional(j, "effects")) {
+        if (!effects->is_array()) json::fail("effects", "expected an array");
+        c.effects.reserve(effects->size());
+        for (const ojson& e : *effects) c.effects.push_back(readValue<ClipEffect>(e));
+    }
+    c.videoSettingsOverride = readOptional<VideoClipSettings>(j, "videoSettingsOverride");
+    c.clipData = readRequired<ClipData>(j, "clipData");
+    c.color = colorFromHex(json::asString(json::required(j, "color"), "color")).value_or(Color::standardPurple());
+}
+
+} // namespace zavoro::timeline

@@ -1,0 +1,146 @@
+#pragma once
+// One clip of a timeline track: where it sits, what stretch of its source it plays and how
+// fast, its transitions, fades, effects, an optional look of its own, and its payload.
+
+#include "timeline/AudioClipData.h"
+#include "timeline/ClipEffect.h"
+#include "timeline/Color.h"
+#include "timeline/FaceBlurClipData.h"
+#include "timeline/FaceCenterClipData.h"
+#include "timeline/MagicZoomClipData.h"
+#include "timeline/RegionClipData.h"
+#include "timeline/ShapeClipData.h"
+#include "timeline/SubtitleClipData.h"
+#include "timeline/TextClipData.h"
+#include "timeline/Transitions.h"
+#include "timeline/VideoClipSettings.h"
+
+#include <QByteArray>
+#include <QUrl>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zavoro::timeline {
+
+// The kind of a clip; one per track kind, with the same names in the same order.
+enum class ClipType {
+    video,
+    audio,
+    text,
+    subtitle,
+    magicZoom,
+    shape,
+    blur,
+    faceBlur,
+    cameraPosition,
+    faceCenter,
+    cameraOnly,
+    cameraZoom,
+    videoZoom
+};
+
+inline constexpr std::array<ClipType, 13> allClipTypes{
+    ClipType::video,    ClipType::audio,          ClipType::text,       ClipType::subtitle,   ClipType::magicZoom,
+    ClipType::shape,    ClipType::blur,           ClipType::faceBlur,   ClipType::cameraPosition,
+    ClipType::faceCenter, ClipType::cameraOnly,   ClipType::cameraZoom, ClipType::videoZoom};
+
+// The stored tag: the case name ("video", "magicZoom", ...).
+std::string_view rawValue(ClipType type);
+// Exactly one of the thirteen tags, else none.
+std::optional<ClipType> clipTypeFromRaw(std::string_view text);
+
+// The payload of a video clip: its media, and thumbnails that are made on demand and never stored.
+struct VideoClipData {
+    QUrl url;
+    std::optional<std::vector<QByteArray>> thumbnails;
+
+    bool operator==(const VideoClipData&) const = default;
+};
+
+// A clip's kind and the data of that kind. Camera-zoom and main-video-zoom clips carry the
+// same payload type; the kind tells them apart.
+class ClipData {
+public:
+    using Payload = std::variant<VideoClipData, AudioClipData, TextClipData, SubtitleClipData, MagicZoomClipData,
+                                 ShapeClipData, BlurClipData, FaceBlurClipData, CameraPositionClipData,
+                                 FaceCenterClipData, CameraOnlyClipData, CameraZoomClipData>;
+
+    // A video clip without media.
+    ClipData() = default;
+
+    static ClipData video(QUrl url, std::optional<std::vector<QByteArray>> thumbnails = std::nullopt);
+    static ClipData audio(AudioClipData data) { return {ClipType::audio, std::move(data)}; }
+    static ClipData text(TextClipData data) { return {ClipType::text, std::move(data)}; }
+    static ClipData subtitle(SubtitleClipData data) { return {ClipType::subtitle, std::move(data)}; }
+    static ClipData magicZoom(MagicZoomClipData data) { return {ClipType::magicZoom, std::move(data)}; }
+    static ClipData shape(ShapeClipData data) { return {ClipType::shape, std::move(data)}; }
+    static ClipData blur(BlurClipData data) { return {ClipType::blur, std::move(data)}; }
+    static ClipData faceBlur(FaceBlurClipData data) { return {ClipType::faceBlur, std::move(data)}; }
+    static ClipData cameraPosition(CameraPositionClipData data) { return {ClipType::cameraPosition, std::move(data)}; }
+    static ClipData faceCenter(FaceCenterClipData data) { return {ClipType::faceCenter, std::move(data)}; }
+    static ClipData cameraOnly(CameraOnlyClipData data) { return {ClipType::cameraOnly, std::move(data)}; }
+    static ClipData cameraZoom(CameraZoomClipData data) { return {ClipType::cameraZoom, std::move(data)}; }
+    static ClipData videoZoom(CameraZoomClipData data) { return {ClipType::videoZoom, std::move(data)}; }
+
+    ClipType type() const { return type_; }
+    const Payload& payload() const { return payload_; }
+
+    // The payload when it is of type T, else nullptr (cameraZoom and videoZoom both give a
+    // CameraZoomClipData; ask type() which one it is).
+    template <class T> const T* get() const { return std::get_if<T>(&payload_); }
+    template <class T> T* get() { return std::get_if<T>(&payload_); }
+
+    bool operator==(const ClipData&) const = default;
+
+private:
+    ClipData(ClipType type, Payload payload) : type_(type), payload_(std::move(payload)) {}
+
+    ClipType type_ = ClipType::video;
+    Payload payload_;
+};
+
+struct EditorClip {
+    QUuid id = QUuid::createUuid();
+    std::string name;
+    double startTime = 0.0;       // seconds on the timeline
+    double duration = 0.0;        // seconds on the timeline
+    double sourceStartTime = 0.0; // seconds in the source media
+    double sourceDuration = 0.0;  // seconds of source media covered
+    double playbackSpeed = 1.0;   // source seconds per timeline second
+    bool applySpeedToCamera = false;
+    Color color = Color::standardPurple();
+    std::optional<VideoTransition> outTransition;
+    std::optional<VideoTransition> inTransition;
+    std::optional<AudioFadeEffect> audioFade;
+    std::vector<ClipEffect> effects;
+    std::optional<VideoClipSettings> videoSettingsOverride;
+    ClipData clipData;
+
+    // The name of the clip's kind as shown to the user ("Video", "Vuzev Adaz", "Main Video Zoom", ...).
+    std::string_view typeDisplayName() const;
+
+    bool operator==(const EditorClip&) const = default;
+};
+
+// The display name of a clip kind: the raw value of the track kind of the same name.
+std::string_view displayName(ClipType type);
+
+// JSON forms. Readers throw json::DecodeError; the clip reader applies the defaults of the
+// optional keys and reads the two older payload forms (audio with "url"/"waveform" at the
+// payload level, face blur under "blurData").
+void to_json(nlohmann::ordered_json& j, ClipType type);
+void from_json(const nlohmann::ordered_json& j, ClipType& type);
+void to_json(nlohmann::ordered_json& j, const ClipData& data);
+void from_json(const nlohmann::ordered_json& j, ClipData& data);
+void to_json(nlohmann::ordered_json& j, const EditorClip& clip);
+void from_json(const nlohmann::ordered_json& j, EditorClip& clip);
+
+} // namespace zavoro::timeline

@@ -1,0 +1,102 @@
+#pragma once
+// The editing document of a project: typed tracks of clips, the timeline's length, the
+// playhead and the view's zoom. A plain value; copying it copies everything.
+
+#include "core/Expected.h"
+#include "timeline/Color.h"
+#include "timeline/EditorClip.h"
+
+#include <QByteArray>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zavoro::timeline {
+
+enum class TrackType {
+    video,
+    audio,
+    text,
+    subtitle,
+    magicZoom,
+    shape,
+    blur,
+    faceBlur,
+    cameraPosition,
+    faceCenter,
+    cameraOnly,
+    cameraZoom,
+    videoZoom
+};
+
+inline constexpr std::array<TrackType, 13> allTrackTypes{
+    TrackType::video,      TrackType::audio,      TrackType::text,       TrackType::subtitle,
+    TrackType::magicZoom,  TrackType::shape,      TrackType::blur,       TrackType::faceBlur,
+    TrackType::cameraPosition, TrackType::faceCenter, TrackType::cameraOnly, TrackType::cameraZoom,
+    TrackType::videoZoom};
+
+// The stored and shown name: "Video", "Vuzev Adaz", "Main Video Zoom", ...
+std::string_view rawValue(TrackType type);
+// Exactly one of the thirteen raw values (case and spaces count), else none.
+std::optional<TrackType> trackTypeFromRaw(std::string_view text);
+// The symbol name of the kind's icon, looked up in the interface's icon table.
+std::string_view iconName(TrackType type);
+// The kind's colour in the timeline views.
+Color trackColor(TrackType type);
+// The clip kind a track of this kind holds (the same name).
+ClipType clipType(TrackType type);
+
+struct EditorTrack {
+    QUuid id = QUuid::createUuid();
+    TrackType type = TrackType::video;
+    std::vector<EditorClip> clips;
+    bool isLocked = false;
+    bool isVisible = true;
+    bool isMuted = false;
+
+    bool operator==(const EditorTrack&) const = default;
+};
+
+// Why a timeline document could not be read or written.
+struct TimelineCodingError {
+    enum class Code {
+        notJson,         // the bytes are not JSON text
+        invalidDocument, // a key is missing or a value is wrong
+        notFinite,       // a number to write is infinite or not a number
+        notWritable,     // a text to write is not valid UTF-8
+    };
+    Code code = Code::invalidDocument;
+    std::string detail; // what failed, for the log
+
+    std::string message() const;
+};
+
+struct EditorTimeline {
+    std::vector<EditorTrack> tracks;
+    double duration = 0.0;    // seconds
+    double currentTime = 0.0; // playhead, seconds
+    double zoom = 1.0;        // 100 points per second of timeline at zoom 1
+
+    // The document from compact JSON bytes; any failure rejects it whole.
+    static Expected<EditorTimeline, TimelineCodingError> decode(const QByteArray& data);
+    // Compact UTF-8 JSON; fails whole when a number is not finite.
+    Expected<QByteArray, TimelineCodingError> encode() const;
+
+    bool operator==(const EditorTimeline&) const = default;
+};
+
+// JSON forms: every key written and required. Readers throw json::DecodeError.
+void to_json(nlohmann::ordered_json& j, TrackType type);
+void from_json(const nlohmann::ordered_json& j, TrackType& type);
+void to_json(nlohmann::ordered_json& j, const EditorTrack& track);
+void from_json(const nlohmann::ordered_json& j, EditorTrack& track);
+void to_json(nlohmann::ordered_json& j, const EditorTimeline& timeline);
+void from_json(const nlohmann::ordered_json& j, EditorTimeline& timeline);
+
+} // namespace zavoro::timeline

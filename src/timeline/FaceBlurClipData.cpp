@@ -1,0 +1,108 @@
+#include "timeline/FaceBlurClipData.h"
+
+#include "core/JsonCoding.h"
+#include "timeline/PayloadJson.h"
+
+namespace zavoro::timeline {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+using Mode = FaceBlurClipData::FaceBlurMode;
+using Shape = FaceBlurClipData::FaceBlurShape;
+using Keyframe = FaceBlurClipData::FaceBlurKeyframe;
+
+ojson keyframesJson(const std::vector<Keyframe>& keyframes) {
+    ojson array = ojson::array();
+    for (const auto& k : keyframes) array.push_back(k);
+    return array;
+}
+
+std::vector<Keyframe> keyframesFromJson(const ojson& array) {
+    if (!array.is_array()) json::fail("faces", "expected an array of keyframes");
+    std::vector<Keyframe> keyframes;
+    keyframes.reserve(array.size());
+    for (const ojson& k : array) from_json(k, keyframes.emplace_back());
+    return keyframes;
+}
+
+double finite(double v) { return payload::number(v, 0.0); }
+
+} // namespace
+
+std::string_view rawValue(Mode mode) {
+    switch (mode) {
+    case Mode::blur: return "Blur";
+    case Mode::mosaic: return "Mosaic";
+    }
+    return "Blur";
+}
+
+std::string_view rawValue(Shape shape) {
+    switch (shape) {
+    case Shape::circle: return "Circle";
+    case Shape::box: return "Box";
+    }
+    return "Circle";
+}
+
+std::optional<Mode> faceBlurModeFromRaw(std::string_view text) {
+    for (Mode mode : allFaceBlurModes)
+        if (text == rawValue(mode)) return mode;
+    return std::nullopt;
+}
+
+std::optional<Shape> faceBlurShapeFromRaw(std::string_view text) {
+    for (Shape shape : allFaceBlurShapes)
+        if (text == rawValue(shape)) return shape;
+    return std::nullopt;
+}
+
+void to_json(ojson& j, const Keyframe& k) {
+    j = ojson::object();
+    j["time"] = finite(k.time);
+    j["bounds"] = Rect{{finite(k.bounds.origin.x), finite(k.bounds.origin.y)},
+                       {finite(k.bounds.size.width), finite(k.bounds.size.height)}};
+}
+
+void from_json(const ojson& j, Keyframe& k) {
+    k.time = payload::requiredDouble(j, "time");
+    from_json(json::required(j, "bounds"), k.bounds);
+}
+
+void to_json(ojson& j, const FaceBlurClipData& d) {
+    j = ojson::object();
+    j["blurRadius"] = payload::number(d.blurRadius, 30.0);
+    j["mosaicSize"] = payload::number(d.mosaicSize, 16.0);
+    j["mode"] = std::string(rawValue(d.mode));
+    j["shape"] = std::string(rawValue(d.shape));
+    if (d.sourceClipId) j["sourceClipId"] = json::uuidText(*d.sourceClipId);
+    if (d.originalVideoSize)
+        j["originalVideoSize"] = Size{finite(d.originalVideoSize->width), finite(d.originalVideoSize->height)};
+    ojson faces = ojson::array();
+    for (const auto& [id, keyframes] : d.faces) {
+        faces.push_back(json::uuidText(id));
+        faces.push_back(keyframesJson(keyframes));
+    }
+    j["faces"] = std::move(faces);
+}
+
+void from_json(const ojson& j, FaceBlurClipData& d) {
+    d.blurRadius = payload::requiredDouble(j, "blurRadius");
+    d.mosaicSize = payload::requiredDouble(j, "mosaicSize");
+    d.mode = payload::requiredEnum(j, "mode", faceBlurModeFromRaw);
+    d.shape = payload::requiredEnum(j, "shape", faceBlurShapeFromRaw);
+    const ojson* source = json::optional(j, "sourceClipId");
+    d.sourceClipId = source ? std::optional(json::asUuid(*source, "sourceClipId")) : std::nullopt;
+    d.originalVideoSize.reset();
+    if (const ojson* size = json::optional(j, "originalVideoSize")) from_json(*size, d.originalVideoSize.emplace());
+
+    const ojson& faces = json::required(j, "faces");
+    if (!faces.is_array()) json::fail("faces", "expected an array alternating track ids and keyframes");
+    if (faces.size() % 2 != 0) json::fail("faces", "odd number of elements");
+    d.faces.clear();
+    for (std::size_t i = 0; i < faces.size(); i += 2)
+        d.faces[json::asUuid(faces[i], "faces")] = keyframesFromJson(faces[i + 1]);
+}
+
+} // namespace zavoro::timeline

@@ -1,0 +1,45 @@
+#include "timeline/FaceCenterClipData.h"
+
+#include "core/JsonCoding.h"
+#include "timeline/PayloadJson.h"
+
+namespace zavoro::timeline {
+
+using ojson = nlohmann::ordered_json;
+using Easing = FaceCenterClipData::FaceCenterEasing;
+
+std::string_view rawValue(Easing easing) {
+    switch (easing) {
+    case Easing::linear: return "Linear";
+    case Easing::easeIn: return "Ease In";
+    case Easing::easeOut: return "Ease Out";
+    case Easing::easeInOut: return "Ease In Out";
+    case Easing::smooth: return "Smooth";
+    }
+    return "Ease In Out";
+}
+
+std::optional<Easing> faceCenterEasingFromRaw(std::string_view text) {
+    for (Easing easing : allFaceCenterEasings)
+        if (text == rawValue(easing)) return easing;
+    return std::nullopt;
+}
+
+void to_json(ojson& j, const FaceCenterClipData& d) {
+    j = ojson::object();
+    j["offsetX"] = payload::number(d.offsetX, 0.0);
+    j["offsetY"] = payload::number(d.offsetY, 0.0);
+    j["animationDuration"] = payload::number(d.animationDuration, 0.0);
+    j["easing"] = std::string(rawValue(d.easing));
+    j["isAutoDetected"] = d.isAutoDetected;
+}
+
+void from_json(const ojson& j, FaceCenterClipData& d) {
+    d.offsetX = payload::requiredDouble(j, "offsetX");
+    d.offsetY = payload::requiredDouble(j, "offsetY");
+    d.animationDuration = payload::requiredDouble(j, "animationDuration");
+    d.easing = payload::requiredEnum(j, "easing", faceCenterEasingFromRaw);
+    d.isAutoDetected = payload::requiredBool(j, "isAutoDetected");
+}
+
+} // namespace zavoro::timeline

@@ -1,0 +1,142 @@
+#include "timeline/RegionClipData.h"
+
+#include "core/JsonCoding.h"
+#include "timeline/PayloadJson.h"
+
+namespace zavoro::timeline {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+using PositionEasing = CameraPositionClipData::CameraPositionEasing;
+using TransitionType = CameraPositionClipData::CameraPositionTransitionType;
+using ZoomEasing = CameraZoomClipData::CameraZoomEasing;
+
+template <class E, std::size_t N> std::optional<E> fromRaw(const std::array<E, N>& cases, std::string_view text) {
+    for (E value : cases)
+        if (text == rawValue(value)) return value;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string_view rawValue(PositionEasing easing) {
+    switch (easing) {
+    case PositionEasing::linear: return "Linear";
+    case PositionEasing::smooth: return "Smooth";
+    case PositionEasing::easeIn: return "Ease In";
+    case PositionEasing::easeOut: return "Ease Out";
+    case PositionEasing::easeInOut: return "Ease In Out";
+    case PositionEasing::snappy: return "Snappy";
+    case PositionEasing::spring: return "Spring";
+    }
+    return "Ease In Out";
+}
+
+std::string_view rawValue(TransitionType type) {
+    switch (type) {
+    case TransitionType::slide: return "Slide";
+    case TransitionType::scale: return "Scale";
+    }
+    return "Slide";
+}
+
+std::string_view rawValue(ZoomEasing easing) {
+    switch (easing) {
+    case ZoomEasing::linear: return "Linear";
+    case ZoomEasing::easeIn: return "Ease In";
+    case ZoomEasing::easeOut: return "Ease Out";
+    case ZoomEasing::easeInOut: return "Ease In Out";
+    case ZoomEasing::spring: return "Spring";
+    }
+    return "Ease In Out";
+}
+
+std::optional<PositionEasing> cameraPositionEasingFromRaw(std::string_view text) {
+    return fromRaw(allCameraPositionEasings, text);
+}
+
+std::optional<TransitionType> cameraPositionTransitionTypeFromRaw(std::string_view text) {
+    return fromRaw(allCameraPositionTransitionTypes, text);
+}
+
+std::optional<ZoomEasing> cameraZoomEasingFromRaw(std::string_view text) {
+    return fromRaw(allCameraZoomEasings, text);
+}
+
+CameraPositionClipData CameraPositionClipData::forCameraPosition(int number) {
+    CameraPositionClipData data;
+    if (number >= 1 && number <= 9) {
+        const int column = (number - 1) % 3; // 0 left, 1 centre, 2 right
+        const int row = (number - 1) / 3;    // 0 bottom, 1 middle, 2 top
+        data.positionX = column * 0.5;
+        data.positionY = 1.0 - row * 0.5;
+    } else {
+        data.positionX = 1.0;
+        data.positionY = 1.0;
+    }
+    data.animationDuration = 0.5;
+    data.easing = PositionEasing::easeInOut;
+    data.transitionType = TransitionType::slide;
+    return data;
+}
+
+void to_json(ojson& j, const BlurClipData& d) {
+    j = ojson::object();
+    j["position"] = Point{payload::number(d.position.x, 0.5), payload::number(d.position.y, 0.5)};
+    j["size"] = Size{payload::number(d.size.width, 0.0), payload::number(d.size.height, 0.0)};
+    j["blurRadius"] = payload::number(d.blurRadius, 0.0);
+    j["cornerRadius"] = payload::number(d.cornerRadius, 0.0);
+}
+
+void from_json(const ojson& j, BlurClipData& d) {
+    from_json(json::required(j, "position"), d.position);
+    from_json(json::required(j, "size"), d.size);
+    d.blurRadius = payload::requiredDouble(j, "blurRadius");
+    d.cornerRadius = payload::requiredDouble(j, "cornerRadius");
+}
+
+void to_json(ojson& j, const CameraOnlyClipData& d) {
+    j = ojson::object();
+    j["enterDuration"] = payload::number(d.enterDuration, 0.0);
+    j["exitDuration"] = payload::number(d.exitDuration, 0.0);
+    j["blurRadius"] = payload::number(d.blurRadius, 0.0);
+}
+
+void from_json(const ojson& j, CameraOnlyClipData& d) {
+    d.enterDuration = payload::requiredDouble(j, "enterDuration");
+    d.exitDuration = payload::requiredDouble(j, "exitDuration");
+    d.blurRadius = payload::requiredDouble(j, "blurRadius");
+}
+
+void to_json(ojson& j, const CameraPositionClipData& d) {
+    j = ojson::object();
+    j["positionX"] = payload::number(d.positionX, 1.0);
+    j["positionY"] = payload::number(d.positionY, 1.0);
+    j["animationDuration"] = payload::number(d.animationDuration, 0.0);
+    j["easing"] = std::string(rawValue(d.easing));
+    j["transitionType"] = std::string(rawValue(d.transitionType));
+}
+
+void from_json(const ojson& j, CameraPositionClipData& d) {
+    d.positionX = payload::requiredDouble(j, "positionX");
+    d.positionY = payload::requiredDouble(j, "positionY");
+    d.animationDuration = payload::requiredDouble(j, "animationDuration");
+    d.easing = payload::requiredEnum(j, "easing", cameraPositionEasingFromRaw);
+    d.transitionType = payload::requiredEnum(j, "transitionType", cameraPositionTransitionTypeFromRaw);
+}
+
+void to_json(ojson& j, const CameraZoomClipData& d) {
+    j = ojson::object();
+    j["targetScale"] = payload::number(d.targetScale, 1.0);
+    j["animationDuration"] = payload::number(d.animationDuration, 0.0);
+    j["easing"] = std::string(rawValue(d.easing));
+}
+
+void from_json(const ojson& j, CameraZoomClipData& d) {
+    d.targetScale = payload::requiredDouble(j, "targetScale");
+    d.animationDuration = payload::requiredDouble(j, "animationDuration");
+    d.easing = payload::requiredEnum(j, "easing", cameraZoomEasingFromRaw);
+}
+
+} // namespace zavoro::timeline

@@ -1,0 +1,53 @@
+#include "timeline/ShapeClipData.h"
+
+#include "core/JsonCoding.h"
+#include "timeline/PayloadJson.h"
+
+namespace zavoro::timeline {
+
+using ojson = nlohmann::ordered_json;
+using ShapeType = ShapeClipData::ShapeType;
+
+std::string_view rawValue(ShapeType type) {
+    switch (type) {
+    case ShapeType::rectangle: return "Rectangle";
+    case ShapeType::circle: return "Circle";
+    case ShapeType::roundedRect: return "Rounded Rect";
+    case ShapeType::arrow: return "Arrow";
+    case ShapeType::line: return "Line";
+    }
+    return "Rectangle";
+}
+
+std::optional<ShapeType> shapeTypeFromRaw(std::string_view text) {
+    for (ShapeType type : allShapeTypes)
+        if (text == rawValue(type)) return type;
+    return std::nullopt;
+}
+
+void to_json(ojson& j, const ShapeClipData& d) {
+    j = ojson::object();
+    j["shapeType"] = std::string(rawValue(d.shapeType));
+    j["position"] = Point{payload::number(d.position.x, 0.5), payload::number(d.position.y, 0.5)};
+    j["size"] = Size{payload::number(d.size.width, 1.0), payload::number(d.size.height, 1.0)};
+    j["rotation"] = payload::number(d.rotation, 0.0);
+    j["fillColor"] = hexString(d.fillColor);
+    j["strokeColor"] = hexString(d.strokeColor);
+    j["strokeWidth"] = payload::number(d.strokeWidth, 1.0);
+    j["cornerRadius"] = payload::number(d.cornerRadius, 0.0);
+    j["opacity"] = payload::number(d.opacity, 1.0);
+}
+
+void from_json(const ojson& j, ShapeClipData& d) {
+    d.shapeType = payload::requiredEnum(j, "shapeType", shapeTypeFromRaw);
+    from_json(json::required(j, "position"), d.position);
+    from_json(json::required(j, "size"), d.size);
+    d.rotation = payload::requiredDouble(j, "rotation");
+    d.fillColor = payload::requiredColor(j, "fillColor", ShapeClipData::defaultFillColor);
+    d.strokeColor = payload::requiredColor(j, "strokeColor", ShapeClipData::defaultStrokeColor);
+    d.strokeWidth = payload::requiredDouble(j, "strokeWidth");
+    d.cornerRadius = payload::requiredDouble(j, "cornerRadius");
+    d.opacity = payload::requiredDouble(j, "opacity");
+}
+
+} // namespace zavoro::timeline

@@ -1,0 +1,219 @@
+#include "timeline/TextClipData.h"
+
+#include "core/JsonCoding.h"
+#include "timeline/PayloadJson.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::timeline {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+using Type = TextAnimationType;
+
+// Clamps to 0 … 1; 0 / 0 and other results that are not numbers count as 0.
+double unit(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+
+// The animation named by stored text, accepting older names; unknown names give none.
+Type animationTypeFromName(std::string_view name) {
+    if (name.find("Fade") != std::string_view::npos) return Type::fade;
+    if (name.find("Zoom") != std::string_view::npos) return Type::zoom;
+    if (name == "Slide Left" || name == "Slide In Left") return Type::slideLeft;
+    if (name == "Slide Right" || name == "Slide In Right") return Type::slideRight;
+    if (name == "Slide Top" || name == "Slide In Top") return Type::slideTop;
+    if (name == "Slide Bottom" || name == "Slide In Bottom") return Type::slideBottom;
+    return textAnimationTypeFromRaw(name).value_or(Type::none);
+}
+
+ojson optionalColorJson(const std::optional<Color>& color) {
+    return color ? ojson(hexString(*color)) : ojson(nullptr);
+}
+
+} // namespace
+
+std::string_view rawValue(TextAlignment alignment) {
+    switch (alignment) {
+    case TextAlignment::leading: return "leading";
+    case TextAlignment::center: return "center";
+    case TextAlignment::trailing: return "trailing";
+    }
+    return "center";
+}
+
+std::string_view rawValue(TextEffect effect) {
+    switch (effect) {
+    case TextEffect::none: return "None";
+    case TextEffect::glow: return "Glow";
+    case TextEffect::outline: return "Outline";
+    case TextEffect::neon: return "Neon";
+    case TextEffect::shadow3D: return "3D Shadow";
+    case TextEffect::gradient: return "Gradient";
+    case TextEffect::blur: return "Motion Blur";
+    }
+    return "None";
+}
+
+std::string_view rawValue(Type type) {
+    switch (type) {
+    case Type::none: return "None";
+    case Type::fade: return "Fade";
+    case Type::zoom: return "Zoom";
+    case Type::slideLeft: return "Slide Left";
+    case Type::slideRight: return "Slide Right";
+    case Type::slideTop: return "Slide Top";
+    case Type::slideBottom: return "Slide Bottom";
+    }
+    return "None";
+}
+
+std::optional<TextEffect> textEffectFromRaw(std::string_view text) {
+    for (TextEffect effect : allTextEffects)
+        if (text == rawValue(effect)) return effect;
+    return std::nullopt;
+}
+
+std::optional<Type> textAnimationTypeFromRaw(std::string_view text) {
+    for (Type type : allTextAnimationTypes)
+        if (text == rawValue(type)) return type;
+    return std::nullopt;
+}
+
+Type mirrored(Type type) {
+    switch (type) {
+    case Type::slideLeft: return Type::slideRight;
+    case Type::slideRight: return Type::slideLeft;
+    case Type::slideTop: return Type::slideBottom;
+    case Type::slideBottom: return Type::slideTop;
+    default: return type;
+    }
+}
+
+TextAnimationPhases TextAnimationData::animationPhases(double clipStart, double clipDuration, double time) const {
+    TextAnimationPhases phases;
+    if (animation == Type::none) return phases;
+    const double e = time - clipStart;
+    const double d = duration;
+    const double exitStart = clipDuration - d;
+
+    if (e < 0.0)
+        phases.entry = TextAnimationPhase{animation, 0.0, true};
+    else if (e <= d)
+        phases.entry = TextAnimationPhase{animation, unit(e / d), true};
+
+    if (e > clipDuration)
+        phases.exit = TextAnimationPhase{mirrored(animation), 1.0, false};
+    else if (e >= exitStart)
+        phases.exit = TextAnimationPhase{mirrored(animation), unit((e - exitStart) / d), false};
+    return phases;
+}
+
+double TextAnimationData::animatedOpacity(double clipStart, double clipDuration, double time) const {
+    const auto phases = animationPhases(clipStart, clipDuration, time);
+    double opacity = 1.0;
+    if (const auto& p = phases.entry) opacity *= p->type == Type::zoom ? std::min(2.0 * p->progress, 1.0) : p->progress;
+    if (const auto& p = phases.exit)
+        opacity *= p->type == Type::zoom ? std::max(1.0 - 2.0 * p->progress, 0.0) : 1.0 - p->progress;
+    return opacity;
+}
+
+double TextAnimationData::animatedScale(double clipStart, double clipDuration, double time) const {
+    const auto phases = animationPhases(clipStart, clipDuration, time);
+    double scale = 1.0;
+    if (const auto& p = phases.entry; p && p->type == Type::zoom) scale *= 0.3 + 0.7 * p->progress;
+    if (const auto& p = phases.exit; p && p->type == Type::zoom) scale *= 1.0 - 0.7 * p->progress;
+    return scale;
+}
+
+TextSlideOffset TextAnimationData::slideOffset(Type type, bool entering, double progress) {
+    constexpr double travel = 40.0;
+    const double away = entering ? 1.0 - progress : progress;
+    // Sign of the travel: an entering slide starts on its named side, a leaving one heads
+    // away from the side it is named after.
+    const double sign = entering ? 1.0 : -1.0;
+    switch (type) {
+    case Type::slideLeft: return {-sign * travel * away, 0.0};
+    case Type::slideRight: return {sign * travel * away, 0.0};
+    case Type::slideTop: return {0.0, -sign * travel * away};
+    case Type::slideBottom: return {0.0, sign * travel * away};
+    default: return {};
+    }
+}
+
+TextClipData TextClipData::forText(std::string text) {
+    TextClipData data;
+    data.text = std::move(text);
+    return data;
+}
+
+void to_json(ojson& j, TextAlignment alignment) { j = std::string(rawValue(alignment)); }
+
+void from_json(const ojson& j, TextAlignment& alignment) {
+    const std::string text = json::asString(j, "alignment");
+    alignment = text == "leading" ? TextAlignment::leading
+                : text == "trailing" ? TextAlignment::trailing
+                                     : TextAlignment::center;
+}
+
+void to_json(ojson& j, const TextAnimationData& d) {
+    j = ojson::object();
+    j["animation"] = std::string(rawValue(d.animation));
+    j["duration"] = payload::number(d.duration, 0.4);
+}
+
+void from_json(const ojson& j, TextAnimationData& d) {
+    const ojson* name = json::optional(j, "animation");
+    d.animation = name && name->is_string() ? animationTypeFromName(name->get<std::string>()) : Type::none;
+    d.duration = payload::optionalDouble(j, "duration", 0.4);
+}
+
+void to_json(ojson& j, const TextClipData& d) {
+    using payload::number;
+    j = ojson::object();
+    j["text"] = d.text;
+    j["font"] = d.font;
+    j["fontSize"] = number(d.fontSize, 48.0);
+    j["fontWeight"] = d.fontWeight;
+    j["textColor"] = hexString(d.textColor);
+    j["backgroundColor"] = optionalColorJson(d.backgroundColor);
+    j["position"] = Point{number(d.position.x, 0.5), number(d.position.y, 0.1)};
+    j["alignment"] = d.alignment;
+    j["shadowColor"] = hexString(d.shadowColor);
+    j["shadowRadius"] = number(d.shadowRadius, 4.0);
+    j["borderColor"] = optionalColorJson(d.borderColor);
+    j["borderWidth"] = number(d.borderWidth, 0.0);
+    j["effect"] = std::string(rawValue(d.effect));
+    j["effectColor"] = hexString(d.effectColor);
+    j["effectIntensity"] = number(d.effectIntensity, 1.0);
+    j["animation"] = d.animation;
+}
+
+void from_json(const ojson& j, TextClipData& d) {
+    using namespace payload;
+    using TC = TextClipData;
+    d.text = requiredString(j, "text");
+    d.font = requiredString(j, "font");
+    d.fontSize = requiredDouble(j, "fontSize");
+    d.fontWeight = requiredString(j, "fontWeight");
+    d.textColor = requiredColor(j, "textColor", TC::white);
+    d.backgroundColor = colorOrNone(j, "backgroundColor");
+    from_json(json::required(j, "position"), d.position);
+    from_json(json::required(j, "alignment"), d.alignment);
+    d.shadowColor = requiredColor(j, "shadowColor", TC::halfBlack);
+    d.shadowRadius = requiredDouble(j, "shadowRadius");
+    d.borderColor = colorOrNone(j, "borderColor");
+    d.borderWidth = requiredDouble(j, "borderWidth");
+    d.effect = TextEffect::none;
+    if (const ojson* effect = json::optional(j, "effect")) {
+        const auto parsed = textEffectFromRaw(json::asString(*effect, "effect"));
+        if (!parsed) json::fail("effect", "unknown value");
+        d.effect = *parsed;
+    }
+    d.effectColor = optionalColor(j, "effectColor", TC::cyan);
+    d.effectIntensity = optionalDouble(j, "effectIntensity", 1.0);
+    d.animation = TextAnimationData{};
+    if (const ojson* animation = json::optional(j, "animation")) from_json(*animation, d.animation);
+}
+
+} // namespace zavoro::timeline

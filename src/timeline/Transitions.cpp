@@ -1,0 +1,58 @@
+#include "timeline/Transitions.h"
+
+#include "core/JsonCoding.h"
+
+namespace zavoro::timeline {
+
+using ojson = nlohmann::ordered_json;
+
+std::string_view rawValue(TransitionType type) {
+    switch (type) {
+    case TransitionType::crossDissolve: return "crossDissolve";
+    case TransitionType::zoomOutIn: return "zoomOutIn";
+    case TransitionType::slideLeft: return "slideLeft";
+    case TransitionType::slideRight: return "slideRight";
+    case TransitionType::slideUp: return "slideUp";
+    case TransitionType::slideDown: return "slideDown";
+    }
+    return "crossDissolve";
+}
+
+std::optional<TransitionType> transitionTypeFromRaw(std::string_view text) {
+    for (auto type : allTransitionTypes)
+        if (text == rawValue(type)) return type;
+    return std::nullopt;
+}
+
+TransitionType parseTransitionType(std::string_view text) {
+    if (text == "zoomIn" || text == "zoomOut") return TransitionType::zoomOutIn;
+    return transitionTypeFromRaw(text).value_or(TransitionType::crossDissolve);
+}
+
+void to_json(ojson& j, TransitionType type) { j = std::string(rawValue(type)); }
+
+void from_json(const ojson& j, TransitionType& type) { type = parseTransitionType(json::asString(j, "type")); }
+
+void to_json(ojson& j, const VideoTransition& t) {
+    j = ojson::object();
+    j["type"] = t.type;
+    j["duration"] = t.duration;
+}
+
+void from_json(const ojson& j, VideoTransition& t) {
+    from_json(json::required(j, "type"), t.type);
+    t.duration = json::asDouble(json::required(j, "duration"), "duration");
+}
+
+void to_json(ojson& j, const AudioFadeEffect& f) {
+    j = ojson::object();
+    j["fadeInDuration"] = f.fadeInDuration;
+    j["fadeOutDuration"] = f.fadeOutDuration;
+}
+
+void from_json(const ojson& j, AudioFadeEffect& f) {
+    f.fadeInDuration = json::asDouble(json::required(j, "fadeInDuration"), "fadeInDuration");
+    f.fadeOutDuration = json::asDouble(json::required(j, "fadeOutDuration"), "fadeOutDuration");
+}
+
+} // namespace zavoro::timeline

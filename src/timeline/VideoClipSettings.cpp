@@ -1,0 +1,96 @@
+#include "timeline/VideoClipSettings.h"
+
+#include "core/JsonCoding.h"
+
+namespace zavoro::timeline {
+
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+double number(const ojson& j, std::string_view key) { return json::asDouble(json::required(j, key), key); }
+bool flag(const ojson& j, std::string_view key) { return json::asBool(json::required(j, key), key); }
+std::string text(const ojson& j, std::string_view key) { return json::asString(json::required(j, key), key); }
+
+} // namespace
+
+VideoClipSettings VideoClipSettings::fromTransformSettings(const TransformSettings& t) {
+    VideoClipSettings s;
+    s.videoPositionX = t.videoPositionX;
+    s.videoPositionY = t.videoPositionY;
+    s.videoScale = t.videoScale;
+    s.videoCornerRadius = t.videoCornerRadius;
+    s.videoColorAdjustments = t.videoColorAdjustments;
+    s.videoAspectRatio = std::string(rawValue(t.videoAspectRatio));
+    s.videoShadowEnabled = t.videoShadowEnabled;
+    s.videoShadowRadius = t.videoShadowRadius;
+    s.videoShadowOpacity = t.videoShadowOpacity;
+    s.videoShadowOffsetX = t.videoShadowOffsetX;
+    s.videoShadowOffsetY = t.videoShadowOffsetY;
+    s.videoShadowColorHex = hexString(t.videoShadowColor);
+    s.videoBorderEnabled = t.videoBorderEnabled;
+    s.videoBorderWidth = t.videoBorderWidth;
+    s.videoBorderColorHex = hexString(t.videoBorderColor);
+    s.videoBorderOpacity = t.videoBorderOpacity;
+    return s;
+}
+
+void applyVideoClipSettings(TransformSettings& t, const VideoClipSettings& s) {
+    t.videoPositionX = s.videoPositionX;
+    t.videoPositionY = s.videoPositionY;
+    t.videoScale = s.videoScale;
+    t.videoCornerRadius = s.videoCornerRadius;
+    t.videoColorAdjustments = s.videoColorAdjustments;
+    if (auto ratio = videoAspectRatioFromRawValue(s.videoAspectRatio)) t.videoAspectRatio = *ratio;
+    t.videoShadowEnabled = s.videoShadowEnabled;
+    t.videoShadowRadius = s.videoShadowRadius;
+    t.videoShadowOpacity = s.videoShadowOpacity;
+    t.videoShadowOffsetX = s.videoShadowOffsetX;
+    t.videoShadowOffsetY = s.videoShadowOffsetY;
+    t.videoShadowColor = colorFromHex(s.videoShadowColorHex).value_or(Color::black());
+    t.videoBorderEnabled = s.videoBorderEnabled;
+    t.videoBorderWidth = s.videoBorderWidth;
+    t.videoBorderColor = colorFromHex(s.videoBorderColorHex).value_or(Color::white());
+    t.videoBorderOpacity = s.videoBorderOpacity;
+}
+
+void to_json(ojson& j, const VideoClipSettings& s) {
+    j = ojson::object();
+    j["videoPositionX"] = s.videoPositionX;
+    j["videoPositionY"] = s.videoPositionY;
+    j["videoScale"] = s.videoScale;
+    j["videoCornerRadius"] = s.videoCornerRadius;
+    j["videoColorAdjustments"] = s.videoColorAdjustments;
+    j["videoAspectRatio"] = s.videoAspectRatio;
+    j["videoShadowEnabled"] = s.videoShadowEnabled;
+    j["videoShadowRadius"] = s.videoShadowRadius;
+    j["videoShadowOpacity"] = s.videoShadowOpacity;
+    j["videoShadowOffsetX"] = s.videoShadowOffsetX;
+    j["videoShadowOffsetY"] = s.videoShadowOffsetY;
+    j["videoShadowColorHex"] = s.videoShadowColorHex;
+    j["videoBorderEnabled"] = s.videoBorderEnabled;
+    j["videoBorderWidth"] = s.videoBorderWidth;
+    j["videoBorderColorHex"] = s.videoBorderColorHex;
+    j["videoBorderOpacity"] = s.videoBorderOpacity;
+}
+
+void from_json(const ojson& j, VideoClipSettings& s) {
+    s.videoPositionX = number(j, "videoPositionX");
+    s.videoPositionY = number(j, "videoPositionY");
+    s.videoScale = number(j, "videoScale");
+    s.videoCornerRadius = number(j, "videoCornerRadius");
+    from_json(json::required(j, "videoColorAdjustments"), s.videoColorAdjustments);
+    s.videoAspectRatio = text(j, "videoAspectRatio");
+    s.videoShadowEnabled = flag(j, "videoShadowEnabled");
+    s.videoShadowRadius = number(j, "videoShadowRadius");
+    s.videoShadowOpacity = number(j, "videoShadowOpacity");
+    s.videoShadowOffsetX = number(j, "videoShadowOffsetX");
+    s.videoShadowOffsetY = number(j, "videoShadowOffsetY");
+    s.videoShadowColorHex = text(j, "videoShadowColorHex");
+    s.videoBorderEnabled = flag(j, "videoBorderEnabled");
+    s.videoBorderWidth = number(j, "videoBorderWidth");
+    s.videoBorderColorHex = text(j, "videoBorderColorHex");
+    s.videoBorderOpacity = number(j, "videoBorderOpacity");
+}
+
+} // namespace zavoro::timeline

@@ -1,0 +1,85 @@
+#include "platform/av/AvFixtures.h"
+#include "platform/av/MediaSource.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zavoro;
+using namespace zavoro::av;
+
+TEST(MediaSource, DescribesALavfiFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("testsrc.mp4");
+    ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=160x120:rate=25:duration=2",
+                                {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:v",
+                                 "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1"}));
+    auto info = probeMedia(path);
+    ASSERT_TRUE(info) << info.error().description().toStdString();
+    EXPECT_NEAR(info->duration.seconds(), 2.0, 0.05);
+    const StreamInfo* v = info->firstVideo();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->video->width, 160);
+    EXPECT_EQ(v->video->height, 120);
+    EXPECT_EQ(v->video->nominalFrameRate, (Rational{25, 1}));
+    EXPECT_NEAR(v->video->averageFrameRate.toDouble(), 25.0, 0.01);
+    EXPECT_EQ(v->video->pixelFormat, "yuv420p");
+    EXPECT_EQ(v->video->bitDepth, 8);
+    EXPECT_EQ(v->video->frameCount, 50);
+    EXPECT_EQ(v->video->rotationDegrees, 0);
+    const StreamInfo* a = info->firstAudio();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->audio->sampleRate, 44100);
+    EXPECT_EQ(a->audio->channels, 1);
+    EXPECT_EQ(a->audio->channelLayout, "mono");
+}
+
+TEST(MediaSource, RefusesWhatIsNotARegularFile) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.mov");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {dir.path(), QStringLiteral("/dev/zero"), fifo, dir.filePath("missing.mov")}) {
+        auto info = probeMedia(path);
+        ASSERT_FALSE(info) << path.toStdString();
+        EXPECT_EQ(info.error().code, AvErrorCode::notRegularFile);
+        EXPECT_EQ(info.error().path, path);
+        EXPECT_FALSE(info.error().fileName().isEmpty());
+        EXPECT_TRUE(info.error().description().contains(info.error().fileName()));
+    }
+}
+
+TEST(MediaSource, ReportsFilesFfmpegCannotOpen) {
+    QTemporaryDir dir;
+    const QString junk = dir.filePath("junk.mov");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    auto info = probeMedia(junk);
+    ASSERT_FALSE(info);
+    EXPECT_EQ(info.error().code, AvErrorCode::cannotOpen);
+    EXPECT_TRUE(info.error().description().contains("junk.mov"));
+    EXPECT_FALSE(info.error().detail.isEmpty());
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const QString locked = dir.filePath("locked.mov");
+    ASSERT_TRUE(test::makeLavfi(locked, "testsrc=size=32x32:rate=5:duration=1", {"-c:v", "libx264"}));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    auto denied = probeMedia(locked);
+    ASSERT_FALSE(denied);
+    EXPECT_EQ(denied.error().code, AvErrorCode::cannotOpen);
+    EXPECT_TRUE(denied.error().description().contains("locked.mov"));
+}
+
+TEST(MediaTime, ComparesAndAddsAcrossTimescales) {
+    EXPECT_EQ(MediaTime(1, 30) + MediaTime(1, 60), MediaTime(3, 60));
+    EXPECT_TRUE(MediaTime(1, 3) < MediaTime(333334, 1000000));
+    EXPECT_TRUE(MediaTime(1, 3) > MediaTime(333333, 1000000));
+    EXPECT_EQ(MediaTime::fromSeconds(0.1, 600), MediaTime(60, 600));
+    EXPECT_EQ(MediaTime(7, 30).convertScale(90000).value(), 21000);
+    EXPECT_FALSE((MediaTime::invalid() + MediaTime(1, 1)).isValid());
+}

@@ -1,0 +1,189 @@
+#include "platform/av/AvFixtures.h"
+#include "platform/av/MediaSource.h"
+#include "platform/av/MediaWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace zavoro;
+using namespace zavoro::av;
+
+namespace {
+
+VideoEncoderSettings smallVideo(VideoCodec codec, int w = 64, int h = 48) {
+    VideoEncoderSettings v;
+    v.codec = codec;
+    v.width = w;
+    v.height = h;
+    v.frameRate = {30, 1};
+    v.bitRate = 500000;
+    v.keyFrameInterval = 10;
+    v.preset = QStringLiteral("ultrafast");
+    return v;
+}
+
+// Writes `frames` numbered pictures at 30 per second; an empty string on success.
+QString writeFrames(MediaWriter& w, int frames, int width, int height) {
+    for (int i = 0; i < frames; ++i) {
+        auto r = w.writeVideo(test::numberedFrame(width, height, i), MediaTime(i, 30));
+        if (!r) return r.error().description();
+    }
+    auto f = w.finish();
+    return f ? QString() : f.error().description();
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(MediaWriter, WritesH264WithSdrTagsAndEvenSize) {
+    QTemporaryDir dir;
+    struct Case { int width, height, expectW, expectH; };
+    for (const Case c : {Case{64, 48, 64, 48}, Case{853, 49, 852, 48}}) {
+        const QString path = dir.filePath(QStringLiteral("sdr_%1.mov").arg(c.width));
+        WriterSettings s{path, ContainerFormat::mov, false, smallVideo(VideoCodec::h264, c.width, c.height), std::nullopt};
+        auto w = MediaWriter::create(s);
+        ASSERT_TRUE(w) << w.error().description().toStdString();
+        EXPECT_EQ(w->videoSize(), QSize(c.expectW, c.expectH));
+        ASSERT_EQ(writeFrames(*w, 15, c.width, c.height), QString());
+        const QJsonObject v = test::probeStream(test::ffprobe(path), QStringLiteral("video"));
+        EXPECT_EQ(v.value("codec_name").toString(), "h264");
+        EXPECT_EQ(v.value("width").toInt(), c.expectW);
+        EXPECT_EQ(v.value("height").toInt(), c.expectH);
+        EXPECT_EQ(v.value("pix_fmt").toString(), "yuv420p");
+        EXPECT_EQ(v.value("color_primaries").toString(), "bt709");
+        EXPECT_EQ(v.value("color_transfer").toString(), "bt709");
+        EXPECT_EQ(v.value("color_space").toString(), "bt709");
+        EXPECT_EQ(v.value("nb_read_packets").toString(), "15");
+        EXPECT_NEAR(v.value("duration").toString().toDouble(), 0.5, 0.01);
+    }
+}
+
+TEST(MediaWriter, WritesHdrHevcMain10) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hdr.mp4"));
+    VideoEncoderSettings v = smallVideo(VideoCodec::hevc);
+    v.profile = VideoProfile::hevcMain10;
+    v.bitDepth = 10;
+    v.colors = ColorTags::hdrHlg();
+    auto w = MediaWriter::create({path, ContainerFormat::mp4, false, v, std::nullopt});
+    ASSERT_TRUE(w) << w.error().description().toStdString();
+    ASSERT_EQ(writeFrames(*w, 10, 64, 48), QString());
+    const QJsonObject s = test::probeStream(test::ffprobe(path), QStringLiteral("video"));
+    EXPECT_EQ(s.value("codec_name").toString(), "hevc");
+    EXPECT_EQ(s.value("codec_tag_string").toString(), "hvc1");
+    EXPECT_EQ(s.value("profile").toString(), "Main 10");
+    EXPECT_EQ(s.value("pix_fmt").toString(), "yuv420p10le");
+    EXPECT_EQ(s.value("color_primaries").toString(), "bt2020");
+    EXPECT_EQ(s.value("color_transfer").toString(), "arib-std-b67");
+    EXPECT_EQ(s.value("color_space").toString(), "bt2020nc");
+    EXPECT_EQ(s.value("nb_read_packets").toString(), "10");
+
+    auto info = probeMedia(path);
+    ASSERT_TRUE(info);
+    const VideoStreamInfo& vi = *info->firstVideo()->video;
+    EXPECT_EQ(vi.bitDepth, 10);
+    EXPECT_EQ(vi.codecTag, "hvc1");
+    EXPECT_EQ(vi.colors, ColorTags::hdrHlg());
+}
+
+TEST(MediaWriter, StoresRotationInTheTrackMatrix) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rotated.mov"));
+    VideoEncoderSettings v = smallVideo(VideoCodec::h264);
+    v.rotationDegrees = 90;
+    auto w = MediaWriter::create({path, ContainerFormat::mov, false, v, std::nullopt});
+    ASSERT_TRUE(w);
+    ASSERT_EQ(writeFrames(*w, 3, 64, 48), QString());
+    auto info = probeMedia(path);
+    ASSERT_TRUE(info);
+    const VideoStreamInfo& vi = *info->firstVideo()->video;
+    EXPECT_EQ(vi.rotationDegrees, 90);
+    EXPECT_EQ(vi.transform, (DisplayTransform{0, 1, -1, 0, 0, 0}));
+    const QJsonObject s = test::probeStream(test::ffprobe(path), QStringLiteral("video"));
+    const QJsonArray side = s.value("side_data_list").toArray();
+    ASSERT_FALSE(side.isEmpty());
+    EXPECT_EQ(side.first().toObject().value("rotation").toInt(), -90); // ffprobe counts anticlockwise
+}
+
+TEST(MediaWriter, FragmentedWritingEndsAsARegularFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frag.mp4"));
+    auto w = MediaWriter::create({path, ContainerFormat::mp4, true, smallVideo(VideoCodec::h264), std::nullopt});
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(w->writeVideo(test::numberedFrame(64, 48, i), MediaTime(i, 30)));
+    // While running, only a hidden partial file exists.
+    ASSERT_EQ(entries(dir.path()).size(), 1);
+    EXPECT_TRUE(entries(dir.path()).first().startsWith(".frag.mp4.partial-"));
+    ASSERT_TRUE(w->finish());
+    EXPECT_EQ(entries(dir.path()), QStringList{"frag.mp4"});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("moof"));
+    const QJsonObject s = test::probeStream(test::ffprobe(path), QStringLiteral("video"));
+    EXPECT_EQ(s.value("nb_read_packets").toString(), "25");
+}
+
+TEST(MediaWriter, LeavesNothingBehindWithoutFinish) {
+    QTemporaryDir dir;
+    {
+        auto w = MediaWriter::create({dir.filePath("x.mov"), ContainerFormat::mov, false, smallVideo(VideoCodec::h264), std::nullopt});
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->writeVideo(test::numberedFrame(64, 48, 0), MediaTime(0, 30)));
+        // A time that does not advance is refused.
+        auto again = w->writeVideo(test::numberedFrame(64, 48, 1), MediaTime(0, 30));
+        ASSERT_FALSE(again);
+        EXPECT_EQ(again.error().code, AvErrorCode::invalidArgument);
+    }
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+TEST(MediaWriter, RefusesBadOutputs) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("sub");
+    auto onFolder = MediaWriter::create({dir.filePath("sub"), ContainerFormat::mov, false, smallVideo(VideoCodec::h264), std::nullopt});
+    ASSERT_FALSE(onFolder);
+    EXPECT_EQ(onFolder.error().code, AvErrorCode::notRegularFile);
+    EXPECT_TRUE(onFolder.error().description().contains("sub"));
+    auto noFolder = MediaWriter::create({dir.filePath("missing/x.mov"), ContainerFormat::mov, false, smallVideo(VideoCodec::h264), std::nullopt});
+    ASSERT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.error().code, AvErrorCode::writeFailed);
+    auto videoInM4a = MediaWriter::create({dir.filePath("x.m4a"), ContainerFormat::m4a, false, smallVideo(VideoCodec::h264), std::nullopt});
+    EXPECT_FALSE(videoInM4a);
+}
+
+TEST(MediaWriter, WritesAudioContainers) {
+    QTemporaryDir dir;
+    struct Case { const char* name; ContainerFormat container; AudioCodec codec; const char* expect; };
+    const Case cases[] = {
+        {"a.m4a", ContainerFormat::m4a, AudioCodec::aac, "aac"},
+        {"a.caf", ContainerFormat::caf, AudioCodec::pcmS24, "pcm_s24le"},
+        {"f.caf", ContainerFormat::caf, AudioCodec::pcmF32, "pcm_f32le"},
+        {"a.mov", ContainerFormat::mov, AudioCodec::pcmS16, "pcm_s16le"},
+    };
+    std::vector<float> tone(48000 * 2);
+    for (int i = 0; i < 48000; ++i) tone[2 * i] = tone[2 * i + 1] = 0.5f * std::sin(2 * M_PI * 440 * i / 48000.0);
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(c.name);
+        auto w = MediaWriter::create({path, c.container, false, std::nullopt, AudioEncoderSettings{c.codec, 48000, 2, 128000}});
+        ASSERT_TRUE(w) << c.name << w.error().description().toStdString();
+        for (int off = 0; off < 48000; off += 4800)
+            ASSERT_TRUE(w->writeAudio(tone.data() + off * 2, 4800, {48000, 2, SampleFormat::f32},
+                                      off == 0 ? MediaTime::zero() : MediaTime::invalid()));
+        ASSERT_TRUE(w->finish()) << c.name;
+        const QJsonObject probe = test::ffprobe(path);
+        const QJsonObject s = test::probeStream(probe, QStringLiteral("audio"));
+        EXPECT_EQ(s.value("codec_name").toString(), c.expect) << c.name;
+        EXPECT_EQ(s.value("sample_rate").toString(), "48000") << c.name;
+        EXPECT_EQ(s.value("channels").toInt(), 2) << c.name;
+        EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 1.0, 0.03) << c.name;
+    }
+}

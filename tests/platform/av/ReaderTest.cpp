@@ -1,0 +1,184 @@
+#include "platform/av/AudioReader.h"
+#include "platform/av/AvFixtures.h"
+#include "platform/av/FilterGraph.h"
+#include "platform/av/MediaWriter.h"
+#include "platform/av/VideoReader.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace zavoro;
+using namespace zavoro::av;
+
+namespace {
+
+// 30 numbered frames at 30 per second, a key frame every 10.
+QString numberedMovie(const QTemporaryDir& dir) {
+    const QString path = dir.filePath("numbered.mov");
+    VideoEncoderSettings v;
+    v.width = 32;
+    v.height = 32;
+    v.bitRate = 400000;
+    v.keyFrameInterval = 10;
+    v.preset = QStringLiteral("ultrafast");
+    auto w = MediaWriter::create({path, ContainerFormat::mov, false, v, std::nullopt});
+    if (!w) return {};
+    for (int i = 0; i < 30; ++i)
+        if (!w->writeVideo(test::numberedFrame(32, 32, i), MediaTime(i, 30))) return {};
+    return w->finish() ? path : QString();
+}
+
+int greyOf(const VideoFrame& f) { return qRed(f.toImage().pixel(16, 16)); }
+
+} // namespace
+
+TEST(VideoReader, SeeksFrameExactly) {
+    QTemporaryDir dir;
+    const QString path = numberedMovie(dir);
+    ASSERT_FALSE(path.isEmpty());
+    auto reader = VideoReader::open(path);
+    ASSERT_TRUE(reader);
+    struct Case { MediaTime at; int frame; };
+    for (const Case c : {Case{MediaTime(17, 30), 17}, Case{MediaTime(35, 60), 17}, Case{MediaTime(3, 30), 3},
+                         Case{MediaTime(-1, 1), 0}, Case{MediaTime(10, 1), 29}, Case{MediaTime(20, 30), 20}}) {
+        auto f = reader->frameAt(c.at);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->has_value()) << c.at.seconds();
+        EXPECT_EQ((*f)->time(), MediaTime(c.frame, 30)) << c.at.seconds();
+        EXPECT_NEAR(greyOf(**f), c.frame * 8, 3) << c.at.seconds();
+    }
+    // Reading on after a seek continues in order.
+    ASSERT_TRUE(reader->seek(MediaTime(25, 30)));
+    int count = 0;
+    for (;;) {
+        auto f = reader->next();
+        ASSERT_TRUE(f);
+        if (!*f) break;
+        EXPECT_EQ((*f)->time(), MediaTime(25 + count, 30));
+        ++count;
+    }
+    EXPECT_EQ(count, 5);
+}
+
+TEST(VideoReader, ConvertsWithTheFramesOwnMatrix) {
+    QTemporaryDir dir;
+    struct Case { const char* name; VideoCodec codec; ColorTags colors; int depth; };
+    for (const Case c : {Case{"sdr.mov", VideoCodec::h264, ColorTags::sdr(), 8},
+                         Case{"hdr.mov", VideoCodec::hevc, ColorTags::hdrHlg(), 10}}) {
+        const QString path = dir.filePath(c.name);
+        VideoEncoderSettings v;
+        v.codec = c.codec;
+        v.width = 64;
+        v.height = 64;
+        v.bitRate = 2000000;
+        v.bitDepth = c.depth;
+        v.colors = c.colors;
+        v.preset = QStringLiteral("ultrafast");
+        auto w = MediaWriter::create({path, ContainerFormat::mov, false, v, std::nullopt});
+        ASSERT_TRUE(w) << w.error().description().toStdString();
+        QImage red(64, 64, QImage::Format_RGBA8888);
+        red.fill(QColor(220, 40, 30));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(w->writeVideo(red, MediaTime(i, 30)));
+        ASSERT_TRUE(w->finish());
+        auto reader = VideoReader::open(path);
+        ASSERT_TRUE(reader);
+        auto f = reader->next();
+        ASSERT_TRUE(f && *f);
+        EXPECT_EQ((*f)->bitDepth(), c.depth);
+        EXPECT_EQ((*f)->colors().matrix, c.colors.matrix);
+        const QColor got = QColor::fromRgba((*f)->toImage().pixel(32, 32));
+        EXPECT_NEAR(got.red(), 220, 6) << c.name;
+        EXPECT_NEAR(got.green(), 40, 6) << c.name;
+        EXPECT_NEAR(got.blue(), 30, 6) << c.name;
+        EXPECT_EQ((*f)->toImage(QSize(16, 8)).size(), QSize(16, 8));
+    }
+}
+
+TEST(AudioReader, DecodesResamplesAndSeeks) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tone.wav");
+    ASSERT_TRUE(test::makeLavfi(path, "aevalsrc=0.5*sin(2*PI*440*t)|0.25*sin(2*PI*440*t):s=48000:d=2", {}));
+    auto reader = AudioReader::open(path, {0, 0, SampleFormat::s16});
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->outputFormat(), (AudioFormat{48000, 2, SampleFormat::s16}));
+    std::int64_t frames = 0;
+    int peakLeft = 0, peakRight = 0;
+    for (;;) {
+        auto c = reader->next();
+        ASSERT_TRUE(c);
+        if (!*c) break;
+        const auto* s = reinterpret_cast<const std::int16_t*>((*c)->data.constData());
+        for (int i = 0; i < (*c)->frames; ++i) {
+            peakLeft = std::max(peakLeft, std::abs(int(s[2 * i])));
+            peakRight = std::max(peakRight, std::abs(int(s[2 * i + 1])));
+        }
+        frames += (*c)->frames;
+    }
+    EXPECT_EQ(frames, 96000);
+    EXPECT_NEAR(peakLeft, 16384, 50);
+    EXPECT_NEAR(peakRight, 8192, 50);
+
+    ASSERT_TRUE(reader->seek(MediaTime(1, 1)));
+    auto first = reader->next();
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ((*first)->time, MediaTime(1, 1));
+
+    // Resampled to 44.1 kHz with the channels swapped and one silent channel added.
+    auto mapped = AudioReader::open(path, {44100, 0, SampleFormat::f32}, {1, 0, -1});
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(mapped->outputFormat().channels, 3);
+    std::int64_t out = 0;
+    float peak0 = 0, peak2 = 0;
+    for (;;) {
+        auto c = mapped->next();
+        ASSERT_TRUE(c);
+        if (!*c) break;
+        const auto* s = reinterpret_cast<const float*>((*c)->data.constData());
+        for (int i = 0; i < (*c)->frames; ++i) {
+            peak0 = std::max(peak0, std::fabs(s[3 * i]));
+            peak2 = std::max(peak2, std::fabs(s[3 * i + 2]));
+        }
+        out += (*c)->frames;
+    }
+    EXPECT_NEAR(double(out), 88200.0, 64);
+    EXPECT_NEAR(peak0, 0.25f, 0.02f);
+    EXPECT_EQ(peak2, 0.0f);
+}
+
+TEST(AudioReader, FileWithoutAudioIsAnError) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("video.mp4");
+    ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=32x32:rate=5:duration=1", {"-c:v", "libx264"}));
+    auto reader = AudioReader::open(path, {});
+    ASSERT_FALSE(reader);
+    EXPECT_EQ(reader.error().code, AvErrorCode::noStream);
+}
+
+TEST(AudioResampler, ConvertsRateAndChannels) {
+    auto r = AudioResampler::create({48000, 2, SampleFormat::s16}, {24000, 1, SampleFormat::f32});
+    ASSERT_TRUE(r);
+    std::vector<std::int16_t> in(4800 * 2, 16384);
+    auto out = r->convert(in.data(), 4800);
+    ASSERT_TRUE(out);
+    auto rest = r->flush();
+    ASSERT_TRUE(rest);
+    const qsizetype frames = (out->size() + rest->size()) / 4;
+    EXPECT_NEAR(double(frames), 2400.0, 16);
+}
+
+TEST(FilterGraph, CollectsFilterMetadata) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tone.wav");
+    ASSERT_TRUE(test::makeLavfi(path, "aevalsrc=0.5*sin(2*PI*440*t):s=48000:d=1", {}));
+    auto stats = runAudioAnalysis(path, "astats=metadata=1:reset=1");
+    ASSERT_TRUE(stats) << stats.error().description().toStdString();
+    ASSERT_FALSE(stats->empty());
+    const QString peak = stats->back().values.value("lavfi.astats.Overall.Peak_level");
+    ASSERT_FALSE(peak.isEmpty());
+    EXPECT_NEAR(peak.toDouble(), 20 * std::log10(0.5), 0.1);
+    EXPECT_FALSE(runAudioAnalysis(path, "no_such_filter"));
+}

@@ -1,0 +1,222 @@
+#include "project/ProjectRepository.h"
+
+#include "core/Files.h"
+#include "core/JsonCoding.h"
+#include "project/ProjectBackup.h"
+#include "support/TempDir.h"
+
+#include "ProjectSamples.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zavoro;
+using Json = nlohmann::json;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+ProjectPtr projectCreatedAt(qint64 secs, const QString& name) {
+    auto p = test::sampleProject(name);
+    p->setCreatedAt(QDateTime::fromSecsSinceEpoch(secs, Qt::UTC));
+    p->setUpdatedAt(p->createdAt());
+    return p;
+}
+
+QStringList names(const ProjectRepository& store) {
+    QStringList out;
+    for (const auto& p : store.projects()) out << p->name();
+    return out;
+}
+
+class Store : public ::testing::Test {
+protected:
+    test::ScopedXdgHome home;
+    QString projectsDir() const { return home.dataHome() + "/Zavoro/Projects"; }
+
+    // Writes a project's document into a folder of the projects folder.
+    void writeProject(const ProjectPtr& p, const QString& folderName = {}) {
+        writeFile(projectsDir() + "/" + (folderName.isEmpty() ? json::uuidQText(p->id()) : folderName) +
+                      "/project.json",
+                  *p->backup().encode());
+    }
+};
+
+} // namespace
+
+TEST_F(Store, SavedProjectReadsBackWithEveryValue) {
+    auto original = test::sampleProject();
+    test::setEveryProperty(*original);
+    original->setMainVideoPath(QStringLiteral("/media/imported.mov"));
+    {
+        ProjectRepository store;
+        EXPECT_TRUE(store.projects().isEmpty());
+        store.addProject(original);
+        ASSERT_EQ(store.projects().size(), 1);
+        EXPECT_EQ(store.projects().front().get(), original.get());
+    }
+    ProjectRepository reloaded;
+    ASSERT_EQ(reloaded.projects().size(), 1);
+    const ProjectPtr& back = reloaded.projects().front();
+    EXPECT_NE(back.get(), original.get());
+    test::expectSameProperties(*original, *back);
+    EXPECT_EQ(back->folder(), projectsDir() + "/" + json::uuidQText(original->id()));
+    EXPECT_FALSE(reloaded.isLoading());
+}
+
+TEST_F(Store, DamagedDocumentsAreSkippedWhileTheOthersLoad) {
+    const struct {
+        const char* what;
+        std::function<void(Json&)> damage;
+    } cases[] = {
+        {"missing required member", [](Json& d) { d.erase("videoScale"); }},
+        {"wrong JSON type", [](Json& d) { d["isComplete"] = "yes"; }},
+        {"bad date", [](Json& d) { d["updatedAt"] = "2024-13-45T99:00:00Z"; }},
+        {"bad Base64", [](Json& d) { d["timelineData"] = "%%%="; }},
+        {"id that is not a UUID", [](Json& d) { d["id"] = "../../somewhere"; }},
+        {"not JSON", [](Json& d) { d = "<<truncated"; }},
+    };
+    for (const auto& c : cases) {
+        test::ScopedXdgHome caseHome;
+        const QString dir = caseHome.dataHome() + "/Zavoro/Projects";
+        for (auto p : {projectCreatedAt(1000, "old"), projectCreatedAt(3000, "new")})
+            writeFile(dir + "/" + json::uuidQText(p->id()) + "/project.json", *p->backup().encode());
+        auto damaged = projectCreatedAt(2000, "damaged");
+        Json doc = Json::parse(damaged->backup().encode()->toStdString());
+        c.damage(doc);
+        const QByteArray bytes = doc.is_string() ? QByteArray::fromStdString(doc.get<std::string>())
+                                                 : QByteArray::fromStdString(doc.dump(2));
+        writeFile(dir + "/Damaged/project.json", bytes);
+
+        testing::internal::CaptureStdout();
+        ProjectRepository store;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(names(store), (QStringList{"new", "old"})) << c.what;
+        EXPECT_EQ(out.rfind("Failed to load project from Damaged: ", 0), 0u) << c.what << ": " << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what;
+        EXPECT_EQ(out.find(caseHome.path().toStdString()), std::string::npos) << out;
+        EXPECT_TRUE(QFileInfo::exists(dir + "/Damaged/project.json")) << c.what; // left as it was
+    }
+}
+
+TEST_F(Store, OtherEntriesAreSkippedSilently) {
+    writeFile(projectsDir() + "/plain-file", "x");
+    writeProject(projectCreatedAt(1000, "hidden"), ".hidden");
+    QDir().mkpath(projectsDir() + "/empty-folder");
+    testing::internal::CaptureStdout();
+    ProjectRepository store;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(store.projects().isEmpty());
+    EXPECT_FALSE(store.isLoading());
+}
+
+TEST_F(Store, ListsNewestFirstAndKeepsEqualDatesInListingOrder) {
+    writeProject(projectCreatedAt(2000, "middle"), "B");
+    writeProject(projectCreatedAt(3000, "newest"), "C");
+    writeProject(projectCreatedAt(1000, "oldest"), "A");
+    writeProject(projectCreatedAt(2000, "middle too"), "D");
+    ProjectRepository store;
+    EXPECT_EQ(names(store), (QStringList{"newest", "middle", "middle too", "oldest"}));
+
+    store.addProject(projectCreatedAt(2000, "added"));
+    auto saved = projectCreatedAt(2500, "saved");
+    ASSERT_TRUE(saved->createProjectFolder());
+    store.saveProject(saved);
+    EXPECT_EQ(names(store), (QStringList{"newest", "saved", "middle", "middle too", "added", "oldest"}));
+}
+
+TEST_F(Store, AddingAListedIdRewritesTheFileButKeepsTheEntry) {
+    auto first = projectCreatedAt(1000, "first");
+    ProjectRepository store;
+    store.addProject(first);
+
+    auto twin = Project::make(first->backup());
+    twin->setName(QStringLiteral("twin"));
+    int announced = 0;
+    QObject::connect(&store, &ProjectRepository::objectWillChange, [&] { ++announced; });
+    store.addProject(twin);
+    EXPECT_GE(announced, 1);
+    ASSERT_EQ(store.projects().size(), 1);
+    EXPECT_EQ(store.projects().front().get(), first.get());
+    auto onDisk = ProjectBackup::decode(*files::readAll(first->folder() + "/project.json"));
+    EXPECT_EQ(onDisk->name, "twin");
+}
+
+TEST_F(Store, SavingStampsTheDateAndReplacesTheEntryInPlace) {
+    writeProject(projectCreatedAt(3000, "a"));
+    writeProject(projectCreatedAt(2000, "b"));
+    writeProject(projectCreatedAt(1000, "c"));
+    ProjectRepository store;
+    auto edited = Project::make(store.projects()[1]->backup()); // as an editor would hold it
+    edited->setCreatedAt(QDateTime::fromSecsSinceEpoch(5000, Qt::UTC));
+    edited->setName(QStringLiteral("b edited"));
+    const QDateTime before = edited->updatedAt();
+
+    store.saveProject(edited);
+    EXPECT_EQ(names(store), (QStringList{"a", "b edited", "c"})); // not re-ordered
+    EXPECT_EQ(store.projects()[1].get(), edited.get());
+    EXPECT_GT(edited->updatedAt(), before);
+    auto onDisk = ProjectBackup::decode(*files::readAll(edited->folder() + "/project.json"));
+    EXPECT_EQ(onDisk->name, "b edited");
+}
+
+TEST_F(Store, ABurstOfRefreshRequestsGivesOneReload) {
+    ProjectRepository store;
+    writeProject(projectCreatedAt(1000, "appeared later"));
+
+    // A load announces three writes: isLoading set, the list, isLoading cleared.
+    int announcedWhileLoading = 0;
+    QObject::connect(&store, &ProjectRepository::objectWillChange, [&] {
+        if (store.isLoading()) ++announcedWhileLoading;
+    });
+    for (int i = 0; i < 5; ++i) store.scheduleRefresh();
+    EXPECT_TRUE(store.projects().isEmpty()); // nothing happens at once
+    ASSERT_TRUE(test::waitUntil([&] { return store.projects().size() == 1; }));
+    test::waitUntil([] { return false; }, 300); // room for any further reload to show up
+    EXPECT_EQ(announcedWhileLoading, 2);
+    EXPECT_EQ(names(store), QStringList{"appeared later"});
+}
+
+TEST_F(Store, DeleteAllRemovesOnlyTheListedFolders) {
+    writeProject(projectCreatedAt(1000, "listed"));
+    writeFile(projectsDir() + "/Unlisted/project.json", "{}");
+    ProjectRepository store;
+    ASSERT_EQ(store.projects().size(), 1);
+    const QString listedFolder = store.projects().front()->folder();
+    store.deleteAllProjects();
+    EXPECT_TRUE(store.projects().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(listedFolder));
+    EXPECT_TRUE(QFileInfo::exists(projectsDir() + "/Unlisted/project.json"));
+}
+
+TEST_F(Store, ACopiedFolderNeverTouchesTheOriginal) {
+    auto original = projectCreatedAt(1000, "original");
+    writeProject(original);
+    writeProject(original, "Copy of project");
+    const QString originalDoc = projectsDir() + "/" + json::uuidQText(original->id()) + "/project.json";
+    const QByteArray originalBytes = *files::readAll(originalDoc);
+
+    ProjectRepository store;
+    ASSERT_EQ(store.projects().size(), 2); // the same id twice: both are listed
+    ProjectPtr copy;
+    for (const auto& p : store.projects())
+        if (p->folder().endsWith("/Copy of project")) copy = p;
+    ASSERT_TRUE(copy);
+    copy->setName(QStringLiteral("the copy"));
+    EXPECT_TRUE(copy->saveJSONBackup());
+    EXPECT_TRUE(copy->deleteProjectFolder());
+    EXPECT_EQ(*files::readAll(originalDoc), originalBytes);
+}

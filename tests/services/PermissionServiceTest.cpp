@@ -1,0 +1,189 @@
+// The permission probes against the test session's own X server (Xvfb) and PulseAudio.
+
+#include "services/PermissionService.h"
+
+#include "support/TempDir.h"
+
+#include <QBluetoothLocalDevice>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace zavoro {
+namespace {
+
+using test::waitUntil;
+
+// Sets (or, with no value, unsets) an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        if (value) qputenv(name, *value);
+        else qunsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_) qputenv(name_, old_);
+        else qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+class PermissionServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the test X server (scripts/with-test-services)";
+    }
+    PermissionService::Environment environment() {
+        PermissionService::Environment env;
+        env.cameraDeviceFolder = devices_.path();
+        return env;
+    }
+    PermissionStatus waitForAnswer(void (PermissionService::*request)(std::function<void(PermissionStatus)>),
+                                   PermissionService& service) {
+        std::optional<PermissionStatus> answer;
+        (service.*request)([&](PermissionStatus s) { answer = s; });
+        EXPECT_FALSE(answer) << "answers come later, on the event loop";
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(PermissionStatus::notDetermined);
+    }
+
+    QTemporaryDir devices_; // an empty device folder: no camera here
+};
+
+TEST_F(PermissionServiceTest, ScreenCaptureIsGrantedOnTheTestDisplayAndAGrantStaysUntilCleared) {
+    PermissionService service(environment());
+    EXPECT_FALSE(service.cachedScreenRecordingStatus());
+    EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted) << service.screenRecordingProblem().toStdString();
+    {
+        ScopedEnv noDisplay("DISPLAY", std::nullopt);
+        EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted) << "cached";
+        service.clearCachedStatuses();
+        EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::denied);
+        EXPECT_TRUE(service.screenRecordingProblem().contains("DISPLAY"));
+        EXPECT_EQ(service.cachedScreenRecordingStatus(), PermissionStatus::denied);
+    }
+    // A denied answer is asked again every time.
+    EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted);
+}
+
+TEST_F(PermissionServiceTest, ScreenCaptureRequestProbesAgainAndAnswersOnTheEventLoop) {
+    PermissionService service(environment());
+    {
+        ScopedEnv badDisplay("DISPLAY", QByteArray(":9999"));
+        EXPECT_EQ(waitForAnswer(&PermissionService::requestScreenRecordingPermission, service), PermissionStatus::denied);
+        EXPECT_EQ(service.cachedScreenRecordingStatus(), PermissionStatus::denied);
+    }
+    EXPECT_EQ(waitForAnswer(&PermissionService::requestScreenRecordingPermission, service), PermissionStatus::granted);
+    EXPECT_EQ(service.cachedScreenRecordingStatus(), PermissionStatus::granted);
+}
+
+TEST_F(PermissionServiceTest, AccessibilityFollowsRawInputEventsAndARequestNeverDowngradesTheCache) {
+    PermissionService service(environment());
+    EXPECT_EQ(service.checkAccessibilityPermission(), PermissionStatus::granted) << service.accessibilityProblem().toStdString();
+    ScopedEnv noDisplay("DISPLAY", std::nullopt);
+    service.requestAccessibilityPermission();
+    EXPECT_EQ(service.cachedAccessibilityStatus(), PermissionStatus::granted);
+    // A check always asks again.
+    EXPECT_EQ(service.checkAccessibilityPermission(), PermissionStatus::denied);
+    service.requestAccessibilityPermission();
+    EXPECT_EQ(service.cachedAccessibilityStatus(), PermissionStatus::denied);
+}
+
+TEST_F(PermissionServiceTest, MicrophoneIsGrantedByTheNullSinkMonitorAndAnAnsweredRequestIsAnnounced) {
+    PermissionService service(environment());
+    int announced = 0;
+    QObject::connect(&service, &PermissionService::permissionStatusChanged, [&] { ++announced; });
+
+    EXPECT_EQ(service.checkMicrophonePermission(), PermissionStatus::granted) << service.microphoneProblem().toStdString();
+    EXPECT_EQ(waitForAnswer(&PermissionService::requestMicrophonePermission, service), PermissionStatus::granted);
+    EXPECT_EQ(announced, 0) << "already usable: nothing to announce";
+
+    ScopedEnv noServer("PULSE_SERVER", QByteArray("unix:") + devices_.path().toUtf8() + "/no-such-socket");
+    EXPECT_EQ(service.checkMicrophonePermission(), PermissionStatus::denied);
+    EXPECT_TRUE(service.microphoneProblem().startsWith("Cannot reach the sound server")) << service.microphoneProblem().toStdString();
+    EXPECT_EQ(waitForAnswer(&PermissionService::requestMicrophonePermission, service), PermissionStatus::denied);
+    EXPECT_EQ(announced, 1);
+}
+
+TEST_F(PermissionServiceTest, CameraWithNoVideoDeviceIsNotAvailable_NoRealCamera) {
+    // A regular file named like a device is not a camera.
+    QFile fake(devices_.filePath("video0"));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.close();
+
+    PermissionService service(environment());
+    int announced = 0;
+    QObject::connect(&service, &PermissionService::permissionStatusChanged, [&] { ++announced; });
+    EXPECT_EQ(service.checkCameraPermission(), PermissionStatus::denied);
+    EXPECT_EQ(service.cameraProblem(), "No camera is connected (no video device was found)");
+    EXPECT_EQ(waitForAnswer(&PermissionService::requestCameraPermission, service), PermissionStatus::denied);
+    EXPECT_EQ(announced, 1);
+}
+
+TEST_F(PermissionServiceTest, SettingsSayClearlyWhenNoSettingsApplicationIsInstalled) {
+    auto env = environment();
+    env.settingsSearchPaths = {devices_.path()};
+    env.desktop = "GNOME";
+    PermissionService service(env);
+    EXPECT_FALSE(service.settingsCommand(PermissionPane::camera));
+    auto result = service.openCameraSettings();
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().startsWith("No system settings application is installed")) << result.error().toStdString();
+    EXPECT_TRUE(result.error().contains("camera"));
+}
+
+// Stand-in settings programs (no desktop is installed here) that record their arguments.
+TEST_F(PermissionServiceTest, SettingsOpenTheRunningDesktopsOwnPane_StandInSettingsPrograms) {
+    const QString record = devices_.filePath("arguments.txt");
+    for (const char* name : {"gnome-control-center", "systemsettings"}) {
+        QFile script(devices_.filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"" + record.toUtf8() + ".tmp\" && mv \"" +
+                     record.toUtf8() + ".tmp\" \"" + record.toUtf8() + "\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    auto env = environment();
+    env.settingsSearchPaths = {devices_.path()};
+
+    env.desktop = "KDE";
+    auto kde = PermissionService(env).settingsCommand(PermissionPane::microphone);
+    ASSERT_TRUE(kde);
+    EXPECT_TRUE(kde->program.endsWith("/systemsettings"));
+    EXPECT_EQ(kde->arguments, QStringList{"kcm_pulseaudio"});
+
+    env.desktop = "ubuntu:GNOME";
+    PermissionService gnome(env);
+    ASSERT_TRUE(gnome.openCameraSettings());
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }));
+    QFile out(record);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith("gnome-control-center"));
+    EXPECT_EQ(lines[1], "camera");
+}
+
+TEST(NearbyDevicePermissionServiceTest, AnswersOnTheEventLoopAndAgainFromTheSameAdapterState) {
+    NearbyDevicePermissionService service;
+    std::optional<bool> first, second;
+    service.requestBluetoothAccess([&](bool usable) { first = usable; });
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    service.requestBluetoothAccess([&](bool usable) { second = usable; });
+    ASSERT_TRUE(waitUntil([&] { return second.has_value(); }));
+    EXPECT_EQ(*first, *second);
+    if (QBluetoothLocalDevice::allDevices().isEmpty()) {
+        EXPECT_FALSE(*first) << "no adapter: never usable";
+    }
+}
+
+} // namespace
+} // namespace zavoro

@@ -1,0 +1,131 @@
+#include "timeline/AudioClipData.h"
+
+#include <gtest/gtest.h>
+
+using namespace zavoro::timeline;
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kPointId = "0F5B4E2C-8A77-4D1B-9C3E-2B6A1D0E9F11";
+
+ojson validAudio() {
+    return ojson::parse(R"({"url": "file:///home/me/voice.m4a", "waveform": [0.5, 0.25],
+        "baseVolume": 0.8, "isCutSilenceSegment": true,
+        "volumeAutomation": [{"id": "0f5b4e2c-8a77-4d1b-9c3e-2b6a1d0e9f11", "position": 1.3, "volume": -0.2}]})");
+}
+
+AudioClipData withPoints(double base, std::vector<std::pair<double, double>> points) {
+    AudioClipData d;
+    d.url = QUrl("file:///a.wav");
+    d.baseVolume = base;
+    for (auto [position, volume] : points) d.volumeAutomation.push_back({QUuid::createUuid(), position, volume});
+    return d;
+}
+
+} // namespace
+
+TEST(AudioClipDataJson, ReadsEveryKeyAndKeepsOutOfRangeValues) {
+    const auto d = validAudio().get<AudioClipData>();
+    EXPECT_EQ(d.url, QUrl("file:///home/me/voice.m4a"));
+    ASSERT_TRUE(d.waveform);
+    EXPECT_EQ(*d.waveform, (std::vector<float>{0.5f, 0.25f}));
+    EXPECT_DOUBLE_EQ(d.baseVolume, 0.8);
+    EXPECT_TRUE(d.isCutSilenceSegment);
+    ASSERT_EQ(d.volumeAutomation.size(), 1u);
+    EXPECT_EQ(d.volumeAutomation[0].id, QUuid(QString(kPointId)));
+    EXPECT_DOUBLE_EQ(d.volumeAutomation[0].position, 1.3);
+    EXPECT_DOUBLE_EQ(d.volumeAutomation[0].volume, -0.2);
+
+    const ojson written = d;
+    EXPECT_EQ(written["volumeAutomation"][0]["id"], kPointId); // upper case
+    EXPECT_EQ(written.get<AudioClipData>(), d);
+}
+
+TEST(AudioClipDataJson, WaveformIsOptionalAndEmptyEnvelopeIsWritten) {
+    ojson j = validAudio();
+    j.erase("waveform");
+    j["volumeAutomation"] = ojson::array();
+    const auto d = j.get<AudioClipData>();
+    EXPECT_FALSE(d.waveform);
+    const ojson written = d;
+    EXPECT_FALSE(written.contains("waveform"));
+    EXPECT_EQ(written["volumeAutomation"], ojson::array());
+    std::vector<std::string> keys;
+    for (const auto& item : written.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"url", "baseVolume", "volumeAutomation", "isCutSilenceSegment"}));
+
+    j["waveform"] = nullptr;
+    EXPECT_FALSE(j.get<AudioClipData>().waveform);
+}
+
+TEST(AudioClipDataJson, RejectsMissingOrMalformedKeys) {
+    const std::vector<std::pair<std::string, ojson>> changes = {
+        {"url", nullptr},
+        {"url", ""},
+        {"url", "http://exa mple.com/"},
+        {"url", 7},
+        {"baseVolume", "1"},
+        {"volumeAutomation", nullptr},
+        {"volumeAutomation", ojson::object()},
+        {"isCutSilenceSegment", nullptr},
+        {"isCutSilenceSegment", 0},
+        {"waveform", "0.5"},
+        {"waveform", ojson::array({0.5, "x"})},
+    };
+    for (const auto& [key, value] : changes) {
+        SCOPED_TRACE(key + " = " + value.dump());
+        ojson j = validAudio();
+        j[key] = value;
+        EXPECT_THROW(j.get<AudioClipData>(), zavoro::json::DecodeError);
+    }
+    for (const char* pointKey : {"id", "position", "volume"}) {
+        SCOPED_TRACE(pointKey);
+        ojson j = validAudio();
+        j["volumeAutomation"][0].erase(pointKey);
+        EXPECT_THROW(j.get<AudioClipData>(), zavoro::json::DecodeError);
+    }
+    ojson badId = validAudio();
+    badId["volumeAutomation"][0]["id"] = "not-a-uuid";
+    EXPECT_THROW(badId.get<AudioClipData>(), zavoro::json::DecodeError);
+}
+
+TEST(AudioClipDataJson, WaveformBeyondFloatRangeIsClamped) {
+    ojson j = validAudio();
+    j["waveform"] = ojson::array({1e300, -1e300});
+    const auto d = j.get<AudioClipData>();
+    EXPECT_EQ(*d.waveform, (std::vector<float>{std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}));
+}
+
+TEST(AudioClipDataEnvelope, GainFollowsThePoints) {
+    struct Case {
+        const char* name;
+        AudioClipData data;
+        double clipStart, clipDuration, time, gain;
+    };
+    const auto rise = withPoints(1.0, {{0.0, 0.0}, {0.1, 1.0}});
+    const auto shuffled = withPoints(1.0, {{0.1, 1.0}, {0.0, 0.0}});
+    const Case cases[] = {
+        {"no points: base volume", withPoints(0.7, {}), 0, 10, 5, 0.7},
+        {"no points: base above 2 is limited", withPoints(2.5, {}), 0, 10, 5, 2.0},
+        {"rise, start", rise, 0, 10, 0.0, 0.0},
+        {"rise, half a second", rise, 0, 10, 0.5, 0.5},
+        {"rise, after last point holds", rise, 0, 10, 8.0, 1.0},
+        {"rise stretched to 20 s", rise, 0, 20, 1.0, 0.5},
+        {"rise stretched, at 2 s", rise, 0, 20, 2.0, 1.0},
+        {"clip placed at 100 s", rise, 100, 10, 100.5, 0.5},
+        {"before first point", withPoints(1.0, {{0.5, 0.4}, {1.0, 1.0}}), 0, 10, 1.0, 0.4},
+        {"stored order does not matter", shuffled, 0, 10, 0.5, 0.5},
+        {"gain limited to 2.0", withPoints(1.5, {{0.0, 2.0}}), 0, 10, 0.0, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(c.data.gainAt(c.clipStart, c.clipDuration, c.time), c.gain, 1e-12);
+    }
+}
+
+TEST(AudioClipDataEnvelope, EnvelopeIsSortedByPosition) {
+    const auto d = withPoints(1.0, {{1.0, 0.0}, {0.0, 1.0}, {0.5, 0.5}});
+    EXPECT_EQ(d.volumeEnvelope(2.0, 4.0),
+              (std::vector<VolumeRampPoint>{{2.0, 1.0}, {4.0, 0.5}, {6.0, 0.0}}));
+}

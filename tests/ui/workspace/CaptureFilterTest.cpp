@@ -1,0 +1,105 @@
+#include "ui/workspace/CaptureFilter.h"
+
+#include "project/Project.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace zavoro;
+
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+QDateTime berlin(int y, int mo, int d, int h, int mi, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), kBerlin);
+}
+
+ProjectPtr projectMadeAt(const QDateTime& createdAt) {
+    auto p = Project::make(QStringLiteral("Recording"), 1, QStringLiteral("Display"), 1920, 1080, 60, false,
+                           QStringLiteral("auto"));
+    p->setCreatedAt(createdAt.toUTC());
+    return p;
+}
+
+// The filters among Yesterday, 1 Week and 1 Month that a project made at `createdAt` passes.
+std::set<CaptureFilter> dateFiltersPassed(const QDateTime& createdAt, const QDateTime& now) {
+    const auto p = projectMadeAt(createdAt);
+    std::set<CaptureFilter> passed;
+    for (CaptureFilter f : {CaptureFilter::yesterday, CaptureFilter::week, CaptureFilter::month})
+        if (matches(f, *p, now, FilterCalendar{kBerlin})) passed.insert(f);
+    return passed;
+}
+
+} // namespace
+
+TEST(CaptureFilter, DateRulesTable) {
+    ASSERT_TRUE(kBerlin.isValid());
+    using F = CaptureFilter;
+    const QDateTime may15 = berlin(2024, 5, 15, 14, 0);
+    const QDateTime mar31 = berlin(2024, 3, 31, 12, 0);
+    const QDateTime apr2 = berlin(2024, 4, 2, 12, 0); // summer time began on 31 March
+    struct Case {
+        const char* name;
+        QDateTime createdAt, now;
+        std::set<CaptureFilter> expected;
+    };
+    const std::vector<Case> cases = {
+        {"start of yesterday", berlin(2024, 5, 14, 0, 0), may15, {F::yesterday, F::week, F::month}},
+        {"last second of yesterday", berlin(2024, 5, 14, 23, 59, 59), may15, {F::yesterday, F::week, F::month}},
+        {"start of today", berlin(2024, 5, 15, 0, 0), may15, {F::week, F::month}},
+        {"the day before yesterday", berlin(2024, 5, 13, 23, 59, 59), may15, {F::week, F::month}},
+        {"dated after now", berlin(2024, 6, 1, 9, 0), may15, {F::week, F::month}},
+        {"exactly seven days before", berlin(2024, 5, 8, 14, 0), may15, {F::week, F::month}},
+        {"a second more than seven days", berlin(2024, 5, 8, 13, 59, 59), may15, {F::month}},
+        {"exactly one month before", berlin(2024, 4, 15, 14, 0), may15, {F::month}},
+        {"a second more than a month", berlin(2024, 4, 15, 13, 59, 59), may15, {}},
+        {"month back from the 31st is the last of February", berlin(2024, 2, 29, 12, 0), mar31, {F::month}},
+        {"and a second earlier is out", berlin(2024, 2, 29, 11, 59, 59), mar31, {}},
+        {"seven days across the clock change keep the clock time", berlin(2024, 3, 26, 12, 30), apr2,
+         {F::week, F::month}},
+        {"an hour earlier by the clock is out of the week", berlin(2024, 3, 26, 11, 30), apr2, {F::month}},
+        {"yesterday on the day the clocks changed", berlin(2024, 3, 30, 0, 0), mar31,
+         {F::yesterday, F::week, F::month}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dateFiltersPassed(c.createdAt, c.now), c.expected);
+    }
+}
+
+TEST(CaptureFilter, FlagsIgnoreDatesAndCombine) {
+    const QDateTime now = berlin(2024, 5, 15, 14, 0);
+    auto old = projectMadeAt(berlin(2019, 1, 1, 0, 0));
+    old->setIsImported(true);
+    old->setIsFavorite(true);
+    std::set<CaptureFilter> passed;
+    for (CaptureFilter f : kAllCaptureFilters)
+        if (matches(f, *old, now, FilterCalendar{kBerlin})) passed.insert(f);
+    EXPECT_EQ(passed, (std::set{CaptureFilter::all, CaptureFilter::imported, CaptureFilter::favorites}));
+
+    old->setIsImported(false);
+    old->setIsExported(true);
+    EXPECT_FALSE(matches(CaptureFilter::imported, *old, now, FilterCalendar{kBerlin}));
+    EXPECT_TRUE(matches(CaptureFilter::exported, *old, now, FilterCalendar{kBerlin}));
+}
+
+TEST(CaptureFilter, UncomputableBoundaryMatchesNothing) {
+    const CaptureFilterSubject subject{false, false, false, berlin(2024, 5, 15, 9, 0)};
+    for (CaptureFilter f : {CaptureFilter::yesterday, CaptureFilter::week, CaptureFilter::month})
+        EXPECT_FALSE(matches(f, subject, QDateTime(), FilterCalendar{kBerlin})) << rawValue(f).toStdString();
+    EXPECT_TRUE(matches(CaptureFilter::all, subject, QDateTime(), FilterCalendar{kBerlin}));
+}
+
+TEST(CaptureFilter, RawValuesAndChips) {
+    for (CaptureFilter f : kAllCaptureFilters) EXPECT_EQ(captureFilterFromRawValue(rawValue(f)), f);
+    EXPECT_EQ(rawValue(CaptureFilter::week), QStringLiteral("1 Week"));
+    EXPECT_EQ(rawValue(CaptureFilter::month), QStringLiteral("1 Month"));
+    for (const char* text : {"all", "All ", " All", "", "1 week", "Week"})
+        EXPECT_EQ(captureFilterFromRawValue(QString::fromLatin1(text)), std::nullopt) << text;
+    EXPECT_EQ(chipSymbol(CaptureFilter::all), QStringLiteral("square.grid.2x2"));
+    EXPECT_EQ(chipSymbol(CaptureFilter::yesterday), QStringLiteral("sun.horizon"));
+    EXPECT_EQ(kAllCaptureFilters.front(), CaptureFilter::all);
+    EXPECT_EQ(kAllCaptureFilters.back(), CaptureFilter::month);
+}
