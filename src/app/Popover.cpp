@@ -34,11 +34,20 @@ QRect popoverGeometry(const QRect& anchor, const QSize& size, std::optional<Qt::
     if (!arrowEdge && screenArea.isValid() && anchor.bottom() + size.height() > screenArea.bottom())
         edge = Qt::BottomEdge;
     QRect r(QPoint(), size);
+    const int cx = anchor.left() + anchor.width() / 2, cy = anchor.top() + anchor.height() / 2;
     switch (edge) {
-    case Qt::TopEdge: r.moveTopLeft({anchor.center().x() - size.width() / 2, anchor.bottom() + 1}); break;
-    case Qt::BottomEdge: r.moveBottomLeft({anchor.center().x() - size.width() / 2, anchor.top() - 1}); break;
-    case Qt::LeftEdge: r.moveTopLeft({anchor.right() + 1, anchor.center().y() - size.height() / 2}); break;
-    case Qt::RightEdge: r.moveTopRight({anchor.left() - 1, anchor.center().y() - size.height() / 2}); break;
+    case Qt::TopEdge:
+        r.moveTopLeft({cx - size.width() / 2, anchor.bottom() + 1});
+        break;
+    case Qt::BottomEdge:
+        r.moveBottomLeft({cx - size.width() / 2, anchor.top() - 1});
+        break;
+    case Qt::LeftEdge:
+        r.moveTopLeft({anchor.right() + 1, cy - size.height() / 2});
+        break;
+    case Qt::RightEdge:
+        r.moveTopRight({anchor.left() - 1, cy - size.height() / 2});
+        break;
     }
     if (screenArea.isValid()) {
         // Keep it on screen along the anchor's side.
@@ -60,8 +69,8 @@ void presentPopover(QWidget* anchor, QWidget* content, std::optional<Qt::Edge> a
     content->adjustSize();
     const QRect global(anchor->mapToGlobal(anchorRect.topLeft()), anchorRect.size());
     const QScreen* screen = anchor->screen();
-    content->setGeometry(popoverGeometry(global, content->size(), arrowEdge,
-                                         screen ? screen->availableGeometry() : QRect()));
+    content->setGeometry(
+        popoverGeometry(global, content->size(), arrowEdge, screen ? screen->availableGeometry() : QRect()));
     content->show();
 }
 

@@ -6,9 +6,12 @@ namespace zavoro {
 
 QString rawValue(ThemeMode mode) {
     switch (mode) {
-    case ThemeMode::system: return QStringLiteral("system");
-    case ThemeMode::light: return QStringLiteral("light");
-    case ThemeMode::dark: return QStringLiteral("dark");
+    case ThemeMode::system:
+        return QStringLiteral("system");
+    case ThemeMode::light:
+        return QStringLiteral("light");
+    case ThemeMode::dark:
+        return QStringLiteral("dark");
     }
     return {};
 }
@@ -20,7 +23,9 @@ std::optional<ThemeMode> themeModeFromRawValue(QStringView raw) {
 }
 
 namespace {
-QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b), 1.0f); }
+QColor rgb(double r, double g, double b) {
+    return QColor::fromRgbF(float(r), float(g), float(b), 1.0f);
+}
 } // namespace
 
 const ThemeColors& ThemeColors::dark() {

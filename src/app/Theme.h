@@ -14,7 +14,8 @@ namespace zavoro {
 
 enum class ThemeMode { system, light, dark };
 
-inline constexpr std::array<ThemeMode, 3> kAllThemeModes = {ThemeMode::system, ThemeMode::light, ThemeMode::dark};
+inline constexpr std::array<ThemeMode, 3> kAllThemeModes = {ThemeMode::system, ThemeMode::light,
+                                                            ThemeMode::dark};
 
 QString rawValue(ThemeMode mode);
 // "system", "light" or "dark" exactly; none for anything else (other letter case included).

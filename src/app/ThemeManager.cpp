@@ -1,5 +1,6 @@
 #include "app/ThemeManager.h"
 
+#include "core/Log.h"
 #include "core/UserDefaults.h"
 
 #include <QDBusMessage>
@@ -21,36 +22,50 @@ const QString kColorSchemeKey = QStringLiteral("color-scheme");
 
 // Read wraps the value in one more variant than ReadOne does; take off every layer.
 QVariant unwrap(QVariant value) {
-    while (value.userType() == qMetaTypeId<QDBusVariant>()) value = qvariant_cast<QDBusVariant>(value).variant();
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
     return value;
 }
 } // namespace
 
 ThemeManager::ThemeManager(UserDefaults& defaults, QDBusConnection bus, QObject* parent)
-    : QObject(parent), defaults_(defaults), bus_(std::move(bus)) {
-    if (auto stored = defaults_.stringValue(kThemeModeKey)) {
+    : ThemeManager(&defaults, std::move(bus), parent) {}
+
+ThemeManager::ThemeManager(UserDefaults* preferences, QDBusConnection bus, QObject* parent)
+    : QObject(parent), defaults_(preferences), bus_(std::move(bus)) {
+    if (auto stored = defaults().stringValue(kThemeModeKey)) {
         // Anything but an exact mode name is left in place, untouched, until the user picks one.
         if (auto mode = themeModeFromRawValue(QString::fromStdString(*stored))) setThemeMode(*mode);
     }
     resolveDarkMode();
 
     if (bus_.isConnected()) {
-        bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                     SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+        // The slot's argument types are looked up by name: make QDBusVariant known first.
+        qRegisterMetaType<QDBusVariant>();
+        const bool hooked =
+            bus_.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
+                         this, SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+        if (!hooked)
+            logLine(std::string_view("[ThemeManager] Cannot follow the desktop's appearance changes"));
         readPortal(QStringLiteral("ReadOne"));
     }
 }
 
 ThemeManager& ThemeManager::shared() {
-    static auto* instance = new ThemeManager(UserDefaults::standard(), QDBusConnection::sessionBus());
+    static auto* instance =
+        new ThemeManager(static_cast<UserDefaults*>(nullptr), QDBusConnection::sessionBus(), nullptr);
     return *instance;
+}
+
+UserDefaults& ThemeManager::defaults() const {
+    return defaults_ ? *defaults_ : UserDefaults::standard();
 }
 
 void ThemeManager::setThemeMode(ThemeMode mode) {
     const bool changed = mode != themeMode_;
     themeMode_ = mode;
     if (changed) emit themeModeChanged(mode);
-    defaults_.setString(kThemeModeKey, rawValue(mode).toStdString());
+    defaults().setString(kThemeModeKey, rawValue(mode).toStdString());
     resolveDarkMode();
 }
 
@@ -64,9 +79,15 @@ bool ThemeManager::systemPrefersDark() const {
 
 void ThemeManager::resolveDarkMode() {
     switch (themeMode_) {
-    case ThemeMode::light: setIsDarkMode(false); break;
-    case ThemeMode::dark: setIsDarkMode(true); break;
-    case ThemeMode::system: setIsDarkMode(systemPrefersDark()); break;
+    case ThemeMode::light:
+        setIsDarkMode(false);
+        break;
+    case ThemeMode::dark:
+        setIsDarkMode(true);
+        break;
+    case ThemeMode::system:
+        setIsDarkMode(systemPrefersDark());
+        break;
     }
 }
 
@@ -81,7 +102,8 @@ void ThemeManager::systemAppearanceChanged() {
 }
 
 void ThemeManager::readPortal(const QString& method) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, method);
     call << kAppearanceNamespace << kColorSchemeKey;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, method] {
@@ -100,17 +122,19 @@ void ThemeManager::readPortal(const QString& method) {
 void ThemeManager::takePortalValue(const QVariant& value) {
     const QVariant v = unwrap(value);
     const int type = v.userType();
-    if (type != QMetaType::UInt && type != QMetaType::Int && type != QMetaType::UChar && type != QMetaType::UShort &&
-        type != QMetaType::Short && type != QMetaType::ULongLong && type != QMetaType::LongLong)
+    if (type != QMetaType::UInt && type != QMetaType::Int && type != QMetaType::UChar &&
+        type != QMetaType::UShort && type != QMetaType::Short && type != QMetaType::ULongLong &&
+        type != QMetaType::LongLong)
         return; // not a colour scheme
     const qlonglong scheme = v.toLongLong();
-    portalScheme_ = scheme == 1 ? PortalColorScheme::preferDark
-                  : scheme == 2 ? PortalColorScheme::preferLight
-                                : PortalColorScheme::noPreference;
+    portalScheme_ = scheme == 1   ? PortalColorScheme::preferDark
+                    : scheme == 2 ? PortalColorScheme::preferLight
+                                  : PortalColorScheme::noPreference;
     systemAppearanceChanged();
 }
 
-void ThemeManager::portalSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value) {
+void ThemeManager::portalSettingChanged(const QString& nameSpace, const QString& key,
+                                        const QDBusVariant& value) {
     if (nameSpace != kAppearanceNamespace || key != kColorSchemeKey) return;
     takePortalValue(value.variant());
 }

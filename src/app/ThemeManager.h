@@ -28,7 +28,7 @@ public:
     // Reads the stored choice from `defaults` and asks the portal on `bus` (no waiting: the
     // answer arrives later and resolves the appearance again).
     ThemeManager(UserDefaults& defaults, QDBusConnection bus, QObject* parent = nullptr);
-    // On the standard preferences and the session bus.
+    // On the standard preferences (whichever file they are on at the time) and the session bus.
     static ThemeManager& shared();
 
     ThemeMode themeMode() const { return themeMode_; }
@@ -55,12 +55,15 @@ private slots:
     void portalSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
 
 private:
+    ThemeManager(UserDefaults* defaults, QDBusConnection bus, QObject* parent);
     void resolveDarkMode();
     void setIsDarkMode(bool dark);
     void readPortal(const QString& method);
     void takePortalValue(const QVariant& value);
 
-    UserDefaults& defaults_;
+    UserDefaults& defaults() const;
+
+    UserDefaults* defaults_; // none: the standard preferences, looked up at each use
     QDBusConnection bus_;
     ThemeMode themeMode_ = ThemeMode::system;
     bool isDarkMode_ = true;

@@ -13,8 +13,8 @@ namespace zavoro {
 namespace {
 
 bool isHostWindow(const QWidget* top) {
-    return qobject_cast<const QMainWindow*>(top) || qobject_cast<const QDialog*>(top) || top->windowHandle() ||
-           top->isVisible();
+    return qobject_cast<const QMainWindow*>(top) || qobject_cast<const QDialog*>(top) ||
+           top->windowHandle() || top->isVisible();
 }
 
 // Changing window flags hides a shown window; show it again.
@@ -56,7 +56,8 @@ protected:
             if (!dragging_) return false;
             dragging_ = false;
             return true;
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -120,7 +121,8 @@ void WindowAccessor::apply(QWidget* window) {
 }
 
 void setMovableByWindowBackground(QWidget* window, bool movable) {
-    auto* existing = window->findChild<BackgroundDrag*>(QLatin1String(kDragFilterName), Qt::FindDirectChildrenOnly);
+    auto* existing =
+        window->findChild<BackgroundDrag*>(QLatin1String(kDragFilterName), Qt::FindDirectChildrenOnly);
     if (movable && !existing) {
         auto* filter = new BackgroundDrag(window);
         filter->setObjectName(QLatin1String(kDragFilterName));
@@ -131,7 +133,8 @@ void setMovableByWindowBackground(QWidget* window, bool movable) {
 }
 
 bool isMovableByWindowBackground(const QWidget* window) {
-    return window->findChild<BackgroundDrag*>(QLatin1String(kDragFilterName), Qt::FindDirectChildrenOnly) != nullptr;
+    return window->findChild<BackgroundDrag*>(QLatin1String(kDragFilterName), Qt::FindDirectChildrenOnly) !=
+           nullptr;
 }
 
 void applyFloatingBarWindowConfiguration(QWidget* window) {

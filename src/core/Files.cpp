@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zavoro::files {
 
@@ -55,6 +58,20 @@ bool isRegularFile(const QString& path) {
     struct stat st {};
     const QByteArray local = QFile::encodeName(path);
     return ::stat(local.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<QString> privateTempFolder() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString base = runtime.isEmpty() ? QDir::tempPath() : QFile::decodeName(runtime);
+    const QString folder = base + QStringLiteral("/zavoro-") + QString::number(::getuid());
+    const QByteArray local = QFile::encodeName(folder);
+    if (::mkdir(local.constData(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    // Never follow a link, and never use a folder that someone else owns or can enter.
+    struct stat st {};
+    if (::lstat(local.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
+        return std::nullopt;
+    return folder;
 }
 
 Expected<void, QString> moveFile(const QString& from, const QString& to) {

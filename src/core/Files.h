@@ -26,6 +26,11 @@ std::optional<QString> resolveInside(const QString& folder, const QString& store
 // True for an existing regular file (after following links) on a local path.
 bool isRegularFile(const QString& path);
 
+// The application's private temporary folder (mode 0700), under $XDG_RUNTIME_DIR when set,
+// otherwise under the system's temporary location, created on first use. None when it
+// cannot be made, or when something that is not our own private folder stands in its place.
+std::optional<QString> privateTempFolder();
+
 // Moves a file, falling back to copy-and-remove when the rename crosses file systems.
 Expected<void, QString> moveFile(const QString& from, const QString& to);
 

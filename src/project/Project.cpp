@@ -18,14 +18,18 @@ using project_fields::Presence;
 
 // Project value -> document value.
 template <FieldKind K, class T> auto toDocument(const T& v) {
-    if constexpr (K == FieldKind::Uuid) return json::uuidQText(v);
-    else return v;
+    if constexpr (K == FieldKind::Uuid)
+        return json::uuidQText(v);
+    else
+        return v;
 }
 
 template <FieldKind K, Presence P, class T, class D> void copyToDocument(const T& from, D& to) {
     if constexpr (P == Presence::Optional) {
-        if (from) to = toDocument<K>(*from);
-        else to = std::nullopt;
+        if (from)
+            to = toDocument<K>(*from);
+        else
+            to = std::nullopt;
     } else {
         to = toDocument<K>(from);
     }
@@ -44,8 +48,10 @@ template <FieldKind K, Presence P, class D, class T> void copyFromDocument(const
 
 void deleteOnOwnThread(Project* project) {
     if (!project) return;
-    if (QThread::currentThread() == project->thread()) delete project;
-    else project->deleteLater();
+    if (QThread::currentThread() == project->thread())
+        delete project;
+    else
+        project->deleteLater();
 }
 
 } // namespace
@@ -57,8 +63,8 @@ Project::Project(QString name, std::uint32_t displayId, QString displayName, dou
       magicZoomEnabled_(magicZoomEnabled), zoomMode_(std::move(zoomMode)) {}
 
 Project::Project(const ProjectBackup& b)
-    : Project(b.name, b.displayId, b.displayName, b.resolutionWidth, b.resolutionHeight, b.fps, b.magicZoomEnabled,
-              b.zoomMode) {
+    : Project(b.name, b.displayId, b.displayName, b.resolutionWidth, b.resolutionHeight, b.fps,
+              b.magicZoomEnabled, b.zoomMode) {
 #define ZAVORO_FROM_BACKUP(name, setter, kind, presence, signal, initial, docIndex)                          \
     copyFromDocument<FieldKind::kind, Presence::presence>(b.name, name##_);
     ZAVORO_PROJECT_FIELDS(ZAVORO_FROM_BACKUP)
@@ -74,7 +80,9 @@ ProjectPtr Project::make(QString name, std::uint32_t displayId, QString displayN
                       deleteOnOwnThread);
 }
 
-ProjectPtr Project::make(const ProjectBackup& backup) { return ProjectPtr(new Project(backup), deleteOnOwnThread); }
+ProjectPtr Project::make(const ProjectBackup& backup) {
+    return ProjectPtr(new Project(backup), deleteOnOwnThread);
+}
 
 ProjectBackup Project::backup() const {
     ProjectBackup b;

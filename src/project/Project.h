@@ -44,16 +44,20 @@ public:
     // Shared instances. The last owner may drop a project on any thread; the object is then
     // deleted on its own thread.
     static ProjectPtr make(QString name, std::uint32_t displayId, QString displayName, double resolutionWidth,
-                           double resolutionHeight, std::int64_t fps, bool magicZoomEnabled, QString zoomMode);
+                           double resolutionHeight, std::int64_t fps, bool magicZoomEnabled,
+                           QString zoomMode);
     static ProjectPtr make(const ProjectBackup& backup);
 
     // --- stored properties (see ProjectFields.h) ----------------------------------------
 #define ZAVORO_PROJECT_ACCESSORS(name, setter, kind, presence, signal, initial, docIndex)                    \
-    const ZAVORO_PROJECT_VALUE_TYPE(kind, presence) & name() const { return name##_; }                        \
-    void setter(ZAVORO_PROJECT_VALUE_TYPE(kind, presence) value) {                                            \
-        if constexpr (::zavoro::project_fields::Signal::signal == ::zavoro::project_fields::Signal::Announced)  \
-            emit objectWillChange();                                                                           \
-        name##_ = std::move(value);                                                                            \
+    const ZAVORO_PROJECT_VALUE_TYPE(kind, presence) & name() const {                                         \
+        return name##_;                                                                                      \
+    }                                                                                                        \
+    void setter(ZAVORO_PROJECT_VALUE_TYPE(kind, presence) value) {                                           \
+        if constexpr (::zavoro::project_fields::Signal::signal ==                                            \
+                      ::zavoro::project_fields::Signal::Announced)                                           \
+            emit objectWillChange();                                                                         \
+        name##_ = std::move(value);                                                                          \
     }
     ZAVORO_PROJECT_FIELDS(ZAVORO_PROJECT_ACCESSORS)
 #undef ZAVORO_PROJECT_ACCESSORS
@@ -124,7 +128,9 @@ private:
 };
 
 // Projects are equal when their ids are; nothing else is compared.
-inline bool operator==(const Project& a, const Project& b) { return a.id() == b.id(); }
+inline bool operator==(const Project& a, const Project& b) {
+    return a.id() == b.id();
+}
 
 // The name of the document inside a project folder.
 inline constexpr const char* projectDocumentName = "project.json";

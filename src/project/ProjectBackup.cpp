@@ -42,7 +42,8 @@ template <> struct Coding<FieldKind::Date> {
 template <> struct Coding<FieldKind::UInt32> {
     static std::uint32_t read(const Json& v, std::string_view key) {
         const std::int64_t i = zavoro::json::asInt64(v, key);
-        if (i < 0 || i > std::numeric_limits<std::uint32_t>::max()) zavoro::json::fail(key, "integer out of range");
+        if (i < 0 || i > std::numeric_limits<std::uint32_t>::max())
+            zavoro::json::fail(key, "integer out of range");
         return static_cast<std::uint32_t>(i);
     }
     static Json write(std::uint32_t v, std::string_view) { return v; }
@@ -81,7 +82,8 @@ template <FieldKind K, Presence P, class T> void readMember(const Json& obj, std
     }
 }
 
-template <FieldKind K, Presence P, class T> void writeMember(Json& obj, std::string_view key, const T& value) {
+template <FieldKind K, Presence P, class T>
+void writeMember(Json& obj, std::string_view key, const T& value) {
     if constexpr (P == Presence::Required) {
         obj[std::string(key)] = Coding<K>::write(value, key);
     } else {
@@ -97,7 +99,7 @@ const std::array<MemberReader, project_fields::kFieldCount>& readersInDocumentOr
     static const auto readers = [] {
         std::array<MemberReader, project_fields::kFieldCount> r{};
 #define ZAVORO_READER(name, setter, kind, presence, signal, initial, docIndex)                               \
-    r[(docIndex) - 1] = [](const Json& obj, ProjectBackup& b) {                                              \
+    r[(docIndex)-1] = [](const Json& obj, ProjectBackup& b) {                                                \
         readMember<FieldKind::kind, Presence::presence>(obj, #name, b.name);                                 \
     };
         ZAVORO_PROJECT_FIELDS(ZAVORO_READER)
@@ -119,7 +121,8 @@ Expected<ProjectBackup, QString> ProjectBackup::decode(const QByteArray& bytes) 
     if (!doc.is_object()) return unexpected(QStringLiteral("the document is not a JSON object"));
     ProjectBackup backup;
     try {
-        for (MemberReader read : readersInDocumentOrder()) read(doc, backup);
+        for (MemberReader read : readersInDocumentOrder())
+            read(doc, backup);
     } catch (const zavoro::json::DecodeError& e) {
         return unexpected(QString::fromUtf8(e.what()));
     } catch (const Json::exception& e) {

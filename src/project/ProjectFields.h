@@ -18,7 +18,7 @@
 //   docIndex  1-based position in the document's member list, the order the reader checks
 //
 // The rows are in the order of the project's declaration. The rows after
-// magicZoomSegmentsData are optional members added later (whether the output aspect ratio
+// magicZoomSegmentsData are optional members added later (whether the canvas aspect ratio
 // was chosen in the editor, and the cursor look beyond its four first fields): written
 // only when set, so documents without them read as before and older readers skip them.
 
@@ -147,7 +147,23 @@ enum class FieldKind { Uuid, Text, Date, UInt32, Int64, Real, Flag, Blob };
 enum class Presence { Required, Optional, Defaulted };
 enum class Signal { Announced, Silent };
 
-inline constexpr int kFieldCount = 106;
+#define ZAVORO_PROJECT_FIELD_ONE(name, setter, kind, presence, signal, initial, docIndex) +1
+#define ZAVORO_PROJECT_FIELD_DOC_INDEX(name, setter, kind, presence, signal, initial, docIndex) docIndex,
+inline constexpr int kFieldCount = 0 ZAVORO_PROJECT_FIELDS(ZAVORO_PROJECT_FIELD_ONE);
+
+// Every document position from 1 to kFieldCount is taken by exactly one row.
+constexpr bool documentOrderIsComplete() {
+    constexpr int indexes[] = {ZAVORO_PROJECT_FIELDS(ZAVORO_PROJECT_FIELD_DOC_INDEX)};
+    bool seen[kFieldCount + 1] = {};
+    for (int i : indexes) {
+        if (i < 1 || i > kFieldCount || seen[i]) return false;
+        seen[i] = true;
+    }
+    return true;
+}
+static_assert(documentOrderIsComplete(), "each row needs its own docIndex, from 1 to the number of rows");
+#undef ZAVORO_PROJECT_FIELD_ONE
+#undef ZAVORO_PROJECT_FIELD_DOC_INDEX
 
 // The value type of a kind on the project (`Value`) and in the document record (`DocValue`).
 template <FieldKind K> struct KindTypes;
@@ -155,13 +171,34 @@ template <> struct KindTypes<FieldKind::Uuid> {
     using Value = QUuid;
     using DocValue = QString; // kept as text, so the reader can tell a bad id from a good one
 };
-template <> struct KindTypes<FieldKind::Text> { using Value = QString; using DocValue = QString; };
-template <> struct KindTypes<FieldKind::Date> { using Value = QDateTime; using DocValue = QDateTime; };
-template <> struct KindTypes<FieldKind::UInt32> { using Value = std::uint32_t; using DocValue = std::uint32_t; };
-template <> struct KindTypes<FieldKind::Int64> { using Value = std::int64_t; using DocValue = std::int64_t; };
-template <> struct KindTypes<FieldKind::Real> { using Value = double; using DocValue = double; };
-template <> struct KindTypes<FieldKind::Flag> { using Value = bool; using DocValue = bool; };
-template <> struct KindTypes<FieldKind::Blob> { using Value = QByteArray; using DocValue = QByteArray; };
+template <> struct KindTypes<FieldKind::Text> {
+    using Value = QString;
+    using DocValue = QString;
+};
+template <> struct KindTypes<FieldKind::Date> {
+    using Value = QDateTime;
+    using DocValue = QDateTime;
+};
+template <> struct KindTypes<FieldKind::UInt32> {
+    using Value = std::uint32_t;
+    using DocValue = std::uint32_t;
+};
+template <> struct KindTypes<FieldKind::Int64> {
+    using Value = std::int64_t;
+    using DocValue = std::int64_t;
+};
+template <> struct KindTypes<FieldKind::Real> {
+    using Value = double;
+    using DocValue = double;
+};
+template <> struct KindTypes<FieldKind::Flag> {
+    using Value = bool;
+    using DocValue = bool;
+};
+template <> struct KindTypes<FieldKind::Blob> {
+    using Value = QByteArray;
+    using DocValue = QByteArray;
+};
 
 template <FieldKind K, Presence P>
 using ProjectValue = std::conditional_t<P == Presence::Optional, std::optional<typename KindTypes<K>::Value>,

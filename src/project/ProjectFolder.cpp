@@ -24,8 +24,10 @@ QString withoutFolder(QString error, const QString& folder) {
 void removeEntry(const QString& path) {
     const QFileInfo info(path);
     // A link is removed itself; what it points to is never touched.
-    if (info.isSymLink() || !info.isDir()) QFile::remove(path);
-    else QDir(path).removeRecursively();
+    if (info.isSymLink() || !info.isDir())
+        QFile::remove(path);
+    else
+        QDir(path).removeRecursively();
 }
 
 bool isProxyName(const QString& entryName) {
@@ -50,18 +52,22 @@ QString Project::folder() const {
     return projectsDirectory() + QLatin1Char('/') + json::uuidQText(id_);
 }
 
-void Project::setLoadedFolder(QString folder) { loadedFolder_ = QDir::cleanPath(folder); }
+void Project::setLoadedFolder(QString folder) {
+    loadedFolder_ = QDir::cleanPath(folder);
+}
 
 Expected<void, QString> Project::createProjectFolder() const {
     const QString dir = folder();
     if (QDir().mkpath(dir)) return {};
-    return unexpected(QStringLiteral("could not create the project folder %1").arg(QFileInfo(dir).fileName()));
+    return unexpected(
+        QStringLiteral("could not create the project folder %1").arg(QFileInfo(dir).fileName()));
 }
 
 Expected<void, QString> Project::deleteProjectFolder() const {
     const QString dir = folder();
     const QFileInfo info(dir);
-    if (info.isSymLink()) return unexpected(QStringLiteral("the project folder is a link; it was left alone"));
+    if (info.isSymLink())
+        return unexpected(QStringLiteral("the project folder is a link; it was left alone"));
     if (!info.exists()) return unexpected(QStringLiteral("the project folder does not exist"));
     if (!info.isDir()) return unexpected(QStringLiteral("the project folder is not a folder"));
     if (!QDir(dir).removeRecursively())
@@ -78,13 +84,20 @@ std::optional<QString> Project::mediaLocation(const std::optional<QString>& stor
 std::optional<QString> Project::sidecarLocation(const QString& stored) const {
     // Sidecar names always belong inside the folder, also when they begin with "/".
     qsizetype start = 0;
-    while (start < stored.size() && stored[start] == QLatin1Char('/')) ++start;
+    while (start < stored.size() && stored[start] == QLatin1Char('/'))
+        ++start;
     return files::resolveInside(folder(), stored.mid(start));
 }
 
-std::optional<QString> Project::mainVideoURL() const { return mediaLocation(mainVideoPath_); }
-std::optional<QString> Project::cameraVideoURL() const { return mediaLocation(cameraVideoPath_); }
-std::optional<QString> Project::microphoneAudioURL() const { return mediaLocation(microphoneAudioPath_); }
+std::optional<QString> Project::mainVideoURL() const {
+    return mediaLocation(mainVideoPath_);
+}
+std::optional<QString> Project::cameraVideoURL() const {
+    return mediaLocation(cameraVideoPath_);
+}
+std::optional<QString> Project::microphoneAudioURL() const {
+    return mediaLocation(microphoneAudioPath_);
+}
 
 std::optional<QString> Project::thumbnailURL() const {
     if (!thumbnailPath_) return std::nullopt;
@@ -130,9 +143,11 @@ bool Project::saveJSONBackup() const {
         logLine(QStringLiteral("Failed to save JSON backup: ") + bytes.error());
         return false;
     }
-    auto written = files::writeAtomically(dir + QLatin1Char('/') + QLatin1String(projectDocumentName), *bytes);
+    auto written =
+        files::writeAtomically(dir + QLatin1Char('/') + QLatin1String(projectDocumentName), *bytes);
     if (!written) {
-        logLine(QStringLiteral("Failed to save JSON backup: ") + project_folder::withoutFolder(written.error(), dir));
+        logLine(QStringLiteral("Failed to save JSON backup: ") +
+                project_folder::withoutFolder(written.error(), dir));
         return false;
     }
     return true;
@@ -145,8 +160,8 @@ void Project::deleteProxyFiles() {
     }
     const QDir dir(folder());
     if (dir.exists()) {
-        const auto entries =
-            dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const auto entries = dir.entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& entry : entries)
             if (project_folder::isProxyName(entry.fileName())) project_folder::removeEntry(entry.filePath());
     }

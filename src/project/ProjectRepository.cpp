@@ -63,8 +63,9 @@ ProjectPtr loadFolder(const QFileInfo& entry) {
 } // namespace
 
 void sortNewestFirst(QList<ProjectPtr>& projects) {
-    std::stable_sort(projects.begin(), projects.end(),
-                     [](const ProjectPtr& a, const ProjectPtr& b) { return a->createdAt() > b->createdAt(); });
+    std::stable_sort(projects.begin(), projects.end(), [](const ProjectPtr& a, const ProjectPtr& b) {
+        return a->createdAt() > b->createdAt();
+    });
 }
 
 ProjectRepository::ProjectRepository(QObject* parent)
@@ -155,6 +156,8 @@ void ProjectRepository::deleteAllProjects() {
     setProjects({});
 }
 
-void ProjectRepository::scheduleRefresh() { refreshTimer_->start(); }
+void ProjectRepository::scheduleRefresh() {
+    refreshTimer_->start();
+}
 
 } // namespace zavoro

@@ -5,9 +5,9 @@
 #include "core/Files.h"
 #include "core/Log.h"
 
-#include <QFileInfo>
 #include "project/ProjectFolderSupport.h"
 #include "project/ZoomData.h"
+#include <QFileInfo>
 
 namespace zavoro {
 

@@ -4,12 +4,18 @@ namespace zavoro::whisper_model {
 
 std::string_view rawValue(WhisperModel model) {
     switch (model) {
-    case WhisperModel::tiny: return "tiny";
-    case WhisperModel::base: return "base";
-    case WhisperModel::small: return "small";
-    case WhisperModel::medium: return "medium";
-    case WhisperModel::largeV3: return "large-v3";
-    case WhisperModel::largeV3Turbo: return "large-v3-turbo";
+    case WhisperModel::tiny:
+        return "tiny";
+    case WhisperModel::base:
+        return "base";
+    case WhisperModel::small:
+        return "small";
+    case WhisperModel::medium:
+        return "medium";
+    case WhisperModel::largeV3:
+        return "large-v3";
+    case WhisperModel::largeV3Turbo:
+        return "large-v3-turbo";
     }
     return "base";
 }

@@ -15,8 +15,8 @@ enum class WhisperModel { tiny, base, small, medium, largeV3, largeV3Turbo };
 
 namespace whisper_model {
 
-inline constexpr std::array<WhisperModel, 6> allCases{WhisperModel::tiny,   WhisperModel::base,
-                                                      WhisperModel::small,  WhisperModel::medium,
+inline constexpr std::array<WhisperModel, 6> allCases{WhisperModel::tiny,    WhisperModel::base,
+                                                      WhisperModel::small,   WhisperModel::medium,
                                                       WhisperModel::largeV3, WhisperModel::largeV3Turbo};
 
 // Where the model files are published; the file name follows directly.
@@ -27,10 +27,14 @@ std::string_view rawValue(WhisperModel model);
 // Exactly one of the raw values (case-sensitive, nothing trimmed), else none.
 std::optional<WhisperModel> fromRawValue(std::string_view text);
 std::optional<WhisperModel> fromRawValue(const QString& text);
-inline std::optional<WhisperModel> fromRawValue(const char* text) { return fromRawValue(std::string_view(text)); }
+inline std::optional<WhisperModel> fromRawValue(const char* text) {
+    return fromRawValue(std::string_view(text));
+}
 
 // The model's identity: its raw value.
-inline QString id(WhisperModel model) { return QString::fromLatin1(rawValue(model)); }
+inline QString id(WhisperModel model) {
+    return QString::fromLatin1(rawValue(model));
+}
 // "ggml-" + raw value + ".bin".
 QString fileName(WhisperModel model);
 // The secure address the model file is downloaded from.

@@ -16,23 +16,36 @@ namespace {
 using ojson = nlohmann::ordered_json;
 
 constexpr std::array kEventTypes{MagicZoomEvent::EventType::mouseMove, MagicZoomEvent::EventType::leftClick,
-                                 MagicZoomEvent::EventType::rightClick, MagicZoomEvent::EventType::doubleClick,
-                                 MagicZoomEvent::EventType::scroll};
+                                 MagicZoomEvent::EventType::rightClick,
+                                 MagicZoomEvent::EventType::doubleClick, MagicZoomEvent::EventType::scroll};
 
-double number(const ojson& obj, std::string_view key) { return json::asDouble(json::required(obj, key), key); }
+double number(const ojson& obj, std::string_view key) {
+    return json::asDouble(json::required(obj, key), key);
+}
 
-template <class T> std::vector<T> arrayOf(const ojson& obj, std::string_view key) {
-    const ojson& list = json::required(obj, key);
+// Decodes `value` into `out`, putting `where` in front of a failure's text, so the message
+// names the element that failed ("cursorEvents[3]: type: unknown mouse event kind").
+template <class T> void decodeAt(const ojson& value, T& out, const std::string& where) {
+    try {
+        from_json(value, out);
+    } catch (const json::DecodeError& e) {
+        throw json::DecodeError(where + ": " + e.what());
+    }
+}
+
+template <class T> std::vector<T> arrayOf(const ojson& list, std::string_view key) {
     if (!list.is_array()) json::fail(key, "expected an array");
     std::vector<T> result;
     result.reserve(list.size());
-    for (const ojson& element : list) from_json(element, result.emplace_back());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        decodeAt(list[i], result.emplace_back(), std::string(key) + "[" + std::to_string(i) + "]");
     return result;
 }
 
 template <class T> ojson arrayJson(const std::vector<T>& values) {
     ojson list = ojson::array();
-    for (const T& v : values) list.push_back(v);
+    for (const T& v : values)
+        list.push_back(v);
     return list;
 }
 
@@ -70,17 +83,24 @@ template <class T, class Decode> Expected<T, QString> decodeText(const QByteArra
     }
 }
 
-ZoomFileError fileError(ZoomFileError::Kind kind, QString message) { return {kind, std::move(message)}; }
+ZoomFileError fileError(ZoomFileError::Kind kind, QString message) {
+    return {kind, std::move(message)};
+}
 
 } // namespace
 
 std::string_view rawValue(MagicZoomEvent::EventType type) {
     switch (type) {
-    case MagicZoomEvent::EventType::mouseMove: return "mouseMove";
-    case MagicZoomEvent::EventType::leftClick: return "leftClick";
-    case MagicZoomEvent::EventType::rightClick: return "rightClick";
-    case MagicZoomEvent::EventType::doubleClick: return "doubleClick";
-    case MagicZoomEvent::EventType::scroll: return "scroll";
+    case MagicZoomEvent::EventType::mouseMove:
+        return "mouseMove";
+    case MagicZoomEvent::EventType::leftClick:
+        return "leftClick";
+    case MagicZoomEvent::EventType::rightClick:
+        return "rightClick";
+    case MagicZoomEvent::EventType::doubleClick:
+        return "doubleClick";
+    case MagicZoomEvent::EventType::scroll:
+        return "scroll";
     }
     return "mouseMove";
 }
@@ -93,7 +113,9 @@ std::optional<MagicZoomEvent::EventType> magicZoomEventTypeFromRaw(std::string_v
 
 // --- JSON forms ---------------------------------------------------------------------------
 
-void to_json(ojson& j, MagicZoomEvent::EventType type) { j = std::string(rawValue(type)); }
+void to_json(ojson& j, MagicZoomEvent::EventType type) {
+    j = std::string(rawValue(type));
+}
 
 void from_json(const ojson& j, MagicZoomEvent::EventType& type) {
     auto parsed = magicZoomEventTypeFromRaw(json::asString(j, "type"));
@@ -135,8 +157,8 @@ void to_json(ojson& j, const FaceTrackingEvent& e) {
 
 void from_json(const ojson& j, FaceTrackingEvent& e) {
     e.time = number(j, "time");
-    from_json(json::required(j, "center"), e.center);
-    from_json(json::required(j, "normalizedFaceRect"), e.normalizedFaceRect);
+    decodeAt(json::required(j, "center"), e.center, "center");
+    decodeAt(json::required(j, "normalizedFaceRect"), e.normalizedFaceRect, "normalizedFaceRect");
 }
 
 void to_json(ojson& j, const ZoomData& d) {
@@ -148,9 +170,9 @@ void to_json(ojson& j, const ZoomData& d) {
 }
 
 void from_json(const ojson& j, ZoomData& d) {
-    d.cursorEvents = arrayOf<MagicZoomEvent>(j, "cursorEvents");
-    d.faceEvents = arrayOf<FaceTrackingEvent>(j, "faceEvents");
-    d.segments = timeline::segmentsFromJson(json::required(j, "segments"));
+    d.cursorEvents = arrayOf<MagicZoomEvent>(json::required(j, "cursorEvents"), "cursorEvents");
+    d.faceEvents = arrayOf<FaceTrackingEvent>(json::required(j, "faceEvents"), "faceEvents");
+    d.segments = arrayOf<timeline::MagicZoomSegment>(json::required(j, "segments"), "segments");
     d.didResolveCursorToSegments =
         json::asBool(json::required(j, "didResolveCursorToSegments"), "didResolveCursorToSegments");
 }
@@ -179,13 +201,8 @@ Expected<QByteArray, QString> encodeMagicZoomEvents(const std::vector<MagicZoomE
 }
 
 Expected<std::vector<MagicZoomEvent>, QString> decodeMagicZoomEvents(const QByteArray& text) {
-    return decodeText<std::vector<MagicZoomEvent>>(text, [](const ojson& j) {
-        if (!j.is_array()) json::fail("events", "expected an array");
-        std::vector<MagicZoomEvent> events;
-        events.reserve(j.size());
-        for (const ojson& e : j) from_json(e, events.emplace_back());
-        return events;
-    });
+    return decodeText<std::vector<MagicZoomEvent>>(
+        text, [](const ojson& j) { return arrayOf<MagicZoomEvent>(j, "events"); });
 }
 
 // --- the file -----------------------------------------------------------------------------
@@ -208,8 +225,8 @@ Expected<void, ZoomFileError> writeZoomDataFile(const QString& path, const ZoomD
     return {};
 }
 
-Expected<void, ZoomFileError> replaceZoomSegmentsInFile(const QString& path,
-                                                         const std::vector<timeline::MagicZoomSegment>& segments) {
+Expected<void, ZoomFileError>
+replaceZoomSegmentsInFile(const QString& path, const std::vector<timeline::MagicZoomSegment>& segments) {
     auto stored = readZoomDataFile(path);
     if (!stored) return unexpected(stored.error());
     ZoomData data = stored->value_or(ZoomData{});

@@ -110,7 +110,7 @@ Expected<void, ZoomFileError> writeZoomDataFile(const QString& path, const ZoomD
 // With no file there, writes a new document (empty lists, flag false). A file that exists but
 // cannot be read is never overwritten: it is left untouched and `unreadable` is returned, so
 // the recorded mouse events in it are not lost.
-Expected<void, ZoomFileError> replaceZoomSegmentsInFile(const QString& path,
-                                                         const std::vector<timeline::MagicZoomSegment>& segments);
+Expected<void, ZoomFileError>
+replaceZoomSegmentsInFile(const QString& path, const std::vector<timeline::MagicZoomSegment>& segments);
 
 } // namespace zavoro

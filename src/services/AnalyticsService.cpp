@@ -11,14 +11,17 @@
 namespace zavoro {
 
 AnalyticsService::AnalyticsService(AnalyticsSink& sink, std::function<bool()> gate)
-    : sink_(sink), gate_(gate ? std::move(gate) : std::function<bool()>(&AppSettingsStore::isAnalyticsEnabled)) {}
+    : sink_(sink),
+      gate_(gate ? std::move(gate) : std::function<bool()>(&AppSettingsStore::isAnalyticsEnabled)) {}
 
 void AnalyticsService::startUp() {
     setCollectionEnabled(gate_());
     appLaunched();
 }
 
-void AnalyticsService::setCollectionEnabled(bool enabled) { sink_.setCollectionEnabled(enabled); }
+void AnalyticsService::setCollectionEnabled(bool enabled) {
+    sink_.setCollectionEnabled(enabled);
+}
 
 void AnalyticsService::logEvent(const QString& name, std::optional<AnalyticsParameters> parameters) {
     if (!gate_()) return;
@@ -66,40 +69,60 @@ qint64 AnalyticsService::wholeSeconds(double seconds) {
     return static_cast<qint64>(std::trunc(seconds));
 }
 
-void AnalyticsService::appLaunched() { send(QStringLiteral("app_launched"), {}); }
+void AnalyticsService::appLaunched() {
+    send(QStringLiteral("app_launched"), {});
+}
 
 void AnalyticsService::recordingStarted(RecordingKind kind) {
     send(QStringLiteral("recording_started"), [kind] {
-        const char* type = kind == RecordingKind::display ? "display" : kind == RecordingKind::window ? "window" : "area";
+        const char* type = kind == RecordingKind::display  ? "display"
+                           : kind == RecordingKind::window ? "window"
+                                                           : "area";
         return AnalyticsParameters{{QStringLiteral("type"), QString::fromLatin1(type)}};
     });
 }
 
 void AnalyticsService::recordingFailed(const QString& errorDescription) {
-    send(QStringLiteral("recording_failed"),
-         [&] { return AnalyticsParameters{{QStringLiteral("error"), errorText(errorDescription)}}; });
+    send(QStringLiteral("recording_failed"), [&] {
+        return AnalyticsParameters{{QStringLiteral("error"), errorText(errorDescription)}};
+    });
 }
 
 void AnalyticsService::recordingStopped(double durationSeconds) {
-    send(QStringLiteral("recording_stopped"),
-         [&] { return AnalyticsParameters{{QStringLiteral("duration_seconds"), wholeSeconds(durationSeconds)}}; });
+    send(QStringLiteral("recording_stopped"), [&] {
+        return AnalyticsParameters{{QStringLiteral("duration_seconds"), wholeSeconds(durationSeconds)}};
+    });
 }
 
-void AnalyticsService::projectCreated() { send(QStringLiteral("project_created"), {}); }
-void AnalyticsService::projectOpened() { send(QStringLiteral("project_opened"), {}); }
+void AnalyticsService::projectCreated() {
+    send(QStringLiteral("project_created"), {});
+}
+void AnalyticsService::projectOpened() {
+    send(QStringLiteral("project_opened"), {});
+}
 
 void AnalyticsService::panelOpened(const QString& panel) {
-    send(QStringLiteral("panel_opened"), [&] { return AnalyticsParameters{{QStringLiteral("panel"), panel}}; });
+    send(QStringLiteral("panel_opened"), [&] {
+        return AnalyticsParameters{{QStringLiteral("panel"), panel}};
+    });
 }
 
 void AnalyticsService::aspectRatioChanged(AspectRatio ratio) {
     send(QStringLiteral("aspect_ratio_changed"), [ratio] {
         const char* text = "16:9";
         switch (ratio) {
-        case AspectRatio::landscape16x9: text = "16:9"; break;
-        case AspectRatio::portrait9x16: text = "9:16"; break;
-        case AspectRatio::square1x1: text = "1:1"; break;
-        case AspectRatio::classic4x3: text = "4:3"; break;
+        case AspectRatio::landscape16x9:
+            text = "16:9";
+            break;
+        case AspectRatio::portrait9x16:
+            text = "9:16";
+            break;
+        case AspectRatio::square1x1:
+            text = "1:1";
+            break;
+        case AspectRatio::classic4x3:
+            text = "4:3";
+            break;
         }
         return AnalyticsParameters{{QStringLiteral("ratio"), QString::fromLatin1(text)}};
     });
@@ -109,27 +132,46 @@ void AnalyticsService::enhancementToggled(Enhancement type, bool enabled) {
     send(QStringLiteral("enhancement_toggled"), [type, enabled] {
         const char* text = "";
         switch (type) {
-        case Enhancement::audioFadeIn: text = "audio_fade_in"; break;
-        case Enhancement::audioFadeOut: text = "audio_fade_out"; break;
-        case Enhancement::stabilization: text = "stabilization"; break;
-        case Enhancement::denoise: text = "denoise"; break;
-        case Enhancement::autoEnhance: text = "auto_enhance"; break;
-        case Enhancement::lensCorrection: text = "lens_correction"; break;
-        case Enhancement::sharpen: text = "sharpen"; break;
+        case Enhancement::audioFadeIn:
+            text = "audio_fade_in";
+            break;
+        case Enhancement::audioFadeOut:
+            text = "audio_fade_out";
+            break;
+        case Enhancement::stabilization:
+            text = "stabilization";
+            break;
+        case Enhancement::denoise:
+            text = "denoise";
+            break;
+        case Enhancement::autoEnhance:
+            text = "auto_enhance";
+            break;
+        case Enhancement::lensCorrection:
+            text = "lens_correction";
+            break;
+        case Enhancement::sharpen:
+            text = "sharpen";
+            break;
         }
         return AnalyticsParameters{{QStringLiteral("type"), QString::fromLatin1(text)},
                                    {QStringLiteral("enabled"), enabled}};
     });
 }
 
-void AnalyticsService::transcriptionStarted() { send(QStringLiteral("transcription_started"), {}); }
-
-void AnalyticsService::transcriptionCompleted(qint64 segmentCount) {
-    send(QStringLiteral("transcription_completed"),
-         [segmentCount] { return AnalyticsParameters{{QStringLiteral("segment_count"), segmentCount}}; });
+void AnalyticsService::transcriptionStarted() {
+    send(QStringLiteral("transcription_started"), {});
 }
 
-void AnalyticsService::transcriptionFailed() { send(QStringLiteral("transcription_failed"), {}); }
+void AnalyticsService::transcriptionCompleted(qint64 segmentCount) {
+    send(QStringLiteral("transcription_completed"), [segmentCount] {
+        return AnalyticsParameters{{QStringLiteral("segment_count"), segmentCount}};
+    });
+}
+
+void AnalyticsService::transcriptionFailed() {
+    send(QStringLiteral("transcription_failed"), {});
+}
 
 void AnalyticsService::clipAdded(ClipKind kind) {
     send(QStringLiteral("clip_added"), [kind] {
@@ -138,19 +180,28 @@ void AnalyticsService::clipAdded(ClipKind kind) {
     });
 }
 
-void AnalyticsService::clipDeleted() { send(QStringLiteral("clip_deleted"), {}); }
-void AnalyticsService::clipSplit() { send(QStringLiteral("clip_split"), {}); }
+void AnalyticsService::clipDeleted() {
+    send(QStringLiteral("clip_deleted"), {});
+}
+void AnalyticsService::clipSplit() {
+    send(QStringLiteral("clip_split"), {});
+}
 
 void AnalyticsService::transitionApplied(const QString& transitionType) {
-    send(QStringLiteral("transition_applied"),
-         [&] { return AnalyticsParameters{{QStringLiteral("type"), transitionType}}; });
+    send(QStringLiteral("transition_applied"), [&] {
+        return AnalyticsParameters{{QStringLiteral("type"), transitionType}};
+    });
 }
 
 void AnalyticsService::exportStarted(VideoFormat format, ExportQuality quality) {
     send(QStringLiteral("export_started"), [format, quality] {
-        const char* q = quality == ExportQuality::p720 ? "720p" : quality == ExportQuality::p1080 ? "1080p" : "4K";
-        return AnalyticsParameters{{QStringLiteral("format"), QString::fromLatin1(toRaw(format).data(), static_cast<qsizetype>(toRaw(format).size()))},
-                                   {QStringLiteral("quality"), QString::fromLatin1(q)}};
+        const char* q = quality == ExportQuality::p720    ? "720p"
+                        : quality == ExportQuality::p1080 ? "1080p"
+                                                          : "4K";
+        return AnalyticsParameters{
+            {QStringLiteral("format"),
+             QString::fromLatin1(toRaw(format).data(), static_cast<qsizetype>(toRaw(format).size()))},
+            {QStringLiteral("quality"), QString::fromLatin1(q)}};
     });
 }
 
@@ -162,8 +213,9 @@ void AnalyticsService::exportCompleted(double durationSeconds, qint64 fileSizeBy
 }
 
 void AnalyticsService::exportFailed(const QString& errorDescription) {
-    send(QStringLiteral("export_failed"),
-         [&] { return AnalyticsParameters{{QStringLiteral("error"), errorText(errorDescription)}}; });
+    send(QStringLiteral("export_failed"), [&] {
+        return AnalyticsParameters{{QStringLiteral("error"), errorText(errorDescription)}};
+    });
 }
 
 } // namespace zavoro

@@ -30,7 +30,15 @@ public:
 
     enum class RecordingKind { display, window, area };
     enum class AspectRatio { landscape16x9, portrait9x16, square1x1, classic4x3 };
-    enum class Enhancement { audioFadeIn, audioFadeOut, stabilization, denoise, autoEnhance, lensCorrection, sharpen };
+    enum class Enhancement {
+        audioFadeIn,
+        audioFadeOut,
+        stabilization,
+        denoise,
+        autoEnhance,
+        lensCorrection,
+        sharpen
+    };
     enum class ClipKind { text, subtitle, blur };
     enum class ExportQuality { p720, p1080, k4 };
 

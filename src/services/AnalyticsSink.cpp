@@ -95,8 +95,10 @@ void HttpAnalyticsSink::logEvent(const AnalyticsEvent& event) {
         emit batchDropped(1);
     }
     if (reply_) return;
-    if (static_cast<int>(queue_.size()) >= options_.maxBatchSize && attempts_ == 0) timer_->start(0);
-    else if (!timer_->isActive()) timer_->start(options_.flushDelayMs);
+    if (static_cast<int>(queue_.size()) >= options_.maxBatchSize && attempts_ == 0)
+        timer_->start(0);
+    else if (!timer_->isActive())
+        timer_->start(options_.flushDelayMs);
 }
 
 void HttpAnalyticsSink::flush() {
@@ -114,7 +116,8 @@ void HttpAnalyticsSink::sendNext() {
         nlohmann::json e = {{"name", p.event.name.toStdString()}, {"time", p.time.toStdString()}};
         if (p.event.parameters) {
             nlohmann::json params = nlohmann::json::object();
-            for (const auto& [key, value] : *p.event.parameters) params[key.toStdString()] = encode(value);
+            for (const auto& [key, value] : *p.event.parameters)
+                params[key.toStdString()] = encode(value);
             e["params"] = std::move(params);
         }
         events.push_back(std::move(e));
@@ -138,8 +141,9 @@ void HttpAnalyticsSink::finished() {
         queue_.erase(queue_.begin(), queue_.begin() + carried);
         attempts_ = 0;
         emit batchDelivered(carried);
-        if (!queue_.empty()) timer_->start(static_cast<int>(queue_.size()) >= options_.maxBatchSize ? 0
-                                                                                                    : options_.flushDelayMs);
+        if (!queue_.empty())
+            timer_->start(static_cast<int>(queue_.size()) >= options_.maxBatchSize ? 0
+                                                                                   : options_.flushDelayMs);
         return;
     }
     ++attempts_;

@@ -74,17 +74,30 @@ QString AppConfig::lookup(const char* key, bool acceptEmpty, const QString& fall
     return fallback;
 }
 
-QString AppConfig::supabaseURL() const { return lookup(supabaseURLKey, false, QStringLiteral(ZAVORO_SUPABASE_URL)); }
-QString AppConfig::supabaseKey() const { return lookup(supabaseKeyKey, false, QStringLiteral(ZAVORO_SUPABASE_KEY)); }
+QString AppConfig::supabaseURL() const {
+    return lookup(supabaseURLKey, false, QStringLiteral(ZAVORO_SUPABASE_URL));
+}
+QString AppConfig::supabaseKey() const {
+    return lookup(supabaseKeyKey, false, QStringLiteral(ZAVORO_SUPABASE_KEY));
+}
 
 QString AppConfig::webSignInURL() const {
     const QString root = webSiteRoot();
-    return lookup(webSignInURLKey, false, root.isEmpty() ? QString() : root + QStringLiteral("/signin?app=zavoro"));
+    return lookup(webSignInURLKey, false,
+                  root.isEmpty() ? QString() : root + QStringLiteral("/signin?app=zavoro"));
 }
 
-QString AppConfig::apiBaseURL() const { return lookup(apiBaseURLKey, false, webSiteRoot()); }
-QString AppConfig::analyticsURL() const { return lookup(analyticsURLKey, false, QStringLiteral(ZAVORO_ANALYTICS_URL)); }
-QString AppConfig::appVersion() const { return lookup(appVersionKey, true, QStringLiteral("1.0.0")); }
-QString AppConfig::buildNumber() const { return lookup(buildNumberKey, true, QStringLiteral("1")); }
+QString AppConfig::apiBaseURL() const {
+    return lookup(apiBaseURLKey, false, webSiteRoot());
+}
+QString AppConfig::analyticsURL() const {
+    return lookup(analyticsURLKey, false, QStringLiteral(ZAVORO_ANALYTICS_URL));
+}
+QString AppConfig::appVersion() const {
+    return lookup(appVersionKey, true, QStringLiteral("1.0.0"));
+}
+QString AppConfig::buildNumber() const {
+    return lookup(buildNumberKey, true, QStringLiteral("1"));
+}
 
 } // namespace zavoro

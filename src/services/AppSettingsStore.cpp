@@ -10,7 +10,9 @@ namespace zavoro {
 
 namespace {
 
-bool readBool(const UserDefaults& d, const char* key, bool fallback) { return d.boolValue(key).value_or(fallback); }
+bool readBool(const UserDefaults& d, const char* key, bool fallback) {
+    return d.boolValue(key).value_or(fallback);
+}
 
 // An integer setting takes a stored integer, or a real that converts to one without loss.
 std::optional<qint64> integerSetting(const UserDefaults& d, const char* key) {
@@ -27,7 +29,9 @@ qint64 readInteger(const UserDefaults& d, const char* key, qint64 fallback) {
 }
 
 // A real setting takes any stored number.
-double readReal(const UserDefaults& d, const char* key, double fallback) { return d.realValue(key).value_or(fallback); }
+double readReal(const UserDefaults& d, const char* key, double fallback) {
+    return d.realValue(key).value_or(fallback);
+}
 
 QString readText(const UserDefaults& d, const char* key, const QString& fallback) {
     if (auto s = d.stringValue(key)) return QString::fromStdString(*s);
@@ -45,21 +49,31 @@ qint64 migratedCameraBitrate(UserDefaults& d) {
     const auto old = integerSetting(d, "cameraBitrate");
     if (!old) return 12'000'000;
     if (*old == 2'000'000 || *old == 4'000'000 || *old == 8'000'000 || *old == 16'000'000) {
-        const qint64 raised = std::min<qint64>(static_cast<qint64>(static_cast<double>(*old) * 1.5), 20'000'000);
+        const qint64 raised =
+            std::min<qint64>(static_cast<qint64>(static_cast<double>(*old) * 1.5), 20'000'000);
         d.setInteger("cameraBitrate", raised);
         return raised;
     }
     return *old;
 }
 
-void writeBack(UserDefaults& d, const char* key, bool v) { d.setBool(key, v); }
-void writeBack(UserDefaults& d, const char* key, qint64 v) { d.setInteger(key, v); }
-void writeBack(UserDefaults& d, const char* key, double v) { d.setReal(key, v); }
-void writeBack(UserDefaults& d, const char* key, const QString& v) { d.setString(key, v.toStdString()); }
+void writeBack(UserDefaults& d, const char* key, bool v) {
+    d.setBool(key, v);
+}
+void writeBack(UserDefaults& d, const char* key, qint64 v) {
+    d.setInteger(key, v);
+}
+void writeBack(UserDefaults& d, const char* key, double v) {
+    d.setReal(key, v);
+}
+void writeBack(UserDefaults& d, const char* key, const QString& v) {
+    d.setString(key, v.toStdString());
+}
 
 } // namespace
 
-AppSettingsStore::AppSettingsStore(UserDefaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
+AppSettingsStore::AppSettingsStore(UserDefaults& defaults, QObject* parent)
+    : QObject(parent), defaults_(defaults) {
     load();
 }
 
@@ -103,9 +117,11 @@ void AppSettingsStore::load() {
     previewFPS_ = readInteger(defaults_, "previewFPS", previewFPS_);
     previewResolution_ = readText(defaults_, "previewResolution", previewResolution_);
     teleprompterFontSize_ = readReal(defaults_, "teleprompterFontSize", teleprompterFontSize_);
-    teleprompterBackgroundOpacity_ = readReal(defaults_, "teleprompterBackgroundOpacity", teleprompterBackgroundOpacity_);
+    teleprompterBackgroundOpacity_ =
+        readReal(defaults_, "teleprompterBackgroundOpacity", teleprompterBackgroundOpacity_);
     teleprompterScrollSpeed_ = readReal(defaults_, "teleprompterScrollSpeed", teleprompterScrollSpeed_);
-    teleprompterAutoScrollEnabled_ = readBool(defaults_, "teleprompterAutoScrollEnabled", teleprompterAutoScrollEnabled_);
+    teleprompterAutoScrollEnabled_ =
+        readBool(defaults_, "teleprompterAutoScrollEnabled", teleprompterAutoScrollEnabled_);
 }
 
 bool AppSettingsStore::isAnalyticsEnabled() {
@@ -113,7 +129,8 @@ bool AppSettingsStore::isAnalyticsEnabled() {
 }
 
 template <class T>
-void AppSettingsStore::assign(T& field, const T& value, const char* key, void (AppSettingsStore::*changed)()) {
+void AppSettingsStore::assign(T& field, const T& value, const char* key,
+                              void (AppSettingsStore::*changed)()) {
     // A NaN never equals anything, so assigning one always notifies.
     const bool same = field == value;
     field = value;
@@ -121,7 +138,8 @@ void AppSettingsStore::assign(T& field, const T& value, const char* key, void (A
     if (!same) emit(this->*changed)();
 }
 
-void AppSettingsStore::assignActing(bool& field, bool value, const char* key, void (AppSettingsStore::*changed)(),
+void AppSettingsStore::assignActing(bool& field, bool value, const char* key,
+                                    void (AppSettingsStore::*changed)(),
                                     std::optional<SideEffectFailure> (PreferenceSideEffects::*effect)(bool)) {
     const bool old = field;
     field = value;
@@ -156,52 +174,138 @@ void AppSettingsStore::setCollectUsageData(bool value) {
     if (old != value) emit collectUsageDataChanged();
 }
 
-void AppSettingsStore::setZoomMode(ZoomMode value) { defaults_.setString("zoomMode", std::string(toRaw(value))); }
+void AppSettingsStore::setZoomMode(ZoomMode value) {
+    defaults_.setString("zoomMode", std::string(toRaw(value)));
+}
 
 void AppSettingsStore::setWhisperModelPath(const std::optional<QString>& value) {
     const bool same = whisperModelPath_ == value;
     whisperModelPath_ = value;
-    if (value) defaults_.setString("whisperModelPath", value->toStdString());
-    else defaults_.remove("whisperModelPath");
+    if (value)
+        defaults_.setString("whisperModelPath", value->toStdString());
+    else
+        defaults_.remove("whisperModelPath");
     if (!same) emit whisperModelPathChanged();
 }
 
-void AppSettingsStore::setAutoUpdate(bool value) { assign(autoUpdate_, value, "autoUpdate", &AppSettingsStore::autoUpdateChanged); }
-void AppSettingsStore::setRecordingCountdown(qint64 value) { assign(recordingCountdown_, value, "recordingCountdown", &AppSettingsStore::recordingCountdownChanged); }
-void AppSettingsStore::setUseGraphicsAcceleration(bool value) { assign(useGraphicsAcceleration_, value, "useGraphicsAcceleration", &AppSettingsStore::useGraphicsAccelerationChanged); }
-void AppSettingsStore::setShowTimelineThumbnails(bool value) { assign(showTimelineThumbnails_, value, "showTimelineThumbnails", &AppSettingsStore::showTimelineThumbnailsChanged); }
-void AppSettingsStore::setRecordingFormat(const QString& value) { assign(recordingFormat_, value, "recordingFormat", &AppSettingsStore::recordingFormatChanged); }
-void AppSettingsStore::setRecordingCodec(const QString& value) { assign(recordingCodec_, value, "recordingCodec", &AppSettingsStore::recordingCodecChanged); }
-void AppSettingsStore::setRecordingBitrate(const QString& value) { assign(recordingBitrate_, value, "recordingBitrate", &AppSettingsStore::recordingBitrateChanged); }
-void AppSettingsStore::setFrameRate(qint64 value) { assign(frameRate_, value, "frameRate", &AppSettingsStore::frameRateChanged); }
-void AppSettingsStore::setShowCursor(bool value) { assign(showCursor_, value, "showCursor", &AppSettingsStore::showCursorChanged); }
-void AppSettingsStore::setMagicZoomEnabled(bool value) { assign(magicZoomEnabled_, value, "magicZoomEnabled", &AppSettingsStore::magicZoomEnabledChanged); }
-void AppSettingsStore::setIsCameraDisabled(bool value) { assign(isCameraDisabled_, value, "isCameraDisabled", &AppSettingsStore::isCameraDisabledChanged); }
-void AppSettingsStore::setIsCameraPreviewHidden(bool value) { assign(isCameraPreviewHidden_, value, "isCameraPreviewHidden", &AppSettingsStore::isCameraPreviewHiddenChanged); }
-void AppSettingsStore::setCameraPosition(qint64 value) { assign(cameraPosition_, value, "cameraPosition", &AppSettingsStore::cameraPositionChanged); }
-void AppSettingsStore::setCameraShape(const QString& value) { assign(cameraShape_, value, "cameraAspectRatio", &AppSettingsStore::cameraShapeChanged); }
-void AppSettingsStore::setCameraScale(double value) { assign(cameraScale_, value, "cameraScale", &AppSettingsStore::cameraScaleChanged); }
-void AppSettingsStore::setCameraRadius(double value) { assign(cameraRadius_, value, "cameraRadius", &AppSettingsStore::cameraRadiusChanged); }
-void AppSettingsStore::setCameraBitrate(qint64 value) { assign(cameraBitrate_, value, "cameraBitrate", &AppSettingsStore::cameraBitrateChanged); }
-void AppSettingsStore::setCameraResolution(const QString& value) { assign(cameraResolution_, value, "cameraResolution", &AppSettingsStore::cameraResolutionChanged); }
-void AppSettingsStore::setCameraMirror(bool value) { assign(cameraMirror_, value, "cameraMirror", &AppSettingsStore::cameraMirrorChanged); }
-void AppSettingsStore::setRecordSystemAudio(bool value) { assign(recordSystemAudio_, value, "recordSystemAudio", &AppSettingsStore::recordSystemAudioChanged); }
-void AppSettingsStore::setMicEnabled(bool value) { assign(micEnabled_, value, "micEnabled", &AppSettingsStore::micEnabledChanged); }
-void AppSettingsStore::setMicAnimationEnabled(bool value) { assign(micAnimationEnabled_, value, "micAnimationEnabled", &AppSettingsStore::micAnimationEnabledChanged); }
-void AppSettingsStore::setMicBoost(double value) { assign(micBoost_, value, "micBoost", &AppSettingsStore::micBoostChanged); }
-void AppSettingsStore::setAudioBitrate(qint64 value) { assign(audioBitrate_, value, "audioBitrate", &AppSettingsStore::audioBitrateChanged); }
-void AppSettingsStore::setAudioCodec(const QString& value) { assign(audioCodec_, value, "audioCodec", &AppSettingsStore::audioCodecChanged); }
-void AppSettingsStore::setSpeechRecognitionLanguage(const QString& value) { assign(speechRecognitionLanguage_, value, "speechRecognitionLanguage", &AppSettingsStore::speechRecognitionLanguageChanged); }
-void AppSettingsStore::setWhisperModel(const QString& value) { assign(whisperModel_, value, "whisperModel", &AppSettingsStore::whisperModelChanged); }
-void AppSettingsStore::setCrashReports(bool value) { assign(crashReports_, value, "crashReports", &AppSettingsStore::crashReportsChanged); }
-void AppSettingsStore::setHideDock(bool value) { assign(hideDock_, value, "hideDock", &AppSettingsStore::hideDockChanged); }
-void AppSettingsStore::setHideDesktopIcons(bool value) { assign(hideDesktopIcons_, value, "hideDesktopIcons", &AppSettingsStore::hideDesktopIconsChanged); }
-void AppSettingsStore::setRecordingColorMode(const QString& value) { assign(recordingColorMode_, value, "recordingColorMode", &AppSettingsStore::recordingColorModeChanged); }
-void AppSettingsStore::setPreviewFPS(qint64 value) { assign(previewFPS_, value, "previewFPS", &AppSettingsStore::previewFPSChanged); }
-void AppSettingsStore::setPreviewResolution(const QString& value) { assign(previewResolution_, value, "previewResolution", &AppSettingsStore::previewResolutionChanged); }
-void AppSettingsStore::setTeleprompterFontSize(double value) { assign(teleprompterFontSize_, value, "teleprompterFontSize", &AppSettingsStore::teleprompterFontSizeChanged); }
-void AppSettingsStore::setTeleprompterBackgroundOpacity(double value) { assign(teleprompterBackgroundOpacity_, value, "teleprompterBackgroundOpacity", &AppSettingsStore::teleprompterBackgroundOpacityChanged); }
-void AppSettingsStore::setTeleprompterScrollSpeed(double value) { assign(teleprompterScrollSpeed_, value, "teleprompterScrollSpeed", &AppSettingsStore::teleprompterScrollSpeedChanged); }
-void AppSettingsStore::setTeleprompterAutoScrollEnabled(bool value) { assign(teleprompterAutoScrollEnabled_, value, "teleprompterAutoScrollEnabled", &AppSettingsStore::teleprompterAutoScrollEnabledChanged); }
+void AppSettingsStore::setAutoUpdate(bool value) {
+    assign(autoUpdate_, value, "autoUpdate", &AppSettingsStore::autoUpdateChanged);
+}
+void AppSettingsStore::setRecordingCountdown(qint64 value) {
+    assign(recordingCountdown_, value, "recordingCountdown", &AppSettingsStore::recordingCountdownChanged);
+}
+void AppSettingsStore::setUseGraphicsAcceleration(bool value) {
+    assign(useGraphicsAcceleration_, value, "useGraphicsAcceleration",
+           &AppSettingsStore::useGraphicsAccelerationChanged);
+}
+void AppSettingsStore::setShowTimelineThumbnails(bool value) {
+    assign(showTimelineThumbnails_, value, "showTimelineThumbnails",
+           &AppSettingsStore::showTimelineThumbnailsChanged);
+}
+void AppSettingsStore::setRecordingFormat(const QString& value) {
+    assign(recordingFormat_, value, "recordingFormat", &AppSettingsStore::recordingFormatChanged);
+}
+void AppSettingsStore::setRecordingCodec(const QString& value) {
+    assign(recordingCodec_, value, "recordingCodec", &AppSettingsStore::recordingCodecChanged);
+}
+void AppSettingsStore::setRecordingBitrate(const QString& value) {
+    assign(recordingBitrate_, value, "recordingBitrate", &AppSettingsStore::recordingBitrateChanged);
+}
+void AppSettingsStore::setFrameRate(qint64 value) {
+    assign(frameRate_, value, "frameRate", &AppSettingsStore::frameRateChanged);
+}
+void AppSettingsStore::setShowCursor(bool value) {
+    assign(showCursor_, value, "showCursor", &AppSettingsStore::showCursorChanged);
+}
+void AppSettingsStore::setMagicZoomEnabled(bool value) {
+    assign(magicZoomEnabled_, value, "magicZoomEnabled", &AppSettingsStore::magicZoomEnabledChanged);
+}
+void AppSettingsStore::setIsCameraDisabled(bool value) {
+    assign(isCameraDisabled_, value, "isCameraDisabled", &AppSettingsStore::isCameraDisabledChanged);
+}
+void AppSettingsStore::setIsCameraPreviewHidden(bool value) {
+    assign(isCameraPreviewHidden_, value, "isCameraPreviewHidden",
+           &AppSettingsStore::isCameraPreviewHiddenChanged);
+}
+void AppSettingsStore::setCameraPosition(qint64 value) {
+    assign(cameraPosition_, value, "cameraPosition", &AppSettingsStore::cameraPositionChanged);
+}
+void AppSettingsStore::setCameraShape(const QString& value) {
+    assign(cameraShape_, value, "cameraAspectRatio", &AppSettingsStore::cameraShapeChanged);
+}
+void AppSettingsStore::setCameraScale(double value) {
+    assign(cameraScale_, value, "cameraScale", &AppSettingsStore::cameraScaleChanged);
+}
+void AppSettingsStore::setCameraRadius(double value) {
+    assign(cameraRadius_, value, "cameraRadius", &AppSettingsStore::cameraRadiusChanged);
+}
+void AppSettingsStore::setCameraBitrate(qint64 value) {
+    assign(cameraBitrate_, value, "cameraBitrate", &AppSettingsStore::cameraBitrateChanged);
+}
+void AppSettingsStore::setCameraResolution(const QString& value) {
+    assign(cameraResolution_, value, "cameraResolution", &AppSettingsStore::cameraResolutionChanged);
+}
+void AppSettingsStore::setCameraMirror(bool value) {
+    assign(cameraMirror_, value, "cameraMirror", &AppSettingsStore::cameraMirrorChanged);
+}
+void AppSettingsStore::setRecordSystemAudio(bool value) {
+    assign(recordSystemAudio_, value, "recordSystemAudio", &AppSettingsStore::recordSystemAudioChanged);
+}
+void AppSettingsStore::setMicEnabled(bool value) {
+    assign(micEnabled_, value, "micEnabled", &AppSettingsStore::micEnabledChanged);
+}
+void AppSettingsStore::setMicAnimationEnabled(bool value) {
+    assign(micAnimationEnabled_, value, "micAnimationEnabled", &AppSettingsStore::micAnimationEnabledChanged);
+}
+void AppSettingsStore::setMicBoost(double value) {
+    assign(micBoost_, value, "micBoost", &AppSettingsStore::micBoostChanged);
+}
+void AppSettingsStore::setAudioBitrate(qint64 value) {
+    assign(audioBitrate_, value, "audioBitrate", &AppSettingsStore::audioBitrateChanged);
+}
+void AppSettingsStore::setAudioCodec(const QString& value) {
+    assign(audioCodec_, value, "audioCodec", &AppSettingsStore::audioCodecChanged);
+}
+void AppSettingsStore::setSpeechRecognitionLanguage(const QString& value) {
+    assign(speechRecognitionLanguage_, value, "speechRecognitionLanguage",
+           &AppSettingsStore::speechRecognitionLanguageChanged);
+}
+void AppSettingsStore::setWhisperModel(const QString& value) {
+    assign(whisperModel_, value, "whisperModel", &AppSettingsStore::whisperModelChanged);
+}
+void AppSettingsStore::setCrashReports(bool value) {
+    assign(crashReports_, value, "crashReports", &AppSettingsStore::crashReportsChanged);
+}
+void AppSettingsStore::setHideDock(bool value) {
+    assign(hideDock_, value, "hideDock", &AppSettingsStore::hideDockChanged);
+}
+void AppSettingsStore::setHideDesktopIcons(bool value) {
+    assign(hideDesktopIcons_, value, "hideDesktopIcons", &AppSettingsStore::hideDesktopIconsChanged);
+}
+void AppSettingsStore::setRecordingColorMode(const QString& value) {
+    assign(recordingColorMode_, value, "recordingColorMode", &AppSettingsStore::recordingColorModeChanged);
+}
+void AppSettingsStore::setPreviewFPS(qint64 value) {
+    assign(previewFPS_, value, "previewFPS", &AppSettingsStore::previewFPSChanged);
+}
+void AppSettingsStore::setPreviewResolution(const QString& value) {
+    assign(previewResolution_, value, "previewResolution", &AppSettingsStore::previewResolutionChanged);
+}
+void AppSettingsStore::setTeleprompterFontSize(double value) {
+    assign(teleprompterFontSize_, value, "teleprompterFontSize",
+           &AppSettingsStore::teleprompterFontSizeChanged);
+}
+void AppSettingsStore::setTeleprompterBackgroundOpacity(double value) {
+    assign(teleprompterBackgroundOpacity_, value, "teleprompterBackgroundOpacity",
+           &AppSettingsStore::teleprompterBackgroundOpacityChanged);
+}
+void AppSettingsStore::setTeleprompterScrollSpeed(double value) {
+    assign(teleprompterScrollSpeed_, value, "teleprompterScrollSpeed",
+           &AppSettingsStore::teleprompterScrollSpeedChanged);
+}
+void AppSettingsStore::setTeleprompterAutoScrollEnabled(bool value) {
+    assign(teleprompterAutoScrollEnabled_, value, "teleprompterAutoScrollEnabled",
+           &AppSettingsStore::teleprompterAutoScrollEnabledChanged);
+}
 
 } // namespace zavoro

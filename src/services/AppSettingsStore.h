@@ -62,43 +62,64 @@ class AppSettingsStore : public QObject {
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
     Q_PROPERTY(bool showInMenuBar READ showInMenuBar WRITE setShowInMenuBar NOTIFY showInMenuBarChanged)
     Q_PROPERTY(bool autoUpdate READ autoUpdate WRITE setAutoUpdate NOTIFY autoUpdateChanged)
-    Q_PROPERTY(qint64 recordingCountdown READ recordingCountdown WRITE setRecordingCountdown NOTIFY recordingCountdownChanged)
-    Q_PROPERTY(bool useGraphicsAcceleration READ useGraphicsAcceleration WRITE setUseGraphicsAcceleration NOTIFY useGraphicsAccelerationChanged)
-    Q_PROPERTY(bool showTimelineThumbnails READ showTimelineThumbnails WRITE setShowTimelineThumbnails NOTIFY showTimelineThumbnailsChanged)
-    Q_PROPERTY(QString recordingFormat READ recordingFormat WRITE setRecordingFormat NOTIFY recordingFormatChanged)
-    Q_PROPERTY(QString recordingCodec READ recordingCodec WRITE setRecordingCodec NOTIFY recordingCodecChanged)
-    Q_PROPERTY(QString recordingBitrate READ recordingBitrate WRITE setRecordingBitrate NOTIFY recordingBitrateChanged)
+    Q_PROPERTY(qint64 recordingCountdown READ recordingCountdown WRITE setRecordingCountdown NOTIFY
+                   recordingCountdownChanged)
+    Q_PROPERTY(bool useGraphicsAcceleration READ useGraphicsAcceleration WRITE setUseGraphicsAcceleration
+                   NOTIFY useGraphicsAccelerationChanged)
+    Q_PROPERTY(bool showTimelineThumbnails READ showTimelineThumbnails WRITE setShowTimelineThumbnails NOTIFY
+                   showTimelineThumbnailsChanged)
+    Q_PROPERTY(
+        QString recordingFormat READ recordingFormat WRITE setRecordingFormat NOTIFY recordingFormatChanged)
+    Q_PROPERTY(
+        QString recordingCodec READ recordingCodec WRITE setRecordingCodec NOTIFY recordingCodecChanged)
+    Q_PROPERTY(QString recordingBitrate READ recordingBitrate WRITE setRecordingBitrate NOTIFY
+                   recordingBitrateChanged)
     Q_PROPERTY(qint64 frameRate READ frameRate WRITE setFrameRate NOTIFY frameRateChanged)
     Q_PROPERTY(bool showCursor READ showCursor WRITE setShowCursor NOTIFY showCursorChanged)
-    Q_PROPERTY(bool magicZoomEnabled READ magicZoomEnabled WRITE setMagicZoomEnabled NOTIFY magicZoomEnabledChanged)
-    Q_PROPERTY(bool isCameraDisabled READ isCameraDisabled WRITE setIsCameraDisabled NOTIFY isCameraDisabledChanged)
-    Q_PROPERTY(bool isCameraPreviewHidden READ isCameraPreviewHidden WRITE setIsCameraPreviewHidden NOTIFY isCameraPreviewHiddenChanged)
+    Q_PROPERTY(
+        bool magicZoomEnabled READ magicZoomEnabled WRITE setMagicZoomEnabled NOTIFY magicZoomEnabledChanged)
+    Q_PROPERTY(
+        bool isCameraDisabled READ isCameraDisabled WRITE setIsCameraDisabled NOTIFY isCameraDisabledChanged)
+    Q_PROPERTY(bool isCameraPreviewHidden READ isCameraPreviewHidden WRITE setIsCameraPreviewHidden NOTIFY
+                   isCameraPreviewHiddenChanged)
     Q_PROPERTY(qint64 cameraPosition READ cameraPosition WRITE setCameraPosition NOTIFY cameraPositionChanged)
     Q_PROPERTY(QString cameraShape READ cameraShape WRITE setCameraShape NOTIFY cameraShapeChanged)
     Q_PROPERTY(double cameraScale READ cameraScale WRITE setCameraScale NOTIFY cameraScaleChanged)
     Q_PROPERTY(double cameraRadius READ cameraRadius WRITE setCameraRadius NOTIFY cameraRadiusChanged)
     Q_PROPERTY(qint64 cameraBitrate READ cameraBitrate WRITE setCameraBitrate NOTIFY cameraBitrateChanged)
-    Q_PROPERTY(QString cameraResolution READ cameraResolution WRITE setCameraResolution NOTIFY cameraResolutionChanged)
+    Q_PROPERTY(QString cameraResolution READ cameraResolution WRITE setCameraResolution NOTIFY
+                   cameraResolutionChanged)
     Q_PROPERTY(bool cameraMirror READ cameraMirror WRITE setCameraMirror NOTIFY cameraMirrorChanged)
-    Q_PROPERTY(bool recordSystemAudio READ recordSystemAudio WRITE setRecordSystemAudio NOTIFY recordSystemAudioChanged)
+    Q_PROPERTY(bool recordSystemAudio READ recordSystemAudio WRITE setRecordSystemAudio NOTIFY
+                   recordSystemAudioChanged)
     Q_PROPERTY(bool micEnabled READ micEnabled WRITE setMicEnabled NOTIFY micEnabledChanged)
-    Q_PROPERTY(bool micAnimationEnabled READ micAnimationEnabled WRITE setMicAnimationEnabled NOTIFY micAnimationEnabledChanged)
+    Q_PROPERTY(bool micAnimationEnabled READ micAnimationEnabled WRITE setMicAnimationEnabled NOTIFY
+                   micAnimationEnabledChanged)
     Q_PROPERTY(double micBoost READ micBoost WRITE setMicBoost NOTIFY micBoostChanged)
     Q_PROPERTY(qint64 audioBitrate READ audioBitrate WRITE setAudioBitrate NOTIFY audioBitrateChanged)
     Q_PROPERTY(QString audioCodec READ audioCodec WRITE setAudioCodec NOTIFY audioCodecChanged)
-    Q_PROPERTY(QString speechRecognitionLanguage READ speechRecognitionLanguage WRITE setSpeechRecognitionLanguage NOTIFY speechRecognitionLanguageChanged)
+    Q_PROPERTY(QString speechRecognitionLanguage READ speechRecognitionLanguage WRITE
+                   setSpeechRecognitionLanguage NOTIFY speechRecognitionLanguageChanged)
     Q_PROPERTY(QString whisperModel READ whisperModel WRITE setWhisperModel NOTIFY whisperModelChanged)
-    Q_PROPERTY(bool collectUsageData READ collectUsageData WRITE setCollectUsageData NOTIFY collectUsageDataChanged)
+    Q_PROPERTY(
+        bool collectUsageData READ collectUsageData WRITE setCollectUsageData NOTIFY collectUsageDataChanged)
     Q_PROPERTY(bool crashReports READ crashReports WRITE setCrashReports NOTIFY crashReportsChanged)
     Q_PROPERTY(bool hideDock READ hideDock WRITE setHideDock NOTIFY hideDockChanged)
-    Q_PROPERTY(bool hideDesktopIcons READ hideDesktopIcons WRITE setHideDesktopIcons NOTIFY hideDesktopIconsChanged)
-    Q_PROPERTY(QString recordingColorMode READ recordingColorMode WRITE setRecordingColorMode NOTIFY recordingColorModeChanged)
+    Q_PROPERTY(
+        bool hideDesktopIcons READ hideDesktopIcons WRITE setHideDesktopIcons NOTIFY hideDesktopIconsChanged)
+    Q_PROPERTY(QString recordingColorMode READ recordingColorMode WRITE setRecordingColorMode NOTIFY
+                   recordingColorModeChanged)
     Q_PROPERTY(qint64 previewFPS READ previewFPS WRITE setPreviewFPS NOTIFY previewFPSChanged)
-    Q_PROPERTY(QString previewResolution READ previewResolution WRITE setPreviewResolution NOTIFY previewResolutionChanged)
-    Q_PROPERTY(double teleprompterFontSize READ teleprompterFontSize WRITE setTeleprompterFontSize NOTIFY teleprompterFontSizeChanged)
-    Q_PROPERTY(double teleprompterBackgroundOpacity READ teleprompterBackgroundOpacity WRITE setTeleprompterBackgroundOpacity NOTIFY teleprompterBackgroundOpacityChanged)
-    Q_PROPERTY(double teleprompterScrollSpeed READ teleprompterScrollSpeed WRITE setTeleprompterScrollSpeed NOTIFY teleprompterScrollSpeedChanged)
-    Q_PROPERTY(bool teleprompterAutoScrollEnabled READ teleprompterAutoScrollEnabled WRITE setTeleprompterAutoScrollEnabled NOTIFY teleprompterAutoScrollEnabledChanged)
+    Q_PROPERTY(QString previewResolution READ previewResolution WRITE setPreviewResolution NOTIFY
+                   previewResolutionChanged)
+    Q_PROPERTY(double teleprompterFontSize READ teleprompterFontSize WRITE setTeleprompterFontSize NOTIFY
+                   teleprompterFontSizeChanged)
+    Q_PROPERTY(double teleprompterBackgroundOpacity READ teleprompterBackgroundOpacity WRITE
+                   setTeleprompterBackgroundOpacity NOTIFY teleprompterBackgroundOpacityChanged)
+    Q_PROPERTY(double teleprompterScrollSpeed READ teleprompterScrollSpeed WRITE setTeleprompterScrollSpeed
+                   NOTIFY teleprompterScrollSpeedChanged)
+    Q_PROPERTY(bool teleprompterAutoScrollEnabled READ teleprompterAutoScrollEnabled WRITE
+                   setTeleprompterAutoScrollEnabled NOTIFY teleprompterAutoScrollEnabledChanged)
 
 public:
     // Reads every setting from `defaults` (migrating an old camera bit rate, the only write
@@ -247,7 +268,8 @@ signals:
     void sideEffectFailed(const QString& preference, const QString& message);
 
 private:
-    template <class T> void assign(T& field, const T& value, const char* key, void (AppSettingsStore::*changed)());
+    template <class T>
+    void assign(T& field, const T& value, const char* key, void (AppSettingsStore::*changed)());
     void assignActing(bool& field, bool value, const char* key, void (AppSettingsStore::*changed)(),
                       std::optional<SideEffectFailure> (PreferenceSideEffects::*effect)(bool));
     void load();

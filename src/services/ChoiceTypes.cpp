@@ -4,50 +4,76 @@
 
 namespace zavoro {
 
-std::string_view toRaw(VideoFormat v) { return v == VideoFormat::mp4 ? "mp4" : "mov"; }
-std::string_view toRaw(VideoCodec v) { return v == VideoCodec::h264 ? "h264" : "h265"; }
+std::string_view toRaw(VideoFormat v) {
+    return v == VideoFormat::mp4 ? "mp4" : "mov";
+}
+std::string_view toRaw(VideoCodec v) {
+    return v == VideoCodec::h264 ? "h264" : "h265";
+}
 
 std::string_view toRaw(VideoBitrate v) {
     switch (v) {
-    case VideoBitrate::performance: return "performance";
-    case VideoBitrate::normal: return "normal";
-    case VideoBitrate::ultra: return "ultra";
+    case VideoBitrate::performance:
+        return "performance";
+    case VideoBitrate::normal:
+        return "normal";
+    case VideoBitrate::ultra:
+        return "ultra";
     }
     return {};
 }
 
-std::string_view toRaw(AudioCodec v) { return v == AudioCodec::aac ? "aac" : "lpcm"; }
+std::string_view toRaw(AudioCodec v) {
+    return v == AudioCodec::aac ? "aac" : "lpcm";
+}
 
 std::string_view toRaw(CameraResolution v) {
     switch (v) {
-    case CameraResolution::sd: return "480p";
-    case CameraResolution::hd: return "720p";
-    case CameraResolution::fullHD: return "1080p";
+    case CameraResolution::sd:
+        return "480p";
+    case CameraResolution::hd:
+        return "720p";
+    case CameraResolution::fullHD:
+        return "1080p";
     }
     return {};
 }
 
 std::string_view toRaw(PreviewResolution v) {
     switch (v) {
-    case PreviewResolution::p360: return "360p";
-    case PreviewResolution::p480: return "480p";
-    case PreviewResolution::p540: return "540p";
-    case PreviewResolution::p720: return "720p";
-    case PreviewResolution::p1080: return "1080p (Full)";
+    case PreviewResolution::p360:
+        return "360p";
+    case PreviewResolution::p480:
+        return "480p";
+    case PreviewResolution::p540:
+        return "540p";
+    case PreviewResolution::p720:
+        return "720p";
+    case PreviewResolution::p1080:
+        return "1080p (Full)";
     }
     return {};
 }
 
-std::string_view toRaw(ZoomMode) { return "Vuzev Adaz"; }
-std::string_view toRaw(VideoColorMode v) { return v == VideoColorMode::sdr ? "sdr" : "hdr"; }
+std::string_view toRaw(ZoomMode) {
+    return "Vuzev Adaz";
+}
+std::string_view toRaw(VideoColorMode v) {
+    return v == VideoColorMode::sdr ? "sdr" : "hdr";
+}
 
 std::string_view toRaw(CameraAspectRatio v) {
     switch (v) {
-    case CameraAspectRatio::circle: return "circle";
-    case CameraAspectRatio::fullscreen: return "fullscreen";
-    case CameraAspectRatio::square: return "square";
-    case CameraAspectRatio::mobile: return "mobile";
-    case CameraAspectRatio::fourByThree: return "4x3";
+    case CameraAspectRatio::circle:
+        return "circle";
+    case CameraAspectRatio::fullscreen:
+        return "fullscreen";
+    case CameraAspectRatio::square:
+        return "square";
+    case CameraAspectRatio::mobile:
+        return "mobile";
+    case CameraAspectRatio::fourByThree:
+        return "4x3";
     }
     return {};
 }
@@ -105,29 +131,47 @@ constexpr std::array<LanguageInfo, 39> languages{{
     {"uk-UA", "Ukrainian", "uk"},
 }};
 
-const LanguageInfo& info(SpeechRecognitionLanguage l) { return languages[static_cast<std::size_t>(l)]; }
+const LanguageInfo& info(SpeechRecognitionLanguage l) {
+    return languages[static_cast<std::size_t>(l)];
+}
 } // namespace
 
-std::int64_t toRaw(VideoFrameRate v) { return framesPerSecond(static_cast<int>(v)); }
-std::int64_t toRaw(PreviewFPS v) { return framesPerSecond(static_cast<int>(v)); }
+std::int64_t toRaw(VideoFrameRate v) {
+    return framesPerSecond(static_cast<int>(v));
+}
+std::int64_t toRaw(PreviewFPS v) {
+    return framesPerSecond(static_cast<int>(v));
+}
 
 std::int64_t toRaw(CameraBitrate v) {
     switch (v) {
-    case CameraBitrate::low: return 6'000'000;
-    case CameraBitrate::normal: return 12'000'000;
-    case CameraBitrate::high: return 20'000'000;
+    case CameraBitrate::low:
+        return 6'000'000;
+    case CameraBitrate::normal:
+        return 12'000'000;
+    case CameraBitrate::high:
+        return 20'000'000;
     }
     return 0;
 }
 
-std::string_view toRaw(SpeechRecognitionLanguage v) { return info(v).raw; }
-std::string_view displayName(SpeechRecognitionLanguage language) { return info(language).name; }
-std::string_view whisperLanguageCode(SpeechRecognitionLanguage language) { return info(language).code; }
+std::string_view toRaw(SpeechRecognitionLanguage v) {
+    return info(v).raw;
+}
+std::string_view displayName(SpeechRecognitionLanguage language) {
+    return info(language).name;
+}
+std::string_view whisperLanguageCode(SpeechRecognitionLanguage language) {
+    return info(language).code;
+}
 
-std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t height, std::int64_t frameRate) {
+std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t height,
+                           std::int64_t frameRate) {
     constexpr std::int64_t lowest = 5'000'000;
     constexpr std::int64_t highest = 500'000'000;
-    const double factor = level == VideoBitrate::performance ? 0.12 : level == VideoBitrate::normal ? 0.18 : 0.3;
+    const double factor = level == VideoBitrate::performance ? 0.12
+                          : level == VideoBitrate::normal    ? 0.18
+                                                             : 0.3;
     const std::int64_t pixels = width * height;
     // Formed in this order on purpose: the result may differ in the last bit from a
     // direct product, and stored figures were made this way.

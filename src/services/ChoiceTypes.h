@@ -33,11 +33,45 @@ enum class VideoColorMode { sdr, hdr };
 enum class CameraAspectRatio { circle, fullscreen, square, mobile, fourByThree };
 
 enum class SpeechRecognitionLanguage {
-    english, englishUK, englishAustralia, englishCanada, englishIndia, englishIreland, englishNewZealand,
-    englishSouthAfrica, englishSingapore, spanish, spanishMexico, french, german, italian, portuguese,
-    japanese, korean, chinese, chineseTaiwan, russian, arabic, hindi, dutch, polish, turkish, swedish,
-    norwegian, danish, finnish, thai, vietnamese, indonesian, malay, hebrew, czech, greek, romanian,
-    hungarian, ukrainian
+    english,
+    englishUK,
+    englishAustralia,
+    englishCanada,
+    englishIndia,
+    englishIreland,
+    englishNewZealand,
+    englishSouthAfrica,
+    englishSingapore,
+    spanish,
+    spanishMexico,
+    french,
+    german,
+    italian,
+    portuguese,
+    japanese,
+    korean,
+    chinese,
+    chineseTaiwan,
+    russian,
+    arabic,
+    hindi,
+    dutch,
+    polish,
+    turkish,
+    swedish,
+    norwegian,
+    danish,
+    finnish,
+    thai,
+    vietnamese,
+    indonesian,
+    malay,
+    hebrew,
+    czech,
+    greek,
+    romanian,
+    hungarian,
+    ukrainian
 };
 
 // Text raw values.
@@ -69,11 +103,13 @@ ZAVORO_CHOICE_CASES(VideoBitrate, true, VideoBitrate::performance, VideoBitrate:
 ZAVORO_CHOICE_CASES(AudioCodec, true, AudioCodec::aac, AudioCodec::lpcm)
 ZAVORO_CHOICE_CASES(VideoFrameRate, true, VideoFrameRate::fps24, VideoFrameRate::fps30, VideoFrameRate::fps50,
                     VideoFrameRate::fps60)
-ZAVORO_CHOICE_CASES(CameraResolution, true, CameraResolution::sd, CameraResolution::hd, CameraResolution::fullHD)
+ZAVORO_CHOICE_CASES(CameraResolution, true, CameraResolution::sd, CameraResolution::hd,
+                    CameraResolution::fullHD)
 ZAVORO_CHOICE_CASES(CameraBitrate, true, CameraBitrate::low, CameraBitrate::normal, CameraBitrate::high)
 ZAVORO_CHOICE_CASES(PreviewResolution, true, PreviewResolution::p360, PreviewResolution::p480,
                     PreviewResolution::p540, PreviewResolution::p720, PreviewResolution::p1080)
-ZAVORO_CHOICE_CASES(PreviewFPS, true, PreviewFPS::fps24, PreviewFPS::fps30, PreviewFPS::fps50, PreviewFPS::fps60)
+ZAVORO_CHOICE_CASES(PreviewFPS, true, PreviewFPS::fps24, PreviewFPS::fps30, PreviewFPS::fps50,
+                    PreviewFPS::fps60)
 ZAVORO_CHOICE_CASES(ZoomMode, true, ZoomMode::magic)
 ZAVORO_CHOICE_CASES(VideoColorMode, true, VideoColorMode::sdr, VideoColorMode::hdr)
 ZAVORO_CHOICE_CASES(CameraAspectRatio, true, CameraAspectRatio::circle, CameraAspectRatio::fullscreen,
@@ -83,13 +119,45 @@ ZAVORO_CHOICE_CASES(CameraAspectRatio, true, CameraAspectRatio::circle, CameraAs
 template <> struct Cases<SpeechRecognitionLanguage> {
     using L = SpeechRecognitionLanguage;
     static constexpr bool listed = true;
-    static constexpr std::array values{
-        L::english, L::englishUK, L::englishAustralia, L::englishCanada, L::englishIndia, L::englishIreland,
-        L::englishNewZealand, L::englishSouthAfrica, L::englishSingapore, L::spanish, L::spanishMexico,
-        L::french, L::german, L::italian, L::portuguese, L::japanese, L::korean, L::chinese, L::chineseTaiwan,
-        L::russian, L::arabic, L::hindi, L::dutch, L::polish, L::turkish, L::swedish, L::norwegian, L::danish,
-        L::finnish, L::thai, L::vietnamese, L::indonesian, L::malay, L::hebrew, L::czech, L::greek,
-        L::romanian, L::hungarian, L::ukrainian};
+    static constexpr std::array values{L::english,
+                                       L::englishUK,
+                                       L::englishAustralia,
+                                       L::englishCanada,
+                                       L::englishIndia,
+                                       L::englishIreland,
+                                       L::englishNewZealand,
+                                       L::englishSouthAfrica,
+                                       L::englishSingapore,
+                                       L::spanish,
+                                       L::spanishMexico,
+                                       L::french,
+                                       L::german,
+                                       L::italian,
+                                       L::portuguese,
+                                       L::japanese,
+                                       L::korean,
+                                       L::chinese,
+                                       L::chineseTaiwan,
+                                       L::russian,
+                                       L::arabic,
+                                       L::hindi,
+                                       L::dutch,
+                                       L::polish,
+                                       L::turkish,
+                                       L::swedish,
+                                       L::norwegian,
+                                       L::danish,
+                                       L::finnish,
+                                       L::thai,
+                                       L::vietnamese,
+                                       L::indonesian,
+                                       L::malay,
+                                       L::hebrew,
+                                       L::czech,
+                                       L::greek,
+                                       L::romanian,
+                                       L::hungarian,
+                                       L::ukrainian};
 };
 
 template <class E> inline constexpr bool isText = std::is_same_v<decltype(toRaw(E{})), std::string_view>;
@@ -97,22 +165,19 @@ template <class E> inline constexpr bool isText = std::is_same_v<decltype(toRaw(
 
 // Every case in declaration order (VideoCodec offers no such list).
 template <class E>
-    requires choice_detail::Cases<E>::listed
-std::span<const E> allCases() {
+requires choice_detail::Cases<E>::listed std::span<const E> allCases() {
     return choice_detail::Cases<E>::values;
 }
 
 template <class E>
-    requires choice_detail::isText<E>
-std::optional<E> fromRaw(std::string_view raw) {
+requires choice_detail::isText<E> std::optional<E> fromRaw(std::string_view raw) {
     for (E e : choice_detail::Cases<E>::values)
         if (toRaw(e) == raw) return e;
     return std::nullopt;
 }
 
 template <class E>
-    requires(!choice_detail::isText<E>)
-std::optional<E> fromRaw(std::int64_t raw) {
+requires(!choice_detail::isText<E>) std::optional<E> fromRaw(std::int64_t raw) {
     for (E e : choice_detail::Cases<E>::values)
         if (toRaw(e) == raw) return e;
     return std::nullopt;
@@ -121,7 +186,8 @@ std::optional<E> fromRaw(std::int64_t raw) {
 // Target video bit rate for a frame size, frame rate and quality level: pixels times the
 // level's bits per pixel and frame (0.12, 0.18, 0.3) times the frame rate, truncated and
 // kept between 5,000,000 and 500,000,000 bit/s.
-std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t height, std::int64_t frameRate);
+std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t height,
+                           std::int64_t frameRate);
 
 // The name shown in the language picker, and the two-letter code handed to the
 // speech-model transcriber ("no" for Norwegian, whose locale is "nb-NO").

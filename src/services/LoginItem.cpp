@@ -39,7 +39,8 @@ Expected<QByteArray, QString> LaunchAtLoginService::desktopEntry() const {
     if (exe.isEmpty()) return unexpected(QStringLiteral("The application's own location is not known"));
     for (QChar c : exe)
         if (c.category() == QChar::Other_Control)
-            return unexpected(QStringLiteral("The application's location cannot be written into an autostart entry"));
+            return unexpected(
+                QStringLiteral("The application's location cannot be written into an autostart entry"));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Zavoro\n"
@@ -69,7 +70,8 @@ Expected<void, QString> LaunchAtLoginService::setEnabled(bool enabled) {
         if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
             return unexpected(QStringLiteral("The autostart folder could not be created"));
         auto written = files::writeAtomically(path, *entry);
-        if (!written) return unexpected(QStringLiteral("The autostart entry could not be written: ") + written.error());
+        if (!written)
+            return unexpected(QStringLiteral("The autostart entry could not be written: ") + written.error());
         return {};
     }
     const QFileInfo info(path);

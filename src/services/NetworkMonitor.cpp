@@ -10,7 +10,8 @@ NetworkMonitor::NetworkMonitor(QObject* parent) : QObject(parent) {
     if (!QNetworkInformation::instance()) QNetworkInformation::loadDefaultBackend();
     QNetworkInformation* info = QNetworkInformation::instance();
     if (!info) {
-        logLine(std::string_view("[NetworkMonitor] No network information backend; reachability stays unknown"));
+        logLine(
+            std::string_view("[NetworkMonitor] No network information backend; reachability stays unknown"));
         return;
     }
     hasBackend_ = true;
@@ -39,16 +40,21 @@ bool NetworkMonitor::isSatisfied(QNetworkInformation::Reachability reachability)
 NetworkMonitor::ConnectionType NetworkMonitor::connectionTypeForPath(const Path& path) {
     using M = QNetworkInformation::TransportMedium;
     switch (path.medium) {
-    case M::WiFi: return ConnectionType::wifi;
-    case M::Cellular: return ConnectionType::cellular;
-    case M::Ethernet: return ConnectionType::ethernet;
-    default: return ConnectionType::unknown;
+    case M::WiFi:
+        return ConnectionType::wifi;
+    case M::Cellular:
+        return ConnectionType::cellular;
+    case M::Ethernet:
+        return ConnectionType::ethernet;
+    default:
+        return ConnectionType::unknown;
     }
 }
 
 void NetworkMonitor::pathUpdated(Path path) {
     // Each update is its own queued step, so updates apply in order and never re-enter.
-    QMetaObject::invokeMethod(this, [this, path] { apply(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { apply(path); }, Qt::QueuedConnection);
 }
 
 void NetworkMonitor::apply(const Path& path) {
@@ -62,8 +68,10 @@ void NetworkMonitor::apply(const Path& path) {
         connectionType_ = type;
         emit connectionTypeChanged(type);
     }
-    if (connected) emit networkAvailable();
-    else emit networkUnavailable();
+    if (connected)
+        emit networkAvailable();
+    else
+        emit networkUnavailable();
 }
 
 } // namespace zavoro

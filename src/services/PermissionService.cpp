@@ -16,7 +16,9 @@ namespace zavoro {
 
 namespace {
 
-PermissionStatus statusOf(bool usable) { return usable ? PermissionStatus::granted : PermissionStatus::denied; }
+PermissionStatus statusOf(bool usable) {
+    return usable ? PermissionStatus::granted : PermissionStatus::denied;
+}
 
 // Runs `done` on the GUI thread after the caller's own code has finished.
 void answerLater(QObject* context, std::function<void()> done) {
@@ -31,11 +33,15 @@ struct SettingsProgram {
 
 const QList<SettingsProgram>& settingsPrograms() {
     static const QList<SettingsProgram> programs = {
-        {{"GNOME", "Unity", "Budgie", "Pantheon"}, "gnome-control-center",
-         {"privacy"}, {"universal-access"}, {"camera"}, {"microphone"}},
+        {{"GNOME", "Unity", "Budgie", "Pantheon"},
+         "gnome-control-center",
+         {"privacy"},
+         {"universal-access"},
+         {"camera"},
+         {"microphone"}},
         {{"KDE"}, "systemsettings", {"kcm_kscreen"}, {"kcm_access"}, {}, {"kcm_pulseaudio"}},
         {{"KDE"}, "systemsettings5", {"kcm_kscreen"}, {"kcm_access"}, {}, {"kcm_pulseaudio"}},
-        {{"X-Cinnamon", "Cinnamon"}, "cinnamon-settings", {"privacy"}, {"universal-access"}, {}, {"sound"}},
+        {{"X-Cinnamon", "Cinnamon"}, "cinnamon-settings", {}, {}, {}, {"sound"}},
         {{"MATE"}, "mate-control-center", {}, {}, {}, {}},
         {{"XFCE"}, "xfce4-settings-manager", {}, {}, {}, {}},
         {{"LXQt"}, "lxqt-config", {}, {}, {}, {}},
@@ -45,10 +51,14 @@ const QList<SettingsProgram>& settingsPrograms() {
 
 QString paneName(PermissionPane pane) {
     switch (pane) {
-    case PermissionPane::screenRecording: return QStringLiteral("screen recording");
-    case PermissionPane::accessibility: return QStringLiteral("accessibility");
-    case PermissionPane::camera: return QStringLiteral("camera");
-    case PermissionPane::microphone: return QStringLiteral("microphone");
+    case PermissionPane::screenRecording:
+        return QStringLiteral("screen recording");
+    case PermissionPane::accessibility:
+        return QStringLiteral("accessibility");
+    case PermissionPane::camera:
+        return QStringLiteral("camera");
+    case PermissionPane::microphone:
+        return QStringLiteral("microphone");
     }
     return {};
 }
@@ -82,7 +92,8 @@ PermissionService::Answer PermissionService::probeAccessibility() {
     const auto support = platform::x11::probeRawInputEvents();
     if (!support.displayOpened) return {false, support.error};
     if (!support.rawEvents)
-        return {false, QStringLiteral("The X server offers no XInput 2.1 raw events for following the mouse")};
+        return {false,
+                QStringLiteral("The X server offers no XInput 2.1 raw events for following the mouse")};
     return {true, {}};
 }
 
@@ -94,7 +105,8 @@ PermissionService::Answer PermissionService::probeCamera(const QString& deviceFo
 PermissionService::Answer PermissionService::probeMicrophone() {
     const auto support = platform::pulse::probeSources();
     if (!support.serverReachable || !support.error.isEmpty()) return {false, support.error};
-    if (support.sourceCount == 0) return {false, QStringLiteral("The sound server has no microphone or other source")};
+    if (support.sourceCount == 0)
+        return {false, QStringLiteral("The sound server has no microphone or other source")};
     return {true, {}};
 }
 
@@ -136,7 +148,9 @@ void PermissionService::clearCachedStatuses() {
 
 void PermissionService::requestScreenRecordingPermission(std::function<void(PermissionStatus)> done) {
     if (checkScreenRecordingPermission() == PermissionStatus::granted) {
-        answerLater(this, [done] { if (done) done(PermissionStatus::granted); });
+        answerLater(this, [done] {
+            if (done) done(PermissionStatus::granted);
+        });
         return;
     }
     // The display may have come up since: ask again off the GUI thread. A failed probe keeps
@@ -162,8 +176,9 @@ void PermissionService::requestAccessibilityPermission() {
 
 void PermissionService::requestCameraPermission(std::function<void(PermissionStatus)> done) {
     const QString folder = env_.cameraDeviceFolder;
-    requestDevice(&PermissionService::checkCameraPermission, [folder] { return probeCamera(folder); },
-                  &cameraProblem_, std::move(done));
+    requestDevice(
+        &PermissionService::checkCameraPermission, [folder] { return probeCamera(folder); }, &cameraProblem_,
+        std::move(done));
 }
 
 void PermissionService::requestMicrophonePermission(std::function<void(PermissionStatus)> done) {
@@ -171,10 +186,13 @@ void PermissionService::requestMicrophonePermission(std::function<void(Permissio
                   &microphoneProblem_, std::move(done));
 }
 
-void PermissionService::requestDevice(PermissionStatus (PermissionService::*check)(), std::function<Answer()> probe,
-                                      QString* problem, std::function<void(PermissionStatus)> done) {
+void PermissionService::requestDevice(PermissionStatus (PermissionService::*check)(),
+                                      std::function<Answer()> probe, QString* problem,
+                                      std::function<void(PermissionStatus)> done) {
     if ((this->*check)() == PermissionStatus::granted) {
-        answerLater(this, [done] { if (done) done(PermissionStatus::granted); });
+        answerLater(this, [done] {
+            if (done) done(PermissionStatus::granted);
+        });
         return;
     }
     auto* watcher = new QFutureWatcher<Answer>(this);
@@ -199,10 +217,14 @@ std::optional<SettingsCommand> PermissionService::settingsCommand(PermissionPane
     };
     auto argumentsFor = [pane](const SettingsProgram& p) {
         switch (pane) {
-        case PermissionPane::screenRecording: return p.screen;
-        case PermissionPane::accessibility: return p.accessibility;
-        case PermissionPane::camera: return p.camera;
-        case PermissionPane::microphone: return p.microphone;
+        case PermissionPane::screenRecording:
+            return p.screen;
+        case PermissionPane::accessibility:
+            return p.accessibility;
+        case PermissionPane::camera:
+            return p.camera;
+        case PermissionPane::microphone:
+            return p.microphone;
         }
         return QStringList{};
     };
@@ -247,7 +269,9 @@ bool NearbyDevicePermissionService::usable() const {
 void NearbyDevicePermissionService::requestBluetoothAccess(std::function<void(bool)> done) {
     if (!device_) device_ = std::make_unique<QBluetoothLocalDevice>();
     const bool answer = usable();
-    answerLater(this, [done, answer] { if (done) done(answer); });
+    answerLater(this, [done, answer] {
+        if (done) done(answer);
+    });
 }
 
 } // namespace zavoro

@@ -76,8 +76,12 @@ public:
 
     // Open the desktop's own settings for one permission; the error says when no settings
     // application is installed or it could not be started.
-    Expected<void, QString> openScreenRecordingSettings() { return openSettings(PermissionPane::screenRecording); }
-    Expected<void, QString> openAccessibilitySettings() { return openSettings(PermissionPane::accessibility); }
+    Expected<void, QString> openScreenRecordingSettings() {
+        return openSettings(PermissionPane::screenRecording);
+    }
+    Expected<void, QString> openAccessibilitySettings() {
+        return openSettings(PermissionPane::accessibility);
+    }
     Expected<void, QString> openCameraSettings() { return openSettings(PermissionPane::camera); }
     Expected<void, QString> openMicrophoneSettings() { return openSettings(PermissionPane::microphone); }
     Expected<void, QString> openSettings(PermissionPane pane);

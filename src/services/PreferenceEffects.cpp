@@ -21,6 +21,8 @@ std::optional<SideEffectFailure> PreferenceEffects::showInMenuBarAssigned(bool v
     return SideEffectFailure{!visible, done.error()};
 }
 
-void PreferenceEffects::collectUsageDataAssigned(bool enabled) { analytics_.setCollectionEnabled(enabled); }
+void PreferenceEffects::collectUsageDataAssigned(bool enabled) {
+    analytics_.setCollectionEnabled(enabled);
+}
 
 } // namespace zavoro

@@ -32,7 +32,9 @@ public:
 
     // Gives the menu-bar item, made by the provider the first time it is needed. Without
     // a provider (no shell yet) the preference is only stored.
-    void setMenuBarItemProvider(std::function<MenuBarItemControl&()> provider) { menuBar_ = std::move(provider); }
+    void setMenuBarItemProvider(std::function<MenuBarItemControl&()> provider) {
+        menuBar_ = std::move(provider);
+    }
 
     std::optional<SideEffectFailure> launchAtLoginAssigned(bool enabled) override;
     std::optional<SideEffectFailure> showInMenuBarAssigned(bool visible) override;

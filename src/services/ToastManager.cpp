@@ -31,7 +31,9 @@ void ToastManager::show(const QString& message, ToastStyle style, double duratio
     dismissTimer_.start(toMilliseconds(duration));
 }
 
-void ToastManager::dismiss() { setCurrentToast(std::nullopt); }
+void ToastManager::dismiss() {
+    setCurrentToast(std::nullopt);
+}
 
 void ToastManager::setCurrentToast(std::optional<Toast> toast) {
     if (toast == currentToast_) return;

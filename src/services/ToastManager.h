@@ -20,7 +20,7 @@ public:
     Q_ENUM(ToastStyle)
 
     struct Toast {
-        QUuid id;       // fresh for every toast, also when the message repeats
+        QUuid id; // fresh for every toast, also when the message repeats
         QString message;
         ToastStyle style = ToastStyle::info;
         double duration = 3.0; // seconds from showing to removal

@@ -4,13 +4,20 @@ namespace zavoro {
 
 QString rawValue(SettingsSection section) {
     switch (section) {
-    case SettingsSection::profile: return QStringLiteral("Profile");
-    case SettingsSection::general: return QStringLiteral("General");
-    case SettingsSection::recording: return QStringLiteral("Recording");
-    case SettingsSection::shortcuts: return QStringLiteral("Shortcuts");
-    case SettingsSection::privacy: return QStringLiteral("Privacy");
-    case SettingsSection::about: return QStringLiteral("About");
-    case SettingsSection::faq: return QStringLiteral("Help & FAQ");
+    case SettingsSection::profile:
+        return QStringLiteral("Profile");
+    case SettingsSection::general:
+        return QStringLiteral("General");
+    case SettingsSection::recording:
+        return QStringLiteral("Recording");
+    case SettingsSection::shortcuts:
+        return QStringLiteral("Shortcuts");
+    case SettingsSection::privacy:
+        return QStringLiteral("Privacy");
+    case SettingsSection::about:
+        return QStringLiteral("About");
+    case SettingsSection::faq:
+        return QStringLiteral("Help & FAQ");
     }
     return {};
 }

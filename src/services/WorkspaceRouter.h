@@ -21,8 +21,9 @@ enum class SettingsSection { profile, general, recording, shortcuts, privacy, ab
 
 // Every section, in the order of the settings screen's section list.
 inline constexpr std::array<SettingsSection, 7> kAllSettingsSections = {
-    SettingsSection::profile,   SettingsSection::general, SettingsSection::recording, SettingsSection::shortcuts,
-    SettingsSection::privacy,   SettingsSection::about,   SettingsSection::faq};
+    SettingsSection::profile,   SettingsSection::general, SettingsSection::recording,
+    SettingsSection::shortcuts, SettingsSection::privacy, SettingsSection::about,
+    SettingsSection::faq};
 
 // The raw value, which is also the section's title.
 QString rawValue(SettingsSection section);

@@ -4,12 +4,18 @@ namespace zavoro {
 
 QString rawValue(WorkspaceTab tab) {
     switch (tab) {
-    case WorkspaceTab::library: return QStringLiteral("Library");
-    case WorkspaceTab::editor: return QStringLiteral("Editor");
-    case WorkspaceTab::workspaceTeamInvite: return QStringLiteral("Workspace");
-    case WorkspaceTab::uploadCloud: return QStringLiteral("Cloud");
-    case WorkspaceTab::shared: return QStringLiteral("Shared");
-    case WorkspaceTab::settings: return QStringLiteral("Settings");
+    case WorkspaceTab::library:
+        return QStringLiteral("Library");
+    case WorkspaceTab::editor:
+        return QStringLiteral("Editor");
+    case WorkspaceTab::workspaceTeamInvite:
+        return QStringLiteral("Workspace");
+    case WorkspaceTab::uploadCloud:
+        return QStringLiteral("Cloud");
+    case WorkspaceTab::shared:
+        return QStringLiteral("Shared");
+    case WorkspaceTab::settings:
+        return QStringLiteral("Settings");
     }
     return {};
 }

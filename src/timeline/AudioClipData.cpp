@@ -13,7 +13,9 @@ namespace {
 
 using ojson = nlohmann::ordered_json;
 
-double limitedGain(double gain) { return std::min(gain, AudioClipData::maximumGain); }
+double limitedGain(double gain) {
+    return std::min(gain, AudioClipData::maximumGain);
+}
 
 float toFloat(double v) {
     constexpr double largest = std::numeric_limits<float>::max();
@@ -56,7 +58,9 @@ double AudioClipData::gainAt(double clipStart, double clipDuration, double time)
     return ramp.back().gain;
 }
 
-std::string urlText(const QUrl& url) { return url.toString(QUrl::FullyEncoded).toStdString(); }
+std::string urlText(const QUrl& url) {
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
 
 QUrl asUrl(const ojson& value, std::string_view what) {
     const std::string text = json::asString(value, what);
@@ -69,7 +73,8 @@ std::vector<float> asWaveform(const ojson& value, std::string_view what) {
     if (!value.is_array()) json::fail(what, "expected an array of numbers");
     std::vector<float> samples;
     samples.reserve(value.size());
-    for (const ojson& v : value) samples.push_back(toFloat(json::asDouble(v, what)));
+    for (const ojson& v : value)
+        samples.push_back(toFloat(json::asDouble(v, what)));
     return samples;
 }
 
@@ -91,12 +96,14 @@ void to_json(ojson& j, const AudioClipData& d) {
     j["url"] = urlText(d.url);
     if (d.waveform) {
         ojson samples = ojson::array();
-        for (float s : *d.waveform) samples.push_back(std::isfinite(s) ? s : 0.0f);
+        for (float s : *d.waveform)
+            samples.push_back(std::isfinite(s) ? s : 0.0f);
         j["waveform"] = std::move(samples);
     }
     j["baseVolume"] = payload::number(d.baseVolume, 1.0);
     ojson points = ojson::array();
-    for (const auto& p : d.volumeAutomation) points.push_back(p);
+    for (const auto& p : d.volumeAutomation)
+        points.push_back(p);
     j["volumeAutomation"] = std::move(points);
     j["isCutSilenceSegment"] = d.isCutSilenceSegment;
 }
@@ -110,7 +117,8 @@ void from_json(const ojson& j, AudioClipData& d) {
     if (!points.is_array()) json::fail("volumeAutomation", "expected an array");
     d.volumeAutomation.clear();
     d.volumeAutomation.reserve(points.size());
-    for (const ojson& p : points) from_json(p, d.volumeAutomation.emplace_back());
+    for (const ojson& p : points)
+        from_json(p, d.volumeAutomation.emplace_back());
     d.isCutSilenceSegment = payload::requiredBool(j, "isCutSilenceSegment");
 }
 

@@ -6,12 +6,18 @@ namespace zavoro::timeline {
 
 std::string_view rawValue(BackgroundType type) {
     switch (type) {
-    case BackgroundType::solid: return "Solid";
-    case BackgroundType::gradient: return "Gradient";
-    case BackgroundType::blur: return "Blur";
-    case BackgroundType::image: return "Image";
-    case BackgroundType::pattern: return "Pattern";
-    case BackgroundType::transparent: return "Transparent";
+    case BackgroundType::solid:
+        return "Solid";
+    case BackgroundType::gradient:
+        return "Gradient";
+    case BackgroundType::blur:
+        return "Blur";
+    case BackgroundType::image:
+        return "Image";
+    case BackgroundType::pattern:
+        return "Pattern";
+    case BackgroundType::transparent:
+        return "Transparent";
     }
     return "Image";
 }
@@ -25,11 +31,16 @@ std::optional<BackgroundType> backgroundTypeFromRawValue(std::string_view text) 
 std::string_view rawValue(BackgroundSettings::PatternType pattern) {
     using P = BackgroundSettings::PatternType;
     switch (pattern) {
-    case P::none: return "None";
-    case P::dots: return "Dots";
-    case P::grid: return "Grid";
-    case P::lines: return "Lines";
-    case P::noise: return "Noise";
+    case P::none:
+        return "None";
+    case P::dots:
+        return "Dots";
+    case P::grid:
+        return "Grid";
+    case P::lines:
+        return "Lines";
+    case P::noise:
+        return "Noise";
     }
     return "None";
 }
@@ -40,7 +51,9 @@ std::optional<BackgroundSettings::PatternType> patternTypeFromRawValue(std::stri
     return std::nullopt;
 }
 
-Color BackgroundSettings::standardBlue() { return {0.0, 122.0 / 255.0, 1.0, 1.0}; }
+Color BackgroundSettings::standardBlue() {
+    return {0.0, 122.0 / 255.0, 1.0, 1.0};
+}
 
 void BackgroundSettings::removeCustomImage() {
     if (customImageThumbnailURL) QFile::remove(*customImageThumbnailURL); // already gone is fine

@@ -15,8 +15,8 @@ namespace zavoro::timeline {
 
 enum class BackgroundType { solid, gradient, blur, image, pattern, transparent };
 inline constexpr std::array<BackgroundType, 6> allBackgroundTypes{
-    BackgroundType::solid,   BackgroundType::gradient, BackgroundType::blur,
-    BackgroundType::image,   BackgroundType::pattern,  BackgroundType::transparent};
+    BackgroundType::solid, BackgroundType::gradient, BackgroundType::blur,
+    BackgroundType::image, BackgroundType::pattern,  BackgroundType::transparent};
 // "Solid", "Gradient", "Blur", "Image", "Pattern", "Transparent".
 std::string_view rawValue(BackgroundType type);
 // Exact match (case counts); none for any other text.
@@ -24,9 +24,8 @@ std::optional<BackgroundType> backgroundTypeFromRawValue(std::string_view text);
 
 struct BackgroundSettings {
     enum class PatternType { none, dots, grid, lines, noise };
-    static constexpr std::array<PatternType, 5> allPatternTypes{PatternType::none, PatternType::dots,
-                                                                PatternType::grid, PatternType::lines,
-                                                                PatternType::noise};
+    static constexpr std::array<PatternType, 5> allPatternTypes{
+        PatternType::none, PatternType::dots, PatternType::grid, PatternType::lines, PatternType::noise};
 
     BackgroundType type = BackgroundType::image;
     Color solidColor = Color::black();

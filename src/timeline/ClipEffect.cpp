@@ -10,7 +10,8 @@ using ojson = nlohmann::ordered_json;
 
 std::string_view rawValue(ClipEffectType type) {
     switch (type) {
-    case ClipEffectType::zoom: return "Zoom";
+    case ClipEffectType::zoom:
+        return "Zoom";
     }
     return "Zoom";
 }
@@ -20,7 +21,9 @@ std::optional<ClipEffectType> clipEffectTypeFromRaw(std::string_view text) {
     return std::nullopt;
 }
 
-double ClipEffect::rampDuration() const { return std::clamp(duration / 2.0, 0.01, 1.0); }
+double ClipEffect::rampDuration() const {
+    return std::clamp(duration / 2.0, 0.01, 1.0);
+}
 
 double ClipEffect::zoomFactor(double t, double (*ease)(double)) const {
     if (!isActive(t)) return 1.0;
@@ -33,7 +36,9 @@ double ClipEffect::zoomFactor(double t, double (*ease)(double)) const {
     return 1.0 + (zoomScale - 1.0) * progress;
 }
 
-void to_json(ojson& j, ClipEffectType type) { j = std::string(rawValue(type)); }
+void to_json(ojson& j, ClipEffectType type) {
+    j = std::string(rawValue(type));
+}
 
 void from_json(const ojson& j, ClipEffectType& type) {
     auto parsed = clipEffectTypeFromRaw(json::asString(j, "type"));

@@ -16,7 +16,9 @@ int componentByte(double c) {
     return static_cast<int>(c * 255.0);
 }
 
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 int hexDigit(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -29,8 +31,8 @@ int hexDigit(unsigned char c) {
 std::size_t utf16Length(std::string_view s) {
     std::size_t n = 0;
     for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80) ++n;  // a lead byte or an ASCII character
-        if ((c & 0xF8) == 0xF0) ++n;  // a four-byte sequence needs a surrogate pair
+        if ((c & 0xC0) != 0x80) ++n; // a lead byte or an ASCII character
+        if ((c & 0xF8) == 0xF0) ++n; // a four-byte sequence needs a surrogate pair
     }
     return n;
 }
@@ -39,7 +41,8 @@ std::size_t utf16Length(std::string_view s) {
 // "0x" or "0X", then hex digits up to the first other character. None without a digit.
 std::optional<std::uint64_t> scanHex(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && isSpace(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && isSpace(static_cast<unsigned char>(s[i])))
+        ++i;
     if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
         hexDigit(static_cast<unsigned char>(s[i + 2])) >= 0)
         i += 2;
@@ -58,7 +61,9 @@ std::optional<std::uint64_t> scanHex(std::string_view s) {
 
 } // namespace
 
-Color Color::standardPurple() { return {175.0 / 255.0, 82.0 / 255.0, 222.0 / 255.0, 1.0}; }
+Color Color::standardPurple() {
+    return {175.0 / 255.0, 82.0 / 255.0, 222.0 / 255.0, 1.0};
+}
 
 std::string hexString(const Color& color) {
     const int r = componentByte(color.red);
@@ -75,8 +80,10 @@ std::string hexString(const Color& color) {
 
 std::optional<Color> colorFromHex(std::string_view text) {
     // 1. Trim white space and line breaks at both ends.
-    while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && isSpace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
     // 2. Drop every "#", wherever it stands.
     std::string digits;
     digits.reserve(text.size());

@@ -19,18 +19,23 @@ constexpr double kClickMergeDistance = 0.0025;
 constexpr double kMinMoveGapMs = 0.0001;
 
 // Orders times with NaN after every number, so sorting never meets an inconsistent order.
-bool earlier(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
+bool earlier(double a, double b) {
+    return !std::isnan(a) && (std::isnan(b) || a < b);
+}
 
 std::vector<std::string> modifiers(const ojson& j) {
     const ojson& list = json::required(j, "active_modifiers");
     if (!list.is_array()) json::fail("active_modifiers", "expected an array");
     std::vector<std::string> out;
     out.reserve(list.size());
-    for (const ojson& m : list) out.push_back(json::asString(m, "active_modifiers"));
+    for (const ojson& m : list)
+        out.push_back(json::asString(m, "active_modifiers"));
     return out;
 }
 
-double number(const ojson& j, const char* key) { return json::asDouble(json::required(j, key), key); }
+double number(const ojson& j, const char* key) {
+    return json::asDouble(json::required(j, key), key);
+}
 
 template <class T> std::vector<T> list(const ojson& j, const char* key) {
     const ojson& array = json::required(j, key);
@@ -161,7 +166,8 @@ Expected<CursorRecording, QString> decodeCursorRecording(const QByteArray& data)
         from_json(document, recording);
         return recording;
     } catch (const json::DecodeError& e) {
-        return unexpected(QStringLiteral("The cursor recording does not read: %1").arg(QString::fromUtf8(e.what())));
+        return unexpected(
+            QStringLiteral("The cursor recording does not read: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -198,22 +204,26 @@ std::vector<CursorEvent> CursorEvent::eventsFromRecording(const CursorRecording&
         } else {
             if (recording.moves.empty()) continue;
             if (sortedMoves.empty()) {
-                for (const CursorRecordingMove& m : recording.moves) sortedMoves.push_back(&m);
-                std::stable_sort(sortedMoves.begin(), sortedMoves.end(),
-                                 [](const auto* a, const auto* b) { return earlier(a->time_ms, b->time_ms); });
+                for (const CursorRecordingMove& m : recording.moves)
+                    sortedMoves.push_back(&m);
+                std::stable_sort(sortedMoves.begin(), sortedMoves.end(), [](const auto* a, const auto* b) {
+                    return earlier(a->time_ms, b->time_ms);
+                });
             }
             position = positionAt(sortedMoves, c.time_ms);
         }
         if (lastKept) {
-            const double distance = std::hypot(position.x - lastKept->position.x, position.y - lastKept->position.y);
+            const double distance =
+                std::hypot(position.x - lastKept->position.x, position.y - lastKept->position.y);
             if (t - lastKept->timestamp < kClickMergeSeconds && distance < kClickMergeDistance) continue;
         }
         lastKept = CursorEvent{t, position, EventType::click};
         events.push_back(*lastKept);
     }
 
-    std::stable_sort(events.begin(), events.end(),
-                     [](const CursorEvent& a, const CursorEvent& b) { return earlier(a.timestamp, b.timestamp); });
+    std::stable_sort(events.begin(), events.end(), [](const CursorEvent& a, const CursorEvent& b) {
+        return earlier(a.timestamp, b.timestamp);
+    });
     return events;
 }
 

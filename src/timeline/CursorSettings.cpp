@@ -10,8 +10,10 @@ using ojson = nlohmann::ordered_json;
 
 std::string_view rawValue(CursorType type) {
     switch (type) {
-    case CursorType::arrow: return "Arrow";
-    case CursorType::hand: return "Hand";
+    case CursorType::arrow:
+        return "Arrow";
+    case CursorType::hand:
+        return "Hand";
     }
     return "Arrow";
 }
@@ -24,10 +26,14 @@ std::optional<CursorType> cursorTypeFromRawValue(std::string_view text) {
 
 std::string_view rawValue(CursorMovementStyle style) {
     switch (style) {
-    case CursorMovementStyle::easy: return "Easy";
-    case CursorMovementStyle::normal: return "Normal";
-    case CursorMovementStyle::tension: return "Tension";
-    case CursorMovementStyle::raw: return "Raw";
+    case CursorMovementStyle::easy:
+        return "Easy";
+    case CursorMovementStyle::normal:
+        return "Normal";
+    case CursorMovementStyle::tension:
+        return "Tension";
+    case CursorMovementStyle::raw:
+        return "Raw";
     }
     return "Normal";
 }
@@ -43,7 +49,9 @@ const CursorSettings& CursorSettings::defaultSettings() {
     return settings;
 }
 
-void to_json(ojson& j, CursorType type) { j = std::string(rawValue(type)); }
+void to_json(ojson& j, CursorType type) {
+    j = std::string(rawValue(type));
+}
 
 void from_json(const ojson& j, CursorType& type) {
     const auto value = cursorTypeFromRawValue(json::asString(j, "cursorType"));
@@ -51,7 +59,9 @@ void from_json(const ojson& j, CursorType& type) {
     type = *value;
 }
 
-void to_json(ojson& j, CursorMovementStyle style) { j = std::string(rawValue(style)); }
+void to_json(ojson& j, CursorMovementStyle style) {
+    j = std::string(rawValue(style));
+}
 
 void from_json(const ojson& j, CursorMovementStyle& style) {
     const auto value = cursorMovementStyleFromRawValue(json::asString(j, "movementStyle"));

@@ -21,7 +21,8 @@ std::optional<CursorType> cursorTypeFromRawValue(std::string_view text);
 // How the cursor path is smoothed between samples; `raw` interpolates in straight lines.
 enum class CursorMovementStyle { easy, normal, tension, raw };
 inline constexpr std::array<CursorMovementStyle, 4> allCursorMovementStyles{
-    CursorMovementStyle::easy, CursorMovementStyle::normal, CursorMovementStyle::tension, CursorMovementStyle::raw};
+    CursorMovementStyle::easy, CursorMovementStyle::normal, CursorMovementStyle::tension,
+    CursorMovementStyle::raw};
 // "Easy", "Normal", "Tension", "Raw".
 std::string_view rawValue(CursorMovementStyle style);
 std::optional<CursorMovementStyle> cursorMovementStyleFromRawValue(std::string_view text);

@@ -14,7 +14,9 @@ template <class T> T readValue(const ojson& value) {
     return v;
 }
 
-template <class T> T readRequired(const ojson& obj, std::string_view key) { return readValue<T>(json::required(obj, key)); }
+template <class T> T readRequired(const ojson& obj, std::string_view key) {
+    return readValue<T>(json::required(obj, key));
+}
 
 template <class T> std::optional<T> readOptional(const ojson& obj, std::string_view key) {
     const ojson* v = json::optional(obj, key);
@@ -22,7 +24,9 @@ template <class T> std::optional<T> readOptional(const ojson& obj, std::string_v
     return readValue<T>(*v);
 }
 
-double requiredNumber(const ojson& obj, std::string_view key) { return json::asDouble(json::required(obj, key), key); }
+double requiredNumber(const ojson& obj, std::string_view key) {
+    return json::asDouble(json::required(obj, key), key);
+}
 
 // Reads `key` as T; on any failure of that reading, none (the caller then reads an older form).
 template <class T> std::optional<T> tryRead(const ojson& obj, std::string_view key) {
@@ -46,28 +50,50 @@ AudioClipData readOlderAudio(const ojson& payload) {
 }
 
 // The data key of each kind, in the order of ClipType.
-constexpr std::array<std::string_view, 13> kDataKeys{
-    "url",         "audioData",          "textData",       "subtitleData",   "magicZoomData",
-    "shapeData",   "blurData",           "faceBlurData",   "cameraPositionData",
-    "faceCenterData", "cameraOnlyData",  "cameraZoomData", "videoZoomData"};
+constexpr std::array<std::string_view, 13> kDataKeys{"url",
+                                                     "audioData",
+                                                     "textData",
+                                                     "subtitleData",
+                                                     "magicZoomData",
+                                                     "shapeData",
+                                                     "blurData",
+                                                     "faceBlurData",
+                                                     "cameraPositionData",
+                                                     "faceCenterData",
+                                                     "cameraOnlyData",
+                                                     "cameraZoomData",
+                                                     "videoZoomData"};
 
 } // namespace
 
 std::string_view rawValue(ClipType type) {
     switch (type) {
-    case ClipType::video: return "video";
-    case ClipType::audio: return "audio";
-    case ClipType::text: return "text";
-    case ClipType::subtitle: return "subtitle";
-    case ClipType::magicZoom: return "magicZoom";
-    case ClipType::shape: return "shape";
-    case ClipType::blur: return "blur";
-    case ClipType::faceBlur: return "faceBlur";
-    case ClipType::cameraPosition: return "cameraPosition";
-    case ClipType::faceCenter: return "faceCenter";
-    case ClipType::cameraOnly: return "cameraOnly";
-    case ClipType::cameraZoom: return "cameraZoom";
-    case ClipType::videoZoom: return "videoZoom";
+    case ClipType::video:
+        return "video";
+    case ClipType::audio:
+        return "audio";
+    case ClipType::text:
+        return "text";
+    case ClipType::subtitle:
+        return "subtitle";
+    case ClipType::magicZoom:
+        return "magicZoom";
+    case ClipType::shape:
+        return "shape";
+    case ClipType::blur:
+        return "blur";
+    case ClipType::faceBlur:
+        return "faceBlur";
+    case ClipType::cameraPosition:
+        return "cameraPosition";
+    case ClipType::faceCenter:
+        return "faceCenter";
+    case ClipType::cameraOnly:
+        return "cameraOnly";
+    case ClipType::cameraZoom:
+        return "cameraZoom";
+    case ClipType::videoZoom:
+        return "videoZoom";
     }
     return "video";
 }
@@ -80,30 +106,47 @@ std::optional<ClipType> clipTypeFromRaw(std::string_view text) {
 
 std::string_view displayName(ClipType type) {
     switch (type) {
-    case ClipType::video: return "Video";
-    case ClipType::audio: return "Audio";
-    case ClipType::text: return "Text";
-    case ClipType::subtitle: return "Subtitle";
-    case ClipType::magicZoom: return "Vuzev Adaz";
-    case ClipType::shape: return "Shape";
-    case ClipType::blur: return "Blur";
-    case ClipType::faceBlur: return "Face Blur";
-    case ClipType::cameraPosition: return "Camera Position";
-    case ClipType::faceCenter: return "Face Center";
-    case ClipType::cameraOnly: return "Camera Only";
-    case ClipType::cameraZoom: return "Camera Zoom";
-    case ClipType::videoZoom: return "Main Video Zoom";
+    case ClipType::video:
+        return "Video";
+    case ClipType::audio:
+        return "Audio";
+    case ClipType::text:
+        return "Text";
+    case ClipType::subtitle:
+        return "Subtitle";
+    case ClipType::magicZoom:
+        return "Vuzev Adaz";
+    case ClipType::shape:
+        return "Shape";
+    case ClipType::blur:
+        return "Blur";
+    case ClipType::faceBlur:
+        return "Face Blur";
+    case ClipType::cameraPosition:
+        return "Camera Position";
+    case ClipType::faceCenter:
+        return "Face Center";
+    case ClipType::cameraOnly:
+        return "Camera Only";
+    case ClipType::cameraZoom:
+        return "Camera Zoom";
+    case ClipType::videoZoom:
+        return "Main Video Zoom";
     }
     return "Video";
 }
 
-std::string_view EditorClip::typeDisplayName() const { return displayName(clipData.type()); }
+std::string_view EditorClip::typeDisplayName() const {
+    return displayName(clipData.type());
+}
 
 ClipData ClipData::video(QUrl url, std::optional<std::vector<QByteArray>> thumbnails) {
     return {ClipType::video, VideoClipData{std::move(url), std::move(thumbnails)}};
 }
 
-void to_json(ojson& j, ClipType type) { j = std::string(rawValue(type)); }
+void to_json(ojson& j, ClipType type) {
+    j = std::string(rawValue(type));
+}
 
 void from_json(const ojson& j, ClipType& type) {
     auto parsed = clipTypeFromRaw(json::asString(j, "type"));
@@ -130,17 +173,29 @@ void from_json(const ojson& j, ClipData& d) {
     const auto type = readRequired<ClipType>(j, "type");
     const std::string_view key = kDataKeys[static_cast<std::size_t>(type)];
     switch (type) {
-    case ClipType::video: d = ClipData::video(asUrl(json::required(j, key), key)); break;
+    case ClipType::video:
+        d = ClipData::video(asUrl(json::required(j, key), key));
+        break;
     case ClipType::audio: {
         auto audio = tryRead<AudioClipData>(j, key);
         d = ClipData::audio(audio ? std::move(*audio) : readOlderAudio(j));
         break;
     }
-    case ClipType::text: d = ClipData::text(readRequired<TextClipData>(j, key)); break;
-    case ClipType::subtitle: d = ClipData::subtitle(readRequired<SubtitleClipData>(j, key)); break;
-    case ClipType::magicZoom: d = ClipData::magicZoom(readRequired<MagicZoomClipData>(j, key)); break;
-    case ClipType::shape: d = ClipData::shape(readRequired<ShapeClipData>(j, key)); break;
-    case ClipType::blur: d = ClipData::blur(readRequired<BlurClipData>(j, key)); break;
+    case ClipType::text:
+        d = ClipData::text(readRequired<TextClipData>(j, key));
+        break;
+    case ClipType::subtitle:
+        d = ClipData::subtitle(readRequired<SubtitleClipData>(j, key));
+        break;
+    case ClipType::magicZoom:
+        d = ClipData::magicZoom(readRequired<MagicZoomClipData>(j, key));
+        break;
+    case ClipType::shape:
+        d = ClipData::shape(readRequired<ShapeClipData>(j, key));
+        break;
+    case ClipType::blur:
+        d = ClipData::blur(readRequired<BlurClipData>(j, key));
+        break;
     case ClipType::faceBlur: {
         // Older documents kept face blurs under "blurData".
         auto faces = tryRead<FaceBlurClipData>(j, key);
@@ -150,10 +205,18 @@ void from_json(const ojson& j, ClipData& d) {
     case ClipType::cameraPosition:
         d = ClipData::cameraPosition(readRequired<CameraPositionClipData>(j, key));
         break;
-    case ClipType::faceCenter: d = ClipData::faceCenter(readRequired<FaceCenterClipData>(j, key)); break;
-    case ClipType::cameraOnly: d = ClipData::cameraOnly(readRequired<CameraOnlyClipData>(j, key)); break;
-    case ClipType::cameraZoom: d = ClipData::cameraZoom(readRequired<CameraZoomClipData>(j, key)); break;
-    case ClipType::videoZoom: d = ClipData::videoZoom(readRequired<CameraZoomClipData>(j, key)); break;
+    case ClipType::faceCenter:
+        d = ClipData::faceCenter(readRequired<FaceCenterClipData>(j, key));
+        break;
+    case ClipType::cameraOnly:
+        d = ClipData::cameraOnly(readRequired<CameraOnlyClipData>(j, key));
+        break;
+    case ClipType::cameraZoom:
+        d = ClipData::cameraZoom(readRequired<CameraZoomClipData>(j, key));
+        break;
+    case ClipType::videoZoom:
+        d = ClipData::videoZoom(readRequired<CameraZoomClipData>(j, key));
+        break;
     }
 }
 
@@ -172,7 +235,8 @@ void to_json(ojson& j, const EditorClip& c) {
     if (c.inTransition) j["inTransition"] = *c.inTransition;
     if (c.audioFade) j["audioFade"] = *c.audioFade;
     ojson effects = ojson::array();
-    for (const auto& e : c.effects) effects.push_back(e);
+    for (const auto& e : c.effects)
+        effects.push_back(e);
     j["effects"] = std::move(effects);
     if (c.videoSettingsOverride) j["videoSettingsOverride"] = *c.videoSettingsOverride;
     j["clipData"] = c.clipData;
@@ -199,11 +263,13 @@ void from_json(const ojson& j, EditorClip& c) {
     if (const ojson* effects = json::optional(j, "effects")) {
         if (!effects->is_array()) json::fail("effects", "expected an array");
         c.effects.reserve(effects->size());
-        for (const ojson& e : *effects) c.effects.push_back(readValue<ClipEffect>(e));
+        for (const ojson& e : *effects)
+            c.effects.push_back(readValue<ClipEffect>(e));
     }
     c.videoSettingsOverride = readOptional<VideoClipSettings>(j, "videoSettingsOverride");
     c.clipData = readRequired<ClipData>(j, "clipData");
-    c.color = colorFromHex(json::asString(json::required(j, "color"), "color")).value_or(Color::standardPurple());
+    c.color =
+        colorFromHex(json::asString(json::required(j, "color"), "color")).value_or(Color::standardPurple());
 }
 
 } // namespace zavoro::timeline

@@ -48,9 +48,10 @@ enum class ClipType {
 };
 
 inline constexpr std::array<ClipType, 13> allClipTypes{
-    ClipType::video,    ClipType::audio,          ClipType::text,       ClipType::subtitle,   ClipType::magicZoom,
-    ClipType::shape,    ClipType::blur,           ClipType::faceBlur,   ClipType::cameraPosition,
-    ClipType::faceCenter, ClipType::cameraOnly,   ClipType::cameraZoom, ClipType::videoZoom};
+    ClipType::video,          ClipType::audio,      ClipType::text,       ClipType::subtitle,
+    ClipType::magicZoom,      ClipType::shape,      ClipType::blur,       ClipType::faceBlur,
+    ClipType::cameraPosition, ClipType::faceCenter, ClipType::cameraOnly, ClipType::cameraZoom,
+    ClipType::videoZoom};
 
 // The stored tag: the case name ("video", "magicZoom", ...).
 std::string_view rawValue(ClipType type);
@@ -69,9 +70,10 @@ struct VideoClipData {
 // same payload type; the kind tells them apart.
 class ClipData {
 public:
-    using Payload = std::variant<VideoClipData, AudioClipData, TextClipData, SubtitleClipData, MagicZoomClipData,
-                                 ShapeClipData, BlurClipData, FaceBlurClipData, CameraPositionClipData,
-                                 FaceCenterClipData, CameraOnlyClipData, CameraZoomClipData>;
+    using Payload =
+        std::variant<VideoClipData, AudioClipData, TextClipData, SubtitleClipData, MagicZoomClipData,
+                     ShapeClipData, BlurClipData, FaceBlurClipData, CameraPositionClipData,
+                     FaceCenterClipData, CameraOnlyClipData, CameraZoomClipData>;
 
     // A video clip without media.
     ClipData() = default;
@@ -84,7 +86,9 @@ public:
     static ClipData shape(ShapeClipData data) { return {ClipType::shape, std::move(data)}; }
     static ClipData blur(BlurClipData data) { return {ClipType::blur, std::move(data)}; }
     static ClipData faceBlur(FaceBlurClipData data) { return {ClipType::faceBlur, std::move(data)}; }
-    static ClipData cameraPosition(CameraPositionClipData data) { return {ClipType::cameraPosition, std::move(data)}; }
+    static ClipData cameraPosition(CameraPositionClipData data) {
+        return {ClipType::cameraPosition, std::move(data)};
+    }
     static ClipData faceCenter(FaceCenterClipData data) { return {ClipType::faceCenter, std::move(data)}; }
     static ClipData cameraOnly(CameraOnlyClipData data) { return {ClipType::cameraOnly, std::move(data)}; }
     static ClipData cameraZoom(CameraZoomClipData data) { return {ClipType::cameraZoom, std::move(data)}; }

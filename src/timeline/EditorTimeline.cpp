@@ -10,7 +10,9 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-Color rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0, 1.0}; }
+Color rgb(int r, int g, int b) {
+    return {r / 255.0, g / 255.0, b / 255.0, 1.0};
+}
 
 // The first number in `j` that is infinite or not a number, as a path; empty when there is none.
 bool findNonFinite(const ojson& j, std::string& path) {
@@ -31,7 +33,9 @@ bool findNonFinite(const ojson& j, std::string& path) {
     return false;
 }
 
-void readFlag(const ojson& j, std::string_view key, bool& out) { out = json::asBool(json::required(j, key), key); }
+void readFlag(const ojson& j, std::string_view key, bool& out) {
+    out = json::asBool(json::required(j, key), key);
+}
 void readNumber(const ojson& j, std::string_view key, double& out) {
     out = json::asDouble(json::required(j, key), key);
 }
@@ -40,19 +44,32 @@ void readNumber(const ojson& j, std::string_view key, double& out) {
 
 std::string_view rawValue(TrackType type) {
     switch (type) {
-    case TrackType::video: return "Video";
-    case TrackType::audio: return "Audio";
-    case TrackType::text: return "Text";
-    case TrackType::subtitle: return "Subtitle";
-    case TrackType::magicZoom: return "Vuzev Adaz";
-    case TrackType::shape: return "Shape";
-    case TrackType::blur: return "Blur";
-    case TrackType::faceBlur: return "Face Blur";
-    case TrackType::cameraPosition: return "Camera Position";
-    case TrackType::faceCenter: return "Face Center";
-    case TrackType::cameraOnly: return "Camera Only";
-    case TrackType::cameraZoom: return "Camera Zoom";
-    case TrackType::videoZoom: return "Main Video Zoom";
+    case TrackType::video:
+        return "Video";
+    case TrackType::audio:
+        return "Audio";
+    case TrackType::text:
+        return "Text";
+    case TrackType::subtitle:
+        return "Subtitle";
+    case TrackType::magicZoom:
+        return "Vuzev Adaz";
+    case TrackType::shape:
+        return "Shape";
+    case TrackType::blur:
+        return "Blur";
+    case TrackType::faceBlur:
+        return "Face Blur";
+    case TrackType::cameraPosition:
+        return "Camera Position";
+    case TrackType::faceCenter:
+        return "Face Center";
+    case TrackType::cameraOnly:
+        return "Camera Only";
+    case TrackType::cameraZoom:
+        return "Camera Zoom";
+    case TrackType::videoZoom:
+        return "Main Video Zoom";
     }
     return "Video";
 }
@@ -65,55 +82,87 @@ std::optional<TrackType> trackTypeFromRaw(std::string_view text) {
 
 std::string_view iconName(TrackType type) {
     switch (type) {
-    case TrackType::video: return "film";
-    case TrackType::audio: return "waveform";
-    case TrackType::text: return "textformat";
-    case TrackType::subtitle: return "captions.bubble";
-    case TrackType::magicZoom: return "sparkles";
-    case TrackType::shape: return "square.on.circle";
-    case TrackType::blur: return "aqi.medium";
-    case TrackType::faceBlur: return "person.crop.circle.badge.exclamationmark";
-    case TrackType::cameraPosition: return "camera.viewfinder";
-    case TrackType::faceCenter: return "face.smiling";
-    case TrackType::cameraOnly: return "camera.on.rectangle";
-    case TrackType::cameraZoom: return "magnifyingglass";
-    case TrackType::videoZoom: return "plus.magnifyingglass";
+    case TrackType::video:
+        return "film";
+    case TrackType::audio:
+        return "waveform";
+    case TrackType::text:
+        return "textformat";
+    case TrackType::subtitle:
+        return "captions.bubble";
+    case TrackType::magicZoom:
+        return "sparkles";
+    case TrackType::shape:
+        return "square.on.circle";
+    case TrackType::blur:
+        return "aqi.medium";
+    case TrackType::faceBlur:
+        return "person.crop.circle.badge.exclamationmark";
+    case TrackType::cameraPosition:
+        return "camera.viewfinder";
+    case TrackType::faceCenter:
+        return "face.smiling";
+    case TrackType::cameraOnly:
+        return "camera.on.rectangle";
+    case TrackType::cameraZoom:
+        return "magnifyingglass";
+    case TrackType::videoZoom:
+        return "plus.magnifyingglass";
     }
     return "film";
 }
 
 Color trackColor(TrackType type) {
     switch (type) {
-    case TrackType::video: return Color::standardPurple();
-    case TrackType::audio: return rgb(52, 199, 89);          // green
-    case TrackType::text: return rgb(0, 122, 255);           // blue
-    case TrackType::subtitle: return rgb(50, 173, 230);      // cyan
-    case TrackType::shape: return rgb(255, 45, 85);          // pink
-    case TrackType::blur: return rgb(142, 142, 147);         // gray
-    case TrackType::faceBlur: return rgb(255, 204, 0);       // yellow
-    case TrackType::cameraPosition: return rgb(48, 176, 199); // teal
-    case TrackType::faceCenter: return rgb(88, 86, 214);     // indigo
-    case TrackType::cameraOnly: return rgb(255, 59, 48);     // red
+    case TrackType::video:
+        return Color::standardPurple();
+    case TrackType::audio:
+        return rgb(52, 199, 89); // green
+    case TrackType::text:
+        return rgb(0, 122, 255); // blue
+    case TrackType::subtitle:
+        return rgb(50, 173, 230); // cyan
+    case TrackType::shape:
+        return rgb(255, 45, 85); // pink
+    case TrackType::blur:
+        return rgb(142, 142, 147); // gray
+    case TrackType::faceBlur:
+        return rgb(255, 204, 0); // yellow
+    case TrackType::cameraPosition:
+        return rgb(48, 176, 199); // teal
+    case TrackType::faceCenter:
+        return rgb(88, 86, 214); // indigo
+    case TrackType::cameraOnly:
+        return rgb(255, 59, 48); // red
     case TrackType::magicZoom:
     case TrackType::cameraZoom:
-    case TrackType::videoZoom: return rgb(255, 149, 0);      // orange
+    case TrackType::videoZoom:
+        return rgb(255, 149, 0); // orange
     }
     return Color::standardPurple();
 }
 
-ClipType clipType(TrackType type) { return allClipTypes[static_cast<std::size_t>(type)]; }
+ClipType clipType(TrackType type) {
+    return allClipTypes[static_cast<std::size_t>(type)];
+}
 
 std::string TimelineCodingError::message() const {
     switch (code) {
-    case Code::notJson: return "The timeline is not readable JSON text.";
-    case Code::invalidDocument: return "The timeline document is damaged: " + detail;
-    case Code::notFinite: return "The timeline holds a number that cannot be saved: " + detail;
-    case Code::notWritable: return "The timeline holds text that cannot be saved.";
+    case Code::notJson:
+        return "The timeline is not readable JSON text.";
+    case Code::invalidDocument:
+        return "The timeline document is damaged: " + detail;
+    case Code::notFinite:
+        return "The timeline holds a number that cannot be saved: " + detail;
+    case Code::notWritable:
+        return "The timeline holds text that cannot be saved.";
     }
     return "The timeline could not be read or written.";
 }
 
-void to_json(ojson& j, TrackType type) { j = std::string(rawValue(type)); }
+void to_json(ojson& j, TrackType type) {
+    j = std::string(rawValue(type));
+}
 
 void from_json(const ojson& j, TrackType& type) {
     auto parsed = trackTypeFromRaw(json::asString(j, "type"));
@@ -126,7 +175,8 @@ void to_json(ojson& j, const EditorTrack& t) {
     j["id"] = json::uuidText(t.id);
     j["type"] = t.type;
     ojson clips = ojson::array();
-    for (const auto& c : t.clips) clips.push_back(c);
+    for (const auto& c : t.clips)
+        clips.push_back(c);
     j["clips"] = std::move(clips);
     j["isLocked"] = t.isLocked;
     j["isVisible"] = t.isVisible;
@@ -140,7 +190,8 @@ void from_json(const ojson& j, EditorTrack& t) {
     if (!clips.is_array()) json::fail("clips", "expected an array");
     t.clips.clear();
     t.clips.reserve(clips.size());
-    for (const ojson& c : clips) from_json(c, t.clips.emplace_back());
+    for (const ojson& c : clips)
+        from_json(c, t.clips.emplace_back());
     readFlag(j, "isLocked", t.isLocked);
     readFlag(j, "isVisible", t.isVisible);
     readFlag(j, "isMuted", t.isMuted);
@@ -149,7 +200,8 @@ void from_json(const ojson& j, EditorTrack& t) {
 void to_json(ojson& j, const EditorTimeline& t) {
     j = ojson::object();
     ojson tracks = ojson::array();
-    for (const auto& track : t.tracks) tracks.push_back(track);
+    for (const auto& track : t.tracks)
+        tracks.push_back(track);
     j["tracks"] = std::move(tracks);
     j["duration"] = t.duration;
     j["currentTime"] = t.currentTime;
@@ -161,7 +213,8 @@ void from_json(const ojson& j, EditorTimeline& t) {
     if (!tracks.is_array()) json::fail("tracks", "expected an array");
     t.tracks.clear();
     t.tracks.reserve(tracks.size());
-    for (const ojson& track : tracks) from_json(track, t.tracks.emplace_back());
+    for (const ojson& track : tracks)
+        from_json(track, t.tracks.emplace_back());
     readNumber(j, "duration", t.duration);
     readNumber(j, "currentTime", t.currentTime);
     readNumber(j, "zoom", t.zoom);

@@ -36,8 +36,8 @@ enum class TrackType {
 };
 
 inline constexpr std::array<TrackType, 13> allTrackTypes{
-    TrackType::video,      TrackType::audio,      TrackType::text,       TrackType::subtitle,
-    TrackType::magicZoom,  TrackType::shape,      TrackType::blur,       TrackType::faceBlur,
+    TrackType::video,          TrackType::audio,      TrackType::text,       TrackType::subtitle,
+    TrackType::magicZoom,      TrackType::shape,      TrackType::blur,       TrackType::faceBlur,
     TrackType::cameraPosition, TrackType::faceCenter, TrackType::cameraOnly, TrackType::cameraZoom,
     TrackType::videoZoom};
 

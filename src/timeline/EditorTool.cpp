@@ -4,10 +4,14 @@ namespace zavoro::timeline {
 
 std::string_view rawValue(EditorTool tool) {
     switch (tool) {
-    case EditorTool::select: return "Select";
-    case EditorTool::text: return "Text";
-    case EditorTool::subtitle: return "Subtitle";
-    case EditorTool::magicZoom: return "Vuzev Adaz";
+    case EditorTool::select:
+        return "Select";
+    case EditorTool::text:
+        return "Text";
+    case EditorTool::subtitle:
+        return "Subtitle";
+    case EditorTool::magicZoom:
+        return "Vuzev Adaz";
     }
     return "Select";
 }

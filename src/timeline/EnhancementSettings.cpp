@@ -44,9 +44,7 @@ const std::array<Field, 24> kFields{{
     {"vibrance", &S::vibrance},
 }};
 
-template <class... F> struct Overloaded : F... {
-    using F::operator()...;
-};
+template <class... F> struct Overloaded : F... { using F::operator()...; };
 template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace

@@ -14,7 +14,8 @@ using Keyframe = FaceBlurClipData::FaceBlurKeyframe;
 
 ojson keyframesJson(const std::vector<Keyframe>& keyframes) {
     ojson array = ojson::array();
-    for (const auto& k : keyframes) array.push_back(k);
+    for (const auto& k : keyframes)
+        array.push_back(k);
     return array;
 }
 
@@ -22,26 +23,33 @@ std::vector<Keyframe> keyframesFromJson(const ojson& array) {
     if (!array.is_array()) json::fail("faces", "expected an array of keyframes");
     std::vector<Keyframe> keyframes;
     keyframes.reserve(array.size());
-    for (const ojson& k : array) from_json(k, keyframes.emplace_back());
+    for (const ojson& k : array)
+        from_json(k, keyframes.emplace_back());
     return keyframes;
 }
 
-double finite(double v) { return payload::number(v, 0.0); }
+double finite(double v) {
+    return payload::number(v, 0.0);
+}
 
 } // namespace
 
 std::string_view rawValue(Mode mode) {
     switch (mode) {
-    case Mode::blur: return "Blur";
-    case Mode::mosaic: return "Mosaic";
+    case Mode::blur:
+        return "Blur";
+    case Mode::mosaic:
+        return "Mosaic";
     }
     return "Blur";
 }
 
 std::string_view rawValue(Shape shape) {
     switch (shape) {
-    case Shape::circle: return "Circle";
-    case Shape::box: return "Box";
+    case Shape::circle:
+        return "Circle";
+    case Shape::box:
+        return "Box";
     }
     return "Circle";
 }
@@ -56,6 +64,26 @@ std::optional<Shape> faceBlurShapeFromRaw(std::string_view text) {
     for (Shape shape : allFaceBlurShapes)
         if (text == rawValue(shape)) return shape;
     return std::nullopt;
+}
+
+void to_json(nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurMode value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurMode& value) {
+    const auto parsed = faceBlurModeFromRaw(json::asString(j, "mode"));
+    if (!parsed) json::fail("mode", "unknown value");
+    value = *parsed;
+}
+
+void to_json(nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurShape value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurShape& value) {
+    const auto parsed = faceBlurShapeFromRaw(json::asString(j, "shape"));
+    if (!parsed) json::fail("shape", "unknown value");
+    value = *parsed;
 }
 
 void to_json(ojson& j, const Keyframe& k) {
@@ -78,7 +106,8 @@ void to_json(ojson& j, const FaceBlurClipData& d) {
     j["shape"] = std::string(rawValue(d.shape));
     if (d.sourceClipId) j["sourceClipId"] = json::uuidText(*d.sourceClipId);
     if (d.originalVideoSize)
-        j["originalVideoSize"] = Size{finite(d.originalVideoSize->width), finite(d.originalVideoSize->height)};
+        j["originalVideoSize"] =
+            Size{finite(d.originalVideoSize->width), finite(d.originalVideoSize->height)};
     ojson faces = ojson::array();
     for (const auto& [id, keyframes] : d.faces) {
         faces.push_back(json::uuidText(id));
@@ -95,7 +124,8 @@ void from_json(const ojson& j, FaceBlurClipData& d) {
     const ojson* source = json::optional(j, "sourceClipId");
     d.sourceClipId = source ? std::optional(json::asUuid(*source, "sourceClipId")) : std::nullopt;
     d.originalVideoSize.reset();
-    if (const ojson* size = json::optional(j, "originalVideoSize")) from_json(*size, d.originalVideoSize.emplace());
+    if (const ojson* size = json::optional(j, "originalVideoSize"))
+        from_json(*size, d.originalVideoSize.emplace());
 
     const ojson& faces = json::required(j, "faces");
     if (!faces.is_array()) json::fail("faces", "expected an array alternating track ids and keyframes");

@@ -30,8 +30,8 @@ struct FaceBlurClipData {
     double mosaicSize = 16.0; // cell size in pixels of a 1080-pixel-high frame, in mosaic mode
     FaceBlurMode mode = FaceBlurMode::blur;
     FaceBlurShape shape = FaceBlurShape::circle;
-    std::optional<QUuid> sourceClipId;     // the video clip the faces were found in
-    std::optional<Size> originalVideoSize; // size the face rectangles refer to
+    std::optional<QUuid> sourceClipId;                    // the video clip the faces were found in
+    std::optional<Size> originalVideoSize;                // size the face rectangles refer to
     std::map<QUuid, std::vector<FaceBlurKeyframe>> faces; // one track per face, keyframes by time
 
     bool operator==(const FaceBlurClipData&) const = default;
@@ -47,6 +47,12 @@ std::string_view rawValue(FaceBlurClipData::FaceBlurMode mode);
 std::string_view rawValue(FaceBlurClipData::FaceBlurShape shape);
 std::optional<FaceBlurClipData::FaceBlurMode> faceBlurModeFromRaw(std::string_view text);
 std::optional<FaceBlurClipData::FaceBlurShape> faceBlurShapeFromRaw(std::string_view text);
+
+// Enumerations as their raw value text, read exactly.
+void to_json(nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurMode value);
+void from_json(const nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurMode& value);
+void to_json(nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurShape value);
+void from_json(const nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurShape& value);
 
 // JSON forms. "faces" is a flat array alternating track UUID text and keyframe array.
 // Readers throw json::DecodeError; the in-memory initial values never stand in for missing keys.

@@ -10,11 +10,16 @@ using Easing = FaceCenterClipData::FaceCenterEasing;
 
 std::string_view rawValue(Easing easing) {
     switch (easing) {
-    case Easing::linear: return "Linear";
-    case Easing::easeIn: return "Ease In";
-    case Easing::easeOut: return "Ease Out";
-    case Easing::easeInOut: return "Ease In Out";
-    case Easing::smooth: return "Smooth";
+    case Easing::linear:
+        return "Linear";
+    case Easing::easeIn:
+        return "Ease In";
+    case Easing::easeOut:
+        return "Ease Out";
+    case Easing::easeInOut:
+        return "Ease In Out";
+    case Easing::smooth:
+        return "Smooth";
     }
     return "Ease In Out";
 }
@@ -23,6 +28,16 @@ std::optional<Easing> faceCenterEasingFromRaw(std::string_view text) {
     for (Easing easing : allFaceCenterEasings)
         if (text == rawValue(easing)) return easing;
     return std::nullopt;
+}
+
+void to_json(nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing& value) {
+    const auto parsed = faceCenterEasingFromRaw(json::asString(j, "easing"));
+    if (!parsed) json::fail("easing", "unknown value");
+    value = *parsed;
 }
 
 void to_json(ojson& j, const FaceCenterClipData& d) {

@@ -16,8 +16,8 @@ struct FaceCenterClipData {
     // The shortest move from the previous offset, in seconds.
     static constexpr double minimumAnimationDuration = 0.18;
 
-    double offsetX = 0.0; // halves of the picture width, −1 left edge … 1 right edge
-    double offsetY = 0.0; // halves of the picture height, y up: −1 bottom edge … 1 top edge
+    double offsetX = 0.0;           // halves of the picture width, −1 left edge … 1 right edge
+    double offsetY = 0.0;           // halves of the picture height, y up: −1 bottom edge … 1 top edge
     double animationDuration = 0.3; // seconds from the clip's start
     FaceCenterEasing easing = FaceCenterEasing::easeInOut;
     bool isAutoDetected = false;
@@ -36,6 +36,10 @@ inline constexpr std::array allFaceCenterEasings{
 // "Linear", "Ease In", "Ease Out", "Ease In Out", "Smooth"; exact reader, none otherwise.
 std::string_view rawValue(FaceCenterClipData::FaceCenterEasing easing);
 std::optional<FaceCenterClipData::FaceCenterEasing> faceCenterEasingFromRaw(std::string_view text);
+
+// Enumerations as their raw value text, read exactly.
+void to_json(nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing value);
+void from_json(const nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing& value);
 
 // JSON form: every key required and always written; the reader throws json::DecodeError.
 void to_json(nlohmann::ordered_json& j, const FaceCenterClipData& data);

@@ -19,10 +19,14 @@ constexpr std::array kEaseTypes{MagicZoomClipData::EaseType::linear, MagicZoomCl
 
 std::string_view rawValue(EditorZoomEvent::EventType type) {
     switch (type) {
-    case EditorZoomEvent::EventType::click: return "Click";
-    case EditorZoomEvent::EventType::scroll: return "Scroll";
-    case EditorZoomEvent::EventType::drag: return "Drag";
-    case EditorZoomEvent::EventType::manual: return "Manual";
+    case EditorZoomEvent::EventType::click:
+        return "Click";
+    case EditorZoomEvent::EventType::scroll:
+        return "Scroll";
+    case EditorZoomEvent::EventType::drag:
+        return "Drag";
+    case EditorZoomEvent::EventType::manual:
+        return "Manual";
     }
     return "Click";
 }
@@ -35,11 +39,16 @@ std::optional<EditorZoomEvent::EventType> editorZoomEventTypeFromRaw(std::string
 
 std::string_view rawValue(MagicZoomClipData::EaseType type) {
     switch (type) {
-    case MagicZoomClipData::EaseType::linear: return "Linear";
-    case MagicZoomClipData::EaseType::easeIn: return "Ease In";
-    case MagicZoomClipData::EaseType::easeOut: return "Ease Out";
-    case MagicZoomClipData::EaseType::easeInOut: return "Ease In Out";
-    case MagicZoomClipData::EaseType::spring: return "Spring";
+    case MagicZoomClipData::EaseType::linear:
+        return "Linear";
+    case MagicZoomClipData::EaseType::easeIn:
+        return "Ease In";
+    case MagicZoomClipData::EaseType::easeOut:
+        return "Ease Out";
+    case MagicZoomClipData::EaseType::easeInOut:
+        return "Ease In Out";
+    case MagicZoomClipData::EaseType::spring:
+        return "Spring";
     }
     return "Linear";
 }
@@ -50,7 +59,9 @@ std::optional<MagicZoomClipData::EaseType> magicZoomEaseTypeFromRaw(std::string_
     return std::nullopt;
 }
 
-void to_json(ojson& j, EditorZoomEvent::EventType type) { j = std::string(rawValue(type)); }
+void to_json(ojson& j, EditorZoomEvent::EventType type) {
+    j = std::string(rawValue(type));
+}
 
 void from_json(const ojson& j, EditorZoomEvent::EventType& type) {
     auto parsed = editorZoomEventTypeFromRaw(json::asString(j, "eventType"));
@@ -77,7 +88,9 @@ void from_json(const ojson& j, EditorZoomEvent& e) {
     from_json(json::required(j, "eventType"), e.eventType);
 }
 
-void to_json(ojson& j, MagicZoomClipData::EaseType type) { j = std::string(rawValue(type)); }
+void to_json(ojson& j, MagicZoomClipData::EaseType type) {
+    j = std::string(rawValue(type));
+}
 
 void from_json(const ojson& j, MagicZoomClipData::EaseType& type) {
     auto parsed = magicZoomEaseTypeFromRaw(json::asString(j, "easeType"));
@@ -88,7 +101,8 @@ void from_json(const ojson& j, MagicZoomClipData::EaseType& type) {
 void to_json(ojson& j, const MagicZoomClipData& d) {
     j = ojson::object();
     ojson events = ojson::array();
-    for (const auto& e : d.zoomEvents) events.push_back(e);
+    for (const auto& e : d.zoomEvents)
+        events.push_back(e);
     j["zoomEvents"] = std::move(events);
     j["defaultZoomScale"] = d.defaultZoomScale;
     j["animationDuration"] = d.animationDuration;
@@ -100,7 +114,8 @@ void from_json(const ojson& j, MagicZoomClipData& d) {
     if (!events.is_array()) json::fail("zoomEvents", "expected an array");
     d.zoomEvents.clear();
     d.zoomEvents.reserve(events.size());
-    for (const ojson& e : events) from_json(e, d.zoomEvents.emplace_back());
+    for (const ojson& e : events)
+        from_json(e, d.zoomEvents.emplace_back());
     d.defaultZoomScale = json::asDouble(json::required(j, "defaultZoomScale"), "defaultZoomScale");
     d.animationDuration = json::asDouble(json::required(j, "animationDuration"), "animationDuration");
     from_json(json::required(j, "easeType"), d.easeType);

@@ -19,7 +19,7 @@ struct EditorZoomEvent {
     enum class EventType { click, scroll, drag, manual };
 
     QUuid id = QUuid::createUuid();
-    double timestamp = 0.0; // seconds
+    double timestamp = 0.0;      // seconds
     Point targetPoint{0.5, 0.5}; // normalised
     double zoomScale = 1.0;
     double duration = 0.0; // seconds

@@ -23,17 +23,37 @@ constexpr double kMinArcLength = 0.0001;
 
 // --- easing curves on p in [0, 1] ---------------------------------------------------------
 
-double outCubic(double p) { return 1.0 - std::pow(1.0 - p, 3); }
-double inOutCubic(double p) { return p < 0.5 ? 4.0 * p * p * p : 1.0 - std::pow(2.0 - 2.0 * p, 3) / 2.0; }
-double inOutQuart(double p) { return p < 0.5 ? 8.0 * std::pow(p, 4) : 1.0 - std::pow(2.0 - 2.0 * p, 4) / 2.0; }
-double inOutSept(double p) { return p < 0.5 ? 64.0 * std::pow(p, 7) : 1.0 - std::pow(2.0 - 2.0 * p, 7) / 2.0; }
-double outQuint(double p) { return 1.0 - std::pow(1.0 - p, 5); }
-double outExpo(double p) { return p >= 1.0 ? 1.0 : 1.0 - std::pow(2.0, -10.0 * p); }
-double sineOut(double p) { return std::sin(std::numbers::pi * p / 2.0); }
-double sineInOut(double p) { return (1.0 - std::cos(std::numbers::pi * p)) / 2.0; }
-double circOut(double p) { return std::sqrt(std::max(0.0, 1.0 - (p - 1.0) * (p - 1.0))); }
+double outCubic(double p) {
+    return 1.0 - std::pow(1.0 - p, 3);
+}
+double inOutCubic(double p) {
+    return p < 0.5 ? 4.0 * p * p * p : 1.0 - std::pow(2.0 - 2.0 * p, 3) / 2.0;
+}
+double inOutQuart(double p) {
+    return p < 0.5 ? 8.0 * std::pow(p, 4) : 1.0 - std::pow(2.0 - 2.0 * p, 4) / 2.0;
+}
+double inOutSept(double p) {
+    return p < 0.5 ? 64.0 * std::pow(p, 7) : 1.0 - std::pow(2.0 - 2.0 * p, 7) / 2.0;
+}
+double outQuint(double p) {
+    return 1.0 - std::pow(1.0 - p, 5);
+}
+double outExpo(double p) {
+    return p >= 1.0 ? 1.0 : 1.0 - std::pow(2.0, -10.0 * p);
+}
+double sineOut(double p) {
+    return std::sin(std::numbers::pi * p / 2.0);
+}
+double sineInOut(double p) {
+    return (1.0 - std::cos(std::numbers::pi * p)) / 2.0;
+}
+double circOut(double p) {
+    return std::sqrt(std::max(0.0, 1.0 - (p - 1.0) * (p - 1.0)));
+}
 
-double clamp01(double v) { return std::min(std::max(v, 0.0), 1.0); }
+double clamp01(double v) {
+    return std::min(std::max(v, 0.0), 1.0);
+}
 
 // Pulls a coordinate towards the nearer edge of the picture.
 double pullToEdge(double v) {
@@ -42,33 +62,48 @@ double pullToEdge(double v) {
     return 0.5 + 0.22 * (v - 0.5);
 }
 
-Point lerp(Point from, Point to, double a) { return {from.x + a * (to.x - from.x), from.y + a * (to.y - from.y)}; }
-Point plus(Point p, Point q) { return {p.x + q.x, p.y + q.y}; }
+Point lerp(Point from, Point to, double a) {
+    return {from.x + a * (to.x - from.x), from.y + a * (to.y - from.y)};
+}
+Point plus(Point p, Point q) {
+    return {p.x + q.x, p.y + q.y};
+}
 
-double scaleProgress(const MagicZoomEasing& e) { return e.c * e.b + (1.0 - e.c) * e.a; }
+double scaleProgress(const MagicZoomEasing& e) {
+    return e.c * e.b + (1.0 - e.c) * e.a;
+}
 
 // One move from (fromCenter, fromScale) to (toCenter, toScale) at progress p.
-MagicZoomState interpolate(MagicZoomEffect effect, bool zoomingIn, Point fromCenter, double fromScale, Point toCenter,
-                    double toScale, double p) {
+MagicZoomState interpolate(MagicZoomEffect effect, bool zoomingIn, Point fromCenter, double fromScale,
+                           Point toCenter, double toScale, double p) {
     const MagicZoomEasing e = magicZoomEasing(effect, zoomingIn, p);
-    const Point center =
-        plus(lerp(fromCenter, toCenter, e.a), magicZoomArcOffset(effect, zoomingIn, fromCenter, toCenter, e.a));
+    const Point center = plus(lerp(fromCenter, toCenter, e.a),
+                              magicZoomArcOffset(effect, zoomingIn, fromCenter, toCenter, e.a));
     return {center, fromScale + (toScale - fromScale) * scaleProgress(e), 1.0};
 }
 
-MagicZoomState stateOf(const MagicZoomSegment::ZoomKeyframe& k) { return {k.center, k.scale, 1.0}; }
+MagicZoomState stateOf(const MagicZoomSegment::ZoomKeyframe& k) {
+    return {k.center, k.scale, 1.0};
+}
 
 } // namespace
 
 std::string_view rawValue(MagicZoomEffect effect) {
     switch (effect) {
-    case MagicZoomEffect::smooth: return "Smooth";
-    case MagicZoomEffect::speedRamp: return "Speed Ramp";
-    case MagicZoomEffect::cinematic: return "Cinematic";
-    case MagicZoomEffect::gentle: return "Gentle";
-    case MagicZoomEffect::silky: return "Silky";
-    case MagicZoomEffect::precise: return "Precise";
-    case MagicZoomEffect::lightSpeed: return "Light Speed";
+    case MagicZoomEffect::smooth:
+        return "Smooth";
+    case MagicZoomEffect::speedRamp:
+        return "Speed Ramp";
+    case MagicZoomEffect::cinematic:
+        return "Cinematic";
+    case MagicZoomEffect::gentle:
+        return "Gentle";
+    case MagicZoomEffect::silky:
+        return "Silky";
+    case MagicZoomEffect::precise:
+        return "Precise";
+    case MagicZoomEffect::lightSpeed:
+        return "Light Speed";
     }
     return "Smooth";
 }
@@ -91,13 +126,17 @@ MagicZoomEffect magicZoomDefaultEffect(const UserDefaults& defaults) {
     return parseMagicZoomEffect(std::string_view{*stored});
 }
 
-MagicZoomEffect magicZoomDefaultEffect() { return magicZoomDefaultEffect(UserDefaults::standard()); }
+MagicZoomEffect magicZoomDefaultEffect() {
+    return magicZoomDefaultEffect(UserDefaults::standard());
+}
 
 void setMagicZoomDefaultEffect(UserDefaults& defaults, MagicZoomEffect effect) {
     defaults.setString(magicZoomDefaultEffectKey, std::string(rawValue(effect)));
 }
 
-void setMagicZoomDefaultEffect(MagicZoomEffect effect) { setMagicZoomDefaultEffect(UserDefaults::standard(), effect); }
+void setMagicZoomDefaultEffect(MagicZoomEffect effect) {
+    setMagicZoomDefaultEffect(UserDefaults::standard(), effect);
+}
 
 MagicZoomEasing magicZoomEasing(MagicZoomEffect effect, bool zoomingIn, double progress) {
     const double p = clamp01(std::isnan(progress) ? 0.0 : progress);
@@ -106,7 +145,8 @@ MagicZoomEasing magicZoomEasing(MagicZoomEffect effect, bool zoomingIn, double p
         return zoomingIn ? MagicZoomEasing{0.8 * outCubic(p) + 0.2 * sineOut(p)}
                          : MagicZoomEasing{0.65 * inOutCubic(p) + 0.35 * sineOut(p)};
     case MagicZoomEffect::speedRamp:
-        return zoomingIn ? MagicZoomEasing{outExpo(p)} : MagicZoomEasing{0.6 * inOutCubic(p) + 0.4 * sineOut(p)};
+        return zoomingIn ? MagicZoomEasing{outExpo(p)}
+                         : MagicZoomEasing{0.6 * inOutCubic(p) + 0.4 * sineOut(p)};
     case MagicZoomEffect::cinematic:
         return zoomingIn ? MagicZoomEasing{inOutSept(p), outCubic(p), 0.35}
                          : MagicZoomEasing{0.55 * inOutQuart(p) + 0.45 * circOut(p), inOutCubic(p), 0.35};
@@ -124,16 +164,24 @@ MagicZoomEasing magicZoomEasing(MagicZoomEffect effect, bool zoomingIn, double p
 }
 
 Point magicZoomApproachPoint(Point peakCenter, Point endCenter) {
-    return {0.8 * pullToEdge(peakCenter.x) + 0.2 * endCenter.x, 0.8 * pullToEdge(peakCenter.y) + 0.2 * endCenter.y};
+    return {0.8 * pullToEdge(peakCenter.x) + 0.2 * endCenter.x,
+            0.8 * pullToEdge(peakCenter.y) + 0.2 * endCenter.y};
 }
 
 Point magicZoomArcOffset(MagicZoomEffect effect, bool zoomingIn, Point from, Point to, double a) {
     double amplitude = 0.0;
     switch (effect) {
-    case MagicZoomEffect::cinematic: amplitude = zoomingIn ? 0.06 : 0.046; break;
-    case MagicZoomEffect::silky: amplitude = zoomingIn ? 0.02 : 0.014; break;
-    case MagicZoomEffect::lightSpeed: amplitude = zoomingIn ? 0.015 : 0.01; break;
-    default: return {0.0, 0.0};
+    case MagicZoomEffect::cinematic:
+        amplitude = zoomingIn ? 0.06 : 0.046;
+        break;
+    case MagicZoomEffect::silky:
+        amplitude = zoomingIn ? 0.02 : 0.014;
+        break;
+    case MagicZoomEffect::lightSpeed:
+        amplitude = zoomingIn ? 0.015 : 0.01;
+        break;
+    default:
+        return {0.0, 0.0};
     }
     const double dx = to.x - from.x;
     const double dy = to.y - from.y;
@@ -167,13 +215,15 @@ std::optional<MagicZoomState> MagicZoomSegment::peakRampState(const std::vector<
                                                               MagicZoomEffect effect) {
     if (k.size() < 2) return std::nullopt;
     double peak = k.front().scale;
-    for (const ZoomKeyframe& f : k) peak = std::max(peak, f.scale);
+    for (const ZoomKeyframe& f : k)
+        peak = std::max(peak, f.scale);
     if (!(peak > 1.0)) return std::nullopt;
 
     const auto atPeak = [peak](const ZoomKeyframe& f) { return std::abs(f.scale - peak) <= kPeakTolerance; };
     const std::size_t n = k.size();
     const std::size_t first = static_cast<std::size_t>(std::find_if(k.begin(), k.end(), atPeak) - k.begin());
-    const std::size_t last = n - 1 - static_cast<std::size_t>(std::find_if(k.rbegin(), k.rend(), atPeak) - k.rbegin());
+    const std::size_t last =
+        n - 1 - static_cast<std::size_t>(std::find_if(k.rbegin(), k.rend(), atPeak) - k.rbegin());
     if (first == 0 || last == n - 1) return std::nullopt;
 
     const ZoomKeyframe& k0 = k.front();
@@ -212,7 +262,8 @@ std::optional<MagicZoomState> MagicZoomSegment::zoomState(double t) const {
         const ZoomKeyframe& to = k[i + 1];
         if (from.time <= t && t <= to.time) {
             const double p = (t - from.time) / (to.time - from.time);
-            return interpolate(effect, to.scale > from.scale, from.center, from.scale, to.center, to.scale, p);
+            return interpolate(effect, to.scale > from.scale, from.center, from.scale, to.center, to.scale,
+                               p);
         }
     }
     return stateOf(k.back()); // not reached: the keyframes cover [k0.time, k(n-1).time]
@@ -220,7 +271,9 @@ std::optional<MagicZoomState> MagicZoomSegment::zoomState(double t) const {
 
 // --- JSON -------------------------------------------------------------------------------------
 
-void to_json(ojson& j, MagicZoomEffect effect) { j = std::string(rawValue(effect)); }
+void to_json(ojson& j, MagicZoomEffect effect) {
+    j = std::string(rawValue(effect));
+}
 
 void from_json(const ojson& j, MagicZoomEffect& effect) {
     effect = parseMagicZoomEffect(std::string_view{json::asString(j, "effect")});
@@ -245,7 +298,8 @@ void to_json(ojson& j, const MagicZoomSegment& s) {
     j["startTime"] = s.startTime;
     j["endTime"] = s.endTime;
     ojson keyframes = ojson::array();
-    for (const auto& k : s.keyframes) keyframes.push_back(k);
+    for (const auto& k : s.keyframes)
+        keyframes.push_back(k);
     j["keyframes"] = std::move(keyframes);
     j["effect"] = s.effect;
 }
@@ -258,13 +312,15 @@ void from_json(const ojson& j, MagicZoomSegment& s) {
     if (!keyframes.is_array()) json::fail("keyframes", "expected an array");
     s.keyframes.clear();
     s.keyframes.reserve(keyframes.size());
-    for (const ojson& k : keyframes) from_json(k, s.keyframes.emplace_back());
+    for (const ojson& k : keyframes)
+        from_json(k, s.keyframes.emplace_back());
     from_json(json::required(j, "effect"), s.effect);
 }
 
 ojson segmentsToJson(const std::vector<MagicZoomSegment>& segments) {
     ojson j = ojson::array();
-    for (const auto& s : segments) j.push_back(s);
+    for (const auto& s : segments)
+        j.push_back(s);
     return j;
 }
 
@@ -272,7 +328,8 @@ std::vector<MagicZoomSegment> segmentsFromJson(const ojson& j) {
     if (!j.is_array()) json::fail("segments", "expected an array");
     std::vector<MagicZoomSegment> segments;
     segments.reserve(j.size());
-    for (const ojson& s : j) from_json(s, segments.emplace_back());
+    for (const ojson& s : j)
+        from_json(s, segments.emplace_back());
     return segments;
 }
 

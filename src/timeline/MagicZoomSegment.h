@@ -79,8 +79,8 @@ struct MagicZoomSegment {
     };
 
     QUuid id = QUuid::createUuid();
-    double startTime = 0.0; // inclusive
-    double endTime = 0.0;   // inclusive
+    double startTime = 0.0;              // inclusive
+    double endTime = 0.0;                // inclusive
     std::vector<ZoomKeyframe> keyframes; // in any order
     MagicZoomEffect effect = MagicZoomEffect::smooth;
 

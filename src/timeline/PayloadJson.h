@@ -65,6 +65,8 @@ template <class FromRaw> auto requiredEnum(const ojson& obj, std::string_view ke
 }
 
 // A number that a reader accepts again: non-finite values are written as `fallback`.
-inline double number(double v, double fallback) { return json::finiteOr(v, fallback); }
+inline double number(double v, double fallback) {
+    return json::finiteOr(v, fallback);
+}
 
 } // namespace zavoro::timeline::payload

@@ -2,6 +2,7 @@
 
 #include "core/JsonCoding.h"
 #include "timeline/PayloadJson.h"
+#include "timeline/TransformSettings.h"
 
 namespace zavoro::timeline {
 
@@ -12,7 +13,8 @@ using PositionEasing = CameraPositionClipData::CameraPositionEasing;
 using TransitionType = CameraPositionClipData::CameraPositionTransitionType;
 using ZoomEasing = CameraZoomClipData::CameraZoomEasing;
 
-template <class E, std::size_t N> std::optional<E> fromRaw(const std::array<E, N>& cases, std::string_view text) {
+template <class E, std::size_t N>
+std::optional<E> fromRaw(const std::array<E, N>& cases, std::string_view text) {
     for (E value : cases)
         if (text == rawValue(value)) return value;
     return std::nullopt;
@@ -22,32 +24,46 @@ template <class E, std::size_t N> std::optional<E> fromRaw(const std::array<E, N
 
 std::string_view rawValue(PositionEasing easing) {
     switch (easing) {
-    case PositionEasing::linear: return "Linear";
-    case PositionEasing::smooth: return "Smooth";
-    case PositionEasing::easeIn: return "Ease In";
-    case PositionEasing::easeOut: return "Ease Out";
-    case PositionEasing::easeInOut: return "Ease In Out";
-    case PositionEasing::snappy: return "Snappy";
-    case PositionEasing::spring: return "Spring";
+    case PositionEasing::linear:
+        return "Linear";
+    case PositionEasing::smooth:
+        return "Smooth";
+    case PositionEasing::easeIn:
+        return "Ease In";
+    case PositionEasing::easeOut:
+        return "Ease Out";
+    case PositionEasing::easeInOut:
+        return "Ease In Out";
+    case PositionEasing::snappy:
+        return "Snappy";
+    case PositionEasing::spring:
+        return "Spring";
     }
     return "Ease In Out";
 }
 
 std::string_view rawValue(TransitionType type) {
     switch (type) {
-    case TransitionType::slide: return "Slide";
-    case TransitionType::scale: return "Scale";
+    case TransitionType::slide:
+        return "Slide";
+    case TransitionType::scale:
+        return "Scale";
     }
     return "Slide";
 }
 
 std::string_view rawValue(ZoomEasing easing) {
     switch (easing) {
-    case ZoomEasing::linear: return "Linear";
-    case ZoomEasing::easeIn: return "Ease In";
-    case ZoomEasing::easeOut: return "Ease Out";
-    case ZoomEasing::easeInOut: return "Ease In Out";
-    case ZoomEasing::spring: return "Spring";
+    case ZoomEasing::linear:
+        return "Linear";
+    case ZoomEasing::easeIn:
+        return "Ease In";
+    case ZoomEasing::easeOut:
+        return "Ease Out";
+    case ZoomEasing::easeInOut:
+        return "Ease In Out";
+    case ZoomEasing::spring:
+        return "Spring";
     }
     return "Ease In Out";
 }
@@ -65,20 +81,38 @@ std::optional<ZoomEasing> cameraZoomEasingFromRaw(std::string_view text) {
 }
 
 CameraPositionClipData CameraPositionClipData::forCameraPosition(int number) {
-    CameraPositionClipData data;
-    if (number >= 1 && number <= 9) {
-        const int column = (number - 1) % 3; // 0 left, 1 centre, 2 right
-        const int row = (number - 1) / 3;    // 0 bottom, 1 middle, 2 top
-        data.positionX = column * 0.5;
-        data.positionY = 1.0 - row * 0.5;
-    } else {
-        data.positionX = 1.0;
-        data.positionY = 1.0;
-    }
-    data.animationDuration = 0.5;
-    data.easing = PositionEasing::easeInOut;
-    data.transitionType = TransitionType::slide;
-    return data;
+    const Point place = TransformSettings::cameraPointForPosition(number);
+    return {place.x, place.y, 0.5, PositionEasing::easeInOut, TransitionType::slide};
+}
+
+void to_json(nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionEasing value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionEasing& value) {
+    const auto parsed = cameraPositionEasingFromRaw(json::asString(j, "easing"));
+    if (!parsed) json::fail("easing", "unknown value");
+    value = *parsed;
+}
+
+void to_json(nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionTransitionType value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionTransitionType& value) {
+    const auto parsed = cameraPositionTransitionTypeFromRaw(json::asString(j, "transitionType"));
+    if (!parsed) json::fail("transitionType", "unknown value");
+    value = *parsed;
+}
+
+void to_json(nlohmann::ordered_json& j, CameraZoomClipData::CameraZoomEasing value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, CameraZoomClipData::CameraZoomEasing& value) {
+    const auto parsed = cameraZoomEasingFromRaw(json::asString(j, "easing"));
+    if (!parsed) json::fail("easing", "unknown value");
+    value = *parsed;
 }
 
 void to_json(ojson& j, const BlurClipData& d) {

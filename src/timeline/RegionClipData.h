@@ -36,8 +36,8 @@ struct CameraPositionClipData {
     enum class CameraPositionEasing { linear, smooth, easeIn, easeOut, easeInOut, snappy, spring };
     enum class CameraPositionTransitionType { slide, scale };
 
-    double positionX = 1.0; // 0 left, 0.5 centre, 1 right
-    double positionY = 1.0; // 0 top, 0.5 middle, 1 bottom
+    double positionX = 1.0;         // 0 left, 0.5 centre, 1 right
+    double positionY = 1.0;         // 0 top, 0.5 middle, 1 bottom
     double animationDuration = 0.5; // seconds from the clip's start
     CameraPositionEasing easing = CameraPositionEasing::easeInOut;
     CameraPositionTransitionType transitionType = CameraPositionTransitionType::slide;
@@ -60,11 +60,13 @@ struct CameraZoomClipData {
     bool operator==(const CameraZoomClipData&) const = default;
 };
 
-inline constexpr std::array allCameraPositionEasings{
-    CameraPositionClipData::CameraPositionEasing::linear,    CameraPositionClipData::CameraPositionEasing::smooth,
-    CameraPositionClipData::CameraPositionEasing::easeIn,    CameraPositionClipData::CameraPositionEasing::easeOut,
-    CameraPositionClipData::CameraPositionEasing::easeInOut, CameraPositionClipData::CameraPositionEasing::snappy,
-    CameraPositionClipData::CameraPositionEasing::spring};
+inline constexpr std::array allCameraPositionEasings{CameraPositionClipData::CameraPositionEasing::linear,
+                                                     CameraPositionClipData::CameraPositionEasing::smooth,
+                                                     CameraPositionClipData::CameraPositionEasing::easeIn,
+                                                     CameraPositionClipData::CameraPositionEasing::easeOut,
+                                                     CameraPositionClipData::CameraPositionEasing::easeInOut,
+                                                     CameraPositionClipData::CameraPositionEasing::snappy,
+                                                     CameraPositionClipData::CameraPositionEasing::spring};
 inline constexpr std::array allCameraPositionTransitionTypes{
     CameraPositionClipData::CameraPositionTransitionType::slide,
     CameraPositionClipData::CameraPositionTransitionType::scale};
@@ -78,10 +80,19 @@ inline constexpr std::array allCameraZoomEasings{
 std::string_view rawValue(CameraPositionClipData::CameraPositionEasing easing);
 std::string_view rawValue(CameraPositionClipData::CameraPositionTransitionType type);
 std::string_view rawValue(CameraZoomClipData::CameraZoomEasing easing);
-std::optional<CameraPositionClipData::CameraPositionEasing> cameraPositionEasingFromRaw(std::string_view text);
+std::optional<CameraPositionClipData::CameraPositionEasing>
+cameraPositionEasingFromRaw(std::string_view text);
 std::optional<CameraPositionClipData::CameraPositionTransitionType>
 cameraPositionTransitionTypeFromRaw(std::string_view text);
 std::optional<CameraZoomClipData::CameraZoomEasing> cameraZoomEasingFromRaw(std::string_view text);
+
+// Enumerations as their raw value text, read exactly.
+void to_json(nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionEasing value);
+void from_json(const nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionEasing& value);
+void to_json(nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionTransitionType value);
+void from_json(const nlohmann::ordered_json& j, CameraPositionClipData::CameraPositionTransitionType& value);
+void to_json(nlohmann::ordered_json& j, CameraZoomClipData::CameraZoomEasing value);
+void from_json(const nlohmann::ordered_json& j, CameraZoomClipData::CameraZoomEasing& value);
 
 // JSON forms: every key required and always written; readers throw json::DecodeError.
 void to_json(nlohmann::ordered_json& j, const BlurClipData& data);

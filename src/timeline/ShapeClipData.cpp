@@ -10,11 +10,16 @@ using ShapeType = ShapeClipData::ShapeType;
 
 std::string_view rawValue(ShapeType type) {
     switch (type) {
-    case ShapeType::rectangle: return "Rectangle";
-    case ShapeType::circle: return "Circle";
-    case ShapeType::roundedRect: return "Rounded Rect";
-    case ShapeType::arrow: return "Arrow";
-    case ShapeType::line: return "Line";
+    case ShapeType::rectangle:
+        return "Rectangle";
+    case ShapeType::circle:
+        return "Circle";
+    case ShapeType::roundedRect:
+        return "Rounded Rect";
+    case ShapeType::arrow:
+        return "Arrow";
+    case ShapeType::line:
+        return "Line";
     }
     return "Rectangle";
 }
@@ -23,6 +28,16 @@ std::optional<ShapeType> shapeTypeFromRaw(std::string_view text) {
     for (ShapeType type : allShapeTypes)
         if (text == rawValue(type)) return type;
     return std::nullopt;
+}
+
+void to_json(nlohmann::ordered_json& j, ShapeClipData::ShapeType value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, ShapeClipData::ShapeType& value) {
+    const auto parsed = shapeTypeFromRaw(json::asString(j, "shapeType"));
+    if (!parsed) json::fail("shapeType", "unknown value");
+    value = *parsed;
 }
 
 void to_json(ojson& j, const ShapeClipData& d) {

@@ -32,13 +32,17 @@ struct ShapeClipData {
     bool operator==(const ShapeClipData&) const = default;
 };
 
-inline constexpr std::array allShapeTypes{ShapeClipData::ShapeType::rectangle, ShapeClipData::ShapeType::circle,
-                                          ShapeClipData::ShapeType::roundedRect, ShapeClipData::ShapeType::arrow,
-                                          ShapeClipData::ShapeType::line};
+inline constexpr std::array allShapeTypes{
+    ShapeClipData::ShapeType::rectangle, ShapeClipData::ShapeType::circle,
+    ShapeClipData::ShapeType::roundedRect, ShapeClipData::ShapeType::arrow, ShapeClipData::ShapeType::line};
 
 // "Rectangle", "Circle", "Rounded Rect", "Arrow", "Line"; exact reader, none otherwise.
 std::string_view rawValue(ShapeClipData::ShapeType type);
 std::optional<ShapeClipData::ShapeType> shapeTypeFromRaw(std::string_view text);
+
+// Enumerations as their raw value text, read exactly.
+void to_json(nlohmann::ordered_json& j, ShapeClipData::ShapeType value);
+void from_json(const nlohmann::ordered_json& j, ShapeClipData::ShapeType& value);
 
 // JSON form: all nine keys required and always written; unreadable colours take the fallbacks.
 void to_json(nlohmann::ordered_json& j, const ShapeClipData& data);

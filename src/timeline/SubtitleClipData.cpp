@@ -17,14 +17,17 @@ using Position = SubtitleClipData::SubtitlePosition;
 using AnimationType = SubtitleClipData::SubtitleAnimationType;
 using Style = SubtitleClipData::SubtitleStyle;
 
-template <class E, std::size_t N> std::optional<E> fromRaw(const std::array<E, N>& cases, std::string_view text) {
+template <class E, std::size_t N>
+std::optional<E> fromRaw(const std::array<E, N>& cases, std::string_view text) {
     for (E value : cases)
         if (text == rawValue(value)) return value;
     return std::nullopt;
 }
 
 // Clamps to 0 … 1; a progress that is not a number counts as 0.
-double unit(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+double unit(double v) {
+    return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
+}
 
 // Index of `x` words into a list of `count`, or none when x lies outside the list.
 std::optional<std::size_t> slotIndex(double x, std::size_t count) {
@@ -44,11 +47,18 @@ double transitionProgress(const std::vector<SubtitleWord>& words, std::size_t wo
 } // namespace
 
 FontWeight fontWeightFromName(std::string_view name) {
-    const std::string lower = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower().toStdString();
+    const std::string lower =
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower().toStdString();
     static constexpr std::pair<std::string_view, FontWeight> table[] = {
-        {"ultralight", FontWeight::ultraLight}, {"thin", FontWeight::thin},   {"light", FontWeight::light},
-        {"regular", FontWeight::regular},       {"medium", FontWeight::medium}, {"semibold", FontWeight::semibold},
-        {"bold", FontWeight::bold},             {"heavy", FontWeight::heavy}, {"black", FontWeight::black},
+        {"ultralight", FontWeight::ultraLight},
+        {"thin", FontWeight::thin},
+        {"light", FontWeight::light},
+        {"regular", FontWeight::regular},
+        {"medium", FontWeight::medium},
+        {"semibold", FontWeight::semibold},
+        {"bold", FontWeight::bold},
+        {"heavy", FontWeight::heavy},
+        {"black", FontWeight::black},
     };
     for (const auto& [word, weight] : table)
         if (lower == word) return weight;
@@ -57,36 +67,49 @@ FontWeight fontWeightFromName(std::string_view name) {
 
 std::string_view rawValue(Position position) {
     switch (position) {
-    case Position::top: return "Top";
-    case Position::center: return "Center";
-    case Position::bottom: return "Bottom";
+    case Position::top:
+        return "Top";
+    case Position::center:
+        return "Center";
+    case Position::bottom:
+        return "Bottom";
     }
     return "Bottom";
 }
 
 std::string_view rawValue(AnimationType type) {
     switch (type) {
-    case AnimationType::none: return "None";
-    case AnimationType::highlight: return "Highlight";
-    case AnimationType::dropIn: return "Drop In";
+    case AnimationType::none:
+        return "None";
+    case AnimationType::highlight:
+        return "Highlight";
+    case AnimationType::dropIn:
+        return "Drop In";
     }
     return "Highlight";
 }
 
 std::string_view rawValue(Style style) {
     switch (style) {
-    case Style::highlighted: return "Highlighted";
-    case Style::dropshadow: return "Drop Shadow";
-    case Style::background: return "Background";
+    case Style::highlighted:
+        return "Highlighted";
+    case Style::dropshadow:
+        return "Drop Shadow";
+    case Style::background:
+        return "Background";
     }
     return "Highlighted";
 }
 
-std::optional<Position> subtitlePositionFromRaw(std::string_view text) { return fromRaw(allSubtitlePositions, text); }
+std::optional<Position> subtitlePositionFromRaw(std::string_view text) {
+    return fromRaw(allSubtitlePositions, text);
+}
 std::optional<AnimationType> subtitleAnimationTypeFromRaw(std::string_view text) {
     return fromRaw(allSubtitleAnimationTypes, text);
 }
-std::optional<Style> subtitleStyleFromRaw(std::string_view text) { return fromRaw(allSubtitleStyles, text); }
+std::optional<Style> subtitleStyleFromRaw(std::string_view text) {
+    return fromRaw(allSubtitleStyles, text);
+}
 
 SubtitleClipData SubtitleClipData::forText(std::string text) {
     SubtitleClipData data;
@@ -157,11 +180,16 @@ bool SubtitleClipData::matchesStyle(Style style) const {
     SubtitleClipData reference = forText(text);
     reference.applyStyle(style);
     const auto near = [](double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; };
-    return hexString(textColor) == hexString(reference.textColor) &&
-           hexString(backgroundColor) == hexString(reference.backgroundColor) &&
-           hexString(shadowColor) == hexString(reference.shadowColor) &&
-           near(fontSize, reference.fontSize, 0.5) && near(backgroundOpacity, reference.backgroundOpacity, 0.02) &&
-           near(shadowRadius, reference.shadowRadius, 0.5) && near(shadowOffsetY, reference.shadowOffsetY, 0.5);
+    // Colours match on their red, green and blue digits: older projects stored colours without
+    // alpha, so a clear box saved then reads back as black and must still match its preset.
+    const auto sameRgb = [](const Color& a, const Color& b) {
+        return hexString(a).substr(0, 7) == hexString(b).substr(0, 7);
+    };
+    return sameRgb(textColor, reference.textColor) && sameRgb(backgroundColor, reference.backgroundColor) &&
+           sameRgb(shadowColor, reference.shadowColor) && near(fontSize, reference.fontSize, 0.5) &&
+           near(backgroundOpacity, reference.backgroundOpacity, 0.02) &&
+           near(shadowRadius, reference.shadowRadius, 0.5) &&
+           near(shadowOffsetY, reference.shadowOffsetY, 0.5);
 }
 
 std::optional<std::size_t> SubtitleClipData::activeWordIndex(double time, double clipDuration) const {
@@ -175,7 +203,8 @@ std::optional<std::size_t> SubtitleClipData::activeWordIndex(double time, double
     return slotIndex(time / slot, words.size());
 }
 
-std::optional<SubtitleWordTransition> SubtitleClipData::wordTransition(double time, double clipDuration) const {
+std::optional<SubtitleWordTransition> SubtitleClipData::wordTransition(double time,
+                                                                       double clipDuration) const {
     if (!animationEnabled || words.empty() || !(clipDuration > 0.0)) return std::nullopt;
     const std::size_t count = words.size();
     if (!hasTimedWords()) {
@@ -188,7 +217,8 @@ std::optional<SubtitleWordTransition> SubtitleClipData::wordTransition(double ti
     constexpr double tolerance = 0.05;
     for (std::size_t j = 0; j < count; ++j) {
         if (words[j].startTime - tolerance <= time && time <= words[j].endTime + tolerance) {
-            if (j + 1 < count) return SubtitleWordTransition{j, j + 1, transitionProgress(words, j, j + 1, time)};
+            if (j + 1 < count)
+                return SubtitleWordTransition{j, j + 1, transitionProgress(words, j, j + 1, time)};
             break;
         }
     }
@@ -204,7 +234,8 @@ std::vector<SubtitleWordDrop> SubtitleClipData::dropInProgress(double time, doub
     std::vector<SubtitleWordDrop> drops;
     drops.reserve(words.size());
     if (animationType != AnimationType::dropIn || words.empty() || !(clipDuration > 0.0)) {
-        for (std::size_t i = 0; i < words.size(); ++i) drops.push_back({i, 0.0, 1.0});
+        for (std::size_t i = 0; i < words.size(); ++i)
+            drops.push_back({i, 0.0, 1.0});
         return drops;
     }
     const double slot = clipDuration / static_cast<double>(words.size());
@@ -233,6 +264,26 @@ std::vector<SubtitleWordDrop> SubtitleClipData::dropInProgress(double time, doub
     return drops;
 }
 
+void to_json(nlohmann::ordered_json& j, SubtitleClipData::SubtitlePosition value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, SubtitleClipData::SubtitlePosition& value) {
+    const auto parsed = subtitlePositionFromRaw(json::asString(j, "position"));
+    if (!parsed) json::fail("position", "unknown value");
+    value = *parsed;
+}
+
+void to_json(nlohmann::ordered_json& j, SubtitleClipData::SubtitleAnimationType value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, SubtitleClipData::SubtitleAnimationType& value) {
+    const auto parsed = subtitleAnimationTypeFromRaw(json::asString(j, "animationType"));
+    if (!parsed) json::fail("animationType", "unknown value");
+    value = *parsed;
+}
+
 void to_json(ojson& j, const SubtitleWord& w) {
     j = ojson::object();
     j["text"] = w.text;
@@ -253,7 +304,8 @@ void to_json(ojson& j, const SubtitleClipData& d) {
     j = ojson::object();
     j["text"] = d.text;
     ojson words = ojson::array();
-    for (const auto& w : d.words) words.push_back(w);
+    for (const auto& w : d.words)
+        words.push_back(w);
     j["words"] = std::move(words);
     j["font"] = d.font;
     j["fontSize"] = number(d.fontSize, 24.0);
@@ -281,7 +333,8 @@ void from_json(const ojson& j, SubtitleClipData& d) {
         if (!words->is_array()) json::fail("words", "expected an array");
         d.words.clear();
         d.words.reserve(words->size());
-        for (const ojson& w : *words) from_json(w, d.words.emplace_back());
+        for (const ojson& w : *words)
+            from_json(w, d.words.emplace_back());
     } else {
         d.words = SC::wordsFromText(d.text);
     }
@@ -298,7 +351,7 @@ void from_json(const ojson& j, SubtitleClipData& d) {
     d.textColor = requiredColor(j, "textColor", SC::white);
     // A payload stored without a highlight colour shows gold; unreadable text shows yellow.
     d.highlightColor = json::optional(j, "highlightColor") ? requiredColor(j, "highlightColor", SC::yellow)
-                                                            : colorFromHex("FFD700").value_or(SC::yellow);
+                                                           : colorFromHex("FFD700").value_or(SC::yellow);
     d.backgroundColor = requiredColor(j, "backgroundColor", SC::black);
     d.backgroundOpacity = requiredDouble(j, "backgroundOpacity");
     d.position = requiredEnum(j, "position", subtitlePositionFromRaw);

@@ -130,6 +130,12 @@ std::optional<SubtitleClipData::SubtitlePosition> subtitlePositionFromRaw(std::s
 std::optional<SubtitleClipData::SubtitleAnimationType> subtitleAnimationTypeFromRaw(std::string_view text);
 std::optional<SubtitleClipData::SubtitleStyle> subtitleStyleFromRaw(std::string_view text);
 
+// Enumerations as their raw value text, read exactly.
+void to_json(nlohmann::ordered_json& j, SubtitleClipData::SubtitlePosition value);
+void from_json(const nlohmann::ordered_json& j, SubtitleClipData::SubtitlePosition& value);
+void to_json(nlohmann::ordered_json& j, SubtitleClipData::SubtitleAnimationType value);
+void from_json(const nlohmann::ordered_json& j, SubtitleClipData::SubtitleAnimationType& value);
+
 // JSON forms; the payload reader fills missing optional keys with their defaults and throws
 // json::DecodeError for everything else that is wrong.
 void to_json(nlohmann::ordered_json& j, const SubtitleWord& word);

@@ -14,7 +14,9 @@ using ojson = nlohmann::ordered_json;
 using Type = TextAnimationType;
 
 // Clamps to 0 … 1; 0 / 0 and other results that are not numbers count as 0.
-double unit(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+double unit(double v) {
+    return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
+}
 
 // The animation named by stored text, accepting older names; unknown names give none.
 Type animationTypeFromName(std::string_view name) {
@@ -35,35 +37,52 @@ ojson optionalColorJson(const std::optional<Color>& color) {
 
 std::string_view rawValue(TextAlignment alignment) {
     switch (alignment) {
-    case TextAlignment::leading: return "leading";
-    case TextAlignment::center: return "center";
-    case TextAlignment::trailing: return "trailing";
+    case TextAlignment::leading:
+        return "leading";
+    case TextAlignment::center:
+        return "center";
+    case TextAlignment::trailing:
+        return "trailing";
     }
     return "center";
 }
 
 std::string_view rawValue(TextEffect effect) {
     switch (effect) {
-    case TextEffect::none: return "None";
-    case TextEffect::glow: return "Glow";
-    case TextEffect::outline: return "Outline";
-    case TextEffect::neon: return "Neon";
-    case TextEffect::shadow3D: return "3D Shadow";
-    case TextEffect::gradient: return "Gradient";
-    case TextEffect::blur: return "Motion Blur";
+    case TextEffect::none:
+        return "None";
+    case TextEffect::glow:
+        return "Glow";
+    case TextEffect::outline:
+        return "Outline";
+    case TextEffect::neon:
+        return "Neon";
+    case TextEffect::shadow3D:
+        return "3D Shadow";
+    case TextEffect::gradient:
+        return "Gradient";
+    case TextEffect::blur:
+        return "Motion Blur";
     }
     return "None";
 }
 
 std::string_view rawValue(Type type) {
     switch (type) {
-    case Type::none: return "None";
-    case Type::fade: return "Fade";
-    case Type::zoom: return "Zoom";
-    case Type::slideLeft: return "Slide Left";
-    case Type::slideRight: return "Slide Right";
-    case Type::slideTop: return "Slide Top";
-    case Type::slideBottom: return "Slide Bottom";
+    case Type::none:
+        return "None";
+    case Type::fade:
+        return "Fade";
+    case Type::zoom:
+        return "Zoom";
+    case Type::slideLeft:
+        return "Slide Left";
+    case Type::slideRight:
+        return "Slide Right";
+    case Type::slideTop:
+        return "Slide Top";
+    case Type::slideBottom:
+        return "Slide Bottom";
     }
     return "None";
 }
@@ -82,15 +101,21 @@ std::optional<Type> textAnimationTypeFromRaw(std::string_view text) {
 
 Type mirrored(Type type) {
     switch (type) {
-    case Type::slideLeft: return Type::slideRight;
-    case Type::slideRight: return Type::slideLeft;
-    case Type::slideTop: return Type::slideBottom;
-    case Type::slideBottom: return Type::slideTop;
-    default: return type;
+    case Type::slideLeft:
+        return Type::slideRight;
+    case Type::slideRight:
+        return Type::slideLeft;
+    case Type::slideTop:
+        return Type::slideBottom;
+    case Type::slideBottom:
+        return Type::slideTop;
+    default:
+        return type;
     }
 }
 
-TextAnimationPhases TextAnimationData::animationPhases(double clipStart, double clipDuration, double time) const {
+TextAnimationPhases TextAnimationData::animationPhases(double clipStart, double clipDuration,
+                                                       double time) const {
     TextAnimationPhases phases;
     if (animation == Type::none) return phases;
     const double e = time - clipStart;
@@ -112,7 +137,8 @@ TextAnimationPhases TextAnimationData::animationPhases(double clipStart, double 
 double TextAnimationData::animatedOpacity(double clipStart, double clipDuration, double time) const {
     const auto phases = animationPhases(clipStart, clipDuration, time);
     double opacity = 1.0;
-    if (const auto& p = phases.entry) opacity *= p->type == Type::zoom ? std::min(2.0 * p->progress, 1.0) : p->progress;
+    if (const auto& p = phases.entry)
+        opacity *= p->type == Type::zoom ? std::min(2.0 * p->progress, 1.0) : p->progress;
     if (const auto& p = phases.exit)
         opacity *= p->type == Type::zoom ? std::max(1.0 - 2.0 * p->progress, 0.0) : 1.0 - p->progress;
     return opacity;
@@ -129,15 +155,20 @@ double TextAnimationData::animatedScale(double clipStart, double clipDuration, d
 TextSlideOffset TextAnimationData::slideOffset(Type type, bool entering, double progress) {
     constexpr double travel = 40.0;
     const double away = entering ? 1.0 - progress : progress;
-    // Sign of the travel: an entering slide starts on its named side, a leaving one heads
-    // away from the side it is named after.
+    // An entering text starts `away` points out on its named side; a leaving one (whose type is
+    // already mirrored) moves `away` points toward the opposite side.
     const double sign = entering ? 1.0 : -1.0;
     switch (type) {
-    case Type::slideLeft: return {-sign * travel * away, 0.0};
-    case Type::slideRight: return {sign * travel * away, 0.0};
-    case Type::slideTop: return {0.0, -sign * travel * away};
-    case Type::slideBottom: return {0.0, sign * travel * away};
-    default: return {};
+    case Type::slideLeft:
+        return {-sign * travel * away, 0.0};
+    case Type::slideRight:
+        return {sign * travel * away, 0.0};
+    case Type::slideTop:
+        return {0.0, -sign * travel * away};
+    case Type::slideBottom:
+        return {0.0, sign * travel * away};
+    default:
+        return {};
     }
 }
 
@@ -147,11 +178,33 @@ TextClipData TextClipData::forText(std::string text) {
     return data;
 }
 
-void to_json(ojson& j, TextAlignment alignment) { j = std::string(rawValue(alignment)); }
+void to_json(nlohmann::ordered_json& j, TextEffect value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, TextEffect& value) {
+    const auto parsed = textEffectFromRaw(json::asString(j, "effect"));
+    if (!parsed) json::fail("effect", "unknown value");
+    value = *parsed;
+}
+
+void to_json(nlohmann::ordered_json& j, TextAnimationType value) {
+    j = std::string(rawValue(value));
+}
+
+void from_json(const nlohmann::ordered_json& j, TextAnimationType& value) {
+    const auto parsed = textAnimationTypeFromRaw(json::asString(j, "animation"));
+    if (!parsed) json::fail("animation", "unknown value");
+    value = *parsed;
+}
+
+void to_json(ojson& j, TextAlignment alignment) {
+    j = std::string(rawValue(alignment));
+}
 
 void from_json(const ojson& j, TextAlignment& alignment) {
     const std::string text = json::asString(j, "alignment");
-    alignment = text == "leading" ? TextAlignment::leading
+    alignment = text == "leading"    ? TextAlignment::leading
                 : text == "trailing" ? TextAlignment::trailing
                                      : TextAlignment::center;
 }

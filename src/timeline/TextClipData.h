@@ -87,13 +87,13 @@ struct TextClipData {
     bool operator==(const TextClipData&) const = default;
 };
 
-inline constexpr std::array allTextEffects{TextEffect::none,     TextEffect::glow,     TextEffect::outline,
-                                           TextEffect::neon,     TextEffect::shadow3D, TextEffect::gradient,
+inline constexpr std::array allTextEffects{TextEffect::none, TextEffect::glow,     TextEffect::outline,
+                                           TextEffect::neon, TextEffect::shadow3D, TextEffect::gradient,
                                            TextEffect::blur};
-inline constexpr std::array allTextAnimationTypes{
-    TextAnimationType::none,       TextAnimationType::fade,     TextAnimationType::zoom,
-    TextAnimationType::slideLeft,  TextAnimationType::slideRight, TextAnimationType::slideTop,
-    TextAnimationType::slideBottom};
+inline constexpr std::array allTextAnimationTypes{TextAnimationType::none,       TextAnimationType::fade,
+                                                  TextAnimationType::zoom,       TextAnimationType::slideLeft,
+                                                  TextAnimationType::slideRight, TextAnimationType::slideTop,
+                                                  TextAnimationType::slideBottom};
 
 // "leading", "center", "trailing".
 std::string_view rawValue(TextAlignment alignment);
@@ -105,6 +105,12 @@ std::optional<TextEffect> textEffectFromRaw(std::string_view text);
 std::optional<TextAnimationType> textAnimationTypeFromRaw(std::string_view text);
 // The exit type of an entry type: the slides mirrored, the rest unchanged.
 TextAnimationType mirrored(TextAnimationType type);
+
+// Enumerations as their raw value text, read exactly.
+void to_json(nlohmann::ordered_json& j, TextEffect value);
+void from_json(const nlohmann::ordered_json& j, TextEffect& value);
+void to_json(nlohmann::ordered_json& j, TextAnimationType value);
+void from_json(const nlohmann::ordered_json& j, TextAnimationType& value);
 
 // JSON forms. TextAlignment reads any text other than "leading" and "trailing" as center (a
 // non-text fails); TextAnimationData reads leniently (unknown names give none, a missing duration

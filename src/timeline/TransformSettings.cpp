@@ -41,9 +41,15 @@ constexpr std::array<AdjustmentField, 16> kAdjustmentFields{{
 
 // The nine camera places, numbered like a numeric keypad.
 constexpr std::array<Point, 9> kCameraPoints{{
-    {0.0, 1.0}, {0.5, 1.0}, {1.0, 1.0}, // 1 2 3
-    {0.0, 0.5}, {0.5, 0.5}, {1.0, 0.5}, // 4 5 6
-    {0.0, 0.0}, {0.5, 0.0}, {1.0, 0.0}, // 7 8 9
+    {0.0, 1.0},
+    {0.5, 1.0},
+    {1.0, 1.0}, // 1 2 3
+    {0.0, 0.5},
+    {0.5, 0.5},
+    {1.0, 0.5}, // 4 5 6
+    {0.0, 0.0},
+    {0.5, 0.0},
+    {1.0, 0.0}, // 7 8 9
 }};
 
 // Top row first, left to right: on a tie the place met first wins.
@@ -53,10 +59,14 @@ constexpr std::array<int, 9> kNearestSearchOrder{7, 8, 9, 4, 5, 6, 1, 2, 3};
 
 std::string_view rawValue(VideoAspectRatio ratio) {
     switch (ratio) {
-    case VideoAspectRatio::landscape16x9: return "16:9";
-    case VideoAspectRatio::portrait9x16: return "9:16";
-    case VideoAspectRatio::square1x1: return "1:1";
-    case VideoAspectRatio::classic4x3: return "4:3";
+    case VideoAspectRatio::landscape16x9:
+        return "16:9";
+    case VideoAspectRatio::portrait9x16:
+        return "9:16";
+    case VideoAspectRatio::square1x1:
+        return "1:1";
+    case VideoAspectRatio::classic4x3:
+        return "4:3";
     }
     return "16:9";
 }
@@ -69,11 +79,16 @@ std::optional<VideoAspectRatio> videoAspectRatioFromRawValue(std::string_view te
 
 std::string_view rawValue(CameraShape shape) {
     switch (shape) {
-    case CameraShape::circle: return "Circle";
-    case CameraShape::square: return "Square";
-    case CameraShape::fullscreen: return "Fullscreen";
-    case CameraShape::mobile: return "Mobile";
-    case CameraShape::fourByThree: return "Post";
+    case CameraShape::circle:
+        return "Circle";
+    case CameraShape::square:
+        return "Square";
+    case CameraShape::fullscreen:
+        return "Fullscreen";
+    case CameraShape::mobile:
+        return "Mobile";
+    case CameraShape::fourByThree:
+        return "Post";
     }
     return "Circle";
 }
@@ -94,12 +109,14 @@ bool ColorAdjustments::isNeutral() const {
 
 void to_json(ojson& j, const ColorAdjustments& a) {
     j = ojson::object();
-    for (const AdjustmentField& f : kAdjustmentFields) j[f.key] = json::finiteOr(a.*f.member, f.neutral);
+    for (const AdjustmentField& f : kAdjustmentFields)
+        j[f.key] = json::finiteOr(a.*f.member, f.neutral);
 }
 
 void from_json(const ojson& j, ColorAdjustments& a) {
     ColorAdjustments r;
-    for (const AdjustmentField& f : kAdjustmentFields) r.*f.member = json::asDouble(json::required(j, f.key), f.key);
+    for (const AdjustmentField& f : kAdjustmentFields)
+        r.*f.member = json::asDouble(json::required(j, f.key), f.key);
     a = r;
 }
 

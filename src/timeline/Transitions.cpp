@@ -8,12 +8,18 @@ using ojson = nlohmann::ordered_json;
 
 std::string_view rawValue(TransitionType type) {
     switch (type) {
-    case TransitionType::crossDissolve: return "crossDissolve";
-    case TransitionType::zoomOutIn: return "zoomOutIn";
-    case TransitionType::slideLeft: return "slideLeft";
-    case TransitionType::slideRight: return "slideRight";
-    case TransitionType::slideUp: return "slideUp";
-    case TransitionType::slideDown: return "slideDown";
+    case TransitionType::crossDissolve:
+        return "crossDissolve";
+    case TransitionType::zoomOutIn:
+        return "zoomOutIn";
+    case TransitionType::slideLeft:
+        return "slideLeft";
+    case TransitionType::slideRight:
+        return "slideRight";
+    case TransitionType::slideUp:
+        return "slideUp";
+    case TransitionType::slideDown:
+        return "slideDown";
     }
     return "crossDissolve";
 }
@@ -29,9 +35,13 @@ TransitionType parseTransitionType(std::string_view text) {
     return transitionTypeFromRaw(text).value_or(TransitionType::crossDissolve);
 }
 
-void to_json(ojson& j, TransitionType type) { j = std::string(rawValue(type)); }
+void to_json(ojson& j, TransitionType type) {
+    j = std::string(rawValue(type));
+}
 
-void from_json(const ojson& j, TransitionType& type) { type = parseTransitionType(json::asString(j, "type")); }
+void from_json(const ojson& j, TransitionType& type) {
+    type = parseTransitionType(json::asString(j, "type"));
+}
 
 void to_json(ojson& j, const VideoTransition& t) {
     j = ojson::object();

@@ -8,9 +8,15 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-double number(const ojson& j, std::string_view key) { return json::asDouble(json::required(j, key), key); }
-bool flag(const ojson& j, std::string_view key) { return json::asBool(json::required(j, key), key); }
-std::string text(const ojson& j, std::string_view key) { return json::asString(json::required(j, key), key); }
+double number(const ojson& j, std::string_view key) {
+    return json::asDouble(json::required(j, key), key);
+}
+bool flag(const ojson& j, std::string_view key) {
+    return json::asBool(json::required(j, key), key);
+}
+std::string text(const ojson& j, std::string_view key) {
+    return json::asString(json::required(j, key), key);
+}
 
 } // namespace
 

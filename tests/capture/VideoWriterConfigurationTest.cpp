@@ -41,9 +41,13 @@ TEST(VideoWriterConfiguration, VideoSettingsFollowCodecAndFlags) {
         EXPECT_EQ(s.width, 1920) << c.name;
         EXPECT_EQ(s.height, 1080) << c.name;
         EXPECT_EQ(s.colorProperties.has_value(), c.colors.has_value()) << c.name;
-        if (c.colors && s.colorProperties) EXPECT_EQ(*s.colorProperties, colorProperties(*c.colors)) << c.name;
+        if (c.colors && s.colorProperties) {
+            EXPECT_EQ(*s.colorProperties, colorProperties(*c.colors)) << c.name;
+        }
         EXPECT_EQ(s.compressionProperties.has_value(), c.compression) << c.name;
-        if (s.compressionProperties) EXPECT_EQ(s.compressionProperties->profileLevel.has_value(), c.main10) << c.name;
+        if (s.compressionProperties) {
+            EXPECT_EQ(s.compressionProperties->profileLevel.has_value(), c.main10) << c.name;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,4 +56,21 @@ TEST(Files, RegularFileCheck) {
     EXPECT_FALSE(isRegularFile(dir.path()));
     EXPECT_FALSE(isRegularFile(dir.filePath("none")));
     EXPECT_FALSE(isRegularFile("/dev/null"));
+}
+
+TEST(Files, PrivateTempFolderIsOursAndRefusesALinkInItsPlace) {
+    QTemporaryDir runtime;
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    auto folder = privateTempFolder();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(QFileInfo(*folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_EQ(privateTempFolder(), folder) << "a second call finds the same folder";
+
+    // A link planted where the folder should be is not used.
+    ASSERT_TRUE(QDir(*folder).removeRecursively());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), *folder));
+    EXPECT_FALSE(privateTempFolder());
+    qputenv("XDG_RUNTIME_DIR", old);
 }

@@ -16,11 +16,25 @@ using Json = nlohmann::json;
 
 namespace {
 
-const char* const kOptionalKeys[] = {
-    "projectDescription", "mainVideoPath", "cameraVideoPath", "microphoneAudioPath", "thumbnailPath",
-    "cursorDataPath", "zoomsDataPath", "mainProxyVideoPath", "cameraProxyVideoPath", "audioCleanupEnabled",
-    "audioEchoReduction", "audioNoiseReduction", "audioChannelMode", "timelineData", "videoColorAdjustmentsData",
-    "cameraColorAdjustmentsData", "backgroundCustomImagePath", "magicZoomEventsData", "magicZoomSegmentsData"};
+const char* const kOptionalKeys[] = {"projectDescription",
+                                     "mainVideoPath",
+                                     "cameraVideoPath",
+                                     "microphoneAudioPath",
+                                     "thumbnailPath",
+                                     "cursorDataPath",
+                                     "zoomsDataPath",
+                                     "mainProxyVideoPath",
+                                     "cameraProxyVideoPath",
+                                     "audioCleanupEnabled",
+                                     "audioEchoReduction",
+                                     "audioNoiseReduction",
+                                     "audioChannelMode",
+                                     "timelineData",
+                                     "videoColorAdjustmentsData",
+                                     "cameraColorAdjustmentsData",
+                                     "backgroundCustomImagePath",
+                                     "magicZoomEventsData",
+                                     "magicZoomSegmentsData"};
 
 // The document of a project with every property set, as JSON to edit.
 Json fullDocument() {
@@ -30,7 +44,9 @@ Json fullDocument() {
     return Json::parse(p->backup().encode()->toStdString());
 }
 
-QByteArray bytes(const Json& doc) { return QByteArray::fromStdString(doc.dump()); }
+QByteArray bytes(const Json& doc) {
+    return QByteArray::fromStdString(doc.dump());
+}
 
 } // namespace
 
@@ -75,8 +91,10 @@ TEST(ProjectBackup, MissingAndNullOptionalMembersReadAlike) {
     for (bool asNull : {false, true}) {
         Json doc = fullDocument();
         for (const char* key : kOptionalKeys) {
-            if (asNull) doc[key] = nullptr;
-            else doc.erase(key);
+            if (asNull)
+                doc[key] = nullptr;
+            else
+                doc.erase(key);
         }
         auto read = ProjectBackup::decode(bytes(doc));
         ASSERT_TRUE(read) << read.error().toStdString();
@@ -140,10 +158,12 @@ TEST(ProjectBackup, DamagedDocumentsAreRejectedWhole) {
         {"negative display id", "displayId", [](Json& d) { d["displayId"] = -1; }},
         {"display id above 32 bits", "displayId", [](Json& d) { d["displayId"] = 4294967296LL; }},
         {"wrong form of an optional member", "mainVideoPath", [](Json& d) { d["mainVideoPath"] = false; }},
-        {"date with fractional seconds", "createdAt", [](Json& d) { d["createdAt"] = "2024-05-01T09:30:00.5Z"; }},
+        {"date with fractional seconds", "createdAt",
+         [](Json& d) { d["createdAt"] = "2024-05-01T09:30:00.5Z"; }},
         {"date that is no date", "updatedAt", [](Json& d) { d["updatedAt"] = "yesterday"; }},
         {"Base64 that does not decode", "timelineData", [](Json& d) { d["timelineData"] = "abc"; }},
-        {"Base64 with a foreign letter", "magicZoomSegmentsData", [](Json& d) { d["magicZoomSegmentsData"] = "ab*="; }},
+        {"Base64 with a foreign letter", "magicZoomSegmentsData",
+         [](Json& d) { d["magicZoomSegmentsData"] = "ab*="; }},
         {"id that is not text", "id", [](Json& d) { d["id"] = 42; }},
     };
     for (const auto& c : cases) {
@@ -151,7 +171,8 @@ TEST(ProjectBackup, DamagedDocumentsAreRejectedWhole) {
         c.damage(doc);
         auto read = ProjectBackup::decode(bytes(doc));
         ASSERT_FALSE(read) << c.what;
-        EXPECT_TRUE(read.error().contains(QLatin1String(c.member))) << c.what << ": " << read.error().toStdString();
+        EXPECT_TRUE(read.error().contains(QLatin1String(c.member)))
+            << c.what << ": " << read.error().toStdString();
     }
     for (const char* text : {"", "not Json", "[1, 2]", "\"text\"", "{\"id\": "}) {
         EXPECT_FALSE(ProjectBackup::decode(QByteArray(text))) << text;

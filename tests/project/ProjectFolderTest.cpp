@@ -24,7 +24,9 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-QByteArray readFile(const QString& path) { return files::readAll(path).hasValue() ? *files::readAll(path) : QByteArray(); }
+QByteArray readFile(const QString& path) {
+    return files::readAll(path).hasValue() ? *files::readAll(path) : QByteArray();
+}
 
 // The same event for the same time, so lists of them compare equal.
 MagicZoomEvent click(double t) {
@@ -87,8 +89,9 @@ TEST_F(ProjectFolder, StoredNamesNeverLeadOutOfTheFolder) {
     const QString outside = home.dataHome() + "/Zavoro/Projects/victim";
     writeFile(outside + "/secret.json", "{}");
     QFile::link(outside, dir + "/link");
-    const QString names[] = {"../victim/secret.json", "a/../../victim/secret.json", "/../victim/secret.json",
-                             "..", "link/secret.json", "./../victim/secret.json"};
+    const QString names[] = {"../victim/secret.json",  "a/../../victim/secret.json",
+                             "/../victim/secret.json", "..",
+                             "link/secret.json",       "./../victim/secret.json"};
     for (const QString& name : names) {
         project->setMainVideoPath(name.startsWith('/') ? QString("x/" + name) : name);
         project->setThumbnailPath(name);
@@ -116,15 +119,18 @@ TEST_F(ProjectFolder, DeleteProxyFilesRemovesOnlyProxies) {
     const QStringList removed = {"clip_proxy.mov", "a.b_proxy.mov", "x_proxy_clean.mp4", "main_proxy_tmp.mov",
                                  "stored.mov"};
     const QStringList kept = {"proxy.mov", "clip_PROXY.mov", "x_proxy_clean.tmp.mov", "main.mov"};
-    for (const QString& name : removed + kept) writeFile(dir + "/" + name, "x");
+    for (const QString& name : removed + kept)
+        writeFile(dir + "/" + name, "x");
     writeFile(dir + "/clip_proxy/inner.mov", "x");
     project->setMainProxyVideoPath(QStringLiteral("stored.mov"));
     project->setCameraProxyVideoPath(QStringLiteral("gone_already.mov"));
 
     project->deleteProxyFiles();
-    for (const QString& name : removed) EXPECT_FALSE(QFileInfo::exists(dir + "/" + name)) << name.toStdString();
+    for (const QString& name : removed)
+        EXPECT_FALSE(QFileInfo::exists(dir + "/" + name)) << name.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir + "/clip_proxy"));
-    for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(dir + "/" + name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(dir + "/" + name)) << name.toStdString();
     EXPECT_FALSE(project->mainProxyVideoPath());
     EXPECT_FALSE(project->cameraProxyVideoPath());
 }

@@ -38,7 +38,8 @@ ProjectPtr projectCreatedAt(qint64 secs, const QString& name) {
 
 QStringList names(const ProjectRepository& store) {
     QStringList out;
-    for (const auto& p : store.projects()) out << p->name();
+    for (const auto& p : store.projects())
+        out << p->name();
     return out;
 }
 
@@ -116,11 +117,18 @@ TEST_F(Store, OtherEntriesAreSkippedSilently) {
     writeFile(projectsDir() + "/plain-file", "x");
     writeProject(projectCreatedAt(1000, "hidden"), ".hidden");
     QDir().mkpath(projectsDir() + "/empty-folder");
+    // A link to a project folder elsewhere is no project folder: it is neither listed nor,
+    // through deleting all projects, emptied.
+    const QString elsewhere = home.path() + "/elsewhere";
+    writeFile(elsewhere + "/project.json", *projectCreatedAt(1000, "linked")->backup().encode());
+    QFile::link(elsewhere, projectsDir() + "/linked");
     testing::internal::CaptureStdout();
     ProjectRepository store;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(store.projects().isEmpty());
     EXPECT_FALSE(store.isLoading());
+    store.deleteAllProjects();
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/project.json"));
 }
 
 TEST_F(Store, ListsNewestFirstAndKeepsEqualDatesInListingOrder) {
@@ -182,7 +190,8 @@ TEST_F(Store, ABurstOfRefreshRequestsGivesOneReload) {
     QObject::connect(&store, &ProjectRepository::objectWillChange, [&] {
         if (store.isLoading()) ++announcedWhileLoading;
     });
-    for (int i = 0; i < 5; ++i) store.scheduleRefresh();
+    for (int i = 0; i < 5; ++i)
+        store.scheduleRefresh();
     EXPECT_TRUE(store.projects().isEmpty()); // nothing happens at once
     ASSERT_TRUE(test::waitUntil([&] { return store.projects().size() == 1; }));
     test::waitUntil([] { return false; }, 300); // room for any further reload to show up

@@ -14,23 +14,40 @@
 namespace zavoro::test {
 
 // A value of the same type that differs from `v`, made distinct per property by `n`.
-inline QUuid changed(const QUuid&, int) { return QUuid::createUuid(); }
-inline QString changed(const QString&, int n) { return QStringLiteral("text %1 \"é\"/").arg(n); }
+inline QUuid changed(const QUuid&, int) {
+    return QUuid::createUuid();
+}
+inline QString changed(const QString&, int n) {
+    return QStringLiteral("text %1 \"é\"/").arg(n);
+}
 inline QDateTime changed(const QDateTime&, int n) {
     // Whole seconds: the document keeps no more than that.
     return QDateTime::fromSecsSinceEpoch(1714555800 + n * 3601, Qt::UTC);
 }
-inline std::uint32_t changed(std::uint32_t, int n) { return 4000000000u + static_cast<std::uint32_t>(n); }
-inline std::int64_t changed(std::int64_t, int n) { return 1000 + n; }
-inline double changed(double, int n) { return n + 0.25; }
-inline bool changed(bool v, int) { return !v; }
-inline QByteArray changed(const QByteArray&, int n) { return QByteArray("{\"bytes\":") + QByteArray::number(n) + "}"; }
-template <class T> std::optional<T> changed(const std::optional<T>& v, int n) { return changed(v.value_or(T{}), n); }
+inline std::uint32_t changed(std::uint32_t, int n) {
+    return 4000000000u + static_cast<std::uint32_t>(n);
+}
+inline std::int64_t changed(std::int64_t, int n) {
+    return 1000 + n;
+}
+inline double changed(double, int n) {
+    return n + 0.25;
+}
+inline bool changed(bool v, int) {
+    return !v;
+}
+inline QByteArray changed(const QByteArray&, int n) {
+    return QByteArray("{\"bytes\":") + QByteArray::number(n) + "}";
+}
+template <class T> std::optional<T> changed(const std::optional<T>& v, int n) {
+    return changed(v.value_or(T{}), n);
+}
 
 // Sets every stored property to a value unlike its initial one.
 inline void setEveryProperty(Project& p) {
     int n = 0;
-#define ZAVORO_SET_SAMPLE(name, setter, kind, presence, signal, initial, docIndex) p.setter(changed(p.name(), ++n));
+#define ZAVORO_SET_SAMPLE(name, setter, kind, presence, signal, initial, docIndex)                           \
+    p.setter(changed(p.name(), ++n));
     ZAVORO_PROJECT_FIELDS(ZAVORO_SET_SAMPLE)
 #undef ZAVORO_SET_SAMPLE
 }
@@ -43,7 +60,8 @@ inline void expectSameProperties(const Project& a, const Project& b) {
 }
 
 inline ProjectPtr sampleProject(const QString& name = QStringLiteral("Sample")) {
-    return Project::make(name, 1, QStringLiteral("Display 1"), 1920, 1080, 60, true, QStringLiteral("Vuzev Adaz"));
+    return Project::make(name, 1, QStringLiteral("Display 1"), 1920, 1080, 60, true,
+                         QStringLiteral("Vuzev Adaz"));
 }
 
 } // namespace zavoro::test

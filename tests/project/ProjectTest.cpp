@@ -15,7 +15,8 @@ using namespace zavoro;
 
 TEST(Project, DesignatedInitialiserGivesTheInitialValues) {
     const auto before = QDateTime::currentDateTimeUtc();
-    Project p(QStringLiteral("Rec"), 7, QStringLiteral("Area"), 1280, 720, 30, false, QStringLiteral("Vuzev Adaz"));
+    Project p(QStringLiteral("Rec"), 7, QStringLiteral("Area"), 1280, 720, 30, false,
+              QStringLiteral("Vuzev Adaz"));
     const auto after = QDateTime::currentDateTimeUtc();
 
     EXPECT_FALSE(p.id().isNull());
@@ -25,7 +26,8 @@ TEST(Project, DesignatedInitialiserGivesTheInitialValues) {
     EXPECT_LE(before, p.createdAt());
     EXPECT_LE(p.createdAt(), p.updatedAt());
     EXPECT_LE(p.updatedAt(), after);
-    EXPECT_FALSE(p.projectDescription() || p.mainVideoPath() || p.timelineData() || p.magicZoomSegmentsData());
+    EXPECT_FALSE(p.projectDescription() || p.mainVideoPath() || p.timelineData() ||
+                 p.magicZoomSegmentsData());
     EXPECT_EQ(p.outputAspectRatio(), QString());
     EXPECT_EQ(p.previewResolutionRaw(), QString());
     EXPECT_EQ(p.cameraRecordedFPS(), 30);
@@ -52,13 +54,13 @@ TEST(Project, EveryWriteIsAnnouncedBeforeTheValueChangesEvenWhenEqual) {
     // Writing every property its own value again still announces each write.
     announced = 0;
     int expected = 0;
-#define ZAVORO_WRITE_SAME(name, setter, kind, presence, signal, initial, docIndex)                          \
-    p->setter(p->name());                                                                                     \
-    if (::zavoro::project_fields::Signal::signal == ::zavoro::project_fields::Signal::Announced) ++expected;  \
+#define ZAVORO_WRITE_SAME(name, setter, kind, presence, signal, initial, docIndex)                           \
+    p->setter(p->name());                                                                                    \
+    if (::zavoro::project_fields::Signal::signal == ::zavoro::project_fields::Signal::Announced) ++expected; \
     EXPECT_EQ(announced, expected) << #name;
     ZAVORO_PROJECT_FIELDS(ZAVORO_WRITE_SAME)
 #undef ZAVORO_WRITE_SAME
-    EXPECT_EQ(expected, 97);
+    EXPECT_EQ(expected, project_fields::kFieldCount - 1); // all but magicZoomSegmentsData
 
     announced = 0;
     p->setMagicZoomSegmentsData(QByteArray("[]"));
@@ -82,14 +84,15 @@ TEST(Project, FormattedDurationHasNoHourField) {
     const struct {
         double duration;
         const char* text;
-    } cases[] = {{0.0, "0:00"},     {59.9, "0:59"},    {60.0, "1:00"},  {3725.0, "62:05"},
-                 {3725.9, "62:05"}, {9.0, "0:09"},     {-65.0, "-1:-5"}};
+    } cases[] = {{0.0, "0:00"},     {59.9, "0:59"}, {60.0, "1:00"},  {3725.0, "62:05"},
+                 {3725.9, "62:05"}, {9.0, "0:09"},  {-65.0, "-1:-5"}};
     auto p = test::sampleProject();
     for (const auto& c : cases) {
         p->setDuration(c.duration);
         EXPECT_EQ(p->formattedDuration(), c.text) << c.duration;
     }
-    for (double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
+    for (double odd :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
         p->setDuration(odd);
         EXPECT_FALSE(p->formattedDuration().isEmpty());
     }

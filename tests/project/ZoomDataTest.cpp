@@ -55,7 +55,8 @@ const char* const kValidDocument = R"({
 
 std::vector<std::string> keysOf(const ojson& j) {
     std::vector<std::string> keys;
-    for (const auto& [key, value] : j.items()) keys.push_back(key);
+    for (const auto& [key, value] : j.items())
+        keys.push_back(key);
     return keys;
 }
 
@@ -67,11 +68,11 @@ TEST(ZoomDataDocument, RoundTripPrettyInMemberOrder) {
     ASSERT_TRUE(text) << text.error().toStdString();
     EXPECT_TRUE(text->contains("\n  \"cursorEvents\": ["));
     const ojson j = ojson::parse(text->toStdString());
-    EXPECT_EQ(keysOf(j),
-              (std::vector<std::string>{"cursorEvents", "faceEvents", "segments", "didResolveCursorToSegments"}));
+    EXPECT_EQ(keysOf(j), (std::vector<std::string>{"cursorEvents", "faceEvents", "segments",
+                                                   "didResolveCursorToSegments"}));
     EXPECT_EQ(keysOf(j["cursorEvents"][0]),
-              (std::vector<std::string>{"id", "timestamp", "type", "positionX", "positionY", "boundsX", "boundsY",
-                                        "boundsWidth", "boundsHeight"}));
+              (std::vector<std::string>{"id", "timestamp", "type", "positionX", "positionY", "boundsX",
+                                        "boundsY", "boundsWidth", "boundsHeight"}));
     EXPECT_EQ(j["faceEvents"][0]["center"].dump(), "[0.5,0.5]");
     EXPECT_EQ(j["faceEvents"][0]["normalizedFaceRect"].dump(), "[[0.25,0.25],[0.5,0.5]]");
     EXPECT_EQ(j["cursorEvents"][0]["type"], "leftClick");
@@ -109,7 +110,10 @@ TEST(ZoomDataDocument, RejectedWhole) {
         {"event position as text", [](ojson& j) { j["cursorEvents"][0]["positionX"] = "10"; }},
         {"event id malformed", [](ojson& j) { j["cursorEvents"][0]["id"] = "{6f1c1e0a}"; }},
         {"face centre missing", [](ojson& j) { j["faceEvents"][0].erase("center"); }},
-        {"face rect flat", [](ojson& j) { j["faceEvents"][0]["normalizedFaceRect"] = {0.25, 0.25, 0.5, 0.5}; }},
+        {"face rect flat",
+         [](ojson& j) {
+             j["faceEvents"][0]["normalizedFaceRect"] = {0.25, 0.25, 0.5, 0.5};
+         }},
         {"segments an object", [](ojson& j) { j["segments"] = ojson::object(); }},
         {"segment effect null",
          [](ojson& j) {
@@ -125,6 +129,11 @@ TEST(ZoomDataDocument, RejectedWhole) {
         auto d = decodeZoomData(QByteArray::fromStdString(j.dump()));
         EXPECT_FALSE(d);
     }
+    ojson wrongKind = good;
+    wrongKind["cursorEvents"][0]["type"] = "middleClick";
+    auto failed = decodeZoomData(QByteArray::fromStdString(wrongKind.dump()));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), QStringLiteral("cursorEvents[0]: type: unknown mouse event kind"));
     EXPECT_FALSE(decodeZoomData("{\"cursorEvents\": ["));
     EXPECT_FALSE(decodeZoomData(""));
 }
@@ -165,7 +174,8 @@ TEST(ZoomDataEventType, OnlyTheFiveRawValues) {
                       MagicZoomEvent::EventType::rightClick, MagicZoomEvent::EventType::doubleClick,
                       MagicZoomEvent::EventType::scroll})
         EXPECT_EQ(magicZoomEventTypeFromRaw(rawValue(type)), type);
-    for (const char* text : {"MouseMove", "scroll ", "", "click"}) EXPECT_EQ(magicZoomEventTypeFromRaw(text), std::nullopt);
+    for (const char* text : {"MouseMove", "scroll ", "", "click"})
+        EXPECT_EQ(magicZoomEventTypeFromRaw(text), std::nullopt);
 }
 
 class ZoomDataFile : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,11 @@ TEST(AppConfig, FilesOverrideTheBuildKeyByKey) {
     ASSERT_TRUE(AppConfig::standardFiles().contains(user));
 
     const AppConfig config(QStringList{install, user});
-    EXPECT_EQ(config.supabaseURL(), "https://user.example");               // the user's file wins
-    EXPECT_EQ(config.supabaseKey(), builtIn.supabaseKey());                // a number is unusable
-    EXPECT_EQ(config.webSignInURL(), "https://install.example/signin");    // so is an empty string
-    EXPECT_EQ(config.apiBaseURL(), " ");                                   // a blank is kept
-    EXPECT_EQ(config.buildNumber(), "");                                   // an empty build is kept
+    EXPECT_EQ(config.supabaseURL(), "https://user.example");            // the user's file wins
+    EXPECT_EQ(config.supabaseKey(), builtIn.supabaseKey());             // a number is unusable
+    EXPECT_EQ(config.webSignInURL(), "https://install.example/signin"); // so is an empty string
+    EXPECT_EQ(config.apiBaseURL(), " ");                                // a blank is kept
+    EXPECT_EQ(config.buildNumber(), "");                                // an empty build is kept
     EXPECT_EQ(config.appVersion(), builtIn.appVersion());
     EXPECT_EQ(config.analyticsURL(), "https://collector.example/e");
 }

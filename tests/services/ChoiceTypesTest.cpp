@@ -16,8 +16,8 @@ TEST(ChoiceTypes, BitsPerSecondFollowsTheRuleAndClamps) {
         {VideoBitrate::performance, 1920, 1080, 60, 14'929'920},
         {VideoBitrate::normal, 1920, 1080, 60, 22'394'880},
         {VideoBitrate::ultra, 1920, 1080, 60, 37'324'800},
-        {VideoBitrate::performance, 1280, 720, 30, 5'000'000},  // 3,317,760 raised
-        {VideoBitrate::ultra, 7680, 4320, 60, 500'000'000},     // 597,196,800 lowered
+        {VideoBitrate::performance, 1280, 720, 30, 5'000'000}, // 3,317,760 raised
+        {VideoBitrate::ultra, 7680, 4320, 60, 500'000'000},    // 597,196,800 lowered
         {VideoBitrate::ultra, 0, 1080, 60, 5'000'000},
         {VideoBitrate::normal, 2560, 1440, 30, 19'906'560},
         {VideoBitrate::ultra, 1'000'000'000, 1'000'000'000, 60, 500'000'000}, // no overflow

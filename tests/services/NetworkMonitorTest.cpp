@@ -20,13 +20,16 @@ using Type = NetworkMonitor::ConnectionType;
 
 struct Recorder {
     explicit Recorder(NetworkMonitor& m) {
-        QObject::connect(&m, &NetworkMonitor::isConnectedChanged, [this](bool c) { events.push_back(c ? "connected" : "disconnected"); });
-        QObject::connect(&m, &NetworkMonitor::connectionTypeChanged, [this](Type t) { events.push_back("type " + std::to_string(int(t))); });
+        QObject::connect(&m, &NetworkMonitor::isConnectedChanged,
+                         [this](bool c) { events.push_back(c ? "connected" : "disconnected"); });
+        QObject::connect(&m, &NetworkMonitor::connectionTypeChanged,
+                         [this](Type t) { events.push_back("type " + std::to_string(int(t))); });
         QObject::connect(&m, &NetworkMonitor::networkAvailable, [this, &m] {
             events.push_back("zavoro.network.available");
             onGuiThread = onGuiThread && QThread::currentThread() == m.thread();
         });
-        QObject::connect(&m, &NetworkMonitor::networkUnavailable, [this] { events.push_back("zavoro.network.unavailable"); });
+        QObject::connect(&m, &NetworkMonitor::networkUnavailable,
+                         [this] { events.push_back("zavoro.network.unavailable"); });
     }
     std::vector<std::string> events;
     bool onGuiThread = true;
@@ -38,7 +41,8 @@ TEST(NetworkMonitorTest, StartsConnectedOverAnUnknownInterfaceBeforeAnyUpdate) {
     EXPECT_EQ(monitor.connectionType(), Type::unknown);
 }
 
-TEST(NetworkMonitorTest, EveryUpdatePostsItsNotificationButPropertiesNotifyOnlyOnChange_WithoutASystemBackend) {
+TEST(NetworkMonitorTest,
+     EveryUpdatePostsItsNotificationButPropertiesNotifyOnlyOnChange_WithoutASystemBackend) {
     NetworkMonitor monitor;
     test::waitUntil([] { return false; }, 50); // let a real backend's first update pass
     Recorder r(monitor);
@@ -51,9 +55,11 @@ TEST(NetworkMonitorTest, EveryUpdatePostsItsNotificationButPropertiesNotifyOnlyO
 
     const std::string wifi = "type " + std::to_string(int(Type::wifi));
     const std::string ethernet = "type " + std::to_string(int(Type::ethernet));
-    if (monitor.hasBackend() && r.events.front() != wifi) GTEST_SKIP() << "the system backend changed the path meanwhile";
-    EXPECT_EQ(r.events, (std::vector<std::string>{wifi, "zavoro.network.available", "zavoro.network.available",
-                                                  "disconnected", ethernet, "zavoro.network.unavailable"}));
+    if (monitor.hasBackend() && r.events.front() != wifi)
+        GTEST_SKIP() << "the system backend changed the path meanwhile";
+    EXPECT_EQ(r.events,
+              (std::vector<std::string>{wifi, "zavoro.network.available", "zavoro.network.available",
+                                        "disconnected", ethernet, "zavoro.network.unavailable"}));
     EXPECT_FALSE(monitor.isConnected());
     EXPECT_EQ(monitor.connectionType(), Type::ethernet);
 }
@@ -66,12 +72,18 @@ TEST(NetworkMonitorTest, UpdatesFromAnotherThreadApplyOnTheGuiThreadInOrder_With
         monitor.pathUpdated({R::Local, M::Cellular});
     });
     worker.join();
-    ASSERT_TRUE(test::waitUntil([&] { return monitor.isConnected() && monitor.connectionType() == Type::cellular; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return monitor.isConnected() && monitor.connectionType() == Type::cellular; }));
     EXPECT_TRUE(r.onGuiThread);
 }
 
 TEST(NetworkMonitorTest, SatisfiedPathsAndInterfaceKinds) {
-    struct Case { R reachability; M medium; bool satisfied; Type type; };
+    struct Case {
+        R reachability;
+        M medium;
+        bool satisfied;
+        Type type;
+    };
     const Case cases[] = {
         {R::Online, M::Ethernet, true, Type::ethernet},
         {R::Site, M::WiFi, true, Type::wifi},

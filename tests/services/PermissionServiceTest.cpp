@@ -20,13 +20,18 @@ using test::waitUntil;
 // Sets (or, with no value, unsets) an environment variable for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        if (value) qputenv(name, *value);
-        else qunsetenv(name);
+    ScopedEnv(const char* name, std::optional<QByteArray> value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
     }
     ~ScopedEnv() {
-        if (had_) qputenv(name_, old_);
-        else qunsetenv(name_);
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
     }
 
 private:
@@ -38,7 +43,8 @@ private:
 class PermissionServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the test X server (scripts/with-test-services)";
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the test X server (scripts/with-test-services)";
     }
     PermissionService::Environment environment() {
         PermissionService::Environment env;
@@ -60,7 +66,8 @@ protected:
 TEST_F(PermissionServiceTest, ScreenCaptureIsGrantedOnTheTestDisplayAndAGrantStaysUntilCleared) {
     PermissionService service(environment());
     EXPECT_FALSE(service.cachedScreenRecordingStatus());
-    EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted) << service.screenRecordingProblem().toStdString();
+    EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted)
+        << service.screenRecordingProblem().toStdString();
     {
         ScopedEnv noDisplay("DISPLAY", std::nullopt);
         EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted) << "cached";
@@ -70,23 +77,27 @@ TEST_F(PermissionServiceTest, ScreenCaptureIsGrantedOnTheTestDisplayAndAGrantSta
         EXPECT_EQ(service.cachedScreenRecordingStatus(), PermissionStatus::denied);
     }
     // A denied answer is asked again every time.
-    EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted);
+    EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::granted)
+        << service.screenRecordingProblem().toStdString();
 }
 
 TEST_F(PermissionServiceTest, ScreenCaptureRequestProbesAgainAndAnswersOnTheEventLoop) {
     PermissionService service(environment());
     {
         ScopedEnv badDisplay("DISPLAY", QByteArray(":9999"));
-        EXPECT_EQ(waitForAnswer(&PermissionService::requestScreenRecordingPermission, service), PermissionStatus::denied);
+        EXPECT_EQ(waitForAnswer(&PermissionService::requestScreenRecordingPermission, service),
+                  PermissionStatus::denied);
         EXPECT_EQ(service.cachedScreenRecordingStatus(), PermissionStatus::denied);
     }
-    EXPECT_EQ(waitForAnswer(&PermissionService::requestScreenRecordingPermission, service), PermissionStatus::granted);
+    EXPECT_EQ(waitForAnswer(&PermissionService::requestScreenRecordingPermission, service),
+              PermissionStatus::granted);
     EXPECT_EQ(service.cachedScreenRecordingStatus(), PermissionStatus::granted);
 }
 
 TEST_F(PermissionServiceTest, AccessibilityFollowsRawInputEventsAndARequestNeverDowngradesTheCache) {
     PermissionService service(environment());
-    EXPECT_EQ(service.checkAccessibilityPermission(), PermissionStatus::granted) << service.accessibilityProblem().toStdString();
+    EXPECT_EQ(service.checkAccessibilityPermission(), PermissionStatus::granted)
+        << service.accessibilityProblem().toStdString();
     ScopedEnv noDisplay("DISPLAY", std::nullopt);
     service.requestAccessibilityPermission();
     EXPECT_EQ(service.cachedAccessibilityStatus(), PermissionStatus::granted);
@@ -101,14 +112,18 @@ TEST_F(PermissionServiceTest, MicrophoneIsGrantedByTheNullSinkMonitorAndAnAnswer
     int announced = 0;
     QObject::connect(&service, &PermissionService::permissionStatusChanged, [&] { ++announced; });
 
-    EXPECT_EQ(service.checkMicrophonePermission(), PermissionStatus::granted) << service.microphoneProblem().toStdString();
-    EXPECT_EQ(waitForAnswer(&PermissionService::requestMicrophonePermission, service), PermissionStatus::granted);
+    EXPECT_EQ(service.checkMicrophonePermission(), PermissionStatus::granted)
+        << service.microphoneProblem().toStdString();
+    EXPECT_EQ(waitForAnswer(&PermissionService::requestMicrophonePermission, service),
+              PermissionStatus::granted);
     EXPECT_EQ(announced, 0) << "already usable: nothing to announce";
 
     ScopedEnv noServer("PULSE_SERVER", QByteArray("unix:") + devices_.path().toUtf8() + "/no-such-socket");
     EXPECT_EQ(service.checkMicrophonePermission(), PermissionStatus::denied);
-    EXPECT_TRUE(service.microphoneProblem().startsWith("Cannot reach the sound server")) << service.microphoneProblem().toStdString();
-    EXPECT_EQ(waitForAnswer(&PermissionService::requestMicrophonePermission, service), PermissionStatus::denied);
+    EXPECT_TRUE(service.microphoneProblem().startsWith("Cannot reach the sound server"))
+        << service.microphoneProblem().toStdString();
+    EXPECT_EQ(waitForAnswer(&PermissionService::requestMicrophonePermission, service),
+              PermissionStatus::denied);
     EXPECT_EQ(announced, 1);
 }
 
@@ -135,7 +150,8 @@ TEST_F(PermissionServiceTest, SettingsSayClearlyWhenNoSettingsApplicationIsInsta
     EXPECT_FALSE(service.settingsCommand(PermissionPane::camera));
     auto result = service.openCameraSettings();
     ASSERT_FALSE(result);
-    EXPECT_TRUE(result.error().startsWith("No system settings application is installed")) << result.error().toStdString();
+    EXPECT_TRUE(result.error().startsWith("No system settings application is installed"))
+        << result.error().toStdString();
     EXPECT_TRUE(result.error().contains("camera"));
 }
 

@@ -23,10 +23,18 @@ struct Setting {
     QVariant fallback;
 };
 
-QVariant b(bool v) { return QVariant(v); }
-QVariant i(qint64 v) { return QVariant::fromValue(v); }
-QVariant r(double v) { return QVariant(v); }
-QVariant t(const char* v) { return QVariant(QString::fromUtf8(v)); }
+QVariant b(bool v) {
+    return QVariant(v);
+}
+QVariant i(qint64 v) {
+    return QVariant::fromValue(v);
+}
+QVariant r(double v) {
+    return QVariant(v);
+}
+QVariant t(const char* v) {
+    return QVariant(QString::fromUtf8(v));
+}
 
 // Every setting with a property: its key, the JSON type it is stored as, and its default.
 // (zoomMode and whisperModelPath have no plain property and are checked on their own.)
@@ -76,10 +84,14 @@ const Setting settings[] = {
 // A value of the setting's kind that differs from its default.
 QVariant otherValue(const Setting& s) {
     switch (s.kind) {
-    case Kind::boolean: return b(!s.fallback.toBool());
-    case Kind::integer: return i(s.fallback.value<qint64>() + 7);
-    case Kind::real: return r(s.fallback.toDouble() + 0.25);
-    case Kind::text: return t("no such case");
+    case Kind::boolean:
+        return b(!s.fallback.toBool());
+    case Kind::integer:
+        return i(s.fallback.value<qint64>() + 7);
+    case Kind::real:
+        return r(s.fallback.toDouble() + 0.25);
+    case Kind::text:
+        return t("no such case");
     }
     return {};
 }
@@ -87,20 +99,28 @@ QVariant otherValue(const Setting& s) {
 // A stored value of the wrong JSON type for the setting.
 nlohmann::json wrongType(Kind kind) {
     switch (kind) {
-    case Kind::boolean: return "yes";
-    case Kind::integer: return "60";
-    case Kind::real: return true;
-    case Kind::text: return 42;
+    case Kind::boolean:
+        return "yes";
+    case Kind::integer:
+        return "60";
+    case Kind::real:
+        return true;
+    case Kind::text:
+        return 42;
     }
     return nullptr;
 }
 
 bool storedAs(const nlohmann::json& v, Kind kind) {
     switch (kind) {
-    case Kind::boolean: return v.is_boolean();
-    case Kind::integer: return v.is_number_integer();
-    case Kind::real: return v.is_number_float();
-    case Kind::text: return v.is_string();
+    case Kind::boolean:
+        return v.is_boolean();
+    case Kind::integer:
+        return v.is_number_integer();
+    case Kind::real:
+        return v.is_number_float();
+    case Kind::text:
+        return v.is_string();
     }
     return false;
 }
@@ -121,7 +141,8 @@ protected:
 TEST_F(SettingsStore, KeysStoredTypesAndDefaults) {
     ASSERT_EQ(std::size(settings), 40u);
     auto store = std::make_unique<AppSettingsStore>(defaults());
-    EXPECT_FALSE(QFileInfo::exists(UserDefaults::defaultFilePath())) << "creating the store must write nothing";
+    EXPECT_FALSE(QFileInfo::exists(UserDefaults::defaultFilePath()))
+        << "creating the store must write nothing";
     EXPECT_FALSE(store->whisperModelPath());
     EXPECT_EQ(store->zoomMode(), ZoomMode::magic);
     for (const auto& s : settings) {
@@ -130,7 +151,8 @@ TEST_F(SettingsStore, KeysStoredTypesAndDefaults) {
     }
 
     // Each setting is written under its key, with its own JSON type, and read back.
-    for (const auto& s : settings) ASSERT_TRUE(store->setProperty(s.property, otherValue(s))) << s.property;
+    for (const auto& s : settings)
+        ASSERT_TRUE(store->setProperty(s.property, otherValue(s))) << s.property;
     store->setWhisperModelPath(QStringLiteral("/models/custom.bin"));
     store = reopen();
     for (const auto& s : settings) {
@@ -143,7 +165,8 @@ TEST_F(SettingsStore, KeysStoredTypesAndDefaults) {
     EXPECT_EQ(store->whisperModelPath(), QStringLiteral("/models/custom.bin"));
 
     // A stored value of another type gives the default; the stored value is left alone.
-    for (const auto& s : settings) defaults().set(s.key, wrongType(s.kind));
+    for (const auto& s : settings)
+        defaults().set(s.key, wrongType(s.kind));
     store = reopen();
     for (const auto& s : settings) {
         SCOPED_TRACE(s.property);
@@ -153,10 +176,10 @@ TEST_F(SettingsStore, KeysStoredTypesAndDefaults) {
 }
 
 TEST_F(SettingsStore, ReadingRulesForNumbersTextsAndZoomMode) {
-    defaults().set("frameRate", 30.0);           // a whole real counts as an integer
-    defaults().set("recordingCountdown", 2.5);   // a fraction does not
-    defaults().set("cameraScale", 2);            // an integer counts as a real
-    defaults().set("recordingFormat", "MOV ");   // texts are kept unchecked
+    defaults().set("frameRate", 30.0);         // a whole real counts as an integer
+    defaults().set("recordingCountdown", 2.5); // a fraction does not
+    defaults().set("cameraScale", 2);          // an integer counts as a real
+    defaults().set("recordingFormat", "MOV "); // texts are kept unchecked
     defaults().set("zoomMode", "anything");
     auto store = reopen();
     EXPECT_EQ(store->frameRate(), 30);
@@ -176,16 +199,22 @@ TEST_F(SettingsStore, CameraBitrateMigration) {
         std::optional<nlohmann::json> storedAfter; // none: the key stays absent
     };
     const Case cases[] = {
-        {2'000'000, 3'000'000, 3'000'000},   {4'000'000, 6'000'000, 6'000'000},
-        {8'000'000, 12'000'000, 12'000'000}, {16'000'000, 20'000'000, 20'000'000},
-        {3'000'000, 3'000'000, 3'000'000},   {24'000'000, 24'000'000, 24'000'000},
-        {-5, -5, -5},                        {"8000000", 12'000'000, "8000000"},
+        {2'000'000, 3'000'000, 3'000'000},
+        {4'000'000, 6'000'000, 6'000'000},
+        {8'000'000, 12'000'000, 12'000'000},
+        {16'000'000, 20'000'000, 20'000'000},
+        {3'000'000, 3'000'000, 3'000'000},
+        {24'000'000, 24'000'000, 24'000'000},
+        {-5, -5, -5},
+        {"8000000", 12'000'000, "8000000"},
         {nullptr, 12'000'000, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.dump());
-        if (c.stored.is_null()) defaults().remove("cameraBitrate");
-        else defaults().set("cameraBitrate", c.stored);
+        if (c.stored.is_null())
+            defaults().remove("cameraBitrate");
+        else
+            defaults().set("cameraBitrate", c.stored);
         for (int run = 0; run < 2; ++run) { // a second creation changes nothing more
             auto store = reopen();
             EXPECT_EQ(store->cameraBitrate(), c.expected);

@@ -19,7 +19,9 @@ protected:
     void SetUp() override {
         QObject::connect(&toasts, &ToastManager::currentToastChanged, [this] { ++changes; });
     }
-    void spin(int ms) { waitUntil([] { return false; }, ms); }
+    void spin(int ms) {
+        waitUntil([] { return false; }, ms);
+    }
 
     ToastManager toasts;
     int changes = 0;

@@ -1,5 +1,7 @@
 #include "timeline/AudioClipData.h"
 
+#include "core/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 using namespace zavoro::timeline;
@@ -19,7 +21,8 @@ AudioClipData withPoints(double base, std::vector<std::pair<double, double>> poi
     AudioClipData d;
     d.url = QUrl("file:///a.wav");
     d.baseVolume = base;
-    for (auto [position, volume] : points) d.volumeAutomation.push_back({QUuid::createUuid(), position, volume});
+    for (auto [position, volume] : points)
+        d.volumeAutomation.push_back({QUuid::createUuid(), position, volume});
     return d;
 }
 
@@ -52,8 +55,10 @@ TEST(AudioClipDataJson, WaveformIsOptionalAndEmptyEnvelopeIsWritten) {
     EXPECT_FALSE(written.contains("waveform"));
     EXPECT_EQ(written["volumeAutomation"], ojson::array());
     std::vector<std::string> keys;
-    for (const auto& item : written.items()) keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"url", "baseVolume", "volumeAutomation", "isCutSilenceSegment"}));
+    for (const auto& item : written.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"url", "baseVolume", "volumeAutomation", "isCutSilenceSegment"}));
 
     j["waveform"] = nullptr;
     EXPECT_FALSE(j.get<AudioClipData>().waveform);
@@ -94,7 +99,8 @@ TEST(AudioClipDataJson, WaveformBeyondFloatRangeIsClamped) {
     ojson j = validAudio();
     j["waveform"] = ojson::array({1e300, -1e300});
     const auto d = j.get<AudioClipData>();
-    EXPECT_EQ(*d.waveform, (std::vector<float>{std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}));
+    EXPECT_EQ(*d.waveform,
+              (std::vector<float>{std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}));
 }
 
 TEST(AudioClipDataEnvelope, GainFollowsThePoints) {
@@ -126,6 +132,17 @@ TEST(AudioClipDataEnvelope, GainFollowsThePoints) {
 
 TEST(AudioClipDataEnvelope, EnvelopeIsSortedByPosition) {
     const auto d = withPoints(1.0, {{1.0, 0.0}, {0.0, 1.0}, {0.5, 0.5}});
-    EXPECT_EQ(d.volumeEnvelope(2.0, 4.0),
-              (std::vector<VolumeRampPoint>{{2.0, 1.0}, {4.0, 0.5}, {6.0, 0.0}}));
+    EXPECT_EQ(d.volumeEnvelope(2.0, 4.0), (std::vector<VolumeRampPoint>{{2.0, 1.0}, {4.0, 0.5}, {6.0, 0.0}}));
+}
+
+TEST(AudioClipDataJson, NonFiniteValuesAreWrittenSoTheyReadBack) {
+    auto d = withPoints(std::numeric_limits<double>::quiet_NaN(),
+                        {{std::numeric_limits<double>::infinity(), 0.5}});
+    d.waveform = std::vector<float>{std::numeric_limits<float>::quiet_NaN(), 0.5f};
+    const auto back = ojson(d).get<AudioClipData>();
+    EXPECT_EQ(back.baseVolume, 1.0);
+    EXPECT_EQ(back.volumeAutomation[0].position, 0.0);
+    EXPECT_EQ(*back.waveform, (std::vector<float>{0.0f, 0.5f}));
+    // The envelope skips points it cannot place.
+    EXPECT_EQ(d.volumeEnvelope(0, 10).size(), 1u);
 }

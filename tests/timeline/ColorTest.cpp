@@ -11,7 +11,9 @@ using namespace zavoro::timeline;
 
 namespace {
 
-Color bytes(int r, int g, int b, int a = 255) { return {r / 255.0, g / 255.0, b / 255.0, a / 255.0}; }
+Color bytes(int r, int g, int b, int a = 255) {
+    return {r / 255.0, g / 255.0, b / 255.0, a / 255.0};
+}
 
 struct HexCase {
     const char* text;
@@ -28,9 +30,11 @@ const HexCase kReadCases[] = {
     {"##FF7F00#", std::array{255, 127, 0, 255}},
     {"#FF000080", std::array{255, 0, 0, 128}},
     {"#12345678", std::array{0x12, 0x34, 0x56, 0x78}},
-    {"0x00FF00", std::array{0, 0, 255, 0}},   // eight characters: "0x" then green, blue, alpha
-    {"12ZZZZ", std::array{0, 0, 0x12, 255}},  // six characters; the scanned prefix is the value
-    {"FF00\xC3\xA9" "0", std::array{0, 255, 0, 255}}, // six characters, seven bytes
+    {"0x00FF00", std::array{0, 0, 255, 0}},  // eight characters: "0x" then green, blue, alpha
+    {"12ZZZZ", std::array{0, 0, 0x12, 255}}, // six characters; the scanned prefix is the value
+    {"FF00\xC3\xA9"
+     "0",
+     std::array{0, 255, 0, 255}}, // six characters, seven bytes
     {"ZZZZZZ", std::nullopt},
     {"#", std::nullopt},
     {"", std::nullopt},

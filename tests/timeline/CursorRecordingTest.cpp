@@ -12,7 +12,9 @@ using namespace zavoro::timeline;
 
 namespace {
 
-CursorRecordingMove move(double ms, double x, double y) { return {"0", ms, x, y, {}}; }
+CursorRecordingMove move(double ms, double x, double y) {
+    return {"0", ms, x, y, {}};
+}
 CursorRecordingClick press(double ms, std::optional<double> x = {}, std::optional<double> y = {}) {
     return {"0", 1, ms, true, {}, x, y};
 }
@@ -75,7 +77,8 @@ TEST(CursorRecording, RejectsIncompleteOrMistypedDocuments) {
         R"({"moves":[],"clicks":[{"cursor_id":"0","cursor_num":1,"time_ms":1,"down":true,"active_modifiers":[],"x":"0"}],"scrolls":[]})",
         R"({"moves":[],"clicks":[],"scrolls":[{"time_ms":1,"x":0,"y":0,"delta_x":0}]})",
     };
-    for (const char* text : cases) EXPECT_FALSE(decodeCursorRecording(text)) << text;
+    for (const char* text : cases)
+        EXPECT_FALSE(decodeCursorRecording(text)) << text;
 }
 
 TEST(CursorRecording, FileRoundTripKeepsEveryValue) {
@@ -126,7 +129,9 @@ TEST(CursorEvents, DeduplicatesAgainstTheLastKeptPress) {
         {"near in time and place", {press(0, 0.5, 0.5), press(100, 0.501, 0.5)}, {0.0}},
         {"far in time", {press(0, 0.5, 0.5), press(200, 0.501, 0.5)}, {0.0, 0.2}},
         {"far in place", {press(0, 0.5, 0.5), press(100, 0.51, 0.5)}, {0.0, 0.1}},
-        {"third compared with the first", {press(0, 0.5, 0.5), press(100, 0.5, 0.5), press(200, 0.5, 0.5)}, {0.0, 0.2}},
+        {"third compared with the first",
+         {press(0, 0.5, 0.5), press(100, 0.5, 0.5), press(200, 0.5, 0.5)},
+         {0.0, 0.2}},
         {"releases make nothing", {{"0", 1, 50, false, {}, 0.1, 0.1}, press(300, 0.5, 0.5)}, {0.3}},
     };
     for (const Case& c : cases) {
@@ -135,7 +140,8 @@ TEST(CursorEvents, DeduplicatesAgainstTheLastKeptPress) {
         r.clicks = c.clicks;
         const auto events = CursorEvent::eventsFromRecording(r);
         ASSERT_EQ(events.size(), c.keptTimes.size());
-        for (std::size_t i = 0; i < events.size(); ++i) EXPECT_DOUBLE_EQ(events[i].timestamp, c.keptTimes[i]);
+        for (std::size_t i = 0; i < events.size(); ++i)
+            EXPECT_DOUBLE_EQ(events[i].timestamp, c.keptTimes[i]);
     }
 }
 

@@ -22,12 +22,13 @@ TEST(CursorSettings, DefaultsAndRoundTrip) {
     EXPECT_EQ(d.trailLength, 5);
     EXPECT_EQ(d.trailOpacity, 0.3);
 
-    const CursorSettings s{true, CursorType::hand, 2.25, CursorMovementStyle::tension, false, "#00FF00", 3, 0.5,
-                           true, 12, 0.75};
+    const CursorSettings s{
+        true, CursorType::hand, 2.25, CursorMovementStyle::tension, false, "#00FF00", 3, 0.5, true, 12, 0.75};
     const ojson j = s;
-    EXPECT_EQ(j.dump(), R"({"enabled":true,"cursorType":"Hand","cursorSize":2.25,"movementStyle":"Tension",)"
-                        R"("clickHighlightEnabled":false,"clickHighlightColor":"#00FF00","clickHighlightScale":3.0,)"
-                        R"("clickHighlightDuration":0.5,"trailEnabled":true,"trailLength":12,"trailOpacity":0.75})");
+    EXPECT_EQ(j.dump(),
+              R"({"enabled":true,"cursorType":"Hand","cursorSize":2.25,"movementStyle":"Tension",)"
+              R"("clickHighlightEnabled":false,"clickHighlightColor":"#00FF00","clickHighlightScale":3.0,)"
+              R"("clickHighlightDuration":0.5,"trailEnabled":true,"trailLength":12,"trailOpacity":0.75})");
     EXPECT_EQ(j.get<CursorSettings>(), s);
 }
 
@@ -39,9 +40,9 @@ TEST(CursorSettings, EveryKeyIsRequiredAndEnumerationsAreExact) {
         EXPECT_THROW(missing.get<CursorSettings>(), json::DecodeError) << key;
     }
     const std::pair<const char*, ojson> bad[] = {
-        {"cursorType", "arrow"},   {"movementStyle", "tension"}, {"movementStyle", 1},
-        {"trailLength", 5.5},      {"trailLength", "5"},        {"enabled", 0},
-        {"clickHighlightColor", 1}, {"cursorSize", "1.5"},       {"trailOpacity", nullptr},
+        {"cursorType", "arrow"},    {"movementStyle", "tension"}, {"movementStyle", 1},
+        {"trailLength", 5.5},       {"trailLength", "5"},         {"enabled", 0},
+        {"clickHighlightColor", 1}, {"cursorSize", "1.5"},        {"trailOpacity", nullptr},
     };
     for (const auto& [key, value] : bad) {
         ojson j = good;

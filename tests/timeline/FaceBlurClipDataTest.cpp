@@ -1,5 +1,7 @@
 #include "timeline/FaceBlurClipData.h"
 
+#include "core/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 using namespace zavoro::timeline;
@@ -15,7 +17,8 @@ constexpr const char* kTrackB = "AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE";
 ojson validFaceBlur() {
     return ojson::parse(std::string(R"({"blurRadius": 30, "mosaicSize": 16, "mode": "Mosaic", "shape": "Box",
         "sourceClipId": "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee", "originalVideoSize": [0, 0],
-        "faces": [")") + kTrackA + R"(", [{"time": 0.5, "bounds": [[0.25, 0.5], [0.5, 0.25]]}]]})");
+        "faces": [")") + kTrackA +
+                        R"(", [{"time": 0.5, "bounds": [[0.25, 0.5], [0.5, 0.25]]}]]})");
 }
 
 } // namespace
@@ -46,8 +49,10 @@ TEST(FaceBlurClipDataJson, WritesFacesAsAFlatArray) {
     d.faces[QUuid(QString(kTrackB))] = {};
     j = d;
     ASSERT_EQ(j["faces"].size(), 4u);
-    for (std::size_t i : {0u, 2u}) EXPECT_TRUE(j["faces"][i].is_string());
-    for (std::size_t i : {1u, 3u}) EXPECT_TRUE(j["faces"][i].is_array());
+    for (std::size_t i : {0u, 2u})
+        EXPECT_TRUE(j["faces"][i].is_string());
+    for (std::size_t i : {1u, 3u})
+        EXPECT_TRUE(j["faces"][i].is_array());
     EXPECT_EQ(j.get<FaceBlurClipData>(), d);
 }
 

@@ -1,5 +1,7 @@
 #include "timeline/FaceCenterClipData.h"
 
+#include "core/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 using namespace zavoro::timeline;
@@ -23,8 +25,8 @@ TEST(FaceCenterClipDataJson, ReadsWritesAndKeepsValuesUnchanged) {
 
 TEST(FaceCenterClipDataJson, RejectsBadPayloads) {
     const std::vector<std::pair<std::string, ojson>> changes = {
-        {"easing", "Spring"}, {"easing", "smooth"}, {"isAutoDetected", nullptr},
-        {"isAutoDetected", 1}, {"offsetX", "0"},    {"animationDuration", nullptr},
+        {"easing", "Spring"},  {"easing", "smooth"}, {"isAutoDetected", nullptr},
+        {"isAutoDetected", 1}, {"offsetX", "0"},     {"animationDuration", nullptr},
     };
     for (const auto& [key, value] : changes) {
         SCOPED_TRACE(key + " = " + value.dump());
@@ -40,5 +42,6 @@ TEST(FaceCenterClipDataJson, RejectsBadPayloads) {
 TEST(FaceCenterClipData, MoveTakesAtLeastTheShortestDuration) {
     EXPECT_DOUBLE_EQ((FaceCenterClipData{0, 0, 0.1, Easing::linear, false}).moveDuration(), 0.18);
     EXPECT_DOUBLE_EQ((FaceCenterClipData{0, 0, 0.5, Easing::linear, false}).moveDuration(), 0.5);
-    for (auto e : allFaceCenterEasings) EXPECT_EQ(faceCenterEasingFromRaw(rawValue(e)), e);
+    for (auto e : allFaceCenterEasings)
+        EXPECT_EQ(faceCenterEasingFromRaw(rawValue(e)), e);
 }

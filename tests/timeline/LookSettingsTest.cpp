@@ -15,7 +15,8 @@ using ojson = nlohmann::ordered_json;
 TEST(BackgroundSettings, RawValuesAreExact) {
     EXPECT_EQ(backgroundTypeFromRawValue("Image"), BackgroundType::image);
     EXPECT_FALSE(backgroundTypeFromRawValue("image"));
-    for (BackgroundType t : allBackgroundTypes) EXPECT_EQ(backgroundTypeFromRawValue(rawValue(t)), t);
+    for (BackgroundType t : allBackgroundTypes)
+        EXPECT_EQ(backgroundTypeFromRawValue(rawValue(t)), t);
     EXPECT_EQ(patternTypeFromRawValue("Dots"), BackgroundSettings::PatternType::dots);
     EXPECT_FALSE(patternTypeFromRawValue("dots"));
     EXPECT_EQ(BackgroundSettings().type, BackgroundType::image);

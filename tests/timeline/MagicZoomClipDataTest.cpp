@@ -26,7 +26,8 @@ MagicZoomClipData sampleClip() {
 
 std::vector<std::string> keysOf(const ojson& j) {
     std::vector<std::string> keys;
-    for (const auto& [key, value] : j.items()) keys.push_back(key);
+    for (const auto& [key, value] : j.items())
+        keys.push_back(key);
     return keys;
 }
 
@@ -35,9 +36,10 @@ std::vector<std::string> keysOf(const ojson& j) {
 TEST(MagicZoomClipDataJson, RoundTripWithEveryKeyInOrder) {
     const MagicZoomClipData d = sampleClip();
     const ojson j = d;
-    EXPECT_EQ(keysOf(j), (std::vector<std::string>{"zoomEvents", "defaultZoomScale", "animationDuration", "easeType"}));
-    EXPECT_EQ(keysOf(j["zoomEvents"][0]),
-              (std::vector<std::string>{"id", "timestamp", "targetPoint", "zoomScale", "duration", "eventType"}));
+    EXPECT_EQ(keysOf(j),
+              (std::vector<std::string>{"zoomEvents", "defaultZoomScale", "animationDuration", "easeType"}));
+    EXPECT_EQ(keysOf(j["zoomEvents"][0]), (std::vector<std::string>{"id", "timestamp", "targetPoint",
+                                                                    "zoomScale", "duration", "eventType"}));
     EXPECT_EQ(j["easeType"], "Spring");
     EXPECT_EQ(j["zoomEvents"][0]["eventType"], "Drag");
     EXPECT_EQ(j["zoomEvents"][0]["targetPoint"].dump(), "[0.25,0.75]");

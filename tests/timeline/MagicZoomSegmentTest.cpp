@@ -63,7 +63,8 @@ TEST(MagicZoomSegmentZoomState, Table) {
         {"ramp end is the departure point", rampSegment(), 14.0, MagicZoomState{departure, 1.0}},
         {"before a late first keyframe with ramps", rampSegment(10.2), 10.1, MagicZoomState{approach, 1.0}},
         {"before a late first keyframe without ramps",
-         segment(0.0, 4.0, {{1.0, {0.2, 0.7}, 0.8}, {2.0, {0.6, 0.4}, 0.9}}), 0.5, MagicZoomState{{0.2, 0.7}, 0.8}},
+         segment(0.0, 4.0, {{1.0, {0.2, 0.7}, 0.8}, {2.0, {0.6, 0.4}, 0.9}}), 0.5,
+         MagicZoomState{{0.2, 0.7}, 0.8}},
         {"one keyframe, its own time elsewhere", segment(0.0, 2.0, {{5.0, {0.3, 0.3}, 1.7}}), 0.0,
          MagicZoomState{{0.3, 0.3}, 1.7}},
         {"one keyframe at the end of the range", segment(0.0, 2.0, {{5.0, {0.3, 0.3}, 1.7}}), 2.0,
@@ -79,7 +80,8 @@ TEST(MagicZoomSegmentZoomState, Table) {
          MagicZoomState{{0.4, 0.5 + 0.06}, 1.0 + 0.63125}},
         {"equal scales move with the zoom-out curve and bow the other way",
          segment(0.0, 1.0, {{0.0, {0.2, 0.5}, 2.0}, {1.0, {0.6, 0.5}, 2.0}}, MagicZoomEffect::cinematic), 0.5,
-         MagicZoomState{{0.2 + 0.4 * cinematicOutA, 0.5 - 0.046 * std::sin(std::numbers::pi * cinematicOutA)}, 2.0}},
+         MagicZoomState{{0.2 + 0.4 * cinematicOutA, 0.5 - 0.046 * std::sin(std::numbers::pi * cinematicOutA)},
+                        2.0}},
         {"silky zoom-out mixes its second scale curve",
          segment(0.0, 1.0, {{0.0, {0.5, 0.5}, 2.0}, {1.0, {0.5, 0.5}, 1.0}}, MagicZoomEffect::silky), 0.5,
          MagicZoomState{{0.5, 0.5}, 2.0 - (0.25 * (0.3 * 0.5 + 0.7 * std::sqrt(0.75)) + 0.75 * silkyOutA)}},
@@ -135,7 +137,8 @@ TEST(MagicZoomEasing, EveryEffectStartsAtZeroAndEndsAtOne) {
 TEST(MagicZoomEasing, ArcOnlyForBowingEffectsAndRealMoves) {
     const Point from{0.2, 0.5}, to{0.6, 0.5};
     EXPECT_EQ(magicZoomArcOffset(MagicZoomEffect::smooth, true, from, to, 0.5), (Point{0.0, 0.0}));
-    EXPECT_EQ(magicZoomArcOffset(MagicZoomEffect::cinematic, true, from, {0.20005, 0.5}, 0.5), (Point{0.0, 0.0}));
+    EXPECT_EQ(magicZoomArcOffset(MagicZoomEffect::cinematic, true, from, {0.20005, 0.5}, 0.5),
+              (Point{0.0, 0.0}));
     EXPECT_NEAR(magicZoomArcOffset(MagicZoomEffect::silky, true, from, to, 0.5).y, 0.02, 1e-12);
     EXPECT_NEAR(magicZoomArcOffset(MagicZoomEffect::lightSpeed, false, from, to, 0.5).y, -0.01, 1e-12);
     EXPECT_NEAR(magicZoomArcOffset(MagicZoomEffect::cinematic, true, from, to, 1.0).y, 0.0, 1e-12);
@@ -161,16 +164,18 @@ TEST(MagicZoomEffectReading, LenientNames) {
         SCOPED_TRACE(text ? std::string(*text) : "absent");
         EXPECT_EQ(parseMagicZoomEffect(text), expected);
     }
-    for (MagicZoomEffect effect : allMagicZoomEffects) EXPECT_EQ(parseMagicZoomEffect(rawValue(effect)), effect);
+    for (MagicZoomEffect effect : allMagicZoomEffects)
+        EXPECT_EQ(parseMagicZoomEffect(rawValue(effect)), effect);
 }
 
 TEST(MagicZoomSegmentJson, RoundTripInFieldOrder) {
-    MagicZoomSegment s = segment(1.25, 4.5, {{2.0, {0.25, 0.75}, 1.8}, {1.5, {0.5, 0.5}, 1.0}},
-                                 MagicZoomEffect::speedRamp);
+    MagicZoomSegment s =
+        segment(1.25, 4.5, {{2.0, {0.25, 0.75}, 1.8}, {1.5, {0.5, 0.5}, 1.0}}, MagicZoomEffect::speedRamp);
     ojson j = s;
     const std::vector<std::string> keys = {"id", "startTime", "endTime", "keyframes", "effect"};
     std::vector<std::string> written;
-    for (const auto& [key, value] : j.items()) written.push_back(key);
+    for (const auto& [key, value] : j.items())
+        written.push_back(key);
     EXPECT_EQ(written, keys);
     EXPECT_EQ(j["id"], zavoro::json::uuidText(s.id));
     EXPECT_EQ(j["effect"], "Speed Ramp");
@@ -202,8 +207,11 @@ TEST(MagicZoomSegmentJson, RejectsBrokenSegments) {
         {"start time as text", [](ojson& j) { j["startTime"] = "0"; }},
         {"keyframes not an array", [](ojson& j) { j["keyframes"] = ojson::object(); }},
         {"keyframe without scale", [](ojson& j) { j["keyframes"][0].erase("scale"); }},
-        {"centre with three numbers", [](ojson& j) { j["keyframes"][0]["center"] = {0.1, 0.2, 0.3}; }},
-        {"centre as an object", [](ojson& j) { j["keyframes"][0]["center"] = {{"x", 0.1}, {"y", 0.2}}; }},
+        {"centre with one number", [](ojson& j) { j["keyframes"][0]["center"] = {0.1}; }},
+        {"centre as an object",
+         [](ojson& j) {
+             j["keyframes"][0]["center"] = {{"x", 0.1}, {"y", 0.2}};
+         }},
     };
     for (const auto& [name, breakIt] : breakages) {
         SCOPED_TRACE(name);

@@ -1,5 +1,7 @@
 #include "timeline/ShapeClipData.h"
 
+#include "core/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 using namespace zavoro::timeline;
@@ -31,7 +33,8 @@ TEST(ShapeClipDataJson, RoundTripKeepsKeyOrderAndAlpha) {
     const auto d = validShape().get<ShapeClipData>();
     const ojson j = d;
     std::vector<std::string> keys;
-    for (const auto& item : j.items()) keys.push_back(item.key());
+    for (const auto& item : j.items())
+        keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"shapeType", "position", "size", "rotation", "fillColor",
                                               "strokeColor", "strokeWidth", "cornerRadius", "opacity"}));
     EXPECT_EQ(j["fillColor"], "#FF000080");
@@ -50,8 +53,12 @@ TEST(ShapeClipDataJson, UnreadableColoursTakeFallbacks) {
 
 TEST(ShapeClipDataJson, RejectsBadPayloads) {
     const std::vector<std::pair<std::string, ojson>> changes = {
-        {"shapeType", "roundedRect"}, {"shapeType", "rectangle"}, {"position", ojson::parse("[0.5]")},
-        {"size", "200x100"},          {"rotation", nullptr},      {"fillColor", 255},
+        {"shapeType", "roundedRect"},
+        {"shapeType", "rectangle"},
+        {"position", ojson::parse("[0.5]")},
+        {"size", "200x100"},
+        {"rotation", nullptr},
+        {"fillColor", 255},
         {"opacity", "1"},
     };
     for (const auto& [key, value] : changes) {

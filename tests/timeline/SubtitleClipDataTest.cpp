@@ -1,5 +1,7 @@
 #include "timeline/SubtitleClipData.h"
 
+#include "core/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 using namespace zavoro::timeline;
@@ -9,7 +11,8 @@ using SC = SubtitleClipData;
 namespace {
 
 ojson minimalSubtitle() {
-    return ojson::parse(R"({"text": "Hello  big\nworld", "font": "Inter", "fontSize": 30, "fontWeight": "bold",
+    return ojson::parse(
+        R"({"text": "Hello  big\nworld", "font": "Inter", "fontSize": 30, "fontWeight": "bold",
         "textColor": "#FFFFFF", "backgroundColor": "#000000", "backgroundOpacity": 0.5, "position": "Top"})");
 }
 
@@ -19,7 +22,9 @@ SubtitleClipData withWords(std::vector<SubtitleWord> words) {
     return d;
 }
 
-SubtitleWord word(double start, double end) { return {"w", start, end, false}; }
+SubtitleWord word(double start, double end) {
+    return {"w", start, end, false};
+}
 
 void expectTransition(const std::optional<SubtitleWordTransition>& t, std::size_t current, std::size_t next,
                       double progress) {
@@ -46,9 +51,9 @@ TEST(SubtitleClipDataJson, MissingOptionalKeysTakeDefaults) {
     EXPECT_EQ(d.position, SC::SubtitlePosition::top);
 
     ojson nulls = minimalSubtitle();
-    for (const char* key : {"words", "highlightColor", "animationEnabled", "animationType", "shadowColor",
-                            "shadowRadius", "shadowOffsetX", "shadowOffsetY", "backgroundCornerRadius",
-                            "backgroundPadding"})
+    for (const char* key :
+         {"words", "highlightColor", "animationEnabled", "animationType", "shadowColor", "shadowRadius",
+          "shadowOffsetX", "shadowOffsetY", "backgroundCornerRadius", "backgroundPadding"})
         nulls[key] = nullptr;
     EXPECT_EQ(nulls.get<SubtitleClipData>(), d);
 }
@@ -68,13 +73,20 @@ TEST(SubtitleClipDataJson, UnreadableColoursFallBackPerField) {
 
 TEST(SubtitleClipDataJson, RejectsBadPayloads) {
     const std::vector<std::pair<std::string, ojson>> changes = {
-        {"text", nullptr},         {"font", 3},
-        {"fontSize", "24"},        {"fontWeight", nullptr},
-        {"textColor", nullptr},    {"backgroundColor", 0},
-        {"backgroundOpacity", nullptr}, {"position", "bottom"},
-        {"position", "Middle"},    {"animationType", "DropIn"},
-        {"animationEnabled", "yes"}, {"shadowRadius", "8"},
-        {"words", "Hello"},        {"words", ojson::parse(R"([{"text": "Hi", "startTime": 0, "endTime": 1}])")},
+        {"text", nullptr},
+        {"font", 3},
+        {"fontSize", "24"},
+        {"fontWeight", nullptr},
+        {"textColor", nullptr},
+        {"backgroundColor", 0},
+        {"backgroundOpacity", nullptr},
+        {"position", "bottom"},
+        {"position", "Middle"},
+        {"animationType", "DropIn"},
+        {"animationEnabled", "yes"},
+        {"shadowRadius", "8"},
+        {"words", "Hello"},
+        {"words", ojson::parse(R"([{"text": "Hi", "startTime": 0, "endTime": 1}])")},
     };
     for (const auto& [key, value] : changes) {
         SCOPED_TRACE(key + " = " + value.dump());
@@ -97,14 +109,16 @@ TEST(SubtitleClipDataJson, RoundTripWritesAllKeysAndKeepsClearColours) {
     d.animationType = SC::SubtitleAnimationType::dropIn;
     const ojson j = d;
     std::vector<std::string> keys;
-    for (const auto& item : j.items()) keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "text", "words", "font", "fontSize", "fontWeight", "textColor", "highlightColor",
-                        "backgroundColor", "backgroundOpacity", "position", "animationEnabled", "animationType",
-                        "shadowColor", "shadowRadius", "shadowOffsetX", "shadowOffsetY", "backgroundCornerRadius",
-                        "backgroundPadding"}));
+    for (const auto& item : j.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"text", "words", "font", "fontSize", "fontWeight", "textColor",
+                                              "highlightColor", "backgroundColor", "backgroundOpacity",
+                                              "position", "animationEnabled", "animationType", "shadowColor",
+                                              "shadowRadius", "shadowOffsetX", "shadowOffsetY",
+                                              "backgroundCornerRadius", "backgroundPadding"}));
     EXPECT_EQ(j["animationType"], "Drop In");
-    EXPECT_EQ(j["words"][0], ojson::parse(R"({"text": "Timed", "startTime": 0.1, "endTime": 0.4, "isHighlighted": true})"));
+    EXPECT_EQ(j["words"][0],
+              ojson::parse(R"({"text": "Timed", "startTime": 0.1, "endTime": 0.4, "isHighlighted": true})"));
     const auto back = j.get<SubtitleClipData>();
     EXPECT_EQ(back, d);
     EXPECT_EQ(back.backgroundColor, SC::clear); // the new payload's clear box stays clear
@@ -129,7 +143,8 @@ TEST(SubtitleClipData, ActiveWordAndTransitionOfUntimedWords) {
         double time;
         std::optional<std::size_t> active;
     };
-    for (const Case& c : {Case{0.0, 0}, Case{0.49, 0}, Case{0.5, 1}, Case{1.99, 3}, Case{2.0, std::nullopt}}) {
+    for (const Case& c :
+         {Case{0.0, 0}, Case{0.49, 0}, Case{0.5, 1}, Case{1.99, 3}, Case{2.0, std::nullopt}}) {
         SCOPED_TRACE(c.time);
         EXPECT_EQ(d.activeWordIndex(c.time, 2.0), c.active);
     }
@@ -195,7 +210,8 @@ TEST(SubtitleClipData, DropInProgress) {
     EXPECT_EQ(at(4.12, 3).progress, 1.0);
 
     d.animationType = SC::SubtitleAnimationType::highlight;
-    for (const auto& drop : d.dropInProgress(0.0, 8.0)) EXPECT_EQ(drop.progress, 1.0);
+    for (const auto& drop : d.dropInProgress(0.0, 8.0))
+        EXPECT_EQ(drop.progress, 1.0);
     EXPECT_TRUE(withWords({}).dropInProgress(1.0, 2.0).empty());
 }
 
@@ -220,6 +236,15 @@ TEST(SubtitleClipData, StylePresetsAndMatching) {
     d.fontSize += 0.6;
     EXPECT_FALSE(d.matchesStyle(SC::SubtitleStyle::background));
 
+    // Projects saved before colours kept their alpha stored a clear box or shadow as "#000000".
+    for (auto style : {SC::SubtitleStyle::dropshadow, SC::SubtitleStyle::background}) {
+        SubtitleClipData preset = SC::forText("Some caption");
+        preset.applyStyle(style);
+        ojson older = preset;
+        older[style == SC::SubtitleStyle::background ? "shadowColor" : "backgroundColor"] = "#000000";
+        EXPECT_TRUE(older.get<SubtitleClipData>().matchesStyle(style));
+    }
+
     SubtitleClipData shadow = SC::forText("x");
     shadow.shadowOffsetX = 3;
     shadow.applyStyle(SC::SubtitleStyle::highlighted);
@@ -231,13 +256,31 @@ TEST(SubtitleClipData, StylePresetsAndMatching) {
 
 TEST(SubtitleClipData, FontWeightFromName) {
     const std::pair<const char*, FontWeight> cases[] = {
-        {"ultralight", FontWeight::ultraLight}, {"Thin", FontWeight::thin},         {"light", FontWeight::light},
-        {"regular", FontWeight::regular},       {"MEDIUM", FontWeight::medium},     {"semibold", FontWeight::semibold},
-        {"Bold", FontWeight::bold},             {"heavy", FontWeight::heavy},       {"black", FontWeight::black},
-        {"extra bold", FontWeight::semibold},   {"", FontWeight::semibold},
+        {"ultralight", FontWeight::ultraLight},
+        {"Thin", FontWeight::thin},
+        {"light", FontWeight::light},
+        {"regular", FontWeight::regular},
+        {"MEDIUM", FontWeight::medium},
+        {"semibold", FontWeight::semibold},
+        {"Bold", FontWeight::bold},
+        {"heavy", FontWeight::heavy},
+        {"black", FontWeight::black},
+        {"extra bold", FontWeight::semibold},
+        {"", FontWeight::semibold},
     };
     for (const auto& [name, weight] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(fontWeightFromName(name), weight);
     }
+}
+
+TEST(SubtitleClipData, TimesOutsideAnyWordNeverGiveAnIndexOutsideTheList) {
+    const SubtitleClipData d = SC::forText("one two three");
+    for (double t :
+         {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(d.activeWordIndex(t, 3.0));
+        EXPECT_FALSE(d.wordTransition(t, 3.0));
+    }
+    EXPECT_FALSE(d.activeWordIndex(1.0, std::numeric_limits<double>::quiet_NaN()));
 }

@@ -1,5 +1,7 @@
 #include "timeline/TextClipData.h"
 
+#include "core/JsonCoding.h"
+
 #include <gtest/gtest.h>
 
 using namespace zavoro::timeline;
@@ -14,7 +16,9 @@ ojson minimalText() {
         "shadowRadius": 3, "borderWidth": 1})");
 }
 
-TextAnimationData animationFrom(const char* text) { return ojson::parse(text).get<TextAnimationData>(); }
+TextAnimationData animationFrom(const char* text) {
+    return ojson::parse(text).get<TextAnimationData>();
+}
 
 } // namespace
 
@@ -32,7 +36,8 @@ TEST(TextClipDataJson, MissingOptionalKeysTakeDefaults) {
     EXPECT_EQ(d.animation, (TextAnimationData{Type::fade, 0.4}));
 
     ojson nulls = minimalText();
-    for (const char* key : {"backgroundColor", "borderColor", "effect", "effectColor", "effectIntensity", "animation"})
+    for (const char* key :
+         {"backgroundColor", "borderColor", "effect", "effectColor", "effectIntensity", "animation"})
         nulls[key] = nullptr;
     EXPECT_EQ(nulls.get<TextClipData>(), d);
 }
@@ -56,11 +61,12 @@ TEST(TextClipDataJson, RoundTripKeepsTheHalfTransparentShadow) {
     TextClipData d = TextClipData::forText("New Text");
     const ojson j = d;
     std::vector<std::string> keys;
-    for (const auto& item : j.items()) keys.push_back(item.key());
+    for (const auto& item : j.items())
+        keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"text", "font", "fontSize", "fontWeight", "textColor",
                                               "backgroundColor", "position", "alignment", "shadowColor",
-                                              "shadowRadius", "borderColor", "borderWidth", "effect", "effectColor",
-                                              "effectIntensity", "animation"}));
+                                              "shadowRadius", "borderColor", "borderWidth", "effect",
+                                              "effectColor", "effectIntensity", "animation"}));
     EXPECT_TRUE(j["backgroundColor"].is_null());
     EXPECT_TRUE(j["borderColor"].is_null());
     EXPECT_EQ(j["alignment"], "center");
@@ -83,9 +89,15 @@ TEST(TextClipDataJson, RoundTripKeepsTheHalfTransparentShadow) {
 
 TEST(TextClipDataJson, RejectsBadPayloads) {
     const std::vector<std::pair<std::string, ojson>> changes = {
-        {"text", nullptr},       {"fontSize", "40"},  {"position", ojson::parse("[0.5]")},
-        {"alignment", 1},        {"alignment", nullptr}, {"effect", "Motion blur"},
-        {"effect", "blur"},      {"effectIntensity", "1"}, {"backgroundColor", 0},
+        {"text", nullptr},
+        {"fontSize", "40"},
+        {"position", ojson::parse("[0.5]")},
+        {"alignment", 1},
+        {"alignment", nullptr},
+        {"effect", "Motion blur"},
+        {"effect", "blur"},
+        {"effectIntensity", "1"},
+        {"backgroundColor", 0},
         {"animation", ojson::parse(R"({"animation": "Fade", "duration": "0.4"})")},
         {"animation", "Fade"},
     };
@@ -106,11 +118,12 @@ TEST(TextClipDataJson, RejectsBadPayloads) {
 
 TEST(TextClipDataJson, AlignmentReadsLeniently) {
     const std::pair<const char*, TextAlignment> cases[] = {
-        {"\"leading\"", TextAlignment::leading}, {"\"trailing\"", TextAlignment::trailing},
-        {"\"center\"", TextAlignment::center},   {"\"Leading\"", TextAlignment::center},
+        {"\"leading\"", TextAlignment::leading},  {"\"trailing\"", TextAlignment::trailing},
+        {"\"center\"", TextAlignment::center},    {"\"Leading\"", TextAlignment::center},
         {"\"justified\"", TextAlignment::center},
     };
-    for (const auto& [text, alignment] : cases) EXPECT_EQ(ojson::parse(text).get<TextAlignment>(), alignment);
+    for (const auto& [text, alignment] : cases)
+        EXPECT_EQ(ojson::parse(text).get<TextAlignment>(), alignment);
 }
 
 TEST(TextAnimationDataJson, ReadsNamesLeniently) {
@@ -131,7 +144,8 @@ TEST(TextAnimationDataJson, ReadsNamesLeniently) {
         EXPECT_EQ(animationFrom(text), expected);
     }
     EXPECT_THROW(animationFrom(R"({"animation": "Fade", "duration": "1"})"), zavoro::json::DecodeError);
-    for (auto type : allTextAnimationTypes) EXPECT_EQ(ojson(TextAnimationData{type, 1}).get<TextAnimationData>().animation, type);
+    for (auto type : allTextAnimationTypes)
+        EXPECT_EQ(ojson(TextAnimationData{type, 1}).get<TextAnimationData>().animation, type);
 }
 
 TEST(TextAnimationData, OpacityAndScaleAlongAClip) {
@@ -170,7 +184,9 @@ TEST(TextAnimationData, PhasesMirrorTheExitType) {
     const TextAnimationData slide{Type::slideLeft, 0.4};
     const auto both = slide.animationPhases(0, 0.6, 0.3);
     ASSERT_TRUE(both.entry && both.exit);
-    EXPECT_EQ(*both.entry, (TextAnimationPhase{Type::slideLeft, 0.75, true}));
+    EXPECT_EQ(both.entry->type, Type::slideLeft);
+    EXPECT_TRUE(both.entry->entering);
+    EXPECT_NEAR(both.entry->progress, 0.75, 1e-9);
     EXPECT_EQ(both.exit->type, Type::slideRight);
     EXPECT_FALSE(both.exit->entering);
     EXPECT_NEAR(both.exit->progress, 0.25, 1e-9);

@@ -23,7 +23,8 @@ const char* kBaseDocument = R"({"tracks": [], "duration": 12.5, "currentTime": 3
 
 // Sets each key of `patch` on `target` (replacing the whole value); a null removes the key.
 void patchKeys(ojson& target, const char* patch) {
-    for (const auto& [key, value] : ojson::parse(patch).items()) {
+    const ojson changes = ojson::parse(patch);
+    for (const auto& [key, value] : changes.items()) {
         if (value.is_null())
             target.erase(key);
         else
@@ -42,8 +43,12 @@ struct DocumentCase {
     std::function<void(const EditorTimeline&)> check = {};
 };
 
-const EditorClip& firstClip(const EditorTimeline& t) { return t.tracks.at(0).clips.at(0); }
-const ClipData& payload(const EditorTimeline& t) { return firstClip(t).clipData; }
+const EditorClip& firstClip(const EditorTimeline& t) {
+    return t.tracks.at(0).clips.at(0);
+}
+const ClipData& payload(const EditorTimeline& t) {
+    return firstClip(t).clipData;
+}
 
 const DocumentCase kCases[] = {
     // The timeline and track objects.
@@ -91,7 +96,8 @@ const DocumentCase kCases[] = {
          EXPECT_EQ(t.tracks[0].clips[0].duration, -1.0);
          EXPECT_EQ(t.tracks[0].clips[1].name, "a");
      }},
-    {"unknown keys are ignored", Expect::reads, R"({"extra": [1, 2]})", R"({"extra": {}})", R"({"extra": 1})"},
+    {"unknown keys are ignored", Expect::reads, R"({"extra": [1, 2]})", R"({"extra": {}})",
+     R"({"extra": 1})"},
     {"no zoom", Expect::rejected, "{}", "{}", R"({"zoom": null})"},
     {"no currentTime", Expect::rejected, "{}", "{}", R"({"currentTime": null})"},
     {"duration as text", Expect::rejected, "{}", "{}", R"({"duration": "12"})"},
@@ -101,7 +107,8 @@ const DocumentCase kCases[] = {
     {"track kind in other letter case", Expect::rejected, "{}", R"({"type": "video"})", "{}"},
     {"track kind with other spacing", Expect::rejected, "{}", R"({"type": "Face  Blur"})", "{}"},
     {"track id not a UUID", Expect::rejected, "{}", R"({"id": "track-1"})", "{}"},
-    {"track id in braces", Expect::rejected, "{}", R"({"id": "{A1B2C3D4-0000-4000-8000-000000000001}"})", "{}"},
+    {"track id in braces", Expect::rejected, "{}", R"({"id": "{A1B2C3D4-0000-4000-8000-000000000001}"})",
+     "{}"},
 
     // Clip keys that may be missing.
     {"clip with only the required keys", Expect::defaults,
@@ -128,7 +135,9 @@ const DocumentCase kCases[] = {
     {"colour of five digits", Expect::defaults, R"({"color": "#FFFFF"})", "{}", "{}",
      [](const EditorTimeline& t) { EXPECT_EQ(firstClip(t).color, Color::standardPurple()); }},
     {"colour with alpha", Expect::reads, R"({"color": "#FF000080"})", "{}", "{}",
-     [](const EditorTimeline& t) { EXPECT_EQ(firstClip(t).color, (Color{1, 0, 0, 128 / 255.0})); }},
+     [](const EditorTimeline& t) {
+         EXPECT_EQ(firstClip(t).color, (Color{1, 0, 0, 128 / 255.0}));
+     }},
     {"no colour", Expect::rejected, R"({"color": null})", "{}", "{}"},
     {"colour as a number", Expect::rejected, R"({"color": 255})", "{}", "{}"},
     {"no name", Expect::rejected, R"({"name": null})", "{}", "{}"},
@@ -142,12 +151,12 @@ const DocumentCase kCases[] = {
      R"({"clipData": {"type": "video", "url": "file:///a.mov", "thumbnails": ["AAAA"]}})", "{}", "{}",
      [](const EditorTimeline& t) { EXPECT_FALSE(payload(t).get<VideoClipData>()->thumbnails); }},
     {"payload keys of other kinds are ignored", Expect::reads,
-     R"({"clipData": {"type": "video", "url": "file:///a.mov", "audioData": 5, "blurData": "x"}})", "{}", "{}",
-     [](const EditorTimeline& t) { EXPECT_EQ(payload(t).type(), ClipType::video); }},
+     R"({"clipData": {"type": "video", "url": "file:///a.mov", "audioData": 5, "blurData": "x"}})", "{}",
+     "{}", [](const EditorTimeline& t) { EXPECT_EQ(payload(t).type(), ClipType::video); }},
     {"clip tag as track kind", Expect::rejected, R"({"clipData": {"type": "Video", "url": "file:///a.mov"}})",
      "{}", "{}"},
-    {"unknown clip tag", Expect::rejected, R"({"clipData": {"type": "sticker", "url": "file:///a.mov"}})", "{}",
-     "{}"},
+    {"unknown clip tag", Expect::rejected, R"({"clipData": {"type": "sticker", "url": "file:///a.mov"}})",
+     "{}", "{}"},
     {"video without url", Expect::rejected, R"({"clipData": {"type": "video"}})", "{}", "{}"},
     {"video with empty url", Expect::rejected, R"({"clipData": {"type": "video", "url": ""}})", "{}", "{}"},
     {"video url not a URL", Expect::rejected, R"({"clipData": {"type": "video", "url": "http://a b/%zz"}})",
@@ -169,7 +178,9 @@ const DocumentCase kCases[] = {
     {"malformed audioData falls back to the older form", Expect::reads,
      R"({"clipData": {"type": "audio", "url": "file:///old.m4a", "audioData": {"url": "file:///new.m4a"}}})",
      "{}", "{}",
-     [](const EditorTimeline& t) { EXPECT_EQ(payload(t).get<AudioClipData>()->url, QUrl("file:///old.m4a")); }},
+     [](const EditorTimeline& t) {
+         EXPECT_EQ(payload(t).get<AudioClipData>()->url, QUrl("file:///old.m4a"));
+     }},
     {"audioData read first", Expect::reads,
      R"({"clipData": {"type": "audio", "url": "file:///old.m4a", "audioData": {"url": "file:///new.m4a",
         "baseVolume": 0.5, "volumeAutomation": [], "isCutSilenceSegment": true}}})",
@@ -209,23 +220,32 @@ const DocumentCase kCases[] = {
      R"({"effects": [{"id": "00000000-0000-4000-8000-0000000000AA", "type": "Zoom", "startTime": 2,
         "duration": 4}]})",
      "{}", "{}"},
-    {"transition zoomIn", Expect::reads, R"({"inTransition": {"type": "zoomIn", "duration": 0.5}})", "{}", "{}",
+    {"transition zoomIn", Expect::reads, R"({"inTransition": {"type": "zoomIn", "duration": 0.5}})", "{}",
+     "{}",
      [](const EditorTimeline& t) {
          EXPECT_EQ(firstClip(t).inTransition, (VideoTransition{TransitionType::zoomOutIn, 0.5}));
      }},
-    {"transition zoomOut", Expect::reads, R"({"outTransition": {"type": "zoomOut", "duration": 1}})", "{}", "{}",
+    {"transition zoomOut", Expect::reads, R"({"outTransition": {"type": "zoomOut", "duration": 1}})", "{}",
+     "{}",
      [](const EditorTimeline& t) { EXPECT_EQ(firstClip(t).outTransition->type, TransitionType::zoomOutIn); }},
     {"transition in other letter case", Expect::defaults,
      R"({"outTransition": {"type": "SlideLeft", "duration": 1}})", "{}", "{}",
-     [](const EditorTimeline& t) { EXPECT_EQ(firstClip(t).outTransition->type, TransitionType::crossDissolve); }},
-    {"unknown transition word", Expect::defaults, R"({"outTransition": {"type": "wipe", "duration": 1}})", "{}",
-     "{}",
-     [](const EditorTimeline& t) { EXPECT_EQ(firstClip(t).outTransition->type, TransitionType::crossDissolve); }},
-    {"transition kind as a number", Expect::rejected, R"({"outTransition": {"type": 1, "duration": 1}})", "{}",
-     "{}"},
+     [](const EditorTimeline& t) {
+         EXPECT_EQ(firstClip(t).outTransition->type, TransitionType::crossDissolve);
+     }},
+    {"unknown transition word", Expect::defaults, R"({"outTransition": {"type": "wipe", "duration": 1}})",
+     "{}", "{}",
+     [](const EditorTimeline& t) {
+         EXPECT_EQ(firstClip(t).outTransition->type, TransitionType::crossDissolve);
+     }},
+    {"transition kind as a number", Expect::rejected, R"({"outTransition": {"type": 1, "duration": 1}})",
+     "{}", "{}"},
     {"transition without duration", Expect::rejected, R"({"inTransition": {"type": "slideUp"}})", "{}", "{}"},
-    {"audio fade", Expect::reads, R"({"audioFade": {"fadeInDuration": 0.5, "fadeOutDuration": 2}})", "{}", "{}",
-     [](const EditorTimeline& t) { EXPECT_EQ(firstClip(t).audioFade, (AudioFadeEffect{0.5, 2.0})); }},
+    {"audio fade", Expect::reads, R"({"audioFade": {"fadeInDuration": 0.5, "fadeOutDuration": 2}})", "{}",
+     "{}",
+     [](const EditorTimeline& t) {
+         EXPECT_EQ(firstClip(t).audioFade, (AudioFadeEffect{0.5, 2.0}));
+     }},
     {"audio fade with only a fade-in", Expect::rejected, R"({"audioFade": {"fadeInDuration": 0.5}})", "{}",
      "{}"},
 };
@@ -263,7 +283,8 @@ void runCase(const DocumentCase& c) {
 }
 
 TEST(TimelineDocumentTest, CorpusReadsRejectsAndFallsBack) {
-    for (const auto& c : kCases) runCase(c);
+    for (const auto& c : kCases)
+        runCase(c);
 
     // The clip's own look: every key required, its texts read unchecked.
     const std::string oddRatio = clipLook(R"({"videoAspectRatio": "16:9 ", "videoBorderColorHex": ""})");

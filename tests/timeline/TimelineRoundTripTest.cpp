@@ -1,4 +1,5 @@
 #include "timeline/EditorTimeline.h"
+#include "timeline/EditorTool.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@ using ojson = nlohmann::ordered_json;
 namespace {
 
 // A colour on the 8-bit grid, which hex text keeps exactly.
-Color bytes(int r, int g, int b, int a = 255) { return {r / 255.0, g / 255.0, b / 255.0, a / 255.0}; }
+Color bytes(int r, int g, int b, int a = 255) {
+    return {r / 255.0, g / 255.0, b / 255.0, a / 255.0};
+}
 
 EditorClip clipOf(ClipData data, double start) {
     EditorClip c;
@@ -60,7 +63,8 @@ EditorTimeline everyKind() {
         ClipData::blur(blur),
         ClipData::faceBlur(faces),
         ClipData::cameraPosition(CameraPositionClipData::forCameraPosition(7)),
-        ClipData::faceCenter(FaceCenterClipData{0.25, -0.5, 0.4, FaceCenterClipData::FaceCenterEasing::smooth, true}),
+        ClipData::faceCenter(
+            FaceCenterClipData{0.25, -0.5, 0.4, FaceCenterClipData::FaceCenterEasing::smooth, true}),
         ClipData::cameraOnly(CameraOnlyClipData{}),
         ClipData::cameraZoom(cameraZoom),
         ClipData::videoZoom(videoZoom),
@@ -103,7 +107,8 @@ ojson encodedJson(const EditorTimeline& t) {
 
 std::vector<std::string> keysOf(const ojson& j) {
     std::vector<std::string> keys;
-    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    for (auto it = j.begin(); it != j.end(); ++it)
+        keys.push_back(it.key());
     return keys;
 }
 
@@ -123,8 +128,9 @@ TEST(TimelineRoundTripTest, EveryClipKindReadsBackEqual) {
 TEST(TimelineRoundTripTest, DefaultPayloadsSettleAfterOneSave) {
     EditorTimeline t;
     EditorTrack track;
-    track.clips = {clipOf(ClipData::video(QUrl("file:///a.mov")), 0), clipOf(ClipData::text(TextClipData{}), 1),
-                   clipOf(ClipData::subtitle(SubtitleClipData{}), 2), clipOf(ClipData::shape(ShapeClipData{}), 3)};
+    track.clips = {
+        clipOf(ClipData::video(QUrl("file:///a.mov")), 0), clipOf(ClipData::text(TextClipData{}), 1),
+        clipOf(ClipData::subtitle(SubtitleClipData{}), 2), clipOf(ClipData::shape(ShapeClipData{}), 3)};
     t.tracks = {track};
     const auto first = t.encode();
     ASSERT_TRUE(first.hasValue());
@@ -212,12 +218,15 @@ TEST(TimelineRoundTripTest, NumbersThatAreNotFiniteFailTheWholeEncoding) {
 }
 
 TEST(TimelineRoundTripTest, KindNamesAndLenientTransitionNames) {
-    for (auto type : allTrackTypes) EXPECT_EQ(trackTypeFromRaw(rawValue(type)), type);
+    for (auto type : allTrackTypes)
+        EXPECT_EQ(trackTypeFromRaw(rawValue(type)), type);
     EXPECT_EQ(trackTypeFromRaw("Vuzev Adaz"), TrackType::magicZoom);
     EXPECT_EQ(trackTypeFromRaw("vuzev adaz"), std::nullopt);
     EXPECT_EQ(displayName(ClipType::videoZoom), "Main Video Zoom");
     EXPECT_EQ(clipOf(ClipData::magicZoom({}), 0).typeDisplayName(), "Vuzev Adaz");
     EXPECT_EQ(clipTypeFromRaw("Video"), std::nullopt);
+    EXPECT_EQ(editorToolFromRaw("Vuzev Adaz"), EditorTool::magicZoom);
+    EXPECT_EQ(editorToolFromRaw("select"), std::nullopt);
 
     EXPECT_EQ(transitionTypeFromRaw("zoomIn"), std::nullopt);
     EXPECT_EQ(parseTransitionType("zoomIn"), TransitionType::zoomOutIn);
@@ -228,7 +237,9 @@ TEST(TimelineRoundTripTest, KindNamesAndLenientTransitionNames) {
     }
 }
 
-double linear(double x) { return x; }
+double linear(double x) {
+    return x;
+}
 
 TEST(ClipEffectTest, ZoomRampsHoldAndEnd) {
     const ClipEffect effect{QUuid::createUuid(), ClipEffectType::zoom, 2, 4, 1.5};
@@ -241,7 +252,8 @@ TEST(ClipEffectTest, ZoomRampsHoldAndEnd) {
                         {effect, 3.0, 1.5},      {effect, 4.0, 1.5},      {effect, 5.0, 1.5},
                         {effect, 5.5, 1.25},     {effect, 6.0, 1.0},      {shortEffect, 0.25, 1.5},
                         {shortEffect, 0.5, 2.0}, {shortEffect, 0.75, 1.5}};
-    for (const auto& r : rows) EXPECT_DOUBLE_EQ(r.e.zoomFactor(r.t, linear), r.factor) << r.t;
+    for (const auto& r : rows)
+        EXPECT_DOUBLE_EQ(r.e.zoomFactor(r.t, linear), r.factor) << r.t;
     EXPECT_EQ(effect.rampDuration(), 1.0);
     EXPECT_EQ(shortEffect.rampDuration(), 0.5);
     ClipEffect other = effect;

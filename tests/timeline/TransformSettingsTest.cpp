@@ -34,8 +34,18 @@ TEST(TransformSettings, CameraPositionNumbers) {
     const struct {
         std::int64_t number;
         Point point;
-    } table[] = {{1, {0, 1}},   {2, {0.5, 1}},   {3, {1, 1}}, {4, {0, 0.5}}, {5, {0.5, 0.5}}, {6, {1, 0.5}},
-                 {7, {0, 0}},   {8, {0.5, 0}},   {9, {1, 0}}, {0, {1, 1}},   {10, {1, 1}},    {-1, {1, 1}},
+    } table[] = {{1, {0, 1}},
+                 {2, {0.5, 1}},
+                 {3, {1, 1}},
+                 {4, {0, 0.5}},
+                 {5, {0.5, 0.5}},
+                 {6, {1, 0.5}},
+                 {7, {0, 0}},
+                 {8, {0.5, 0}},
+                 {9, {1, 0}},
+                 {0, {1, 1}},
+                 {10, {1, 1}},
+                 {-1, {1, 1}},
                  {std::numeric_limits<std::int64_t>::min(), {1, 1}}};
     for (const auto& row : table) {
         EXPECT_EQ(TransformSettings::cameraPointForPosition(row.number), row.point) << row.number;

@@ -27,7 +27,14 @@ std::int64_t fromMediaTime(const MediaTime& t, AVRational tb) {
                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
 }
 
+void quietLogging() {
+    // FFmpeg's own log lines may name files; every failure reaches the caller as an AvError.
+    static const bool once = (av_log_set_level(AV_LOG_FATAL), true);
+    (void)once;
+}
+
 Expected<InputPtr, AvError> openInput(const QString& path) {
+    quietLogging();
     if (path.isEmpty() || !files::isRegularFile(path))
         return unexpected(makeError(AvErrorCode::notRegularFile, path, QStringLiteral("not a regular local file")));
     AVDictionary* opts = nullptr;
@@ -207,6 +214,40 @@ AVColorRange toAv(ColorRange r) {
     default: return AVCOL_RANGE_UNSPECIFIED;
     }
 }
+
+SwsPtr makeScaler(int srcW, int srcH, AVPixelFormat srcFmt, int dstW, int dstH, AVPixelFormat dstFmt, int threads) {
+    SwsPtr sws(sws_alloc_context());
+    if (!sws) return {};
+    av_opt_set_int(sws.get(), "srcw", srcW, 0);
+    av_opt_set_int(sws.get(), "srch", srcH, 0);
+    av_opt_set_int(sws.get(), "src_format", srcFmt, 0);
+    av_opt_set_int(sws.get(), "dstw", dstW, 0);
+    av_opt_set_int(sws.get(), "dsth", dstH, 0);
+    av_opt_set_int(sws.get(), "dst_format", dstFmt, 0);
+    av_opt_set_int(sws.get(), "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(sws.get(), "threads", threads, 0);
+    if (sws_init_context(sws.get(), nullptr, nullptr) < 0) return {};
+    return sws;
+}
+
+namespace {
+void keepAlive(void*, std::uint8_t*) {}
+} // namespace
+
+FramePtr wrapPlane(std::uint8_t* data, int lineSize, int width, int height, AVPixelFormat fmt) {
+    FramePtr f = makeFrame();
+    if (!f) return f;
+    f->buf[0] = av_buffer_create(data, static_cast<size_t>(lineSize) * height, keepAlive, nullptr, 0);
+    if (!f->buf[0]) return {};
+    f->data[0] = data;
+    f->linesize[0] = lineSize;
+    f->width = width;
+    f->height = height;
+    f->format = fmt;
+    return f;
+}
+
+int scaleFrame(SwsContext* sws, AVFrame* dst, const AVFrame* src) { return sws_scale_frame(sws, dst, src); }
 
 const int* swsCoefficients(AVColorSpace matrix, int height) {
     switch (matrix) {

@@ -56,6 +56,9 @@ inline PacketPtr makePacket() { return PacketPtr(av_packet_alloc()); }
 AvError makeError(AvErrorCode code, const QString& path, int ffmpegCode);
 AvError makeError(AvErrorCode code, const QString& path, const QString& detail);
 
+// Keeps FFmpeg's own log lines off standard error (once per process).
+void quietLogging();
+
 // Opens a local regular file for demuxing with the "file" protocol only and reads its
 // stream parameters.
 Expected<InputPtr, AvError> openInput(const QString& path);
@@ -75,6 +78,15 @@ AVColorRange toAv(ColorRange r);
 
 // The swscale coefficient table for a YUV matrix (BT.709 when unspecified at HD sizes).
 const int* swsCoefficients(AVColorSpace matrix, int height);
+
+// A scaler that splits its work over `threads` threads (0: one per core); use it with
+// scaleFrame(). Null when the conversion is not supported.
+SwsPtr makeScaler(int srcW, int srcH, AVPixelFormat srcFmt, int dstW, int dstH, AVPixelFormat dstFmt, int threads);
+// Wraps memory the caller keeps alive (a QImage's pixels) as a reference-counted frame
+// plane, so the threaded scaler reads or writes it in place.
+FramePtr wrapPlane(std::uint8_t* data, int lineSize, int width, int height, AVPixelFormat fmt);
+// sws_scale_frame with our error code on failure.
+int scaleFrame(SwsContext* sws, AVFrame* dst, const AVFrame* src);
 
 // Sets the matrix and range of a YUV<->RGB conversion; `yuvIsSource` tells the direction.
 void setSwsColorDetails(SwsContext* sws, bool yuvIsSource, AVColorSpace matrix, AVColorRange range, int height);

@@ -133,8 +133,9 @@ struct MediaWriter::Impl {
     Expected<void, AvError> openVideo(const VideoEncoderSettings& v);
     Expected<void, AvError> openAudio(const AudioEncoderSettings& a);
     Expected<void, AvError> encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame);
-    Expected<void, AvError> sendVideo(const std::uint8_t* const* data, const int* lines, int w, int h,
-                                      AVPixelFormat fmt, AVColorSpace srcMatrix, AVColorRange srcRange,
+    // A picture given either as a decoded frame or as one packed plane (`data`, `lines`).
+    Expected<void, AvError> sendVideo(const AVFrame* srcFrame, const std::uint8_t* const* data, const int* lines,
+                                      int w, int h, AVPixelFormat fmt, AVColorSpace srcMatrix, AVColorRange srcRange,
                                       MediaTime time);
     Expected<void, AvError> drainFifo(bool all);
 };
@@ -247,7 +248,7 @@ Expected<void, AvError> MediaWriter::Impl::openAudio(const AudioEncoderSettings&
 }
 
 Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& settings) {
-    av_log_set_level(AV_LOG_ERROR);
+    detail::quietLogging();
     if (!settings.video && !settings.audio)
         return unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path, QStringLiteral("no stream to write")));
     if (settings.video && (settings.container == ContainerFormat::m4a || settings.container == ContainerFormat::caf))
@@ -296,9 +297,9 @@ Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream*
     }
 }
 
-Expected<void, AvError> MediaWriter::Impl::sendVideo(const std::uint8_t* const* data, const int* lines, int w, int h,
-                                                    AVPixelFormat fmt, AVColorSpace srcMatrix, AVColorRange srcRange,
-                                                    MediaTime time) {
+Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, const std::uint8_t* const* data,
+                                                    const int* lines, int w, int h, AVPixelFormat fmt,
+                                                    AVColorSpace srcMatrix, AVColorRange srcRange, MediaTime time) {
     if (!venc) return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("no video stream")));
     if (done) return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("already finished")));
     const std::int64_t pts = detail::fromMediaTime(time, venc->time_base);
@@ -310,7 +311,7 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const std::uint8_t* const* 
     if (w - c->width == 1) srcW = c->width;
     if (h - c->height == 1) srcH = c->height;
     if (!sws || swsW != srcW || swsH != srcH || swsFmt != fmt) {
-        sws.reset(sws_getContext(srcW, srcH, fmt, c->width, c->height, c->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        sws = detail::makeScaler(srcW, srcH, fmt, c->width, c->height, c->pix_fmt, c->width * c->height >= 640 * 360 ? 0 : 1);
         if (!sws) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), QStringLiteral("unsupported picture format")));
         const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
         const bool srcRgb = desc && (desc->flags & AV_PIX_FMT_FLAG_RGB);
@@ -325,7 +326,19 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const std::uint8_t* const* 
     }
     int rc = av_frame_make_writable(vframe.get());
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
-    sws_scale(sws.get(), data, lines, 0, srcH, vframe->data, vframe->linesize);
+    if (srcFrame && (srcFrame->width != srcW || srcFrame->height != srcH)) {
+        detail::FramePtr cropped(av_frame_clone(srcFrame)); // shares the planes
+        if (!cropped) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+        cropped->width = srcW;
+        cropped->height = srcH;
+        rc = detail::scaleFrame(sws.get(), vframe.get(), cropped.get());
+    } else if (srcFrame) {
+        rc = detail::scaleFrame(sws.get(), vframe.get(), srcFrame);
+    } else {
+        detail::FramePtr wrapped = detail::wrapPlane(const_cast<std::uint8_t*>(data[0]), lines[0], srcW, srcH, fmt);
+        rc = wrapped ? detail::scaleFrame(sws.get(), vframe.get(), wrapped.get()) : AVERROR(ENOMEM);
+    }
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     vframe->pts = pts;
     vframe->color_primaries = c->color_primaries;
     vframe->color_trc = c->color_trc;
@@ -354,14 +367,14 @@ Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime t
     if (image.isNull()) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
     const std::uint8_t* data[4] = {image.constBits(), nullptr, nullptr, nullptr};
     const int lines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    return d_->sendVideo(data, lines, image.width(), image.height(), fmt, AVCOL_SPC_RGB, AVCOL_RANGE_JPEG, time);
+    return d_->sendVideo(nullptr, data, lines, image.width(), image.height(), fmt, AVCOL_SPC_RGB, AVCOL_RANGE_JPEG, time);
 }
 
 Expected<void, AvError> MediaWriter::writeVideo(const VideoFrame& frame, MediaTime time) {
     const AVFrame* f = detail::FrameAccess::frame(frame);
     if (!f) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
-    return d_->sendVideo(f->data, f->linesize, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->colorspace,
-                         f->color_range, time);
+    return d_->sendVideo(f, f->data, f->linesize, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                         f->colorspace, f->color_range, time);
 }
 
 Expected<void, AvError> MediaWriter::Impl::drainFifo(bool all) {

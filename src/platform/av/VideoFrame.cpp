@@ -2,6 +2,8 @@
 
 #include "platform/av/FfmpegSupport.h"
 
+#include <vector>
+
 namespace zavoro::av {
 
 struct VideoFrame::Impl {
@@ -73,9 +75,26 @@ struct ImageConverter::Impl {
     int srcW = 0, srcH = 0, srcFmt = -1, dstW = 0, dstH = 0;
     AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
     AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
+    int poolSize = 0;
+    std::vector<QImage> pool;
+    size_t nextVictim = 0;
+
+    QImage picture(int w, int h) {
+        for (QImage& img : pool)
+            if (img.isDetached() && img.width() == w && img.height() == h) return img;
+        QImage fresh(w, h, QImage::Format_RGBA8888);
+        if (poolSize <= 0 || fresh.isNull()) return fresh;
+        if (int(pool.size()) < poolSize) {
+            pool.push_back(fresh);
+        } else {
+            pool[nextVictim] = fresh;
+            nextVictim = (nextVictim + 1) % pool.size();
+        }
+        return fresh;
+    }
 };
 
-ImageConverter::ImageConverter() : d_(std::make_unique<Impl>()) {}
+ImageConverter::ImageConverter(int poolSize) : d_(std::make_unique<Impl>()) { d_->poolSize = poolSize; }
 ImageConverter::~ImageConverter() = default;
 ImageConverter::ImageConverter(ImageConverter&&) noexcept = default;
 ImageConverter& ImageConverter::operator=(ImageConverter&&) noexcept = default;
@@ -88,8 +107,10 @@ QImage ImageConverter::convert(const VideoFrame& frame, QSize size) {
     Impl& d = *d_;
     if (!d.sws || d.srcW != f->width || d.srcH != f->height || d.srcFmt != f->format || d.dstW != dw ||
         d.dstH != dh || d.matrix != f->colorspace || d.range != f->color_range) {
-        d.sws.reset(sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), dw, dh,
-                                   AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        // Large pictures are converted on several threads; small ones on this one.
+        const int threads = dw * dh >= 640 * 360 ? 0 : 1;
+        d.sws = detail::makeScaler(f->width, f->height, static_cast<AVPixelFormat>(f->format), dw, dh,
+                                   AV_PIX_FMT_RGBA, threads);
         if (!d.sws) return {};
         const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
         if (desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB))
@@ -102,11 +123,12 @@ QImage ImageConverter::convert(const VideoFrame& frame, QSize size) {
         d.matrix = f->colorspace;
         d.range = f->color_range;
     }
-    QImage image(dw, dh, QImage::Format_RGBA8888);
+    QImage image = d.picture(dw, dh);
     if (image.isNull()) return {};
-    std::uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(d.sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride) <= 0) return {};
+    // The pool's copy shares the pixels; write through constBits so nothing is detached.
+    detail::FramePtr dst = detail::wrapPlane(const_cast<std::uint8_t*>(image.constBits()),
+                                             static_cast<int>(image.bytesPerLine()), dw, dh, AV_PIX_FMT_RGBA);
+    if (!dst || detail::scaleFrame(d.sws.get(), dst.get(), f) < 0) return {};
     return image;
 }
 

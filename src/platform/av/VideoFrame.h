@@ -48,7 +48,9 @@ private:
 // Converts frames to RGBA images, keeping the scaler between frames of one size.
 class ImageConverter {
 public:
-    ImageConverter();
+    // With `poolSize` > 0 the converter keeps that many pictures and writes into one the
+    // caller has let go of, instead of allocating a new picture per frame.
+    explicit ImageConverter(int poolSize = 0);
     ~ImageConverter();
     ImageConverter(ImageConverter&&) noexcept;
     ImageConverter& operator=(ImageConverter&&) noexcept;

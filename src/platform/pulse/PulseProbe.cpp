@@ -54,12 +54,14 @@ SourceSupport probeSources(int timeoutMs) {
     };
 
     if (!context || pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        result.error = QStringLiteral("Cannot reach the sound server: %1")
-                           .arg(QString::fromUtf8(pa_strerror(context ? pa_context_errno(context) : PA_ERR_INTERNAL)));
+        result.error =
+            QStringLiteral("Cannot reach the sound server: %1")
+                .arg(QString::fromUtf8(pa_strerror(context ? pa_context_errno(context) : PA_ERR_INTERNAL)));
     } else if (!runUntil([&] { return pa_context_get_state(context) == PA_CONTEXT_READY; })) {
         result.error = QStringLiteral("Cannot reach the sound server: %1")
-                           .arg(clock.elapsed() >= timeoutMs ? QStringLiteral("no answer")
-                                                             : QString::fromUtf8(pa_strerror(pa_context_errno(context))));
+                           .arg(clock.elapsed() >= timeoutMs
+                                    ? QStringLiteral("no answer")
+                                    : QString::fromUtf8(pa_strerror(pa_context_errno(context))));
     } else {
         result.serverReachable = true;
         Listing listing;

@@ -7,9 +7,9 @@ namespace zavoro::platform::pulse {
 
 struct SourceSupport {
     bool serverReachable = false;
-    int sourceCount = 0;        // every capture source, monitors of outputs included
-    int microphoneCount = 0;    // sources that are not monitors of an output
-    QString error;              // what failed, when the server could not be asked
+    int sourceCount = 0;     // every capture source, monitors of outputs included
+    int microphoneCount = 0; // sources that are not monitors of an output
+    QString error;           // what failed, when the server could not be asked
 };
 
 // Connects to the PulseAudio (or PipeWire-Pulse) server of this session, lists its

@@ -36,14 +36,17 @@ CameraSupport probeCameras(const QString& deviceFolder) {
     CameraSupport result;
     const QDir dir(deviceFolder);
     bool accessDenied = false;
-    for (const QString& name : dir.entryList({QStringLiteral("video*")}, QDir::System | QDir::Files, QDir::Name)) {
+    for (const QString& name :
+         dir.entryList({QStringLiteral("video*")}, QDir::System | QDir::Files, QDir::Name)) {
         const QByteArray path = QFile::encodeName(dir.filePath(name));
-        struct stat st{};
+        struct stat st {};
         if (::stat(path.constData(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
         ++result.devicesFound;
         int why = 0;
-        if (isCaptureDevice(path, &why)) ++result.readable;
-        else if (why == EACCES || why == EPERM) accessDenied = true;
+        if (isCaptureDevice(path, &why))
+            ++result.readable;
+        else if (why == EACCES || why == EPERM)
+            accessDenied = true;
     }
     if (result.usable()) return result;
     if (result.devicesFound == 0)

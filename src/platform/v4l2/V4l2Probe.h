@@ -6,9 +6,9 @@
 namespace zavoro::platform::v4l2 {
 
 struct CameraSupport {
-    int devicesFound = 0;  // video* character devices in the folder
-    int readable = 0;      // of those, opened and reporting video capture
-    QString error;         // why none is usable, when none is
+    int devicesFound = 0; // video* character devices in the folder
+    int readable = 0;     // of those, opened and reporting video capture
+    QString error;        // why none is usable, when none is
 
     bool usable() const { return readable > 0; }
 };

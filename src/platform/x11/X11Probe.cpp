@@ -42,7 +42,8 @@ Connection open(const QString& displayName, int* screen, QString* error) {
 
 xcb_window_t rootWindow(xcb_connection_t* c, int screenNumber) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; it.rem > 0 && i < screenNumber; ++i) xcb_screen_next(&it);
+    for (int i = 0; it.rem > 0 && i < screenNumber; ++i)
+        xcb_screen_next(&it);
     return it.rem > 0 ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
@@ -103,7 +104,8 @@ RawInputSupport probeRawInputEvents(const QString& displayName) {
     Reply<xcb_input_xi_query_version_reply_t> version{
         xcb_input_xi_query_version_reply(c.get(), xcb_input_xi_query_version(c.get(), 2, 2), nullptr)};
     // From 2.1 on, raw events reach every client that selects them, not only a grabbing one.
-    if (!version.p || version.p->major_version < 2 || (version.p->major_version == 2 && version.p->minor_version < 1))
+    if (!version.p || version.p->major_version < 2 ||
+        (version.p->major_version == 2 && version.p->minor_version < 1))
         return result;
 
     const xcb_window_t root = rootWindow(c.get(), screen);

@@ -28,7 +28,9 @@ std::optional<CaptureFilter> captureFilterFromRawValue(QStringView raw);
 // The symbol name of the filter's chip ("square.grid.2x2", "star", ...).
 QString chipSymbol(CaptureFilter filter);
 
-inline size_t qHash(CaptureFilter filter, size_t seed = 0) noexcept { return qHash(rawValue(filter), seed); }
+inline size_t qHash(CaptureFilter filter, size_t seed = 0) noexcept {
+    return qHash(rawValue(filter), seed);
+}
 
 // The calendar the date filters count days and months in: the Gregorian calendar in a time
 // zone. `current()` is the user's, in the system time zone.
@@ -52,6 +54,7 @@ struct CaptureFilterSubject {
 // A boundary the calendar cannot compute makes the date filter match nothing.
 bool matches(CaptureFilter filter, const CaptureFilterSubject& subject, const QDateTime& now,
              const FilterCalendar& calendar);
-bool matches(CaptureFilter filter, const Project& project, const QDateTime& now, const FilterCalendar& calendar);
+bool matches(CaptureFilter filter, const Project& project, const QDateTime& now,
+             const FilterCalendar& calendar);
 
 } // namespace zavoro

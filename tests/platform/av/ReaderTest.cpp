@@ -1,5 +1,6 @@
 #include "platform/av/AudioReader.h"
 #include "platform/av/AvFixtures.h"
+#include "platform/av/BackgroundVideoDecoder.h"
 #include "platform/av/FilterGraph.h"
 #include "platform/av/MediaWriter.h"
 #include "platform/av/VideoReader.h"
@@ -181,4 +182,87 @@ TEST(FilterGraph, CollectsFilterMetadata) {
     ASSERT_FALSE(peak.isEmpty());
     EXPECT_NEAR(peak.toDouble(), 20 * std::log10(0.5), 0.1);
     EXPECT_FALSE(runAudioAnalysis(path, "no_such_filter"));
+}
+
+TEST(BackgroundVideoDecoder, DecodesAheadAndSeeks) {
+    QTemporaryDir dir;
+    const QString path = numberedMovie(dir);
+    ASSERT_FALSE(path.isEmpty());
+    auto decoder = BackgroundVideoDecoder::open(path, {3, true, QSize(16, 16)});
+    ASSERT_TRUE(decoder);
+    for (int i = 0; i < 5; ++i) {
+        auto p = (*decoder)->take();
+        ASSERT_TRUE(p && *p);
+        EXPECT_EQ((*p)->time(), MediaTime(i, 30));
+        EXPECT_EQ((*p)->image.size(), QSize(16, 16));
+    }
+    (*decoder)->seek(MediaTime(17, 30));
+    int expected = 17;
+    for (;;) {
+        auto p = (*decoder)->take();
+        ASSERT_TRUE(p);
+        if (!*p) break;
+        EXPECT_EQ((*p)->time(), MediaTime(expected, 30));
+        EXPECT_NEAR(qRed((*p)->image.pixel(8, 8)), expected * 8, 3);
+        ++expected;
+    }
+    EXPECT_EQ(expected, 30);
+    // Stopping while the queue is full joins the decode thread.
+    (*decoder)->seek(MediaTime::zero());
+    decoder->reset();
+}
+
+TEST(MediaWriter, ReencodesDecodedFramesDirectly) {
+    QTemporaryDir dir;
+    const QString path = numberedMovie(dir);
+    ASSERT_FALSE(path.isEmpty());
+    auto reader = VideoReader::open(path);
+    ASSERT_TRUE(reader);
+    VideoEncoderSettings v;
+    v.codec = VideoCodec::hevc;
+    v.width = 33; // odd: written 32 wide, the last column cropped
+    v.height = 32;
+    v.bitRate = 400000;
+    v.preset = QStringLiteral("ultrafast");
+    const QString out = dir.filePath("copy.mp4");
+    auto w = MediaWriter::create({out, ContainerFormat::mp4, false, v, std::nullopt});
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->videoSize(), QSize(32, 32));
+    for (;;) {
+        auto f = reader->next();
+        ASSERT_TRUE(f);
+        if (!*f) break;
+        ASSERT_TRUE(w->writeVideo(**f, (*f)->time()));
+    }
+    ASSERT_TRUE(w->finish());
+    auto copy = VideoReader::open(out);
+    ASSERT_TRUE(copy);
+    auto f = copy->frameAt(MediaTime(12, 30));
+    ASSERT_TRUE(f && *f);
+    EXPECT_NEAR(greyOf(**f), 12 * 8, 4);
+    EXPECT_EQ(test::probeStream(test::ffprobe(out), "video").value("nb_read_packets").toString(), "30");
+}
+
+// With B-frames and an edit list (ffmpeg's own H.264 in MP4), a seek lands on the very
+// picture that sequential decoding gives at that time.
+TEST(VideoReader, SeekMatchesSequentialDecodingWithBFrames) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bframes.mp4");
+    ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=64x48:rate=25:duration=2", {"-c:v", "libx264", "-g", "10", "-bf", "3"}));
+    auto reader = VideoReader::open(path);
+    ASSERT_TRUE(reader);
+    std::vector<std::pair<MediaTime, QImage>> frames;
+    for (;;) {
+        auto f = reader->next();
+        ASSERT_TRUE(f);
+        if (!*f) break;
+        frames.emplace_back((*f)->time(), (*f)->toImage());
+    }
+    ASSERT_EQ(frames.size(), 50u);
+    for (int i : {37, 3, 49, 11, 10, 0, 24}) {
+        auto f = reader->frameAt(frames[i].first);
+        ASSERT_TRUE(f && *f);
+        EXPECT_EQ((*f)->time(), frames[i].first) << i;
+        EXPECT_EQ((*f)->toImage(), frames[i].second) << i;
+    }
 }

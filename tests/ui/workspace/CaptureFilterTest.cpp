@@ -47,7 +47,10 @@ TEST(CaptureFilter, DateRulesTable) {
     };
     const std::vector<Case> cases = {
         {"start of yesterday", berlin(2024, 5, 14, 0, 0), may15, {F::yesterday, F::week, F::month}},
-        {"last second of yesterday", berlin(2024, 5, 14, 23, 59, 59), may15, {F::yesterday, F::week, F::month}},
+        {"last second of yesterday",
+         berlin(2024, 5, 14, 23, 59, 59),
+         may15,
+         {F::yesterday, F::week, F::month}},
         {"start of today", berlin(2024, 5, 15, 0, 0), may15, {F::week, F::month}},
         {"the day before yesterday", berlin(2024, 5, 13, 23, 59, 59), may15, {F::week, F::month}},
         {"dated after now", berlin(2024, 6, 1, 9, 0), may15, {F::week, F::month}},
@@ -57,10 +60,14 @@ TEST(CaptureFilter, DateRulesTable) {
         {"a second more than a month", berlin(2024, 4, 15, 13, 59, 59), may15, {}},
         {"month back from the 31st is the last of February", berlin(2024, 2, 29, 12, 0), mar31, {F::month}},
         {"and a second earlier is out", berlin(2024, 2, 29, 11, 59, 59), mar31, {}},
-        {"seven days across the clock change keep the clock time", berlin(2024, 3, 26, 12, 30), apr2,
+        {"seven days across the clock change keep the clock time",
+         berlin(2024, 3, 26, 12, 30),
+         apr2,
          {F::week, F::month}},
         {"an hour earlier by the clock is out of the week", berlin(2024, 3, 26, 11, 30), apr2, {F::month}},
-        {"yesterday on the day the clocks changed", berlin(2024, 3, 30, 0, 0), mar31,
+        {"yesterday on the day the clocks changed",
+         berlin(2024, 3, 30, 0, 0),
+         mar31,
          {F::yesterday, F::week, F::month}},
     };
     for (const Case& c : cases) {
@@ -93,7 +100,8 @@ TEST(CaptureFilter, UncomputableBoundaryMatchesNothing) {
 }
 
 TEST(CaptureFilter, RawValuesAndChips) {
-    for (CaptureFilter f : kAllCaptureFilters) EXPECT_EQ(captureFilterFromRawValue(rawValue(f)), f);
+    for (CaptureFilter f : kAllCaptureFilters)
+        EXPECT_EQ(captureFilterFromRawValue(rawValue(f)), f);
     EXPECT_EQ(rawValue(CaptureFilter::week), QStringLiteral("1 Week"));
     EXPECT_EQ(rawValue(CaptureFilter::month), QStringLiteral("1 Month"));
     for (const char* text : {"all", "All ", " All", "", "1 week", "Week"})

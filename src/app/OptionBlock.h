@@ -1,0 +1,29 @@
+#pragma once
+// A block that wraps one piece of content for the editor's settings panels: 12 px of padding,
+// stretched across the available width with the content at the leading edge, on a rounded
+// (10 px) background of the theme's tertiary background colour, recoloured with the theme.
+
+#include <QWidget>
+
+namespace zavoro {
+
+class ThemeManager;
+
+class OptionBlock : public QWidget {
+    Q_OBJECT
+public:
+    // Takes `content` over. With no theme given, the shared one.
+    explicit OptionBlock(QWidget* content, ThemeManager* theme = nullptr, QWidget* parent = nullptr);
+
+    QWidget* content() const { return content_; }
+    QColor backgroundColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* content_;
+    ThemeManager* theme_;
+};
+
+} // namespace zavoro

@@ -1,0 +1,46 @@
+#include "media/BackgroundThumbnail.h"
+
+#include "core/Files.h"
+#include "core/JsonCoding.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::media {
+
+std::optional<QString> makeCustomImageThumbnail(const QString& picturePath, int maxWidth) {
+    if (!files::isRegularFile(picturePath) || maxWidth <= 0) return std::nullopt;
+    QImageReader reader(picturePath);
+    reader.setAutoTransform(true);
+    const QImage source = reader.read();
+    if (source.isNull() || source.width() <= 0 || source.height() <= 0) return std::nullopt;
+
+    const double factor = std::min(static_cast<double>(maxWidth) / source.width(), 1.0);
+    const QSize size(std::max(1, static_cast<int>(std::round(source.width() * factor))),
+                     std::max(1, static_cast<int>(std::round(source.height() * factor))));
+    QImage thumbnail(size, QImage::Format_RGB32);
+    thumbnail.fill(Qt::black);
+    {
+        QPainter painter(&thumbnail);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRect(QPoint(0, 0), size), source);
+    }
+
+    const auto folder = files::privateTempFolder();
+    if (!folder) return std::nullopt;
+    const QString path = *folder + QStringLiteral("/bg_custom_thumb_") + json::uuidQText(QUuid::createUuid()) +
+                         QStringLiteral(".jpg");
+    if (!thumbnail.save(path, "JPEG")) {
+        QFile::remove(path);
+        return std::nullopt;
+    }
+    return path;
+}
+
+} // namespace zavoro::media

@@ -1,0 +1,26 @@
+#pragma once
+// One still picture of a video file at a time, for thumbnails. Blocking: worker threads only.
+
+#include "core/Expected.h"
+#include "platform/av/AvError.h"
+#include "platform/av/MediaInfo.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace zavoro {
+
+struct GrabbedFrame {
+    QImage image;
+    av::DisplayTransform transform; // the track's display transform
+    double duration = NAN;          // seconds; NaN when the file does not say
+};
+
+// The frame shown at `seconds`, turned upright by the track's transform when
+// `applyTransform` is set, and scaled down (never up) to fit `maxSize` keeping its shape.
+Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double seconds, bool applyTransform, QSize maxSize);
+
+// The picture turned by a display transform (its translation ignored).
+QImage applyDisplayTransform(const QImage& image, const av::DisplayTransform& t);
+
+} // namespace zavoro

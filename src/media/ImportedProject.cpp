@@ -1,0 +1,118 @@
+#include "media/ImportedProject.h"
+
+#include "media/FrameGrabber.h"
+#include "media/ThumbnailService.h"
+#include "platform/av/MediaSource.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace zavoro {
+
+QString defaultProjectName() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool isHDRFormat(const av::VideoStreamInfo& track) {
+    if (track.colors.transfer == av::TransferFunction::hlg || track.colors.transfer == av::TransferFunction::pq)
+        return true;
+    if (track.colors.primaries == av::ColorPrimaries::bt2020) return true;
+    return track.codecTag == QLatin1String("hvc1") && track.bitDepth >= 10;
+}
+
+namespace {
+
+QObject* guiContext() { return QCoreApplication::instance(); }
+
+struct ImportFacts {
+    double width = 1920, height = 1080;
+    std::int64_t fps = 30;
+    QString colorMode = QStringLiteral("sdr");
+    double duration = 0;
+};
+
+Expected<ImportFacts, QString> readFacts(const QString& path) {
+    auto info = av::probeMedia(path);
+    if (!info) return unexpected(info.error().description());
+    ImportFacts f;
+    f.duration = info->duration.isValid() ? info->duration.seconds() : 0.0;
+    if (const av::StreamInfo* s = info->firstVideo()) {
+        const av::VideoStreamInfo& v = *s->video;
+        const av::DisplayTransform& t = v.transform;
+        // The stored size turned by the display transform: a quarter turn gives portrait.
+        f.width = std::fabs(t.a * v.width + t.c * v.height);
+        f.height = std::fabs(t.b * v.width + t.d * v.height);
+        const av::Rational rate = v.averageFrameRate.isValid() ? v.averageFrameRate : v.nominalFrameRate;
+        f.fps = static_cast<std::int64_t>(std::round(rate.toDouble()));
+        f.colorMode = isHDRFormat(v) ? QStringLiteral("hdr") : QStringLiteral("sdr");
+    }
+    return f;
+}
+
+} // namespace
+
+QFuture<void> generateProjectThumbnail(const ProjectPtr& project, const QString& videoPath) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    if (!project) {
+        promise->finish();
+        return done;
+    }
+    const QString target = project->folder() + QStringLiteral("/thumbnail.jpg");
+    QtConcurrent::run(QThreadPool::globalInstance(), [videoPath, target] {
+        auto info = av::probeMedia(videoPath);
+        if (!info || !info->duration.isValid()) return false;
+        const double d = info->duration.seconds();
+        const double at = d > 10 ? 5.0 : d * 0.5;
+        auto frame = grabFrame(videoPath, at, true, QSize(640, 360));
+        if (!frame) return false;
+        return writeThumbnailJpeg(frame->image, target, 80);
+    }).then(guiContext(), [project, promise](bool written) {
+        if (written) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+        promise->finish();
+    });
+    return done;
+}
+
+QFuture<ImportResult> createImportedProject(const QString& videoPath, std::optional<QString> name) {
+    auto promise = std::make_shared<QPromise<ImportResult>>();
+    promise->start();
+    QFuture<ImportResult> result = promise->future();
+    const QString absolute = QFileInfo(videoPath).absoluteFilePath();
+    QtConcurrent::run(QThreadPool::globalInstance(), [absolute] { return readFacts(absolute); })
+        .then(guiContext(), [promise, absolute, name](Expected<ImportFacts, QString> facts) {
+            if (!facts) {
+                promise->addResult(ImportResult(unexpected(facts.error())));
+                promise->finish();
+                return;
+            }
+            const QString projectName = name ? *name : QFileInfo(absolute).completeBaseName();
+            ProjectPtr project = Project::make(projectName, 0, QStringLiteral("Imported"), facts->width, facts->height,
+                                               facts->fps, false, QStringLiteral("Vuzev Adaz"));
+            project->setIsImported(true);
+            project->setIsComplete(true);
+            project->setDuration(facts->duration);
+            project->setRecordedColorMode(facts->colorMode);
+            if (auto made = project->createProjectFolder(); !made) {
+                (void)project->deleteProjectFolder();
+                promise->addResult(ImportResult(unexpected(made.error())));
+                promise->finish();
+                return;
+            }
+            project->setMainVideoPath(absolute);
+            generateProjectThumbnail(project, absolute).then(guiContext(), [promise, project] {
+                promise->addResult(ImportResult(project));
+                promise->finish();
+            });
+        });
+    return result;
+}
+
+} // namespace zavoro

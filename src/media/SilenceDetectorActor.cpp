@@ -1,0 +1,126 @@
+#include "media/SilenceDetectorActor.h"
+
+#include "platform/av/AudioReader.h"
+#include "platform/av/MediaSource.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace zavoro {
+
+namespace {
+
+constexpr std::int32_t kNanoseconds = 1'000'000'000;
+
+AnalysisError detectorError(int code, const QString& message) {
+    return {QStringLiteral("SilenceDetector"), code, message};
+}
+
+// Follows loud and quiet windows and collects the silent ranges.
+struct SilenceTracker {
+    float threshold;
+    double minimumDuration;
+    bool lastWasLoud = true;
+    std::optional<av::MediaTime> silenceStart;
+    std::vector<av::MediaTimeRange> ranges;
+
+    void window(int peak, av::MediaTime time) {
+        const float level = static_cast<float>(peak) / 32768.0f;
+        const float db = level > 0 ? 20.0f * std::log10(level) : -INFINITY;
+        const bool silent = threshold > db;
+        if (silent && lastWasLoud) {
+            silenceStart = time;
+        } else if (!silent && !lastWasLoud) {
+            if (silenceStart) {
+                const av::MediaTime duration = time - *silenceStart;
+                if (duration.seconds() >= minimumDuration) ranges.push_back({*silenceStart, duration});
+            }
+            silenceStart.reset();
+        }
+        lastWasLoud = !silent;
+    }
+};
+
+} // namespace
+
+SilenceDetectorActor::SilenceDetectorActor() { pool_.setMaxThreadCount(1); }
+
+SilenceDetectorActor& SilenceDetectorActor::shared() {
+    static SilenceDetectorActor instance;
+    return instance;
+}
+
+QFuture<SilenceResult> SilenceDetectorActor::detectSilence(const QString& path, float thresholdDb,
+                                                           double minimumDuration, double allowance) {
+    return QtConcurrent::run(&pool_, [=] { return detectSilenceNow(path, thresholdDb, minimumDuration, allowance); });
+}
+
+SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float thresholdDb, double minimumDuration,
+                                                     double allowance) {
+    auto info = av::probeMedia(path);
+    if (!info) return unexpected(AnalysisError::fromAv(info.error()));
+    if (!info->firstAudio()) return std::vector<av::MediaTimeRange>{};
+
+    auto reader = av::AudioReader::open(path, {0, 0, av::SampleFormat::s16});
+    if (!reader) return unexpected(detectorError(-1, QStringLiteral("Failed to start reading asset")));
+    const int channels = reader->outputFormat().channels;
+    const double rate = reader->outputFormat().sampleRate > 0 ? reader->outputFormat().sampleRate : 48000.0;
+    const int windowFrames = std::max(1, static_cast<int>(std::floor(0.05 * rate)));
+
+    SilenceTracker tracker{thresholdDb, minimumDuration};
+    // Windows run over the stream as a whole, across chunk boundaries.
+    int inWindow = 0;
+    int peak = 0;
+    av::MediaTime windowTime;
+    av::MediaTime streamEnd = av::MediaTime::zero();
+    for (;;) {
+        auto chunk = reader->next();
+        if (!chunk) {
+            // Never report what was not read as silent.
+            return unexpected(detectorError(-2, QStringLiteral("Failed to read audio: ") + chunk.error().description()));
+        }
+        if (!*chunk) break;
+        const av::AudioChunk& c = **chunk;
+        const auto* samples = reinterpret_cast<const std::int16_t*>(c.data.constData());
+        const double chunkStart = c.time.seconds();
+        for (int f = 0; f < c.frames; ++f) {
+            if (inWindow == 0) windowTime = av::MediaTime::fromSeconds(chunkStart + f / rate, kNanoseconds);
+            const std::int16_t* frame = samples + std::ptrdiff_t(f) * channels;
+            for (int ch = 0; ch < channels; ++ch) peak = std::max(peak, std::abs(int(frame[ch])));
+            if (++inWindow == windowFrames) {
+                tracker.window(peak, windowTime);
+                inWindow = 0;
+                peak = 0;
+            }
+        }
+        streamEnd = c.time + av::MediaTime(c.frames, static_cast<std::int32_t>(rate));
+    }
+    if (inWindow > 0) tracker.window(peak, windowTime);
+
+    const av::MediaTime duration = info->duration.isValid() ? info->duration : streamEnd;
+    if (!tracker.lastWasLoud && tracker.silenceStart) {
+        const av::MediaTime length = duration - *tracker.silenceStart;
+        if (length.seconds() >= minimumDuration) tracker.ranges.push_back({*tracker.silenceStart, length});
+    }
+    return shrinkSilenceRanges(tracker.ranges, duration, allowance);
+}
+
+std::vector<av::MediaTimeRange> shrinkSilenceRanges(const std::vector<av::MediaTimeRange>& ranges,
+                                                    av::MediaTime duration, double allowance) {
+    std::vector<av::MediaTimeRange> out;
+    const av::MediaTime pad = av::MediaTime::fromSecondsRounded(allowance, 600);
+    for (const av::MediaTimeRange& r : ranges) {
+        const av::MediaTime s = r.start + pad;
+        const av::MediaTime e = r.end() - pad;
+        if (!(s < e)) continue;
+        const av::MediaTime s2 = s <= av::MediaTime::zero() ? av::MediaTime::zero() : s;
+        const av::MediaTime e2 = duration.isValid() && duration < e ? duration : e;
+        if (s2 < e2) out.push_back({s2, e2 - s2});
+    }
+    return out;
+}
+
+} // namespace zavoro

@@ -1,0 +1,52 @@
+#include "media/BackgroundThumbnail.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using zavoro::media::makeCustomImageThumbnail;
+
+namespace {
+QString writePicture(const QTemporaryDir& dir, const QString& name, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+} // namespace
+
+TEST(BackgroundThumbnail, ScalesDownNeverUpAndNamesEachFileAnew) {
+    QTemporaryDir dir;
+    struct Case {
+        QSize picture;
+        QSize thumbnail;
+    };
+    for (const Case& c : {Case{{1600, 900}, {400, 225}}, Case{{300, 300}, {300, 300}}}) {
+        const QString picture = writePicture(dir, QStringLiteral("p.png"), c.picture);
+        const auto first = makeCustomImageThumbnail(picture, 400);
+        const auto second = makeCustomImageThumbnail(picture, 400);
+        ASSERT_TRUE(first && second);
+        EXPECT_NE(*first, *second);
+        EXPECT_TRUE(QFileInfo(*first).fileName().startsWith(QStringLiteral("bg_custom_thumb_")));
+        EXPECT_TRUE(first->endsWith(QStringLiteral(".jpg")));
+        const QImage made(*first);
+        EXPECT_EQ(made.size(), c.thumbnail);
+        QFile::remove(*first);
+        QFile::remove(*second);
+    }
+}
+
+TEST(BackgroundThumbnail, UnreadablePictureGivesNothing) {
+    QTemporaryDir dir;
+    QFile bad(dir.filePath(QStringLiteral("bad.png")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    EXPECT_FALSE(makeCustomImageThumbnail(bad.fileName(), 400));
+    EXPECT_FALSE(makeCustomImageThumbnail(dir.filePath(QStringLiteral("missing.png")), 400));
+    EXPECT_FALSE(makeCustomImageThumbnail(dir.path(), 400));
+}

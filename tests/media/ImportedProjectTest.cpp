@@ -1,0 +1,128 @@
+#include "media/ImportedProject.h"
+#include "media/MediaFixtures.h"
+#include "platform/av/AvFixtures.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+
+namespace {
+ImportResult import(const QString& path, std::optional<QString> name = std::nullopt) {
+    QFuture<ImportResult> f = createImportedProject(path, name);
+    EXPECT_TRUE(test::waitUntil([&] { return f.isFinished(); }, 20000));
+    return f.result();
+}
+} // namespace
+
+TEST(ImportedProject, ReadsARotatedVideo) {
+    test::ScopedXdgHome home;
+    QTemporaryDir dir;
+    const QString path = test::writeVideo(dir.filePath("demo.final.mov"), 64, 32, 45, 30,
+                                          [](int) { return test::halves(64, 32); }, 90);
+    ASSERT_FALSE(path.isEmpty());
+    ImportResult r = import(path);
+    ASSERT_TRUE(r) << r.error().toStdString();
+    const Project& p = **r;
+    EXPECT_EQ(p.name(), "demo.final");
+    EXPECT_EQ(p.displayName(), "Imported");
+    EXPECT_EQ(p.displayId(), 0u);
+    EXPECT_EQ(p.resolutionWidth(), 32);
+    EXPECT_EQ(p.resolutionHeight(), 64);
+    EXPECT_EQ(p.fps(), 30);
+    EXPECT_EQ(p.recordedColorMode(), "sdr");
+    EXPECT_TRUE(p.isImported());
+    EXPECT_TRUE(p.isComplete());
+    EXPECT_FALSE(p.magicZoomEnabled());
+    EXPECT_EQ(p.zoomMode(), "Vuzev Adaz");
+    EXPECT_EQ(p.recordingType(), "screen");
+    EXPECT_NEAR(p.duration(), 1.5, 0.05);
+    EXPECT_EQ(p.mainVideoPath(), QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(p.folder()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(p.folder() + "/project.json"));
+    ASSERT_EQ(p.thumbnailPath(), "thumbnail.jpg");
+    QImage thumb(p.folder() + "/thumbnail.jpg");
+    ASSERT_EQ(thumb.size(), QSize(32, 64)); // upright, never scaled up
+    EXPECT_TRUE(test::isRed(thumb.pixelColor(28, 32)));
+
+    // A second import of the same file is a second project.
+    ImportResult again = import(path, QStringLiteral("Named"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)->name(), "Named");
+    EXPECT_NE((*again)->id(), p.id());
+    EXPECT_NE((*again)->folder(), p.folder());
+}
+
+TEST(ImportedProject, AudioOnlyHdrAndFrameRates) {
+    test::ScopedXdgHome home;
+    QTemporaryDir dir;
+    const QString audio = dir.filePath("voice.m4a");
+    ASSERT_TRUE(test::makeLavfi(audio, "sine=d=2", {"-c:a", "aac"}));
+    ImportResult a = import(audio);
+    ASSERT_TRUE(a);
+    EXPECT_EQ((*a)->resolutionWidth(), 1920);
+    EXPECT_EQ((*a)->resolutionHeight(), 1080);
+    EXPECT_EQ((*a)->fps(), 30);
+    EXPECT_EQ((*a)->recordedColorMode(), "sdr");
+    EXPECT_NEAR((*a)->duration(), 2.0, 0.05);
+    EXPECT_FALSE((*a)->thumbnailPath());
+
+    const QString hdr = test::writeVideo(dir.filePath("hdr.mov"), 64, 64, 3, 30, [](int i) { return test::numberedFrame(64, 64, i); },
+                                         0, av::VideoCodec::hevc, av::ColorTags::hdrHlg(), 10);
+    ASSERT_FALSE(hdr.isEmpty());
+    ImportResult h = import(hdr);
+    ASSERT_TRUE(h);
+    EXPECT_EQ((*h)->recordedColorMode(), "hdr");
+
+    for (auto [rate, want] : {std::pair{"30000/1001", 30}, std::pair{"60000/1001", 60}, std::pair{"24000/1001", 24}}) {
+        const QString path = dir.filePath(QStringLiteral("rate%1.mp4").arg(want));
+        ASSERT_TRUE(test::makeLavfi(path, QStringLiteral("testsrc=size=32x32:rate=%1:duration=1").arg(rate),
+                                    {"-c:v", "libx264", "-preset", "ultrafast"}));
+        ImportResult r = import(path);
+        ASSERT_TRUE(r);
+        EXPECT_EQ((*r)->fps(), want) << rate;
+    }
+}
+
+TEST(ImportedProject, HdrTest) {
+    av::VideoStreamInfo v;
+    v.codecTag = "hvc1";
+    v.bitDepth = 10;
+    EXPECT_TRUE(isHDRFormat(v));
+    v.codecTag = "hev1";
+    EXPECT_FALSE(isHDRFormat(v));
+    v.colors.transfer = av::TransferFunction::hlg;
+    v.bitDepth = 8;
+    v.codecTag = "avc1";
+    EXPECT_TRUE(isHDRFormat(v));
+    v.colors = {};
+    v.colors.primaries = av::ColorPrimaries::bt2020;
+    EXPECT_TRUE(isHDRFormat(v));
+    v.colors = {};
+    v.colors.transfer = av::TransferFunction::pq;
+    EXPECT_TRUE(isHDRFormat(v));
+}
+
+TEST(ImportedProject, UnreadableFileMakesNoProject) {
+    test::ScopedXdgHome home;
+    QTemporaryDir dir;
+    const QString before = Project::projectsDirectory();
+    const int count = QDir(before).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    for (const QString& path : {dir.filePath("missing.mov"), dir.path(), QStringLiteral("/dev/zero")}) {
+        ImportResult r = import(path);
+        ASSERT_FALSE(r) << path.toStdString();
+        EXPECT_TRUE(r.error().contains(QFileInfo(path).fileName())) << r.error().toStdString();
+    }
+    EXPECT_EQ(QDir(before).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), count);
+}
+
+TEST(ImportedProject, DefaultName) {
+    const QString name = defaultProjectName();
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(name).hasMatch()) << name.toStdString();
+}

@@ -1,0 +1,92 @@
+#include "media/MediaFixtures.h"
+#include "media/ThumbnailGeneratorActor.h"
+#include "media/VideoAnalysisActor.h"
+#include "platform/av/AvFixtures.h"
+#include "support/TempDir.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zavoro;
+using TG = ThumbnailGeneratorActor;
+
+TEST(ThumbnailGenerator, FrameTimeAndOrientationRules) {
+    struct T { double d, at; };
+    for (T t : {T{4, 2}, T{60, 5}, T{10, 5}, T{NAN, 1}, T{INFINITY, 1}, T{0, 1}, T{-3, 1}}) EXPECT_EQ(TG::thumbnailTime(t.d), t.at) << t.d;
+    EXPECT_TRUE(TG::needsManualOrientationFix({1, 0, 0, -1}));
+    EXPECT_TRUE(TG::needsManualOrientationFix({-1, 0, 0, -1}));
+    EXPECT_FALSE(TG::needsManualOrientationFix({0, 1, -1, 0}));
+    EXPECT_FALSE(TG::needsManualOrientationFix({}));
+}
+
+TEST(ThumbnailGenerator, SquareFillsAndCropsTheMiddle) {
+    // A 16:9 picture scaled to 533.3 × 300 loses 116.7 at each side (21.9 % of its width).
+    struct Case { QSize size; double redShare; bool edgeRed; };
+    for (Case c : {Case{{1600, 900}, 0.20, false}, Case{{1600, 900}, 0.25, true}, Case{{900, 1600}, 0.20, false},
+                   Case{{900, 1600}, 0.25, true}}) {
+        QImage img(c.size, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QPainter p(&img);
+        const bool wide = c.size.width() > c.size.height();
+        p.fillRect(wide ? QRectF(0, 0, c.size.width() * c.redShare, c.size.height())
+                        : QRectF(0, 0, c.size.width(), c.size.height() * c.redShare),
+                   Qt::red);
+        p.end();
+        const QImage sq = TG::squareThumbnailNow(img);
+        ASSERT_EQ(sq.size(), QSize(300, 300));
+        const QColor edge = sq.pixelColor(wide ? QPoint(1, 150) : QPoint(150, 1));
+        EXPECT_EQ(edge.red() > 200 && edge.green() < 50, c.edgeRed) << c.size.width() << " " << c.redShare;
+    }
+    EXPECT_TRUE(TG::squareThumbnailNow(QImage()).isNull());
+}
+
+TEST(ThumbnailGenerator, FromVideoTakesTheFrameAtTheRightTimeUpright) {
+    QTemporaryDir dir;
+    // 4 s at 30 per second: the frame at 2 s is number 60.
+    const QString numbered = test::writeVideo(dir.filePath("n.mov"), 64, 36, 120, 30, [](int i) { return test::numberedFrame(64, 36, i); });
+    ASSERT_FALSE(numbered.isEmpty());
+    const QImage t = TG::generateThumbnailNow(numbered);
+    ASSERT_EQ(t.size(), QSize(300, 300));
+    EXPECT_NEAR(qRed(t.pixel(150, 150)), (60 * 8) % 256, 4);
+
+    // Stored landscape with a quarter turn: the red top half ends up on the right.
+    const QString rotated = test::writeVideo(dir.filePath("r.mov"), 64, 32, 5, 30, [](int) { return test::halves(64, 32); }, 90);
+    ASSERT_FALSE(rotated.isEmpty());
+    const QImage r = TG::generateThumbnailNow(rotated);
+    ASSERT_EQ(r.size(), QSize(300, 300));
+    EXPECT_TRUE(test::isBlue(r.pixelColor(20, 150)));
+    EXPECT_TRUE(test::isRed(r.pixelColor(280, 150)));
+
+    // A mirrored track is flipped by hand; a half-turned one turned.
+    const QImage frame = test::halves(64, 32);
+    const QImage flipped = TG::makeSquareThumbnail(frame, true, {1, 0, 0, -1});
+    EXPECT_TRUE(test::isBlue(flipped.pixelColor(150, 20)));
+    const QImage turned = TG::makeSquareThumbnail(frame, true, {-1, 0, 0, -1});
+    EXPECT_TRUE(test::isBlue(turned.pixelColor(150, 20)));
+    EXPECT_TRUE(test::isRed(TG::makeSquareThumbnail(frame, false, {}).pixelColor(150, 20)));
+}
+
+TEST(ThumbnailGenerator, NoVideoNoThumbnailNoFrameRate) {
+    QTemporaryDir dir;
+    const QString audio = dir.filePath("a.wav");
+    ASSERT_TRUE(test::makeLavfi(audio, "sine=d=1", {}));
+    EXPECT_TRUE(TG::generateThumbnailNow(audio).isNull());
+    EXPECT_FALSE(VideoAnalysisActor::measureFrameRateNow(audio));
+    EXPECT_FALSE(VideoAnalysisActor::measureFrameRateNow(dir.filePath("missing.mov")));
+}
+
+TEST(VideoAnalysis, MeasuresTheFrameRateInTheBackground) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ntsc.mp4");
+    ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=32x32:rate=30000/1001:duration=1", {"-c:v", "libx264", "-preset", "ultrafast"}));
+    auto future = VideoAnalysisActor::shared().measureFrameRate(path);
+    auto thumb = ThumbnailGeneratorActor::shared().generateThumbnail(path);
+    ASSERT_TRUE(test::waitUntil([&] { return future.isFinished() && thumb.isFinished(); }, 20000));
+    ASSERT_TRUE(future.result());
+    EXPECT_NEAR(*future.result(), 29.97, 0.01);
+    EXPECT_EQ(thumb.result().size(), QSize(300, 300));
+}
