@@ -5,8 +5,8 @@
 //   bench_av_transcode [seconds]     (default 60)
 
 #include "capture/VideoWriterConfiguration.h"
-#include "platform/av/MediaWriter.h"
 #include "platform/av/BackgroundVideoDecoder.h"
+#include "platform/av/MediaWriter.h"
 #include "services/ChoiceTypes.h"
 
 #include <QCoreApplication>
@@ -37,15 +37,17 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString source = dir.filePath("source.mp4");
     std::printf("making %d s of 1080p30 H.264...\n", seconds);
-    if (!runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds),
-                    "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", source})) {
+    if (!runFfmpeg({"-f", "lavfi", "-i",
+                    QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds), "-c:v",
+                    "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", source})) {
         std::fprintf(stderr, "could not make the source file with ffmpeg\n");
         return 1;
     }
 
     // The settings of a screen recording: H.264, "normal" bit rate, colour tags, SDR.
     const std::int64_t bitrate = bitsPerSecond(VideoBitrate::normal, width, height, fps);
-    const VideoWriterConfiguration config{width, height, fps, VideoCodecType::h264(), bitrate, true, VideoColorMode::sdr};
+    const VideoWriterConfiguration config{
+        width, height, fps, VideoCodecType::h264(), bitrate, true, VideoColorMode::sdr};
     auto encoder = encoderSettings(config.videoSettings(false));
     if (!encoder) return 1;
 
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(reader.error().description()));
             return 1;
         }
-        auto writer = av::MediaWriter::create({dir.filePath("layer.mov"), av::ContainerFormat::mov, false, *encoder, std::nullopt});
+        auto writer = av::MediaWriter::create(
+            {dir.filePath("layer.mov"), av::ContainerFormat::mov, false, *encoder, std::nullopt});
         if (!writer) {
             std::fprintf(stderr, "%s\n", qPrintable(writer.error().description()));
             return 1;
@@ -93,11 +96,35 @@ int main(int argc, char** argv) {
     // --- the ffmpeg command line, same work ----------------------------------------------
     timer.restart();
     const QString rate = QString::number(bitrate), peak = QString::number(encoder->maxBitRate);
-    const bool ok = runFfmpeg({"-i", source, "-vf", "format=rgba", "-c:v", "libx264", "-preset", encoder->preset,
-                               "-b:v", rate, "-maxrate", peak, "-bufsize", QString::number(encoder->bufferSize),
-                               "-g", QString::number(encoder->keyFrameInterval), "-bf", "0", "-pix_fmt", "yuv420p",
-                               "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709",
-                               "-f", "mov", dir.filePath("ffmpeg.mov")});
+    const bool ok = runFfmpeg({"-i",
+                               source,
+                               "-vf",
+                               "format=rgba",
+                               "-c:v",
+                               "libx264",
+                               "-preset",
+                               encoder->preset,
+                               "-b:v",
+                               rate,
+                               "-maxrate",
+                               peak,
+                               "-bufsize",
+                               QString::number(encoder->bufferSize),
+                               "-g",
+                               QString::number(encoder->keyFrameInterval),
+                               "-bf",
+                               "0",
+                               "-pix_fmt",
+                               "yuv420p",
+                               "-color_primaries",
+                               "bt709",
+                               "-color_trc",
+                               "bt709",
+                               "-colorspace",
+                               "bt709",
+                               "-f",
+                               "mov",
+                               dir.filePath("ffmpeg.mov")});
     const double ffmpegSeconds = timer.nsecsElapsed() / 1e9;
     if (!ok) {
         std::fprintf(stderr, "the ffmpeg run failed\n");

@@ -94,11 +94,13 @@ Expected<av::VideoEncoderSettings, av::AvError> encoderSettings(const VideoOutpu
         // libx265 as FFmpeg drives it has no alpha layer: HEVC with alpha is written as plain HEVC.
         e.codec = av::VideoCodec::hevc;
     } else {
-        return unexpected(av::AvError{av::AvErrorCode::unsupported, QString(),
-                                      QStringLiteral("the codec %1 is not available on this system").arg(s.codec.code), 0});
+        return unexpected(
+            av::AvError{av::AvErrorCode::unsupported, QString(),
+                        QStringLiteral("the codec %1 is not available on this system").arg(s.codec.code), 0});
     }
     if (s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384)
-        return unexpected(av::AvError{av::AvErrorCode::invalidArgument, QString(), QStringLiteral("invalid picture size"), 0});
+        return unexpected(av::AvError{av::AvErrorCode::invalidArgument, QString(),
+                                      QStringLiteral("invalid picture size"), 0});
     e.width = static_cast<int>(s.width);
     e.height = static_cast<int>(s.height);
     // Without colour properties the stream carries no colour tags.
@@ -143,7 +145,8 @@ av::AudioEncoderSettings encoderSettings(const AudioOutputSettings& s) {
     a.channels = static_cast<int>(s.numberOfChannels);
     if (s.formatID == kAudioFormatLinearPCM) {
         a.codec = s.linearPCMIsFloat.value_or(false) ? av::AudioCodec::pcmF32 : av::AudioCodec::pcmS24;
-        if (!s.linearPCMIsFloat.value_or(false) && s.linearPCMBitDepth.value_or(24) == 16) a.codec = av::AudioCodec::pcmS16;
+        if (!s.linearPCMIsFloat.value_or(false) && s.linearPCMBitDepth.value_or(24) == 16)
+            a.codec = av::AudioCodec::pcmS16;
     } else {
         // AAC at the given bit rate; "highest quality" is FFmpeg's AAC encoder default
         // search (two-loop), its best.

@@ -49,8 +49,8 @@ struct RenderContextOptions {
     av::ColorTags outputColorSpace;
     bool cacheIntermediates = false;
     bool highQualityDownsample = false;
-    std::optional<bool> allowLowPower;       // present (true) only without high quality
-    std::optional<bool> priorityRequestLow;  // likewise
+    std::optional<bool> allowLowPower;      // present (true) only without high quality
+    std::optional<bool> priorityRequestLow; // likewise
     bool operator==(const RenderContextOptions&) const = default;
 };
 RenderContextOptions renderContextOptions(VideoColorMode mode, bool highQuality);
@@ -91,8 +91,8 @@ struct AudioOutputSettings {
     bool operator==(const AudioOutputSettings&) const = default;
 };
 
-inline constexpr std::uint32_t kAudioFormatLinearPCM = 0x6C70636D;  // 'lpcm'
-inline constexpr std::uint32_t kAudioFormatMPEG4AAC = 0x61616320;   // 'aac '
+inline constexpr std::uint32_t kAudioFormatLinearPCM = 0x6C70636D; // 'lpcm'
+inline constexpr std::uint32_t kAudioFormatMPEG4AAC = 0x61616320;  // 'aac '
 inline constexpr int kAudioQualityMax = 127;
 
 struct VideoWriterConfiguration {

@@ -96,6 +96,26 @@ template <class J> QString asQString(const J& v, std::string_view what) {
     return QString::fromStdString(asString(v, what));
 }
 
+// --- typed members ----------------------------------------------------------------------
+
+template <class J> double requiredDouble(const J& obj, std::string_view key) {
+    return asDouble(required(obj, key), key);
+}
+// Missing or null gives `fallback`; a present value of another type fails.
+template <class J> double optionalDouble(const J& obj, std::string_view key, double fallback) {
+    const J* v = optional(obj, key);
+    return v ? asDouble(*v, key) : fallback;
+}
+template <class J> int requiredInt(const J& obj, std::string_view key) { return asInt(required(obj, key), key); }
+template <class J> bool requiredBool(const J& obj, std::string_view key) { return asBool(required(obj, key), key); }
+template <class J> bool optionalBool(const J& obj, std::string_view key, bool fallback) {
+    const J* v = optional(obj, key);
+    return v ? asBool(*v, key) : fallback;
+}
+template <class J> std::string requiredString(const J& obj, std::string_view key) {
+    return asString(required(obj, key), key);
+}
+
 // --- texts of values ------------------------------------------------------------------
 
 // Upper-case UUID text without braces, as stored in every document and folder name.

@@ -34,8 +34,8 @@ std::optional<QString> makeCustomImageThumbnail(const QString& picturePath, int 
 
     const auto folder = files::privateTempFolder();
     if (!folder) return std::nullopt;
-    const QString path = *folder + QStringLiteral("/bg_custom_thumb_") + json::uuidQText(QUuid::createUuid()) +
-                         QStringLiteral(".jpg");
+    const QString path = *folder + QStringLiteral("/bg_custom_thumb_") +
+                         json::uuidQText(QUuid::createUuid()) + QStringLiteral(".jpg");
     if (!thumbnail.save(path, "JPEG")) {
         QFile::remove(path);
         return std::nullopt;

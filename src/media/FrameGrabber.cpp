@@ -13,7 +13,8 @@ QImage applyDisplayTransform(const QImage& image, const av::DisplayTransform& t)
     return image.transformed(QTransform(t.a, t.b, t.c, t.d, 0, 0), Qt::SmoothTransformation);
 }
 
-Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double seconds, bool applyTransform, QSize maxSize) {
+Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double seconds, bool applyTransform,
+                                              QSize maxSize) {
     auto reader = av::VideoReader::open(path);
     if (!reader) return unexpected(reader.error());
     const av::StreamInfo& stream = reader->stream();
@@ -21,10 +22,12 @@ Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double second
     auto frame = reader->frameAt(at);
     if (!frame) return unexpected(frame.error());
     if (!*frame)
-        return unexpected(av::AvError{av::AvErrorCode::decodeFailed, path, QStringLiteral("no frame at that time"), 0});
+        return unexpected(
+            av::AvError{av::AvErrorCode::decodeFailed, path, QStringLiteral("no frame at that time"), 0});
     QImage image = (*frame)->toImage();
     if (image.isNull())
-        return unexpected(av::AvError{av::AvErrorCode::decodeFailed, path, QStringLiteral("frame conversion failed"), 0});
+        return unexpected(
+            av::AvError{av::AvErrorCode::decodeFailed, path, QStringLiteral("frame conversion failed"), 0});
     GrabbedFrame out;
     out.transform = stream.video->transform;
     if (applyTransform) image = applyDisplayTransform(image, out.transform);

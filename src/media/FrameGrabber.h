@@ -18,7 +18,8 @@ struct GrabbedFrame {
 
 // The frame shown at `seconds`, turned upright by the track's transform when
 // `applyTransform` is set, and scaled down (never up) to fit `maxSize` keeping its shape.
-Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double seconds, bool applyTransform, QSize maxSize);
+Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double seconds, bool applyTransform,
+                                              QSize maxSize);
 
 // The picture turned by a display transform (its translation ignored).
 QImage applyDisplayTransform(const QImage& image, const av::DisplayTransform& t);

@@ -20,7 +20,8 @@ QString defaultProjectName() {
 }
 
 bool isHDRFormat(const av::VideoStreamInfo& track) {
-    if (track.colors.transfer == av::TransferFunction::hlg || track.colors.transfer == av::TransferFunction::pq)
+    if (track.colors.transfer == av::TransferFunction::hlg ||
+        track.colors.transfer == av::TransferFunction::pq)
         return true;
     if (track.colors.primaries == av::ColorPrimaries::bt2020) return true;
     return track.codecTag == QLatin1String("hvc1") && track.bitDepth >= 10;
@@ -28,7 +29,9 @@ bool isHDRFormat(const av::VideoStreamInfo& track) {
 
 namespace {
 
-QObject* guiContext() { return QCoreApplication::instance(); }
+QObject* guiContext() {
+    return QCoreApplication::instance();
+}
 
 struct ImportFacts {
     double width = 1920, height = 1080;
@@ -86,32 +89,33 @@ QFuture<ImportResult> createImportedProject(const QString& videoPath, std::optio
     promise->start();
     QFuture<ImportResult> result = promise->future();
     const QString absolute = QFileInfo(videoPath).absoluteFilePath();
-    QtConcurrent::run(QThreadPool::globalInstance(), [absolute] { return readFacts(absolute); })
-        .then(guiContext(), [promise, absolute, name](Expected<ImportFacts, QString> facts) {
-            if (!facts) {
-                promise->addResult(ImportResult(unexpected(facts.error())));
-                promise->finish();
-                return;
-            }
-            const QString projectName = name ? *name : QFileInfo(absolute).completeBaseName();
-            ProjectPtr project = Project::make(projectName, 0, QStringLiteral("Imported"), facts->width, facts->height,
-                                               facts->fps, false, QStringLiteral("Vuzev Adaz"));
-            project->setIsImported(true);
-            project->setIsComplete(true);
-            project->setDuration(facts->duration);
-            project->setRecordedColorMode(facts->colorMode);
-            if (auto made = project->createProjectFolder(); !made) {
-                (void)project->deleteProjectFolder();
-                promise->addResult(ImportResult(unexpected(made.error())));
-                promise->finish();
-                return;
-            }
-            project->setMainVideoPath(absolute);
-            generateProjectThumbnail(project, absolute).then(guiContext(), [promise, project] {
-                promise->addResult(ImportResult(project));
-                promise->finish();
-            });
+    QtConcurrent::run(QThreadPool::globalInstance(), [absolute] {
+        return readFacts(absolute);
+    }).then(guiContext(), [promise, absolute, name](Expected<ImportFacts, QString> facts) {
+        if (!facts) {
+            promise->addResult(ImportResult(unexpected(facts.error())));
+            promise->finish();
+            return;
+        }
+        const QString projectName = name ? *name : QFileInfo(absolute).completeBaseName();
+        ProjectPtr project = Project::make(projectName, 0, QStringLiteral("Imported"), facts->width,
+                                           facts->height, facts->fps, false, QStringLiteral("Vuzev Adaz"));
+        project->setIsImported(true);
+        project->setIsComplete(true);
+        project->setDuration(facts->duration);
+        project->setRecordedColorMode(facts->colorMode);
+        if (auto made = project->createProjectFolder(); !made) {
+            (void)project->deleteProjectFolder();
+            promise->addResult(ImportResult(unexpected(made.error())));
+            promise->finish();
+            return;
+        }
+        project->setMainVideoPath(absolute);
+        generateProjectThumbnail(project, absolute).then(guiContext(), [promise, project] {
+            promise->addResult(ImportResult(project));
+            promise->finish();
         });
+    });
     return result;
 }
 

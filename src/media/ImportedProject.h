@@ -19,7 +19,8 @@ using ImportResult = Expected<ProjectPtr, QString>;
 // (referring to the file where it lies), creates its folder and waits for its thumbnail.
 // It neither registers the project nor writes project.json. Call it on the GUI thread;
 // the future finishes there. A failure carries a message naming the file.
-QFuture<ImportResult> createImportedProject(const QString& videoPath, std::optional<QString> name = std::nullopt);
+QFuture<ImportResult> createImportedProject(const QString& videoPath,
+                                            std::optional<QString> name = std::nullopt);
 
 // "yyyy-MM-dd HH:mm:ss" of the current local time.
 QString defaultProjectName();

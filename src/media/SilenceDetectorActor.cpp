@@ -46,7 +46,9 @@ struct SilenceTracker {
 
 } // namespace
 
-SilenceDetectorActor::SilenceDetectorActor() { pool_.setMaxThreadCount(1); }
+SilenceDetectorActor::SilenceDetectorActor() {
+    pool_.setMaxThreadCount(1);
+}
 
 SilenceDetectorActor& SilenceDetectorActor::shared() {
     static SilenceDetectorActor instance;
@@ -55,11 +57,12 @@ SilenceDetectorActor& SilenceDetectorActor::shared() {
 
 QFuture<SilenceResult> SilenceDetectorActor::detectSilence(const QString& path, float thresholdDb,
                                                            double minimumDuration, double allowance) {
-    return QtConcurrent::run(&pool_, [=] { return detectSilenceNow(path, thresholdDb, minimumDuration, allowance); });
+    return QtConcurrent::run(&pool_,
+                             [=] { return detectSilenceNow(path, thresholdDb, minimumDuration, allowance); });
 }
 
-SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float thresholdDb, double minimumDuration,
-                                                     double allowance) {
+SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float thresholdDb,
+                                                     double minimumDuration, double allowance) {
     auto info = av::probeMedia(path);
     if (!info) return unexpected(AnalysisError::fromAv(info.error()));
     if (!info->firstAudio()) return std::vector<av::MediaTimeRange>{};
@@ -80,7 +83,8 @@ SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float 
         auto chunk = reader->next();
         if (!chunk) {
             // Never report what was not read as silent.
-            return unexpected(detectorError(-2, QStringLiteral("Failed to read audio: ") + chunk.error().description()));
+            return unexpected(
+                detectorError(-2, QStringLiteral("Failed to read audio: ") + chunk.error().description()));
         }
         if (!*chunk) break;
         const av::AudioChunk& c = **chunk;
@@ -89,7 +93,8 @@ SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float 
         for (int f = 0; f < c.frames; ++f) {
             if (inWindow == 0) windowTime = av::MediaTime::fromSeconds(chunkStart + f / rate, kNanoseconds);
             const std::int16_t* frame = samples + std::ptrdiff_t(f) * channels;
-            for (int ch = 0; ch < channels; ++ch) peak = std::max(peak, std::abs(int(frame[ch])));
+            for (int ch = 0; ch < channels; ++ch)
+                peak = std::max(peak, std::abs(int(frame[ch])));
             if (++inWindow == windowFrames) {
                 tracker.window(peak, windowTime);
                 inWindow = 0;

@@ -9,7 +9,9 @@
 
 namespace zavoro {
 
-ThumbnailGeneratorActor::ThumbnailGeneratorActor() { pool_.setMaxThreadCount(1); }
+ThumbnailGeneratorActor::ThumbnailGeneratorActor() {
+    pool_.setMaxThreadCount(1);
+}
 
 ThumbnailGeneratorActor& ThumbnailGeneratorActor::shared() {
     static ThumbnailGeneratorActor instance;
@@ -78,15 +80,16 @@ QImage drawSquare(const QImage& image, bool fix, bool halfTurn) {
 
 } // namespace
 
-QImage ThumbnailGeneratorActor::makeSquareThumbnail(const QImage& frame, bool fix, const av::DisplayTransform& t) {
+QImage ThumbnailGeneratorActor::makeSquareThumbnail(const QImage& frame, bool fix,
+                                                    const av::DisplayTransform& t) {
     const bool halfTurn = t.a < 0 && t.d < 0;
     QImage r = renderAspectFillThumbnail(frame, fix, halfTurn, kSide, kSide);
     if (!r.isNull()) return r;
     return drawSquare(frame, fix, halfTurn);
 }
 
-QImage ThumbnailGeneratorActor::renderAspectFillThumbnail(const QImage& frame, bool fix, bool halfTurn, int width,
-                                                          int height) {
+QImage ThumbnailGeneratorActor::renderAspectFillThumbnail(const QImage& frame, bool fix, bool halfTurn,
+                                                          int width, int height) {
     if (frame.isNull() || width <= 0 || height <= 0) return {};
     const double k = std::max(double(width) / frame.width(), double(height) / frame.height());
     const QSize scaled(std::max(width, int(std::lround(frame.width() * k))),

@@ -27,7 +27,8 @@ public:
     static QImage generateThumbnailNow(const QString& path);
     static QImage squareThumbnailNow(const QImage& image);
     static QImage makeSquareThumbnail(const QImage& frame, bool fix, const av::DisplayTransform& t);
-    static QImage renderAspectFillThumbnail(const QImage& frame, bool fix, bool halfTurn, int width, int height);
+    static QImage renderAspectFillThumbnail(const QImage& frame, bool fix, bool halfTurn, int width,
+                                            int height);
 
     // A transform the frame reader cannot apply by itself: mirrored vertically or half turned.
     static bool needsManualOrientationFix(const av::DisplayTransform& t);

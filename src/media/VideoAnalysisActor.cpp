@@ -7,7 +7,9 @@
 
 namespace zavoro {
 
-VideoAnalysisActor::VideoAnalysisActor() { pool_.setMaxThreadCount(1); }
+VideoAnalysisActor::VideoAnalysisActor() {
+    pool_.setMaxThreadCount(1);
+}
 
 VideoAnalysisActor& VideoAnalysisActor::shared() {
     static VideoAnalysisActor instance;

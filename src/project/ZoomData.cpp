@@ -19,10 +19,6 @@ constexpr std::array kEventTypes{MagicZoomEvent::EventType::mouseMove, MagicZoom
                                  MagicZoomEvent::EventType::rightClick,
                                  MagicZoomEvent::EventType::doubleClick, MagicZoomEvent::EventType::scroll};
 
-double number(const ojson& obj, std::string_view key) {
-    return json::asDouble(json::required(obj, key), key);
-}
-
 // Decodes `value` into `out`, putting `where` in front of a failure's text, so the message
 // names the element that failed ("cursorEvents[3]: type: unknown mouse event kind").
 template <class T> void decodeAt(const ojson& value, T& out, const std::string& where) {
@@ -138,14 +134,14 @@ void to_json(ojson& j, const MagicZoomEvent& e) {
 
 void from_json(const ojson& j, MagicZoomEvent& e) {
     e.id = json::asUuid(json::required(j, "id"), "id");
-    e.timestamp = number(j, "timestamp");
+    e.timestamp = json::requiredDouble(j, "timestamp");
     from_json(json::required(j, "type"), e.type);
-    e.positionX = number(j, "positionX");
-    e.positionY = number(j, "positionY");
-    e.boundsX = number(j, "boundsX");
-    e.boundsY = number(j, "boundsY");
-    e.boundsWidth = number(j, "boundsWidth");
-    e.boundsHeight = number(j, "boundsHeight");
+    e.positionX = json::requiredDouble(j, "positionX");
+    e.positionY = json::requiredDouble(j, "positionY");
+    e.boundsX = json::requiredDouble(j, "boundsX");
+    e.boundsY = json::requiredDouble(j, "boundsY");
+    e.boundsWidth = json::requiredDouble(j, "boundsWidth");
+    e.boundsHeight = json::requiredDouble(j, "boundsHeight");
 }
 
 void to_json(ojson& j, const FaceTrackingEvent& e) {
@@ -156,7 +152,7 @@ void to_json(ojson& j, const FaceTrackingEvent& e) {
 }
 
 void from_json(const ojson& j, FaceTrackingEvent& e) {
-    e.time = number(j, "time");
+    e.time = json::requiredDouble(j, "time");
     decodeAt(json::required(j, "center"), e.center, "center");
     decodeAt(json::required(j, "normalizedFaceRect"), e.normalizedFaceRect, "normalizedFaceRect");
 }
@@ -174,7 +170,7 @@ void from_json(const ojson& j, ZoomData& d) {
     d.faceEvents = arrayOf<FaceTrackingEvent>(json::required(j, "faceEvents"), "faceEvents");
     d.segments = arrayOf<timeline::MagicZoomSegment>(json::required(j, "segments"), "segments");
     d.didResolveCursorToSegments =
-        json::asBool(json::required(j, "didResolveCursorToSegments"), "didResolveCursorToSegments");
+        json::requiredBool(j, "didResolveCursorToSegments");
 }
 
 // --- documents ----------------------------------------------------------------------------

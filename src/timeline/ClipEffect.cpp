@@ -58,9 +58,9 @@ void to_json(ojson& j, const ClipEffect& e) {
 void from_json(const ojson& j, ClipEffect& e) {
     e.id = json::asUuid(json::required(j, "id"), "id");
     from_json(json::required(j, "type"), e.type);
-    e.startTime = json::asDouble(json::required(j, "startTime"), "startTime");
-    e.duration = json::asDouble(json::required(j, "duration"), "duration");
-    e.zoomScale = json::asDouble(json::required(j, "zoomScale"), "zoomScale");
+    e.startTime = json::requiredDouble(j, "startTime");
+    e.duration = json::requiredDouble(j, "duration");
+    e.zoomScale = json::requiredDouble(j, "zoomScale");
 }
 
 } // namespace zavoro::timeline

@@ -33,10 +33,6 @@ std::vector<std::string> modifiers(const ojson& j) {
     return out;
 }
 
-double number(const ojson& j, const char* key) {
-    return json::asDouble(json::required(j, key), key);
-}
-
 template <class T> std::vector<T> list(const ojson& j, const char* key) {
     const ojson& array = json::required(j, key);
     if (!array.is_array()) json::fail(key, "expected an array");
@@ -91,10 +87,10 @@ void to_json(ojson& j, const CursorRecordingMove& m) {
 
 void from_json(const ojson& j, CursorRecordingMove& m) {
     CursorRecordingMove r;
-    r.cursor_id = json::asString(json::required(j, "cursor_id"), "cursor_id");
-    r.time_ms = number(j, "time_ms");
-    r.x = number(j, "x");
-    r.y = number(j, "y");
+    r.cursor_id = json::requiredString(j, "cursor_id");
+    r.time_ms = json::requiredDouble(j, "time_ms");
+    r.x = json::requiredDouble(j, "x");
+    r.y = json::requiredDouble(j, "y");
     r.active_modifiers = modifiers(j);
     m = std::move(r);
 }
@@ -113,10 +109,10 @@ void to_json(ojson& j, const CursorRecordingClick& c) {
 
 void from_json(const ojson& j, CursorRecordingClick& c) {
     CursorRecordingClick r;
-    r.cursor_id = json::asString(json::required(j, "cursor_id"), "cursor_id");
+    r.cursor_id = json::requiredString(j, "cursor_id");
     r.cursor_num = json::asInt64(json::required(j, "cursor_num"), "cursor_num");
-    r.time_ms = number(j, "time_ms");
-    r.down = json::asBool(json::required(j, "down"), "down");
+    r.time_ms = json::requiredDouble(j, "time_ms");
+    r.down = json::requiredBool(j, "down");
     r.active_modifiers = modifiers(j);
     if (const ojson* x = json::optional(j, "x")) r.x = json::asDouble(*x, "x");
     if (const ojson* y = json::optional(j, "y")) r.y = json::asDouble(*y, "y");
@@ -134,11 +130,11 @@ void to_json(ojson& j, const CursorRecordingScroll& s) {
 
 void from_json(const ojson& j, CursorRecordingScroll& s) {
     CursorRecordingScroll r;
-    r.time_ms = number(j, "time_ms");
-    r.x = number(j, "x");
-    r.y = number(j, "y");
-    r.delta_x = number(j, "delta_x");
-    r.delta_y = number(j, "delta_y");
+    r.time_ms = json::requiredDouble(j, "time_ms");
+    r.x = json::requiredDouble(j, "x");
+    r.y = json::requiredDouble(j, "y");
+    r.delta_x = json::requiredDouble(j, "delta_x");
+    r.delta_y = json::requiredDouble(j, "delta_y");
     s = r;
 }
 

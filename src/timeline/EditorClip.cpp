@@ -24,10 +24,6 @@ template <class T> std::optional<T> readOptional(const ojson& obj, std::string_v
     return readValue<T>(*v);
 }
 
-double requiredNumber(const ojson& obj, std::string_view key) {
-    return json::asDouble(json::required(obj, key), key);
-}
-
 // Reads `key` as T; on any failure of that reading, none (the caller then reads an older form).
 template <class T> std::optional<T> tryRead(const ojson& obj, std::string_view key) {
     try {
@@ -244,9 +240,9 @@ void to_json(ojson& j, const EditorClip& c) {
 
 void from_json(const ojson& j, EditorClip& c) {
     c.id = json::asUuid(json::required(j, "id"), "id");
-    c.name = json::asString(json::required(j, "name"), "name");
-    c.startTime = requiredNumber(j, "startTime");
-    c.duration = requiredNumber(j, "duration");
+    c.name = json::requiredString(j, "name");
+    c.startTime = json::requiredDouble(j, "startTime");
+    c.duration = json::requiredDouble(j, "duration");
     const ojson* v = json::optional(j, "sourceStartTime");
     c.sourceStartTime = v ? json::asDouble(*v, "sourceStartTime") : 0.0;
     v = json::optional(j, "sourceDuration");
@@ -269,7 +265,7 @@ void from_json(const ojson& j, EditorClip& c) {
     c.videoSettingsOverride = readOptional<VideoClipSettings>(j, "videoSettingsOverride");
     c.clipData = readRequired<ClipData>(j, "clipData");
     c.color =
-        colorFromHex(json::asString(json::required(j, "color"), "color")).value_or(Color::standardPurple());
+        colorFromHex(json::requiredString(j, "color")).value_or(Color::standardPurple());
 }
 
 } // namespace zavoro::timeline

@@ -34,10 +34,10 @@ bool findNonFinite(const ojson& j, std::string& path) {
 }
 
 void readFlag(const ojson& j, std::string_view key, bool& out) {
-    out = json::asBool(json::required(j, key), key);
+    out = json::requiredBool(j, key);
 }
 void readNumber(const ojson& j, std::string_view key, double& out) {
-    out = json::asDouble(json::required(j, key), key);
+    out = json::requiredDouble(j, key);
 }
 
 } // namespace

@@ -81,10 +81,10 @@ void to_json(ojson& j, const EditorZoomEvent& e) {
 
 void from_json(const ojson& j, EditorZoomEvent& e) {
     e.id = json::asUuid(json::required(j, "id"), "id");
-    e.timestamp = json::asDouble(json::required(j, "timestamp"), "timestamp");
+    e.timestamp = json::requiredDouble(j, "timestamp");
     from_json(json::required(j, "targetPoint"), e.targetPoint);
-    e.zoomScale = json::asDouble(json::required(j, "zoomScale"), "zoomScale");
-    e.duration = json::asDouble(json::required(j, "duration"), "duration");
+    e.zoomScale = json::requiredDouble(j, "zoomScale");
+    e.duration = json::requiredDouble(j, "duration");
     from_json(json::required(j, "eventType"), e.eventType);
 }
 
@@ -116,8 +116,8 @@ void from_json(const ojson& j, MagicZoomClipData& d) {
     d.zoomEvents.reserve(events.size());
     for (const ojson& e : events)
         from_json(e, d.zoomEvents.emplace_back());
-    d.defaultZoomScale = json::asDouble(json::required(j, "defaultZoomScale"), "defaultZoomScale");
-    d.animationDuration = json::asDouble(json::required(j, "animationDuration"), "animationDuration");
+    d.defaultZoomScale = json::requiredDouble(j, "defaultZoomScale");
+    d.animationDuration = json::requiredDouble(j, "animationDuration");
     from_json(json::required(j, "easeType"), d.easeType);
 }
 

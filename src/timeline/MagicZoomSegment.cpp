@@ -287,9 +287,9 @@ void to_json(ojson& j, const MagicZoomSegment::ZoomKeyframe& k) {
 }
 
 void from_json(const ojson& j, MagicZoomSegment::ZoomKeyframe& k) {
-    k.time = json::asDouble(json::required(j, "time"), "time");
+    k.time = json::requiredDouble(j, "time");
     from_json(json::required(j, "center"), k.center);
-    k.scale = json::asDouble(json::required(j, "scale"), "scale");
+    k.scale = json::requiredDouble(j, "scale");
 }
 
 void to_json(ojson& j, const MagicZoomSegment& s) {
@@ -306,8 +306,8 @@ void to_json(ojson& j, const MagicZoomSegment& s) {
 
 void from_json(const ojson& j, MagicZoomSegment& s) {
     s.id = json::asUuid(json::required(j, "id"), "id");
-    s.startTime = json::asDouble(json::required(j, "startTime"), "startTime");
-    s.endTime = json::asDouble(json::required(j, "endTime"), "endTime");
+    s.startTime = json::requiredDouble(j, "startTime");
+    s.endTime = json::requiredDouble(j, "endTime");
     const ojson& keyframes = json::required(j, "keyframes");
     if (!keyframes.is_array()) json::fail("keyframes", "expected an array");
     s.keyframes.clear();

@@ -15,28 +15,11 @@ namespace zavoro::timeline::payload {
 
 using ojson = nlohmann::ordered_json;
 
-inline double requiredDouble(const ojson& obj, std::string_view key) {
-    return json::asDouble(json::required(obj, key), key);
-}
-
-// Missing or null gives `fallback`; a present value of another type fails.
-inline double optionalDouble(const ojson& obj, std::string_view key, double fallback) {
-    const ojson* v = json::optional(obj, key);
-    return v ? json::asDouble(*v, key) : fallback;
-}
-
-inline bool requiredBool(const ojson& obj, std::string_view key) {
-    return json::asBool(json::required(obj, key), key);
-}
-
-inline bool optionalBool(const ojson& obj, std::string_view key, bool fallback) {
-    const ojson* v = json::optional(obj, key);
-    return v ? json::asBool(*v, key) : fallback;
-}
-
-inline std::string requiredString(const ojson& obj, std::string_view key) {
-    return json::asString(json::required(obj, key), key);
-}
+using json::optionalBool;
+using json::optionalDouble;
+using json::requiredBool;
+using json::requiredDouble;
+using json::requiredString;
 
 // A colour stored as hex text: the text is required, but text that holds no readable colour
 // gives `fallback` rather than failing.

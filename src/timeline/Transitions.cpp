@@ -51,7 +51,7 @@ void to_json(ojson& j, const VideoTransition& t) {
 
 void from_json(const ojson& j, VideoTransition& t) {
     from_json(json::required(j, "type"), t.type);
-    t.duration = json::asDouble(json::required(j, "duration"), "duration");
+    t.duration = json::requiredDouble(j, "duration");
 }
 
 void to_json(ojson& j, const AudioFadeEffect& f) {
@@ -61,8 +61,8 @@ void to_json(ojson& j, const AudioFadeEffect& f) {
 }
 
 void from_json(const ojson& j, AudioFadeEffect& f) {
-    f.fadeInDuration = json::asDouble(json::required(j, "fadeInDuration"), "fadeInDuration");
-    f.fadeOutDuration = json::asDouble(json::required(j, "fadeOutDuration"), "fadeOutDuration");
+    f.fadeInDuration = json::requiredDouble(j, "fadeInDuration");
+    f.fadeOutDuration = json::requiredDouble(j, "fadeOutDuration");
 }
 
 } // namespace zavoro::timeline

@@ -6,20 +6,6 @@ namespace zavoro::timeline {
 
 using ojson = nlohmann::ordered_json;
 
-namespace {
-
-double number(const ojson& j, std::string_view key) {
-    return json::asDouble(json::required(j, key), key);
-}
-bool flag(const ojson& j, std::string_view key) {
-    return json::asBool(json::required(j, key), key);
-}
-std::string text(const ojson& j, std::string_view key) {
-    return json::asString(json::required(j, key), key);
-}
-
-} // namespace
-
 VideoClipSettings VideoClipSettings::fromTransformSettings(const TransformSettings& t) {
     VideoClipSettings s;
     s.videoPositionX = t.videoPositionX;
@@ -81,22 +67,22 @@ void to_json(ojson& j, const VideoClipSettings& s) {
 }
 
 void from_json(const ojson& j, VideoClipSettings& s) {
-    s.videoPositionX = number(j, "videoPositionX");
-    s.videoPositionY = number(j, "videoPositionY");
-    s.videoScale = number(j, "videoScale");
-    s.videoCornerRadius = number(j, "videoCornerRadius");
+    s.videoPositionX = json::requiredDouble(j, "videoPositionX");
+    s.videoPositionY = json::requiredDouble(j, "videoPositionY");
+    s.videoScale = json::requiredDouble(j, "videoScale");
+    s.videoCornerRadius = json::requiredDouble(j, "videoCornerRadius");
     from_json(json::required(j, "videoColorAdjustments"), s.videoColorAdjustments);
-    s.videoAspectRatio = text(j, "videoAspectRatio");
-    s.videoShadowEnabled = flag(j, "videoShadowEnabled");
-    s.videoShadowRadius = number(j, "videoShadowRadius");
-    s.videoShadowOpacity = number(j, "videoShadowOpacity");
-    s.videoShadowOffsetX = number(j, "videoShadowOffsetX");
-    s.videoShadowOffsetY = number(j, "videoShadowOffsetY");
-    s.videoShadowColorHex = text(j, "videoShadowColorHex");
-    s.videoBorderEnabled = flag(j, "videoBorderEnabled");
-    s.videoBorderWidth = number(j, "videoBorderWidth");
-    s.videoBorderColorHex = text(j, "videoBorderColorHex");
-    s.videoBorderOpacity = number(j, "videoBorderOpacity");
+    s.videoAspectRatio = json::requiredString(j, "videoAspectRatio");
+    s.videoShadowEnabled = json::requiredBool(j, "videoShadowEnabled");
+    s.videoShadowRadius = json::requiredDouble(j, "videoShadowRadius");
+    s.videoShadowOpacity = json::requiredDouble(j, "videoShadowOpacity");
+    s.videoShadowOffsetX = json::requiredDouble(j, "videoShadowOffsetX");
+    s.videoShadowOffsetY = json::requiredDouble(j, "videoShadowOffsetY");
+    s.videoShadowColorHex = json::requiredString(j, "videoShadowColorHex");
+    s.videoBorderEnabled = json::requiredBool(j, "videoBorderEnabled");
+    s.videoBorderWidth = json::requiredDouble(j, "videoBorderWidth");
+    s.videoBorderColorHex = json::requiredString(j, "videoBorderColorHex");
+    s.videoBorderOpacity = json::requiredDouble(j, "videoBorderOpacity");
 }
 
 } // namespace zavoro::timeline

@@ -26,14 +26,22 @@ TEST(VideoWriterConfiguration, VideoSettingsFollowCodecAndFlags) {
         bool main10;
     };
     const Case cases[] = {
-        {"hevc alpha hdr", config(VideoCodecType::hevcWithAlpha(), true, VideoColorMode::hdr), false, VideoColorMode::sdr, true, true},
-        {"prores flag h264", config(VideoCodecType::h264(), true, VideoColorMode::hdr), true, std::nullopt, false, false},
-        {"prores flag hevc alpha", config(VideoCodecType::hevcWithAlpha(), true, VideoColorMode::hdr), true, VideoColorMode::sdr, false, false},
-        {"prores codec", config(VideoCodecType::appleProRes4444(), true, VideoColorMode::hdr), false, VideoColorMode::hdr, false, false},
-        {"h264 sdr", config(VideoCodecType::h264(), true, VideoColorMode::sdr), false, VideoColorMode::sdr, true, false},
-        {"h264 hdr", config(VideoCodecType::h264(), true, VideoColorMode::hdr), false, VideoColorMode::hdr, true, false},
-        {"hevc sdr", config(VideoCodecType::hevc(), true, VideoColorMode::sdr), false, VideoColorMode::sdr, true, true},
-        {"no colours", config(VideoCodecType::hevcWithAlpha(), false, VideoColorMode::hdr), false, std::nullopt, true, true},
+        {"hevc alpha hdr", config(VideoCodecType::hevcWithAlpha(), true, VideoColorMode::hdr), false,
+         VideoColorMode::sdr, true, true},
+        {"prores flag h264", config(VideoCodecType::h264(), true, VideoColorMode::hdr), true, std::nullopt,
+         false, false},
+        {"prores flag hevc alpha", config(VideoCodecType::hevcWithAlpha(), true, VideoColorMode::hdr), true,
+         VideoColorMode::sdr, false, false},
+        {"prores codec", config(VideoCodecType::appleProRes4444(), true, VideoColorMode::hdr), false,
+         VideoColorMode::hdr, false, false},
+        {"h264 sdr", config(VideoCodecType::h264(), true, VideoColorMode::sdr), false, VideoColorMode::sdr,
+         true, false},
+        {"h264 hdr", config(VideoCodecType::h264(), true, VideoColorMode::hdr), false, VideoColorMode::hdr,
+         true, false},
+        {"hevc sdr", config(VideoCodecType::hevc(), true, VideoColorMode::sdr), false, VideoColorMode::sdr,
+         true, true},
+        {"no colours", config(VideoCodecType::hevcWithAlpha(), false, VideoColorMode::hdr), false,
+         std::nullopt, true, true},
     };
     for (const Case& c : cases) {
         const VideoOutputSettings s = c.c.videoSettings(c.isProRes);
@@ -52,7 +60,8 @@ TEST(VideoWriterConfiguration, VideoSettingsFollowCodecAndFlags) {
 }
 
 TEST(VideoWriterConfiguration, CompressionAndAudioValues) {
-    const auto p = VideoWriterConfiguration::compressionProperties(VideoCodecType::h264(), 10'000'000, 60, true);
+    const auto p =
+        VideoWriterConfiguration::compressionProperties(VideoCodecType::h264(), 10'000'000, 60, true);
     EXPECT_EQ(p.averageBitRate, 10'000'000);
     EXPECT_EQ(p.expectedSourceFrameRate, 60);
     EXPECT_EQ(p.maxKeyFrameInterval, 120);
@@ -61,7 +70,9 @@ TEST(VideoWriterConfiguration, CompressionAndAudioValues) {
     EXPECT_TRUE(p.realTime);
     EXPECT_EQ(p.dataRateLimits, (std::array<std::int64_t, 2>{15'000'000, 1}));
     EXPECT_FALSE(p.profileLevel);
-    EXPECT_EQ(VideoWriterConfiguration::compressionProperties(VideoCodecType::hevc(), 3, 30, true).dataRateLimits[0], 4);
+    EXPECT_EQ(VideoWriterConfiguration::compressionProperties(VideoCodecType::hevc(), 3, 30, true)
+                  .dataRateLimits[0],
+              4);
 
     const auto pcm16 = VideoWriterConfiguration::audioSettings(2, 999, 16, true, 48000);
     EXPECT_EQ(pcm16.formatID, kAudioFormatLinearPCM);
@@ -112,16 +123,24 @@ TEST(VideoWriterConfiguration, ProResIsNotAvailable) {
 // The settings reach the encoders: x264 and x265 record their options in the stream.
 TEST(VideoWriterConfiguration, EncodesWithTheMappedOptions) {
     QTemporaryDir dir;
-    struct Case { VideoCodecType codec; VideoColorMode mode; const char* profile; const char* pixFmt; const char* transfer; };
-    for (const Case& c : {Case{VideoCodecType::h264(), VideoColorMode::sdr, "High", "yuv420p", "bt709"},
-                          Case{VideoCodecType::hevc(), VideoColorMode::hdr, "Main 10", "yuv420p10le", "arib-std-b67"}}) {
+    struct Case {
+        VideoCodecType codec;
+        VideoColorMode mode;
+        const char* profile;
+        const char* pixFmt;
+        const char* transfer;
+    };
+    for (const Case& c :
+         {Case{VideoCodecType::h264(), VideoColorMode::sdr, "High", "yuv420p", "bt709"},
+          Case{VideoCodecType::hevc(), VideoColorMode::hdr, "Main 10", "yuv420p10le", "arib-std-b67"}}) {
         VideoWriterConfiguration cfg{160, 90, 30, c.codec, 1'000'000, true, c.mode};
         auto enc = encoderSettings(cfg.videoSettings(false));
         ASSERT_TRUE(enc);
         const QString path = dir.filePath(c.codec.code + ".mov");
         auto w = av::MediaWriter::create({path, av::ContainerFormat::mov, false, *enc, std::nullopt});
         ASSERT_TRUE(w) << w.error().description().toStdString();
-        for (int i = 0; i < 5; ++i) ASSERT_TRUE(w->writeVideo(test::numberedFrame(160, 90, i), av::MediaTime(i, 30)));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(w->writeVideo(test::numberedFrame(160, 90, i), av::MediaTime(i, 30)));
         ASSERT_TRUE(w->finish());
         const QJsonObject v = test::probeStream(test::ffprobe(path), "video");
         EXPECT_EQ(v.value("profile").toString(), c.profile);

@@ -24,8 +24,8 @@ ImportResult import(const QString& path, std::optional<QString> name = std::null
 TEST(ImportedProject, ReadsARotatedVideo) {
     test::ScopedXdgHome home;
     QTemporaryDir dir;
-    const QString path = test::writeVideo(dir.filePath("demo.final.mov"), 64, 32, 45, 30,
-                                          [](int) { return test::halves(64, 32); }, 90);
+    const QString path = test::writeVideo(
+        dir.filePath("demo.final.mov"), 64, 32, 45, 30, [](int) { return test::halves(64, 32); }, 90);
     ASSERT_FALSE(path.isEmpty());
     ImportResult r = import(path);
     ASSERT_TRUE(r) << r.error().toStdString();
@@ -73,14 +73,16 @@ TEST(ImportedProject, AudioOnlyHdrAndFrameRates) {
     EXPECT_NEAR((*a)->duration(), 2.0, 0.05);
     EXPECT_FALSE((*a)->thumbnailPath());
 
-    const QString hdr = test::writeVideo(dir.filePath("hdr.mov"), 64, 64, 3, 30, [](int i) { return test::numberedFrame(64, 64, i); },
-                                         0, av::VideoCodec::hevc, av::ColorTags::hdrHlg(), 10);
+    const QString hdr = test::writeVideo(
+        dir.filePath("hdr.mov"), 64, 64, 3, 30, [](int i) { return test::numberedFrame(64, 64, i); }, 0,
+        av::VideoCodec::hevc, av::ColorTags::hdrHlg(), 10);
     ASSERT_FALSE(hdr.isEmpty());
     ImportResult h = import(hdr);
     ASSERT_TRUE(h);
     EXPECT_EQ((*h)->recordedColorMode(), "hdr");
 
-    for (auto [rate, want] : {std::pair{"30000/1001", 30}, std::pair{"60000/1001", 60}, std::pair{"24000/1001", 24}}) {
+    for (auto [rate, want] :
+         {std::pair{"30000/1001", 30}, std::pair{"60000/1001", 60}, std::pair{"24000/1001", 24}}) {
         const QString path = dir.filePath(QStringLiteral("rate%1.mp4").arg(want));
         ASSERT_TRUE(test::makeLavfi(path, QStringLiteral("testsrc=size=32x32:rate=%1:duration=1").arg(rate),
                                     {"-c:v", "libx264", "-preset", "ultrafast"}));
@@ -124,5 +126,6 @@ TEST(ImportedProject, UnreadableFileMakesNoProject) {
 
 TEST(ImportedProject, DefaultName) {
     const QString name = defaultProjectName();
-    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(name).hasMatch()) << name.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(name).hasMatch())
+        << name.toStdString();
 }

@@ -14,8 +14,8 @@ namespace zavoro::test {
 // `frames` pictures of w × h at `fps`, each drawn by `paint(index)`; an empty string on failure.
 inline QString writeVideo(const QString& path, int w, int h, int frames, int fps,
                           const std::function<QImage(int)>& paint, int rotation = 0,
-                          av::VideoCodec codec = av::VideoCodec::h264, av::ColorTags colors = av::ColorTags::sdr(),
-                          int bitDepth = 8) {
+                          av::VideoCodec codec = av::VideoCodec::h264,
+                          av::ColorTags colors = av::ColorTags::sdr(), int bitDepth = 8) {
     av::VideoEncoderSettings v;
     v.codec = codec;
     v.width = w;
@@ -39,11 +39,16 @@ inline QImage halves(int w, int h) {
     QImage img(w, h, QImage::Format_RGBA8888);
     img.fill(QColor(0, 0, 230));
     for (int y = 0; y < h / 2; ++y)
-        for (int x = 0; x < w; ++x) img.setPixelColor(x, y, QColor(230, 0, 0));
+        for (int x = 0; x < w; ++x)
+            img.setPixelColor(x, y, QColor(230, 0, 0));
     return img;
 }
 
-inline bool isRed(QColor c) { return c.red() > 150 && c.blue() < 100; }
-inline bool isBlue(QColor c) { return c.blue() > 150 && c.red() < 100; }
+inline bool isRed(QColor c) {
+    return c.red() > 150 && c.blue() < 100;
+}
+inline bool isBlue(QColor c) {
+    return c.blue() > 150 && c.red() < 100;
+}
 
 } // namespace zavoro::test

@@ -14,22 +14,26 @@ using av::MediaTime;
 namespace {
 
 // Loud 440 Hz, quiet from 1 to 2 s, from 3 to 3.45 s, from 4 to 4.5 s and from 5 s to the end (6 s).
-const char* kPauses = "aevalsrc=if(between(t\\,1\\,2)+between(t\\,3\\,3.45)+between(t\\,4\\,4.5)+gte(t\\,5)\\,0\\,0.5*sin(2*PI*440*t))"
+const char* kPauses = "aevalsrc=if(between(t\\,1\\,2)+between(t\\,3\\,3.45)+between(t\\,4\\,4.5)+gte(t\\,5)"
+                      "\\,0\\,0.5*sin(2*PI*440*t))"
                       ":s=%1:d=6";
 
 QString tone(const QTemporaryDir& dir, const QString& name, int rate, int channels) {
     const QString path = dir.filePath(name);
     const QString src = QString::fromLatin1(kPauses).arg(rate);
-    return test::makeLavfi(path, src, {"-ac", QString::number(channels), "-c:a", "pcm_s16le"}) ? path : QString();
+    return test::makeLavfi(path, src, {"-ac", QString::number(channels), "-c:a", "pcm_s16le"}) ? path
+                                                                                               : QString();
 }
 
 std::vector<std::pair<double, double>> seconds(const SilenceResult& r) {
     std::vector<std::pair<double, double>> out;
-    for (const auto& range : r.value()) out.emplace_back(range.start.seconds(), range.end().seconds());
+    for (const auto& range : r.value())
+        out.emplace_back(range.start.seconds(), range.end().seconds());
     return out;
 }
 
-void expectRanges(const SilenceResult& r, const std::vector<std::pair<double, double>>& want, const char* what) {
+void expectRanges(const SilenceResult& r, const std::vector<std::pair<double, double>>& want,
+                  const char* what) {
     ASSERT_TRUE(r) << what << " " << r.error().message.toStdString();
     const auto got = seconds(r);
     ASSERT_EQ(got.size(), want.size()) << what;
@@ -62,10 +66,12 @@ TEST(SilenceDetector, PeakLevelsAtTheThreshold) {
     // One second each: 328 (just loud at -40 dB), 327 (just quiet), -32768 (0 dB), 0 (digital silence).
     for (int value : {328, 327, -32768, 0}) {
         std::vector<std::int16_t> s(48000, static_cast<std::int16_t>(value));
-        ASSERT_TRUE(w->writeAudio(s.data(), 48000, {48000, 1, av::SampleFormat::s16}, value == 328 ? MediaTime::zero() : MediaTime()));
+        ASSERT_TRUE(w->writeAudio(s.data(), 48000, {48000, 1, av::SampleFormat::s16},
+                                  value == 328 ? MediaTime::zero() : MediaTime()));
     }
     ASSERT_TRUE(w->finish());
-    expectRanges(SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.0), {{1.0, 2.0}, {3.0, 4.0}}, "levels");
+    expectRanges(SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.0), {{1.0, 2.0}, {3.0, 4.0}},
+                 "levels");
 }
 
 TEST(SilenceDetector, SilentFileNoAudioAndErrors) {
@@ -89,13 +95,15 @@ TEST(SilenceDetector, SilentFileNoAudioAndErrors) {
 TEST(SilenceDetector, DecodeErrorFailsTheDetection) {
     QTemporaryDir dir;
     const QString path = dir.filePath("damaged.m4a");
-    ASSERT_TRUE(test::makeLavfi(path, "sine=frequency=440:sample_rate=48000:duration=4", {"-c:a", "aac", "-movflags", "+faststart"}));
+    ASSERT_TRUE(test::makeLavfi(path, "sine=frequency=440:sample_rate=48000:duration=4",
+                                {"-c:a", "aac", "-movflags", "+faststart"}));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     const qint64 size = f.size();
     f.seek(size / 2);
     QByteArray junk(size / 4, '\0');
-    for (qsizetype i = 0; i < junk.size(); ++i) junk[i] = char((i * 7919 + 13) % 251);
+    for (qsizetype i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 7919 + 13) % 251);
     f.write(junk);
     f.close();
     auto r = SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1);
@@ -105,8 +113,10 @@ TEST(SilenceDetector, DecodeErrorFailsTheDetection) {
 
 TEST(SilenceDetector, ShrinkKeepsRangesInsideTheFile) {
     const MediaTime d(10, 1);
-    auto r = shrinkSilenceRanges({{MediaTime(2, 1), MediaTime(1, 1)}, {MediaTime(200, 100), MediaTime(15, 100)},
-                                  {MediaTime(-1, 1), MediaTime(2, 1)}, {MediaTime(9, 1), MediaTime(3, 1)}},
+    auto r = shrinkSilenceRanges({{MediaTime(2, 1), MediaTime(1, 1)},
+                                  {MediaTime(200, 100), MediaTime(15, 100)},
+                                  {MediaTime(-1, 1), MediaTime(2, 1)},
+                                  {MediaTime(9, 1), MediaTime(3, 1)}},
                                  d, 0.1);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_NEAR(r[0].start.seconds(), 2.1, 1e-9);

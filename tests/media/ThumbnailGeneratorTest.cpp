@@ -15,8 +15,11 @@ using namespace zavoro;
 using TG = ThumbnailGeneratorActor;
 
 TEST(ThumbnailGenerator, FrameTimeAndOrientationRules) {
-    struct T { double d, at; };
-    for (T t : {T{4, 2}, T{60, 5}, T{10, 5}, T{NAN, 1}, T{INFINITY, 1}, T{0, 1}, T{-3, 1}}) EXPECT_EQ(TG::thumbnailTime(t.d), t.at) << t.d;
+    struct T {
+        double d, at;
+    };
+    for (T t : {T{4, 2}, T{60, 5}, T{10, 5}, T{NAN, 1}, T{INFINITY, 1}, T{0, 1}, T{-3, 1}})
+        EXPECT_EQ(TG::thumbnailTime(t.d), t.at) << t.d;
     EXPECT_TRUE(TG::needsManualOrientationFix({1, 0, 0, -1}));
     EXPECT_TRUE(TG::needsManualOrientationFix({-1, 0, 0, -1}));
     EXPECT_FALSE(TG::needsManualOrientationFix({0, 1, -1, 0}));
@@ -25,9 +28,13 @@ TEST(ThumbnailGenerator, FrameTimeAndOrientationRules) {
 
 TEST(ThumbnailGenerator, SquareFillsAndCropsTheMiddle) {
     // A 16:9 picture scaled to 533.3 × 300 loses 116.7 at each side (21.9 % of its width).
-    struct Case { QSize size; double redShare; bool edgeRed; };
-    for (Case c : {Case{{1600, 900}, 0.20, false}, Case{{1600, 900}, 0.25, true}, Case{{900, 1600}, 0.20, false},
-                   Case{{900, 1600}, 0.25, true}}) {
+    struct Case {
+        QSize size;
+        double redShare;
+        bool edgeRed;
+    };
+    for (Case c : {Case{{1600, 900}, 0.20, false}, Case{{1600, 900}, 0.25, true},
+                   Case{{900, 1600}, 0.20, false}, Case{{900, 1600}, 0.25, true}}) {
         QImage img(c.size, QImage::Format_RGB32);
         img.fill(Qt::green);
         QPainter p(&img);
@@ -47,14 +54,16 @@ TEST(ThumbnailGenerator, SquareFillsAndCropsTheMiddle) {
 TEST(ThumbnailGenerator, FromVideoTakesTheFrameAtTheRightTimeUpright) {
     QTemporaryDir dir;
     // 4 s at 30 per second: the frame at 2 s is number 60.
-    const QString numbered = test::writeVideo(dir.filePath("n.mov"), 64, 36, 120, 30, [](int i) { return test::numberedFrame(64, 36, i); });
+    const QString numbered = test::writeVideo(dir.filePath("n.mov"), 64, 36, 120, 30,
+                                              [](int i) { return test::numberedFrame(64, 36, i); });
     ASSERT_FALSE(numbered.isEmpty());
     const QImage t = TG::generateThumbnailNow(numbered);
     ASSERT_EQ(t.size(), QSize(300, 300));
     EXPECT_NEAR(qRed(t.pixel(150, 150)), (60 * 8) % 256, 4);
 
     // Stored landscape with a quarter turn: the red top half ends up on the right.
-    const QString rotated = test::writeVideo(dir.filePath("r.mov"), 64, 32, 5, 30, [](int) { return test::halves(64, 32); }, 90);
+    const QString rotated = test::writeVideo(
+        dir.filePath("r.mov"), 64, 32, 5, 30, [](int) { return test::halves(64, 32); }, 90);
     ASSERT_FALSE(rotated.isEmpty());
     const QImage r = TG::generateThumbnailNow(rotated);
     ASSERT_EQ(r.size(), QSize(300, 300));
@@ -82,7 +91,8 @@ TEST(ThumbnailGenerator, NoVideoNoThumbnailNoFrameRate) {
 TEST(VideoAnalysis, MeasuresTheFrameRateInTheBackground) {
     QTemporaryDir dir;
     const QString path = dir.filePath("ntsc.mp4");
-    ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=32x32:rate=30000/1001:duration=1", {"-c:v", "libx264", "-preset", "ultrafast"}));
+    ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=32x32:rate=30000/1001:duration=1",
+                                {"-c:v", "libx264", "-preset", "ultrafast"}));
     auto future = VideoAnalysisActor::shared().measureFrameRate(path);
     auto thumb = ThumbnailGeneratorActor::shared().generateThumbnail(path);
     ASSERT_TRUE(test::waitUntil([&] { return future.isFinished() && thumb.isFinished(); }, 20000));

@@ -1,5 +1,5 @@
-#include "media/MediaFixtures.h"
 #include "media/ThumbnailService.h"
+#include "media/MediaFixtures.h"
 #include "platform/av/AvFixtures.h"
 #include "support/TempDir.h"
 
@@ -32,7 +32,8 @@ QImage filled(QSize size, QColor c) {
 }
 
 bool near(QColor a, QColor b) {
-    return std::abs(a.red() - b.red()) < 20 && std::abs(a.green() - b.green()) < 20 && std::abs(a.blue() - b.blue()) < 20;
+    return std::abs(a.red() - b.red()) < 20 && std::abs(a.green() - b.green()) < 20 &&
+           std::abs(a.blue() - b.blue()) < 20;
 }
 
 } // namespace
@@ -56,8 +57,9 @@ TEST(ThumbnailService, GeneratesFromAFrameAndFromTheMainVideo) {
     EXPECT_EQ(reader.format(), "jpeg");
     EXPECT_EQ(reader.size(), QSize(300, 300));
 
-    const QString video = test::writeVideo(p->folder() + "/main.mov", 64, 36, 10, 30,
-                                           [](int) { return filled({64, 36}, QColor(0, 0, 220)); });
+    const QString video = test::writeVideo(p->folder() + "/main.mov", 64, 36, 10, 30, [](int) {
+        return filled({64, 36}, QColor(0, 0, 220));
+    });
     ASSERT_FALSE(video.isEmpty());
     p->setMainVideoPath(QStringLiteral("main.mov"));
     const QImage fromVideo = wait(service.generateThumbnail(p));
@@ -94,16 +96,19 @@ TEST(ThumbnailService, AtMostFourGenerationsFromVideoAtOnce) {
     std::vector<QFuture<QImage>> futures;
     for (int i = 0; i < 5; ++i) {
         ProjectPtr p = newProject();
-        ASSERT_FALSE(test::writeVideo(p->folder() + "/main.mov", 32, 32, 3, 30,
-                                      [](int) { return filled({32, 32}, Qt::white); }).isEmpty());
+        ASSERT_FALSE(test::writeVideo(p->folder() + "/main.mov", 32, 32, 3, 30, [](int) {
+                         return filled({32, 32}, Qt::white);
+                     }).isEmpty());
         p->setMainVideoPath(QStringLiteral("main.mov"));
         projects.push_back(p);
     }
-    for (const auto& p : projects) futures.push_back(service.generateThumbnail(p));
+    for (const auto& p : projects)
+        futures.push_back(service.generateThumbnail(p));
     EXPECT_EQ(service.currentGenerations(), 4);
     // A supplied frame does not wait for a slot.
     ProjectPtr extra = newProject();
     EXPECT_EQ(wait(service.generateThumbnail(extra, filled({300, 300}, Qt::red))).size(), QSize(300, 300));
-    for (auto& f : futures) EXPECT_EQ(wait(f).size(), QSize(300, 300));
+    for (auto& f : futures)
+        EXPECT_EQ(wait(f).size(), QSize(300, 300));
     EXPECT_EQ(service.currentGenerations(), 0);
 }

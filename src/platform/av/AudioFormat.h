@@ -27,7 +27,8 @@ struct AudioFormat {
 // optionally picks channels: output channel i takes input channel map[i], -1 is silence.
 class AudioResampler {
 public:
-    static Expected<AudioResampler, AvError> create(AudioFormat in, AudioFormat out, std::vector<int> channelMap = {});
+    static Expected<AudioResampler, AvError> create(AudioFormat in, AudioFormat out,
+                                                    std::vector<int> channelMap = {});
     ~AudioResampler();
     AudioResampler(AudioResampler&&) noexcept;
     AudioResampler& operator=(AudioResampler&&) noexcept;

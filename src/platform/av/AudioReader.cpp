@@ -19,8 +19,8 @@ struct AudioReader::Impl {
     bool draining = false;
     bool finished = false;
     MediaTime skipUntil;
-    std::int64_t outFrames = 0;  // frames delivered since the last seek, for time stamps
-    MediaTime base;              // time of the first delivered frame since the last seek
+    std::int64_t outFrames = 0; // frames delivered since the last seek, for time stamps
+    MediaTime base;             // time of the first delivered frame since the last seek
 
     Expected<bool, AvError> feed();
     Expected<void, AvError> makeResampler();
@@ -38,7 +38,8 @@ Expected<void, AvError> AudioReader::Impl::makeResampler() {
     return {};
 }
 
-Expected<AudioReader, AvError> AudioReader::open(const QString& path, AudioFormat wanted, std::vector<int> channelMap) {
+Expected<AudioReader, AvError> AudioReader::open(const QString& path, AudioFormat wanted,
+                                                 std::vector<int> channelMap) {
     auto input = detail::openInput(path);
     if (!input) return unexpected(input.error());
     auto d = std::make_unique<Impl>();
@@ -46,10 +47,12 @@ Expected<AudioReader, AvError> AudioReader::open(const QString& path, AudioForma
     d->input = std::move(*input);
     d->info = detail::describe(d->input.get(), path);
     const StreamInfo* audio = d->info.firstAudio();
-    if (!audio) return unexpected(detail::makeError(AvErrorCode::noStream, path, QStringLiteral("no audio stream")));
+    if (!audio)
+        return unexpected(detail::makeError(AvErrorCode::noStream, path, QStringLiteral("no audio stream")));
     d->streamIndex = audio->index;
     for (unsigned i = 0; i < d->input->nb_streams; ++i)
-        d->input->streams[i]->discard = static_cast<int>(i) == d->streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        d->input->streams[i]->discard =
+            static_cast<int>(i) == d->streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     const AVStream* st = d->input->streams[d->streamIndex];
     d->timeBase = st->time_base;
     auto codec = detail::openDecoder(st, path, 1);
@@ -63,19 +66,24 @@ Expected<AudioReader, AvError> AudioReader::open(const QString& path, AudioForma
     d->mixed = d->out;
     if (!d->map.empty()) d->mixed.channels = d->codec->ch_layout.nb_channels;
     if (d->out.sampleRate <= 0 || d->mixed.channels <= 0)
-        return unexpected(detail::makeError(AvErrorCode::decodeFailed, path, QStringLiteral("unknown audio layout")));
+        return unexpected(
+            detail::makeError(AvErrorCode::decodeFailed, path, QStringLiteral("unknown audio layout")));
     auto r = d->makeResampler();
     if (!r) return unexpected(r.error());
     return AudioReader(std::move(d));
 }
 
-const MediaInfo& AudioReader::info() const { return d_->info; }
+const MediaInfo& AudioReader::info() const {
+    return d_->info;
+}
 const StreamInfo& AudioReader::stream() const {
     for (const StreamInfo& s : d_->info.streams)
         if (s.index == d_->streamIndex) return s;
     return d_->info.streams.front();
 }
-AudioFormat AudioReader::outputFormat() const { return d_->out; }
+AudioFormat AudioReader::outputFormat() const {
+    return d_->out;
+}
 
 Expected<bool, AvError> AudioReader::Impl::feed() {
     if (draining) return false;
@@ -113,14 +121,17 @@ Expected<std::optional<AudioChunk>, AvError> AudioReader::next() {
         if (rc == AVERROR_EOF) {
             d.finished = true;
             auto r = detail::resample(d.swr.get(), nullptr, 0, d.mixed, mixed);
-            if (!r) return unexpected(AvError{r.error().code, d.path, r.error().detail, r.error().ffmpegCode});
+            if (!r)
+                return unexpected(AvError{r.error().code, d.path, r.error().detail, r.error().ffmpegCode});
         } else if (rc < 0) {
             return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.path, rc));
         } else {
             frameTime = detail::toMediaTime(d.frame->best_effort_timestamp, d.timeBase);
-            auto r = detail::resample(d.swr.get(), d.frame->extended_data, d.frame->nb_samples, d.mixed, mixed);
+            auto r =
+                detail::resample(d.swr.get(), d.frame->extended_data, d.frame->nb_samples, d.mixed, mixed);
             av_frame_unref(d.frame.get());
-            if (!r) return unexpected(AvError{r.error().code, d.path, r.error().detail, r.error().ffmpegCode});
+            if (!r)
+                return unexpected(AvError{r.error().code, d.path, r.error().detail, r.error().ffmpegCode});
         }
         if (!d.base.isValid()) d.base = frameTime.isValid() ? frameTime : MediaTime::zero();
         QByteArray data = detail::pickChannels(mixed, d.mixed.channels, d.mixed.bytesPerSample(), d.map);

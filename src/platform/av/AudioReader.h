@@ -16,10 +16,10 @@
 namespace zavoro::av {
 
 struct AudioChunk {
-    MediaTime time;    // presentation time of the first frame
+    MediaTime time; // presentation time of the first frame
     int frames = 0;
     AudioFormat format;
-    QByteArray data;   // frames × format.bytesPerFrame() bytes, interleaved
+    QByteArray data; // frames × format.bytesPerFrame() bytes, interleaved
 };
 
 class AudioReader {

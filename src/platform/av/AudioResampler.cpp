@@ -10,21 +10,25 @@ namespace detail {
 
 AVSampleFormat toAv(SampleFormat f) {
     switch (f) {
-    case SampleFormat::s16: return AV_SAMPLE_FMT_S16;
-    case SampleFormat::s32: return AV_SAMPLE_FMT_S32;
-    case SampleFormat::f32: return AV_SAMPLE_FMT_FLT;
+    case SampleFormat::s16:
+        return AV_SAMPLE_FMT_S16;
+    case SampleFormat::s32:
+        return AV_SAMPLE_FMT_S32;
+    case SampleFormat::f32:
+        return AV_SAMPLE_FMT_FLT;
     }
     return AV_SAMPLE_FMT_FLT;
 }
 
 Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
-                                 const AudioFormat& out) {
+                                  const AudioFormat& out) {
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, out.channels);
     AVChannelLayout in;
     av_channel_layout_copy(&in, &inLayout);
     SwrContext* raw = nullptr;
-    int rc = swr_alloc_set_opts2(&raw, &outLayout, toAv(out.format), out.sampleRate, &in, inFmt, inRate, 0, nullptr);
+    int rc = swr_alloc_set_opts2(&raw, &outLayout, toAv(out.format), out.sampleRate, &in, inFmt, inRate, 0,
+                                 nullptr);
     av_channel_layout_uninit(&outLayout);
     av_channel_layout_uninit(&in);
     if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
@@ -34,8 +38,8 @@ Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleForma
     return swr;
 }
 
-Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in, int frames, const AudioFormat& out,
-                                 QByteArray& dst) {
+Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in, int frames,
+                                 const AudioFormat& out, QByteArray& dst) {
     const int room = swr_get_out_samples(swr, frames);
     if (room < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), room));
     const qsizetype old = dst.size();
@@ -50,7 +54,8 @@ Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in,
     return {};
 }
 
-QByteArray pickChannels(const QByteArray& in, int inChannels, int bytesPerSample, const std::vector<int>& map) {
+QByteArray pickChannels(const QByteArray& in, int inChannels, int bytesPerSample,
+                        const std::vector<int>& map) {
     if (map.empty() || inChannels <= 0) return in;
     const qsizetype frames = in.size() / (inChannels * bytesPerSample);
     const int outChannels = static_cast<int>(map.size());
@@ -60,8 +65,8 @@ QByteArray pickChannels(const QByteArray& in, int inChannels, int bytesPerSample
     for (qsizetype f = 0; f < frames; ++f)
         for (int c = 0; c < outChannels; ++c)
             if (map[c] >= 0 && map[c] < inChannels)
-                std::memcpy(dst + (f * outChannels + c) * bytesPerSample, src + (f * inChannels + map[c]) * bytesPerSample,
-                            bytesPerSample);
+                std::memcpy(dst + (f * outChannels + c) * bytesPerSample,
+                            src + (f * inChannels + map[c]) * bytesPerSample, bytesPerSample);
     return out;
 }
 
@@ -78,9 +83,12 @@ AudioResampler::~AudioResampler() = default;
 AudioResampler::AudioResampler(AudioResampler&&) noexcept = default;
 AudioResampler& AudioResampler::operator=(AudioResampler&&) noexcept = default;
 
-Expected<AudioResampler, AvError> AudioResampler::create(AudioFormat in, AudioFormat out, std::vector<int> channelMap) {
-    if (in.sampleRate <= 0 || in.channels <= 0 || out.sampleRate <= 0 || (out.channels <= 0 && channelMap.empty()))
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, QString(), QStringLiteral("incomplete audio format")));
+Expected<AudioResampler, AvError> AudioResampler::create(AudioFormat in, AudioFormat out,
+                                                         std::vector<int> channelMap) {
+    if (in.sampleRate <= 0 || in.channels <= 0 || out.sampleRate <= 0 ||
+        (out.channels <= 0 && channelMap.empty()))
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, QString(),
+                                            QStringLiteral("incomplete audio format")));
     auto d = std::make_unique<Impl>();
     d->in = in;
     d->map = std::move(channelMap);
@@ -97,8 +105,12 @@ Expected<AudioResampler, AvError> AudioResampler::create(AudioFormat in, AudioFo
     return AudioResampler(std::move(d));
 }
 
-AudioFormat AudioResampler::inputFormat() const { return d_->in; }
-AudioFormat AudioResampler::outputFormat() const { return d_->out; }
+AudioFormat AudioResampler::inputFormat() const {
+    return d_->in;
+}
+AudioFormat AudioResampler::outputFormat() const {
+    return d_->out;
+}
 
 Expected<QByteArray, AvError> AudioResampler::convert(const void* data, int frames) {
     QByteArray mixed;

@@ -8,10 +8,11 @@ namespace zavoro::av::detail {
 
 AVSampleFormat toAv(SampleFormat f);
 Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
-                                 const AudioFormat& out);
+                                  const AudioFormat& out);
 // Appends the converted frames to `dst` (interleaved `out`); `in` null drains the converter.
-Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in, int frames, const AudioFormat& out,
-                                 QByteArray& dst);
-QByteArray pickChannels(const QByteArray& in, int inChannels, int bytesPerSample, const std::vector<int>& map);
+Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in, int frames,
+                                 const AudioFormat& out, QByteArray& dst);
+QByteArray pickChannels(const QByteArray& in, int inChannels, int bytesPerSample,
+                        const std::vector<int>& map);
 
 } // namespace zavoro::av::detail

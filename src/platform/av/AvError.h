@@ -8,10 +8,10 @@
 namespace zavoro::av {
 
 enum class AvErrorCode {
-    notRegularFile,   // missing, a folder, a device, a FIFO...
-    cannotOpen,       // exists but cannot be opened or is not media FFmpeg understands
-    noStream,         // no stream of the wanted kind
-    unsupported,      // codec, format or setting not available on this system
+    notRegularFile, // missing, a folder, a device, a FIFO...
+    cannotOpen,     // exists but cannot be opened or is not media FFmpeg understands
+    noStream,       // no stream of the wanted kind
+    unsupported,    // codec, format or setting not available on this system
     decodeFailed,
     encodeFailed,
     writeFailed,
@@ -22,9 +22,9 @@ enum class AvErrorCode {
 
 struct AvError {
     AvErrorCode code = AvErrorCode::invalidArgument;
-    QString path;        // the file concerned (may be empty); never written to a log line
-    QString detail;      // FFmpeg's message or our own explanation
-    int ffmpegCode = 0;  // the AVERROR value when FFmpeg reported one
+    QString path;       // the file concerned (may be empty); never written to a log line
+    QString detail;     // FFmpeg's message or our own explanation
+    int ffmpegCode = 0; // the AVERROR value when FFmpeg reported one
 
     // A user-facing sentence naming the file by its name (not its folder).
     QString description() const;

@@ -16,12 +16,12 @@ struct BackgroundVideoDecoder::Impl {
 
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<DecodedPicture> queue;      // guarded by lock
-    std::optional<AvError> error;          // guarded by lock
-    bool atEnd = false;                    // guarded by lock
-    bool stopping = false;                 // guarded by lock
-    std::optional<MediaTime> seekRequest;  // guarded by lock
-    std::uint64_t generation = 0;          // bumped by each seek; guarded by lock
+    std::deque<DecodedPicture> queue;     // guarded by lock
+    std::optional<AvError> error;         // guarded by lock
+    bool atEnd = false;                   // guarded by lock
+    bool stopping = false;                // guarded by lock
+    std::optional<MediaTime> seekRequest; // guarded by lock
+    std::uint64_t generation = 0;         // bumped by each seek; guarded by lock
     std::thread thread;
 
     void run();
@@ -39,7 +39,7 @@ BackgroundVideoDecoder::~BackgroundVideoDecoder() {
 }
 
 Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> BackgroundVideoDecoder::open(const QString& path,
-                                                                                       Options options) {
+                                                                                        Options options) {
     auto reader = VideoReader::open(path);
     if (!reader) return unexpected(reader.error());
     std::unique_ptr<BackgroundVideoDecoder> self(new BackgroundVideoDecoder());
@@ -52,7 +52,9 @@ Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> BackgroundVideoDecode
     return self;
 }
 
-const MediaInfo& BackgroundVideoDecoder::info() const { return d_->info; }
+const MediaInfo& BackgroundVideoDecoder::info() const {
+    return d_->info;
+}
 
 void BackgroundVideoDecoder::Impl::run() {
     ImageConverter converter(options.makeImages ? options.queueSize + 2 : 0);

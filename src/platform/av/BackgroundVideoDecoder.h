@@ -18,8 +18,8 @@
 namespace zavoro::av {
 
 struct DecodedPicture {
-    VideoFrame frame;  // the decoded frame itself (YUV planes)
-    QImage image;      // its RGBA picture when the decoder was asked for one
+    VideoFrame frame; // the decoded frame itself (YUV planes)
+    QImage image;     // its RGBA picture when the decoder was asked for one
     MediaTime time() const { return frame.time(); }
 };
 
@@ -31,7 +31,8 @@ public:
         QSize imageSize;        // scale the pictures to this size when valid
     };
 
-    static Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> open(const QString& path, Options options);
+    static Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> open(const QString& path,
+                                                                           Options options);
     static Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> open(const QString& path) {
         return open(path, Options{});
     }

@@ -36,7 +36,8 @@ void quietLogging() {
 Expected<InputPtr, AvError> openInput(const QString& path) {
     quietLogging();
     if (path.isEmpty() || !files::isRegularFile(path))
-        return unexpected(makeError(AvErrorCode::notRegularFile, path, QStringLiteral("not a regular local file")));
+        return unexpected(
+            makeError(AvErrorCode::notRegularFile, path, QStringLiteral("not a regular local file")));
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
@@ -59,15 +60,18 @@ QString fourcc(std::uint32_t tag) {
     return QString::fromLatin1(buf);
 }
 
-Rational rationalOf(AVRational r) { return r.num > 0 && r.den > 0 ? Rational{r.num, r.den} : Rational{0, 1}; }
+Rational rationalOf(AVRational r) {
+    return r.num > 0 && r.den > 0 ? Rational{r.num, r.den} : Rational{0, 1};
+}
 
 void readDisplayMatrix(const AVStream* st, VideoStreamInfo& v) {
     size_t size = 0;
-    const auto* m = reinterpret_cast<const std::int32_t*>(
-        av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    const auto* m =
+        reinterpret_cast<const std::int32_t*>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size));
     if (!m || size < 9 * sizeof(std::int32_t)) return;
     // 16.16 fixed point for a, b, c, d, tx, ty.
-    v.transform = {m[0] / 65536.0, m[1] / 65536.0, m[3] / 65536.0, m[4] / 65536.0, m[6] / 65536.0, m[7] / 65536.0};
+    v.transform = {m[0] / 65536.0, m[1] / 65536.0, m[3] / 65536.0,
+                   m[4] / 65536.0, m[6] / 65536.0, m[7] / 65536.0};
     const double ccw = av_display_rotation_get(m);
     if (std::isfinite(ccw)) {
         int deg = static_cast<int>(std::lround(-ccw / 90.0)) * 90;
@@ -100,7 +104,8 @@ MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
             readDisplayMatrix(st, v);
             v.codecName = QString::fromLatin1(codec);
             v.codecTag = fourcc(par->codec_tag);
-            if (const char* p = avcodec_profile_name(par->codec_id, par->profile)) v.profile = QString::fromLatin1(p);
+            if (const char* p = avcodec_profile_name(par->codec_id, par->profile))
+                v.profile = QString::fromLatin1(p);
             const auto fmt = static_cast<AVPixelFormat>(par->format);
             if (const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(fmt)) {
                 v.pixelFormat = QString::fromLatin1(d->name);
@@ -122,7 +127,8 @@ MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
             char layout[128] = {};
             if (av_channel_layout_describe(&par->ch_layout, layout, sizeof layout) > 0)
                 a.channelLayout = QString::fromLatin1(layout);
-            a.bitsPerSample = par->bits_per_raw_sample > 0 ? par->bits_per_raw_sample : par->bits_per_coded_sample;
+            a.bitsPerSample =
+                par->bits_per_raw_sample > 0 ? par->bits_per_raw_sample : par->bits_per_coded_sample;
             s.audio = a;
         }
         info.streams.push_back(std::move(s));
@@ -133,9 +139,10 @@ MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
 Expected<CodecPtr, AvError> openDecoder(const AVStream* stream, const QString& path, int threads) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
-        return unexpected(makeError(AvErrorCode::unsupported, path,
-                                    QStringLiteral("no decoder for %1")
-                                        .arg(QString::fromLatin1(avcodec_get_name(stream->codecpar->codec_id)))));
+        return unexpected(
+            makeError(AvErrorCode::unsupported, path,
+                      QStringLiteral("no decoder for %1")
+                          .arg(QString::fromLatin1(avcodec_get_name(stream->codecpar->codec_id)))));
     CodecPtr ctx(avcodec_alloc_context3(codec));
     if (!ctx) return unexpected(makeError(AvErrorCode::decodeFailed, path, AVERROR(ENOMEM)));
     int rc = avcodec_parameters_to_context(ctx.get(), stream->codecpar);
@@ -151,71 +158,122 @@ Expected<CodecPtr, AvError> openDecoder(const AVStream* stream, const QString& p
 ColorTags colorTagsOf(AVColorPrimaries p, AVColorTransferCharacteristic t, AVColorSpace m, AVColorRange r) {
     ColorTags c;
     switch (p) {
-    case AVCOL_PRI_UNSPECIFIED: c.primaries = ColorPrimaries::unspecified; break;
-    case AVCOL_PRI_BT709: c.primaries = ColorPrimaries::bt709; break;
-    case AVCOL_PRI_BT2020: c.primaries = ColorPrimaries::bt2020; break;
+    case AVCOL_PRI_UNSPECIFIED:
+        c.primaries = ColorPrimaries::unspecified;
+        break;
+    case AVCOL_PRI_BT709:
+        c.primaries = ColorPrimaries::bt709;
+        break;
+    case AVCOL_PRI_BT2020:
+        c.primaries = ColorPrimaries::bt2020;
+        break;
     case AVCOL_PRI_SMPTE170M:
-    case AVCOL_PRI_BT470BG: c.primaries = ColorPrimaries::bt601; break;
-    default: c.primaries = ColorPrimaries::other; break;
+    case AVCOL_PRI_BT470BG:
+        c.primaries = ColorPrimaries::bt601;
+        break;
+    default:
+        c.primaries = ColorPrimaries::other;
+        break;
     }
     switch (t) {
-    case AVCOL_TRC_UNSPECIFIED: c.transfer = TransferFunction::unspecified; break;
-    case AVCOL_TRC_BT709: c.transfer = TransferFunction::bt709; break;
-    case AVCOL_TRC_ARIB_STD_B67: c.transfer = TransferFunction::hlg; break;
-    case AVCOL_TRC_SMPTE2084: c.transfer = TransferFunction::pq; break;
-    case AVCOL_TRC_IEC61966_2_1: c.transfer = TransferFunction::srgb; break;
-    default: c.transfer = TransferFunction::other; break;
+    case AVCOL_TRC_UNSPECIFIED:
+        c.transfer = TransferFunction::unspecified;
+        break;
+    case AVCOL_TRC_BT709:
+        c.transfer = TransferFunction::bt709;
+        break;
+    case AVCOL_TRC_ARIB_STD_B67:
+        c.transfer = TransferFunction::hlg;
+        break;
+    case AVCOL_TRC_SMPTE2084:
+        c.transfer = TransferFunction::pq;
+        break;
+    case AVCOL_TRC_IEC61966_2_1:
+        c.transfer = TransferFunction::srgb;
+        break;
+    default:
+        c.transfer = TransferFunction::other;
+        break;
     }
     switch (m) {
-    case AVCOL_SPC_UNSPECIFIED: c.matrix = ColorMatrix::unspecified; break;
-    case AVCOL_SPC_BT709: c.matrix = ColorMatrix::bt709; break;
+    case AVCOL_SPC_UNSPECIFIED:
+        c.matrix = ColorMatrix::unspecified;
+        break;
+    case AVCOL_SPC_BT709:
+        c.matrix = ColorMatrix::bt709;
+        break;
     case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: c.matrix = ColorMatrix::bt2020; break;
+    case AVCOL_SPC_BT2020_CL:
+        c.matrix = ColorMatrix::bt2020;
+        break;
     case AVCOL_SPC_SMPTE170M:
-    case AVCOL_SPC_BT470BG: c.matrix = ColorMatrix::bt601; break;
-    default: c.matrix = ColorMatrix::other; break;
+    case AVCOL_SPC_BT470BG:
+        c.matrix = ColorMatrix::bt601;
+        break;
+    default:
+        c.matrix = ColorMatrix::other;
+        break;
     }
-    c.range = r == AVCOL_RANGE_JPEG ? ColorRange::full : r == AVCOL_RANGE_MPEG ? ColorRange::limited : ColorRange::unspecified;
+    c.range = r == AVCOL_RANGE_JPEG   ? ColorRange::full
+              : r == AVCOL_RANGE_MPEG ? ColorRange::limited
+                                      : ColorRange::unspecified;
     return c;
 }
 
 AVColorPrimaries toAv(ColorPrimaries p) {
     switch (p) {
-    case ColorPrimaries::bt709: return AVCOL_PRI_BT709;
-    case ColorPrimaries::bt2020: return AVCOL_PRI_BT2020;
-    case ColorPrimaries::bt601: return AVCOL_PRI_SMPTE170M;
-    default: return AVCOL_PRI_UNSPECIFIED;
+    case ColorPrimaries::bt709:
+        return AVCOL_PRI_BT709;
+    case ColorPrimaries::bt2020:
+        return AVCOL_PRI_BT2020;
+    case ColorPrimaries::bt601:
+        return AVCOL_PRI_SMPTE170M;
+    default:
+        return AVCOL_PRI_UNSPECIFIED;
     }
 }
 
 AVColorTransferCharacteristic toAv(TransferFunction t) {
     switch (t) {
-    case TransferFunction::bt709: return AVCOL_TRC_BT709;
-    case TransferFunction::hlg: return AVCOL_TRC_ARIB_STD_B67;
-    case TransferFunction::pq: return AVCOL_TRC_SMPTE2084;
-    case TransferFunction::srgb: return AVCOL_TRC_IEC61966_2_1;
-    default: return AVCOL_TRC_UNSPECIFIED;
+    case TransferFunction::bt709:
+        return AVCOL_TRC_BT709;
+    case TransferFunction::hlg:
+        return AVCOL_TRC_ARIB_STD_B67;
+    case TransferFunction::pq:
+        return AVCOL_TRC_SMPTE2084;
+    case TransferFunction::srgb:
+        return AVCOL_TRC_IEC61966_2_1;
+    default:
+        return AVCOL_TRC_UNSPECIFIED;
     }
 }
 
 AVColorSpace toAv(ColorMatrix m) {
     switch (m) {
-    case ColorMatrix::bt709: return AVCOL_SPC_BT709;
-    case ColorMatrix::bt2020: return AVCOL_SPC_BT2020_NCL;
-    case ColorMatrix::bt601: return AVCOL_SPC_SMPTE170M;
-    default: return AVCOL_SPC_UNSPECIFIED;
+    case ColorMatrix::bt709:
+        return AVCOL_SPC_BT709;
+    case ColorMatrix::bt2020:
+        return AVCOL_SPC_BT2020_NCL;
+    case ColorMatrix::bt601:
+        return AVCOL_SPC_SMPTE170M;
+    default:
+        return AVCOL_SPC_UNSPECIFIED;
     }
 }
 
 AVColorRange toAv(ColorRange r) {
     switch (r) {
-    case ColorRange::limited: return AVCOL_RANGE_MPEG;
-    case ColorRange::full: return AVCOL_RANGE_JPEG;
-    default: return AVCOL_RANGE_UNSPECIFIED;
+    case ColorRange::limited:
+        return AVCOL_RANGE_MPEG;
+    case ColorRange::full:
+        return AVCOL_RANGE_JPEG;
+    default:
+        return AVCOL_RANGE_UNSPECIFIED;
     }
 }
 
-SwsPtr makeScaler(int srcW, int srcH, AVPixelFormat srcFmt, int dstW, int dstH, AVPixelFormat dstFmt, int threads) {
+SwsPtr makeScaler(int srcW, int srcH, AVPixelFormat srcFmt, int dstW, int dstH, AVPixelFormat dstFmt,
+                  int threads) {
     SwsPtr sws(sws_alloc_context());
     if (!sws) return {};
     av_opt_set_int(sws.get(), "srcw", srcW, 0);
@@ -247,20 +305,27 @@ FramePtr wrapPlane(std::uint8_t* data, int lineSize, int width, int height, AVPi
     return f;
 }
 
-int scaleFrame(SwsContext* sws, AVFrame* dst, const AVFrame* src) { return sws_scale_frame(sws, dst, src); }
+int scaleFrame(SwsContext* sws, AVFrame* dst, const AVFrame* src) {
+    return sws_scale_frame(sws, dst, src);
+}
 
 const int* swsCoefficients(AVColorSpace matrix, int height) {
     switch (matrix) {
-    case AVCOL_SPC_BT709: return sws_getCoefficients(SWS_CS_ITU709);
+    case AVCOL_SPC_BT709:
+        return sws_getCoefficients(SWS_CS_ITU709);
     case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return sws_getCoefficients(SWS_CS_BT2020);
+    case AVCOL_SPC_BT2020_CL:
+        return sws_getCoefficients(SWS_CS_BT2020);
     case AVCOL_SPC_SMPTE170M:
-    case AVCOL_SPC_BT470BG: return sws_getCoefficients(SWS_CS_ITU601);
-    default: return sws_getCoefficients(height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    case AVCOL_SPC_BT470BG:
+        return sws_getCoefficients(SWS_CS_ITU601);
+    default:
+        return sws_getCoefficients(height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601);
     }
 }
 
-void setSwsColorDetails(SwsContext* sws, bool yuvIsSource, AVColorSpace matrix, AVColorRange range, int height) {
+void setSwsColorDetails(SwsContext* sws, bool yuvIsSource, AVColorSpace matrix, AVColorRange range,
+                        int height) {
     const int* coeffs = swsCoefficients(matrix, height);
     const int yuvFull = range == AVCOL_RANGE_JPEG ? 1 : 0;
     if (yuvIsSource)

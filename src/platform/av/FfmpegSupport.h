@@ -50,8 +50,12 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFreer>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFreer>;
 
-inline FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
-inline PacketPtr makePacket() { return PacketPtr(av_packet_alloc()); }
+inline FramePtr makeFrame() {
+    return FramePtr(av_frame_alloc());
+}
+inline PacketPtr makePacket() {
+    return PacketPtr(av_packet_alloc());
+}
 
 AvError makeError(AvErrorCode code, const QString& path, int ffmpegCode);
 AvError makeError(AvErrorCode code, const QString& path, const QString& detail);
@@ -81,7 +85,8 @@ const int* swsCoefficients(AVColorSpace matrix, int height);
 
 // A scaler that splits its work over `threads` threads (0: one per core); use it with
 // scaleFrame(). Null when the conversion is not supported.
-SwsPtr makeScaler(int srcW, int srcH, AVPixelFormat srcFmt, int dstW, int dstH, AVPixelFormat dstFmt, int threads);
+SwsPtr makeScaler(int srcW, int srcH, AVPixelFormat srcFmt, int dstW, int dstH, AVPixelFormat dstFmt,
+                  int threads);
 // Wraps memory the caller keeps alive (a QImage's pixels) as a reference-counted frame
 // plane, so the threaded scaler reads or writes it in place.
 FramePtr wrapPlane(std::uint8_t* data, int lineSize, int width, int height, AVPixelFormat fmt);
@@ -89,7 +94,8 @@ FramePtr wrapPlane(std::uint8_t* data, int lineSize, int width, int height, AVPi
 int scaleFrame(SwsContext* sws, AVFrame* dst, const AVFrame* src);
 
 // Sets the matrix and range of a YUV<->RGB conversion; `yuvIsSource` tells the direction.
-void setSwsColorDetails(SwsContext* sws, bool yuvIsSource, AVColorSpace matrix, AVColorRange range, int height);
+void setSwsColorDetails(SwsContext* sws, bool yuvIsSource, AVColorSpace matrix, AVColorRange range,
+                        int height);
 
 } // namespace zavoro::av::detail
 

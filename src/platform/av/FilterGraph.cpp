@@ -39,9 +39,11 @@ Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& p
                                 .toLatin1();
     AVFilterContext* src = nullptr;
     AVFilterContext* sink = nullptr;
-    int rc = avfilter_graph_create_filter(&src, avfilter_get_by_name("abuffer"), "in", args.constData(), nullptr, graph.get());
+    int rc = avfilter_graph_create_filter(&src, avfilter_get_by_name("abuffer"), "in", args.constData(),
+                                          nullptr, graph.get());
     if (rc < 0) return fail(rc);
-    rc = avfilter_graph_create_filter(&sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, graph.get());
+    rc = avfilter_graph_create_filter(&sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
+                                      graph.get());
     if (rc < 0) return fail(rc);
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();

@@ -23,8 +23,12 @@ struct ColorTags {
     ColorRange range = ColorRange::unspecified;
     bool operator==(const ColorTags&) const = default;
 
-    static ColorTags sdr() { return {ColorPrimaries::bt709, TransferFunction::bt709, ColorMatrix::bt709, ColorRange::limited}; }
-    static ColorTags hdrHlg() { return {ColorPrimaries::bt2020, TransferFunction::hlg, ColorMatrix::bt2020, ColorRange::limited}; }
+    static ColorTags sdr() {
+        return {ColorPrimaries::bt709, TransferFunction::bt709, ColorMatrix::bt709, ColorRange::limited};
+    }
+    static ColorTags hdrHlg() {
+        return {ColorPrimaries::bt2020, TransferFunction::hlg, ColorMatrix::bt2020, ColorRange::limited};
+    }
 };
 
 // The affine transform a player applies to show the picture upright (the track matrix of
@@ -38,14 +42,14 @@ struct DisplayTransform {
 struct VideoStreamInfo {
     int width = 0;
     int height = 0;
-    Rational nominalFrameRate;   // the stream's base rate (r_frame_rate)
-    Rational averageFrameRate;   // frames ÷ duration
-    int rotationDegrees = 0;     // clockwise turn to show upright: 0, 90, 180 or 270
-    DisplayTransform transform;  // the full display matrix, identity when none is stored
-    QString codecName;           // "h264", "hevc", ...
-    QString codecTag;            // the container's four-character code, "avc1", "hvc1", ...
-    QString profile;             // "High", "Main 10", ...
-    QString pixelFormat;         // "yuv420p", "yuv420p10le", ...
+    Rational nominalFrameRate;  // the stream's base rate (r_frame_rate)
+    Rational averageFrameRate;  // frames ÷ duration
+    int rotationDegrees = 0;    // clockwise turn to show upright: 0, 90, 180 or 270
+    DisplayTransform transform; // the full display matrix, identity when none is stored
+    QString codecName;          // "h264", "hevc", ...
+    QString codecTag;           // the container's four-character code, "avc1", "hvc1", ...
+    QString profile;            // "High", "Main 10", ...
+    QString pixelFormat;        // "yuv420p", "yuv420p10le", ...
     int bitDepth = 8;
     ColorTags colors;
     std::int64_t frameCount = 0; // from the container's index; 0 when unknown
@@ -56,7 +60,7 @@ struct AudioStreamInfo {
     QString sampleFormat;
     int sampleRate = 0;
     int channels = 0;
-    QString channelLayout;       // "mono", "stereo", "5.1", ...
+    QString channelLayout; // "mono", "stereo", "5.1", ...
     int bitsPerSample = 0;
 };
 
@@ -66,7 +70,7 @@ struct StreamInfo {
     int index = -1;
     StreamKind kind = StreamKind::other;
     MediaTime startTime;
-    MediaTime duration;          // invalid when the container does not say
+    MediaTime duration; // invalid when the container does not say
     std::optional<VideoStreamInfo> video;
     std::optional<AudioStreamInfo> audio;
 };
@@ -74,7 +78,7 @@ struct StreamInfo {
 struct MediaInfo {
     QString path;
     QString formatName;
-    MediaTime duration;          // the whole file; invalid when unknown
+    MediaTime duration; // the whole file; invalid when unknown
     std::vector<StreamInfo> streams;
 
     const StreamInfo* firstVideo() const;

@@ -55,7 +55,11 @@ std::strong_ordering MediaTime::operator<=>(const MediaTime& o) const {
     return c <=> 0;
 }
 
-MediaTime min(const MediaTime& a, const MediaTime& b) { return b < a ? b : a; }
-MediaTime max(const MediaTime& a, const MediaTime& b) { return a < b ? b : a; }
+MediaTime min(const MediaTime& a, const MediaTime& b) {
+    return b < a ? b : a;
+}
+MediaTime max(const MediaTime& a, const MediaTime& b) {
+    return a < b ? b : a;
+}
 
 } // namespace zavoro::av

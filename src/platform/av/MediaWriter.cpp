@@ -26,10 +26,14 @@ using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFreer>;
 
 const char* muxerName(ContainerFormat c) {
     switch (c) {
-    case ContainerFormat::mov: return "mov";
-    case ContainerFormat::mp4: return "mp4";
-    case ContainerFormat::m4a: return "ipod";
-    case ContainerFormat::caf: return "caf";
+    case ContainerFormat::mov:
+        return "mov";
+    case ContainerFormat::mp4:
+        return "mp4";
+    case ContainerFormat::m4a:
+        return "ipod";
+    case ContainerFormat::caf:
+        return "caf";
     }
     return "mov";
 }
@@ -56,7 +60,8 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
         const AVStream* is = ic->streams[i];
         const AVMediaType type = is->codecpar->codec_type;
-        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) || (is->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) ||
+            (is->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
         AVStream* os = avformat_new_stream(oc->get(), nullptr);
         if (!os) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), AVERROR(ENOMEM)));
@@ -71,7 +76,8 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
         }
         map[i] = next++;
     }
-    if (next == 0) return unexpected(makeError(AvErrorCode::noStream, from, QStringLiteral("nothing to copy")));
+    if (next == 0)
+        return unexpected(makeError(AvErrorCode::noStream, from, QStringLiteral("nothing to copy")));
     int rc = avformat_write_header(oc->get(), nullptr);
     if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
     PacketPtr pkt = makePacket();
@@ -84,7 +90,8 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
             av_packet_unref(pkt.get());
             continue;
         }
-        av_packet_rescale_ts(pkt.get(), ic->streams[pkt->stream_index]->time_base, (*oc)->streams[target]->time_base);
+        av_packet_rescale_ts(pkt.get(), ic->streams[pkt->stream_index]->time_base,
+                             (*oc)->streams[target]->time_base);
         pkt->stream_index = target;
         pkt->pos = -1;
         rc = av_interleaved_write_frame(oc->get(), pkt.get());
@@ -134,9 +141,9 @@ struct MediaWriter::Impl {
     Expected<void, AvError> openAudio(const AudioEncoderSettings& a);
     Expected<void, AvError> encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame);
     // A picture given either as a decoded frame or as one packed plane (`data`, `lines`).
-    Expected<void, AvError> sendVideo(const AVFrame* srcFrame, const std::uint8_t* const* data, const int* lines,
-                                      int w, int h, AVPixelFormat fmt, AVColorSpace srcMatrix, AVColorRange srcRange,
-                                      MediaTime time);
+    Expected<void, AvError> sendVideo(const AVFrame* srcFrame, const std::uint8_t* const* data,
+                                      const int* lines, int w, int h, AVPixelFormat fmt,
+                                      AVColorSpace srcMatrix, AVColorRange srcRange, MediaTime time);
     Expected<void, AvError> drainFifo(bool all);
 };
 
@@ -157,9 +164,11 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     const char* name = v.codec == VideoCodec::hevc ? "libx265" : "libx264";
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec)
-        return unexpected(detail::makeError(AvErrorCode::unsupported, path(), QStringLiteral("no %1 encoder").arg(QLatin1String(name))));
+        return unexpected(detail::makeError(AvErrorCode::unsupported, path(),
+                                            QStringLiteral("no %1 encoder").arg(QLatin1String(name))));
     if (v.width < 2 || v.height < 2 || !v.frameRate.isValid())
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("invalid picture size or rate")));
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(),
+                                            QStringLiteral("invalid picture size or rate")));
     venc.reset(avcodec_alloc_context3(codec));
     AVCodecContext* c = venc.get();
     c->width = v.width & ~1;
@@ -183,10 +192,18 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     if (!v.tune.isEmpty()) av_opt_set(c->priv_data, "tune", v.tune.toUtf8().constData(), 0);
     const char* profile = nullptr;
     switch (v.profile) {
-    case VideoProfile::automatic: profile = v.codec == VideoCodec::hevc ? (tenBit ? "main10" : "main") : (tenBit ? "high10" : nullptr); break;
-    case VideoProfile::h264High: profile = tenBit ? "high10" : "high"; break;
-    case VideoProfile::hevcMain: profile = "main"; break;
-    case VideoProfile::hevcMain10: profile = "main10"; break;
+    case VideoProfile::automatic:
+        profile = v.codec == VideoCodec::hevc ? (tenBit ? "main10" : "main") : (tenBit ? "high10" : nullptr);
+        break;
+    case VideoProfile::h264High:
+        profile = tenBit ? "high10" : "high";
+        break;
+    case VideoProfile::hevcMain:
+        profile = "main";
+        break;
+    case VideoProfile::hevcMain10:
+        profile = "main10";
+        break;
     }
     if (profile) av_opt_set(c->priv_data, "profile", profile, 0);
     if (v.codec == VideoCodec::hevc) av_opt_set(c->priv_data, "x265-params", "log-level=error", 0);
@@ -201,7 +218,8 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     if (v.codec == VideoCodec::hevc && settings.container != ContainerFormat::caf)
         vst->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
     if (v.rotationDegrees % 360 != 0) {
-        auto* m = reinterpret_cast<std::int32_t*>(av_stream_new_side_data(vst, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
+        auto* m = reinterpret_cast<std::int32_t*>(
+            av_stream_new_side_data(vst, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
         if (!m) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
         av_display_rotation_set(m, double(v.rotationDegrees));
     }
@@ -218,15 +236,28 @@ Expected<void, AvError> MediaWriter::Impl::openAudio(const AudioEncoderSettings&
     AVCodecID id = AV_CODEC_ID_AAC;
     AVSampleFormat fmt = AV_SAMPLE_FMT_FLTP;
     switch (a.codec) {
-    case AudioCodec::aac: break;
-    case AudioCodec::pcmS16: id = AV_CODEC_ID_PCM_S16LE; fmt = AV_SAMPLE_FMT_S16; break;
-    case AudioCodec::pcmS24: id = AV_CODEC_ID_PCM_S24LE; fmt = AV_SAMPLE_FMT_S32; break;
-    case AudioCodec::pcmF32: id = AV_CODEC_ID_PCM_F32LE; fmt = AV_SAMPLE_FMT_FLT; break;
+    case AudioCodec::aac:
+        break;
+    case AudioCodec::pcmS16:
+        id = AV_CODEC_ID_PCM_S16LE;
+        fmt = AV_SAMPLE_FMT_S16;
+        break;
+    case AudioCodec::pcmS24:
+        id = AV_CODEC_ID_PCM_S24LE;
+        fmt = AV_SAMPLE_FMT_S32;
+        break;
+    case AudioCodec::pcmF32:
+        id = AV_CODEC_ID_PCM_F32LE;
+        fmt = AV_SAMPLE_FMT_FLT;
+        break;
     }
     const AVCodec* codec = avcodec_find_encoder(id);
-    if (!codec) return unexpected(detail::makeError(AvErrorCode::unsupported, path(), QStringLiteral("no audio encoder")));
+    if (!codec)
+        return unexpected(
+            detail::makeError(AvErrorCode::unsupported, path(), QStringLiteral("no audio encoder")));
     if (a.sampleRate <= 0 || a.channels <= 0)
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("invalid audio format")));
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("invalid audio format")));
     aenc.reset(avcodec_alloc_context3(codec));
     AVCodecContext* c = aenc.get();
     c->sample_fmt = fmt;
@@ -250,9 +281,12 @@ Expected<void, AvError> MediaWriter::Impl::openAudio(const AudioEncoderSettings&
 Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& settings) {
     detail::quietLogging();
     if (!settings.video && !settings.audio)
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path, QStringLiteral("no stream to write")));
-    if (settings.video && (settings.container == ContainerFormat::m4a || settings.container == ContainerFormat::caf))
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path, QStringLiteral("an audio-only container cannot hold video")));
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path,
+                                            QStringLiteral("no stream to write")));
+    if (settings.video &&
+        (settings.container == ContainerFormat::m4a || settings.container == ContainerFormat::caf))
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, settings.path,
+                                            QStringLiteral("an audio-only container cannot hold video")));
     auto file = detail::OutputFile::create(settings.path);
     if (!file) return unexpected(file.error());
     auto d = std::make_unique<Impl>();
@@ -298,21 +332,30 @@ Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream*
 }
 
 Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, const std::uint8_t* const* data,
-                                                    const int* lines, int w, int h, AVPixelFormat fmt,
-                                                    AVColorSpace srcMatrix, AVColorRange srcRange, MediaTime time) {
-    if (!venc) return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("no video stream")));
-    if (done) return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("already finished")));
+                                                     const int* lines, int w, int h, AVPixelFormat fmt,
+                                                     AVColorSpace srcMatrix, AVColorRange srcRange,
+                                                     MediaTime time) {
+    if (!venc)
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("no video stream")));
+    if (done)
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("already finished")));
     const std::int64_t pts = detail::fromMediaTime(time, venc->time_base);
     if (pts == AV_NOPTS_VALUE || (lastVideoPts != AV_NOPTS_VALUE && pts <= lastVideoPts))
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(), QStringLiteral("frame times must increase")));
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(),
+                                            QStringLiteral("frame times must increase")));
     AVCodecContext* c = venc.get();
     // A source one pixel larger (an odd size) is cropped, not scaled.
     int srcW = w, srcH = h;
     if (w - c->width == 1) srcW = c->width;
     if (h - c->height == 1) srcH = c->height;
     if (!sws || swsW != srcW || swsH != srcH || swsFmt != fmt) {
-        sws = detail::makeScaler(srcW, srcH, fmt, c->width, c->height, c->pix_fmt, c->width * c->height >= 640 * 360 ? 0 : 1);
-        if (!sws) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), QStringLiteral("unsupported picture format")));
+        sws = detail::makeScaler(srcW, srcH, fmt, c->width, c->height, c->pix_fmt,
+                                 c->width * c->height >= 640 * 360 ? 0 : 1);
+        if (!sws)
+            return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
+                                                QStringLiteral("unsupported picture format")));
         const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
         const bool srcRgb = desc && (desc->flags & AV_PIX_FMT_FLAG_RGB);
         const int* dstCoeffs = detail::swsCoefficients(c->colorspace, c->height);
@@ -328,14 +371,16 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     if (srcFrame && (srcFrame->width != srcW || srcFrame->height != srcH)) {
         detail::FramePtr cropped(av_frame_clone(srcFrame)); // shares the planes
-        if (!cropped) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+        if (!cropped)
+            return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
         cropped->width = srcW;
         cropped->height = srcH;
         rc = detail::scaleFrame(sws.get(), vframe.get(), cropped.get());
     } else if (srcFrame) {
         rc = detail::scaleFrame(sws.get(), vframe.get(), srcFrame);
     } else {
-        detail::FramePtr wrapped = detail::wrapPlane(const_cast<std::uint8_t*>(data[0]), lines[0], srcW, srcH, fmt);
+        detail::FramePtr wrapped =
+            detail::wrapPlane(const_cast<std::uint8_t*>(data[0]), lines[0], srcW, srcH, fmt);
         rc = wrapped ? detail::scaleFrame(sws.get(), vframe.get(), wrapped.get()) : AVERROR(ENOMEM);
     }
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
@@ -354,25 +399,36 @@ Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime t
     switch (image.format()) {
     case QImage::Format_RGBA8888:
     case QImage::Format_RGBA8888_Premultiplied:
-    case QImage::Format_RGBX8888: fmt = AV_PIX_FMT_RGBA; break;
+    case QImage::Format_RGBX8888:
+        fmt = AV_PIX_FMT_RGBA;
+        break;
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_RGB32: fmt = AV_PIX_FMT_BGRA; break;
-    case QImage::Format_RGB888: fmt = AV_PIX_FMT_RGB24; break;
+    case QImage::Format_RGB32:
+        fmt = AV_PIX_FMT_BGRA;
+        break;
+    case QImage::Format_RGB888:
+        fmt = AV_PIX_FMT_RGB24;
+        break;
     default:
         image = image.convertToFormat(QImage::Format_RGBA8888);
         fmt = AV_PIX_FMT_RGBA;
         break;
     }
-    if (image.isNull()) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
+    if (image.isNull())
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
     const std::uint8_t* data[4] = {image.constBits(), nullptr, nullptr, nullptr};
     const int lines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    return d_->sendVideo(nullptr, data, lines, image.width(), image.height(), fmt, AVCOL_SPC_RGB, AVCOL_RANGE_JPEG, time);
+    return d_->sendVideo(nullptr, data, lines, image.width(), image.height(), fmt, AVCOL_SPC_RGB,
+                         AVCOL_RANGE_JPEG, time);
 }
 
 Expected<void, AvError> MediaWriter::writeVideo(const VideoFrame& frame, MediaTime time) {
     const AVFrame* f = detail::FrameAccess::frame(frame);
-    if (!f) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
+    if (!f)
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, d_->path(), QStringLiteral("empty picture")));
     return d_->sendVideo(f, f->data, f->linesize, f->width, f->height, static_cast<AVPixelFormat>(f->format),
                          f->colorspace, f->color_range, time);
 }
@@ -390,7 +446,8 @@ Expected<void, AvError> MediaWriter::Impl::drainFifo(bool all) {
         int rc = av_frame_get_buffer(frame.get(), 0);
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
         if (av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(frame->data), n) < n)
-            return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), QStringLiteral("audio buffer underrun")));
+            return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
+                                                QStringLiteral("audio buffer underrun")));
         frame->pts = audioPts;
         audioPts += n;
         auto r = encode(c, ast, frame.get());
@@ -399,13 +456,19 @@ Expected<void, AvError> MediaWriter::Impl::drainFifo(bool all) {
     return {};
 }
 
-Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, AudioFormat format, MediaTime time) {
+Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, AudioFormat format,
+                                                MediaTime time) {
     Impl& d = *d_;
-    if (!d.aenc) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("no audio stream")));
-    if (d.done) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("already finished")));
+    if (!d.aenc)
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("no audio stream")));
+    if (d.done)
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("already finished")));
     if (frames <= 0) return {};
     if (format.sampleRate <= 0 || format.channels <= 0)
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("invalid audio format")));
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(),
+                                            QStringLiteral("invalid audio format")));
     AVCodecContext* c = d.aenc.get();
     if (!d.swr || d.swrInput != format) {
         AVChannelLayout in;
@@ -413,8 +476,8 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
         AVChannelLayout out;
         av_channel_layout_copy(&out, &c->ch_layout);
         SwrContext* raw = nullptr;
-        int rc = swr_alloc_set_opts2(&raw, &out, c->sample_fmt, c->sample_rate, &in, detail::toAv(format.format),
-                                     format.sampleRate, 0, nullptr);
+        int rc = swr_alloc_set_opts2(&raw, &out, c->sample_fmt, c->sample_rate, &in,
+                                     detail::toAv(format.format), format.sampleRate, 0, nullptr);
         av_channel_layout_uninit(&in);
         av_channel_layout_uninit(&out);
         if (rc < 0 || (rc = swr_init(raw)) < 0) {
@@ -430,7 +493,8 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
     }
     const int room = swr_get_out_samples(d.swr.get(), frames);
     std::uint8_t** buf = nullptr;
-    int rc = av_samples_alloc_array_and_samples(&buf, nullptr, c->ch_layout.nb_channels, std::max(room, 1), c->sample_fmt, 0);
+    int rc = av_samples_alloc_array_and_samples(&buf, nullptr, c->ch_layout.nb_channels, std::max(room, 1),
+                                                c->sample_fmt, 0);
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, d.path(), rc));
     const std::uint8_t* in[1] = {static_cast<const std::uint8_t*>(data)};
     const int got = swr_convert(d.swr.get(), buf, room, in, frames);
@@ -443,7 +507,9 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
 
 Expected<void, AvError> MediaWriter::finish() {
     Impl& d = *d_;
-    if (d.done) return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("already finished")));
+    if (d.done)
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("already finished")));
     d.done = true;
     auto fail = [&](AvError e) -> Expected<void, AvError> {
         d.file.discard();

@@ -29,25 +29,25 @@ struct VideoEncoderSettings {
     VideoProfile profile = VideoProfile::automatic;
     int width = 0;
     int height = 0;
-    Rational frameRate{30, 1};      // the expected rate; frame times may still vary
-    std::int64_t bitRate = 0;       // average, bits per second
-    std::int64_t maxBitRate = 0;    // 0: no peak limit
-    std::int64_t bufferSize = 0;    // rate-control buffer in bits (with maxBitRate)
-    int keyFrameInterval = 0;       // at most this many frames between key frames; 0: encoder default
-    int maxBFrames = 0;             // 0: no frame reordering
+    Rational frameRate{30, 1};   // the expected rate; frame times may still vary
+    std::int64_t bitRate = 0;    // average, bits per second
+    std::int64_t maxBitRate = 0; // 0: no peak limit
+    std::int64_t bufferSize = 0; // rate-control buffer in bits (with maxBitRate)
+    int keyFrameInterval = 0;    // at most this many frames between key frames; 0: encoder default
+    int maxBFrames = 0;          // 0: no frame reordering
     QString preset = QStringLiteral("veryfast");
-    QString tune;                   // empty: none
-    int bitDepth = 8;               // 8 or 10
+    QString tune;     // empty: none
+    int bitDepth = 8; // 8 or 10
     ColorTags colors = ColorTags::sdr();
-    int rotationDegrees = 0;        // clockwise display rotation stored in the track matrix
-    int threads = 0;                // 0: automatic
+    int rotationDegrees = 0; // clockwise display rotation stored in the track matrix
+    int threads = 0;         // 0: automatic
 };
 
 struct AudioEncoderSettings {
     AudioCodec codec = AudioCodec::aac;
     int sampleRate = 48000;
     int channels = 2;
-    std::int64_t bitRate = 128000;  // AAC only
+    std::int64_t bitRate = 128000; // AAC only
 };
 
 struct WriterSettings {

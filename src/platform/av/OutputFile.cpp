@@ -19,13 +19,16 @@ constexpr int kBufferSize = 1 << 16;
 Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath) {
     const QFileInfo target(finalPath);
     if (finalPath.isEmpty() || target.fileName().isEmpty())
-        return unexpected(makeError(AvErrorCode::invalidArgument, finalPath, QStringLiteral("no output file name")));
+        return unexpected(
+            makeError(AvErrorCode::invalidArgument, finalPath, QStringLiteral("no output file name")));
     if (target.exists() && !target.isFile())
-        return unexpected(makeError(AvErrorCode::notRegularFile, finalPath, QStringLiteral("not a regular file")));
+        return unexpected(
+            makeError(AvErrorCode::notRegularFile, finalPath, QStringLiteral("not a regular file")));
     OutputFile f;
     f.final_ = target.absoluteFilePath();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    f.temp_ = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial-") + id;
+    f.temp_ =
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial-") + id;
     const QByteArray native = QFile::encodeName(f.temp_);
     f.fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (f.fd_ < 0) return unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(errno)));
@@ -34,7 +37,8 @@ Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath) {
         f.discard();
         return unexpected(makeError(AvErrorCode::writeFailed, finalPath, AVERROR(ENOMEM)));
     }
-    f.io_ = avio_alloc_context(buffer, kBufferSize, 1, nullptr, nullptr, &OutputFile::writePacket, &OutputFile::seek);
+    f.io_ = avio_alloc_context(buffer, kBufferSize, 1, nullptr, nullptr, &OutputFile::writePacket,
+                               &OutputFile::seek);
     if (!f.io_) {
         av_free(buffer);
         f.discard();
@@ -45,9 +49,13 @@ Expected<OutputFile, AvError> OutputFile::create(const QString& finalPath) {
     return f;
 }
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+    discard();
+}
 
-OutputFile::OutputFile(OutputFile&& o) noexcept { *this = std::move(o); }
+OutputFile::OutputFile(OutputFile&& o) noexcept {
+    *this = std::move(o);
+}
 
 OutputFile& OutputFile::operator=(OutputFile&& o) noexcept {
     if (this != &o) {
@@ -115,7 +123,8 @@ Expected<void, AvError> OutputFile::close() {
         const int syncErr = errno;
         const int closeRc = ::close(fd_);
         fd_ = -1;
-        if (syncRc < 0 && syncErr != EINVAL) return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(syncErr)));
+        if (syncRc < 0 && syncErr != EINVAL)
+            return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(syncErr)));
         if (closeRc < 0) return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(errno)));
     }
     return {};

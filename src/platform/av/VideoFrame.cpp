@@ -24,14 +24,24 @@ VideoFrame FrameAccess::wrap(FramePtr frame, MediaTime time, MediaTime duration)
     return f;
 }
 
-const AVFrame* FrameAccess::frame(const VideoFrame& f) { return f.d_ ? f.d_->frame.get() : nullptr; }
+const AVFrame* FrameAccess::frame(const VideoFrame& f) {
+    return f.d_ ? f.d_->frame.get() : nullptr;
+}
 
 } // namespace detail
 
-MediaTime VideoFrame::time() const { return d_ ? d_->time : MediaTime::invalid(); }
-MediaTime VideoFrame::duration() const { return d_ ? d_->duration : MediaTime::invalid(); }
-int VideoFrame::width() const { return d_ ? d_->frame->width : 0; }
-int VideoFrame::height() const { return d_ ? d_->frame->height : 0; }
+MediaTime VideoFrame::time() const {
+    return d_ ? d_->time : MediaTime::invalid();
+}
+MediaTime VideoFrame::duration() const {
+    return d_ ? d_->duration : MediaTime::invalid();
+}
+int VideoFrame::width() const {
+    return d_ ? d_->frame->width : 0;
+}
+int VideoFrame::height() const {
+    return d_ ? d_->frame->height : 0;
+}
 
 QString VideoFrame::pixelFormat() const {
     if (!d_) return {};
@@ -94,7 +104,9 @@ struct ImageConverter::Impl {
     }
 };
 
-ImageConverter::ImageConverter(int poolSize) : d_(std::make_unique<Impl>()) { d_->poolSize = poolSize; }
+ImageConverter::ImageConverter(int poolSize) : d_(std::make_unique<Impl>()) {
+    d_->poolSize = poolSize;
+}
 ImageConverter::~ImageConverter() = default;
 ImageConverter::ImageConverter(ImageConverter&&) noexcept = default;
 ImageConverter& ImageConverter::operator=(ImageConverter&&) noexcept = default;

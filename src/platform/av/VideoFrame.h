@@ -22,11 +22,11 @@ public:
     VideoFrame() = default;
 
     bool isNull() const { return !d_; }
-    MediaTime time() const;       // presentation time in the source's own timescale
-    MediaTime duration() const;   // how long it is shown; invalid when unknown
+    MediaTime time() const;     // presentation time in the source's own timescale
+    MediaTime duration() const; // how long it is shown; invalid when unknown
     int width() const;
     int height() const;
-    QString pixelFormat() const;  // "yuv420p", "yuv420p10le", "rgba", ...
+    QString pixelFormat() const; // "yuv420p", "yuv420p10le", "rgba", ...
     int bitDepth() const;
     ColorTags colors() const;
 

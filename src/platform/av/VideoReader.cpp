@@ -15,7 +15,7 @@ struct VideoReader::Impl {
     std::int64_t frameTicks = 0; // one frame's length in stream ticks, from the average rate
     bool draining = false;
     bool finished = false;
-    MediaTime skipUntil;         // frames ending at or before this are passed over
+    MediaTime skipUntil; // frames ending at or before this are passed over
     std::optional<VideoFrame> lastSkipped;
 
     Expected<bool, AvError> feed();
@@ -34,10 +34,12 @@ Expected<VideoReader, AvError> VideoReader::open(const QString& path, VideoReade
     d->input = std::move(*input);
     d->info = detail::describe(d->input.get(), path);
     const StreamInfo* video = d->info.firstVideo();
-    if (!video) return unexpected(detail::makeError(AvErrorCode::noStream, path, QStringLiteral("no video stream")));
+    if (!video)
+        return unexpected(detail::makeError(AvErrorCode::noStream, path, QStringLiteral("no video stream")));
     d->streamIndex = video->index;
     for (unsigned i = 0; i < d->input->nb_streams; ++i)
-        d->input->streams[i]->discard = static_cast<int>(i) == d->streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        d->input->streams[i]->discard =
+            static_cast<int>(i) == d->streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     const AVStream* st = d->input->streams[d->streamIndex];
     d->timeBase = st->time_base;
     const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
@@ -48,7 +50,9 @@ Expected<VideoReader, AvError> VideoReader::open(const QString& path, VideoReade
     return VideoReader(std::move(d));
 }
 
-const MediaInfo& VideoReader::info() const { return d_->info; }
+const MediaInfo& VideoReader::info() const {
+    return d_->info;
+}
 
 const StreamInfo& VideoReader::stream() const {
     for (const StreamInfo& s : d_->info.streams)

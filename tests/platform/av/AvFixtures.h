@@ -23,7 +23,8 @@ inline bool runFfmpeg(const QStringList& args) {
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// A lavfi source written to `path`, e.g. makeLavfi(path, "testsrc=size=160x120:rate=25:duration=2", {"-c:v","libx264"}).
+// A lavfi source written to `path`, e.g. makeLavfi(path, "testsrc=size=160x120:rate=25:duration=2",
+// {"-c:v","libx264"}).
 inline bool makeLavfi(const QString& path, const QString& source, const QStringList& codecArgs) {
     QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source};
     args += codecArgs;
@@ -34,9 +35,10 @@ inline bool makeLavfi(const QString& path, const QString& source, const QStringL
 // ffprobe's JSON (streams and format, packets counted).
 inline QJsonObject ffprobe(const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
-                                        QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
-                                        QStringLiteral("-of"), QStringLiteral("json"), path});
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+             QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-of"),
+             QStringLiteral("json"), path});
     if (!p.waitForFinished(60000)) return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }

@@ -1,5 +1,5 @@
-#include "platform/av/AvFixtures.h"
 #include "platform/av/MediaSource.h"
+#include "platform/av/AvFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,8 +16,9 @@ TEST(MediaSource, DescribesALavfiFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("testsrc.mp4");
     ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=160x120:rate=25:duration=2",
-                                {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:v",
-                                 "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1"}));
+                                {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2",
+                                 "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a",
+                                 "aac", "-ac", "1"}));
     auto info = probeMedia(path);
     ASSERT_TRUE(info) << info.error().description().toStdString();
     EXPECT_NEAR(info->duration.seconds(), 2.0, 0.05);

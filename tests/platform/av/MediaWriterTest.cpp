@@ -1,6 +1,6 @@
+#include "platform/av/MediaWriter.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/av/MediaSource.h"
-#include "platform/av/MediaWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,10 +46,13 @@ QStringList entries(const QString& dir) {
 
 TEST(MediaWriter, WritesH264WithSdrTagsAndEvenSize) {
     QTemporaryDir dir;
-    struct Case { int width, height, expectW, expectH; };
+    struct Case {
+        int width, height, expectW, expectH;
+    };
     for (const Case c : {Case{64, 48, 64, 48}, Case{853, 49, 852, 48}}) {
         const QString path = dir.filePath(QStringLiteral("sdr_%1.mov").arg(c.width));
-        WriterSettings s{path, ContainerFormat::mov, false, smallVideo(VideoCodec::h264, c.width, c.height), std::nullopt};
+        WriterSettings s{path, ContainerFormat::mov, false, smallVideo(VideoCodec::h264, c.width, c.height),
+                         std::nullopt};
         auto w = MediaWriter::create(s);
         ASSERT_TRUE(w) << w.error().description().toStdString();
         EXPECT_EQ(w->videoSize(), QSize(c.expectW, c.expectH));
@@ -117,9 +120,11 @@ TEST(MediaWriter, StoresRotationInTheTrackMatrix) {
 TEST(MediaWriter, FragmentedWritingEndsAsARegularFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("frag.mp4"));
-    auto w = MediaWriter::create({path, ContainerFormat::mp4, true, smallVideo(VideoCodec::h264), std::nullopt});
+    auto w =
+        MediaWriter::create({path, ContainerFormat::mp4, true, smallVideo(VideoCodec::h264), std::nullopt});
     ASSERT_TRUE(w);
-    for (int i = 0; i < 25; ++i) ASSERT_TRUE(w->writeVideo(test::numberedFrame(64, 48, i), MediaTime(i, 30)));
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(w->writeVideo(test::numberedFrame(64, 48, i), MediaTime(i, 30)));
     // While running, only a hidden partial file exists.
     ASSERT_EQ(entries(dir.path()).size(), 1);
     EXPECT_TRUE(entries(dir.path()).first().startsWith(".frag.mp4.partial-"));
@@ -135,7 +140,8 @@ TEST(MediaWriter, FragmentedWritingEndsAsARegularFile) {
 TEST(MediaWriter, LeavesNothingBehindWithoutFinish) {
     QTemporaryDir dir;
     {
-        auto w = MediaWriter::create({dir.filePath("x.mov"), ContainerFormat::mov, false, smallVideo(VideoCodec::h264), std::nullopt});
+        auto w = MediaWriter::create(
+            {dir.filePath("x.mov"), ContainerFormat::mov, false, smallVideo(VideoCodec::h264), std::nullopt});
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->writeVideo(test::numberedFrame(64, 48, 0), MediaTime(0, 30)));
         // A time that does not advance is refused.
@@ -149,20 +155,28 @@ TEST(MediaWriter, LeavesNothingBehindWithoutFinish) {
 TEST(MediaWriter, RefusesBadOutputs) {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("sub");
-    auto onFolder = MediaWriter::create({dir.filePath("sub"), ContainerFormat::mov, false, smallVideo(VideoCodec::h264), std::nullopt});
+    auto onFolder = MediaWriter::create(
+        {dir.filePath("sub"), ContainerFormat::mov, false, smallVideo(VideoCodec::h264), std::nullopt});
     ASSERT_FALSE(onFolder);
     EXPECT_EQ(onFolder.error().code, AvErrorCode::notRegularFile);
     EXPECT_TRUE(onFolder.error().description().contains("sub"));
-    auto noFolder = MediaWriter::create({dir.filePath("missing/x.mov"), ContainerFormat::mov, false, smallVideo(VideoCodec::h264), std::nullopt});
+    auto noFolder = MediaWriter::create({dir.filePath("missing/x.mov"), ContainerFormat::mov, false,
+                                         smallVideo(VideoCodec::h264), std::nullopt});
     ASSERT_FALSE(noFolder);
     EXPECT_EQ(noFolder.error().code, AvErrorCode::writeFailed);
-    auto videoInM4a = MediaWriter::create({dir.filePath("x.m4a"), ContainerFormat::m4a, false, smallVideo(VideoCodec::h264), std::nullopt});
+    auto videoInM4a = MediaWriter::create(
+        {dir.filePath("x.m4a"), ContainerFormat::m4a, false, smallVideo(VideoCodec::h264), std::nullopt});
     EXPECT_FALSE(videoInM4a);
 }
 
 TEST(MediaWriter, WritesAudioContainers) {
     QTemporaryDir dir;
-    struct Case { const char* name; ContainerFormat container; AudioCodec codec; const char* expect; };
+    struct Case {
+        const char* name;
+        ContainerFormat container;
+        AudioCodec codec;
+        const char* expect;
+    };
     const Case cases[] = {
         {"a.m4a", ContainerFormat::m4a, AudioCodec::aac, "aac"},
         {"a.caf", ContainerFormat::caf, AudioCodec::pcmS24, "pcm_s24le"},
@@ -170,10 +184,12 @@ TEST(MediaWriter, WritesAudioContainers) {
         {"a.mov", ContainerFormat::mov, AudioCodec::pcmS16, "pcm_s16le"},
     };
     std::vector<float> tone(48000 * 2);
-    for (int i = 0; i < 48000; ++i) tone[2 * i] = tone[2 * i + 1] = 0.5f * std::sin(2 * M_PI * 440 * i / 48000.0);
+    for (int i = 0; i < 48000; ++i)
+        tone[2 * i] = tone[2 * i + 1] = 0.5f * std::sin(2 * M_PI * 440 * i / 48000.0);
     for (const Case& c : cases) {
         const QString path = dir.filePath(c.name);
-        auto w = MediaWriter::create({path, c.container, false, std::nullopt, AudioEncoderSettings{c.codec, 48000, 2, 128000}});
+        auto w = MediaWriter::create(
+            {path, c.container, false, std::nullopt, AudioEncoderSettings{c.codec, 48000, 2, 128000}});
         ASSERT_TRUE(w) << c.name << w.error().description().toStdString();
         for (int off = 0; off < 48000; off += 4800)
             ASSERT_TRUE(w->writeAudio(tone.data() + off * 2, 4800, {48000, 2, SampleFormat::f32},
@@ -184,6 +200,7 @@ TEST(MediaWriter, WritesAudioContainers) {
         EXPECT_EQ(s.value("codec_name").toString(), c.expect) << c.name;
         EXPECT_EQ(s.value("sample_rate").toString(), "48000") << c.name;
         EXPECT_EQ(s.value("channels").toInt(), 2) << c.name;
-        EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 1.0, 0.03) << c.name;
+        EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 1.0, 0.03)
+            << c.name;
     }
 }

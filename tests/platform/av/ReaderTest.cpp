@@ -33,7 +33,9 @@ QString numberedMovie(const QTemporaryDir& dir) {
     return w->finish() ? path : QString();
 }
 
-int greyOf(const VideoFrame& f) { return qRed(f.toImage().pixel(16, 16)); }
+int greyOf(const VideoFrame& f) {
+    return qRed(f.toImage().pixel(16, 16));
+}
 
 } // namespace
 
@@ -43,9 +45,13 @@ TEST(VideoReader, SeeksFrameExactly) {
     ASSERT_FALSE(path.isEmpty());
     auto reader = VideoReader::open(path);
     ASSERT_TRUE(reader);
-    struct Case { MediaTime at; int frame; };
-    for (const Case c : {Case{MediaTime(17, 30), 17}, Case{MediaTime(35, 60), 17}, Case{MediaTime(3, 30), 3},
-                         Case{MediaTime(-1, 1), 0}, Case{MediaTime(10, 1), 29}, Case{MediaTime(20, 30), 20}}) {
+    struct Case {
+        MediaTime at;
+        int frame;
+    };
+    for (const Case c :
+         {Case{MediaTime(17, 30), 17}, Case{MediaTime(35, 60), 17}, Case{MediaTime(3, 30), 3},
+          Case{MediaTime(-1, 1), 0}, Case{MediaTime(10, 1), 29}, Case{MediaTime(20, 30), 20}}) {
         auto f = reader->frameAt(c.at);
         ASSERT_TRUE(f);
         ASSERT_TRUE(f->has_value()) << c.at.seconds();
@@ -67,7 +73,12 @@ TEST(VideoReader, SeeksFrameExactly) {
 
 TEST(VideoReader, ConvertsWithTheFramesOwnMatrix) {
     QTemporaryDir dir;
-    struct Case { const char* name; VideoCodec codec; ColorTags colors; int depth; };
+    struct Case {
+        const char* name;
+        VideoCodec codec;
+        ColorTags colors;
+        int depth;
+    };
     for (const Case c : {Case{"sdr.mov", VideoCodec::h264, ColorTags::sdr(), 8},
                          Case{"hdr.mov", VideoCodec::hevc, ColorTags::hdrHlg(), 10}}) {
         const QString path = dir.filePath(c.name);
@@ -83,7 +94,8 @@ TEST(VideoReader, ConvertsWithTheFramesOwnMatrix) {
         ASSERT_TRUE(w) << w.error().description().toStdString();
         QImage red(64, 64, QImage::Format_RGBA8888);
         red.fill(QColor(220, 40, 30));
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(w->writeVideo(red, MediaTime(i, 30)));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(w->writeVideo(red, MediaTime(i, 30)));
         ASSERT_TRUE(w->finish());
         auto reader = VideoReader::open(path);
         ASSERT_TRUE(reader);
@@ -248,7 +260,8 @@ TEST(MediaWriter, ReencodesDecodedFramesDirectly) {
 TEST(VideoReader, SeekMatchesSequentialDecodingWithBFrames) {
     QTemporaryDir dir;
     const QString path = dir.filePath("bframes.mp4");
-    ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=64x48:rate=25:duration=2", {"-c:v", "libx264", "-g", "10", "-bf", "3"}));
+    ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=64x48:rate=25:duration=2",
+                                {"-c:v", "libx264", "-g", "10", "-bf", "3"}));
     auto reader = VideoReader::open(path);
     ASSERT_TRUE(reader);
     std::vector<std::pair<MediaTime, QImage>> frames;
