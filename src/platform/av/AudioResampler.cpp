@@ -22,9 +22,9 @@ AVSampleFormat toAv(SampleFormat f) {
 
 Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
                                   const AudioFormat& out) {
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, out.channels);
-    AVChannelLayout in;
+    AVChannelLayout in{};
     av_channel_layout_copy(&in, &inLayout);
     SwrContext* raw = nullptr;
     int rc = swr_alloc_set_opts2(&raw, &outLayout, toAv(out.format), out.sampleRate, &in, inFmt, inRate, 0,
@@ -96,7 +96,7 @@ Expected<AudioResampler, AvError> AudioResampler::create(AudioFormat in, AudioFo
     d->out = out;
     d->mixed = out;
     if (!d->map.empty()) d->mixed.channels = in.channels; // keep every input channel, then pick
-    AVChannelLayout inLayout;
+    AVChannelLayout inLayout{};
     av_channel_layout_default(&inLayout, in.channels);
     auto swr = detail::makeSwr(inLayout, detail::toAv(in.format), in.sampleRate, d->mixed);
     av_channel_layout_uninit(&inLayout);

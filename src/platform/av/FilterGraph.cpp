@@ -28,7 +28,7 @@ Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& p
     std::unique_ptr<AVFilterGraph, GraphFreer> graph(avfilter_graph_alloc());
     if (!graph) return fail(AVERROR(ENOMEM));
     graph->nb_threads = 1;
-    AVChannelLayout layout;
+    AVChannelLayout layout{};
     av_channel_layout_default(&layout, fmt.channels);
     char layoutText[64] = {};
     av_channel_layout_describe(&layout, layoutText, sizeof layoutText);

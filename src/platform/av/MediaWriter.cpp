@@ -471,9 +471,9 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
                                             QStringLiteral("invalid audio format")));
     AVCodecContext* c = d.aenc.get();
     if (!d.swr || d.swrInput != format) {
-        AVChannelLayout in;
+        AVChannelLayout in{};
         av_channel_layout_default(&in, format.channels);
-        AVChannelLayout out;
+        AVChannelLayout out{};
         av_channel_layout_copy(&out, &c->ch_layout);
         SwrContext* raw = nullptr;
         int rc = swr_alloc_set_opts2(&raw, &out, c->sample_fmt, c->sample_rate, &in,

@@ -17,6 +17,7 @@ struct VideoReader::Impl {
     bool finished = false;
     MediaTime skipUntil; // frames ending at or before this are passed over
     std::optional<VideoFrame> lastSkipped;
+    std::optional<VideoFrame> pending; // decoded ahead while finding a seek target
 
     Expected<bool, AvError> feed();
 };
@@ -85,6 +86,11 @@ Expected<bool, AvError> VideoReader::Impl::feed() {
 
 Expected<std::optional<VideoFrame>, AvError> VideoReader::next() {
     Impl& d = *d_;
+    if (d.pending) {
+        std::optional<VideoFrame> p = std::move(d.pending);
+        d.pending.reset();
+        return p;
+    }
     if (d.finished) return std::optional<VideoFrame>{};
     for (;;) {
         detail::FramePtr frame = detail::makeFrame();
@@ -108,10 +114,17 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::next() {
         const MediaTime duration = ticks > 0 ? detail::toMediaTime(ticks, d.timeBase) : MediaTime::invalid();
         VideoFrame out = detail::FrameAccess::wrap(std::move(frame), time, duration);
         if (d.skipUntil.isValid() && time.isValid()) {
-            const MediaTime end = duration.isValid() ? time + duration : time;
-            if (end <= d.skipUntil) {
+            if (duration.isValid() ? time + duration <= d.skipUntil : time <= d.skipUntil) {
                 d.lastSkipped = std::move(out);
                 continue;
+            }
+            if (!duration.isValid() && d.lastSkipped && time > d.skipUntil) {
+                // Without durations the frame shown at the target is the last one before it.
+                d.pending = std::move(out);
+                std::optional<VideoFrame> shown = std::move(d.lastSkipped);
+                d.lastSkipped.reset();
+                d.skipUntil = MediaTime::invalid();
+                return shown;
             }
         }
         d.skipUntil = MediaTime::invalid();
@@ -132,6 +145,7 @@ Expected<void, AvError> VideoReader::seek(MediaTime t) {
     d.draining = false;
     d.finished = false;
     d.lastSkipped.reset();
+    d.pending.reset();
     d.skipUntil = t.isValid() ? t : MediaTime::zero();
     return {};
 }

@@ -115,6 +115,18 @@ TEST(MediaWriter, StoresRotationInTheTrackMatrix) {
     const QJsonArray side = s.value("side_data_list").toArray();
     ASSERT_FALSE(side.isEmpty());
     EXPECT_EQ(side.first().toObject().value("rotation").toInt(), -90); // ffprobe counts anticlockwise
+
+    // A stream copy keeps the pictures and the rotation.
+    const QString copy = dir.filePath(QStringLiteral("copy.mp4"));
+    ASSERT_TRUE(remuxFile(path, copy, ContainerFormat::mp4));
+    auto copied = probeMedia(copy);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->firstVideo()->video->rotationDegrees, 90);
+    EXPECT_EQ(
+        test::probeStream(test::ffprobe(copy), QStringLiteral("video")).value("nb_read_packets").toString(),
+        "3");
+    EXPECT_FALSE(remuxFile(dir.filePath(QStringLiteral("missing.mov")), copy, ContainerFormat::mp4));
+    EXPECT_TRUE(QFile::exists(copy)); // a failed copy leaves the old file alone
 }
 
 TEST(MediaWriter, FragmentedWritingEndsAsARegularFile) {

@@ -252,7 +252,10 @@ TEST(MediaWriter, ReencodesDecodedFramesDirectly) {
     auto f = copy->frameAt(MediaTime(12, 30));
     ASSERT_TRUE(f && *f);
     EXPECT_NEAR(greyOf(**f), 12 * 8, 4);
-    EXPECT_EQ(test::probeStream(test::ffprobe(out), "video").value("nb_read_packets").toString(), "30");
+    const QJsonObject probe = test::probeStream(test::ffprobe(out), "video");
+    EXPECT_EQ(probe.value("nb_read_packets").toString(), "30");
+    EXPECT_EQ(probe.value("profile").toString(), "Main"); // 8-bit HEVC
+    EXPECT_EQ(probe.value("width").toInt(), 32);
 }
 
 // With B-frames and an edit list (ffmpeg's own H.264 in MP4), a seek lands on the very
