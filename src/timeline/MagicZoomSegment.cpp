@@ -221,7 +221,10 @@ std::optional<MagicZoomState> MagicZoomSegment::peakRampState(const std::vector<
 
     const auto atPeak = [peak](const ZoomKeyframe& f) { return std::abs(f.scale - peak) <= kPeakTolerance; };
     const std::size_t n = k.size();
-    const std::size_t first = static_cast<std::size_t>(std::find_if(k.begin(), k.end(), atPeak) - k.begin());
+    const auto firstAtPeak = std::find_if(k.begin(), k.end(), atPeak);
+    // An infinite peak is within no distance of itself: then there is no peak to ramp to.
+    if (firstAtPeak == k.end()) return std::nullopt;
+    const std::size_t first = static_cast<std::size_t>(firstAtPeak - k.begin());
     const std::size_t last =
         n - 1 - static_cast<std::size_t>(std::find_if(k.rbegin(), k.rend(), atPeak) - k.rbegin());
     if (first == 0 || last == n - 1) return std::nullopt;
