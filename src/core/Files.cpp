@@ -43,13 +43,19 @@ std::optional<QString> resolveInside(const QString& folder, const QString& store
     const QString joined = QDir::cleanPath(base + QLatin1Char('/') + storedName);
     if (!joined.startsWith(base + QLatin1Char('/'))) return std::nullopt;
 
-    // A link inside the folder must not lead out of it.
-    const QFileInfo info(joined);
-    if (info.exists() || info.isSymLink()) {
+    // A link inside the folder must not lead out of it, whether it is the named entry itself
+    // or a folder on the way to it (the entry may not exist yet): the nearest part of the
+    // path that exists must really lie inside the folder.
+    for (QString probe = joined; probe.size() > base.size();
+         probe.truncate(probe.lastIndexOf(QLatin1Char('/')))) {
+        const QFileInfo info(probe);
+        if (!info.exists() && !info.isSymLink()) continue;
         const QString realBase = QFileInfo(base).canonicalFilePath();
         const QString real = info.canonicalFilePath();
-        if (real.isEmpty() || realBase.isEmpty() || !real.startsWith(realBase + QLatin1Char('/')))
-            return std::nullopt;
+        const bool inside =
+            real.startsWith(realBase + QLatin1Char('/')) || (probe != joined && real == realBase);
+        if (real.isEmpty() || realBase.isEmpty() || !inside) return std::nullopt;
+        break;
     }
     return joined;
 }

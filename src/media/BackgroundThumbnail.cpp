@@ -13,6 +13,11 @@
 
 namespace zavoro::media {
 
+namespace {
+// The thumbnail's JPEG quality, a compression factor of 0.8.
+constexpr int kJpegQuality = 80;
+} // namespace
+
 std::optional<QString> makeCustomImageThumbnail(const QString& picturePath, int maxWidth) {
     if (!files::isRegularFile(picturePath) || maxWidth <= 0) return std::nullopt;
     QImageReader reader(picturePath);
@@ -36,7 +41,7 @@ std::optional<QString> makeCustomImageThumbnail(const QString& picturePath, int 
     if (!folder) return std::nullopt;
     const QString path = *folder + QStringLiteral("/bg_custom_thumb_") +
                          json::uuidQText(QUuid::createUuid()) + QStringLiteral(".jpg");
-    if (!thumbnail.save(path, "JPEG")) {
+    if (!thumbnail.save(path, "JPEG", kJpegQuality)) {
         QFile::remove(path);
         return std::nullopt;
     }

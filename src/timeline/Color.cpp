@@ -16,8 +16,38 @@ int componentByte(double c) {
     return static_cast<int>(c * 255.0);
 }
 
-bool isSpace(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+// White space and line breaks, the Unicode ones included (no-break space, line separator, ...).
+bool isSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// The length in bytes of the white space character that UTF-8 text `s` starts with; 0 when
+// it starts with anything else. Every such character takes one to three bytes.
+std::size_t leadingSpace(std::string_view s) {
+    if (s.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(s[0]);
+    if (lead < 0x80) return isSpace(lead) ? 1 : 0;
+    const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0 || s.size() < length) return 0;
+    char32_t c = lead & (length == 2 ? 0x1F : 0x0F);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(s[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    return isSpace(c) ? length : 0;
+}
+
+// The length in bytes of the white space character that `s` ends with; 0 when there is none.
+std::size_t trailingSpace(std::string_view s) {
+    if (s.empty()) return 0;
+    std::size_t start = s.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && s.size() - start < 3)
+        --start;
+    const std::string_view last = s.substr(start);
+    return leadingSpace(last) == last.size() ? last.size() : 0;
 }
 
 int hexDigit(unsigned char c) {
@@ -41,8 +71,8 @@ std::size_t utf16Length(std::string_view s) {
 // "0x" or "0X", then hex digits up to the first other character. None without a digit.
 std::optional<std::uint64_t> scanHex(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && isSpace(static_cast<unsigned char>(s[i])))
-        ++i;
+    while (const std::size_t space = leadingSpace(s.substr(i)))
+        i += space;
     if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
         hexDigit(static_cast<unsigned char>(s[i + 2])) >= 0)
         i += 2;
@@ -80,10 +110,10 @@ std::string hexString(const Color& color) {
 
 std::optional<Color> colorFromHex(std::string_view text) {
     // 1. Trim white space and line breaks at both ends.
-    while (!text.empty() && isSpace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
+    while (const std::size_t space = leadingSpace(text))
+        text.remove_prefix(space);
+    while (const std::size_t space = trailingSpace(text))
+        text.remove_suffix(space);
     // 2. Drop every "#", wherever it stands.
     std::string digits;
     digits.reserve(text.size());

@@ -33,6 +33,37 @@ bool findNonFinite(const ojson& j, std::string& path) {
     return false;
 }
 
+// Whether the stored text of a media URL reads back as a URL (an empty URL, say, does not).
+bool readsBack(const QUrl& url) {
+    try {
+        asUrl(ojson(urlText(url)), "url");
+        return true;
+    } catch (const json::DecodeError&) {
+        return false;
+    }
+}
+
+// The first clip whose media URL would be written as text that does not read back, as a path;
+// false when there is none. Such a document could be saved but never opened again.
+bool findUnreadableUrl(const EditorTimeline& t, std::string& path) {
+    for (std::size_t i = 0; i < t.tracks.size(); ++i) {
+        const auto& clips = t.tracks[i].clips;
+        for (std::size_t c = 0; c < clips.size(); ++c) {
+            const ClipData& data = clips[c].clipData;
+            const QUrl* url = nullptr;
+            if (const auto* video = data.get<VideoClipData>())
+                url = &video->url;
+            else if (const auto* audio = data.get<AudioClipData>())
+                url = &audio->url;
+            if (url && !readsBack(*url)) {
+                path = "/tracks/" + std::to_string(i) + "/clips/" + std::to_string(c) + "/clipData";
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void readFlag(const ojson& j, std::string_view key, bool& out) {
     out = json::requiredBool(j, key);
 }
@@ -245,6 +276,7 @@ Expected<QByteArray, TimelineCodingError> EditorTimeline::encode() const {
         to_json(document, *this);
         std::string path;
         if (findNonFinite(document, path)) return unexpected(TimelineCodingError{Code::notFinite, path});
+        if (findUnreadableUrl(*this, path)) return unexpected(TimelineCodingError{Code::notWritable, path});
         const std::string text = document.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     } catch (const nlohmann::json::exception& e) {

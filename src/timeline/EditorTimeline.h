@@ -69,7 +69,7 @@ struct TimelineCodingError {
         notJson,         // the bytes are not JSON text
         invalidDocument, // a key is missing or a value is wrong
         notFinite,       // a number to write is infinite or not a number
-        notWritable,     // a text to write is not valid UTF-8
+        notWritable,     // a text to write is not valid UTF-8, or a media URL is empty or invalid
     };
     Code code = Code::invalidDocument;
     std::string detail; // what failed, for the log

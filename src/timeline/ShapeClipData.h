@@ -16,8 +16,8 @@ struct ShapeClipData {
     enum class ShapeType { rectangle, circle, roundedRect, arrow, line };
 
     // Fallbacks of unreadable colour texts.
-    static constexpr Color defaultFillColor{0.0, 0.0, 1.0, 1.0};   // blue
-    static constexpr Color defaultStrokeColor{1.0, 1.0, 1.0, 1.0}; // white
+    static constexpr Color defaultFillColor{0.0, 122.0 / 255.0, 1.0, 1.0}; // the standard blue
+    static constexpr Color defaultStrokeColor{1.0, 1.0, 1.0, 1.0};         // white
 
     ShapeType shapeType = ShapeType::rectangle;
     Point position{0.5, 0.5}; // centre, normalised, y from the top

@@ -1,5 +1,6 @@
 #include "media/BackgroundThumbnail.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -35,6 +36,15 @@ TEST(BackgroundThumbnail, ScalesDownNeverUpAndNamesEachFileAnew) {
         EXPECT_TRUE(first->endsWith(QStringLiteral(".jpg")));
         const QImage made(*first);
         EXPECT_EQ(made.size(), c.thumbnail);
+        if (c.picture == c.thumbnail) { // drawn unscaled: the file is the picture at quality 80
+            QByteArray expected;
+            QBuffer buffer(&expected);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(QImage(picture).convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 80));
+            QFile file(*first);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), expected);
+        }
         QFile::remove(*first);
         QFile::remove(*second);
     }

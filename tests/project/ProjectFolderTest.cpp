@@ -89,16 +89,20 @@ TEST_F(ProjectFolder, StoredNamesNeverLeadOutOfTheFolder) {
     const QString outside = home.dataHome() + "/Zavoro/Projects/victim";
     writeFile(outside + "/secret.json", "{}");
     QFile::link(outside, dir + "/link");
-    const QString names[] = {"../victim/secret.json",  "a/../../victim/secret.json",
-                             "/../victim/secret.json", "..",
-                             "link/secret.json",       "./../victim/secret.json"};
+    const QString names[] = {
+        "../victim/secret.json", "a/../../victim/secret.json", "/../victim/secret.json",   "..",
+        "link/secret.json",      "./../victim/secret.json",    "link/not-yet-written.json"};
     for (const QString& name : names) {
         project->setMainVideoPath(name.startsWith('/') ? QString("x/" + name) : name);
         project->setThumbnailPath(name);
         project->setZoomsDataPath(name);
         project->setCursorDataPath(name);
         const auto inside = [&](const std::optional<QString>& p) {
-            return !p || (p->startsWith(dir + "/") && !p->contains("/../"));
+            if (!p) return true;
+            const QFileInfo parent(QFileInfo(*p).absolutePath()); // also no way out through a link
+            return p->startsWith(dir + "/") && !p->contains("/../") &&
+                   (!parent.exists() ||
+                    parent.canonicalFilePath().startsWith(QFileInfo(dir).canonicalFilePath()));
         };
         EXPECT_TRUE(inside(project->mainVideoURL())) << name.toStdString();
         EXPECT_TRUE(inside(project->thumbnailURL())) << name.toStdString();

@@ -26,6 +26,10 @@ const HexCase kReadCases[] = {
     {"#ff7f00", std::array{255, 127, 0, 255}},
     {"  #ff7f00\n", std::array{255, 127, 0, 255}},
     {"\t#FF7F00\r\n", std::array{255, 127, 0, 255}},
+    {"\xC2\xA0#FF7F00\xE2\x80\xA8", std::array{255, 127, 0, 255}}, // no-break space, line separator
+    {"#\xE3\x80\x80"
+     "FF7F0",
+     std::array{0x0F, 0xF7, 0xF0, 255}},       // six characters; the scan skips the ideographic space
     {"FF7#F00", std::array{255, 127, 0, 255}}, // a "#" anywhere is dropped
     {"##FF7F00#", std::array{255, 127, 0, 255}},
     {"#FF000080", std::array{255, 0, 0, 128}},

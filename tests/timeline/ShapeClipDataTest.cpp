@@ -47,8 +47,9 @@ TEST(ShapeClipDataJson, UnreadableColoursTakeFallbacks) {
     j["fillColor"] = "blue";
     j["strokeColor"] = "#12345";
     const auto d = j.get<ShapeClipData>();
-    EXPECT_EQ(d.fillColor, ShapeClipData::defaultFillColor);
-    EXPECT_EQ(d.strokeColor, ShapeClipData::defaultStrokeColor);
+    // The same standard blue as the default background gradient's.
+    EXPECT_EQ(hexString(d.fillColor), "#007AFF");
+    EXPECT_EQ(hexString(d.strokeColor), "#FFFFFF");
 }
 
 TEST(ShapeClipDataJson, RejectsBadPayloads) {

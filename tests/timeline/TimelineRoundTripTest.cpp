@@ -215,6 +215,17 @@ TEST(TimelineRoundTripTest, NumbersThatAreNotFiniteFailTheWholeEncoding) {
     result = t.encode();
     ASSERT_FALSE(result.hasValue());
     EXPECT_EQ(result.error().code, TimelineCodingError::Code::notWritable);
+
+    // A media URL that would not read back fails the encoding rather than the next opening.
+    t = everyKind();
+    t.tracks[1].clips[0].clipData.get<AudioClipData>()->url = QUrl();
+    result = t.encode();
+    ASSERT_FALSE(result.hasValue());
+    EXPECT_EQ(result.error().code, TimelineCodingError::Code::notWritable);
+    EXPECT_EQ(result.error().detail, "/tracks/1/clips/0/clipData");
+    t = everyKind();
+    t.tracks[0].clips[0].clipData = ClipData::video(QUrl());
+    EXPECT_FALSE(t.encode().hasValue());
 }
 
 TEST(TimelineRoundTripTest, KindNamesAndLenientTransitionNames) {
