@@ -30,22 +30,22 @@ private:
 
 QRect popoverGeometry(const QRect& anchor, const QSize& size, std::optional<Qt::Edge> arrowEdge,
                       const QRect& screenArea) {
-    Qt::Edge edge = arrowEdge.value_or(Qt::TopEdge);
+    Qt::Edge edge = arrowEdge.value_or(Qt::BottomEdge);
     if (!arrowEdge && screenArea.isValid() && anchor.bottom() + size.height() > screenArea.bottom())
-        edge = Qt::BottomEdge;
+        edge = Qt::TopEdge;
     QRect r(QPoint(), size);
     const int cx = anchor.left() + anchor.width() / 2, cy = anchor.top() + anchor.height() / 2;
     switch (edge) {
-    case Qt::TopEdge:
+    case Qt::BottomEdge:
         r.moveTopLeft({cx - size.width() / 2, anchor.bottom() + 1});
         break;
-    case Qt::BottomEdge:
+    case Qt::TopEdge:
         r.moveBottomLeft({cx - size.width() / 2, anchor.top() - 1});
         break;
-    case Qt::LeftEdge:
+    case Qt::RightEdge:
         r.moveTopLeft({anchor.right() + 1, cy - size.height() / 2});
         break;
-    case Qt::RightEdge:
+    case Qt::LeftEdge:
         r.moveTopRight({anchor.left() - 1, cy - size.height() / 2});
         break;
     }

@@ -12,24 +12,36 @@
 
 namespace zavoro::files {
 
+namespace {
+// Qt's file error texts may quote the path; the callers' texts must not carry it (they end
+// up in log lines), so every folder part of the path is cut down to the file's own name.
+QString reason(const QFileDevice& file, const QString& path) {
+    QString why = file.errorString();
+    const QFileInfo info(path);
+    for (const QString& folder : {info.absolutePath(), info.path()})
+        if (folder.size() > 1) why.replace(folder + QLatin1Char('/'), QString());
+    return why;
+}
+} // namespace
+
 Expected<void, QString> writeAtomically(const QString& path, const QByteArray& data) {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) return unexpected(file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) return unexpected(reason(file, path));
     if (file.write(data) != data.size()) {
-        const QString why = file.errorString();
+        const QString why = reason(file, path);
         file.cancelWriting();
         return unexpected(why);
     }
-    if (!file.commit()) return unexpected(file.errorString());
+    if (!file.commit()) return unexpected(reason(file, path));
     return {};
 }
 
 Expected<QByteArray, QString> readAll(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return unexpected(file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) return unexpected(reason(file, path));
     QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return unexpected(file.errorString());
+    if (file.error() != QFileDevice::NoError) return unexpected(reason(file, path));
     return data;
 }
 
@@ -84,7 +96,7 @@ Expected<void, QString> moveFile(const QString& from, const QString& to) {
     if (QFile::rename(from, to)) return {};
     QFile source(from);
     if (QFile::exists(to)) return unexpected(QStringLiteral("the destination already exists"));
-    if (!source.copy(to)) return unexpected(source.errorString());
+    if (!source.copy(to)) return unexpected(reason(source, from));
     if (!QFile::remove(from)) return unexpected(QStringLiteral("the original could not be removed"));
     return {};
 }

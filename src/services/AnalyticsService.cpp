@@ -25,6 +25,12 @@ void AnalyticsService::setCollectionEnabled(bool enabled) {
 
 void AnalyticsService::logEvent(const QString& name, std::optional<AnalyticsParameters> parameters) {
     if (!gate_()) return;
+    // An error text handed in directly is cleaned like the per-event operations clean theirs.
+    if (parameters) {
+        auto error = parameters->find(QStringLiteral("error"));
+        if (error != parameters->end())
+            if (auto* text = std::get_if<QString>(&error->second)) *text = errorText(*text);
+    }
     sink_.logEvent({name, std::move(parameters)});
 }
 
@@ -37,6 +43,9 @@ QString AnalyticsService::errorText(const QString& description) {
     static const QRegularExpression secret(
         QStringLiteral(R"re(\b(access_token|refresh_token|token|api_?key|apikey|key|password|secret)=\S+)re"),
         QRegularExpression::CaseInsensitiveOption);
+    // Bearer credentials and bare JSON web tokens (three Base64url parts, the first "eyJ").
+    static const QRegularExpression token(
+        QStringLiteral(R"re(\b(?:Bearer\s+\S+|eyJ[A-Za-z0-9_-]*\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]*))re"));
     static const QRegularExpression address(QStringLiteral(R"re(\b[A-Za-z][A-Za-z0-9+.-]*://\S+)re"));
     static const QRegularExpression quoted(QStringLiteral(
         "\"[^\"\\n]*\"|\u201C[^\u201D\\n]*\u201D|\u2018[^\u2019\\n]*\u2019|\u00AB[^\u00BB\\n]*\u00BB|"
@@ -48,6 +57,7 @@ QString AnalyticsService::errorText(const QString& description) {
 
     QString text = description;
     text.replace(secret, QStringLiteral("\\1=<redacted>"));
+    text.replace(token, QStringLiteral("<redacted>"));
     text.replace(address, QStringLiteral("<address>"));
     text.replace(quoted, QStringLiteral("<text>"));
     text.replace(path, QStringLiteral("<path>"));

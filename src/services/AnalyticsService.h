@@ -25,7 +25,8 @@ public:
     // The launch sequence: set collection from the gate, then send "app_launched".
     void startUp();
     void setCollectionEnabled(bool enabled);
-    // Sends the event when the gate is on; drops it otherwise.
+    // Sends the event when the gate is on; drops it otherwise. An "error" text parameter is
+    // cleaned as errorText() does.
     void logEvent(const QString& name, std::optional<AnalyticsParameters> parameters = std::nullopt);
 
     enum class RecordingKind { display, window, area };

@@ -74,3 +74,17 @@ TEST(Files, PrivateTempFolderIsOursAndRefusesALinkInItsPlace) {
     EXPECT_FALSE(privateTempFolder());
     qputenv("XDG_RUNTIME_DIR", old);
 }
+
+TEST(Files, ErrorTextsNeverCarryTheFoldersOfAPath) {
+    QTemporaryDir dir;
+    // Qt's copy errors quote the file's full path ("Cannot open <path> for input").
+    auto moved = moveFile(dir.filePath("missing/source.mov"), dir.filePath("target.mov"));
+    ASSERT_FALSE(moved);
+    EXPECT_FALSE(moved.error().contains(dir.path())) << moved.error().toStdString();
+    auto written = writeAtomically(dir.filePath("missing/doc.json"), "x");
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().contains(dir.path())) << written.error().toStdString();
+    auto read = readAll(dir.filePath("missing/doc.json"));
+    ASSERT_FALSE(read);
+    EXPECT_FALSE(read.error().contains(dir.path())) << read.error().toStdString();
+}

@@ -95,10 +95,14 @@ TEST_F(Analytics, GateIsReadAnewForEveryEvent) {
                        AnalyticsParameters{{QStringLiteral("type"), QString("text")}});
     allowed = true;
     analytics.transitionApplied(QStringLiteral("crossfade"));
-    ASSERT_TRUE(test::waitUntil([&] { return collector.accepted.size() == 3; }));
-    EXPECT_EQ(names(collector.accepted),
-              (std::vector<std::string>{"app_launched", "transcription_completed", "transition_applied"}));
+    // An error handed straight to logEvent is cleaned too.
+    analytics.logEvent(QStringLiteral("export_failed"),
+                       AnalyticsParameters{{QStringLiteral("error"), QString("/home/ann/cut.mov is gone")}});
+    ASSERT_TRUE(test::waitUntil([&] { return collector.accepted.size() == 4; }));
+    EXPECT_EQ(names(collector.accepted), (std::vector<std::string>{"app_launched", "transcription_completed",
+                                                                   "transition_applied", "export_failed"}));
     EXPECT_EQ(collector.accepted[1]["params"]["segment_count"], 4);
+    EXPECT_EQ(collector.accepted[3]["params"]["error"], "<path> is gone");
 }
 
 TEST_F(Analytics, FailedDeliveryIsRetriedAndDeliveredOnce) {
@@ -143,6 +147,9 @@ TEST(AnalyticsErrorText, PathsUserTextAndSecretsNeverLeave) {
         {"Export of 'Board meeting' failed", "Export of <text> failed"},
         {"Request to https://api.example/x?access_token=abc123 failed", "Request to <address> failed"},
         {"Upload refused: token=eyJhbGci", "Upload refused: token=<redacted>"},
+        {"401 for Authorization: Bearer sb-abc.def", "401 for Authorization: <redacted>"},
+        {"Invalid session eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln expired",
+         "Invalid session <redacted> expired"},
         {"The operation couldn't be completed (error -11800)",
          "The operation couldn't be completed (error -11800)"},
     };
