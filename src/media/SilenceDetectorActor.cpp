@@ -3,6 +3,7 @@
 #include "platform/av/AudioReader.h"
 #include "platform/av/MediaSource.h"
 
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -104,6 +105,20 @@ SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float 
         streamEnd = c.time + av::MediaTime(c.frames, static_cast<std::int32_t>(rate));
     }
     if (inWindow > 0) tracker.window(peak, windowTime);
+
+    // A file cut short (a copy or a write that stopped part-way) may end without an error
+    // long before its own index says the audio ends. What was never read is not silence.
+    const av::StreamInfo& stream = reader->stream();
+    if (!reader->info().durationIsEstimate && stream.duration.isValid()) {
+        const av::MediaTime declaredEnd =
+            (stream.startTime.isValid() ? stream.startTime : av::MediaTime::zero()) + stream.duration;
+        if (streamEnd + av::MediaTime(1, 4) < declaredEnd)
+            return unexpected(detectorError(
+                -2, QStringLiteral("Failed to read audio: the audio of \u201C%1\u201D ends at %2 s of %3 s")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(streamEnd.seconds(), 0, 'f', 1)
+                        .arg(declaredEnd.seconds(), 0, 'f', 1)));
+    }
 
     const av::MediaTime duration = info->duration.isValid() ? info->duration : streamEnd;
     if (!tracker.lastWasLoud && tracker.silenceStart) {

@@ -109,6 +109,18 @@ TEST(SilenceDetector, DecodeErrorFailsTheDetection) {
     auto r = SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().domain, "SilenceDetector");
+
+    // PCM cut off in a pause (its index intact): the reading just stops, and the rest of
+    // the file, loud from 4 s on, must not become one silence to the end.
+    const QString cut = dir.filePath("cut.mov");
+    ASSERT_TRUE(test::makeLavfi(cut, "aevalsrc=if(between(t\\,3\\,4)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=8",
+                                {"-c:a", "pcm_s16le", "-movflags", "+faststart"}));
+    QFile c(cut);
+    ASSERT_TRUE(c.resize(c.size() * 45 / 100)); // about 3.6 s of samples left
+    auto shortened = SilenceDetectorActor::detectSilenceNow(cut, -40.0f, 0.5, 0.1);
+    ASSERT_FALSE(shortened);
+    EXPECT_EQ(shortened.error().domain, "SilenceDetector");
+    EXPECT_TRUE(shortened.error().message.contains("cut.mov"));
 }
 
 TEST(SilenceDetector, ShrinkKeepsRangesInsideTheFile) {

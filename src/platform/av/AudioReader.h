@@ -36,7 +36,8 @@ public:
     AudioFormat outputFormat() const;
 
     // The next decoded chunk, or none at the end. A read or decode error is an error,
-    // never an early end.
+    // never an early end; but a file cut short with its index intact may just end early
+    // (FFmpeg sees the end of the file): stream().duration tells what should have come.
     Expected<std::optional<AudioChunk>, AvError> next();
     // Positions the reader so that the next chunk starts at `t` exactly.
     Expected<void, AvError> seek(MediaTime t);

@@ -40,6 +40,12 @@ Expected<InputPtr, AvError> openInput(const QString& path) {
             makeError(AvErrorCode::notRegularFile, path, QStringLiteral("not a regular local file")));
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    // Containers that hold their media themselves: playlist and concatenation formats (HLS,
+    // concat, image sequences) would open further files named inside the file.
+    av_dict_set(&opts, "format_whitelist",
+                "mov,mp4,m4a,matroska,webm,avi,wav,w64,mp3,aac,caf,ogg,flac,aiff,mpegts,mpeg,asf,flv,"
+                "m4v,h264,hevc,ac3,eac3,amr,au,dv,mxf,gif",
+                0);
     AVFormatContext* raw = nullptr;
     const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
     int rc = avformat_open_input(&raw, url.constData(), nullptr, &opts);
@@ -86,6 +92,7 @@ MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
     info.path = path;
     info.formatName = QString::fromLatin1(ctx->iformat ? ctx->iformat->name : "");
     if (ctx->duration != AV_NOPTS_VALUE && ctx->duration >= 0) info.duration = {ctx->duration, AV_TIME_BASE};
+    info.durationIsEstimate = ctx->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVStream* st = ctx->streams[i];
         const AVCodecParameters* par = st->codecpar;

@@ -79,6 +79,8 @@ struct MediaInfo {
     QString path;
     QString formatName;
     MediaTime duration; // the whole file; invalid when unknown
+    // The durations are a guess from the bit rate: the file has no index that states them.
+    bool durationIsEstimate = false;
     std::vector<StreamInfo> streams;
 
     const StreamInfo* firstVideo() const;

@@ -90,8 +90,14 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
             av_packet_unref(pkt.get());
             continue;
         }
-        av_packet_rescale_ts(pkt.get(), ic->streams[pkt->stream_index]->time_base,
-                             (*oc)->streams[target]->time_base);
+        const AVStream* is = ic->streams[pkt->stream_index];
+        // The demuxer knows no duration for a track's last sample when the file is
+        // fragmented; it is what remains of the track's own duration.
+        if (pkt->duration <= 0 && is->duration != AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE) {
+            const std::int64_t start = is->start_time != AV_NOPTS_VALUE ? is->start_time : 0;
+            if (start + is->duration > pkt->pts) pkt->duration = start + is->duration - pkt->pts;
+        }
+        av_packet_rescale_ts(pkt.get(), is->time_base, (*oc)->streams[target]->time_base);
         pkt->stream_index = target;
         pkt->pos = -1;
         rc = av_interleaved_write_frame(oc->get(), pkt.get());
@@ -304,8 +310,13 @@ Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& setting
         if (!r) return unexpected(r.error());
     }
     AVDictionary* opts = nullptr;
-    if (settings.fragmented && settings.container != ContainerFormat::caf)
-        av_dict_set(&opts, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    // delay_moov keeps edit lists: without it the muxer shifts every track by the audio
+    // encoder's priming delay, so the pictures would no longer sit at the times given.
+    // Audio has no key frames to cut at: an audio-only file gets a fragment every second.
+    if (settings.fragmented && settings.container != ContainerFormat::caf) {
+        av_dict_set(&opts, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
+        if (!settings.video) av_dict_set(&opts, "frag_duration", "1000000", 0);
+    }
     const int rc = avformat_write_header(d->oc.get(), &opts);
     av_dict_free(&opts);
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, settings.path, rc));
@@ -498,10 +509,13 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, d.path(), rc));
     const std::uint8_t* in[1] = {static_cast<const std::uint8_t*>(data)};
     const int got = swr_convert(d.swr.get(), buf, room, in, frames);
-    if (got > 0) av_audio_fifo_write(d.fifo.get(), reinterpret_cast<void**>(buf), got);
+    const int queued = got > 0 ? av_audio_fifo_write(d.fifo.get(), reinterpret_cast<void**>(buf), got) : got;
     av_freep(&buf[0]);
     av_freep(&buf);
     if (got < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, d.path(), got));
+    if (queued < got)
+        return unexpected(
+            detail::makeError(AvErrorCode::encodeFailed, d.path(), queued < 0 ? queued : AVERROR(ENOMEM)));
     return d.drainFifo(false);
 }
 

@@ -84,3 +84,21 @@ TEST(MediaTime, ComparesAndAddsAcrossTimescales) {
     EXPECT_EQ(MediaTime(7, 30).convertScale(90000).value(), 21000);
     EXPECT_FALSE((MediaTime::invalid() + MediaTime(1, 1)).isValid());
 }
+
+TEST(MediaSource, RefusesPlaylistsThatWouldOpenOtherFiles) {
+    QTemporaryDir dir;
+    // Lists naming another local media file: opening them must not reach that file.
+    const QString inner = dir.filePath("inner.mp4");
+    ASSERT_TRUE(test::makeLavfi(inner, "testsrc=size=32x32:rate=5:duration=1", {"-c:v", "libx264"}));
+    ASSERT_TRUE(probeMedia(inner));
+    auto writeText = [&](const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    const QString list = writeText("list.ffconcat", "ffconcat version 1.0\nfile '" + inner.toUtf8() + "'\n");
+    const QString playlist = writeText(
+        "list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + inner.toUtf8() + "\n#EXT-X-ENDLIST\n");
+    for (const QString& path : {list, playlist}) EXPECT_FALSE(probeMedia(path)) << path.toStdString();
+}

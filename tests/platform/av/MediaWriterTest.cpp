@@ -1,6 +1,7 @@
 #include "platform/av/MediaWriter.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/av/MediaSource.h"
+#include "platform/av/VideoReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,11 +133,16 @@ TEST(MediaWriter, StoresRotationInTheTrackMatrix) {
 TEST(MediaWriter, FragmentedWritingEndsAsARegularFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("frag.mp4"));
-    auto w =
-        MediaWriter::create({path, ContainerFormat::mp4, true, smallVideo(VideoCodec::h264), std::nullopt});
+    // With AAC beside the pictures: its priming delay must not move the pictures.
+    auto w = MediaWriter::create(
+        {path, ContainerFormat::mp4, true, smallVideo(VideoCodec::h264), AudioEncoderSettings{}});
     ASSERT_TRUE(w);
-    for (int i = 0; i < 25; ++i)
+    const std::vector<float> quiet(1600 * 2, 0.0f);
+    for (int i = 0; i < 25; ++i) {
         ASSERT_TRUE(w->writeVideo(test::numberedFrame(64, 48, i), MediaTime(i, 30)));
+        ASSERT_TRUE(w->writeAudio(quiet.data(), 1600, {48000, 2, SampleFormat::f32},
+                                  i == 0 ? MediaTime::zero() : MediaTime::invalid()));
+    }
     // While running, only a hidden partial file exists.
     ASSERT_EQ(entries(dir.path()).size(), 1);
     EXPECT_TRUE(entries(dir.path()).first().startsWith(".frag.mp4.partial-"));
@@ -147,6 +153,34 @@ TEST(MediaWriter, FragmentedWritingEndsAsARegularFile) {
     EXPECT_FALSE(f.readAll().contains("moof"));
     const QJsonObject s = test::probeStream(test::ffprobe(path), QStringLiteral("video"));
     EXPECT_EQ(s.value("nb_read_packets").toString(), "25");
+    EXPECT_NEAR(s.value("duration").toString().toDouble(), 25 / 30.0, 0.001);
+    auto reader = VideoReader::open(path);
+    ASSERT_TRUE(reader);
+    for (int i = 0; i < 25; ++i) {
+        auto f = reader->next();
+        ASSERT_TRUE(f && *f);
+        EXPECT_EQ((*f)->time(), MediaTime(i, 30)) << i;
+    }
+}
+
+TEST(MediaWriter, FragmentedAudioOnlyKeepsWhatWasWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("voice.m4a"));
+    auto w = MediaWriter::create({path, ContainerFormat::m4a, true, std::nullopt, AudioEncoderSettings{}});
+    ASSERT_TRUE(w);
+    const std::vector<float> quiet(4800 * 2, 0.0f);
+    for (int i = 0; i < 30; ++i) // 3 s
+        ASSERT_TRUE(w->writeAudio(quiet.data(), 4800, {48000, 2, SampleFormat::f32},
+                                  i == 0 ? MediaTime::zero() : MediaTime::invalid()));
+    // What a crash now would leave: the partial file plays its first seconds.
+    ASSERT_EQ(entries(dir.path()).size(), 1);
+    const QJsonObject partial =
+        test::probeStream(test::ffprobe(dir.filePath(entries(dir.path()).first())), QStringLiteral("audio"));
+    EXPECT_GE(partial.value("duration").toString().toDouble(), 1.9);
+    ASSERT_TRUE(w->finish());
+    EXPECT_EQ(entries(dir.path()), QStringList{"voice.m4a"});
+    const QJsonObject probe = test::ffprobe(path);
+    EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 3.0, 0.03);
 }
 
 TEST(MediaWriter, LeavesNothingBehindWithoutFinish) {
