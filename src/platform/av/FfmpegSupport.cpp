@@ -57,6 +57,57 @@ Expected<InputPtr, AvError> openInput(const QString& path) {
     return ctx;
 }
 
+Expected<StreamDecoder, AvError> StreamDecoder::open(const QString& path, StreamKind kind, int threads) {
+    auto input = openInput(path);
+    if (!input) return unexpected(input.error());
+    StreamDecoder d;
+    d.path = path;
+    d.input = std::move(*input);
+    d.info = describe(d.input.get(), path);
+    const StreamInfo* wanted = kind == StreamKind::video ? d.info.firstVideo() : d.info.firstAudio();
+    if (!wanted)
+        return unexpected(makeError(AvErrorCode::noStream, path,
+                                    kind == StreamKind::video ? QStringLiteral("no video stream")
+                                                              : QStringLiteral("no audio stream")));
+    d.streamIndex = wanted->index;
+    for (unsigned i = 0; i < d.input->nb_streams; ++i)
+        d.input->streams[i]->discard =
+            static_cast<int>(i) == d.streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    d.timeBase = d.avStream()->time_base;
+    auto codec = openDecoder(d.avStream(), path, threads);
+    if (!codec) return unexpected(codec.error());
+    d.codec = std::move(*codec);
+    return d;
+}
+
+Expected<bool, AvError> StreamDecoder::feed() {
+    if (draining) return false;
+    for (;;) {
+        int rc = av_read_frame(input.get(), packet.get());
+        if (rc == AVERROR_EOF) {
+            draining = true;
+            avcodec_send_packet(codec.get(), nullptr);
+            return true;
+        }
+        if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
+        if (packet->stream_index != streamIndex) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        rc = avcodec_send_packet(codec.get(), packet.get());
+        av_packet_unref(packet.get());
+        if (rc < 0 && rc != AVERROR(EAGAIN))
+            return unexpected(makeError(AvErrorCode::decodeFailed, path, rc));
+        return true;
+    }
+}
+
+const StreamInfo& StreamDecoder::stream() const {
+    for (const StreamInfo& s : info.streams)
+        if (s.index == streamIndex) return s;
+    return info.streams.front();
+}
+
 namespace {
 
 QString fourcc(std::uint32_t tag) {

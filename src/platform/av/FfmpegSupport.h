@@ -71,6 +71,26 @@ MediaInfo describe(const AVFormatContext* ctx, const QString& path);
 // A decoder for one stream, opened with threads (0 = automatic).
 Expected<CodecPtr, AvError> openDecoder(const AVStream* stream, const QString& path, int threads);
 
+// One stream of an opened file with its decoder: the part both readers share.
+struct StreamDecoder {
+    QString path;
+    InputPtr input;
+    CodecPtr codec;
+    PacketPtr packet = makePacket();
+    MediaInfo info;
+    int streamIndex = -1;
+    AVRational timeBase{1, 1};
+    bool draining = false; // the end of the stream has been sent to the decoder
+
+    // Opens `path` and a decoder (threads: 0 = automatic) for its first stream of `kind`;
+    // the file's other streams are discarded.
+    static Expected<StreamDecoder, AvError> open(const QString& path, StreamKind kind, int threads);
+    // Sends the next packet of the stream to the decoder; false when nothing is left to send.
+    Expected<bool, AvError> feed();
+    const StreamInfo& stream() const;
+    const AVStream* avStream() const { return input->streams[streamIndex]; }
+};
+
 MediaTime toMediaTime(std::int64_t ts, AVRational tb);
 std::int64_t fromMediaTime(const MediaTime& t, AVRational tb);
 
