@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QScreen>
 
+#include <utility>
+
 namespace zavoro {
 
 namespace {

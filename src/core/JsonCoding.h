@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zavoro::json {
 
@@ -114,6 +115,16 @@ template <class J> bool optionalBool(const J& obj, std::string_view key, bool fa
 }
 template <class J> std::string requiredString(const J& obj, std::string_view key) {
     return asString(required(obj, key), key);
+}
+
+// An array whose elements each read through their own from_json; anything but an array fails.
+template <class T, class J> std::vector<T> readArray(const J& v, std::string_view what) {
+    if (!v.is_array()) fail(what, "expected an array");
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (const J& element : v)
+        from_json(element, out.emplace_back());
+    return out;
 }
 
 // --- texts of values ------------------------------------------------------------------

@@ -2,8 +2,8 @@
 
 #include "core/Files.h"
 #include "core/JsonCoding.h"
+#include "media/ThumbnailService.h"
 
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -41,10 +41,7 @@ std::optional<QString> makeCustomImageThumbnail(const QString& picturePath, int 
     if (!folder) return std::nullopt;
     const QString path = *folder + QStringLiteral("/bg_custom_thumb_") +
                          json::uuidQText(QUuid::createUuid()) + QStringLiteral(".jpg");
-    if (!thumbnail.save(path, "JPEG", kJpegQuality)) {
-        QFile::remove(path);
-        return std::nullopt;
-    }
+    if (!writeThumbnailJpeg(thumbnail, path, kJpegQuality)) return std::nullopt;
     return path;
 }
 

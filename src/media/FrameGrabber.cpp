@@ -17,9 +17,15 @@ Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double second
                                               QSize maxSize) {
     auto reader = av::VideoReader::open(path);
     if (!reader) return unexpected(reader.error());
-    const av::StreamInfo& stream = reader->stream();
+    return grabFrame(*reader, seconds, applyTransform, maxSize);
+}
+
+Expected<GrabbedFrame, av::AvError> grabFrame(av::VideoReader& reader, double seconds, bool applyTransform,
+                                              QSize maxSize) {
+    const QString& path = reader.info().path;
+    const av::StreamInfo& stream = reader.stream();
     const av::MediaTime at = av::MediaTime::fromSecondsRounded(std::isfinite(seconds) ? seconds : 0.0, 600);
-    auto frame = reader->frameAt(at);
+    auto frame = reader.frameAt(at);
     if (!frame) return unexpected(frame.error());
     if (!*frame)
         return unexpected(
@@ -34,7 +40,7 @@ Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double second
     if (maxSize.isValid() && (image.width() > maxSize.width() || image.height() > maxSize.height()))
         image = image.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     out.image = image;
-    const av::MediaTime d = reader->info().duration;
+    const av::MediaTime d = reader.info().duration;
     out.duration = d.isValid() ? d.seconds() : NAN;
     return out;
 }

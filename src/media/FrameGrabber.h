@@ -8,6 +8,10 @@
 #include <QImage>
 #include <QSize>
 
+namespace zavoro::av {
+class VideoReader;
+}
+
 namespace zavoro {
 
 struct GrabbedFrame {
@@ -19,6 +23,9 @@ struct GrabbedFrame {
 // The frame shown at `seconds`, turned upright by the track's transform when
 // `applyTransform` is set, and scaled down (never up) to fit `maxSize` keeping its shape.
 Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double seconds, bool applyTransform,
+                                              QSize maxSize);
+// The same from a reader the caller has open (it is left positioned after the frame).
+Expected<GrabbedFrame, av::AvError> grabFrame(av::VideoReader& reader, double seconds, bool applyTransform,
                                               QSize maxSize);
 
 // The picture turned by a display transform (its translation ignored).

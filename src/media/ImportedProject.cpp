@@ -3,6 +3,7 @@
 #include "media/FrameGrabber.h"
 #include "media/ThumbnailService.h"
 #include "platform/av/MediaSource.h"
+#include "platform/av/VideoReader.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -70,11 +71,11 @@ QFuture<void> generateProjectThumbnail(const ProjectPtr& project, const QString&
     }
     const QString target = project->folder() + QStringLiteral("/thumbnail.jpg");
     QtConcurrent::run(QThreadPool::globalInstance(), [videoPath, target] {
-        auto info = av::probeMedia(videoPath);
-        if (!info || !info->duration.isValid()) return false;
-        const double d = info->duration.seconds();
+        auto reader = av::VideoReader::open(videoPath);
+        if (!reader || !reader->info().duration.isValid()) return false;
+        const double d = reader->info().duration.seconds();
         const double at = d > 10 ? 5.0 : d * 0.5;
-        auto frame = grabFrame(videoPath, at, true, QSize(640, 360));
+        auto frame = grabFrame(*reader, at, true, QSize(640, 360));
         if (!frame) return false;
         return writeThumbnailJpeg(frame->image, target, 80);
     }).then(guiContext(), [project, promise](bool written) {

@@ -1,7 +1,6 @@
 #include "media/SilenceDetectorActor.h"
 
 #include "platform/av/AudioReader.h"
-#include "platform/av/MediaSource.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -64,12 +63,18 @@ QFuture<SilenceResult> SilenceDetectorActor::detectSilence(const QString& path, 
 
 SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float thresholdDb,
                                                      double minimumDuration, double allowance) {
-    auto info = av::probeMedia(path);
-    if (!info) return unexpected(AnalysisError::fromAv(info.error()));
-    if (!info->firstAudio()) return std::vector<av::MediaTimeRange>{};
-
     auto reader = av::AudioReader::open(path, {0, 0, av::SampleFormat::s16});
-    if (!reader) return unexpected(detectorError(-1, QStringLiteral("Failed to start reading asset")));
+    if (!reader) {
+        switch (reader.error().code) {
+        case av::AvErrorCode::notRegularFile:
+        case av::AvErrorCode::cannotOpen: // the file itself could not be read
+            return unexpected(AnalysisError::fromAv(reader.error()));
+        case av::AvErrorCode::noStream:
+            return std::vector<av::MediaTimeRange>{};
+        default: // its audio cannot be decoded
+            return unexpected(detectorError(-1, QStringLiteral("Failed to start reading asset")));
+        }
+    }
     const int channels = reader->outputFormat().channels;
     const double rate = reader->outputFormat().sampleRate > 0 ? reader->outputFormat().sampleRate : 48000.0;
     const int windowFrames = std::max(1, static_cast<int>(std::floor(0.05 * rate)));
@@ -120,7 +125,8 @@ SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float 
                         .arg(declaredEnd.seconds(), 0, 'f', 1)));
     }
 
-    const av::MediaTime duration = info->duration.isValid() ? info->duration : streamEnd;
+    const av::MediaTime fileDuration = reader->info().duration;
+    const av::MediaTime duration = fileDuration.isValid() ? fileDuration : streamEnd;
     if (!tracker.lastWasLoud && tracker.silenceStart) {
         const av::MediaTime length = duration - *tracker.silenceStart;
         if (length.seconds() >= minimumDuration) tracker.ranges.push_back({*tracker.silenceStart, length});

@@ -1,7 +1,7 @@
 #include "media/ThumbnailGeneratorActor.h"
 
 #include "media/FrameGrabber.h"
-#include "platform/av/MediaSource.h"
+#include "platform/av/VideoReader.h"
 
 #include <QPainter>
 
@@ -39,14 +39,16 @@ double ThumbnailGeneratorActor::thumbnailTime(double d) {
 }
 
 QImage ThumbnailGeneratorActor::generateThumbnailNow(const QString& path) {
-    auto info = av::probeMedia(path);
-    if (!info || !info->firstVideo()) return {};
-    const av::DisplayTransform t = info->firstVideo()->video->transform;
+    // One reader gives the track's transform, the length and the frame.
+    auto reader = av::VideoReader::open(path);
+    if (!reader) return {};
+    const av::DisplayTransform t = reader->stream().video->transform;
     const bool fix = needsManualOrientationFix(t);
-    const double duration = info->duration.isValid() ? info->duration.seconds() : NAN;
+    const av::MediaTime length = reader->info().duration;
+    const double duration = length.isValid() ? length.seconds() : NAN;
     const QSize maxSize(800, 450);
-    auto frame = grabFrame(path, thumbnailTime(duration), !fix, maxSize);
-    if (!frame) frame = grabFrame(path, 0.0, !fix, maxSize);
+    auto frame = grabFrame(*reader, thumbnailTime(duration), !fix, maxSize);
+    if (!frame) frame = grabFrame(*reader, 0.0, !fix, maxSize);
     if (!frame) return {};
     return makeSquareThumbnail(frame->image, fix, t);
 }

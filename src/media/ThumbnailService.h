@@ -60,7 +60,7 @@ private:
     std::deque<std::function<void()>> waiting_; // generations waiting for a slot, in order
 };
 
-// A 300 × 300 JPEG of quality 85 written in one piece over `path`; false on failure.
+// A JPEG (quality 85 unless given) written in one piece over `path`; false on failure.
 bool writeThumbnailJpeg(const QImage& image, const QString& path, int quality = 85);
 
 } // namespace zavoro

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 
 #include <QFileInfo>
 
@@ -38,13 +39,6 @@ template <class T> std::vector<T> arrayOf(const ojson& list, std::string_view ke
     return result;
 }
 
-template <class T> ojson arrayJson(const std::vector<T>& values) {
-    ojson list = ojson::array();
-    for (const T& v : values)
-        list.push_back(v);
-    return list;
-}
-
 // The location of the first number JSON cannot hold, if any ("cursorEvents[3].positionX").
 std::optional<std::string> firstNonFinite(const ojson& j, const std::string& at) {
     if (j.is_number_float()) {
@@ -61,10 +55,12 @@ std::optional<std::string> firstNonFinite(const ojson& j, const std::string& at)
     return std::nullopt;
 }
 
-Expected<QByteArray, QString> encodePretty(const ojson& j) {
+// The text of `j` (pretty-printed with `indent` > 0, compact with -1), unless a number in it is
+// not finite.
+Expected<QByteArray, QString> encodeChecked(const ojson& j, int indent) {
     if (auto bad = firstNonFinite(j, {}))
         return unexpected(QStringLiteral("%1: number is not finite").arg(QString::fromStdString(*bad)));
-    return QByteArray::fromStdString(j.dump(2));
+    return QByteArray::fromStdString(j.dump(indent));
 }
 
 // Parses and decodes, turning every failure into a message.
@@ -102,9 +98,7 @@ std::string_view rawValue(MagicZoomEvent::EventType type) {
 }
 
 std::optional<MagicZoomEvent::EventType> magicZoomEventTypeFromRaw(std::string_view text) {
-    for (auto type : kEventTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(kEventTypes, text);
 }
 
 // --- JSON forms ---------------------------------------------------------------------------
@@ -159,8 +153,8 @@ void from_json(const ojson& j, FaceTrackingEvent& e) {
 
 void to_json(ojson& j, const ZoomData& d) {
     j = ojson::object();
-    j["cursorEvents"] = arrayJson(d.cursorEvents);
-    j["faceEvents"] = arrayJson(d.faceEvents);
+    j["cursorEvents"] = d.cursorEvents;
+    j["faceEvents"] = d.faceEvents;
     j["segments"] = timeline::segmentsToJson(d.segments);
     j["didResolveCursorToSegments"] = d.didResolveCursorToSegments;
 }
@@ -169,8 +163,7 @@ void from_json(const ojson& j, ZoomData& d) {
     d.cursorEvents = arrayOf<MagicZoomEvent>(json::required(j, "cursorEvents"), "cursorEvents");
     d.faceEvents = arrayOf<FaceTrackingEvent>(json::required(j, "faceEvents"), "faceEvents");
     d.segments = arrayOf<timeline::MagicZoomSegment>(json::required(j, "segments"), "segments");
-    d.didResolveCursorToSegments =
-        json::requiredBool(j, "didResolveCursorToSegments");
+    d.didResolveCursorToSegments = json::requiredBool(j, "didResolveCursorToSegments");
 }
 
 // --- documents ----------------------------------------------------------------------------
@@ -178,7 +171,7 @@ void from_json(const ojson& j, ZoomData& d) {
 Expected<QByteArray, QString> encodeZoomData(const ZoomData& data) {
     ojson j;
     to_json(j, data);
-    return encodePretty(j);
+    return encodeChecked(j, 2);
 }
 
 Expected<ZoomData, QString> decodeZoomData(const QByteArray& text) {
@@ -190,10 +183,7 @@ Expected<ZoomData, QString> decodeZoomData(const QByteArray& text) {
 }
 
 Expected<QByteArray, QString> encodeMagicZoomEvents(const std::vector<MagicZoomEvent>& events) {
-    const ojson j = arrayJson(events);
-    if (auto bad = firstNonFinite(j, {}))
-        return unexpected(QStringLiteral("%1: number is not finite").arg(QString::fromStdString(*bad)));
-    return QByteArray::fromStdString(j.dump());
+    return encodeChecked(ojson(events), -1);
 }
 
 Expected<std::vector<MagicZoomEvent>, QString> decodeMagicZoomEvents(const QByteArray& text) {

@@ -147,23 +147,19 @@ void PermissionService::clearCachedStatuses() {
 // --- requests ---
 
 void PermissionService::requestScreenRecordingPermission(std::function<void(PermissionStatus)> done) {
-    if (checkScreenRecordingPermission() == PermissionStatus::granted) {
+    if (cachedScreenRecording_ == PermissionStatus::granted) {
         answerLater(this, [done] {
             if (done) done(PermissionStatus::granted);
         });
         return;
     }
-    // The display may have come up since: ask again off the GUI thread. A failed probe keeps
-    // the denied answer cached by the check above.
-    auto* watcher = new QFutureWatcher<Answer>(this);
-    connect(watcher, &QFutureWatcher<Answer>::finished, this, [this, watcher, done] {
-        const Answer answer = watcher->result();
-        watcher->deleteLater();
+    // The display may have come up since the last check: ask it again, off the GUI thread
+    // (opening it may wait on the X server), and cache what it says.
+    probeLater(&PermissionService::probeScreen, [this, done](const Answer& answer) {
         screenProblem_ = answer.problem;
-        if (answer.usable) cachedScreenRecording_ = PermissionStatus::granted;
-        if (done) done(statusOf(answer.usable));
+        cachedScreenRecording_ = statusOf(answer.usable);
+        if (done) done(*cachedScreenRecording_);
     });
-    watcher->setFuture(QtConcurrent::run(&PermissionService::probeScreen));
 }
 
 void PermissionService::requestAccessibilityPermission() {
@@ -176,32 +172,30 @@ void PermissionService::requestAccessibilityPermission() {
 
 void PermissionService::requestCameraPermission(std::function<void(PermissionStatus)> done) {
     const QString folder = env_.cameraDeviceFolder;
-    requestDevice(
-        &PermissionService::checkCameraPermission, [folder] { return probeCamera(folder); }, &cameraProblem_,
-        std::move(done));
+    requestDevice([folder] { return probeCamera(folder); }, &cameraProblem_, std::move(done));
 }
 
 void PermissionService::requestMicrophonePermission(std::function<void(PermissionStatus)> done) {
-    requestDevice(&PermissionService::checkMicrophonePermission, &PermissionService::probeMicrophone,
-                  &microphoneProblem_, std::move(done));
+    requestDevice(&PermissionService::probeMicrophone, &microphoneProblem_, std::move(done));
 }
 
-void PermissionService::requestDevice(PermissionStatus (PermissionService::*check)(),
-                                      std::function<Answer()> probe, QString* problem,
+void PermissionService::requestDevice(std::function<Answer()> probe, QString* problem,
                                       std::function<void(PermissionStatus)> done) {
-    if ((this->*check)() == PermissionStatus::granted) {
-        answerLater(this, [done] {
-            if (done) done(PermissionStatus::granted);
-        });
-        return;
-    }
-    auto* watcher = new QFutureWatcher<Answer>(this);
-    connect(watcher, &QFutureWatcher<Answer>::finished, this, [this, watcher, problem, done] {
-        const Answer answer = watcher->result();
-        watcher->deleteLater();
+    // One probe, off the GUI thread: the sound server may take up to its timeout to answer.
+    probeLater(std::move(probe), [this, problem, done](const Answer& answer) {
         *problem = answer.problem;
-        emit permissionStatusChanged();
+        // Already usable: nothing changed that observers need to hear about.
+        if (!answer.usable) emit permissionStatusChanged();
         if (done) done(statusOf(answer.usable));
+    });
+}
+
+void PermissionService::probeLater(std::function<Answer()> probe,
+                                   std::function<void(const Answer&)> answered) {
+    auto* watcher = new QFutureWatcher<Answer>(this);
+    connect(watcher, &QFutureWatcher<Answer>::finished, this, [watcher, answered = std::move(answered)] {
+        watcher->deleteLater();
+        answered(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(std::move(probe)));
 }

@@ -4,8 +4,9 @@
 //
 // Linux has no permission prompts for these: a check probes whether the resource is there and
 // usable by this process (an X display with the capture extensions, XInput2 raw events, a
-// readable video device, a sound-server source, a Bluetooth adapter). A request probes again
-// off the GUI thread and answers on it.
+// readable video device, a sound-server source, a Bluetooth adapter). A check probes on the
+// calling thread; a camera, microphone or screen request probes off the GUI thread and answers
+// on it.
 
 #include "core/Expected.h"
 
@@ -101,10 +102,12 @@ private:
     static Answer probeAccessibility();
     static Answer probeCamera(const QString& deviceFolder);
     static Answer probeMicrophone();
-    // Answers granted at once when `check` grants; otherwise probes on a worker thread, then
-    // records the answer, announces the change and answers.
-    void requestDevice(PermissionStatus (PermissionService::*check)(), std::function<Answer()> probe,
-                       QString* problem, std::function<void(PermissionStatus)> done);
+    // Runs `probe` on a worker thread and hands its answer to `answered` on the GUI thread.
+    void probeLater(std::function<Answer()> probe, std::function<void(const Answer&)> answered);
+    // Probes off the GUI thread and records the problem. A usable device answers granted
+    // without an announcement; otherwise the change is announced and the answer is denied.
+    void requestDevice(std::function<Answer()> probe, QString* problem,
+                       std::function<void(PermissionStatus)> done);
 
     Environment env_;
     std::optional<PermissionStatus> cachedScreenRecording_;

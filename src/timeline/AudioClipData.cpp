@@ -101,10 +101,7 @@ void to_json(ojson& j, const AudioClipData& d) {
         j["waveform"] = std::move(samples);
     }
     j["baseVolume"] = payload::number(d.baseVolume, 1.0);
-    ojson points = ojson::array();
-    for (const auto& p : d.volumeAutomation)
-        points.push_back(p);
-    j["volumeAutomation"] = std::move(points);
+    j["volumeAutomation"] = d.volumeAutomation;
     j["isCutSilenceSegment"] = d.isCutSilenceSegment;
 }
 
@@ -113,12 +110,8 @@ void from_json(const ojson& j, AudioClipData& d) {
     const ojson* waveform = json::optional(j, "waveform");
     d.waveform = waveform ? std::optional(asWaveform(*waveform, "waveform")) : std::nullopt;
     d.baseVolume = payload::requiredDouble(j, "baseVolume");
-    const ojson& points = json::required(j, "volumeAutomation");
-    if (!points.is_array()) json::fail("volumeAutomation", "expected an array");
-    d.volumeAutomation.clear();
-    d.volumeAutomation.reserve(points.size());
-    for (const ojson& p : points)
-        from_json(p, d.volumeAutomation.emplace_back());
+    d.volumeAutomation =
+        json::readArray<VolumeAutomationPoint>(json::required(j, "volumeAutomation"), "volumeAutomation");
     d.isCutSilenceSegment = payload::requiredBool(j, "isCutSilenceSegment");
 }
 

@@ -1,5 +1,7 @@
 #include "timeline/BackgroundSettings.h"
 
+#include "core/RawValue.h"
+
 #include <QFile>
 
 namespace zavoro::timeline {
@@ -23,9 +25,7 @@ std::string_view rawValue(BackgroundType type) {
 }
 
 std::optional<BackgroundType> backgroundTypeFromRawValue(std::string_view text) {
-    for (BackgroundType type : allBackgroundTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(allBackgroundTypes, text);
 }
 
 std::string_view rawValue(BackgroundSettings::PatternType pattern) {
@@ -46,9 +46,7 @@ std::string_view rawValue(BackgroundSettings::PatternType pattern) {
 }
 
 std::optional<BackgroundSettings::PatternType> patternTypeFromRawValue(std::string_view text) {
-    for (BackgroundSettings::PatternType pattern : BackgroundSettings::allPatternTypes)
-        if (text == rawValue(pattern)) return pattern;
-    return std::nullopt;
+    return enumFromRawValue(BackgroundSettings::allPatternTypes, text);
 }
 
 Color BackgroundSettings::standardBlue() {

@@ -34,26 +34,7 @@ std::vector<std::string> modifiers(const ojson& j) {
 }
 
 template <class T> std::vector<T> list(const ojson& j, const char* key) {
-    const ojson& array = json::required(j, key);
-    if (!array.is_array()) json::fail(key, "expected an array");
-    std::vector<T> out;
-    out.reserve(array.size());
-    for (const ojson& element : array) {
-        T value;
-        from_json(element, value);
-        out.push_back(std::move(value));
-    }
-    return out;
-}
-
-template <class T> ojson array(const std::vector<T>& values) {
-    ojson out = ojson::array();
-    for (const T& v : values) {
-        ojson element;
-        to_json(element, v);
-        out.push_back(std::move(element));
-    }
-    return out;
+    return json::readArray<T>(json::required(j, key), key);
 }
 
 // The position of the moves at `ms`, the moves sorted by time.
@@ -140,9 +121,9 @@ void from_json(const ojson& j, CursorRecordingScroll& s) {
 
 void to_json(ojson& j, const CursorRecording& r) {
     j = ojson::object();
-    j["moves"] = array(r.moves);
-    j["clicks"] = array(r.clicks);
-    j["scrolls"] = array(r.scrolls);
+    j["moves"] = r.moves;
+    j["clicks"] = r.clicks;
+    j["scrolls"] = r.scrolls;
 }
 
 void from_json(const ojson& j, CursorRecording& r) {

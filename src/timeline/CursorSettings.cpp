@@ -1,6 +1,7 @@
 #include "timeline/CursorSettings.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 
 namespace zavoro::timeline {
 
@@ -19,9 +20,7 @@ std::string_view rawValue(CursorType type) {
 }
 
 std::optional<CursorType> cursorTypeFromRawValue(std::string_view text) {
-    for (CursorType type : allCursorTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(allCursorTypes, text);
 }
 
 std::string_view rawValue(CursorMovementStyle style) {
@@ -39,9 +38,7 @@ std::string_view rawValue(CursorMovementStyle style) {
 }
 
 std::optional<CursorMovementStyle> cursorMovementStyleFromRawValue(std::string_view text) {
-    for (CursorMovementStyle style : allCursorMovementStyles)
-        if (text == rawValue(style)) return style;
-    return std::nullopt;
+    return enumFromRawValue(allCursorMovementStyles, text);
 }
 
 const CursorSettings& CursorSettings::defaultSettings() {
@@ -88,17 +85,17 @@ void to_json(ojson& j, const CursorSettings& s) {
 void from_json(const ojson& j, CursorSettings& s) {
     using namespace json;
     CursorSettings r;
-    r.enabled = asBool(required(j, "enabled"), "enabled");
+    r.enabled = requiredBool(j, "enabled");
     from_json(required(j, "cursorType"), r.cursorType);
-    r.cursorSize = asDouble(required(j, "cursorSize"), "cursorSize");
+    r.cursorSize = requiredDouble(j, "cursorSize");
     from_json(required(j, "movementStyle"), r.movementStyle);
-    r.clickHighlightEnabled = asBool(required(j, "clickHighlightEnabled"), "clickHighlightEnabled");
-    r.clickHighlightColor = asString(required(j, "clickHighlightColor"), "clickHighlightColor");
-    r.clickHighlightScale = asDouble(required(j, "clickHighlightScale"), "clickHighlightScale");
-    r.clickHighlightDuration = asDouble(required(j, "clickHighlightDuration"), "clickHighlightDuration");
-    r.trailEnabled = asBool(required(j, "trailEnabled"), "trailEnabled");
-    r.trailLength = asInt(required(j, "trailLength"), "trailLength");
-    r.trailOpacity = asDouble(required(j, "trailOpacity"), "trailOpacity");
+    r.clickHighlightEnabled = requiredBool(j, "clickHighlightEnabled");
+    r.clickHighlightColor = requiredString(j, "clickHighlightColor");
+    r.clickHighlightScale = requiredDouble(j, "clickHighlightScale");
+    r.clickHighlightDuration = requiredDouble(j, "clickHighlightDuration");
+    r.trailEnabled = requiredBool(j, "trailEnabled");
+    r.trailLength = requiredInt(j, "trailLength");
+    r.trailOpacity = requiredDouble(j, "trailOpacity");
     s = std::move(r);
 }
 

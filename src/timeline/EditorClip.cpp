@@ -1,6 +1,8 @@
 #include "timeline/EditorClip.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
+#include "timeline/PayloadJson.h"
 
 namespace zavoro::timeline {
 
@@ -95,9 +97,7 @@ std::string_view rawValue(ClipType type) {
 }
 
 std::optional<ClipType> clipTypeFromRaw(std::string_view text) {
-    for (auto type : allClipTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(allClipTypes, text);
 }
 
 std::string_view displayName(ClipType type) {
@@ -230,10 +230,7 @@ void to_json(ojson& j, const EditorClip& c) {
     if (c.outTransition) j["outTransition"] = *c.outTransition;
     if (c.inTransition) j["inTransition"] = *c.inTransition;
     if (c.audioFade) j["audioFade"] = *c.audioFade;
-    ojson effects = ojson::array();
-    for (const auto& e : c.effects)
-        effects.push_back(e);
-    j["effects"] = std::move(effects);
+    j["effects"] = c.effects; // an empty list is written as []
     if (c.videoSettingsOverride) j["videoSettingsOverride"] = *c.videoSettingsOverride;
     j["clipData"] = c.clipData;
 }
@@ -243,29 +240,19 @@ void from_json(const ojson& j, EditorClip& c) {
     c.name = json::requiredString(j, "name");
     c.startTime = json::requiredDouble(j, "startTime");
     c.duration = json::requiredDouble(j, "duration");
-    const ojson* v = json::optional(j, "sourceStartTime");
-    c.sourceStartTime = v ? json::asDouble(*v, "sourceStartTime") : 0.0;
-    v = json::optional(j, "sourceDuration");
-    const double sourceDuration = v ? json::asDouble(*v, "sourceDuration") : 0.0;
+    c.sourceStartTime = json::optionalDouble(j, "sourceStartTime", 0.0);
+    const double sourceDuration = json::optionalDouble(j, "sourceDuration", 0.0);
     c.sourceDuration = sourceDuration > 0.0 ? sourceDuration : c.duration;
-    v = json::optional(j, "playbackSpeed");
-    c.playbackSpeed = v ? json::asDouble(*v, "playbackSpeed") : 1.0;
-    v = json::optional(j, "applySpeedToCamera");
-    c.applySpeedToCamera = v ? json::asBool(*v, "applySpeedToCamera") : false;
+    c.playbackSpeed = json::optionalDouble(j, "playbackSpeed", 1.0);
+    c.applySpeedToCamera = json::optionalBool(j, "applySpeedToCamera", false);
     c.outTransition = readOptional<VideoTransition>(j, "outTransition");
     c.inTransition = readOptional<VideoTransition>(j, "inTransition");
     c.audioFade = readOptional<AudioFadeEffect>(j, "audioFade");
-    c.effects.clear();
-    if (const ojson* effects = json::optional(j, "effects")) {
-        if (!effects->is_array()) json::fail("effects", "expected an array");
-        c.effects.reserve(effects->size());
-        for (const ojson& e : *effects)
-            c.effects.push_back(readValue<ClipEffect>(e));
-    }
+    const ojson* effects = json::optional(j, "effects");
+    c.effects = effects ? json::readArray<ClipEffect>(*effects, "effects") : std::vector<ClipEffect>{};
     c.videoSettingsOverride = readOptional<VideoClipSettings>(j, "videoSettingsOverride");
     c.clipData = readRequired<ClipData>(j, "clipData");
-    c.color =
-        colorFromHex(json::requiredString(j, "color")).value_or(Color::standardPurple());
+    c.color = payload::requiredColor(j, "color", Color::standardPurple());
 }
 
 } // namespace zavoro::timeline

@@ -1,6 +1,7 @@
 #include "timeline/EditorTimeline.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 
 #include <cmath>
 
@@ -64,13 +65,6 @@ bool findUnreadableUrl(const EditorTimeline& t, std::string& path) {
     return false;
 }
 
-void readFlag(const ojson& j, std::string_view key, bool& out) {
-    out = json::requiredBool(j, key);
-}
-void readNumber(const ojson& j, std::string_view key, double& out) {
-    out = json::requiredDouble(j, key);
-}
-
 } // namespace
 
 std::string_view rawValue(TrackType type) {
@@ -106,9 +100,7 @@ std::string_view rawValue(TrackType type) {
 }
 
 std::optional<TrackType> trackTypeFromRaw(std::string_view text) {
-    for (auto type : allTrackTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(allTrackTypes, text);
 }
 
 std::string_view iconName(TrackType type) {
@@ -205,10 +197,7 @@ void to_json(ojson& j, const EditorTrack& t) {
     j = ojson::object();
     j["id"] = json::uuidText(t.id);
     j["type"] = t.type;
-    ojson clips = ojson::array();
-    for (const auto& c : t.clips)
-        clips.push_back(c);
-    j["clips"] = std::move(clips);
+    j["clips"] = t.clips;
     j["isLocked"] = t.isLocked;
     j["isVisible"] = t.isVisible;
     j["isMuted"] = t.isMuted;
@@ -217,38 +206,25 @@ void to_json(ojson& j, const EditorTrack& t) {
 void from_json(const ojson& j, EditorTrack& t) {
     t.id = json::asUuid(json::required(j, "id"), "id");
     from_json(json::required(j, "type"), t.type);
-    const ojson& clips = json::required(j, "clips");
-    if (!clips.is_array()) json::fail("clips", "expected an array");
-    t.clips.clear();
-    t.clips.reserve(clips.size());
-    for (const ojson& c : clips)
-        from_json(c, t.clips.emplace_back());
-    readFlag(j, "isLocked", t.isLocked);
-    readFlag(j, "isVisible", t.isVisible);
-    readFlag(j, "isMuted", t.isMuted);
+    t.clips = json::readArray<EditorClip>(json::required(j, "clips"), "clips");
+    t.isLocked = json::requiredBool(j, "isLocked");
+    t.isVisible = json::requiredBool(j, "isVisible");
+    t.isMuted = json::requiredBool(j, "isMuted");
 }
 
 void to_json(ojson& j, const EditorTimeline& t) {
     j = ojson::object();
-    ojson tracks = ojson::array();
-    for (const auto& track : t.tracks)
-        tracks.push_back(track);
-    j["tracks"] = std::move(tracks);
+    j["tracks"] = t.tracks;
     j["duration"] = t.duration;
     j["currentTime"] = t.currentTime;
     j["zoom"] = t.zoom;
 }
 
 void from_json(const ojson& j, EditorTimeline& t) {
-    const ojson& tracks = json::required(j, "tracks");
-    if (!tracks.is_array()) json::fail("tracks", "expected an array");
-    t.tracks.clear();
-    t.tracks.reserve(tracks.size());
-    for (const ojson& track : tracks)
-        from_json(track, t.tracks.emplace_back());
-    readNumber(j, "duration", t.duration);
-    readNumber(j, "currentTime", t.currentTime);
-    readNumber(j, "zoom", t.zoom);
+    t.tracks = json::readArray<EditorTrack>(json::required(j, "tracks"), "tracks");
+    t.duration = json::requiredDouble(j, "duration");
+    t.currentTime = json::requiredDouble(j, "currentTime");
+    t.zoom = json::requiredDouble(j, "zoom");
 }
 
 Expected<EditorTimeline, TimelineCodingError> EditorTimeline::decode(const QByteArray& data) {

@@ -1,5 +1,7 @@
 #include "timeline/EditorTool.h"
 
+#include "core/RawValue.h"
+
 namespace zavoro::timeline {
 
 std::string_view rawValue(EditorTool tool) {
@@ -17,9 +19,7 @@ std::string_view rawValue(EditorTool tool) {
 }
 
 std::optional<EditorTool> editorToolFromRaw(std::string_view text) {
-    for (auto tool : allEditorTools)
-        if (text == rawValue(tool)) return tool;
-    return std::nullopt;
+    return enumFromRawValue(allEditorTools, text);
 }
 
 } // namespace zavoro::timeline

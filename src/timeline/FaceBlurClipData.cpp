@@ -1,6 +1,7 @@
 #include "timeline/FaceBlurClipData.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 #include "timeline/PayloadJson.h"
 
 namespace zavoro::timeline {
@@ -11,13 +12,6 @@ using ojson = nlohmann::ordered_json;
 using Mode = FaceBlurClipData::FaceBlurMode;
 using Shape = FaceBlurClipData::FaceBlurShape;
 using Keyframe = FaceBlurClipData::FaceBlurKeyframe;
-
-ojson keyframesJson(const std::vector<Keyframe>& keyframes) {
-    ojson array = ojson::array();
-    for (const auto& k : keyframes)
-        array.push_back(k);
-    return array;
-}
 
 std::vector<Keyframe> keyframesFromJson(const ojson& array) {
     if (!array.is_array()) json::fail("faces", "expected an array of keyframes");
@@ -55,15 +49,11 @@ std::string_view rawValue(Shape shape) {
 }
 
 std::optional<Mode> faceBlurModeFromRaw(std::string_view text) {
-    for (Mode mode : allFaceBlurModes)
-        if (text == rawValue(mode)) return mode;
-    return std::nullopt;
+    return enumFromRawValue(allFaceBlurModes, text);
 }
 
 std::optional<Shape> faceBlurShapeFromRaw(std::string_view text) {
-    for (Shape shape : allFaceBlurShapes)
-        if (text == rawValue(shape)) return shape;
-    return std::nullopt;
+    return enumFromRawValue(allFaceBlurShapes, text);
 }
 
 void to_json(nlohmann::ordered_json& j, FaceBlurClipData::FaceBlurMode value) {
@@ -111,7 +101,7 @@ void to_json(ojson& j, const FaceBlurClipData& d) {
     ojson faces = ojson::array();
     for (const auto& [id, keyframes] : d.faces) {
         faces.push_back(json::uuidText(id));
-        faces.push_back(keyframesJson(keyframes));
+        faces.push_back(ojson(keyframes));
     }
     j["faces"] = std::move(faces);
 }

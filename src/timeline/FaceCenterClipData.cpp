@@ -1,6 +1,7 @@
 #include "timeline/FaceCenterClipData.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 #include "timeline/PayloadJson.h"
 
 namespace zavoro::timeline {
@@ -25,9 +26,7 @@ std::string_view rawValue(Easing easing) {
 }
 
 std::optional<Easing> faceCenterEasingFromRaw(std::string_view text) {
-    for (Easing easing : allFaceCenterEasings)
-        if (text == rawValue(easing)) return easing;
-    return std::nullopt;
+    return enumFromRawValue(allFaceCenterEasings, text);
 }
 
 void to_json(nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing value) {

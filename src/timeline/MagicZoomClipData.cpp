@@ -1,6 +1,7 @@
 #include "timeline/MagicZoomClipData.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 
 namespace zavoro::timeline {
 
@@ -32,9 +33,7 @@ std::string_view rawValue(EditorZoomEvent::EventType type) {
 }
 
 std::optional<EditorZoomEvent::EventType> editorZoomEventTypeFromRaw(std::string_view text) {
-    for (auto type : kEventTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(kEventTypes, text);
 }
 
 std::string_view rawValue(MagicZoomClipData::EaseType type) {
@@ -54,9 +53,7 @@ std::string_view rawValue(MagicZoomClipData::EaseType type) {
 }
 
 std::optional<MagicZoomClipData::EaseType> magicZoomEaseTypeFromRaw(std::string_view text) {
-    for (auto type : kEaseTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(kEaseTypes, text);
 }
 
 void to_json(ojson& j, EditorZoomEvent::EventType type) {
@@ -100,22 +97,14 @@ void from_json(const ojson& j, MagicZoomClipData::EaseType& type) {
 
 void to_json(ojson& j, const MagicZoomClipData& d) {
     j = ojson::object();
-    ojson events = ojson::array();
-    for (const auto& e : d.zoomEvents)
-        events.push_back(e);
-    j["zoomEvents"] = std::move(events);
+    j["zoomEvents"] = d.zoomEvents;
     j["defaultZoomScale"] = d.defaultZoomScale;
     j["animationDuration"] = d.animationDuration;
     j["easeType"] = d.easeType;
 }
 
 void from_json(const ojson& j, MagicZoomClipData& d) {
-    const ojson& events = json::required(j, "zoomEvents");
-    if (!events.is_array()) json::fail("zoomEvents", "expected an array");
-    d.zoomEvents.clear();
-    d.zoomEvents.reserve(events.size());
-    for (const ojson& e : events)
-        from_json(e, d.zoomEvents.emplace_back());
+    d.zoomEvents = json::readArray<EditorZoomEvent>(json::required(j, "zoomEvents"), "zoomEvents");
     d.defaultZoomScale = json::requiredDouble(j, "defaultZoomScale");
     d.animationDuration = json::requiredDouble(j, "animationDuration");
     from_json(json::required(j, "easeType"), d.easeType);

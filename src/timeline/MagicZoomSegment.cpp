@@ -300,10 +300,7 @@ void to_json(ojson& j, const MagicZoomSegment& s) {
     j["id"] = json::uuidText(s.id);
     j["startTime"] = s.startTime;
     j["endTime"] = s.endTime;
-    ojson keyframes = ojson::array();
-    for (const auto& k : s.keyframes)
-        keyframes.push_back(k);
-    j["keyframes"] = std::move(keyframes);
+    j["keyframes"] = s.keyframes;
     j["effect"] = s.effect;
 }
 
@@ -311,29 +308,16 @@ void from_json(const ojson& j, MagicZoomSegment& s) {
     s.id = json::asUuid(json::required(j, "id"), "id");
     s.startTime = json::requiredDouble(j, "startTime");
     s.endTime = json::requiredDouble(j, "endTime");
-    const ojson& keyframes = json::required(j, "keyframes");
-    if (!keyframes.is_array()) json::fail("keyframes", "expected an array");
-    s.keyframes.clear();
-    s.keyframes.reserve(keyframes.size());
-    for (const ojson& k : keyframes)
-        from_json(k, s.keyframes.emplace_back());
+    s.keyframes = json::readArray<ZoomKeyframe>(json::required(j, "keyframes"), "keyframes");
     from_json(json::required(j, "effect"), s.effect);
 }
 
 ojson segmentsToJson(const std::vector<MagicZoomSegment>& segments) {
-    ojson j = ojson::array();
-    for (const auto& s : segments)
-        j.push_back(s);
-    return j;
+    return segments;
 }
 
 std::vector<MagicZoomSegment> segmentsFromJson(const ojson& j) {
-    if (!j.is_array()) json::fail("segments", "expected an array");
-    std::vector<MagicZoomSegment> segments;
-    segments.reserve(j.size());
-    for (const ojson& s : j)
-        from_json(s, segments.emplace_back());
-    return segments;
+    return json::readArray<MagicZoomSegment>(j, "segments");
 }
 
 } // namespace zavoro::timeline

@@ -1,6 +1,7 @@
 #include "timeline/RegionClipData.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 #include "timeline/PayloadJson.h"
 #include "timeline/TransformSettings.h"
 
@@ -12,13 +13,6 @@ using ojson = nlohmann::ordered_json;
 using PositionEasing = CameraPositionClipData::CameraPositionEasing;
 using TransitionType = CameraPositionClipData::CameraPositionTransitionType;
 using ZoomEasing = CameraZoomClipData::CameraZoomEasing;
-
-template <class E, std::size_t N>
-std::optional<E> fromRaw(const std::array<E, N>& cases, std::string_view text) {
-    for (E value : cases)
-        if (text == rawValue(value)) return value;
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -69,15 +63,15 @@ std::string_view rawValue(ZoomEasing easing) {
 }
 
 std::optional<PositionEasing> cameraPositionEasingFromRaw(std::string_view text) {
-    return fromRaw(allCameraPositionEasings, text);
+    return enumFromRawValue(allCameraPositionEasings, text);
 }
 
 std::optional<TransitionType> cameraPositionTransitionTypeFromRaw(std::string_view text) {
-    return fromRaw(allCameraPositionTransitionTypes, text);
+    return enumFromRawValue(allCameraPositionTransitionTypes, text);
 }
 
 std::optional<ZoomEasing> cameraZoomEasingFromRaw(std::string_view text) {
-    return fromRaw(allCameraZoomEasings, text);
+    return enumFromRawValue(allCameraZoomEasings, text);
 }
 
 CameraPositionClipData CameraPositionClipData::forCameraPosition(int number) {

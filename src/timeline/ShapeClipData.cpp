@@ -1,6 +1,7 @@
 #include "timeline/ShapeClipData.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 #include "timeline/PayloadJson.h"
 
 namespace zavoro::timeline {
@@ -25,9 +26,7 @@ std::string_view rawValue(ShapeType type) {
 }
 
 std::optional<ShapeType> shapeTypeFromRaw(std::string_view text) {
-    for (ShapeType type : allShapeTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(allShapeTypes, text);
 }
 
 void to_json(nlohmann::ordered_json& j, ShapeClipData::ShapeType value) {

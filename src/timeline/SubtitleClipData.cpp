@@ -1,6 +1,7 @@
 #include "timeline/SubtitleClipData.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 #include "timeline/PayloadJson.h"
 
 #include <QString>
@@ -16,13 +17,6 @@ using ojson = nlohmann::ordered_json;
 using Position = SubtitleClipData::SubtitlePosition;
 using AnimationType = SubtitleClipData::SubtitleAnimationType;
 using Style = SubtitleClipData::SubtitleStyle;
-
-template <class E, std::size_t N>
-std::optional<E> fromRaw(const std::array<E, N>& cases, std::string_view text) {
-    for (E value : cases)
-        if (text == rawValue(value)) return value;
-    return std::nullopt;
-}
 
 // Clamps to 0 … 1; a progress that is not a number counts as 0.
 double unit(double v) {
@@ -102,13 +96,13 @@ std::string_view rawValue(Style style) {
 }
 
 std::optional<Position> subtitlePositionFromRaw(std::string_view text) {
-    return fromRaw(allSubtitlePositions, text);
+    return enumFromRawValue(allSubtitlePositions, text);
 }
 std::optional<AnimationType> subtitleAnimationTypeFromRaw(std::string_view text) {
-    return fromRaw(allSubtitleAnimationTypes, text);
+    return enumFromRawValue(allSubtitleAnimationTypes, text);
 }
 std::optional<Style> subtitleStyleFromRaw(std::string_view text) {
-    return fromRaw(allSubtitleStyles, text);
+    return enumFromRawValue(allSubtitleStyles, text);
 }
 
 SubtitleClipData SubtitleClipData::forText(std::string text) {
@@ -303,10 +297,7 @@ void to_json(ojson& j, const SubtitleClipData& d) {
     using payload::number;
     j = ojson::object();
     j["text"] = d.text;
-    ojson words = ojson::array();
-    for (const auto& w : d.words)
-        words.push_back(w);
-    j["words"] = std::move(words);
+    j["words"] = d.words;
     j["font"] = d.font;
     j["fontSize"] = number(d.fontSize, 24.0);
     j["fontWeight"] = d.fontWeight;
@@ -329,25 +320,14 @@ void from_json(const ojson& j, SubtitleClipData& d) {
     using namespace payload;
     using SC = SubtitleClipData;
     d.text = requiredString(j, "text");
-    if (const ojson* words = json::optional(j, "words")) {
-        if (!words->is_array()) json::fail("words", "expected an array");
-        d.words.clear();
-        d.words.reserve(words->size());
-        for (const ojson& w : *words)
-            from_json(w, d.words.emplace_back());
-    } else {
-        d.words = SC::wordsFromText(d.text);
-    }
+    const ojson* words = json::optional(j, "words");
+    d.words = words ? json::readArray<SubtitleWord>(*words, "words") : SC::wordsFromText(d.text);
     d.font = requiredString(j, "font");
     d.fontSize = requiredDouble(j, "fontSize");
     d.fontWeight = requiredString(j, "fontWeight");
     d.animationEnabled = optionalBool(j, "animationEnabled", true);
     d.animationType = AnimationType::highlight;
-    if (const ojson* type = json::optional(j, "animationType")) {
-        const auto parsed = subtitleAnimationTypeFromRaw(json::asString(*type, "animationType"));
-        if (!parsed) json::fail("animationType", "unknown value");
-        d.animationType = *parsed;
-    }
+    if (const ojson* type = json::optional(j, "animationType")) from_json(*type, d.animationType);
     d.textColor = requiredColor(j, "textColor", SC::white);
     // A payload stored without a highlight colour shows gold; unreadable text shows yellow.
     d.highlightColor = json::optional(j, "highlightColor") ? requiredColor(j, "highlightColor", SC::yellow)

@@ -1,6 +1,7 @@
 #include "timeline/TextClipData.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 #include "timeline/PayloadJson.h"
 
 #include <algorithm>
@@ -88,15 +89,11 @@ std::string_view rawValue(Type type) {
 }
 
 std::optional<TextEffect> textEffectFromRaw(std::string_view text) {
-    for (TextEffect effect : allTextEffects)
-        if (text == rawValue(effect)) return effect;
-    return std::nullopt;
+    return enumFromRawValue(allTextEffects, text);
 }
 
 std::optional<Type> textAnimationTypeFromRaw(std::string_view text) {
-    for (Type type : allTextAnimationTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(allTextAnimationTypes, text);
 }
 
 Type mirrored(Type type) {
@@ -258,11 +255,7 @@ void from_json(const ojson& j, TextClipData& d) {
     d.borderColor = colorOrNone(j, "borderColor");
     d.borderWidth = requiredDouble(j, "borderWidth");
     d.effect = TextEffect::none;
-    if (const ojson* effect = json::optional(j, "effect")) {
-        const auto parsed = textEffectFromRaw(json::asString(*effect, "effect"));
-        if (!parsed) json::fail("effect", "unknown value");
-        d.effect = *parsed;
-    }
+    if (const ojson* effect = json::optional(j, "effect")) from_json(*effect, d.effect);
     d.effectColor = optionalColor(j, "effectColor", TC::cyan);
     d.effectIntensity = optionalDouble(j, "effectIntensity", 1.0);
     d.animation = TextAnimationData{};

@@ -1,6 +1,7 @@
 #include "timeline/TransformSettings.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 
 #include <cmath>
 #include <limits>
@@ -72,9 +73,7 @@ std::string_view rawValue(VideoAspectRatio ratio) {
 }
 
 std::optional<VideoAspectRatio> videoAspectRatioFromRawValue(std::string_view text) {
-    for (VideoAspectRatio ratio : allVideoAspectRatios)
-        if (text == rawValue(ratio)) return ratio;
-    return std::nullopt;
+    return enumFromRawValue(allVideoAspectRatios, text);
 }
 
 std::string_view rawValue(CameraShape shape) {
@@ -94,9 +93,7 @@ std::string_view rawValue(CameraShape shape) {
 }
 
 std::optional<CameraShape> cameraShapeFromRawValue(std::string_view text) {
-    for (CameraShape shape : allCameraShapes)
-        if (text == rawValue(shape)) return shape;
-    return std::nullopt;
+    return enumFromRawValue(allCameraShapes, text);
 }
 
 bool ColorAdjustments::isNeutral() const {
@@ -116,7 +113,7 @@ void to_json(ojson& j, const ColorAdjustments& a) {
 void from_json(const ojson& j, ColorAdjustments& a) {
     ColorAdjustments r;
     for (const AdjustmentField& f : kAdjustmentFields)
-        r.*f.member = json::asDouble(json::required(j, f.key), f.key);
+        r.*f.member = json::requiredDouble(j, f.key);
     a = r;
 }
 

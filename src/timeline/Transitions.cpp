@@ -1,6 +1,7 @@
 #include "timeline/Transitions.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 
 namespace zavoro::timeline {
 
@@ -25,9 +26,7 @@ std::string_view rawValue(TransitionType type) {
 }
 
 std::optional<TransitionType> transitionTypeFromRaw(std::string_view text) {
-    for (auto type : allTransitionTypes)
-        if (text == rawValue(type)) return type;
-    return std::nullopt;
+    return enumFromRawValue(allTransitionTypes, text);
 }
 
 TransitionType parseTransitionType(std::string_view text) {

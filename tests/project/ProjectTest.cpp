@@ -94,7 +94,7 @@ TEST(Project, FormattedDurationHasNoHourField) {
     for (double odd :
          {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
         p->setDuration(odd);
-        EXPECT_FALSE(p->formattedDuration().isEmpty());
+        EXPECT_EQ(p->formattedDuration(), "0:00") << odd;
     }
 }
 

@@ -21,20 +21,28 @@ AVSampleFormat toAv(SampleFormat f) {
 }
 
 Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
-                                  const AudioFormat& out) {
-    AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, out.channels);
-    AVChannelLayout in{};
+                                  const AVChannelLayout& outLayout, AVSampleFormat outFmt, int outRate) {
+    // FFmpeg 5.1 takes the layouts by non-const pointer: pass copies.
+    AVChannelLayout in{}, out{};
     av_channel_layout_copy(&in, &inLayout);
+    av_channel_layout_copy(&out, &outLayout);
     SwrContext* raw = nullptr;
-    int rc = swr_alloc_set_opts2(&raw, &outLayout, toAv(out.format), out.sampleRate, &in, inFmt, inRate, 0,
-                                 nullptr);
-    av_channel_layout_uninit(&outLayout);
+    int rc = swr_alloc_set_opts2(&raw, &out, outFmt, outRate, &in, inFmt, inRate, 0, nullptr);
     av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&out);
     if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
     SwrPtr swr(raw);
     rc = swr_init(swr.get());
     if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
+    return swr;
+}
+
+Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
+                                  const AudioFormat& out) {
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&outLayout, out.channels);
+    auto swr = makeSwr(inLayout, inFmt, inRate, outLayout, toAv(out.format), out.sampleRate);
+    av_channel_layout_uninit(&outLayout);
     return swr;
 }
 

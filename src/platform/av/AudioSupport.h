@@ -8,6 +8,9 @@ namespace zavoro::av::detail {
 
 AVSampleFormat toAv(SampleFormat f);
 Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
+                                  const AVChannelLayout& outLayout, AVSampleFormat outFmt, int outRate);
+// The same with interleaved `out` and the standard layout of its channel count.
+Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate,
                                   const AudioFormat& out);
 // Appends the converted frames to `dst` (interleaved `out`); `in` null drains the converter.
 Expected<void, AvError> resample(SwrContext* swr, const std::uint8_t* const* in, int frames,

@@ -330,43 +330,11 @@ AVColorRange toAv(ColorRange r) {
     }
 }
 
-SwsPtr makeScaler(int srcW, int srcH, AVPixelFormat srcFmt, int dstW, int dstH, AVPixelFormat dstFmt,
-                  int threads) {
-    SwsPtr sws(sws_alloc_context());
-    if (!sws) return {};
-    av_opt_set_int(sws.get(), "srcw", srcW, 0);
-    av_opt_set_int(sws.get(), "srch", srcH, 0);
-    av_opt_set_int(sws.get(), "src_format", srcFmt, 0);
-    av_opt_set_int(sws.get(), "dstw", dstW, 0);
-    av_opt_set_int(sws.get(), "dsth", dstH, 0);
-    av_opt_set_int(sws.get(), "dst_format", dstFmt, 0);
-    av_opt_set_int(sws.get(), "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(sws.get(), "threads", threads, 0);
-    if (sws_init_context(sws.get(), nullptr, nullptr) < 0) return {};
-    return sws;
-}
-
 namespace {
+
 void keepAlive(void*, std::uint8_t*) {}
-} // namespace
 
-FramePtr wrapPlane(std::uint8_t* data, int lineSize, int width, int height, AVPixelFormat fmt) {
-    FramePtr f = makeFrame();
-    if (!f) return f;
-    f->buf[0] = av_buffer_create(data, static_cast<size_t>(lineSize) * height, keepAlive, nullptr, 0);
-    if (!f->buf[0]) return {};
-    f->data[0] = data;
-    f->linesize[0] = lineSize;
-    f->width = width;
-    f->height = height;
-    f->format = fmt;
-    return f;
-}
-
-int scaleFrame(SwsContext* sws, AVFrame* dst, const AVFrame* src) {
-    return sws_scale_frame(sws, dst, src);
-}
-
+// The swscale coefficient table for a YUV matrix (BT.709 when unspecified at HD sizes).
 const int* swsCoefficients(AVColorSpace matrix, int height) {
     switch (matrix) {
     case AVCOL_SPC_BT709:
@@ -382,14 +350,56 @@ const int* swsCoefficients(AVColorSpace matrix, int height) {
     }
 }
 
-void setSwsColorDetails(SwsContext* sws, bool yuvIsSource, AVColorSpace matrix, AVColorRange range,
-                        int height) {
-    const int* coeffs = swsCoefficients(matrix, height);
-    const int yuvFull = range == AVCOL_RANGE_JPEG ? 1 : 0;
-    if (yuvIsSource)
-        sws_setColorspaceDetails(sws, coeffs, yuvFull, coeffs, 1, 0, 1 << 16, 1 << 16);
-    else
-        sws_setColorspaceDetails(sws, coeffs, 1, coeffs, yuvFull, 0, 1 << 16, 1 << 16);
+bool isRgb(AVPixelFormat fmt) {
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
+    return desc && (desc->flags & AV_PIX_FMT_FLAG_RGB);
+}
+
+} // namespace
+
+FramePtr wrapPlane(std::uint8_t* data, int lineSize, int width, int height, AVPixelFormat fmt) {
+    FramePtr f = makeFrame();
+    if (!f) return f;
+    f->buf[0] = av_buffer_create(data, static_cast<size_t>(lineSize) * height, keepAlive, nullptr, 0);
+    if (!f->buf[0]) return {};
+    f->data[0] = data;
+    f->linesize[0] = lineSize;
+    f->width = width;
+    f->height = height;
+    f->format = fmt;
+    return f;
+}
+
+SwsContext* CachedScaler::get(const Conversion& c) {
+    if (sws_ && key_ == c) return sws_.get();
+    sws_.reset(sws_alloc_context());
+    if (!sws_) return nullptr;
+    SwsContext* s = sws_.get();
+    av_opt_set_int(s, "srcw", c.srcW, 0);
+    av_opt_set_int(s, "srch", c.srcH, 0);
+    av_opt_set_int(s, "src_format", c.srcFmt, 0);
+    av_opt_set_int(s, "dstw", c.dstW, 0);
+    av_opt_set_int(s, "dsth", c.dstH, 0);
+    av_opt_set_int(s, "dst_format", c.dstFmt, 0);
+    av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);
+    // 0: one thread per core, for large pictures; small ones on the calling thread.
+    av_opt_set_int(s, "threads", c.dstW * c.dstH >= 640 * 360 ? 0 : 1, 0);
+    if (sws_init_context(s, nullptr, nullptr) < 0) {
+        sws_.reset();
+        return nullptr;
+    }
+    const bool srcRgb = isRgb(c.srcFmt), dstRgb = isRgb(c.dstFmt);
+    if (!srcRgb || !dstRgb) {
+        // An RGB side takes the YUV side's table, so only the YUV matrix and range apply.
+        const int* srcCoeffs = srcRgb ? nullptr : swsCoefficients(c.srcMatrix, c.srcH);
+        const int* dstCoeffs = dstRgb ? srcCoeffs : swsCoefficients(c.dstMatrix, c.dstH);
+        if (!srcCoeffs) srcCoeffs = dstCoeffs;
+        const int srcFull = srcRgb || c.srcRange == AVCOL_RANGE_JPEG ? 1 : 0;
+        const int dstFull = dstRgb || c.dstRange == AVCOL_RANGE_JPEG ? 1 : 0;
+        sws_setColorspaceDetails(s, srcCoeffs, srcFull, dstCoeffs, dstFull, 0, 1 << 16, 1 << 16);
+    }
+    key_ = c;
+    return s;
 }
 
 } // namespace zavoro::av::detail

@@ -100,22 +100,33 @@ AVColorTransferCharacteristic toAv(TransferFunction t);
 AVColorSpace toAv(ColorMatrix m);
 AVColorRange toAv(ColorRange r);
 
-// The swscale coefficient table for a YUV matrix (BT.709 when unspecified at HD sizes).
-const int* swsCoefficients(AVColorSpace matrix, int height);
-
-// A scaler that splits its work over `threads` threads (0: one per core); use it with
-// scaleFrame(). Null when the conversion is not supported.
-SwsPtr makeScaler(int srcW, int srcH, AVPixelFormat srcFmt, int dstW, int dstH, AVPixelFormat dstFmt,
-                  int threads);
 // Wraps memory the caller keeps alive (a QImage's pixels) as a reference-counted frame
 // plane, so the threaded scaler reads or writes it in place.
 FramePtr wrapPlane(std::uint8_t* data, int lineSize, int width, int height, AVPixelFormat fmt);
-// sws_scale_frame with our error code on failure.
-int scaleFrame(SwsContext* sws, AVFrame* dst, const AVFrame* src);
 
-// Sets the matrix and range of a YUV<->RGB conversion; `yuvIsSource` tells the direction.
-void setSwsColorDetails(SwsContext* sws, bool yuvIsSource, AVColorSpace matrix, AVColorRange range,
-                        int height);
+// A scaler kept between pictures and made again only when the conversion changes. A YUV
+// side converts with its own matrix (BT.709 when unspecified at HD sizes) and range; an
+// RGB side is full range. Large pictures are scaled on several threads.
+class CachedScaler {
+public:
+    struct Conversion {
+        int srcW = 0, srcH = 0;
+        AVPixelFormat srcFmt = AV_PIX_FMT_NONE;
+        AVColorSpace srcMatrix = AVCOL_SPC_UNSPECIFIED;
+        AVColorRange srcRange = AVCOL_RANGE_UNSPECIFIED;
+        int dstW = 0, dstH = 0;
+        AVPixelFormat dstFmt = AV_PIX_FMT_NONE;
+        AVColorSpace dstMatrix = AVCOL_SPC_UNSPECIFIED;
+        AVColorRange dstRange = AVCOL_RANGE_UNSPECIFIED;
+        bool operator==(const Conversion&) const = default;
+    };
+    // The scaler for `c`; null when the conversion is not supported.
+    SwsContext* get(const Conversion& c);
+
+private:
+    SwsPtr sws_;
+    Conversion key_;
+};
 
 } // namespace zavoro::av::detail
 

@@ -129,8 +129,7 @@ struct MediaWriter::Impl {
     // video
     detail::CodecPtr venc;
     AVStream* vst = nullptr;
-    detail::SwsPtr sws;
-    int swsW = 0, swsH = 0, swsFmt = -1;
+    detail::CachedScaler scaler;
     detail::FramePtr vframe;
     std::int64_t lastVideoPts = AV_NOPTS_VALUE;
 
@@ -361,23 +360,11 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
     int srcW = w, srcH = h;
     if (w - c->width == 1) srcW = c->width;
     if (h - c->height == 1) srcH = c->height;
-    if (!sws || swsW != srcW || swsH != srcH || swsFmt != fmt) {
-        sws = detail::makeScaler(srcW, srcH, fmt, c->width, c->height, c->pix_fmt,
-                                 c->width * c->height >= 640 * 360 ? 0 : 1);
-        if (!sws)
-            return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
-                                                QStringLiteral("unsupported picture format")));
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
-        const bool srcRgb = desc && (desc->flags & AV_PIX_FMT_FLAG_RGB);
-        const int* dstCoeffs = detail::swsCoefficients(c->colorspace, c->height);
-        const int dstFull = c->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-        const int* srcCoeffs = srcRgb ? dstCoeffs : detail::swsCoefficients(srcMatrix, h);
-        const int srcFull = srcRgb ? 1 : (srcRange == AVCOL_RANGE_JPEG ? 1 : 0);
-        sws_setColorspaceDetails(sws.get(), srcCoeffs, srcFull, dstCoeffs, dstFull, 0, 1 << 16, 1 << 16);
-        swsW = srcW;
-        swsH = srcH;
-        swsFmt = fmt;
-    }
+    SwsContext* sws = scaler.get({srcW, srcH, fmt, srcMatrix, srcRange, c->width, c->height, c->pix_fmt,
+                                  c->colorspace, c->color_range});
+    if (!sws)
+        return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
+                                            QStringLiteral("unsupported picture format")));
     int rc = av_frame_make_writable(vframe.get());
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     if (srcFrame && (srcFrame->width != srcW || srcFrame->height != srcH)) {
@@ -386,13 +373,13 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
             return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
         cropped->width = srcW;
         cropped->height = srcH;
-        rc = detail::scaleFrame(sws.get(), vframe.get(), cropped.get());
+        rc = sws_scale_frame(sws, vframe.get(), cropped.get());
     } else if (srcFrame) {
-        rc = detail::scaleFrame(sws.get(), vframe.get(), srcFrame);
+        rc = sws_scale_frame(sws, vframe.get(), srcFrame);
     } else {
         detail::FramePtr wrapped =
             detail::wrapPlane(const_cast<std::uint8_t*>(data[0]), lines[0], srcW, srcH, fmt);
-        rc = wrapped ? detail::scaleFrame(sws.get(), vframe.get(), wrapped.get()) : AVERROR(ENOMEM);
+        rc = wrapped ? sws_scale_frame(sws, vframe.get(), wrapped.get()) : AVERROR(ENOMEM);
     }
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     vframe->pts = pts;
@@ -484,18 +471,13 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
     if (!d.swr || d.swrInput != format) {
         AVChannelLayout in{};
         av_channel_layout_default(&in, format.channels);
-        AVChannelLayout out{};
-        av_channel_layout_copy(&out, &c->ch_layout);
-        SwrContext* raw = nullptr;
-        int rc = swr_alloc_set_opts2(&raw, &out, c->sample_fmt, c->sample_rate, &in,
-                                     detail::toAv(format.format), format.sampleRate, 0, nullptr);
+        auto swr = detail::makeSwr(in, detail::toAv(format.format), format.sampleRate, c->ch_layout,
+                                   c->sample_fmt, c->sample_rate);
         av_channel_layout_uninit(&in);
-        av_channel_layout_uninit(&out);
-        if (rc < 0 || (rc = swr_init(raw)) < 0) {
-            swr_free(&raw);
-            return unexpected(detail::makeError(AvErrorCode::invalidArgument, d.path(), rc));
-        }
-        d.swr.reset(raw);
+        if (!swr)
+            return unexpected(
+                detail::makeError(AvErrorCode::invalidArgument, d.path(), swr.error().ffmpegCode));
+        d.swr = std::move(*swr);
         d.swrInput = format;
     }
     if (d.audioPts == AV_NOPTS_VALUE) {

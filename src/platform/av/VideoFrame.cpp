@@ -81,10 +81,7 @@ QImage VideoFrame::toImage(QSize size) const {
 }
 
 struct ImageConverter::Impl {
-    detail::SwsPtr sws;
-    int srcW = 0, srcH = 0, srcFmt = -1, dstW = 0, dstH = 0;
-    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
-    AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
+    detail::CachedScaler scaler;
     int poolSize = 0;
     std::vector<QImage> pool;
     size_t nextVictim = 0;
@@ -117,30 +114,16 @@ QImage ImageConverter::convert(const VideoFrame& frame, QSize size) {
     const int dw = size.isValid() && !size.isEmpty() ? size.width() : f->width;
     const int dh = size.isValid() && !size.isEmpty() ? size.height() : f->height;
     Impl& d = *d_;
-    if (!d.sws || d.srcW != f->width || d.srcH != f->height || d.srcFmt != f->format || d.dstW != dw ||
-        d.dstH != dh || d.matrix != f->colorspace || d.range != f->color_range) {
-        // Large pictures are converted on several threads; small ones on this one.
-        const int threads = dw * dh >= 640 * 360 ? 0 : 1;
-        d.sws = detail::makeScaler(f->width, f->height, static_cast<AVPixelFormat>(f->format), dw, dh,
-                                   AV_PIX_FMT_RGBA, threads);
-        if (!d.sws) return {};
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
-        if (desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB))
-            detail::setSwsColorDetails(d.sws.get(), true, f->colorspace, f->color_range, f->height);
-        d.srcW = f->width;
-        d.srcH = f->height;
-        d.srcFmt = f->format;
-        d.dstW = dw;
-        d.dstH = dh;
-        d.matrix = f->colorspace;
-        d.range = f->color_range;
-    }
+    SwsContext* sws =
+        d.scaler.get({f->width, f->height, static_cast<AVPixelFormat>(f->format), f->colorspace,
+                      f->color_range, dw, dh, AV_PIX_FMT_RGBA, AVCOL_SPC_RGB, AVCOL_RANGE_JPEG});
+    if (!sws) return {};
     QImage image = d.picture(dw, dh);
     if (image.isNull()) return {};
     // The pool's copy shares the pixels; write through constBits so nothing is detached.
     detail::FramePtr dst = detail::wrapPlane(const_cast<std::uint8_t*>(image.constBits()),
                                              static_cast<int>(image.bytesPerLine()), dw, dh, AV_PIX_FMT_RGBA);
-    if (!dst || detail::scaleFrame(d.sws.get(), dst.get(), f) < 0) return {};
+    if (!dst || sws_scale_frame(sws, dst.get(), f) < 0) return {};
     return image;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/workspace/CaptureFilter.h"
 
+#include "core/RawValue.h"
 #include "project/Project.h"
 
 namespace zavoro {
@@ -25,9 +26,7 @@ QString rawValue(CaptureFilter filter) {
 }
 
 std::optional<CaptureFilter> captureFilterFromRawValue(QStringView raw) {
-    for (CaptureFilter filter : kAllCaptureFilters)
-        if (raw == rawValue(filter)) return filter;
-    return std::nullopt;
+    return enumFromRawValue(kAllCaptureFilters, raw);
 }
 
 QString chipSymbol(CaptureFilter filter) {
