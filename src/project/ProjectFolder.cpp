@@ -146,8 +146,7 @@ bool Project::saveJSONBackup() const {
     auto written =
         files::writeAtomically(dir + QLatin1Char('/') + QLatin1String(projectDocumentName), *bytes);
     if (!written) {
-        logLine(QStringLiteral("Failed to save JSON backup: ") +
-                project_folder::withoutFolder(written.error(), dir));
+        logLine(QStringLiteral("Failed to save JSON backup: ") + written.error());
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "support/TempDir.h"
+#include "support/JsonKeys.h"
 
 #include <QFile>
 
@@ -11,6 +12,8 @@
 
 using namespace zavoro;
 using ojson = nlohmann::ordered_json;
+
+using zavoro::test::keysOf;
 
 namespace {
 
@@ -52,13 +55,6 @@ const char* const kValidDocument = R"({
   "segments": [],
   "didResolveCursorToSegments": false
 })";
-
-std::vector<std::string> keysOf(const ojson& j) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : j.items())
-        keys.push_back(key);
-    return keys;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "timeline/MagicZoomClipData.h"
 
 #include "core/JsonCoding.h"
+#include "support/JsonKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 using namespace zavoro::timeline;
 using ojson = nlohmann::ordered_json;
+
+using zavoro::test::keysOf;
 
 namespace {
 
@@ -22,13 +25,6 @@ MagicZoomClipData sampleClip() {
     d.zoomEvents = {e};
     d.easeType = MagicZoomClipData::EaseType::spring;
     return d;
-}
-
-std::vector<std::string> keysOf(const ojson& j) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : j.items())
-        keys.push_back(key);
-    return keys;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "timeline/RegionClipData.h"
 
 #include "core/JsonCoding.h"
+#include "support/JsonKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,9 @@ using PositionEasing = CameraPositionClipData::CameraPositionEasing;
 using TransitionType = CameraPositionClipData::CameraPositionTransitionType;
 using ZoomEasing = CameraZoomClipData::CameraZoomEasing;
 
-namespace {
+using zavoro::test::keysOf;
 
-std::vector<std::string> keysOf(const ojson& j) {
-    std::vector<std::string> keys;
-    for (const auto& item : j.items())
-        keys.push_back(item.key());
-    return keys;
-}
+namespace {
 
 template <class T>
 void expectRejected(const char* base, const std::vector<std::pair<std::string, ojson>>& changes) {

@@ -1,5 +1,6 @@
 #include "timeline/EditorTimeline.h"
 #include "timeline/EditorTool.h"
+#include "support/JsonKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 
 using namespace zavoro::timeline;
 using ojson = nlohmann::ordered_json;
+
+using zavoro::test::keysOf;
 
 namespace {
 
@@ -103,13 +106,6 @@ ojson encodedJson(const EditorTimeline& t) {
     const auto bytesOut = t.encode();
     EXPECT_TRUE(bytesOut.hasValue()) << (bytesOut ? "" : bytesOut.error().message());
     return bytesOut ? ojson::parse(bytesOut->toStdString()) : ojson();
-}
-
-std::vector<std::string> keysOf(const ojson& j) {
-    std::vector<std::string> keys;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        keys.push_back(it.key());
-    return keys;
 }
 
 TEST(TimelineRoundTripTest, EveryClipKindReadsBackEqual) {
