@@ -1,0 +1,120 @@
+#include "speech/TranscriptionService.h"
+
+#include "core/Files.h"
+#include "core/JsonCoding.h"
+#include "services/AppSettingsStore.h"
+#include "services/ChoiceTypes.h"
+#include "speech/SpeechAudio.h"
+#include "speech/WhisperModelManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zavoro::speech {
+
+TranscriptionService::TranscriptionService(AppSettingsStore& settings, WhisperModelManager& models,
+                                           WhisperTranscriber& whisper, RecognizerFactory recognizers,
+                                           QObject* parent)
+    : QObject(parent), settings_(settings), models_(models), whisper_(whisper), recognizers_(std::move(recognizers)) {
+    currentLanguage_ = settings_.speechRecognitionLanguage();
+    recognizer_ = recognizers_ ? recognizers_(currentLanguage_) : nullptr;
+}
+
+TranscriptionService::~TranscriptionService() {
+    workers_.waitForDone();
+}
+
+bool TranscriptionService::requestAuthorization() const {
+    if (isWhisperAvailable()) return true;
+    return true; // the local recogniser needs no authorisation here
+}
+
+std::optional<QString> TranscriptionService::whisperModelFile() const {
+    if (!whisper_.isAvailable()) return std::nullopt;
+    if (auto custom = settings_.whisperModelPath(); custom && !custom->isEmpty() && QFileInfo::exists(*custom))
+        return *custom;
+    const auto model = whisper_model::fromRawValue(settings_.whisperModel());
+    if (!model || !models_.isDownloaded(*model)) return std::nullopt;
+    return models_.modelPath(*model);
+}
+
+bool TranscriptionService::isWhisperAvailable() const {
+    return whisperModelFile().has_value();
+}
+
+QString TranscriptionService::whisperLanguageCode() const {
+    const QByteArray raw = settings_.speechRecognitionLanguage().toUtf8();
+    const auto language = fromRaw<SpeechRecognitionLanguage>(std::string_view(raw.constData(), raw.size()));
+    if (!language) return QStringLiteral("en");
+    const std::string_view code = zavoro::whisperLanguageCode(*language);
+    return QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
+}
+
+void TranscriptionService::extractAudio(const QString& videoPath,
+                                        std::function<void(Expected<QString, SpeechFailure>)> done) {
+    const auto folder = files::privateTempFolder();
+    if (!folder) return done(unexpected(SpeechFailure::of(TranscriptionError::exportFailed)));
+    QtConcurrent::run(&workers_, [videoPath, folder = *folder] { return extractAudioFile(videoPath, folder); })
+        .then(this, [done = std::move(done)](Expected<QString, SpeechFailure> result) { done(std::move(result)); });
+}
+
+void TranscriptionService::transcribe(const QString& audioPath, std::function<void(double)> /*progress*/,
+                                      std::function<void(SegmentsResult)> done) {
+    if (auto model = whisperModelFile()) return transcribeWithWhisper(audioPath, *model, std::move(done));
+    transcribeWithRecognizer(audioPath, std::move(done));
+}
+
+void TranscriptionService::transcribeWithWhisper(const QString& audioPath, const QString& modelFile,
+                                                 std::function<void(SegmentsResult)> done) {
+    const QString language = whisperLanguageCode();
+    const auto folder = files::privateTempFolder();
+    if (!folder) return done(unexpected(SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
+    // The program reads 16 kHz WAV: the audio is decoded into a private copy first.
+    const QString wav = *folder + QStringLiteral("/transcription_audio_") + json::uuidQText(QUuid::createUuid()) +
+                        QStringLiteral(".wav");
+    auto decode = [audioPath, wav]() -> Expected<void, SpeechFailure> {
+        auto samples = decodeSpeechAudio(audioPath);
+        if (!samples) return unexpected(samples.error());
+        if (auto written = writeWavFile(wav, *samples, speechSampleRate); !written) {
+            QFile::remove(wav);
+            return unexpected(SpeechFailure::other(written.error()));
+        }
+        return {};
+    };
+    QtConcurrent::run(&workers_, decode)
+        .then(this, [this, wav, modelFile, language, done = std::move(done)](Expected<void, SpeechFailure> ready) {
+            if (!ready) {
+                QFile::remove(wav);
+                return done(unexpected(ready.error()));
+            }
+            whisper_.transcribe(wav, modelFile, language, [wav, done](SegmentsResult result) {
+                QFile::remove(wav);
+                done(std::move(result));
+            });
+        });
+}
+
+void TranscriptionService::transcribeWithRecognizer(const QString& audioPath, std::function<void(SegmentsResult)> done) {
+    updateRecognizerIfNeeded();
+    if (!recognizer_ || !recognizer_->isAvailable())
+        return done(unexpected(SpeechFailure::of(TranscriptionError::recognizerUnavailable)));
+    recognizer_->cancel(); // an earlier transcription still running gets its own answer
+    recognizer_->recognize(audioPath, [done = std::move(done)](RecognitionOutcome outcome) {
+        if (!outcome) return done(unexpected(outcome.error()));
+        done(makeSegments(outcome->words));
+    });
+}
+
+void TranscriptionService::updateRecognizerIfNeeded() {
+    const QString language = settings_.speechRecognitionLanguage();
+    if (language == currentLanguage_) return;
+    currentLanguage_ = language;
+    if (recognizer_) recognizer_->cancel();
+    // The old recogniser answers its running call, if any, before it goes.
+    if (recognizer_) recognizer_.release()->deleteLater();
+    recognizer_ = recognizers_ ? recognizers_(language) : nullptr;
+}
+
+} // namespace zavoro::speech

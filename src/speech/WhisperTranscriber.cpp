@@ -1,0 +1,124 @@
+#include "speech/WhisperTranscriber.h"
+
+#include "core/Files.h"
+#include "core/JsonCoding.h"
+#include "core/UserDefaults.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <memory>
+
+namespace zavoro::speech {
+
+WhisperTranscriber::WhisperTranscriber(std::function<QString()> locate, QObject* parent)
+    : QObject(parent), locate_(std::move(locate)) {}
+
+WhisperTranscriber::~WhisperTranscriber() {
+    for (QProcess* p : running_) {
+        p->disconnect(this);
+        p->kill();
+        p->waitForFinished(2000);
+    }
+}
+
+QString WhisperTranscriber::locateExecutable(const UserDefaults& defaults) {
+    if (auto configured = defaults.stringValue(executablePathKey)) {
+        const QFileInfo info(QString::fromStdString(*configured));
+        if (info.isAbsolute() && info.isFile() && info.isExecutable()) return info.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(QString::fromLatin1(executableName));
+}
+
+bool WhisperTranscriber::isAvailable() const {
+    return !locate_().isEmpty();
+}
+
+SegmentsResult WhisperTranscriber::decodeOutput(const QByteArray& document) {
+    try {
+        const nlohmann::json root = nlohmann::json::parse(document.constData(), document.constData() + document.size());
+        std::vector<TranscriptionSegment> out;
+        auto add = [&](double start, double end, const nlohmann::json& segment) {
+            TranscriptionSegment s;
+            s.text = json::asQString(json::required(segment, "text"), "text").trimmed();
+            s.startTime = start;
+            s.endTime = end;
+            s.confidence = 1.0f;
+            out.push_back(std::move(s));
+        };
+        if (root.is_object() && !root.contains("segments") && root.contains("transcription")) {
+            const auto& list = json::required(root, "transcription");
+            if (!list.is_array()) json::fail("transcription", "expected an array");
+            for (const auto& segment : list) {
+                const auto& offsets = json::required(segment, "offsets");
+                add(json::requiredDouble(offsets, "from") / 1000.0, json::requiredDouble(offsets, "to") / 1000.0,
+                    segment);
+            }
+            return out;
+        }
+        const auto& list = json::required(root, "segments");
+        if (!list.is_array()) json::fail("segments", "expected an array");
+        for (const auto& segment : list)
+            add(json::requiredDouble(segment, "start"), json::requiredDouble(segment, "end"), segment);
+        return out;
+    } catch (const nlohmann::json::exception&) {
+        return unexpected(SpeechFailure::other(QStringLiteral("The transcription output is not valid JSON")));
+    } catch (const json::DecodeError& e) {
+        return unexpected(SpeechFailure::other(QStringLiteral("The transcription output could not be read: %1")
+                                                   .arg(QString::fromUtf8(e.what()))));
+    }
+}
+
+void WhisperTranscriber::transcribe(const QString& audioPath, const QString& modelPath, const QString& languageCode,
+                                    std::function<void(SegmentsResult)> done) {
+    const QString program = locate_();
+    if (program.isEmpty()) return done(unexpected(SpeechFailure::of(TranscriptionError::whisperUnavailable)));
+    const auto folder = files::privateTempFolder();
+    if (!folder)
+        return done(unexpected(SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
+    const QString base = *folder + QLatin1Char('/') + json::uuidQText(QUuid::createUuid());
+    const QString output = base + QStringLiteral(".json");
+
+    auto* process = new QProcess(this);
+    running_.push_back(process);
+    process->setProgram(program);
+    process->setArguments({QStringLiteral("-m"), QFileInfo(modelPath).absoluteFilePath(), QStringLiteral("-f"),
+                           QFileInfo(audioPath).absoluteFilePath(), QStringLiteral("-l"), languageCode,
+                           QStringLiteral("-oj"), QStringLiteral("-of"), base});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+
+    auto finish = [this, process, output, done = std::move(done)](SegmentsResult result) {
+        running_.erase(std::remove(running_.begin(), running_.end(), process), running_.end());
+        process->disconnect(this);
+        process->deleteLater();
+        QFile::remove(output);
+        done(std::move(result));
+    };
+    auto shared = std::make_shared<decltype(finish)>(std::move(finish));
+
+    connect(process, &QProcess::errorOccurred, this, [process, shared](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return; // a crash also reports finished()
+        (*shared)(unexpected(SpeechFailure::other(
+            QStringLiteral("The speech-model program could not be started: %1").arg(process->errorString()))));
+    });
+    connect(process, &QProcess::finished, this, [output, shared](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            return (*shared)(unexpected(SpeechFailure::of(TranscriptionError::whisperFailed)));
+        auto bytes = files::readAll(output);
+        if (!bytes)
+            return (*shared)(unexpected(
+                SpeechFailure::other(QStringLiteral("The transcription output could not be read: %1").arg(bytes.error()))));
+        (*shared)(decodeOutput(*bytes));
+    });
+    process->start();
+}
+
+} // namespace zavoro::speech
