@@ -1,0 +1,172 @@
+#include "speech/WhisperModelManager.h"
+
+#include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace zavoro::speech {
+namespace {
+
+using test::HttpResponse;
+
+QByteArray modelBytes(int size = 200'000) {
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char(i * 7 % 251);
+    return b;
+}
+
+class ModelDownloads : public ::testing::Test {
+protected:
+    ModelDownloads() {
+        ModelSource source;
+        source.baseUrl = server.url(QStringLiteral("/resolve/main/"));
+        source.pinnedSha256 = [this](WhisperModel m) -> std::optional<QByteArray> {
+            if (m == WhisperModel::tiny) return pinned;
+            return std::nullopt;
+        };
+        source.stallTimeoutMs = 400;
+        manager = std::make_unique<WhisperModelManager>(dir.path() + QStringLiteral("/Zavoro/Settings"), source);
+        QObject::connect(manager.get(), &WhisperModelManager::downloadProgressChanged, [this] {
+            auto it = manager->downloadProgress().find(WhisperModel::base);
+            if (it != manager->downloadProgress().end()) progressSeen.push_back(it->second);
+        });
+    }
+
+    bool settled(WhisperModel m) const { return test::waitUntil([&] { return !manager->downloading().count(m); }, 10000); }
+    QStringList folderEntries() const {
+        return QDir(manager->modelsDirectory()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir;
+    test::LocalHttpServer server;
+    QByteArray pinned;
+    std::unique_ptr<WhisperModelManager> manager;
+    std::vector<double> progressSeen;
+};
+
+TEST_F(ModelDownloads, ACompleteDownloadIsRenamedIntoPlace) {
+    for (auto framing : {HttpResponse::Framing::contentLength, HttpResponse::Framing::chunked}) {
+        progressSeen.clear();
+        manager->deleteModel(WhisperModel::base);
+        server.answerNext({200, modelBytes(), framing});
+        manager->downloadModel(WhisperModel::base);
+        manager->downloadModel(WhisperModel::base); // already running: no second request
+        EXPECT_EQ(manager->downloading().count(WhisperModel::base), 1u);
+        ASSERT_TRUE(settled(WhisperModel::base));
+        EXPECT_TRUE(manager->isDownloaded(WhisperModel::base));
+        EXPECT_EQ(manager->downloadProgress().at(WhisperModel::base), 1.0);
+        EXPECT_TRUE(manager->errors().empty());
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("ggml-base.bin")});
+        ASSERT_FALSE(progressSeen.empty());
+        EXPECT_EQ(progressSeen.front(), 0.0);
+        if (framing == HttpResponse::Framing::chunked) { // no announced length: no fractions
+            for (double p : progressSeen)
+                EXPECT_TRUE(p == 0.0 || p == 1.0) << p;
+        }
+    }
+    ASSERT_EQ(server.requests.size(), 2u);
+    EXPECT_EQ(server.requests[0].path, QByteArray("/resolve/main/ggml-base.bin"));
+
+    manager->downloadModel(WhisperModel::base); // present: nothing happens
+    EXPECT_TRUE(manager->downloading().empty());
+    EXPECT_EQ(server.requests.size(), 2u);
+}
+
+TEST_F(ModelDownloads, AFailedDownloadLeavesNoFileAndNeverCountsAsPresent) {
+    pinned = QCryptographicHash::hash("something else", QCryptographicHash::Sha256);
+    const struct {
+        HttpResponse response;
+        WhisperModel model;
+        const char* message;
+    } cases[] = {
+        {{404, "not here"}, WhisperModel::base, "status 404"},
+        {{200, modelBytes(), HttpResponse::Framing::stallHalfway}, WhisperModel::base, ""},
+        {{200, modelBytes(), HttpResponse::Framing::closeHalfway}, WhisperModel::base, ""},
+        {{200, modelBytes()}, WhisperModel::tiny, "checksum"},
+    };
+    for (const auto& c : cases) {
+        server.answerNext(c.response);
+        manager->downloadModel(c.model);
+        ASSERT_TRUE(settled(c.model));
+        EXPECT_FALSE(manager->isDownloaded(c.model));
+        ASSERT_TRUE(manager->errors().count(c.model));
+        EXPECT_TRUE(manager->errors().at(c.model).contains(QLatin1String(c.message)))
+            << manager->errors().at(c.model).toStdString();
+        EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(' ').toStdString();
+    }
+    // A new start clears the old error at once; the right checksum is accepted.
+    pinned = QCryptographicHash::hash(modelBytes(), QCryptographicHash::Sha256);
+    server.answerNext({200, modelBytes()});
+    manager->downloadModel(WhisperModel::tiny);
+    EXPECT_FALSE(manager->errors().count(WhisperModel::tiny));
+    ASSERT_TRUE(settled(WhisperModel::tiny));
+    EXPECT_TRUE(manager->isDownloaded(WhisperModel::tiny));
+}
+
+TEST_F(ModelDownloads, CancellingForgetsTheDownloadAndFailsTheWaiter) {
+    server.answerNext({200, modelBytes(), HttpResponse::Framing::stallHalfway});
+    std::optional<Expected<void, SpeechFailure>> waited;
+    QObject context;
+    manager->ensureModelDownloaded(WhisperModel::base, &context, [&](Expected<void, SpeechFailure> r) { waited = r; });
+    ASSERT_TRUE(test::waitUntil([&] { return !server.requests.empty(); }));
+    manager->cancelDownload(WhisperModel::base);
+    EXPECT_TRUE(manager->downloading().empty());
+    EXPECT_FALSE(manager->downloadProgress().count(WhisperModel::base));
+    ASSERT_TRUE(test::waitUntil([&] { return waited.has_value(); }));
+    ASSERT_FALSE(waited->hasValue());
+    EXPECT_TRUE(waited->error().is(TranscriptionError::whisperModelDownloadFailed));
+    EXPECT_TRUE(manager->errors().empty());
+    EXPECT_TRUE(test::waitUntil([&] { return folderEntries().isEmpty(); }));
+
+    waited.reset();
+    server.answerNext({200, modelBytes()});
+    manager->ensureModelDownloaded(WhisperModel::base, &context, [&](Expected<void, SpeechFailure> r) { waited = r; });
+    ASSERT_TRUE(test::waitUntil([&] { return waited.has_value(); }));
+    EXPECT_TRUE(waited->hasValue());
+}
+
+TEST_F(ModelDownloads, DeletingClearsProgressAndError) {
+    server.answerNext({500, {}});
+    manager->downloadModel(WhisperModel::small);
+    ASSERT_TRUE(settled(WhisperModel::small));
+    QFile file(manager->modelPath(WhisperModel::small));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(manager->isDownloaded(WhisperModel::small));
+    manager->deleteModel(WhisperModel::small);
+    EXPECT_FALSE(manager->isDownloaded(WhisperModel::small));
+    EXPECT_TRUE(manager->errors().empty());
+    EXPECT_TRUE(manager->downloadProgress().empty());
+}
+
+TEST_F(ModelDownloads, LargeModelsAreFetchedOnlyWhenTheUserAsks) {
+    for (WhisperModel m : {WhisperModel::medium, WhisperModel::largeV3, WhisperModel::largeV3Turbo}) {
+        manager->downloadModel(m, DownloadTrigger::automatic);
+        EXPECT_FALSE(manager->downloading().count(m));
+    }
+    EXPECT_TRUE(manager->downloadProgress().empty());
+    server.answerNext({200, modelBytes(1000)});
+    manager->downloadModel(WhisperModel::medium, DownloadTrigger::user);
+    ASSERT_TRUE(settled(WhisperModel::medium));
+    EXPECT_TRUE(manager->isDownloaded(WhisperModel::medium));
+    EXPECT_EQ(server.requests.size(), 1u);
+}
+
+TEST_F(ModelDownloads, OnlySecureAddressesAreUsed) {
+    WhisperModelManager plain(dir.path() + QStringLiteral("/other"), {QStringLiteral("http://models.invalid/"), {}, 400});
+    plain.downloadModel(WhisperModel::base);
+    EXPECT_TRUE(plain.downloading().empty());
+    EXPECT_TRUE(plain.errors().at(WhisperModel::base).contains(QLatin1String("HTTPS")));
+    EXPECT_EQ(WhisperModelManager::standardModelsDirectory().section('/', -2), QStringLiteral("Zavoro/Settings"));
+}
+
+} // namespace
+} // namespace zavoro::speech
