@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace zavoro::test {
 
@@ -49,5 +50,27 @@ inline QStringList privateTempEntries() {
     const auto folder = files::privateTempFolder();
     return folder ? QDir(*folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot) : QStringList();
 }
+
+} // namespace zavoro::test
+
+namespace zavoro::test {
+
+// Points XDG_RUNTIME_DIR at a fresh folder for the object's lifetime, so the private
+// temporary folder of one test is its own.
+class ScopedRuntimeDir {
+public:
+    ScopedRuntimeDir() : old_(qgetenv("XDG_RUNTIME_DIR")) {
+        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
+    }
+    ~ScopedRuntimeDir() {
+        if (old_.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
+        else qputenv("XDG_RUNTIME_DIR", old_);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
 
 } // namespace zavoro::test
