@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <pocketsphinx.h>
 
@@ -116,12 +117,14 @@ Expected<void, QString> Decoder::process(const std::int16_t* samples, std::size_
     return {};
 }
 
-std::vector<Word> Decoder::words() const {
-    std::vector<Word> all = d_->finished;
-    if (d_->inUtterance) {
-        auto open = d_->utteranceWords(false);
-        all.insert(all.end(), open.begin(), open.end());
-    }
+std::vector<Word> Decoder::words(std::size_t limit) const {
+    std::vector<Word> open;
+    if (d_->inUtterance) open = d_->utteranceWords(false);
+    const std::vector<Word>& done = d_->finished;
+    const std::size_t fromDone = std::min(done.size(), limit - std::min(limit, open.size()));
+    std::vector<Word> all(done.end() - static_cast<std::ptrdiff_t>(fromDone), done.end());
+    all.insert(all.end(), open.begin(), open.end());
+    if (all.size() > limit) all.erase(all.begin(), all.end() - static_cast<std::ptrdiff_t>(limit));
     return all;
 }
 

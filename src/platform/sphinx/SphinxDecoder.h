@@ -43,8 +43,9 @@ public:
 
     // Feeds samples; an utterance that a pause ends is decoded at once.
     Expected<void, QString> process(const std::int16_t* samples, std::size_t count);
-    // Every word so far: those of finished utterances, then the open utterance's best guess.
-    std::vector<Word> words() const;
+    // The last `limit` words so far: those of finished utterances, then the open
+    // utterance's best guess.
+    std::vector<Word> words(std::size_t limit = SIZE_MAX) const;
     // Ends the open utterance and gives every word of the stream.
     Expected<std::vector<Word>, QString> finish();
 
