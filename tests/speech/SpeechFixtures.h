@@ -4,6 +4,7 @@
 // private temporary folder.
 
 #include "core/Files.h"
+#include "speech/TeleprompterScript.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,14 @@ inline QString synthesizeSpeech(const QString& text, const QString& path) {
                                           QStringLiteral("140"), QStringLiteral("-w"), path, text});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     return QFile::exists(path) ? path : QString();
+}
+
+// Script segments of the given texts.
+inline std::vector<speech::ScriptSegment> segmentsOf(const QStringList& texts) {
+    std::vector<speech::ScriptSegment> out;
+    for (const QString& t : texts)
+        out.push_back({QUuid::createUuid(), t});
+    return out;
 }
 
 // The names in the application's private temporary folder.

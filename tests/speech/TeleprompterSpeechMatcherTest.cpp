@@ -1,5 +1,7 @@
 #include "speech/TeleprompterSpeechMatcher.h"
 
+#include "speech/SpeechFixtures.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -7,12 +9,7 @@
 namespace zavoro::speech {
 namespace {
 
-std::vector<ScriptSegment> segmentsOf(const QStringList& texts) {
-    std::vector<ScriptSegment> out;
-    for (const QString& t : texts)
-        out.push_back({QUuid::createUuid(), t});
-    return out;
-}
+using test::segmentsOf;
 
 QString numbered(int from, int to) {
     static const QStringList names{"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",

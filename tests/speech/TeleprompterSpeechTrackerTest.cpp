@@ -4,18 +4,14 @@
 #include "speech/TeleprompterSpeechTracker.h"
 
 #include "speech/LiveFixtures.h"
+#include "speech/SpeechFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace zavoro::speech {
 namespace {
 
-std::vector<ScriptSegment> segmentsOf(const QStringList& texts) {
-    std::vector<ScriptSegment> out;
-    for (const QString& t : texts)
-        out.push_back({QUuid::createUuid(), t});
-    return out;
-}
+using test::segmentsOf;
 
 class SpeechTracker : public ::testing::Test {
 protected:
