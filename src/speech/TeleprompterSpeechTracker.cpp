@@ -1,5 +1,6 @@
 #include "speech/TeleprompterSpeechTracker.h"
 
+#include "services/PermissionService.h"
 #include "speech/TextFolding.h"
 
 #include <QPointer>
@@ -15,6 +16,14 @@ constexpr int wordsPerSegment = 12;
 constexpr std::size_t recentSegments = 12;
 
 } // namespace
+
+SpeechPermissions SpeechPermissions::from(PermissionService& service) {
+    return {[&service](std::function<void(bool)> done) {
+                service.requestMicrophonePermission(
+                    [done = std::move(done)](PermissionStatus status) { done(status == PermissionStatus::granted); });
+            },
+            {}};
+}
 
 TeleprompterSpeechTracker::TeleprompterSpeechTracker(LiveRecognizerFactory recognizers, SpeechPermissions permissions,
                                                      QObject* parent)

@@ -15,12 +15,20 @@
 #include <memory>
 #include <vector>
 
+namespace zavoro {
+class PermissionService;
+}
+
 namespace zavoro::speech {
 
 // Each asks once and answers on the GUI thread whether access is granted.
 struct SpeechPermissions {
     std::function<void(std::function<void(bool)>)> microphone;
     std::function<void(std::function<void(bool)>)> speech;
+
+    // The microphone through the permission service; speech recognition runs locally and
+    // needs no authorisation. `service` must outlive the permissions.
+    static SpeechPermissions from(PermissionService& service);
 };
 
 class TeleprompterSpeechTracker : public QObject {
