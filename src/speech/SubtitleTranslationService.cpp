@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace zavoro::speech {
 
 struct SubtitleTranslationService::Call {
@@ -27,14 +29,17 @@ struct SubtitleTranslationService::Call {
     QString srtPath;       // the transcript, removed on every path
     bool finished = false;
 
+    void removeFiles() {
+        if (!extractedPath.isEmpty()) QFile::remove(extractedPath);
+        if (!srtPath.isEmpty()) QFile::remove(srtPath);
+    }
     void report(double value) const {
         if (progress) progress(value);
     }
     void finish(TranslationResult result) {
         if (finished) return;
         finished = true;
-        if (!extractedPath.isEmpty()) QFile::remove(extractedPath);
-        if (!srtPath.isEmpty()) QFile::remove(srtPath);
+        removeFiles();
         done(std::move(result));
     }
 };
@@ -91,7 +96,10 @@ SubtitleTranslationService::SubtitleTranslationService(TranscriptionService& tra
                                                        QString apiBaseUrl, QObject* parent)
     : QObject(parent), transcription_(transcription), token_(std::move(token)), apiBaseUrl_(std::move(apiBaseUrl)) {}
 
-SubtitleTranslationService::~SubtitleTranslationService() = default;
+SubtitleTranslationService::~SubtitleTranslationService() {
+    for (const auto& weak : calls_)
+        if (auto call = weak.lock()) call->removeFiles();
+}
 
 void SubtitleTranslationService::translate(const QString& audioPath, SubtitleLanguage targetLanguage,
                                            std::function<void(double)> progress,
@@ -101,6 +109,8 @@ void SubtitleTranslationService::translate(const QString& audioPath, SubtitleLan
     call->language = targetLanguage;
     call->progress = std::move(progress);
     call->done = std::move(done);
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& w) { return w.expired(); }), calls_.end());
+    calls_.push_back(call);
     const std::optional<QString> token = token_ ? token_() : std::nullopt;
     if (!token || token->isEmpty()) return call->finish(failure(SubtitleTranslationError::notAuthenticated));
     call->token = *token;

@@ -70,6 +70,7 @@ private:
     AccessTokenProvider token_;
     QString apiBaseUrl_;
     QNetworkAccessManager* network_ = nullptr;
+    std::vector<std::weak_ptr<Call>> calls_; // their files go with the service
 };
 
 } // namespace zavoro::speech

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -24,6 +25,8 @@ TranscriptionService::TranscriptionService(AppSettingsStore& settings, WhisperMo
 
 TranscriptionService::~TranscriptionService() {
     workers_.waitForDone();
+    for (const QString& file : temporaryFiles_)
+        QFile::remove(file);
 }
 
 bool TranscriptionService::requestAuthorization() const {
@@ -74,6 +77,7 @@ void TranscriptionService::transcribeWithWhisper(const QString& audioPath, const
     // The program reads 16 kHz WAV: the audio is decoded into a private copy first.
     const QString wav = *folder + QStringLiteral("/transcription_audio_") + json::uuidQText(QUuid::createUuid()) +
                         QStringLiteral(".wav");
+    temporaryFiles_.insert(wav);
     auto decode = [audioPath, wav]() -> Expected<void, SpeechFailure> {
         auto samples = decodeSpeechAudio(audioPath);
         if (!samples) return unexpected(samples.error());
@@ -87,10 +91,13 @@ void TranscriptionService::transcribeWithWhisper(const QString& audioPath, const
         .then(this, [this, wav, modelFile, language, done = std::move(done)](Expected<void, SpeechFailure> ready) {
             if (!ready) {
                 QFile::remove(wav);
+                temporaryFiles_.erase(wav);
                 return done(unexpected(ready.error()));
             }
-            whisper_.transcribe(wav, modelFile, language, [wav, done](SegmentsResult result) {
+            QPointer<TranscriptionService> self(this);
+            whisper_.transcribe(wav, modelFile, language, [self, wav, done](SegmentsResult result) {
                 QFile::remove(wav);
+                if (self) self->temporaryFiles_.erase(wav);
                 done(std::move(result));
             });
         });

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace zavoro {
 class AppSettingsStore;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<SpeechRecognizer> recognizer_;
     QString currentLanguage_ = QStringLiteral("en-US");
     QThreadPool workers_;
+    std::set<QString> temporaryFiles_; // removed by their call, or here when the service goes first
 };
 
 } // namespace zavoro::speech

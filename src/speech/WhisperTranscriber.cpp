@@ -21,10 +21,11 @@ WhisperTranscriber::WhisperTranscriber(std::function<QString()> locate, QObject*
     : QObject(parent), locate_(std::move(locate)) {}
 
 WhisperTranscriber::~WhisperTranscriber() {
-    for (QProcess* p : running_) {
-        p->disconnect(this);
-        p->kill();
-        p->waitForFinished(2000);
+    for (const Run& run : running_) {
+        run.process->disconnect(this);
+        run.process->kill();
+        run.process->waitForFinished(2000);
+        QFile::remove(run.output);
     }
 }
 
@@ -86,7 +87,7 @@ void WhisperTranscriber::transcribe(const QString& audioPath, const QString& mod
     const QString output = base + QStringLiteral(".json");
 
     auto* process = new QProcess(this);
-    running_.push_back(process);
+    running_.push_back({process, output});
     process->setProgram(program);
     process->setArguments({QStringLiteral("-m"), QFileInfo(modelPath).absoluteFilePath(), QStringLiteral("-f"),
                            QFileInfo(audioPath).absoluteFilePath(), QStringLiteral("-l"), languageCode,
@@ -96,7 +97,8 @@ void WhisperTranscriber::transcribe(const QString& audioPath, const QString& mod
     process->setStandardErrorFile(QProcess::nullDevice());
 
     auto finish = [this, process, output, done = std::move(done)](SegmentsResult result) {
-        running_.erase(std::remove(running_.begin(), running_.end(), process), running_.end());
+        running_.erase(std::remove_if(running_.begin(), running_.end(), [process](const Run& r) { return r.process == process; }),
+                       running_.end());
         process->disconnect(this);
         process->deleteLater();
         QFile::remove(output);

@@ -56,8 +56,12 @@ public:
     static SegmentsResult decodeOutput(const QByteArray& document);
 
 private:
+    struct Run {
+        QProcess* process;
+        QString output;
+    };
     std::function<QString()> locate_;
-    std::vector<QProcess*> running_;
+    std::vector<Run> running_;
 };
 
 } // namespace zavoro::speech

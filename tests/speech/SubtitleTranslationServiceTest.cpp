@@ -177,6 +177,18 @@ TEST_F(TranslationTest, TranscriptsOverFourMegabytesAreNotUploaded) {
     EXPECT_EQ(server.requests[0].body.size() > SubtitleTranslationService::maxFileSize, true);
 }
 
+TEST_F(TranslationTest, ClosingDuringTheUploadRemovesTheTranscript) {
+    server.answerNext({200, okReply, HttpResponse::Framing::stallHalfway});
+    auto closing = std::make_unique<SubtitleTranslationService>(transcription, [] { return QStringLiteral("t"); }, server.url());
+    bool answered = false;
+    closing->translate(wav, SubtitleLanguage::french, {}, [&](TranslationResult) { answered = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return !server.requests.empty(); }, 30000));
+    EXPECT_EQ(test::privateTempEntries().size(), 1);
+    closing.reset();
+    EXPECT_TRUE(test::privateTempEntries().isEmpty());
+    EXPECT_FALSE(answered);
+}
+
 TEST_F(TranslationTest, OnlySecureAddressesReceiveTheToken) {
     SubtitleTranslationService plain(transcription, [] { return QStringLiteral("t"); },
                                      QStringLiteral("http://api.invalid"));

@@ -153,3 +153,34 @@ TEST_F(TranscriptionServiceTest, ExtractionWritesANewM4aOrSaysThereIsNoSound) {
 
 } // namespace
 } // namespace zavoro::speech
+
+namespace zavoro::speech {
+namespace {
+
+TEST(TranscriptionShutdown, QuittingDuringARunKillsTheProgramAndRemovesItsFiles) {
+    test::ScopedXdgHome home;
+    test::ScopedRuntimeDir runtime;
+    const QString log = home.path() + QStringLiteral("/args");
+    const QString program = test::writeWhisperStandIn(
+        home.path() + QStringLiteral("/slow-whisper"),
+        QStringLiteral("printf '%s\\n' \"$@\" > '%1'\necho '{}' > \"$9.json\"\nexec sleep 60").arg(log));
+    const QString wav = test::synthesizeSpeech(QStringLiteral("hello"), home.path() + QStringLiteral("/s.wav"));
+    ASSERT_FALSE(wav.isEmpty());
+    UserDefaults defaults(home.configHome() + QStringLiteral("/preferences.json"));
+    AppSettingsStore settings(defaults);
+    WhisperModelManager models(home.path() + QStringLiteral("/models"), {});
+    settings.setWhisperModelPath(wav); // any existing file serves as the model here
+    auto whisper = std::make_unique<WhisperTranscriber>([program] { return program; });
+    auto service = std::make_unique<TranscriptionService>(settings, models, *whisper, makeSphinxRecognizer);
+    bool answered = false;
+    service->transcribe(wav, {}, [&](SegmentsResult) { answered = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return files::readAll(log).hasValue() && test::privateTempEntries().size() == 2; }));
+
+    whisper.reset();
+    service.reset();
+    EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
+    EXPECT_FALSE(answered);
+}
+
+} // namespace
+} // namespace zavoro::speech
