@@ -71,6 +71,23 @@ TEST_F(TranscriptionServiceTest, SpokenEnglishBecomesTimedWordsThroughTheLocalRe
     EXPECT_TRUE(words.contains(QStringLiteral("world"))) << words.join(' ').toStdString();
 }
 
+TEST_F(TranscriptionServiceTest, ANewRecognitionCancelsTheRunningOneAndEachCallerIsAnsweredOnce) {
+    const QString wav = test::synthesizeSpeech(QStringLiteral("hello world"), path(QStringLiteral("speech.wav")));
+    ASSERT_FALSE(wav.isEmpty());
+    int first = 0, second = 0;
+    std::optional<SegmentsResult> last;
+    service.transcribe(wav, {}, [&](SegmentsResult) { ++first; });
+    service.transcribe(wav, {}, [&](SegmentsResult r) {
+        ++second;
+        last = std::move(r);
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return first && second; }, 40000));
+    test::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(last->hasValue());
+}
+
 TEST_F(TranscriptionServiceTest, OtherLanguagesHaveNoLocalRecognizer) {
     settings.setSpeechRecognitionLanguage(QStringLiteral("fr-FR"));
     settings.setWhisperModelPath(path(QStringLiteral("missing.bin"))); // falls through: no file
