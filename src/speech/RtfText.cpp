@@ -1,5 +1,6 @@
 #include "speech/RtfText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -116,7 +117,9 @@ std::optional<QString> rtfPlainText(const QByteArray& rtf) {
                 if (j < n && rtf[j] == ' ') ++j; // the delimiter belongs to the word
                 i = j;
                 Group* g = groups.empty() ? nullptr : &groups.back();
-                if (isSkippedDestination(word)) {
+                if (word == "bin" && hasNumber) {
+                    i += std::max(0L, std::min(number, long(n - i))); // raw bytes, never text
+                } else if (isSkippedDestination(word)) {
                     if (g) g->skip = true;
                 } else if (word == "par" || word == "line" || word == "sect" || word == "page") {
                     put(QLatin1Char('\n'));

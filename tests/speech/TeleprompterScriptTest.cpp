@@ -149,7 +149,7 @@ TEST_F(ScriptFiles, RtfGivesItsTextWithoutControlWordsAndTables) {
                            "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\generator Some Writer;}"
                            "\\f0\\fs24 Caf\\'e9 \\b bold\\b0  text\\par\n"
                            "Price: \\u8364? 5 \\{braces\\} and a back\\\\slash\\line "
-                           "{\\uc2\\u20320\\'c4\\'e3 done}\\tab end\\'85}";
+                           "{\\uc2\\u20320\\'c4\\'e3 done}\\tab end\\'85{\\pict\\bin3 }{x}}";
     const auto r = readScriptFile(write(QStringLiteral("letter.rtf"), rtf));
     ASSERT_TRUE(r.hasValue()) << r.error().message.toStdString();
     EXPECT_EQ(r->title, QStringLiteral("letter"));
