@@ -177,6 +177,17 @@ TEST_F(TranslationTest, TranscriptsOverFourMegabytesAreNotUploaded) {
     EXPECT_EQ(server.requests[0].body.size() > SubtitleTranslationService::maxFileSize, true);
 }
 
+TEST_F(TranslationTest, RepliesOverTheLimitAreRefused) {
+    const QByteArray huge(int(SubtitleTranslationService::maxReplySize) + 1, ' ');
+    for (auto framing : {HttpResponse::Framing::contentLength, HttpResponse::Framing::chunked}) {
+        server.answerNext({200, huge, framing});
+        const auto result = translate(wav);
+        ASSERT_FALSE(result.hasValue());
+        EXPECT_TRUE(result.error().is(SubtitleTranslationError::invalidResponse)) << result.error().message().toStdString();
+        EXPECT_TRUE(test::privateTempEntries().isEmpty());
+    }
+}
+
 TEST_F(TranslationTest, ClosingDuringTheUploadRemovesTheTranscript) {
     server.answerNext({200, okReply, HttpResponse::Framing::stallHalfway});
     auto closing = std::make_unique<SubtitleTranslationService>(transcription, [] { return QStringLiteral("t"); }, server.url());
