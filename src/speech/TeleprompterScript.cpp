@@ -35,7 +35,7 @@ void from_json(const nlohmann::json& j, TeleprompterScript& s) {
     s.createdAt = json::asIsoDate(json::required(j, "createdAt"), "createdAt");
 }
 
-QString message(TeleprompterError error) {
+QString errorDescription(TeleprompterError error) {
     switch (error) {
     case TeleprompterError::accessDenied: return QStringLiteral("Cannot access the selected file");
     case TeleprompterError::unsupportedFormat:

@@ -4,6 +4,8 @@
 // the offsets at which the segments start in the joined script text. Lengths and offsets
 // count user-perceived characters (grapheme clusters). Pure functions.
 
+#include "speech/CodedFailure.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
@@ -35,16 +37,10 @@ void to_json(nlohmann::json& j, const TeleprompterScript& s);
 void from_json(const nlohmann::json& j, TeleprompterScript& s);
 
 enum class TeleprompterError { accessDenied, unsupportedFormat, extractionFailed, fileTooLarge };
-QString message(TeleprompterError error);
+QString errorDescription(TeleprompterError error);
 
 // A failed import: one of the cases above, or a file-reading error with its own message.
-struct ScriptFailure {
-    std::optional<TeleprompterError> code;
-    QString message;
-    static ScriptFailure of(TeleprompterError e) { return {e, speech::message(e)}; }
-    static ScriptFailure other(QString text) { return {std::nullopt, std::move(text)}; }
-    bool is(TeleprompterError e) const { return code == e; }
-};
+using ScriptFailure = CodedFailure<TeleprompterError>;
 
 inline constexpr int maxWordsPerSegment = 24;
 

@@ -20,7 +20,7 @@ void from_json(const nlohmann::json& j, TranscriptionWord& w) {
     w.endTime = json::requiredDouble(j, "endTime");
 }
 
-QString message(TranscriptionError error) {
+QString errorDescription(TranscriptionError error) {
     switch (error) {
     case TranscriptionError::recognizerUnavailable:
         return QStringLiteral("Speech recognition is not available");

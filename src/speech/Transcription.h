@@ -3,6 +3,8 @@
 // transcription and of speech-model handling, and the rule that builds sentences from a
 // recogniser's words.
 
+#include "speech/CodedFailure.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -44,18 +46,11 @@ enum class TranscriptionError {
 };
 
 // The user-facing message of each case.
-QString message(TranscriptionError error);
+QString errorDescription(TranscriptionError error);
 
 // A failure of a speech operation: one of the cases above, or another error (starting the
 // executable, reading or decoding its output, decoding the audio) with its own message.
-struct SpeechFailure {
-    std::optional<TranscriptionError> code;
-    QString message;
-
-    static SpeechFailure of(TranscriptionError error) { return {error, speech::message(error)}; }
-    static SpeechFailure other(QString text) { return {std::nullopt, std::move(text)}; }
-    bool is(TranscriptionError error) const { return code == error; }
-};
+using SpeechFailure = CodedFailure<TranscriptionError>;
 
 // One word as a recogniser delivers it.
 struct RecognizedWord {

@@ -66,7 +66,7 @@ TEST(Transcription, WordsCodeWithTheirThreeRequiredKeys) {
 }
 
 TEST(Transcription, EveryErrorHasItsMessage) {
-    EXPECT_EQ(message(TranscriptionError::recognizerUnavailable), QStringLiteral("Speech recognition is not available"));
+    EXPECT_EQ(errorDescription(TranscriptionError::recognizerUnavailable), QStringLiteral("Speech recognition is not available"));
     EXPECT_EQ(SpeechFailure::of(TranscriptionError::whisperModelDownloadFailed).message,
               QStringLiteral("Failed to download transcription model"));
 }
