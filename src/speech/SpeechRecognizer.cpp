@@ -1,9 +1,10 @@
-#include "platform/sphinx/SphinxDecoder.h"
-#include "speech/SpeechAudio.h"
 #include "speech/SpeechRecognizer.h"
 
-#include <QStringList>
+#include "platform/sphinx/SphinxDecoder.h"
+#include "speech/SpeechAudio.h"
+
 #include <QCoreApplication>
+#include <QStringList>
 #include <QThreadPool>
 
 namespace zavoro::speech {

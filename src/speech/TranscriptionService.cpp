@@ -30,8 +30,8 @@ TranscriptionService::~TranscriptionService() {
 }
 
 bool TranscriptionService::requestAuthorization() const {
-    if (isWhisperAvailable()) return true;
-    return true; // the local recogniser needs no authorisation here
+    // The speech-model engine needs none, and neither does the local recogniser here.
+    return true;
 }
 
 std::optional<QString> TranscriptionService::whisperModelFile() const {
