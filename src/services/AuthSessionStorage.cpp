@@ -1,0 +1,85 @@
+#include "services/AuthSessionStorage.h"
+
+#include "core/JsonCoding.h"
+#include "core/UserDefaults.h"
+#include "platform/keyring/KeyringStore.h"
+
+namespace zavoro {
+
+namespace {
+AuthError storageError(const KeyringError& e) {
+    return {AuthError::Kind::storage, QStringLiteral("The keyring failed: ") + e.message, 0};
+}
+} // namespace
+
+AppStorageAuthLocalStorage::AppStorageAuthLocalStorage(UserDefaults& defaults, QString storageKey, QObject* parent)
+    : QObject(parent), defaults_(defaults), storageKey_(std::move(storageKey)),
+      keyring_(new KeyringStore(storageKey_, this)) {}
+
+AppStorageAuthLocalStorage::~AppStorageAuthLocalStorage() = default;
+
+std::string AppStorageAuthLocalStorage::defaultsKey(const QString& key) const {
+    return (storageKey_ + QLatin1Char('.') + key).toStdString();
+}
+
+std::optional<QByteArray> AppStorageAuthLocalStorage::takeFromDefaults(const QString& key) const {
+    const auto text = defaults_.stringValue(defaultsKey(key));
+    if (!text) return std::nullopt;
+    return json::parseBase64(*text);
+}
+
+bool AppStorageAuthLocalStorage::fallBackToMemory(const KeyringError& error) {
+    if (error.kind != KeyringError::Kind::unavailable) return false;
+    if (!memoryOnly_) {
+        memoryOnly_ = true;
+        emit keptForThisRunOnly();
+    }
+    return true;
+}
+
+void AppStorageAuthLocalStorage::store(const QString& key, const QByteArray& value, Done done) {
+    if (memoryOnly_) {
+        memory_[key] = value;
+        return done({});
+    }
+    keyring_->write(key, value, [this, key, value, done = std::move(done)](KeyringStore::WriteResult r) {
+        if (!r && fallBackToMemory(r.error())) {
+            memory_[key] = value;
+            return done({});
+        }
+        if (!r) return done(unexpected(storageError(r.error())));
+        defaults_.remove(defaultsKey(key));
+        done({});
+    });
+}
+
+void AppStorageAuthLocalStorage::retrieve(const QString& key, Retrieved done) {
+    if (memoryOnly_) {
+        auto it = memory_.find(key);
+        return done(it == memory_.end() ? std::nullopt : std::optional<QByteArray>(it->second));
+    }
+    keyring_->read(key, [this, key, done = std::move(done)](KeyringStore::ReadResult r) {
+        if (!r && fallBackToMemory(r.error())) return retrieve(key, done);
+        if (!r) return done(unexpected(storageError(r.error())));
+        if (r.value()) return done(r.value());
+        const auto legacy = takeFromDefaults(key);
+        if (!legacy) return done(std::optional<QByteArray>());
+        // Move the old entry into the keyring; the preferences keep it until that worked.
+        keyring_->write(key, *legacy, [this, key, legacy, done](KeyringStore::WriteResult w) {
+            if (w) defaults_.remove(defaultsKey(key));
+            done(legacy);
+        });
+    });
+}
+
+void AppStorageAuthLocalStorage::remove(const QString& key, Done done) {
+    memory_.erase(key);
+    defaults_.remove(defaultsKey(key));
+    if (memoryOnly_) return done({});
+    keyring_->remove(key, [this, done = std::move(done)](KeyringStore::WriteResult r) {
+        if (!r && !fallBackToMemory(r.error())) return done(unexpected(storageError(r.error())));
+        done({});
+    });
+}
+
+} // namespace zavoro
