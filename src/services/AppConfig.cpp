@@ -22,6 +22,9 @@
 #ifndef ZAVORO_APP_VERSION
 #define ZAVORO_APP_VERSION "1.0.0"
 #endif
+#ifndef ZAVORO_UPDATE_PUBLIC_KEY
+#define ZAVORO_UPDATE_PUBLIC_KEY ""
+#endif
 #ifndef ZAVORO_BUILD_NUMBER
 #define ZAVORO_BUILD_NUMBER "1"
 #endif
@@ -99,5 +102,6 @@ QString AppConfig::appVersion() const {
 QString AppConfig::buildNumber() const {
     return lookup(buildNumberKey, true, QStringLiteral("1"));
 }
+QString AppConfig::updatePublicKey() { return QStringLiteral(ZAVORO_UPDATE_PUBLIC_KEY); }
 
 } // namespace zavoro
