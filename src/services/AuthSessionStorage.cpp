@@ -1,16 +1,11 @@
 #include "services/AuthSessionStorage.h"
 
 #include "core/JsonCoding.h"
+#include "core/Log.h"
 #include "core/UserDefaults.h"
 #include "platform/keyring/KeyringStore.h"
 
 namespace zavoro {
-
-namespace {
-AuthError storageError(const KeyringError& e) {
-    return {AuthError::Kind::storage, QStringLiteral("The keyring failed: ") + e.message, 0};
-}
-} // namespace
 
 AppStorageAuthLocalStorage::AppStorageAuthLocalStorage(UserDefaults& defaults, QString storageKey, QObject* parent)
     : QObject(parent), defaults_(defaults), storageKey_(std::move(storageKey)),
@@ -28,13 +23,13 @@ std::optional<QByteArray> AppStorageAuthLocalStorage::takeFromDefaults(const QSt
     return json::parseBase64(*text);
 }
 
-bool AppStorageAuthLocalStorage::fallBackToMemory(const KeyringError& error) {
-    if (error.kind != KeyringError::Kind::unavailable) return false;
-    if (!memoryOnly_) {
-        memoryOnly_ = true;
-        emit keptForThisRunOnly();
-    }
-    return true;
+void AppStorageAuthLocalStorage::fallBackToMemory(const KeyringError& error) {
+    // A keyring that is missing, locked against us or failing keeps nothing for the next run;
+    // this run goes on from memory.
+    if (memoryOnly_) return;
+    logLine(QStringLiteral("The keyring cannot keep the sign-in session: ") + error.message);
+    memoryOnly_ = true;
+    emit keptForThisRunOnly();
 }
 
 void AppStorageAuthLocalStorage::store(const QString& key, const QByteArray& value, Done done) {
@@ -43,11 +38,11 @@ void AppStorageAuthLocalStorage::store(const QString& key, const QByteArray& val
         return done({});
     }
     keyring_->write(key, value, [this, key, value, done = std::move(done)](KeyringStore::WriteResult r) {
-        if (!r && fallBackToMemory(r.error())) {
+        if (!r) {
+            fallBackToMemory(r.error());
             memory_[key] = value;
             return done({});
         }
-        if (!r) return done(unexpected(storageError(r.error())));
         defaults_.remove(defaultsKey(key));
         done({});
     });
@@ -56,11 +51,13 @@ void AppStorageAuthLocalStorage::store(const QString& key, const QByteArray& val
 void AppStorageAuthLocalStorage::retrieve(const QString& key, Retrieved done) {
     if (memoryOnly_) {
         auto it = memory_.find(key);
-        return done(it == memory_.end() ? std::nullopt : std::optional<QByteArray>(it->second));
+        return done(it == memory_.end() ? takeFromDefaults(key) : std::optional<QByteArray>(it->second));
     }
     keyring_->read(key, [this, key, done = std::move(done)](KeyringStore::ReadResult r) {
-        if (!r && fallBackToMemory(r.error())) return retrieve(key, done);
-        if (!r) return done(unexpected(storageError(r.error())));
+        if (!r) {
+            fallBackToMemory(r.error());
+            return retrieve(key, done);
+        }
         if (r.value()) return done(r.value());
         const auto legacy = takeFromDefaults(key);
         if (!legacy) return done(std::optional<QByteArray>());
@@ -77,7 +74,7 @@ void AppStorageAuthLocalStorage::remove(const QString& key, Done done) {
     defaults_.remove(defaultsKey(key));
     if (memoryOnly_) return done({});
     keyring_->remove(key, [this, done = std::move(done)](KeyringStore::WriteResult r) {
-        if (!r && !fallBackToMemory(r.error())) return done(unexpected(storageError(r.error())));
+        if (!r) fallBackToMemory(r.error());
         done({});
     });
 }

@@ -7,7 +7,7 @@
 // into the keyring on its first retrieval, and removed there only once the keyring holds it;
 // nothing new is ever written to the preferences.
 //
-// Without a usable keyring the session is kept in memory for this run only, and
+// When the keyring is missing or fails, the session is kept in memory for this run only, and
 // keptForThisRunOnly() is sent once so the user can be told.
 
 #include "core/Expected.h"
@@ -53,8 +53,8 @@ signals:
 private:
     std::string defaultsKey(const QString& key) const;
     std::optional<QByteArray> takeFromDefaults(const QString& key) const;
-    // True when the error means there is no keyring to use; switches to memory.
-    bool fallBackToMemory(const KeyringError& error);
+    // Switches to memory for the rest of the run.
+    void fallBackToMemory(const KeyringError& error);
 
     UserDefaults& defaults_;
     QString storageKey_;

@@ -47,7 +47,6 @@ struct AuthError {
         network,         // no answer, or a server failure (5xx)
         rejected,        // the backend refused the tokens, code or request (4xx)
         invalidResponse, // an answer we cannot read
-        storage,         // the keyring failed
         noSession,       // nothing stored
     };
     Kind kind = Kind::network;

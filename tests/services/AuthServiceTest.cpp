@@ -6,9 +6,12 @@
 #include "core/UserDefaults.h"
 #include "services/AppConfig.h"
 #include "services/AuthSessionStorage.h"
+#include "services/ToastManager.h"
 #include "services/WorkspaceRouter.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -265,6 +268,41 @@ TEST_F(AuthServiceTest, ASessionLeftInThePreferencesMovesIntoTheKeyring) {
     EXPECT_TRUE(service->isAuthenticated());
     ASSERT_TRUE(test::waitUntil([&] { return !defaults.contains(legacyKey); }));
     EXPECT_TRUE(stored());
+}
+
+// The keyring library keeps its bus connection for the whole process, so the run without a
+// keyring happens in a child process of this test program whose session bus leads nowhere.
+TEST_F(AuthServiceTest, WithoutAKeyringTheUserStaysSignedInForThisRunAndIsTold) {
+    if (!qEnvironmentVariableIsSet("ZAVORO_TEST_WITHOUT_KEYRING")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZAVORO_TEST_WITHOUT_KEYRING", "1");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=AuthServiceTest.WithoutAKeyringTheUserStaysSignedInForThisRunAndIsTold"});
+        ASSERT_TRUE(child.waitForFinished(60'000));
+        EXPECT_EQ(child.exitCode(), 0);
+        return;
+    }
+    ToastManager toasts;
+    auto service = std::make_unique<AuthService>(AppConfig(QStringList{configFile()}), defaults, router, &toasts,
+                                                 options);
+    ASSERT_TRUE(test::waitUntil([&] { return !service->isLoading(); }));
+    const QString state = beginSignIn(*service);
+    ASSERT_EQ(callback(*service, "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + state),
+              AuthService::CallbackOutcome::signedIn);
+    EXPECT_TRUE(service->isAuthenticated());
+    ASSERT_TRUE(test::waitUntil([&] { return toasts.currentToast().has_value(); }));
+    EXPECT_TRUE(toasts.currentToast()->message.contains("keyring"));
+    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::warning);
+
+    // The next run finds nothing, and nothing went to the preferences file.
+    auto nextRun = startedService();
+    EXPECT_FALSE(nextRun->isAuthenticated());
+    const auto prefs = files::readAll(defaults.filePath());
+    EXPECT_FALSE(prefs && prefs->contains("good-access"));
 }
 
 TEST(AuthCallbackParameters, ReadsQueryAndFragmentAsTheTableSays) {
