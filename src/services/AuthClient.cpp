@@ -134,12 +134,7 @@ void AuthClient::exchangeCodeForSession(const QString& code, const QString& code
     const nlohmann::json body = {{"auth_code", code.toStdString()}, {"code_verifier", codeVerifier.toStdString()}};
     send("POST", QStringLiteral("/token?grant_type=pkce"), {}, &body, [this, done = std::move(done)](auto answer) {
         if (!answer) return done(unexpected(answer.error()));
-        try {
-            adopt(sessionFromJson(answer.value(), nowSeconds()), AuthChangeEvent::signedIn, done);
-        } catch (const std::exception&) {
-            done(unexpected(AuthError{AuthError::Kind::invalidResponse,
-                                      QStringLiteral("The sign-in service sent an unreadable session"), 0}));
-        }
+        adoptAnswer(answer.value(), AuthChangeEvent::signedIn, done);
     });
 }
 
@@ -164,12 +159,7 @@ void AuthClient::refreshSession(const QString& refreshToken, SessionDone done) {
             if (session_) scheduleRefresh(nowSeconds() + options_.refreshMarginSeconds + options_.refreshRetrySeconds);
             return finish(unexpected(answer.error()));
         }
-        try {
-            adopt(sessionFromJson(answer.value(), nowSeconds()), AuthChangeEvent::tokenRefreshed, finish);
-        } catch (const std::exception&) {
-            finish(unexpected(AuthError{AuthError::Kind::invalidResponse,
-                                        QStringLiteral("The sign-in service sent an unreadable session"), 0}));
-        }
+        adoptAnswer(answer.value(), AuthChangeEvent::tokenRefreshed, finish);
     });
 }
 
@@ -198,6 +188,18 @@ void AuthClient::signOut(SignOutScope scope, Done done) {
         if (answer || answer.error().status == 401 || answer.error().status == 404) return done({});
         done(unexpected(answer.error()));
     });
+}
+
+void AuthClient::adoptAnswer(const nlohmann::json& answer, AuthChangeEvent event, SessionDone done) {
+    std::optional<AuthSession> session;
+    try {
+        session = sessionFromJson(answer, nowSeconds());
+    } catch (const std::exception&) {
+    }
+    if (!session)
+        return done(unexpected(AuthError{AuthError::Kind::invalidResponse,
+                                         QStringLiteral("The sign-in service sent an unreadable session"), 0}));
+    adopt(*session, event, std::move(done));
 }
 
 void AuthClient::adopt(const AuthSession& session, AuthChangeEvent event, SessionDone done) {

@@ -77,6 +77,8 @@ private:
     using JsonDone = std::function<void(Expected<nlohmann::json, AuthError>)>;
     void send(const QByteArray& method, const QString& path, const QString& bearer, const nlohmann::json* body,
               JsonDone done);
+    // Reads a session answer and adopts it; an unreadable one fails with `invalidResponse`.
+    void adoptAnswer(const nlohmann::json& answer, AuthChangeEvent event, SessionDone done);
     void adopt(const AuthSession& session, AuthChangeEvent event, SessionDone done);
     void clearLocal();
     void scheduleRefresh(double atSeconds);

@@ -258,7 +258,8 @@ void UpdateService::downloadUpdate(const UpdateInfo& info,
 }
 
 void UpdateService::installUpdate(const QString& archivePath) {
-    if (busy_ != Work::none) return; // the installation under way goes on undisturbed
+    // Only the archive of a finished download, once: the installation under way goes on undisturbed.
+    if (busy_ != Work::none || state_.kind != UpdateState::Kind::readyToInstall) return;
     if (!downloaded_ || !downloadFolder_ ||
         archivePath != downloadFolder_->filePath(QLatin1String(kArchiveName)))
         return fail(QStringLiteral("Installation failed: ") + description(UpdateError::installationFailed));

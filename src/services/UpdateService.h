@@ -89,7 +89,7 @@ public:
     void showUpdateAlert(const UpdateInfo& info);
     // Downloads and installs the update of an `available` state; nothing in other states.
     void downloadAndInstallUpdate();
-    // Installs the archive downloaded for the update in hand.
+    // Installs the archive downloaded for the update in hand (in the `readyToInstall` state only).
     void installUpdate(const QString& archivePath);
     // Starts the installed (or copied) application and quits this one.
     void restartAfterUpdate();

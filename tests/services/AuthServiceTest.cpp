@@ -182,10 +182,15 @@ TEST_F(AuthServiceTest, ACallbackWithACodeIsExchangedWithTheVerifier) {
     EXPECT_EQ(backend.count("POST", "/auth/v1/token"), 1);
 }
 
-TEST_F(AuthServiceTest, TokensTheBackendRejectsLeaveTheUserSignedOut) {
+TEST_F(AuthServiceTest, TokensOrCodesTheBackendRejectsLeaveTheUserSignedOut) {
     auto service = startedService();
     const QString state = beginSignIn(*service);
     EXPECT_EQ(callback(*service, "zavoro://auth/callback#access_token=forged&refresh_token=r1&state=" + state),
+              AuthService::CallbackOutcome::failed);
+    // A code issued for another sign-in's challenge does not match this sign-in's verifier.
+    const QString next = beginSignIn(*service);
+    backend.codeChallenge = "challenge-of-another-sign-in";
+    EXPECT_EQ(callback(*service, "zavoro://auth/callback?code=good-code&state=" + next),
               AuthService::CallbackOutcome::failed);
     EXPECT_FALSE(service->isAuthenticated());
     EXPECT_FALSE(stored());

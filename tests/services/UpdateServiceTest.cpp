@@ -243,8 +243,14 @@ TEST_F(UpdateServiceTest, LaterKeepsTheWholeEntrySoUpdateNowWorksAfterwards) {
 
     prompter.answers = {true}; // "Install & Restart"
     service->downloadAndInstallUpdate();
+    // Neither a check nor a second download starts while this download runs.
+    service->checkForUpdates(true, false);
+    service->downloadAndInstallUpdate();
+    EXPECT_EQ(service->state(), UpdateState::downloading(0.0));
     ASSERT_TRUE(test::waitUntil([&] { return quits == 1; }));
     EXPECT_TRUE(QFileInfo::exists(installed() + "/lib/data.txt"));
+    EXPECT_EQ(store.count(kFeed), 1);
+    EXPECT_EQ(store.count("/files/Zavoro.zip"), 2);
 }
 
 TEST_F(UpdateServiceTest, ADevelopmentBuildGetsTheNewCopyInTheDownloadsFolder) {
