@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,12 +116,21 @@ TEST(SilenceDetector, DecodeErrorFailsTheDetection) {
     const QString cut = dir.filePath("cut.mov");
     ASSERT_TRUE(test::makeLavfi(cut, "aevalsrc=if(between(t\\,3\\,4)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=8",
                                 {"-c:a", "pcm_s16le", "-movflags", "+faststart"}));
-    QFile c(cut);
-    ASSERT_TRUE(c.resize(c.size() * 45 / 100)); // about 3.6 s of samples left
-    auto shortened = SilenceDetectorActor::detectSilenceNow(cut, -40.0f, 0.5, 0.1);
-    ASSERT_FALSE(shortened);
-    EXPECT_EQ(shortened.error().domain, "SilenceDetector");
-    EXPECT_TRUE(shortened.error().message.contains("cut.mov"));
+    // A WAV cut at half its stated length: FFmpeg measures it by what is left, its header still
+    // says how long it should be.
+    const QString wav = dir.filePath("cut.wav");
+    ASSERT_TRUE(test::makeLavfi(wav, "aevalsrc=if(between(t\\,3\\,4)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=8",
+                                {"-c:a", "pcm_s16le"}));
+    for (const QString& path : {cut, wav}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile c(path);
+        ASSERT_TRUE(c.resize(c.size() * 45 / 100)); // about 3.6 s of samples left
+        auto shortened = SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1);
+        ASSERT_FALSE(shortened);
+        EXPECT_EQ(shortened.error().domain, "SilenceDetector");
+        EXPECT_EQ(shortened.error().code, -2);
+        EXPECT_TRUE(shortened.error().message.contains(QFileInfo(path).fileName()));
+    }
 }
 
 TEST(SilenceDetector, ShrinkKeepsRangesInsideTheFile) {

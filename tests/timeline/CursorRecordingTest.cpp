@@ -79,6 +79,8 @@ TEST(CursorRecording, RejectsIncompleteOrMistypedDocuments) {
     };
     for (const char* text : cases)
         EXPECT_FALSE(decodeCursorRecording(text)) << text;
+    const QByteArray deep = "{\"moves\": " + QByteArray(50000, '[') + QByteArray(50000, ']') + "}";
+    EXPECT_FALSE(decodeCursorRecording(deep)) << "nested too deeply";
 }
 
 TEST(CursorRecording, FileRoundTripKeepsEveryValue) {
