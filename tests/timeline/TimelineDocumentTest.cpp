@@ -304,7 +304,8 @@ TEST(TimelineDocumentTest, CorpusReadsRejectsAndFallsBack) {
 
 TEST(TimelineDocumentTest, BytesThatAreNotJsonAreRejected) {
     // Also a document nested so deeply that reading it would overflow the stack.
-    const QByteArray deep = "{\"tracks\": " + QByteArray(50000, '[') + QByteArray(50000, ']') + "}";
+    const QByteArray deep = "{\"tracks\": [], \"duration\": " + QByteArray(50000, '[') +
+                            QByteArray(50000, ']') + ", \"currentTime\": 0, \"zoom\": 1}";
     for (const QByteArray& text :
          {QByteArray(""), QByteArray("{"), QByteArray("[1e400]"), QByteArray("not json"), deep}) {
         SCOPED_TRACE(text.left(20).toStdString());
