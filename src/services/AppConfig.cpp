@@ -1,6 +1,7 @@
 #include "services/AppConfig.h"
 
 #include "core/Files.h"
+#include "core/JsonCoding.h"
 #include "core/Log.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ AppConfig::AppConfig(const QStringList& files) {
         if (!QFileInfo::exists(*it)) continue;
         auto bytes = files::readAll(*it);
         nlohmann::json parsed;
-        if (bytes) parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        if (bytes) parsed = json::parseDocument<nlohmann::json>(*bytes, false);
         if (!bytes || parsed.is_discarded() || !parsed.is_object()) {
             logLine(QStringLiteral("A configuration file is not a JSON object and is ignored: ") +
                     QFileInfo(*it).fileName());
