@@ -11,9 +11,17 @@
 namespace zavoro::files {
 
 // Writes `data` to a temporary file beside `path` and renames it over `path`, so a crash
-// leaves either the old file or the new one, never half of either. The error text says
-// what failed (without the path, which the caller may add where it is safe to show).
+// leaves either the old file or the new one, never half of either. The write stays in the
+// folder of `path`: a link or anything but a regular file in its place is refused and left
+// alone, never followed. The error text says what failed (without the folder, which the
+// caller may add where it is safe to show).
 Expected<void, QString> writeAtomically(const QString& path, const QByteArray& data);
+
+// Removes the temporary files that writeAtomically left in `folder` when a process died
+// part-way through a write: only regular files of its own naming, and only those that no
+// writer holds any more. Links and everything else are left alone. Call it when a folder's
+// documents are loaded; gives the number removed.
+int removeStaleTemporaryFiles(const QString& folder);
 
 // Reads a whole file; the error text says what failed.
 Expected<QByteArray, QString> readAll(const QString& path);

@@ -10,6 +10,27 @@ void fail(std::string_view what, std::string_view problem) {
     throw DecodeError(fmt::format("{}: {}", what, problem));
 }
 
+std::optional<std::size_t> tooDeepAt(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string uuidText(const QUuid& id) { return uuidQText(id).toStdString(); }
 
 QString uuidQText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }

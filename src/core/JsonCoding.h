@@ -30,6 +30,31 @@ public:
 
 [[noreturn]] void fail(std::string_view what, std::string_view problem);
 
+// --- whole documents -------------------------------------------------------------------
+
+// The deepest nesting of arrays and objects a stored document may have. Ours stay far below
+// it; copying or writing a value recurses once per level, so deeper text is refused whole.
+inline constexpr int kMaxNestingDepth = 512;
+
+// The byte offset at which `text` opens an array or object deeper than `maxDepth`, if it does.
+// Brackets inside strings do not count; the text need not be valid JSON.
+std::optional<std::size_t> tooDeepAt(std::string_view text, int maxDepth = kMaxNestingDepth);
+
+// Every stored document is parsed here. Like J::parse: malformed text throws J's parse_error,
+// or gives a discarded value when `allowExceptions` is false; text nested deeper than
+// kMaxNestingDepth counts as malformed.
+template <class J> J parseDocument(const QByteArray& text, bool allowExceptions = true) {
+    const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+    if (const auto at = tooDeepAt(view)) {
+        if (!allowExceptions) return J(J::value_t::discarded);
+        throw J::parse_error::create(101, *at + 1,
+                                     "syntax error: arrays and objects nested more than " +
+                                         std::to_string(kMaxNestingDepth) + " levels deep",
+                                     nullptr);
+    }
+    return J::parse(view.begin(), view.end(), nullptr, allowExceptions);
+}
+
 // --- members of an object -------------------------------------------------------------
 
 // The member `key` of `obj`; throws when `obj` is not an object or the member is missing or null.

@@ -1,6 +1,7 @@
 #include "core/UserDefaults.h"
 
 #include "core/Files.h"
+#include "core/JsonCoding.h"
 #include "core/Log.h"
 
 #include <QDateTime>
@@ -47,11 +48,12 @@ void UserDefaults::resetStandard(const QString& filePath) {
 }
 
 void UserDefaults::load() {
+    files::removeStaleTemporaryFiles(QFileInfo(path_).absolutePath());
     if (!QFileInfo::exists(path_)) return;
     auto bytes = files::readAll(path_);
     bool ok = false;
     if (bytes) {
-        auto parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        auto parsed = json::parseDocument<nlohmann::json>(*bytes, false);
         if (!parsed.is_discarded() && parsed.is_object()) {
             values_ = std::move(parsed);
             ok = true;
@@ -81,6 +83,21 @@ std::optional<bool> UserDefaults::boolValue(const std::string& key) const {
     auto v = value(key);
     if (!v || !v->is_boolean()) return std::nullopt;
     return v->get<bool>();
+}
+
+bool UserDefaults::boolReading(const std::string& key) const {
+    const auto v = value(key);
+    if (!v) return false;
+    if (v->is_boolean()) return v->get<bool>();
+    if (v->is_number_integer())
+        return v->is_number_unsigned() ? v->get<unsigned long long>() != 0 : v->get<long long>() != 0;
+    if (v->is_number()) return v->get<double>() != 0.0;
+    if (v->is_string()) {
+        const QString text = QString::fromStdString(v->get<std::string>());
+        return text.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0 ||
+               text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
 }
 
 std::optional<long long> UserDefaults::integerValue(const std::string& key) const {

@@ -41,6 +41,9 @@ public:
     // Typed reads: none when absent or stored with another JSON type. An integer reads as
     // a real too; a real never reads as an integer.
     std::optional<bool> boolValue(const std::string& key) const;
+    // The platform's Boolean reading: a stored Boolean as it is, a number when it is not
+    // zero, the texts "YES" and "true" in any case; false for anything else and when absent.
+    bool boolReading(const std::string& key) const;
     std::optional<long long> integerValue(const std::string& key) const;
     std::optional<double> realValue(const std::string& key) const;
     std::optional<std::string> stringValue(const std::string& key) const;

@@ -48,6 +48,11 @@ Expected<ImportFacts, QString> readFacts(const QString& path) {
     f.duration = info->duration.isValid() ? info->duration.seconds() : 0.0;
     if (const av::StreamInfo* s = info->firstVideo()) {
         const av::VideoStreamInfo& v = *s->video;
+        if (!v.hasPictureSize())
+            return unexpected(
+                QStringLiteral(
+                    "The file \u201C%1\u201D cannot be imported: its picture size is not supported")
+                    .arg(QFileInfo(path).fileName()));
         const av::DisplayTransform& t = v.transform;
         // The stored size turned by the display transform: a quarter turn gives portrait.
         f.width = std::fabs(t.a * v.width + t.c * v.height);

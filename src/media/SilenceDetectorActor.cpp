@@ -112,11 +112,15 @@ SilenceResult SilenceDetectorActor::detectSilenceNow(const QString& path, float 
     if (inWindow > 0) tracker.window(peak, windowTime);
 
     // A file cut short (a copy or a write that stopped part-way) may end without an error
-    // long before its own index says the audio ends. What was never read is not silence.
+    // long before its own header or index says the audio ends. What was never read is not
+    // silence. A header's stated length comes first: FFmpeg measures a cut WAV by what is left.
     const av::StreamInfo& stream = reader->stream();
-    if (!reader->info().durationIsEstimate && stream.duration.isValid()) {
+    const av::MediaTime stated = stream.statedDuration.isValid()      ? stream.statedDuration
+                                 : !reader->info().durationIsEstimate ? stream.duration
+                                                                      : av::MediaTime::invalid();
+    if (stated.isValid()) {
         const av::MediaTime declaredEnd =
-            (stream.startTime.isValid() ? stream.startTime : av::MediaTime::zero()) + stream.duration;
+            (stream.startTime.isValid() ? stream.startTime : av::MediaTime::zero()) + stated;
         if (streamEnd + av::MediaTime(1, 4) < declaredEnd)
             return unexpected(detectorError(
                 -2, QStringLiteral("Failed to read audio: the audio of \u201C%1\u201D ends at %2 s of %3 s")

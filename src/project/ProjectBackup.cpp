@@ -114,7 +114,7 @@ const std::array<MemberReader, project_fields::kFieldCount>& readersInDocumentOr
 Expected<ProjectBackup, QString> ProjectBackup::decode(const QByteArray& bytes) {
     Json doc;
     try {
-        doc = Json::parse(bytes.begin(), bytes.end());
+        doc = zavoro::json::parseDocument<Json>(bytes);
     } catch (const Json::exception& e) {
         return unexpected(QStringLiteral("not JSON text (%1)").arg(QString::fromUtf8(e.what())));
     }

@@ -33,7 +33,7 @@ QString textOf(std::string_view raw) {
 // Stored adjustments, or neutral ones when there are none or they do not read.
 ColorAdjustments adjustmentsFrom(const std::optional<QByteArray>& data) {
     if (!data) return {};
-    const ojson j = ojson::parse(data->begin(), data->end(), nullptr, false);
+    const ojson j = json::parseDocument<ojson>(*data, false);
     if (j.is_discarded()) return {};
     try {
         return j.get<ColorAdjustments>();

@@ -27,6 +27,8 @@ void reportLoadFailure(const QString& folderName, const QString& error) {
 ProjectPtr loadFolder(const QFileInfo& entry) {
     const QString folderPath = entry.absoluteFilePath();
     const QString folderName = entry.fileName();
+    // What a save cut short by a killed process left behind goes first.
+    files::removeStaleTemporaryFiles(folderPath);
     const QString plainPath = folderPath + QLatin1Char('/') + QLatin1String(projectDocumentName);
     if (!QFileInfo::exists(plainPath) && !QFileInfo(plainPath).isSymLink()) return nullptr;
 

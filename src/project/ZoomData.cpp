@@ -66,7 +66,7 @@ Expected<QByteArray, QString> encodeChecked(const ojson& j, int indent) {
 // Parses and decodes, turning every failure into a message.
 template <class T, class Decode> Expected<T, QString> decodeText(const QByteArray& text, Decode decode) {
     try {
-        const ojson j = ojson::parse(text.begin(), text.end());
+        const ojson j = json::parseDocument<ojson>(text);
         return decode(j);
     } catch (const json::DecodeError& e) {
         return unexpected(QString::fromStdString(e.what()));

@@ -1,10 +1,11 @@
 #include "services/AnalyticsSink.h"
 
+#include "services/SecureAddress.h"
+
 #include "core/JsonCoding.h"
 #include "core/Log.h"
 
 #include <QDateTime>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -26,11 +27,7 @@ std::optional<QUrl> collectorAddress(const QString& text) {
         logLine(QStringLiteral("The analytics collector address is not a valid URL; no usage data is sent"));
         return std::nullopt;
     }
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https")) return url;
-    const QHostAddress host(url.host());
-    const bool local = url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
-    if (scheme == QLatin1String("http") && local) return url;
+    if (isSecureAddress(url)) return url;
     logLine(QStringLiteral("The analytics collector address must use HTTPS; no usage data is sent"));
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "services/AppConfig.h"
 
 #include "core/Files.h"
+#include "core/JsonCoding.h"
 #include "core/Log.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,9 @@
 #ifndef ZAVORO_APP_VERSION
 #define ZAVORO_APP_VERSION "1.0.0"
 #endif
+#ifndef ZAVORO_UPDATE_PUBLIC_KEY
+#define ZAVORO_UPDATE_PUBLIC_KEY ""
+#endif
 #ifndef ZAVORO_BUILD_NUMBER
 #define ZAVORO_BUILD_NUMBER "1"
 #endif
@@ -42,7 +46,7 @@ AppConfig::AppConfig(const QStringList& files) {
         if (!QFileInfo::exists(*it)) continue;
         auto bytes = files::readAll(*it);
         nlohmann::json parsed;
-        if (bytes) parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        if (bytes) parsed = json::parseDocument<nlohmann::json>(*bytes, false);
         if (!bytes || parsed.is_discarded() || !parsed.is_object()) {
             logLine(QStringLiteral("A configuration file is not a JSON object and is ignored: ") +
                     QFileInfo(*it).fileName());
@@ -99,5 +103,6 @@ QString AppConfig::appVersion() const {
 QString AppConfig::buildNumber() const {
     return lookup(buildNumberKey, true, QStringLiteral("1"));
 }
+QString AppConfig::updatePublicKey() { return QStringLiteral(ZAVORO_UPDATE_PUBLIC_KEY); }
 
 } // namespace zavoro

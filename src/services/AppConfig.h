@@ -49,6 +49,9 @@ public:
     QString analyticsURL() const;
     QString appVersion() const;
     QString buildNumber() const;
+    // The publisher's Ed25519 public key (Base64) that signs the update feed. It comes from
+    // the build alone: no configuration file can change whom the updater trusts.
+    static QString updatePublicKey();
 
 private:
     QString lookup(const char* key, bool acceptEmpty, const QString& fallback) const;

@@ -78,7 +78,7 @@ AppSettingsStore::AppSettingsStore(UserDefaults& defaults, QObject* parent)
 }
 
 void AppSettingsStore::load() {
-    launchAtLogin_ = readBool(defaults_, "launchAtLogin", launchAtLogin_);
+    launchAtLogin_ = defaults_.boolReading("launchAtLogin");
     showInMenuBar_ = readBool(defaults_, "showInMenuBar", showInMenuBar_);
     autoUpdate_ = readBool(defaults_, "autoUpdate", autoUpdate_);
     recordingCountdown_ = readInteger(defaults_, "recordingCountdown", recordingCountdown_);
@@ -88,7 +88,7 @@ void AppSettingsStore::load() {
     recordingCodec_ = readText(defaults_, "recordingCodec", recordingCodec_);
     recordingBitrate_ = readText(defaults_, "recordingBitrate", recordingBitrate_);
     frameRate_ = readInteger(defaults_, "frameRate", frameRate_);
-    magicZoomEnabled_ = readBool(defaults_, "magicZoomEnabled", magicZoomEnabled_);
+    magicZoomEnabled_ = defaults_.boolReading("magicZoomEnabled");
     // zoomMode has one case: whatever the key holds, it reads as magic.
     showCursor_ = readBool(defaults_, "showCursor", showCursor_);
     isCameraDisabled_ = readBool(defaults_, "isCameraDisabled", isCameraDisabled_);
@@ -111,8 +111,8 @@ void AppSettingsStore::load() {
     whisperModelPath_ = readOptionalText(defaults_, "whisperModelPath");
     collectUsageData_ = readBool(defaults_, "collectUsageData", collectUsageData_);
     crashReports_ = readBool(defaults_, "crashReports", crashReports_);
-    hideDock_ = readBool(defaults_, "hideDock", hideDock_);
-    hideDesktopIcons_ = readBool(defaults_, "hideDesktopIcons", hideDesktopIcons_);
+    hideDock_ = defaults_.boolReading("hideDock");
+    hideDesktopIcons_ = defaults_.boolReading("hideDesktopIcons");
     recordingColorMode_ = readText(defaults_, "recordingColorMode", recordingColorMode_);
     previewFPS_ = readInteger(defaults_, "previewFPS", previewFPS_);
     previewResolution_ = readText(defaults_, "previewResolution", previewResolution_);

@@ -2,7 +2,7 @@
 
 #include "core/Files.h"
 #include "core/JsonCoding.h"
-#include "speech/NetworkAddress.h"
+#include "services/SecureAddress.h"
 #include "speech/TranscriptionService.h"
 
 #include <QFile>
@@ -183,7 +183,7 @@ QByteArray SubtitleTranslationService::multipartBody(const QString& boundary, Su
 void SubtitleTranslationService::upload(std::shared_ptr<Call> call) {
     auto stage = [call](double q) { call->report(0.6 + 0.4 * q); };
     const QUrl url(apiBaseUrl_ + QStringLiteral("/api/chat/subtitle"), QUrl::StrictMode);
-    if (!isSecureOrLocal(url))
+    if (!isSecureAddress(url))
         return call->finish(failure(SubtitleTranslationError::networkError,
                                     QStringLiteral("The translation service address must use HTTPS")));
     auto content = files::readAll(call->srtPath);

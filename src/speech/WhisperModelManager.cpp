@@ -1,7 +1,7 @@
 #include "speech/WhisperModelManager.h"
 
 #include "core/JsonCoding.h"
-#include "speech/NetworkAddress.h"
+#include "services/SecureAddress.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -78,7 +78,7 @@ void WhisperModelManager::downloadModel(WhisperModel model, DownloadTrigger trig
                          QStringLiteral(".partial-") + json::uuidQText(QUuid::createUuid());
     transfer->file = std::make_unique<QFile>(temp);
     QString problem;
-    if (!isSecureOrLocal(url))
+    if (!isSecureAddress(url))
         problem = QStringLiteral("The model address must use HTTPS");
     else if (!transfer->file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
         problem = QStringLiteral("The models folder cannot be written");

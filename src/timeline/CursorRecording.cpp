@@ -136,7 +136,7 @@ void from_json(const ojson& j, CursorRecording& r) {
 }
 
 Expected<CursorRecording, QString> decodeCursorRecording(const QByteArray& data) {
-    const ojson document = ojson::parse(data.begin(), data.end(), nullptr, false);
+    const ojson document = json::parseDocument<ojson>(data, false);
     if (document.is_discarded()) return unexpected(QStringLiteral("The cursor recording is not JSON"));
     try {
         CursorRecording recording;

@@ -231,7 +231,7 @@ Expected<EditorTimeline, TimelineCodingError> EditorTimeline::decode(const QByte
     using Code = TimelineCodingError::Code;
     ojson document;
     try {
-        document = ojson::parse(data.begin(), data.end());
+        document = json::parseDocument<ojson>(data);
     } catch (const nlohmann::json::exception& e) {
         return unexpected(TimelineCodingError{Code::notJson, e.what()});
     }

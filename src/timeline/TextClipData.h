@@ -62,7 +62,9 @@ struct TextAnimationData {
 struct TextClipData {
     // Fallbacks and standard colours of text clips.
     static constexpr Color white{1.0, 1.0, 1.0, 1.0};
-    static constexpr Color halfBlack{0.0, 0.0, 0.0, 0.5};
+    // Black at half opacity, as the hex coding stores it (alpha byte 7F), so a clip made from
+    // the defaults reads back equal.
+    static constexpr Color halfBlack{0.0, 0.0, 0.0, 127.0 / 255.0};
     static constexpr Color cyan{0.0, 1.0, 1.0, 1.0};
 
     std::string text;

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zavoro::files;
 
 namespace {
@@ -87,4 +92,77 @@ TEST(Files, ErrorTextsNeverCarryTheFoldersOfAPath) {
     auto read = readAll(dir.filePath("missing/doc.json"));
     ASSERT_FALSE(read);
     EXPECT_FALSE(read.error().contains(dir.path())) << read.error().toStdString();
+}
+
+TEST(Files, AtomicWriteRefusesALinkOrASpecialFileInThePlaceOfTheDocument) {
+    QTemporaryDir dir, outside;
+    const QString target = outside.filePath("elsewhere.json");
+    writeText(target, "outside");
+    ASSERT_TRUE(QFile::link(target, dir.filePath("link.json")));
+    ASSERT_TRUE(QFile::link(outside.filePath("missing.json"), dir.filePath("dangling.json")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.json")).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {{"link.json", "link.json is a link"},
+                 {"dangling.json", "dangling.json is a link"},
+                 {"folder.json", "folder.json is not a regular file"},
+                 {"pipe.json", "pipe.json is not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto written = writeAtomically(dir.filePath(c.name), "new");
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.error().startsWith(c.says)) << written.error().toStdString();
+    }
+    EXPECT_EQ(*readAll(target), QByteArray("outside"));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("missing.json")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.json")).isSymLink());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"elsewhere.json"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3)
+        << "no temporary file is left";
+}
+
+TEST(Files, AtomicWriteKeepsTheDocumentsPermissions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.json");
+    writeText(path, "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(writeAtomically(path, "new"));
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFile::permissions(path) & others, 0);
+    EXPECT_TRUE(QFile::permissions(path) & QFile::WriteOwner);
+}
+
+TEST(Files, StaleTemporaryFilesGoButLiveOnesLinksAndOtherNamesStay) {
+    QTemporaryDir dir, outside;
+    const QString id = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    const QString stale = dir.filePath(".project.json.saving-" + id);
+    const QString live = dir.filePath(".zooms.json.saving-" + id);
+    const QString link = dir.filePath(".cursor.json.saving-" + id);
+    writeText(stale, "half a docu");
+    writeText(live, "being written");
+    writeText(outside.filePath("kept"), "kept");
+    ASSERT_TRUE(QFile::link(outside.filePath("kept"), link));
+    const QStringList others{"project.json", ".project.json.saving-", ".project.json.saving-not-an-id",
+                             "project.json.saving-" + id, ".project.json.partial-" + id};
+    for (const QString& name : others)
+        writeText(dir.filePath(name), "x");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(".thumbs.saving-" + id));
+
+    // A writer still at work holds its file locked.
+    const int fd = ::open(QFile::encodeName(live).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 1);
+    ::close(fd);
+
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(*readAll(outside.filePath("kept")), QByteArray("kept"));
+    for (const QString& name : others)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath(".thumbs.saving-" + id)).isDir());
+    EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 1) << "once its writer is gone";
 }

@@ -68,3 +68,27 @@ TEST(JsonCoding, ClampToInt) {
     EXPECT_EQ(clampToInt(-1e20), std::numeric_limits<int>::min());
     EXPECT_EQ(clampToInt(std::nan(""), 7), 7);
 }
+
+TEST(JsonCoding, DocumentsNestedTooDeepAreRefusedLikeMalformedText) {
+    const auto nested = [](int depth, const char* open = "[", const char* close = "]",
+                           const char* inner = "") {
+        std::string s;
+        for (int i = 0; i < depth; ++i)
+            s += open;
+        s += inner;
+        for (int i = 0; i < depth; ++i)
+            s += close;
+        return QByteArray::fromStdString(s);
+    };
+    EXPECT_NO_THROW(parseDocument<json>(nested(kMaxNestingDepth)));
+    EXPECT_NO_THROW(parseDocument<nlohmann::ordered_json>(nested(kMaxNestingDepth, "{\"a\":", "}", "0")));
+    for (const QByteArray& deep :
+         {nested(kMaxNestingDepth + 1), nested(50000, "{\"a\":", "}", "0"), nested(100000)}) {
+        EXPECT_THROW(parseDocument<json>(deep), json::parse_error);
+        EXPECT_TRUE(parseDocument<nlohmann::ordered_json>(deep, false).is_discarded());
+    }
+    // Brackets inside strings, escaped quotes among them, are text and do not count.
+    const QByteArray inString = "[\"\\\"" + QByteArray(2000, '[') + "\\\\\", \"]\"]";
+    EXPECT_EQ(parseDocument<json>(inString).size(), 2u);
+    EXPECT_THROW(parseDocument<json>("[1,"), json::parse_error);
+}

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,21 +36,58 @@ TEST(UserDefaults, KeepsStoredTypesAcrossReopening) {
 }
 
 TEST(UserDefaults, UnreadableFileIsKeptAsideAndDefaultsUsed) {
+    // Broken text, and a value nested so deeply that copying or writing it would overflow the stack.
+    const QByteArray deep = "{\"deep\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
+    for (const QByteArray& text : {QByteArray("{ not json"), deep}) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        UserDefaults d(path);
+        EXPECT_FALSE(d.value("deep"));
+        ASSERT_TRUE(d.setAsideFile());
+        QFile aside(*d.setAsideFile());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), text);
+        d.setBool("x", true);
+        EXPECT_EQ(UserDefaults(path).boolValue("x"), true);
+    }
+}
+
+TEST(UserDefaults, BooleanReadingTable) {
     QTemporaryDir dir;
     const QString path = dir.filePath("preferences.json");
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{ not json");
+        f.write(R"({"t": true, "f": false, "one": 1, "minus": -2, "half": 0.5, "zero": 0, "zeroReal": 0.0,
+                    "YES": "YES", "yes": "yes", "True": "True", "no": "NO", "false": "false",
+                    "empty": "", "list": [true], "object": {"a": true}, "null": null})");
     }
-    UserDefaults d(path);
-    EXPECT_FALSE(d.contains("anything"));
-    ASSERT_TRUE(d.setAsideFile());
-    QFile aside(*d.setAsideFile());
-    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-    EXPECT_EQ(aside.readAll(), QByteArray("{ not json"));
-    d.setBool("x", true);
-    EXPECT_EQ(UserDefaults(path).boolValue("x"), true);
+    const UserDefaults d(path);
+    for (const char* key : {"t", "one", "minus", "half", "YES", "yes", "True"})
+        EXPECT_TRUE(d.boolReading(key)) << key;
+    for (const char* key :
+         {"f", "zero", "zeroReal", "no", "false", "empty", "list", "object", "null", "absent"})
+        EXPECT_FALSE(d.boolReading(key)) << key;
+}
+
+TEST(UserDefaults, OpeningRemovesTemporaryFilesOfWritesThatDied) {
+    QTemporaryDir dir;
+    const QString stale = dir.filePath(".preferences.json.saving-6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    const QString other = dir.filePath("preferences.json.bak");
+    for (const QString& path : {stale, other}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+    }
+    UserDefaults d(dir.filePath("preferences.json"));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(other));
 }
 
 TEST(UserDefaults, NonFiniteRealsAreNotStored) {

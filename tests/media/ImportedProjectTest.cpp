@@ -124,6 +124,23 @@ TEST(ImportedProject, UnreadableFileMakesNoProject) {
     EXPECT_EQ(QDir(before).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), count);
 }
 
+TEST(ImportedProject, APictureWithoutAUsableSizeMakesNoProject) {
+    test::ScopedXdgHome home;
+    QTemporaryDir dir;
+    for (const char* kind : {"gif", "avi"}) {
+        SCOPED_TRACE(kind);
+        const QString path = dir.filePath(QStringLiteral("huge.") + kind);
+        ASSERT_TRUE(test::makeOversizedPicture(path, kind));
+        ImportResult r = import(path);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(),
+                  QStringLiteral("The file \u201Chuge.%1\u201D cannot be imported: its picture size is "
+                                 "not supported")
+                      .arg(kind));
+    }
+    EXPECT_TRUE(QDir(Project::projectsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST(ImportedProject, DefaultName) {
     const QString name = defaultProjectName();
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$").match(name).hasMatch())

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,12 +116,32 @@ TEST(SilenceDetector, DecodeErrorFailsTheDetection) {
     const QString cut = dir.filePath("cut.mov");
     ASSERT_TRUE(test::makeLavfi(cut, "aevalsrc=if(between(t\\,3\\,4)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=8",
                                 {"-c:a", "pcm_s16le", "-movflags", "+faststart"}));
-    QFile c(cut);
-    ASSERT_TRUE(c.resize(c.size() * 45 / 100)); // about 3.6 s of samples left
-    auto shortened = SilenceDetectorActor::detectSilenceNow(cut, -40.0f, 0.5, 0.1);
-    ASSERT_FALSE(shortened);
-    EXPECT_EQ(shortened.error().domain, "SilenceDetector");
-    EXPECT_TRUE(shortened.error().message.contains("cut.mov"));
+    // A WAV cut at half its stated length, between two samples: FFmpeg measures it by what is
+    // left and reads it to the end without an error; only its header still tells the length.
+    const QString wav = dir.filePath("cut.wav");
+    ASSERT_TRUE(test::makeLavfi(wav, "aevalsrc=if(between(t\\,3\\,4)\\,0\\,0.5*sin(2*PI*440*t)):s=48000:d=8",
+                                {"-c:a", "pcm_s16le"}));
+    QFile w(wav);
+    ASSERT_TRUE(w.open(QIODevice::ReadOnly));
+    const QByteArray header = w.read(4096);
+    w.close();
+    const qsizetype data = header.indexOf("data");
+    ASSERT_GT(data, 0);
+    const auto byteAt = [&](qsizetype i) {
+        return std::uint32_t(std::uint8_t(header[data + 4 + i])) << (8 * i);
+    };
+    const std::uint32_t dataSize = byteAt(0) | byteAt(1) | byteAt(2) | byteAt(3);
+    const qint64 wavCut = data + 8 + dataSize / 2;          // 4 s of 8, ending in the pause
+    const qint64 movCut = QFileInfo(cut).size() * 45 / 100; // about 3.6 s of samples left
+    for (const auto& [path, size] : {std::pair{cut, movCut}, std::pair{wav, wavCut}}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFile::resize(path, size));
+        auto shortened = SilenceDetectorActor::detectSilenceNow(path, -40.0f, 0.5, 0.1);
+        ASSERT_FALSE(shortened);
+        EXPECT_EQ(shortened.error().domain, "SilenceDetector");
+        EXPECT_TRUE(shortened.error().message.contains(QFileInfo(path).fileName() + "\u201D ends at"))
+            << shortened.error().message.toStdString();
+    }
 }
 
 TEST(SilenceDetector, ShrinkKeepsRangesInsideTheFile) {

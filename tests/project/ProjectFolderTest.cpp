@@ -197,6 +197,23 @@ TEST_F(ProjectFolder, SaveIntoAMissingFolderFailsAndSaysSo) {
     EXPECT_FALSE(QFileInfo::exists(dir));
 }
 
+TEST_F(ProjectFolder, SavesNeverWriteThroughALinkOutOfTheFolder) {
+    const QString outside = home.path() + "/outside.json";
+    writeFile(outside, "not ours");
+    ASSERT_TRUE(QFile::link(outside, dir + "/project.json"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(project->saveJSONBackup());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Failed to save JSON backup: project.json is a link; it was left alone\n");
+    EXPECT_EQ(readFile(outside), "not ours");
+    EXPECT_TRUE(QFileInfo(dir + "/project.json").isSymLink());
+
+    // The same holds for every document written into the folder.
+    ASSERT_TRUE(QFile::link(outside, dir + "/zooms.json"));
+    EXPECT_FALSE(project->saveZoomEvents({click(1.0)}));
+    EXPECT_EQ(readFile(outside), "not ours");
+}
+
 TEST_F(ProjectFolder, ZoomEventsAndSegmentsShareOneFile) {
     project->setMagicZoomEventsData(*encodeMagicZoomEvents({click(9.0)}));
     EXPECT_EQ(project->loadZoomEvents(), std::vector{click(9.0)}); // older projects' events

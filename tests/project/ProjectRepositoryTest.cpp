@@ -89,6 +89,8 @@ TEST_F(Store, DamagedDocumentsAreSkippedWhileTheOthersLoad) {
         {"bad Base64", [](Json& d) { d["timelineData"] = "%%%="; }},
         {"id that is not a UUID", [](Json& d) { d["id"] = "../../somewhere"; }},
         {"not JSON", [](Json& d) { d = "<<truncated"; }},
+        {"nested too deeply",
+         [](Json& d) { d = "{\"videoScale\": " + std::string(50000, '[') + std::string(50000, ']') + "}"; }},
     };
     for (const auto& c : cases) {
         test::ScopedXdgHome caseHome;
@@ -111,6 +113,18 @@ TEST_F(Store, DamagedDocumentsAreSkippedWhileTheOthersLoad) {
         EXPECT_EQ(out.find(caseHome.path().toStdString()), std::string::npos) << out;
         EXPECT_TRUE(QFileInfo::exists(dir + "/Damaged/project.json")) << c.what; // left as it was
     }
+}
+
+TEST_F(Store, LoadingAFolderRemovesTemporaryFilesOfSavesThatDied) {
+    auto p = projectCreatedAt(1000, "saved");
+    writeProject(p);
+    const QString folder = projectsDir() + "/" + json::uuidQText(p->id());
+    const QString stale = folder + "/.project.json.saving-6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    writeFile(stale, "{\"half");
+    writeFile(folder + "/notes.txt", "mine");
+    ProjectRepository store;
+    EXPECT_EQ(names(store), QStringList{"saved"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"notes.txt", "project.json"}));
 }
 
 TEST_F(Store, OtherEntriesAreSkippedSilently) {

@@ -132,6 +132,11 @@ TEST(ZoomDataDocument, RejectedWhole) {
     EXPECT_EQ(failed.error(), QStringLiteral("cursorEvents[0]: type: unknown mouse event kind"));
     EXPECT_FALSE(decodeZoomData("{\"cursorEvents\": ["));
     EXPECT_FALSE(decodeZoomData(""));
+    const QByteArray deep = "{\"cursorEvents\": " + QByteArray(50000, '[') + QByteArray(50000, ']') +
+                            R"(, "faceEvents": [], "segments": [], "didResolveCursorToSegments": true})";
+    auto tooDeep = decodeZoomData(deep);
+    ASSERT_FALSE(tooDeep);
+    EXPECT_TRUE(tooDeep.error().startsWith("not valid JSON")) << tooDeep.error().toStdString();
 }
 
 TEST(ZoomDataDocument, ExtraKeysAreIgnoredAndDropped) {

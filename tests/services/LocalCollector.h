@@ -12,22 +12,8 @@
 
 namespace zavoro::test {
 
-class LocalCollector : public QObject {
+class LocalCollector {
 public:
-    LocalCollector() {
-        server_.fallback = [this](const HttpRequest& request) {
-            ++requests;
-            const int status = script_.empty() ? 200 : script_.front();
-            if (!script_.empty()) script_.pop_front();
-            if (status == 200) {
-                const auto batch = nlohmann::json::parse(request.body.toStdString());
-                for (const auto& e : batch.at("events"))
-                    accepted.push_back(e);
-            }
-            return HttpResponse{status, {}};
-        };
-    }
-
     QString url() const { return server_.url(QStringLiteral("/events")); }
     void answerNext(int status) { script_.push_back(status); }
 
@@ -35,8 +21,20 @@ public:
     std::vector<nlohmann::json> accepted; // every event of every batch answered with 200
 
 private:
-    LocalHttpServer server_;
+    HttpResponse answer(const HttpRequest& request) {
+        ++requests;
+        const int status = script_.empty() ? 200 : script_.front();
+        if (!script_.empty()) script_.pop_front();
+        if (status == 200) {
+            const auto batch = nlohmann::json::parse(request.body.toStdString());
+            for (const auto& e : batch.at("events"))
+                accepted.push_back(e);
+        }
+        return {status, {}};
+    }
+
     std::deque<int> script_;
+    LocalHttpServer server_{[this](const HttpRequest& r) { return answer(r); }};
 };
 
 } // namespace zavoro::test

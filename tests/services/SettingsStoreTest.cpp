@@ -100,7 +100,7 @@ QVariant otherValue(const Setting& s) {
 nlohmann::json wrongType(Kind kind) {
     switch (kind) {
     case Kind::boolean:
-        return "yes";
+        return "maybe"; // neither a Boolean nor a text the platform's reading takes as true
     case Kind::integer:
         return "60";
     case Kind::real:
@@ -190,6 +190,35 @@ TEST_F(SettingsStore, ReadingRulesForNumbersTextsAndZoomMode) {
     EXPECT_EQ(defaults().stringValue("zoomMode"), "anything");
     store->setZoomMode(ZoomMode::magic);
     EXPECT_EQ(defaults().stringValue("zoomMode"), "Vuzev Adaz");
+}
+
+TEST_F(SettingsStore, FourBooleansTakeThePlatformsBooleanReading) {
+    // launchAtLogin, magicZoomEnabled, hideDock and hideDesktopIcons read numbers and the texts
+    // "YES" and "true"; every other Boolean takes only a stored Boolean.
+    const struct {
+        const char* key;
+        nlohmann::json stored;
+        bool expected;
+    } cases[] = {
+        {"hideDock", 1, true},
+        {"magicZoomEnabled", "YES", true},
+        {"launchAtLogin", "tRuE", true},
+        {"hideDesktopIcons", 0.25, true},
+        {"hideDock", 0, false},
+        {"magicZoomEnabled", "no", false},
+        {"launchAtLogin", nlohmann::json::array({true}), false},
+        {"showInMenuBar", 0, true},
+        {"showCursor", "NO", true},
+        {"micEnabled", 1, false},
+        {"recordSystemAudio", "YES", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.dump());
+        defaults().set(c.key, c.stored);
+        auto store = reopen();
+        EXPECT_EQ(store->property(c.key), QVariant(c.expected));
+        defaults().remove(c.key);
+    }
 }
 
 TEST_F(SettingsStore, CameraBitrateMigration) {

@@ -10,7 +10,7 @@
 #include "speech/SpeechFixtures.h"
 #include "speech/TranscriptionService.h"
 #include "speech/WhisperModelManager.h"
-#include "support/LocalHttpServer.h"
+#include "speech/ScriptedHttp.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -59,7 +59,7 @@ protected:
     QString program;
     WhisperTranscriber whisper{[this] { return program; }};
     TranscriptionService transcription{settings, models, whisper, makeSphinxRecognizer};
-    test::LocalHttpServer server;
+    test::ScriptedHttpServer server;
     std::optional<QString> token = QStringLiteral("secret-token");
     SubtitleTranslationService service{transcription, [this] { return token; }, server.url()};
     QString wav;
@@ -93,7 +93,7 @@ TEST_F(TranslationTest, UploadsTheTranscriptAsMultipartWithTheBearerToken) {
     ASSERT_EQ(server.requests.size(), 1u);
     const test::HttpRequest& r = server.requests[0];
     EXPECT_EQ(r.method, QByteArray("POST"));
-    EXPECT_EQ(r.path, QByteArray("/api/chat/subtitle"));
+    EXPECT_EQ(r.path(), QByteArray("/api/chat/subtitle"));
     EXPECT_EQ(r.header("authorization"), QByteArray("Bearer secret-token"));
     const QByteArray type = r.header("content-type");
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
@@ -120,7 +120,7 @@ TEST_F(TranslationTest, EveryReplyIsJudgedByItsStatusAndBody) {
         {{401, "{}"}, "Please sign in to use AI subtitle translation"},
         {{503, "{}"}, "Translation failed: Server error"},
         {{304, ""}, "Translation failed: HTTP 304"},
-        {{302, "", HttpResponse::Framing::contentLength, {{"Location", "http://127.0.0.1:9/elsewhere"}}},
+        {test::respond(302, "", HttpResponse::Framing::contentLength, {{"Location", "http://127.0.0.1:9/elsewhere"}}),
          "Translation failed: HTTP 302"},
         {{200, R"({"success":false})"}, "Translation failed: Translation failed"},
         {{200, R"({"success":false,"message":"Quota used up"})"}, "Translation failed: Quota used up"},
@@ -180,7 +180,7 @@ TEST_F(TranslationTest, TranscriptsOverFourMegabytesAreNotUploaded) {
 TEST_F(TranslationTest, RepliesOverTheLimitAreRefused) {
     const QByteArray huge(int(SubtitleTranslationService::maxReplySize) + 1, ' ');
     for (auto framing : {HttpResponse::Framing::contentLength, HttpResponse::Framing::chunked}) {
-        server.answerNext({200, huge, framing});
+        server.answerNext(test::respond(200, huge, framing));
         const auto result = translate(wav);
         ASSERT_FALSE(result.hasValue());
         EXPECT_TRUE(result.error().is(SubtitleTranslationError::invalidResponse)) << result.error().message().toStdString();
@@ -189,7 +189,7 @@ TEST_F(TranslationTest, RepliesOverTheLimitAreRefused) {
 }
 
 TEST_F(TranslationTest, ClosingDuringTheUploadRemovesTheTranscript) {
-    server.answerNext({200, okReply, HttpResponse::Framing::stallHalfway});
+    server.answerNext(test::respond(200, okReply, HttpResponse::Framing::stallHalfway));
     auto closing = std::make_unique<SubtitleTranslationService>(transcription, [] { return QStringLiteral("t"); }, server.url());
     bool answered = false;
     closing->translate(wav, SubtitleLanguage::french, {}, [&](TranslationResult) { answered = true; });

@@ -1,6 +1,6 @@
 #include "speech/WhisperModelManager.h"
 
-#include "support/LocalHttpServer.h"
+#include "speech/ScriptedHttp.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -46,7 +46,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    test::LocalHttpServer server;
+    test::ScriptedHttpServer server;
     QByteArray pinned;
     std::unique_ptr<WhisperModelManager> manager;
     std::vector<double> progressSeen;
@@ -56,7 +56,7 @@ TEST_F(ModelDownloads, ACompleteDownloadIsRenamedIntoPlace) {
     for (auto framing : {HttpResponse::Framing::contentLength, HttpResponse::Framing::chunked}) {
         progressSeen.clear();
         manager->deleteModel(WhisperModel::base);
-        server.answerNext({200, modelBytes(), framing});
+        server.answerNext(test::respond(200, modelBytes(), framing));
         manager->downloadModel(WhisperModel::base);
         manager->downloadModel(WhisperModel::base); // already running: no second request
         EXPECT_EQ(manager->downloading().count(WhisperModel::base), 1u);
@@ -73,7 +73,7 @@ TEST_F(ModelDownloads, ACompleteDownloadIsRenamedIntoPlace) {
         }
     }
     ASSERT_EQ(server.requests.size(), 2u);
-    EXPECT_EQ(server.requests[0].path, QByteArray("/resolve/main/ggml-base.bin"));
+    EXPECT_EQ(server.requests[0].path(), QByteArray("/resolve/main/ggml-base.bin"));
 
     manager->downloadModel(WhisperModel::base); // present: nothing happens
     EXPECT_TRUE(manager->downloading().empty());
@@ -88,8 +88,8 @@ TEST_F(ModelDownloads, AFailedDownloadLeavesNoFileAndNeverCountsAsPresent) {
         const char* message;
     } cases[] = {
         {{404, "not here"}, WhisperModel::base, "status 404"},
-        {{200, modelBytes(), HttpResponse::Framing::stallHalfway}, WhisperModel::base, ""},
-        {{200, modelBytes(), HttpResponse::Framing::closeHalfway}, WhisperModel::base, ""},
+        {test::respond(200, modelBytes(), HttpResponse::Framing::stallHalfway), WhisperModel::base, ""},
+        {test::respond(200, modelBytes(), HttpResponse::Framing::closeHalfway), WhisperModel::base, ""},
         {{200, modelBytes()}, WhisperModel::tiny, "checksum"},
     };
     for (const auto& c : cases) {
@@ -112,7 +112,7 @@ TEST_F(ModelDownloads, AFailedDownloadLeavesNoFileAndNeverCountsAsPresent) {
 }
 
 TEST_F(ModelDownloads, CancellingForgetsTheDownloadAndFailsTheWaiter) {
-    server.answerNext({200, modelBytes(), HttpResponse::Framing::stallHalfway});
+    server.answerNext(test::respond(200, modelBytes(), HttpResponse::Framing::stallHalfway));
     std::optional<Expected<void, SpeechFailure>> waited;
     QObject context;
     manager->ensureModelDownloaded(WhisperModel::base, &context, [&](Expected<void, SpeechFailure> r) { waited = r; });

@@ -79,6 +79,10 @@ TEST(CursorRecording, RejectsIncompleteOrMistypedDocuments) {
     };
     for (const char* text : cases)
         EXPECT_FALSE(decodeCursorRecording(text)) << text;
+    const QByteArray deep = R"({"moves":[{"cursor_id":"0","time_ms":1,"x":0,"y":0,"active_modifiers":)" +
+                            QByteArray(50000, '[') + QByteArray(50000, ']') +
+                            R"(}],"clicks":[],"scrolls":[]})";
+    EXPECT_FALSE(decodeCursorRecording(deep)) << "nested too deeply";
 }
 
 TEST(CursorRecording, FileRoundTripKeepsEveryValue) {

@@ -303,9 +303,13 @@ TEST(TimelineDocumentTest, CorpusReadsRejectsAndFallsBack) {
 }
 
 TEST(TimelineDocumentTest, BytesThatAreNotJsonAreRejected) {
-    for (const char* text : {"", "{", "[1e400]", "not json"}) {
-        SCOPED_TRACE(text);
-        const auto result = EditorTimeline::decode(QByteArray(text));
+    // Also a document nested so deeply that reading it would overflow the stack.
+    const QByteArray deep = "{\"tracks\": [], \"duration\": " + QByteArray(50000, '[') +
+                            QByteArray(50000, ']') + ", \"currentTime\": 0, \"zoom\": 1}";
+    for (const QByteArray& text :
+         {QByteArray(""), QByteArray("{"), QByteArray("[1e400]"), QByteArray("not json"), deep}) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        const auto result = EditorTimeline::decode(text);
         ASSERT_FALSE(result.hasValue());
         EXPECT_EQ(result.error().code, TimelineCodingError::Code::notJson);
     }

@@ -127,11 +127,13 @@ TEST(TimelineRoundTripTest, DefaultPayloadsSettleAfterOneSave) {
     track.clips = {
         clipOf(ClipData::video(QUrl("file:///a.mov")), 0), clipOf(ClipData::text(TextClipData{}), 1),
         clipOf(ClipData::subtitle(SubtitleClipData{}), 2), clipOf(ClipData::shape(ShapeClipData{}), 3)};
+    track.clips.push_back(clipOf(ClipData::text(TextClipData::forText("New Text")), 4));
     t.tracks = {track};
     const auto first = t.encode();
     ASSERT_TRUE(first.hasValue());
     const auto read = EditorTimeline::decode(*first);
     ASSERT_TRUE(read.hasValue()) << read.error().message();
+    EXPECT_EQ(*read, t) << "clips made from the defaults read back as they were made";
     const auto second = read->encode();
     ASSERT_TRUE(second.hasValue());
     EXPECT_EQ(*second, *first);

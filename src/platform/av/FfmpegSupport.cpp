@@ -1,8 +1,12 @@
 #include "platform/av/FfmpegSupport.h"
 
 #include "core/Files.h"
+#include "platform/av/StatedLength.h"
+
+#include <QFile>
 
 #include <cmath>
+#include <cstring>
 
 namespace zavoro::av::detail {
 
@@ -33,11 +37,45 @@ void quietLogging() {
     (void)once;
 }
 
+namespace {
+
+// Formats that only name other files or streams to open.
+bool isListFormat(const char* name) {
+    for (const char* list : {"hls", "concat", "dash", "webm_dash_manifest"})
+        if (std::strcmp(name, list) == 0) return true;
+    return false;
+}
+
+// A playlist or a list of files: M3U text, or what FFmpeg would read as one of the list formats.
+bool isPlaylist(const QString& path, const QByteArray& url) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray head = file.read(4096);
+    if (head.startsWith("\xEF\xBB\xBF#EXTM3U") || head.startsWith("#EXTM3U")) return true;
+    const int size = static_cast<int>(head.size());
+    head.append(QByteArray(AVPROBE_PADDING_SIZE, '\0'));
+    AVProbeData probe{};
+    probe.filename = url.constData();
+    probe.buf = reinterpret_cast<unsigned char*>(head.data());
+    probe.buf_size = size;
+    int score = 0;
+    const AVInputFormat* format = av_probe_input_format2(&probe, 1, &score);
+    return format && isListFormat(format->name);
+}
+
+} // namespace
+
 Expected<InputPtr, AvError> openInput(const QString& path) {
     quietLogging();
-    if (path.isEmpty() || !files::isRegularFile(path))
+    if (path.isEmpty() || !files::isRegularFile(path)) {
+        // Bytes of a name that are not UTF-8 arrive as replacement characters, so such a
+        // name leads to no file at all.
+        if (path.contains(QChar::ReplacementCharacter))
+            return unexpected(
+                makeError(AvErrorCode::cannotOpen, path, QStringLiteral("the file name cannot be read")));
         return unexpected(
             makeError(AvErrorCode::notRegularFile, path, QStringLiteral("not a regular local file")));
+    }
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     // Containers that hold their media themselves: playlist and concatenation formats (HLS,
@@ -50,6 +88,9 @@ Expected<InputPtr, AvError> openInput(const QString& path) {
     const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
     int rc = avformat_open_input(&raw, url.constData(), nullptr, &opts);
     av_dict_free(&opts);
+    if (rc < 0 && isPlaylist(path, url))
+        return unexpected(makeError(AvErrorCode::cannotOpen, path,
+                                    QStringLiteral("playlists and lists of files are not opened")));
     if (rc < 0) return unexpected(makeError(AvErrorCode::cannotOpen, path, rc));
     InputPtr ctx(raw);
     rc = avformat_find_stream_info(ctx.get(), nullptr);
@@ -69,6 +110,10 @@ Expected<StreamDecoder, AvError> StreamDecoder::open(const QString& path, Stream
         return unexpected(makeError(AvErrorCode::noStream, path,
                                     kind == StreamKind::video ? QStringLiteral("no video stream")
                                                               : QStringLiteral("no audio stream")));
+    // A picture size FFmpeg refuses (30000 × 30000, say) leaves the stream without one.
+    if (wanted->video && !wanted->video->hasPictureSize())
+        return unexpected(
+            makeError(AvErrorCode::unsupported, path, QStringLiteral("the picture size is not supported")));
     d.streamIndex = wanted->index;
     for (unsigned i = 0; i < d.input->nb_streams; ++i)
         d.input->streams[i]->discard =
@@ -191,6 +236,8 @@ MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
         }
         info.streams.push_back(std::move(s));
     }
+    if (info.formatName == QLatin1String("wav") && info.streams.size() == 1 && info.streams[0].audio)
+        info.streams[0].statedDuration = wavStatedLength(path).value_or(MediaTime::invalid());
     return info;
 }
 

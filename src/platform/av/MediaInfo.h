@@ -53,6 +53,9 @@ struct VideoStreamInfo {
     int bitDepth = 8;
     ColorTags colors;
     std::int64_t frameCount = 0; // from the container's index; 0 when unknown
+
+    // False when FFmpeg gave the stream no size (it refuses a picture it cannot allocate).
+    bool hasPictureSize() const { return width > 0 && height > 0; }
 };
 
 struct AudioStreamInfo {
@@ -71,6 +74,9 @@ struct StreamInfo {
     StreamKind kind = StreamKind::other;
     MediaTime startTime;
     MediaTime duration; // invalid when the container does not say
+    // The length the file's own header states (a PCM WAV's data size), which stays as it was
+    // when the file is cut short; invalid when the header states none.
+    MediaTime statedDuration;
     std::optional<VideoStreamInfo> video;
     std::optional<AudioStreamInfo> audio;
 };

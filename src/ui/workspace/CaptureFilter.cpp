@@ -56,6 +56,21 @@ bool notBefore(const QDateTime& createdAt, const QDateTime& cutoff) {
     return cutoff.isValid() && createdAt.isValid() && createdAt >= cutoff;
 }
 
+// The same clock time as `now` a number of days and months away, in `zone`. A clock time
+// that the zone skips (a daylight-saving gap) is read with the offset in force before the
+// gap, so it lands as far past the gap's start as the clock time is: 02:30 in a gap from
+// 02:00 to 03:00 becomes 03:30. Invalid when there is no such instant.
+QDateTime sameClockTime(const QDateTime& now, const QTimeZone& zone, int days, int months) {
+    const QDateTime local = now.toTimeZone(zone);
+    const QDate date = local.date().addMonths(months).addDays(days);
+    const QDateTime exact(date, local.time(), zone);
+    if (exact.isValid() || !date.isValid()) return exact;
+    // The clock time read as UTC, less the offset a day earlier (before the gap).
+    const QDateTime wall(date, local.time(), Qt::UTC);
+    const int offsetBefore = zone.offsetFromUtc(wall.addDays(-1));
+    return wall.addSecs(-offsetBefore).toTimeZone(zone);
+}
+
 } // namespace
 
 bool matches(CaptureFilter filter, const CaptureFilterSubject& subject, const QDateTime& now,
@@ -71,17 +86,19 @@ bool matches(CaptureFilter filter, const CaptureFilterSubject& subject, const QD
         return subject.isFavorite;
     case CaptureFilter::yesterday: {
         if (!now.isValid() || !calendar.timeZone.isValid()) return false;
-        const QDateTime startOfToday = now.toTimeZone(calendar.timeZone).date().startOfDay(calendar.timeZone);
+        const QDate today = now.toTimeZone(calendar.timeZone).date();
+        const QDateTime startOfToday = today.startOfDay(calendar.timeZone);
         if (!startOfToday.isValid()) return false;
-        const QDateTime startOfYesterday = startOfToday.addDays(-1);
+        // Taken from the date itself: a day may begin later than midnight.
+        const QDateTime startOfYesterday = today.addDays(-1).startOfDay(calendar.timeZone);
         return notBefore(subject.createdAt, startOfYesterday) && subject.createdAt < startOfToday;
     }
     case CaptureFilter::week:
         if (!now.isValid() || !calendar.timeZone.isValid()) return false;
-        return notBefore(subject.createdAt, now.toTimeZone(calendar.timeZone).addDays(-7));
+        return notBefore(subject.createdAt, sameClockTime(now, calendar.timeZone, -7, 0));
     case CaptureFilter::month:
         if (!now.isValid() || !calendar.timeZone.isValid()) return false;
-        return notBefore(subject.createdAt, now.toTimeZone(calendar.timeZone).addMonths(-1));
+        return notBefore(subject.createdAt, sameClockTime(now, calendar.timeZone, 0, -1));
     }
     return false;
 }

@@ -51,6 +51,8 @@ struct CaptureFilterSubject {
 //   yesterday  start of yesterday <= createdAt < start of today
 //   week       createdAt >= the same clock time seven days before now
 //   month      createdAt >= the same clock time one calendar month before now
+// Days start at their first moment, which is not always midnight; a clock time that a
+// daylight-saving gap skips lands past the gap by as much as it lies inside it.
 // A boundary the calendar cannot compute makes the date filter match nothing.
 bool matches(CaptureFilter filter, const CaptureFilterSubject& subject, const QDateTime& now,
              const FilterCalendar& calendar);

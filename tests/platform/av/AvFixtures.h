@@ -2,6 +2,7 @@
 // Media fixtures made at test time (FFmpeg's lavfi sources or our own writer) and
 // ffprobe's view of written files.
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,6 +48,40 @@ inline QJsonObject probeStream(const QJsonObject& probe, const QString& type) {
     for (const auto& s : probe.value(QStringLiteral("streams")).toArray())
         if (s.toObject().value(QStringLiteral("codec_type")).toString() == type) return s.toObject();
     return {};
+}
+
+// A small GIF ("gif") or MJPEG-in-AVI ("avi") file whose headers claim a picture of
+// 30000 × 30000, a size FFmpeg refuses to allocate.
+inline bool makeOversizedPicture(const QString& path, const QString& kind) {
+    const bool gif = kind == QLatin1String("gif");
+    QStringList codec{QStringLiteral("-c:v"), gif ? QStringLiteral("gif") : QStringLiteral("mjpeg")};
+    if (!gif) codec << QStringLiteral("-f") << QStringLiteral("avi");
+    if (!makeLavfi(path, QStringLiteral("testsrc=size=64x48:rate=5:duration=1"), codec)) return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    QByteArray d = f.readAll();
+    const auto put = [&d](qsizetype at, int bytes, bool bigEndian) {
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+            d[at + i] = char((30000 >> shift) & 0xFF);
+        }
+    };
+    if (gif) {
+        put(6, 2, false); // logical screen width, then height
+        put(8, 2, false);
+    } else {
+        const qsizetype avih = d.indexOf("avih"), strf = d.indexOf("strf");
+        if (avih < 0 || strf < 0) return false;
+        put(avih + 8 + 32, 4, false); // main header width and height
+        put(avih + 8 + 36, 4, false);
+        put(strf + 8 + 4, 4, false); // bitmap header width and height
+        put(strf + 8 + 8, 4, false);
+        for (qsizetype at = d.indexOf("\xFF\xC0"); at >= 0; at = d.indexOf("\xFF\xC0", at + 2)) {
+            put(at + 5, 2, true); // each JPEG frame's height and width
+            put(at + 7, 2, true);
+        }
+    }
+    return f.seek(0) && f.write(d) == d.size();
 }
 
 // A flat picture whose grey level encodes a frame number, to check frame-exact decoding.

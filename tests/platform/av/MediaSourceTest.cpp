@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,5 +102,26 @@ TEST(MediaSource, RefusesPlaylistsThatWouldOpenOtherFiles) {
     const QString list = writeText("list.ffconcat", "ffconcat version 1.0\nfile '" + inner.toUtf8() + "'\n");
     const QString playlist = writeText(
         "list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + inner.toUtf8() + "\n#EXT-X-ENDLIST\n");
-    for (const QString& path : {list, playlist}) EXPECT_FALSE(probeMedia(path)) << path.toStdString();
+    const QString plain = writeText("songs.m3u", "#EXTM3U\n#EXTINF:1,Inner\n" + inner.toUtf8() + "\n");
+    for (const QString& path : {list, playlist, plain}) {
+        auto info = probeMedia(path);
+        ASSERT_FALSE(info) << path.toStdString();
+        EXPECT_EQ(info.error().code, AvErrorCode::cannotOpen);
+        EXPECT_EQ(info.error().detail, "playlists and lists of files are not opened");
+    }
+}
+
+TEST(MediaSource, ANameThatIsNotUtf8SaysSo) {
+    QTemporaryDir dir;
+    const QString made = dir.filePath("clip.mp4");
+    ASSERT_TRUE(test::makeLavfi(made, "testsrc=size=32x32:rate=5:duration=1", {"-c:v", "libx264"}));
+    // Renamed to bytes that are not UTF-8 ("caf\xE9.mp4" in Latin-1). Such a name reaches the
+    // application decoded, with a replacement character in place of the byte.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xE9.mp4";
+    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), latin1.constData()), 0);
+    auto info = probeMedia(QString::fromUtf8(latin1));
+    ::unlink(latin1.constData());
+    ASSERT_FALSE(info);
+    EXPECT_EQ(info.error().code, AvErrorCode::cannotOpen);
+    EXPECT_EQ(info.error().detail, "the file name cannot be read");
 }

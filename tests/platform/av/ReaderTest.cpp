@@ -111,6 +111,20 @@ TEST(VideoReader, ConvertsWithTheFramesOwnMatrix) {
     }
 }
 
+TEST(VideoReader, APictureSizeFfmpegRefusesIsReportedAsUnsupported) {
+    QTemporaryDir dir;
+    for (const char* kind : {"gif", "avi"}) {
+        SCOPED_TRACE(kind);
+        const QString path = dir.filePath(QStringLiteral("huge.") + kind);
+        ASSERT_TRUE(test::makeOversizedPicture(path, kind));
+        auto reader = VideoReader::open(path);
+        ASSERT_FALSE(reader);
+        EXPECT_EQ(reader.error().code, AvErrorCode::unsupported);
+        EXPECT_EQ(reader.error().detail, "the picture size is not supported");
+        EXPECT_TRUE(reader.error().description().contains(QStringLiteral("huge.") + kind));
+    }
+}
+
 TEST(AudioReader, DecodesResamplesAndSeeks) {
     QTemporaryDir dir;
     const QString path = dir.filePath("tone.wav");

@@ -24,11 +24,12 @@ ProjectPtr projectMadeAt(const QDateTime& createdAt) {
 }
 
 // The filters among Yesterday, 1 Week and 1 Month that a project made at `createdAt` passes.
-std::set<CaptureFilter> dateFiltersPassed(const QDateTime& createdAt, const QDateTime& now) {
+std::set<CaptureFilter> dateFiltersPassed(const QDateTime& createdAt, const QDateTime& now,
+                                          const QTimeZone& zone = kBerlin) {
     const auto p = projectMadeAt(createdAt);
     std::set<CaptureFilter> passed;
     for (CaptureFilter f : {CaptureFilter::yesterday, CaptureFilter::week, CaptureFilter::month})
-        if (matches(f, *p, now, FilterCalendar{kBerlin})) passed.insert(f);
+        if (matches(f, *p, now, FilterCalendar{zone})) passed.insert(f);
     return passed;
 }
 
@@ -73,6 +74,51 @@ TEST(CaptureFilter, DateRulesTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(dateFiltersPassed(c.createdAt, c.now), c.expected);
+    }
+}
+
+TEST(CaptureFilter, BoundariesInDaysTheClockSkipsTable) {
+    using F = CaptureFilter;
+    const QTimeZone santiago("America/Santiago");
+    ASSERT_TRUE(santiago.isValid());
+    // Berlin skipped 02:00 to 03:00 on 31 March 2024: seven days before 7 April 02:30 is a
+    // clock time that does not exist, read as 03:30 summer time.
+    const QDateTime afterGap = berlin(2024, 4, 7, 2, 30);
+    // Santiago's 8 September 2024 began at 01:00; the day before ended at 23:59:59 (-04:00).
+    const QDateTime santiagoNow(QDate(2024, 9, 9), QTime(12, 0), santiago);
+    struct Case {
+        const char* name;
+        QDateTime createdAt, now;
+        QTimeZone zone;
+        std::set<CaptureFilter> expected;
+    };
+    const std::vector<Case> cases = {
+        {"before the gap on the day seven days back",
+         berlin(2024, 3, 31, 0, 45),
+         afterGap,
+         kBerlin,
+         {F::month}},
+        {"the gap's clock time, read past the gap",
+         berlin(2024, 3, 31, 3, 30),
+         afterGap,
+         kBerlin,
+         {F::week, F::month}},
+        {"a second earlier", berlin(2024, 3, 31, 3, 29, 59), afterGap, kBerlin, {F::month}},
+        {"yesterday starts when the day does",
+         QDateTime(QDate(2024, 9, 8), QTime(1, 0), santiago),
+         santiagoNow,
+         santiago,
+         {F::yesterday, F::week, F::month}},
+        {"the evening before yesterday is not yesterday",
+         QDateTime(QDate(2024, 9, 7), QTime(23, 30), santiago),
+         santiagoNow,
+         santiago,
+         {F::week, F::month}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.createdAt.isValid());
+        EXPECT_EQ(dateFiltersPassed(c.createdAt, c.now, c.zone), c.expected);
     }
 }
 

@@ -1,0 +1,72 @@
+#include "services/AuthTypes.h"
+
+#include "core/JsonCoding.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace zavoro {
+
+QString rawValue(AuthChangeEvent event) {
+    switch (event) {
+    case AuthChangeEvent::initialSession: return QStringLiteral("INITIAL_SESSION");
+    case AuthChangeEvent::signedIn: return QStringLiteral("SIGNED_IN");
+    case AuthChangeEvent::signedOut: return QStringLiteral("SIGNED_OUT");
+    case AuthChangeEvent::tokenRefreshed: return QStringLiteral("TOKEN_REFRESHED");
+    case AuthChangeEvent::userUpdated: return QStringLiteral("USER_UPDATED");
+    case AuthChangeEvent::userDeleted: return QStringLiteral("USER_DELETED");
+    case AuthChangeEvent::passwordRecovery: return QStringLiteral("PASSWORD_RECOVERY");
+    case AuthChangeEvent::mfaChallengeVerified: return QStringLiteral("MFA_CHALLENGE_VERIFIED");
+    }
+    return {};
+}
+
+AuthUser userFromJson(const nlohmann::json& j) {
+    AuthUser user;
+    user.id = json::asQString(json::required(j, "id"), "id");
+    if (const auto* email = json::optional(j, "email")) user.email = json::asQString(*email, "email");
+    if (const auto* meta = json::optional(j, "user_metadata")) {
+        if (!meta->is_object()) json::fail("user_metadata", "expected an object");
+        user.userMetadata = *meta;
+    }
+    return user;
+}
+
+nlohmann::json toJson(const AuthUser& user) {
+    return {{"id", user.id.toStdString()}, {"email", user.email.toStdString()}, {"user_metadata", user.userMetadata}};
+}
+
+AuthSession sessionFromJson(const nlohmann::json& j, double now) {
+    AuthSession s;
+    s.accessToken = json::asQString(json::required(j, "access_token"), "access_token");
+    s.refreshToken = json::asQString(json::required(j, "refresh_token"), "refresh_token");
+    if (const auto* at = json::optional(j, "expires_at"))
+        s.expiresAt = json::asDouble(*at, "expires_at");
+    else
+        s.expiresAt = now + json::asDouble(json::required(j, "expires_in"), "expires_in");
+    s.user = userFromJson(json::required(j, "user"));
+    return s;
+}
+
+nlohmann::json toJson(const AuthSession& session) {
+    return {{"access_token", session.accessToken.toStdString()},
+            {"refresh_token", session.refreshToken.toStdString()},
+            {"expires_at", json::finiteOr(session.expiresAt, 0)},
+            {"user", toJson(session.user)}};
+}
+
+std::optional<double> tokenExpiry(const QString& accessToken) {
+    const QStringList parts = accessToken.split(QLatin1Char('.'));
+    if (parts.size() != 3) return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(parts[1].toLatin1(), QByteArray::Base64UrlEncoding |
+                                                                                 QByteArray::OmitTrailingEquals);
+    if (!decoded) return std::nullopt;
+    const QByteArray& payload = *decoded;
+    const auto claims = nlohmann::json::parse(payload.begin(), payload.end(), nullptr, false);
+    if (!claims.is_object()) return std::nullopt;
+    auto it = claims.find("exp");
+    if (it == claims.end() || !it->is_number()) return std::nullopt;
+    return it->template get<double>();
+}
+
+} // namespace zavoro

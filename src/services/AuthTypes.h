@@ -1,0 +1,70 @@
+#pragma once
+// The records of a sign-in against the hosted backend: the user, the session and the
+// sign-in state changes, with their JSON forms (the backend's, which is also how the
+// session is kept in the keyring).
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace zavoro {
+
+struct AuthUser {
+    QString id;
+    QString email;
+    nlohmann::json userMetadata = nlohmann::json::object(); // names to JSON values
+
+    bool operator==(const AuthUser&) const = default;
+};
+
+struct AuthSession {
+    QString accessToken;
+    QString refreshToken;
+    double expiresAt = 0; // seconds since 1970
+    AuthUser user;
+
+    bool operator==(const AuthSession&) const = default;
+};
+
+enum class AuthChangeEvent {
+    initialSession,
+    signedIn,
+    signedOut,
+    tokenRefreshed,
+    userUpdated,
+    userDeleted,
+    passwordRecovery,
+    mfaChallengeVerified,
+};
+// The auth protocol's name: "INITIAL_SESSION", "SIGNED_IN", ...
+QString rawValue(AuthChangeEvent event);
+
+struct AuthError {
+    enum class Kind {
+        notConfigured,   // no usable backend address
+        network,         // no answer, or a server failure (5xx)
+        rejected,        // the backend refused the tokens, code or request (4xx)
+        invalidResponse, // an answer we cannot read
+        noSession,       // nothing stored
+    };
+    Kind kind = Kind::network;
+    QString message; // never holds a token or an address with one
+    int status = 0;  // the HTTP status, when there was an answer
+};
+
+// The backend's user object: "id" and "email" strings (the e-mail may be missing) and the
+// "user_metadata" object. Throws json::DecodeError.
+AuthUser userFromJson(const nlohmann::json& j);
+nlohmann::json toJson(const AuthUser& user);
+// A session object: "access_token", "refresh_token", "user", and the expiry as
+// "expires_at" or, failing that, "expires_in" seconds from `now`. Throws json::DecodeError.
+AuthSession sessionFromJson(const nlohmann::json& j, double now);
+nlohmann::json toJson(const AuthSession& session);
+
+// The "exp" claim of a JSON web token, read without checking its signature (the backend
+// checks the token when it is used); none when the token has no readable claim.
+std::optional<double> tokenExpiry(const QString& accessToken);
+
+} // namespace zavoro
