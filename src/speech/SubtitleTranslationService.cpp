@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/JsonCoding.h"
+#include "services/AuthService.h"
 #include "services/SecureAddress.h"
 #include "speech/TranscriptionService.h"
 
@@ -91,6 +92,13 @@ std::optional<QString> optionalText(const nlohmann::json& object, const char* ca
 }
 
 } // namespace
+
+AccessTokenProvider accessTokenOf(const AuthService& auth) {
+    return [&auth]() -> std::optional<QString> {
+        if (!auth.session()) return std::nullopt;
+        return auth.session()->accessToken;
+    };
+}
 
 SubtitleTranslationService::SubtitleTranslationService(TranscriptionService& transcription, AccessTokenProvider token,
                                                        QString apiBaseUrl, QObject* parent)

@@ -22,6 +22,10 @@
 
 class QNetworkAccessManager;
 
+namespace zavoro {
+class AuthService;
+}
+
 namespace zavoro::speech {
 
 class TranscriptionService;
@@ -29,6 +33,9 @@ class TranscriptionService;
 // The signed-in session's access token, or none while nobody is signed in. The sign-in
 // service provides it; it is asked once per translation, before any work.
 using AccessTokenProvider = std::function<std::optional<QString>()>;
+
+// The access token of the sign-in service's current session; `auth` must outlive it.
+AccessTokenProvider accessTokenOf(const AuthService& auth);
 
 struct TranslatedSubtitles {
     QString srt;                // the translated SRT document as the service sent it
