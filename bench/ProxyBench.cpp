@@ -4,28 +4,19 @@
 //
 //   bench_proxy [seconds]     (default 30)
 
+#include "BenchSupport.h"
 #include "capture/VideoWriterConfiguration.h"
 #include "media/ProxyVideoGenerator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 using namespace zavoro;
 
-namespace {
-
-bool runFfmpeg(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
+using bench::runFfmpeg;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
