@@ -111,15 +111,20 @@ TEST(ProxyVideoGenerator, FitsTurnsAndEncodesWithAudio) {
     EXPECT_TRUE(test::isRed(proxy->image.pixelColor(85, 80)) != test::isRed(proxy->image.pixelColor(10, 80)));
 }
 
-TEST(ProxyVideoGenerator, AStretchKeepsItsSourceTimes) {
+TEST(ProxyVideoGenerator, AStretchKeepsItsSourceTimesAndTheColourTags) {
     QTemporaryDir dir;
     const QString source = lavfi(dir, "long.mp4", "testsrc=size=160x120:rate=10", true, "8");
     ASSERT_FALSE(source.isEmpty());
     ProxyRequest r = request(source, dir.filePath("stretch.mp4"), {160, 120});
     r.timeRange = av::MediaTimeRange{av::MediaTime(3000, 600), av::MediaTime(1200, 600)};
-    ASSERT_TRUE(ProxyVideoGenerator::generateNow(r));
+    r.colorMode = VideoColorMode::hdr;
+    auto job = ProxyVideoGenerator::shared().generateProxyWithProcessing(r);
+    job.waitForFinished();
+    ASSERT_TRUE(job.result());
     const QJsonObject probe = test::ffprobe(r.output);
     const QJsonObject v = test::probeStream(probe, "video"), a = test::probeStream(probe, "audio");
+    EXPECT_EQ(v.value("color_transfer").toString(), "arib-std-b67");
+    EXPECT_EQ(v.value("color_primaries").toString(), "bt2020");
     EXPECT_NEAR(v.value("start_time").toString().toDouble(), 5.0, 0.11);
     EXPECT_NEAR(a.value("start_time").toString().toDouble(), 5.0, 0.11);
     EXPECT_NEAR(v.value("nb_read_packets").toString().toInt(), 20, 1);
@@ -147,6 +152,16 @@ TEST(ProxyVideoGenerator, FailuresAndCancellationLeaveNothing) {
     // Without audio the proxy is video only, and still made.
     ASSERT_TRUE(ProxyVideoGenerator::generateNow(request(source, dir.filePath("silent.mp4"), {160, 120})));
     EXPECT_TRUE(test::probeStream(test::ffprobe(dir.filePath("silent.mp4")), "audio").isEmpty());
+
+    // Every filter on: the full-size pictures go through the pass and are then fitted.
+    ProxyRequest enhanced = request(source, dir.filePath("enhanced.mp4"), {320, 180});
+    ProxyProcessingOptions& o = enhanced.options;
+    o.stabilizationEnabled = o.denoiseEnabled = o.autoEnhanceEnabled = o.lensCorrectionEnabled = o.sharpenEnabled = true;
+    o.stabilizationStrength = o.denoiseStrength = o.autoEnhanceStrength = o.lensCorrectionStrength = o.sharpenStrength = 0.5;
+    ASSERT_TRUE(ProxyVideoGenerator::generateNow(enhanced));
+    const QJsonObject v = test::probeStream(test::ffprobe(enhanced.output), "video");
+    EXPECT_EQ(v.value("width").toInt(), 320);
+    EXPECT_EQ(v.value("nb_read_packets").toString().toInt(), 10);
 }
 
 TEST(ProxyFrameProcessor, FittingAndEnhancedFirstFrame) {
