@@ -18,7 +18,8 @@ std::array<std::uint8_t, 256> toneCurve(double shadow, double highlight) {
     const double lift = 2 * shadow, hold = 2 * (1 - highlight);
     for (int i = 0; i < 256; ++i) {
         const double v = i / 255.0;
-        const double out = v + lift * v * (1 - v) * (1 - v) - hold * v * v * (1 - v);
+        double out = v + lift * v * (1 - v) * (1 - v) - hold * v * v * (1 - v);
+        if (std::isnan(out)) out = v;
         lut[size_t(i)] = static_cast<std::uint8_t>(std::lround(std::clamp(out, 0.0, 1.0) * 255));
     }
     return lut;
@@ -57,6 +58,8 @@ QImage correctLensDistortion(const QImage& image, double strength, vision::Pinch
 
 QImage enhanceFrameColors(const QImage& image, double strength, vision::BandPool& pool) {
     if (!finite(strength) || image.isNull() || image.depth() != 32) return image;
+    // Past this every colour saturates or greys out: larger strengths change nothing more.
+    strength = std::clamp(strength, -1e6, 1e6);
     const double amount = 1.5 * strength;
     const auto lut = toneCurve(0.5 * strength, 1 - 0.3 * strength);
     QImage out(image.size(), image.format());
@@ -75,7 +78,8 @@ QImage enhanceFrameColors(const QImage& image, double strength, vision::BandPool
                 const double luma = 0.2126 * cr + 0.7152 * cg + 0.0722 * cb;
                 const double gain = std::max(0.0, 1 + amount * (1 - sat));
                 auto channel = [&](double c) {
-                    const double v = std::clamp(luma + (c - luma) * gain, 0.0, 1.0);
+                    const double mixed = luma + (c - luma) * gain;
+                    const double v = std::isnan(mixed) ? luma : std::clamp(mixed, 0.0, 1.0);
                     return lut[size_t(std::lround(v * 255))];
                 };
                 d[r] = channel(cr);

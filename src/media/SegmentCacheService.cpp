@@ -74,7 +74,8 @@ QFuture<bool> SegmentCacheService::cachedSegmentURL(const Project& project, bool
 bool SegmentCacheService::cachedSegmentNow(const QString& folder, bool camera, std::int64_t index,
                                            const QString& source, VideoColorMode colorMode,
                                            const std::shared_ptr<const ProxyCancellationToken>& token) {
-    if (index < 0) return false;
+    // Segment n starts at 10 n s in 1/600 s units, which must fit in 64 bits.
+    if (index < 0 || index > std::numeric_limits<std::int64_t>::max() / 6000 - 1) return false;
     const QString segment = folder + QLatin1Char('/') + segmentFileName(camera, index);
     if (exists(segment)) {
         touchFile(segment);

@@ -1,16 +1,21 @@
 // The per-frame enhancements: registration sign and clamps, stabilisation margins and
-// state handling, and every filter neutral at 0 and growing with its strength.
+// state handling, every filter neutral at 0 and growing with its strength; the processor.
 
 #include "media/EnhancementFilters.h"
+#include "media/EnhancementProcessor.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 using namespace zavoro;
 
@@ -180,6 +185,11 @@ TEST(EnhancementFilters, NeutralAtZeroAndGrowingWithStrength) {
         }
         for (double bad : {double(NAN), double(INFINITY)})
             EXPECT_EQ(f.run(bad).constBits(), img.constBits()) << f.name;
+        for (double huge : {1e300, -1e300, 1e6}) {
+            const QImage out = f.run(huge);
+            EXPECT_EQ(out.size(), img.size()) << f.name << " at " << huge;
+            EXPECT_EQ(out, f.run(huge)) << f.name << " at " << huge; // defined, so repeatable
+        }
     }
 }
 
@@ -194,4 +204,26 @@ TEST(EnhancementFilters, BandsJoinWithoutSeams) {
     EXPECT_EQ(stabilizeFrame(img, s, 1, one), stabilizeFrame(img, s, 1, four));
     vision::PinchRemap a, b;
     EXPECT_EQ(correctLensDistortion(img, 1, a, one), correctLensDistortion(img, 1, b, four));
+}
+
+TEST(EnhancementProcessor, PublishesChangesAndIsReleasedOnItsOwnThread) {
+    auto processor = EnhancementProcessor::create(ColorCorrectionEngine::create(pool()));
+    ASSERT_TRUE(processor->colorEngine());
+    EXPECT_EQ(&processor->colorEngine()->context(), &pool());
+    int changes = 0;
+    QObject::connect(processor.get(), &EnhancementProcessor::settingsChanged, [&] { ++changes; });
+    timeline::EnhancementSettings s;
+    s.grainSize = 2;
+    processor->setSettings(s);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(processor->settings(), s);
+
+    // The last reference dropped on a worker: the object goes on the GUI thread.
+    QPointer<EnhancementProcessor> watch(processor.get());
+    std::thread([p = std::move(processor)]() mutable { p.reset(); }).join();
+    EXPECT_FALSE(watch.isNull());
+    EXPECT_TRUE(test::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop would
+        return watch.isNull();
+    }));
 }

@@ -55,6 +55,7 @@ QImage gaussianBlur(const QImage& image, double sigma, BandPool& pool) {
 
 QImage unsharpMask(const QImage& image, double sigma, double amount, BandPool& pool) {
     if (!usable(image) || !std::isfinite(amount) || amount == 0) return image;
+    amount = std::clamp(amount, -1000.0, 1000.0); // beyond this every pixel saturates anyway
     const QImage blurred = gaussianBlur(image, sigma, pool);
     if (blurred.constBits() == image.constBits()) return image;
     QImage out = blankLike(image);
@@ -119,9 +120,11 @@ QImage PinchRemap::apply(const QImage& image, double scale, double radius, doubl
                     const double qx = (x - cx) / zoom, qy = (y - cy) / zoom;
                     const double d = std::hypot(qx, qy);
                     const double f = d > 0 && d < radius ? std::pow(d / radius, -scale) : 1.0;
-                    // Kept just outside the picture at most: edge pixels repeat from there.
-                    rx[x] = static_cast<float>(std::clamp(cx + qx * f, -1.0, double(w)));
-                    ry[x] = static_cast<float>(std::clamp(cy + qy * f, -1.0, double(h)));
+                    // Kept just outside the picture at most (edge pixels repeat from there); a
+                    // point the formula cannot place reads the centre.
+                    const double sx = cx + qx * f, sy = cy + qy * f;
+                    rx[x] = static_cast<float>(std::isfinite(sx) ? std::clamp(sx, -1.0, double(w)) : cx);
+                    ry[x] = static_cast<float>(std::isfinite(sy) ? std::clamp(sy, -1.0, double(h)) : cy);
                 }
             }
         });
