@@ -4,8 +4,27 @@
 
 namespace zavoro::vision {
 
+namespace {
+thread_local bool insideBand = false;
+thread_local int threadIndex = 0;
+
+// Marks the thread as running a band for the band's lifetime.
+struct BandScope {
+    BandScope() { insideBand = true; }
+    ~BandScope() { insideBand = false; }
+};
+} // namespace
+
+int BandPool::currentThreadIndex() {
+    return threadIndex;
+}
+
 BandPool::BandPool(int threads) : threads_(std::max(1, threads)) {
-    for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 1; i < threads_; ++i)
+        workers_.emplace_back([this, i] {
+            threadIndex = i;
+            work();
+        });
 }
 
 BandPool::~BandPool() {
@@ -31,7 +50,10 @@ void BandPool::runBands() {
         const int begin = rows_ * index / bands_;
         const int end = rows_ * (index + 1) / bands_;
         lock.unlock();
-        (*job)(begin, end);
+        {
+            const BandScope scope;
+            (*job)(begin, end);
+        }
         lock.lock();
         if (++doneBands_ == bands_) finished_.notify_all();
     }
@@ -53,7 +75,7 @@ void BandPool::work() {
 void BandPool::run(int rows, const std::function<void(int, int)>& band) {
     if (rows <= 0) return;
     const int bands = std::min(threads_, rows);
-    if (bands == 1) {
+    if (bands == 1 || insideBand) {
         band(0, rows);
         return;
     }

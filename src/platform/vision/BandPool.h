@@ -1,7 +1,8 @@
 #pragma once
 // One pool of threads for band-parallel picture work: a picture's rows are cut into bands
 // and the bands run at once on the pool's threads and the calling thread. Jobs of several
-// callers run one after another; a band must not start another job on the same pool.
+// callers run one after another; a job started from inside a band runs on that band's
+// thread alone. OpenCV's own parallel loops run on the shared pool too.
 
 #include <condition_variable>
 #include <functional>
@@ -23,6 +24,8 @@ public:
     static BandPool& shared();
 
     int threadCount() const { return threads_; }
+    // The index of the calling thread among those running a job's bands (0: the caller).
+    static int currentThreadIndex();
 
     // Runs `band(begin, end)` over consecutive row ranges covering 0 … rows, at most one
     // band per thread, and returns when every band has finished.

@@ -1,6 +1,7 @@
 // The face detector backed by OpenCV's frontal-face Haar cascade.
 
 #include "platform/vision/FaceDetector.h"
+#include "platform/vision/OpenCvPool.h"
 
 #include <QFileInfo>
 
@@ -23,11 +24,12 @@ public:
                                 : picture.convertToFormat(QImage::Format_RGBA8888);
         const cv::Mat view(rgba.height(), rgba.width(), CV_8UC4, const_cast<uchar*>(rgba.constBits()),
                            static_cast<size_t>(rgba.bytesPerLine()));
+        detail::shareBandPoolWithOpenCv();
         cv::Mat grey;
         cv::cvtColor(view, grey, cv::COLOR_RGBA2GRAY);
         cv::equalizeHist(grey, grey);
         std::vector<cv::Rect> faces;
-        cascade_.detectMultiScale(grey, faces, 1.1, 4, 0, cv::Size(24, 24));
+        cascade_.detectMultiScale(grey, faces, 1.2, 4, 0, cv::Size(32, 32));
         const double w = rgba.width(), h = rgba.height();
         for (const cv::Rect& r : faces) out.emplace_back(r.x / w, r.y / h, r.width / w, r.height / h);
         return out;
@@ -44,6 +46,7 @@ Expected<std::unique_ptr<FaceDetector>, QString> FaceDetector::open(const QStrin
     const QString model = folder + QStringLiteral("/haarcascades/haarcascade_frontalface_default.xml");
     if (!QFileInfo(model).isFile()) return unexpected(QStringLiteral("The face model is not installed."));
     cv::CascadeClassifier cascade;
+    detail::shareBandPoolWithOpenCv();
     bool loaded = false;
     try {
         loaded = cascade.load(model.toStdString());

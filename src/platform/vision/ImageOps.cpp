@@ -1,21 +1,16 @@
 #include "platform/vision/ImageOps.h"
 
+#include "platform/vision/OpenCvPool.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace zavoro::vision {
 
 namespace {
-
-// Our pool does the splitting; OpenCV's own threads would only compete with it.
-void keepOpenCvSerial() {
-    static std::once_flag once;
-    std::call_once(once, [] { cv::setNumThreads(1); });
-}
 
 bool usable(const QImage& image) {
     return !image.isNull() && image.depth() == 32;
@@ -34,7 +29,7 @@ QImage blankLike(const QImage& image) {
 
 QImage gaussianBlur(const QImage& image, double sigma, BandPool& pool) {
     if (!usable(image) || !std::isfinite(sigma) || sigma <= 0) return image;
-    keepOpenCvSerial();
+    detail::shareBandPoolWithOpenCv();
     sigma = std::min(sigma, 100.0);
     const int k = 2 * static_cast<int>(std::ceil(3 * sigma)) + 1;
     QImage out = blankLike(image);
@@ -72,7 +67,7 @@ QImage warpAffine(const QImage& image, const InverseAffine& m, BandPool& pool) {
     if (!usable(image)) return image;
     for (double v : {m.a11, m.a12, m.a21, m.a22, m.b1, m.b2})
         if (!std::isfinite(v) || std::abs(v) > 1e6) return image;
-    keepOpenCvSerial();
+    detail::shareBandPoolWithOpenCv();
     QImage out = blankLike(image);
     const cv::Mat src = view(image);
     cv::Mat dst = view(out);
@@ -101,7 +96,7 @@ QImage PinchRemap::apply(const QImage& image, double scale, double radius, doubl
     if (!usable(image) || !std::isfinite(scale) || !std::isfinite(radius) || !std::isfinite(zoom) ||
         radius <= 0 || zoom <= 0)
         return image;
-    keepOpenCvSerial();
+    detail::shareBandPoolWithOpenCv();
     const int w = image.width(), h = image.height();
     if (!maps_ || maps_->size != image.size() || maps_->scale != scale || maps_->radius != radius ||
         maps_->zoom != zoom) {
@@ -145,7 +140,7 @@ QImage PinchRemap::apply(const QImage& image, double scale, double radius, doubl
 
 GreyFrame greyFrame(const QImage& image, int maxWidth) {
     if (!usable(image) || maxWidth <= 0) return {};
-    keepOpenCvSerial();
+    detail::shareBandPoolWithOpenCv();
     const int factor = std::max(1, (image.width() + maxWidth - 1) / maxWidth);
     const int w = std::max(1, image.width() / factor), h = std::max(1, image.height() / factor);
     cv::Mat small, grey;
@@ -165,7 +160,7 @@ std::optional<QPointF> measureShift(const GreyFrame& current, const GreyFrame& p
     if (current.isNull() || previous.isNull() || current.width != previous.width ||
         current.height != previous.height || current.width < 8 || current.height < 8)
         return std::nullopt;
-    keepOpenCvSerial();
+    detail::shareBandPoolWithOpenCv();
     const cv::Mat cur(current.height, current.width, CV_32FC1, const_cast<float*>(current.pixels.data()));
     const cv::Mat prev(previous.height, previous.width, CV_32FC1, const_cast<float*>(previous.pixels.data()));
     thread_local cv::Mat window;
