@@ -17,7 +17,7 @@ class FaceDetector {
 public:
     virtual ~FaceDetector() = default;
     // The faces of an upright picture as rectangles normalised to 0 … 1, origin at the
-    // top-left corner, in the detector's order.
+    // top-left corner, in the detector's order; none for a picture it cannot work on.
     virtual std::vector<QRectF> detect(const QImage& picture) = 0;
 
     // The default detector; the error says what could not be loaded. `modelFolder` empty:

@@ -25,11 +25,15 @@ public:
         const cv::Mat view(rgba.height(), rgba.width(), CV_8UC4, const_cast<uchar*>(rgba.constBits()),
                            static_cast<size_t>(rgba.bytesPerLine()));
         detail::shareBandPoolWithOpenCv();
-        cv::Mat grey;
-        cv::cvtColor(view, grey, cv::COLOR_RGBA2GRAY);
-        cv::equalizeHist(grey, grey);
         std::vector<cv::Rect> faces;
-        cascade_.detectMultiScale(grey, faces, 1.2, 4, 0, cv::Size(32, 32));
+        try {
+            cv::Mat grey;
+            cv::cvtColor(view, grey, cv::COLOR_RGBA2GRAY);
+            cv::equalizeHist(grey, grey);
+            cascade_.detectMultiScale(grey, faces, 1.2, 4, 0, cv::Size(32, 32));
+        } catch (const cv::Exception&) {
+            return out; // a picture the detector cannot take has no faces it can report
+        }
         const double w = rgba.width(), h = rgba.height();
         for (const cv::Rect& r : faces) out.emplace_back(r.x / w, r.y / h, r.width / w, r.height / h);
         return out;
