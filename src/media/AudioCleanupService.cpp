@@ -1,6 +1,7 @@
 #include "media/AudioCleanupService.h"
 
 #include "core/Files.h"
+#include "core/RawValue.h"
 #include "platform/av/AudioReader.h"
 #include "platform/av/MediaWriter.h"
 
@@ -66,13 +67,10 @@ void convertChannels(const float* in, int frames, int c, AudioChannelMode mode, 
 } // namespace
 
 std::optional<AudioChannelMode> audioChannelModeFromRaw(const QString& raw) {
-    if (raw == QLatin1String("source")) return AudioChannelMode::source;
-    if (raw == QLatin1String("mono")) return AudioChannelMode::mono;
-    if (raw == QLatin1String("stereo")) return AudioChannelMode::stereo;
-    return std::nullopt;
+    return enumFromRawValue(kAllAudioChannelModes, raw);
 }
 
-QString toRaw(AudioChannelMode mode) {
+QString rawValue(AudioChannelMode mode) {
     switch (mode) {
     case AudioChannelMode::mono:
         return QStringLiteral("mono");
@@ -102,7 +100,7 @@ bool AudioCleanupService::needsProcessing(const CleanupRequest& r) {
 QString AudioCleanupService::requestKey(const CleanupRequest& r) {
     const QString path = QDir::cleanPath(QFileInfo(r.source).absoluteFilePath());
     return r.keyPrefix + QStringLiteral("|v2|") + path + QStringLiteral("|e") + QString::number(permille(r.echoReduction)) +
-           QStringLiteral("|n") + QString::number(permille(r.noiseReduction)) + QStringLiteral("|c") + toRaw(r.mode) +
+           QStringLiteral("|n") + QString::number(permille(r.noiseReduction)) + QStringLiteral("|c") + rawValue(r.mode) +
            (r.enabled ? QStringLiteral("|on") : QStringLiteral("|off"));
 }
 

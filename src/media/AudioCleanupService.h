@@ -15,6 +15,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <array>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -22,8 +23,11 @@
 namespace zavoro {
 
 enum class AudioChannelMode { source, mono, stereo };
+inline constexpr std::array kAllAudioChannelModes{AudioChannelMode::source, AudioChannelMode::mono,
+                                                  AudioChannelMode::stereo};
+// "source", "mono", "stereo"; the reader matches exactly.
+QString rawValue(AudioChannelMode mode);
 std::optional<AudioChannelMode> audioChannelModeFromRaw(const QString& raw);
-QString toRaw(AudioChannelMode mode);
 
 using CleanupResult = Expected<QString, AnalysisError>;
 
