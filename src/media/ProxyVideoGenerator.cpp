@@ -27,14 +27,18 @@ bool cancelled(const ProxyRequest& r) {
 // The job's thread runs at the throttle's priority and gets its own back afterwards.
 class ScopedPriority {
 public:
-    explicit ScopedPriority(QThread::Priority p) : old_(QThread::currentThread()->priority()) {
-        if (p != QThread::InheritPriority) QThread::currentThread()->setPriority(p);
+    explicit ScopedPriority(QThread::Priority p)
+        : changed_(p != QThread::InheritPriority), old_(QThread::currentThread()->priority()) {
+        if (changed_) QThread::currentThread()->setPriority(p);
     }
     ~ScopedPriority() {
-        if (old_ != QThread::InheritPriority) QThread::currentThread()->setPriority(old_);
+        // A thread that never set its own priority runs at the normal one.
+        if (changed_)
+            QThread::currentThread()->setPriority(old_ == QThread::InheritPriority ? QThread::NormalPriority : old_);
     }
 
 private:
+    bool changed_;
     QThread::Priority old_;
 };
 
@@ -134,7 +138,7 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
     const int width = side(r.proxySize.width()), height = side(r.proxySize.height());
     if (width == 0 || height == 0) return false;
 
-    // The decoder and its picture size, which depends on the source's size and turn.
+    // The decoder's picture size depends on the source's size and turn.
     const auto info = av::probeMedia(r.source);
     if (!info) return false;
     const av::StreamInfo* video = info->firstVideo();
@@ -146,7 +150,8 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
     if (r.timeRange) (*decoder)->seek(r.timeRange->start);
 
     const VideoWriterConfiguration config{width, height, kProxyFps, VideoCodecType::h264(),
-                                          proxyBitrate(kProxyFps, width, height), true, r.colorMode};
+                                          proxyBitrate(kProxyFps, r.proxySize.width(), r.proxySize.height()),
+                                          true, r.colorMode};
     auto videoSettings = encoderSettings(config.videoSettings(false));
     if (!videoSettings) return false;
     AudioPump audio(r.source, r.timeRange);
