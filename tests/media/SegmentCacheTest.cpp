@@ -3,6 +3,8 @@
 
 #include "media/SegmentCacheService.h"
 #include "platform/av/AvFixtures.h"
+#include "project/Project.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,4 +135,17 @@ TEST(SegmentCache, TrimsTheLeastRecentlyUsedSegmentsOnly) {
     ASSERT_TRUE(QFile::link(real, linked));
     Cache::enforceSizeLimit(linked, 0);
     EXPECT_TRUE(QFileInfo::exists(real + "/main_000001.mp4"));
+}
+
+TEST(SegmentCache, AProjectsCacheLivesInItsFolder) {
+    test::ScopedXdgHome home;
+    Project project(QStringLiteral("Rec"), 1, QStringLiteral("Screen"), 1920, 1080, 30, false, QStringLiteral("Vuzev Adaz"));
+    const QString cache = Cache::cacheDirectory(project);
+    EXPECT_EQ(cache, project.folder() + "/cache");
+    EXPECT_TRUE(project.folder().endsWith(project.id().toString(QUuid::WithoutBraces).toUpper()));
+    EXPECT_TRUE(QFileInfo(cache).isDir());
+    // A missing source answers no through the asynchronous call as well.
+    auto answer = Cache::shared().cachedSegmentURL(project, true, 0, home.path() + "/none.mov", VideoColorMode::sdr);
+    answer.waitForFinished();
+    EXPECT_FALSE(answer.result());
 }
