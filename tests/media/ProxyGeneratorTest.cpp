@@ -90,7 +90,7 @@ TEST(ProxyVideoGenerator, FitsTurnsAndEncodesWithAudio) {
     EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 1.5, 0.1);
     const auto frame = grabFrame(out, 0.5, false, {});
     ASSERT_TRUE(frame);
-    for (int x : {0, 100, 750, 846}) EXPECT_LT(qGray(frame->image.pixel(x, 240)), 30) << x;
+    for (int x : {0, 100, 750, 853}) EXPECT_LT(qGray(frame->image.pixel(x, 240)), 30) << x;
     for (int x : {112, 427, 741}) EXPECT_GT(qGray(frame->image.pixel(x, 240)), 220) << x;
 
     // A picture stored turned a quarter comes out upright, filling a frame of its shape.
