@@ -61,6 +61,19 @@ MaskPtr ellipseMask(QSize size, QRectF rect, double softEdge) {
     return m;
 }
 
+MaskPtr radialMask(QSize size, QPointF center, double radius) {
+    auto m = blank(size);
+    if (!(radius > 0)) return m;
+    for (int y = 0; y < m->height; ++y) {
+        std::uint8_t* row = m->row(y);
+        for (int x = 0; x < m->width; ++x) {
+            const double d = std::hypot(x + 0.5 - center.x(), y + 0.5 - center.y());
+            row[x] = std::uint8_t(std::lround(std::clamp(1.0 - d / radius, 0.0, 1.0) * 255.0));
+        }
+    }
+    return m;
+}
+
 int shadowPadding(double sigma) {
     return sigma > 0 && std::isfinite(sigma) ? int(std::ceil(3.0 * std::min(sigma, 1000.0))) + 1 : 0;
 }

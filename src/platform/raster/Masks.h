@@ -25,6 +25,8 @@ using MaskPtr = std::shared_ptr<const Mask>;
 MaskPtr roundedRectMask(QSize size, QRectF rect, double radius, double feather = 1.0);
 // The ellipse inscribed in `rect` (a circle when square), with a soft edge of `softEdge` pixels.
 MaskPtr ellipseMask(QSize size, QRectF rect, double softEdge = 1.0);
+// A radial ramp: full at `center`, falling linearly to nothing at `radius`.
+MaskPtr radialMask(QSize size, QPointF center, double radius);
 // A rounded rectangle of `rectSize` blurred by `sigma`, on a mask padded by 3σ on every side
 // (so the shadow's rectangle starts at (pad, pad), pad = shadowPadding(sigma)).
 MaskPtr shadowMask(QSize rectSize, double radius, double sigma);
