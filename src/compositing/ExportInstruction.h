@@ -12,6 +12,7 @@
 #include "timeline/EditorClip.h"
 #include "timeline/TransformSettings.h"
 
+#include <QPointF>
 #include <QSizeF>
 #include <QUrl>
 
