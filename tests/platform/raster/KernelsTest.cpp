@@ -1,4 +1,4 @@
-#include "RasterGolden.h"
+#include "support/GoldenImages.h"
 #include "platform/raster/Blend.h"
 #include "platform/raster/Effects.h"
 #include "platform/raster/Gaussian.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Golden images for the raster tests: small PNGs under tests/platform/raster/golden/,
+// Golden images: small PNGs in the golden/ folder beside a test (ZAVORO_GOLDEN_DIR),
 // compared with a per-channel tolerance. With ZAVORO_UPDATE_GOLDEN=1 a missing or
 // different golden image is (re)written instead, to be reviewed and committed.
 
