@@ -3,7 +3,9 @@
 #include "platform/raster/PixelMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace zavoro::raster {
 
@@ -32,6 +34,18 @@ template <class P> void fillOver(Frame<P>& dst, QRect rect, Rgba color, BandPool
 }
 
 namespace {
+// The next index at or after x whose coverage is not zero (8 bytes at a time).
+inline int nextCovered(const std::uint8_t* m, int x, int n) {
+    while (x + 8 <= n) {
+        std::uint64_t w;
+        std::memcpy(&w, m + x, 8);
+        if (w) break;
+        x += 8;
+    }
+    while (x < n && !m[x]) ++x;
+    return x;
+}
+
 // The part of the source placed at `at` that falls inside dst and the clip, in dst coordinates.
 template <class P> QRect placed(const Frame<P>& dst, int w, int h, QPoint at, QRect clip) {
     QRect r(at, QSize(w, h));
@@ -67,8 +81,20 @@ void overMasked(Frame<P>& dst, const Frame<P>& src, QPoint at, const Mask& mask,
             auto* d = dst.row(y) + r.left() * 4;
             const auto* s = src.row(y - at.y()) + (r.left() - at.x()) * 4;
             const std::uint8_t* m = mask.row(y - at.y()) + (r.left() - at.x());
-            for (int x = 0; x < r.width(); ++x, d += 4, s += 4)
-                if (m[x]) blendOver<P>(d, s, mulChannel<P>(k, coverageToChannel<P>(m[x])));
+            const int n = r.width();
+            for (int x = nextCovered(m, 0, n); x < n; x = nextCovered(m, x, n)) {
+                // a span of opaque, fully covered pixels: the source replaces dst
+                int j = x;
+                if (k == P::maxValue)
+                    while (j < n && m[j] == 255 && s[j * 4 + 3] == P::maxValue) ++j;
+                if (j > x) {
+                    std::copy_n(s + x * 4, (j - x) * 4, d + x * 4);
+                    x = j;
+                    continue;
+                }
+                blendOver<P>(d + x * 4, s + x * 4, mulChannel<P>(k, coverageToChannel<P>(m[x])));
+                ++x;
+            }
         }
     });
 }
@@ -92,16 +118,49 @@ void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double o
                 BandPool& pool) {
     const QRect r = placed(dst, mask.width, mask.height, at, clip);
     if (r.isEmpty()) return;
+    using C = typename P::Channel;
     const auto px = premultiplied<P>(color);
     const int k = unitToChannel<P>(opacity);
+    // The colour at each coverage, premultiplied, with its inverse alpha.
+    struct Entry {
+        std::array<C, 4> c;
+        int inv;
+    };
+    std::array<Entry, 256> lut;
+    for (int m = 0; m < 256; ++m) {
+        const int f = mulChannel<P>(k, coverageToChannel<P>(std::uint8_t(m)));
+        Entry& e = lut[std::size_t(m)];
+        for (int c = 0; c < 4; ++c) e.c[std::size_t(c)] = C(mulChannel<P>(px[std::size_t(c)], f));
+        e.inv = P::maxValue - e.c[3];
+    }
     pool.run(r.height(), [&](int y0, int y1) {
         for (int y = r.top() + y0; y < r.top() + y1; ++y) {
             auto* d = dst.row(y) + r.left() * 4;
             const std::uint8_t* m = mask.row(y - at.y()) + (r.left() - at.x());
-            for (int x = 0; x < r.width(); ++x, d += 4)
-                if (m[x]) blendOver<P>(d, px.data(), mulChannel<P>(k, coverageToChannel<P>(m[x])));
+            const int n = r.width();
+            for (int x = nextCovered(m, 0, n); x < n; x = nextCovered(m, x, n)) {
+                for (; x < n && m[x]; ++x) {
+                    const Entry& e = lut[m[x]];
+                    auto* dp = d + x * 4;
+                    for (int c = 0; c < 4; ++c) dp[c] = C(e.c[std::size_t(c)] + mulChannel<P>(dp[c], e.inv));
+                }
+            }
         }
     });
+}
+
+template <class P>
+void fillMaskedAround(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double opacity, QRect hole,
+                      BandPool& pool) {
+    const QRect all(at, QSize(mask.width, mask.height));
+    hole &= all;
+    if (hole.isEmpty()) return fillMasked(dst, mask, at, color, opacity, QRect(), pool);
+    const QRect strips[] = {QRect(QPoint(all.left(), all.top()), QPoint(all.right(), hole.top() - 1)),
+                            QRect(QPoint(all.left(), hole.bottom() + 1), QPoint(all.right(), all.bottom())),
+                            QRect(QPoint(all.left(), hole.top()), QPoint(hole.left() - 1, hole.bottom())),
+                            QRect(QPoint(hole.right() + 1, hole.top()), QPoint(all.right(), hole.bottom()))};
+    for (const QRect& s : strips)
+        if (!s.isEmpty()) fillMasked(dst, mask, at, color, opacity, s, pool);
 }
 
 #define ZAVORO_BLEND_INSTANCES(P)                                                                           \
@@ -110,7 +169,8 @@ void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double o
     template void over<P>(Frame<P>&, const Frame<P>&, QPoint, double, QRect, BandPool&);                    \
     template void overMasked<P>(Frame<P>&, const Frame<P>&, QPoint, const Mask&, double, QRect, BandPool&); \
     template void lerpMasked<P>(Frame<P>&, const Frame<P>&, QPoint, const Mask&, QRect, BandPool&);         \
-    template void fillMasked<P>(Frame<P>&, const Mask&, QPoint, Rgba, double, QRect, BandPool&);
+    template void fillMasked<P>(Frame<P>&, const Mask&, QPoint, Rgba, double, QRect, BandPool&);             \
+    template void fillMaskedAround<P>(Frame<P>&, const Mask&, QPoint, Rgba, double, QRect, BandPool&);
 ZAVORO_BLEND_INSTANCES(Bgra8)
 ZAVORO_BLEND_INSTANCES(Rgba16)
 #undef ZAVORO_BLEND_INSTANCES

@@ -39,4 +39,10 @@ template <class P>
 void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double opacity = 1.0,
                 QRect clip = QRect(), BandPool& pool = BandPool::shared());
 
+// fillMasked everywhere but `hole` (dst coordinates): a shadow under an opaque picture
+// that will cover its middle anyway.
+template <class P>
+void fillMaskedAround(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double opacity, QRect hole,
+                      BandPool& pool = BandPool::shared());
+
 } // namespace zavoro::raster

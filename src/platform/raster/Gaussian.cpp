@@ -30,10 +30,18 @@ template <int C> struct Plane {
     std::uint8_t* at(int x, int y) { return px.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * C; }
 };
 
+// (sum + len / 2) / len by a multiplication: exact for every box shorter than 256 samples.
+struct BoxDivider {
+    std::uint64_t recip;
+    int half;
+    explicit BoxDivider(int len) : recip(((std::uint64_t(1) << 32) + std::uint64_t(len) - 1) / std::uint64_t(len)), half(len / 2) {}
+    std::uint8_t operator()(int sum) const { return std::uint8_t((std::uint64_t(sum + half) * recip) >> 32); }
+};
+
 // One box pass of radius r along a line of n samples (stride in samples), edges clamped.
 template <int C>
 void boxLine(const std::uint8_t* in, std::uint8_t* out, int n, std::ptrdiff_t step, int r) {
-    const int len = 2 * r + 1;
+    const BoxDivider div(2 * r + 1);
     int sum[C];
     for (int c = 0; c < C; ++c) {
         int s = 0;
@@ -41,9 +49,30 @@ void boxLine(const std::uint8_t* in, std::uint8_t* out, int n, std::ptrdiff_t st
         sum[c] = s;
     }
     for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < C; ++c) out[i * step + c] = std::uint8_t((sum[c] + len / 2) / len);
+        for (int c = 0; c < C; ++c) out[i * step + c] = div(sum[c]);
         const std::ptrdiff_t add = std::min(i + r + 1, n - 1) * step, sub = std::max(i - r, 0) * step;
         for (int c = 0; c < C; ++c) sum[c] += in[add + c] - in[sub + c];
+    }
+}
+
+// One vertical box pass over columns [x0, x1): row after row, so memory is read in order.
+template <int C>
+void boxColumns(const Plane<C>& in, Plane<C>& out, int x0, int x1, int r, std::vector<int>& sum) {
+    const BoxDivider div(2 * r + 1);
+    const int n = (x1 - x0) * C, h = in.h;
+    const std::size_t rowLen = std::size_t(in.w) * C;
+    auto row = [&](int y) { return in.px.data() + std::size_t(std::clamp(y, 0, h - 1)) * rowLen + std::size_t(x0) * C; };
+    sum.assign(std::size_t(n), 0);
+    for (int i = -r; i <= r; ++i) {
+        const std::uint8_t* p = row(i);
+        for (int k = 0; k < n; ++k) sum[std::size_t(k)] += p[k];
+    }
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* o = out.px.data() + std::size_t(y) * rowLen + std::size_t(x0) * C;
+        for (int k = 0; k < n; ++k) o[k] = div(sum[std::size_t(k)]);
+        const std::uint8_t* add = row(y + r + 1);
+        const std::uint8_t* sub = row(y - r);
+        for (int k = 0; k < n; ++k) sum[std::size_t(k)] += add[k] - sub[k];
     }
 }
 
@@ -60,18 +89,19 @@ template <int C> void blurPlane(Plane<C>& p, const std::array<int, 3>& sizes, Ba
             }
         }
     });
-    // columns: gathered into a contiguous line, three passes, scattered back
+    // columns: three passes, ping-ponging between the plane and a second one
+    Plane<C> other = p;
     pool.run(p.w, [&](int x0, int x1) {
-        std::vector<std::uint8_t> line(std::size_t(p.h) * C), tmp(std::size_t(p.h) * C);
-        for (int x = x0; x < x1; ++x) {
-            for (int y = 0; y < p.h; ++y) std::copy_n(p.at(x, y), C, line.data() + std::size_t(y) * C);
-            for (int s : sizes) {
-                if (s <= 1) continue;
-                boxLine<C>(line.data(), tmp.data(), p.h, C, s / 2);
-                line.swap(tmp);
-            }
-            for (int y = 0; y < p.h; ++y) std::copy_n(line.data() + std::size_t(y) * C, C, p.at(x, y));
+        std::vector<int> sum;
+        Plane<C>* from = &p;
+        Plane<C>* to = &other;
+        for (int s : sizes) {
+            if (s <= 1) continue;
+            boxColumns<C>(*from, *to, x0, x1, s / 2, sum);
+            std::swap(from, to);
         }
+        if (from != &p)
+            for (int y = 0; y < p.h; ++y) std::copy_n(other.at(x0, y), (x1 - x0) * C, p.at(x0, y));
     });
 }
 

@@ -44,6 +44,15 @@ MaskPtr roundedRectMask(QSize size, QRectF rect, double radius, double feather) 
     return m;
 }
 
+MaskPtr roundedRingMask(QSize size, QRectF rect, double radius, double width) {
+    auto outer = std::const_pointer_cast<Mask>(roundedRectMask(size, rect, radius));
+    if (!(width > 0)) return outer;
+    const auto inner = roundedRectMask(size, rect.adjusted(width, width, -width, -width), std::max(radius - width, 0.0));
+    for (std::size_t i = 0; i < outer->data.size(); ++i)
+        outer->data[i] = std::uint8_t(std::max(0, int(outer->data[i]) - int(inner->data[i])));
+    return outer;
+}
+
 MaskPtr ellipseMask(QSize size, QRectF rect, double softEdge) {
     auto m = blank(size);
     rect = rect.normalized();

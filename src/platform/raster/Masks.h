@@ -23,6 +23,8 @@ using MaskPtr = std::shared_ptr<const Mask>;
 // `rect` with corners of `radius` (clamped to half the shorter side), the edge ramping
 // over `feather` pixels (at least one, for antialiasing).
 MaskPtr roundedRectMask(QSize size, QRectF rect, double radius, double feather = 1.0);
+// The band of `width` pixels just inside the edge of a rounded rectangle: a border.
+MaskPtr roundedRingMask(QSize size, QRectF rect, double radius, double width);
 // The ellipse inscribed in `rect` (a circle when square), with a soft edge of `softEdge` pixels.
 MaskPtr ellipseMask(QSize size, QRectF rect, double softEdge = 1.0);
 // A radial ramp: full at `center`, falling linearly to nothing at `radius`.
