@@ -7,6 +7,7 @@
 //
 //   bench_composite_frame [frames]     (default 120)
 
+#include "BenchSupport.h"
 #include "compositing/SyntheticCursor.h"
 #include "compositing/TextLayerRenderer.h"
 #include "platform/av/VideoReader.h"
@@ -19,23 +20,16 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <array>
 #include <cstdio>
 
 using namespace zavoro;
+using zavoro::bench::runFfmpeg;
 using namespace zavoro::raster;
 
 namespace {
-
-bool runFfmpeg(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 bool saveMask(const Mask& m, const QString& path) {
     QImage img(m.width, m.height, QImage::Format_Grayscale8);

@@ -9,28 +9,27 @@
 
 namespace zavoro::raster {
 
-template <class P> void fill(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool) {
+namespace {
+// `op(d, px)` on every pixel of `rect`.
+template <class P, class Op> void eachPixel(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool, Op op) {
     rect &= dst.rect();
     if (rect.isEmpty()) return;
     const auto px = premultiplied<P>(color);
     pool.run(rect.height(), [&](int y0, int y1) {
         for (int y = rect.top() + y0; y < rect.top() + y1; ++y) {
             auto* d = dst.row(y) + rect.left() * 4;
-            for (int x = 0; x < rect.width(); ++x, d += 4) std::copy(px.begin(), px.end(), d);
+            for (int x = 0; x < rect.width(); ++x, d += 4) op(d, px.data());
         }
     });
 }
+} // namespace
+
+template <class P> void fill(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool) {
+    eachPixel(dst, rect, color, pool, [](auto* d, const auto* px) { std::copy_n(px, 4, d); });
+}
 
 template <class P> void fillOver(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool) {
-    rect &= dst.rect();
-    if (rect.isEmpty()) return;
-    const auto px = premultiplied<P>(color);
-    pool.run(rect.height(), [&](int y0, int y1) {
-        for (int y = rect.top() + y0; y < rect.top() + y1; ++y) {
-            auto* d = dst.row(y) + rect.left() * 4;
-            for (int x = 0; x < rect.width(); ++x, d += 4) blendOver<P>(d, px.data(), P::maxValue);
-        }
-    });
+    eachPixel(dst, rect, color, pool, [](auto* d, const auto* px) { blendOver<P>(d, px, P::maxValue); });
 }
 
 namespace {
