@@ -98,6 +98,30 @@ TEST(RasterBlend, ResultsDoNotDependOnTheBandSplit) {
     }
 }
 
+TEST(RasterBlend, SixteenBitFramesForHdr) {
+    BandPool one(1), four(4);
+    Frame16 a = pool.frame16(33, 17), b = pool.frame16(33, 17);
+    for (Frame16* f : {&a, &b}) verticalGradient(*f, f->rect(), hlgFromSrgb({1, 1, 1, 1}), {0.1, 0.2, 0.3, 1});
+    Frame16 src = pool.frame16(20, 10);
+    fill(src, src.rect(), {0.5, 0.25, 1.0, 0.5});
+    const auto mask = ellipseMask({20, 10}, QRectF(0, 0, 20, 10));
+    overMasked(a, src, {5, 3}, *mask, 0.75, QRect(), one);
+    overMasked(b, src, {5, 3}, *mask, 0.75, QRect(), four);
+    for (int y = 0; y < a.height(); ++y) ASSERT_EQ(std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 8), 0);
+    // R, G, B, A order; the HLG reference white at the top row; half-covered blue over it
+    EXPECT_NEAR(a.row(0)[0] / 65535.0, 0.75, 1e-3);
+    EXPECT_EQ(a.row(0)[3], 65535);
+    Frame16 c = pool.frame16(1, 1);
+    fill(c, c.rect(), {0, 0, 0, 1});
+    Frame16 blue = pool.frame16(1, 1);
+    fill(blue, blue.rect(), {0, 0, 1, 0.5});
+    over(c, blue, {0, 0});
+    EXPECT_EQ(c.row(0)[2], 32768); // 0.5 of blue over black
+    EXPECT_EQ(c.row(0)[3], 65535);
+    // the painter bridge views 16-bit frames too
+    EXPECT_EQ(painterImage(c).format(), QImage::Format_RGBA64_Premultiplied);
+}
+
 TEST(RasterGaussian, BoxSizesMatchSigmaAndOnlyTheRegionChanges) {
     // three boxes of widths w have variance Σ (w² - 1) / 12 ≈ σ²
     for (double sigma : {1.0, 2.5, 7.0, 30.0}) {
