@@ -1,5 +1,6 @@
 // One representative 1080p frame composed with the raster kit on 4 threads, at the
-// preview's settings (bilinear sampling, large blurs on a downscaled copy): a gradient
+// preview's settings (bilinear sampling, large blurs on a downscaled copy) and again at the
+// export's (Lanczos, full-resolution blur): a gradient
 // background, the main video zoomed 2× with rounded corners, a shadow and a border, a
 // circular camera bubble with a border, a text overlay, a subtitle line, a blur region and
 // the cursor with its trail. The same layers run through an ffmpeg -filter_complex graph on
@@ -24,6 +25,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 using namespace zavoro;
 using zavoro::bench::runFfmpeg;
@@ -99,55 +102,62 @@ int main(int argc, char** argv) {
     const QPoint titlePos(120, 40), subtitlePos(960 - int(subtitleImage->size.width()) / 2, 960), cursorPos(940, 520);
 
     // --- our kit ---------------------------------------------------------------------------
-    auto mainReader = av::VideoReader::open(mainPath);
-    auto cameraReader = av::VideoReader::open(cameraPath);
-    if (!mainReader || !cameraReader) return 1;
-    VideoSampler sampler(SampleFilter::bilinear);
-    FramePool& pool = FramePool::shared();
-    qint64 composeNs = 0, totalNs = 0;
     std::array<qint64, 8> stageNs{};
     const char* stageNames[] = {"background", "shadow", "video sampling", "video mask and border", "camera", "text", "blur", "cursor"};
-    QElapsedTimer total, compose;
-    Frame8 last;
-    total.start();
-    for (int i = 0; i < frames; ++i) {
-        auto m = mainReader->next();
-        auto c = cameraReader->next();
-        if (!m || !*m || !c || !*c) return 1;
-        compose.start();
-        QElapsedTimer st;
-        int si = 0;
-        st.start();
-        auto lap = [&] { stageNs[std::size_t(si++)] += st.nsecsElapsed(); st.start(); };
-        Frame8 canvas = pool.frame8(1920, 1080, false);
-        verticalGradient(canvas, canvas.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
-        lap();
-        fillMaskedAround(canvas, *shadow, mainRect.topLeft() - QPoint(pad, pad) + shadowOffset, {0, 0, 0, 1}, 0.6,
-                         mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius), -int(cornerRadius)));
-        lap();
-        Frame8 video = pool.frame8(mainRect.width(), mainRect.height(), false);
-        sampler.sample(**m, QRectF(480, 270, 960, 540), video, video.rect()); // zoomed 2×
-        lap();
-        overMasked(canvas, video, mainRect.topLeft(), *rounded);
-        fillMasked(canvas, *ring, mainRect.topLeft(), {1, 1, 1, 1});
-        lap();
-        Frame8 camera = pool.frame8(cameraRect.width(), cameraRect.height(), false);
-        sampler.sample(**c, QRectF(80, 0, 480, 480), camera, camera.rect());
-        overMasked(canvas, camera, cameraRect.topLeft(), *circle);
-        fillMasked(canvas, *circleRing, cameraRect.topLeft(), {1, 1, 1, 1});
-        lap();
-        over(canvas, titleImage->frame, titlePos);
-        over(canvas, subtitleImage->frame, subtitlePos);
-        lap();
-        gaussianBlur(canvas, blurRect, 20, BlurQuality::preview);
-        lap();
-        over(canvas, trail->frame, trail->origin);
-        over(canvas, cursor, cursorPos);
-        lap();
-        composeNs += compose.nsecsElapsed();
-        last = canvas;
-    }
-    totalNs = total.nsecsElapsed();
+    FramePool& pool = FramePool::shared();
+    // Composes `count` frames; returns (compose ns, total ns) and keeps the last picture.
+    auto run = [&](int count, SampleFilter filter, BlurQuality blur, Frame8& last, bool stages) {
+        auto mainReader = av::VideoReader::open(mainPath);
+        auto cameraReader = av::VideoReader::open(cameraPath);
+        if (!mainReader || !cameraReader) std::exit(1);
+        VideoSampler sampler(filter);
+        qint64 composeNs = 0;
+        QElapsedTimer total, compose, st;
+        total.start();
+        for (int i = 0; i < count; ++i) {
+            auto m = mainReader->next();
+            auto c = cameraReader->next();
+            if (!m || !*m || !c || !*c) std::exit(1);
+            compose.start();
+            int si = 0;
+            st.start();
+            auto lap = [&] {
+                if (stages) stageNs[std::size_t(si++)] += st.nsecsElapsed();
+                st.start();
+            };
+            Frame8 canvas = pool.frame8(1920, 1080, false);
+            verticalGradient(canvas, canvas.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
+            lap();
+            fillMaskedAround(canvas, *shadow, mainRect.topLeft() - QPoint(pad, pad) + shadowOffset, {0, 0, 0, 1}, 0.6,
+                             mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius), -int(cornerRadius)));
+            lap();
+            Frame8 video = pool.frame8(mainRect.width(), mainRect.height(), false);
+            sampler.sample(**m, QRectF(480, 270, 960, 540), video, video.rect()); // zoomed 2×
+            lap();
+            overMasked(canvas, video, mainRect.topLeft(), *rounded);
+            fillMasked(canvas, *ring, mainRect.topLeft(), {1, 1, 1, 1});
+            lap();
+            Frame8 camera = pool.frame8(cameraRect.width(), cameraRect.height(), false);
+            sampler.sample(**c, QRectF(80, 0, 480, 480), camera, camera.rect());
+            overMasked(canvas, camera, cameraRect.topLeft(), *circle);
+            fillMasked(canvas, *circleRing, cameraRect.topLeft(), {1, 1, 1, 1});
+            lap();
+            over(canvas, titleImage->frame, titlePos);
+            over(canvas, subtitleImage->frame, subtitlePos);
+            lap();
+            gaussianBlur(canvas, blurRect, 20, blur);
+            lap();
+            over(canvas, trail->frame, trail->origin);
+            over(canvas, cursor, cursorPos);
+            lap();
+            composeNs += compose.nsecsElapsed();
+            last = canvas;
+        }
+        return std::pair{composeNs, total.nsecsElapsed()};
+    };
+    Frame8 last, lastExport;
+    const auto [composeNs, totalNs] = run(frames, SampleFilter::bilinear, BlurQuality::preview, last, true);
+    const auto [exportComposeNs, exportTotalNs] = run(frames, SampleFilter::lanczos, BlurQuality::exact, lastExport, false);
     painterImage(last).save(dir.filePath("ours.png"));
 
     // --- the anchor: the same layers as an ffmpeg filter graph ---------------------------------
@@ -193,6 +203,8 @@ int main(int argc, char** argv) {
     const double composeMs = composeNs / 1e6 / frames, totalMs = totalNs / 1e6 / frames;
     std::printf("frames: %d at 1920x1080 on %d threads\n", frames, BandPool::shared().threads());
     std::printf("raster kit, composing:            %.2f ms/frame (target <= 12 ms)\n", composeMs);
+    std::printf("  at the export's settings (Lanczos, full-resolution blur): %.2f ms/frame composing, %.2f with decoding\n",
+                exportComposeNs / 1e6 / frames, exportTotalNs / 1e6 / frames);
     std::printf("raster kit, decoding + composing: %.2f ms/frame\n", totalMs);
     std::printf("ffmpeg -filter_complex:            %.2f ms/frame (decoding included)\n", ffmpegMs);
     std::printf("ffmpeg / raster kit: %.2fx (target > 1)\n", ffmpegMs / totalMs);
