@@ -4,6 +4,7 @@
 #include "platform/raster/Gaussian.h"
 #include "platform/raster/Masks.h"
 #include "platform/raster/PainterBridge.h"
+#include "platform/raster/Resample.h"
 
 #include <QPainter>
 
@@ -26,6 +27,12 @@ Frame8 testPicture(int w = 96, int h = 64) {
     fill(f, QRect(10, 10, 20, 12), {1, 1, 1, 1});
     fill(f, QRect(50, 30, 17, 25), {0, 0, 0, 1});
     fillOver(f, QRect(0, 40, w, 8), {0.2, 1, 0.2, 0.5});
+    return f;
+}
+
+Frame8 makeFlat() {
+    Frame8 f = pool.frame8(8, 8);
+    fill(f, f.rect(), {0.1, 77 / 255.0, 0.9, 1});
     return f;
 }
 
@@ -83,6 +90,7 @@ TEST(RasterBlend, ResultsDoNotDependOnTheBandSplit) {
         {"gaussian", [&](Frame8& f, BandPool& p) { gaussianBlur(f, QRect(8, 6, 70, 40), 4.5, BlurQuality::exact, p); }},
         {"gaussianPreview", [&](Frame8& f, BandPool& p) { gaussianBlur(f, QRect(8, 6, 70, 40), 20, BlurQuality::preview, p); }},
         {"pixellate", [&](Frame8& f, BandPool& p) { pixellate(f, QRect(5, 5, 60, 50), 7, {3, 1}, p); }},
+        {"resample", [&](Frame8& f, BandPool& p) { resampleBilinear(overlay, QRectF(3.5, 2.25, 50, 31), f, QRect(4, 4, 80, 50), true, p); }},
         {"colorMatrix", [&](Frame8& f, BandPool& p) {
              applyColorMatrix(f, f.rect(), ColorMatrix::scale(1.2, 0.9, 0.7).then({{0.5, 0.5, 0, 0.1, 0, 1, 0, 0, 0, 0, 1, -0.05}}), p);
          }},
@@ -231,6 +239,26 @@ TEST(RasterEffects, PixellateGradientColourMatrixAndHlg) {
     EXPECT_NEAR(white.r, 0.75, 1e-3);
     EXPECT_NEAR(white.b, 0.75, 1e-3);
     EXPECT_NEAR(hlgFromSrgb({0, 0, 0, 1}).g, 0.0, 1e-9);
+}
+
+TEST(RasterResample, ScalesMirrorsAndKeepsFlatColours) {
+    // a 2 × 1 source: left red, right blue; doubled and mirrored
+    Frame8 src = pool.frame8(2, 1);
+    fill(src, QRect(0, 0, 1, 1), {1, 0, 0, 1});
+    fill(src, QRect(1, 0, 1, 1), {0, 0, 1, 1});
+    Frame8 dst = pool.frame8(8, 2);
+    resampleBilinear(src, QRectF(0, 0, 2, 1), dst, QRect(0, 0, 8, 2));
+    EXPECT_EQ(dst.row(0)[2], 255); // red at the left edge
+    EXPECT_EQ(dst.row(1)[7 * 4], 255); // blue at the right
+    EXPECT_NEAR(dst.row(0)[3 * 4 + 2], 160, 2); // a blend in between
+    resampleBilinear(src, QRectF(0, 0, 2, 1), dst, QRect(0, 0, 8, 2), true);
+    EXPECT_EQ(dst.row(0)[0], 255); // mirrored: blue on the left
+    // a flat region stays exactly flat whatever the scale
+    const Frame8 flat = makeFlat();
+    Frame8 big = pool.frame8(77, 33);
+    resampleBilinear(flat, QRectF(1.3, 0.7, 5.1, 4.4), big, big.rect());
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x) ASSERT_EQ(big.row(y)[x * 4 + 1], 77);
 }
 
 TEST(RasterPainterBridge, PaintsIntoTheFrameWithoutCopying) {
