@@ -92,6 +92,10 @@ TEST(VideoSampler, SubRectanglesBandsAndHdr) {
     ASSERT_TRUE(sampler.sample(hlg, QRectF(0, 0, 32, 32), deep, deep.rect()));
     EXPECT_GT(deep.row(16)[16 * 4 + 1] / 65535.0, 0.97);
     EXPECT_EQ(deep.row(16)[16 * 4 + 3], 65535);
+    // HLG into an 8-bit frame: converted to BT.709 (clipped above SDR white)
+    Frame8 sdr = pool.frame8(32, 32);
+    ASSERT_TRUE(sampler.sample(hlg, QRectF(0, 0, 32, 32), sdr, sdr.rect()));
+    EXPECT_GE(sdr.row(16)[16 * 4 + 1], 250);
 }
 
 } // namespace
