@@ -93,44 +93,16 @@ std::vector<const ClipPair<timeline::ShapeClipData>*> ExportVideoCompositionInst
 std::optional<CameraOnlyState> ExportVideoCompositionInstruction::activeCameraOnlyClip(double t) const {
     const auto* pair = cameraOnly_.latestActive(t, cameraOnly_.exportWindow(t));
     if (!pair) return std::nullopt;
-    const auto& d = pair->data;
-    const double local = t - pair->clip.startTime;
-    const double D = std::max(pair->clip.duration, 0.01), half = 0.5 * D;
-    const double enter = std::min(half, d.enterDuration);
-    double p;
-    if (local < enter) {
-        p = local / std::max(enter, 0.01);
-    } else {
-        const double exit = std::min(half, d.exitDuration), r = D - local;
-        p = r < exit ? r / std::max(exit, 0.01) : 1.0;
-    }
-    p = p < 0 ? 0 : (p >= 1 ? 1 : p);
-    const double e = easeInOutCubic(p);
-    return CameraOnlyState{e, d.blurRadius * (1 - e), 0.35 * d.blurRadius * (1 - e)};
+    return cameraOnlyStateAt(pair->clip.startTime, pair->clip.duration, pair->data, t);
 }
 
 std::optional<CameraPositionState> ExportVideoCompositionInstruction::cameraPositionClip(double t) const {
     const int i = cameraPosition_.lastStartingBy(t);
     if (i < 0) return std::nullopt;
     const auto& items = cameraPosition_.items();
-    const auto& c = items[std::size_t(i)];
-    const double a = std::max(c.data.animationDuration, 0.0001);
-    const double local = t - c.clip.startTime;
-    if (!std::isfinite(a) || !std::isfinite(local)) return std::nullopt;
-    if (local >= a) return CameraPositionState{c.data.positionX, c.data.positionY, 1};
-    const double e = cameraPositionEasing(c.data.easing, std::clamp(local / a, 0.0, 1.0));
-    if (!std::isfinite(e)) return std::nullopt;
-    const double sx = i > 0 ? items[std::size_t(i - 1)].data.positionX : in_.transformSettings.cameraPositionX;
-    const double sy = i > 0 ? items[std::size_t(i - 1)].data.positionY : in_.transformSettings.cameraPositionY;
-    CameraPositionState out;
-    if (c.data.transitionType == timeline::CameraPositionClipData::CameraPositionTransitionType::scale)
-        out = e < 0.5 ? CameraPositionState{sx, sy, 1 - 2 * e}
-                      : CameraPositionState{c.data.positionX, c.data.positionY, (e - 0.5) * 2};
-    else
-        out = {sx + (c.data.positionX - sx) * e, sy + (c.data.positionY - sy) * e, 1};
-    if (!std::isfinite(out.positionX) || !std::isfinite(out.positionY) || !std::isfinite(out.scale))
-        return std::nullopt;
-    return out;
+    const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].data.positionX, items[std::size_t(i - 1)].data.positionY)
+                               : QPointF(in_.transformSettings.cameraPositionX, in_.transformSettings.cameraPositionY);
+    return cameraPositionStateAt(items[std::size_t(i)].clip.startTime, items[std::size_t(i)].data, from, t);
 }
 
 const ClipPair<timeline::CameraZoomClipData>* ExportVideoCompositionInstruction::activeZoomClip(
@@ -154,13 +126,9 @@ std::optional<QPointF> ExportVideoCompositionInstruction::faceCenterOffset(doubl
     const auto& items = faceCenter_.items();
     const auto& c = items[std::size_t(i)];
     if (!(t < c.clip.startTime + c.clip.duration)) return std::nullopt;
-    const double a = c.data.animationDuration > 0.18 ? c.data.animationDuration : 0.18;
-    const double local = t - c.clip.startTime;
-    if (local >= a) return QPointF(c.data.offsetX, c.data.offsetY);
     const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].data.offsetX, items[std::size_t(i - 1)].data.offsetY)
                                : QPointF(0, 0);
-    const double e = faceCenterEasing(c.data.easing, local / a);
-    return from + (QPointF(c.data.offsetX, c.data.offsetY) - from) * e;
+    return faceCenterOffsetAt(c.clip.startTime, c.data, from, t);
 }
 
 const timeline::MagicZoomSegment* ExportVideoCompositionInstruction::activeMagicZoomSegment(double t) const {

@@ -6,6 +6,7 @@
 
 #include "compositing/MagicZoomResolver.h"
 #include "compositing/TimedLookup.h"
+#include "compositing/TimedStates.h"
 #include "services/ChoiceTypes.h"
 #include "timeline/BackgroundSettings.h"
 #include "timeline/CursorRecording.h"
@@ -35,17 +36,6 @@ template <class D> TimedList<ClipPair<D>> clipPairList(std::vector<ClipPair<D>> 
             [](const ClipPair<D>& p) { return p.clip.duration; }};
 }
 TimedList<EditorClip> clipList(std::vector<EditorClip> clips);
-
-struct CameraOnlyState {
-    double progress = 0;           // eased: 0 at the stretch's edges, 1 in its middle
-    double underlayBlurRadius = 0; // under the growing camera
-    double cameraBlurRadius = 0;   // of the camera picture itself
-};
-
-struct CameraPositionState {
-    double positionX = 0, positionY = 0;
-    double scale = 1; // 1 outside a scale transition
-};
 
 struct ActiveTrackClip {
     int trackIndex = 0;
