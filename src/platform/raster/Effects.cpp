@@ -25,7 +25,8 @@ template <class P> void verticalGradient(Frame<P>& dst, QRect rect, Rgba top, Rg
 template void verticalGradient<Bgra8>(Frame8&, QRect, Rgba, Rgba, BandPool&);
 template void verticalGradient<Rgba16>(Frame16&, QRect, Rgba, Rgba, BandPool&);
 
-void pixellate(Frame8& frame, QRect roi, int cell, QPointF anchor, BandPool& pool) {
+template <class P> void pixellate(Frame<P>& frame, QRect roi, int cell, QPointF anchor, BandPool& pool) {
+    using C = typename P::Channel;
     roi &= frame.rect();
     if (roi.isEmpty() || cell <= 1) return;
     const int ax = int(std::floor(anchor.x())), ay = int(std::floor(anchor.y()));
@@ -42,8 +43,8 @@ void pixellate(Frame8& frame, QRect roi, int cell, QPointF anchor, BandPool& poo
                     for (int x = x0; x < x1; ++x)
                         for (int c = 0; c < 4; ++c) sum[c] += frame.row(y)[x * 4 + c];
                 const std::uint64_t n = std::uint64_t(y1 - y0) * std::uint64_t(x1 - x0);
-                std::uint8_t px[4];
-                for (int c = 0; c < 4; ++c) px[c] = std::uint8_t((sum[c] + n / 2) / n);
+                C px[4];
+                for (int c = 0; c < 4; ++c) px[c] = C((sum[c] + n / 2) / n);
                 const QRect write = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)) & roi;
                 for (int y = write.top(); y <= write.bottom(); ++y)
                     for (int x = write.left(); x <= write.right(); ++x) std::copy_n(px, 4, frame.row(y) + x * 4);
@@ -51,6 +52,8 @@ void pixellate(Frame8& frame, QRect roi, int cell, QPointF anchor, BandPool& poo
         }
     }, 0, 1);
 }
+template void pixellate<Bgra8>(Frame8&, QRect, int, QPointF, BandPool&);
+template void pixellate<Rgba16>(Frame16&, QRect, int, QPointF, BandPool&);
 
 ColorMatrix ColorMatrix::then(const ColorMatrix& n) const {
     ColorMatrix out;
@@ -64,34 +67,40 @@ ColorMatrix ColorMatrix::then(const ColorMatrix& n) const {
     return out;
 }
 
-void applyColorMatrix(Frame8& frame, QRect roi, const ColorMatrix& matrix, BandPool& pool) {
+template <class P> void applyColorMatrix(Frame<P>& frame, QRect roi, const ColorMatrix& matrix, BandPool& pool) {
+    using C = typename P::Channel;
+    constexpr bool deep = P::maxValue > 255;
     roi &= frame.rect();
     if (roi.isEmpty() || matrix.isIdentity()) return;
-    // Fixed point: coefficients × 2^14; the offset × 255 × 2^14 is scaled by alpha / 255.
-    int k[12];
+    // Fixed point: coefficients × 2^14; the offset × max × 2^14 is scaled by alpha / max.
+    std::int64_t k[12];
     for (int i = 0; i < 12; ++i)
-        k[i] = int(std::lround(std::clamp(matrix.m[std::size_t(i)], -64.0, 64.0) * (i % 4 == 3 ? 255.0 : 1.0) * 16384.0));
+        k[i] = std::llround(std::clamp(matrix.m[std::size_t(i)], -64.0, 64.0) * (i % 4 == 3 ? double(P::maxValue) : 1.0) *
+                            16384.0);
     pool.run(roi.height(), [&](int y0, int y1) {
         for (int y = roi.top() + y0; y < roi.top() + y1; ++y) {
-            std::uint8_t* p = frame.row(y) + roi.left() * 4;
+            C* p = frame.row(y) + roi.left() * 4;
+            constexpr int ri = deep ? 0 : 2, bi = deep ? 2 : 0;
             for (int x = 0; x < roi.width(); ++x, p += 4) {
-                const int a = p[3];
+                const std::int64_t a = p[3];
                 if (a == 0) continue;
-                const int b = p[0], g = p[1], r = p[2];
-                const std::int64_t off = a; // offsets scale with alpha (premultiplied)
-                auto channel = [&](int row) {
-                    const std::int64_t v = std::int64_t(k[row * 4]) * r + std::int64_t(k[row * 4 + 1]) * g +
-                                           std::int64_t(k[row * 4 + 2]) * b + (std::int64_t(k[row * 4 + 3]) * off) / 255;
-                    return std::uint8_t(std::clamp<std::int64_t>((v + 8192) >> 14, 0, a));
+                const std::int64_t r = p[ri], g = p[1], b = p[bi];
+                auto channel = [&](int row) { // offsets scale with alpha (premultiplied)
+                    const std::int64_t v = k[row * 4] * r + k[row * 4 + 1] * g + k[row * 4 + 2] * b +
+                                           k[row * 4 + 3] * a / P::maxValue;
+                    return C(std::clamp<std::int64_t>((v + 8192) >> 14, 0, a));
                 };
-                const std::uint8_t nr = channel(0), ng = channel(1), nb = channel(2);
-                p[0] = nb;
+                const C nr = channel(0), ng = channel(1), nb = channel(2);
+                p[ri] = nr;
                 p[1] = ng;
-                p[2] = nr;
+                p[bi] = nb;
             }
         }
     });
 }
+
+template void applyColorMatrix<Bgra8>(Frame8&, QRect, const ColorMatrix&, BandPool&);
+template void applyColorMatrix<Rgba16>(Frame16&, QRect, const ColorMatrix&, BandPool&);
 
 Rgba hlgFromSrgb(Rgba s) {
     auto decode = [](double c) {

@@ -23,11 +23,11 @@ std::array<int, 3> boxSizesForSigma(double sigma) {
 
 namespace {
 
-// A working copy of a rectangle with C channels of 8 bits, tightly packed.
-template <int C> struct Plane {
+// A working copy of a rectangle with C channels of type T, tightly packed.
+template <int C, class T = std::uint8_t> struct Plane {
     int w = 0, h = 0;
-    std::vector<std::uint8_t> px;
-    std::uint8_t* at(int x, int y) { return px.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * C; }
+    std::vector<T> px;
+    T* at(int x, int y) { return px.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * C; }
 };
 
 // (sum + len / 2) / len by a multiplication: exact for every box shorter than 256 samples.
@@ -35,69 +35,69 @@ struct BoxDivider {
     std::uint64_t recip;
     int half;
     explicit BoxDivider(int len) : recip(((std::uint64_t(1) << 32) + std::uint64_t(len) - 1) / std::uint64_t(len)), half(len / 2) {}
-    std::uint8_t operator()(int sum) const { return std::uint8_t((std::uint64_t(sum + half) * recip) >> 32); }
+    std::uint32_t operator()(std::int64_t sum) const { return std::uint32_t((std::uint64_t(sum + half) * recip) >> 32); }
 };
 
 // One box pass of radius r along a line of n samples (stride in samples), edges clamped.
-template <int C>
-void boxLine(const std::uint8_t* in, std::uint8_t* out, int n, std::ptrdiff_t step, int r) {
+template <int C, class T>
+void boxLine(const T* in, T* out, int n, std::ptrdiff_t step, int r) {
     const BoxDivider div(2 * r + 1);
-    int sum[C];
+    std::int64_t sum[C];
     for (int c = 0; c < C; ++c) {
-        int s = 0;
+        std::int64_t s = 0;
         for (int i = -r; i <= r; ++i) s += in[std::clamp(i, 0, n - 1) * step + c];
         sum[c] = s;
     }
     for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < C; ++c) out[i * step + c] = div(sum[c]);
+        for (int c = 0; c < C; ++c) out[i * step + c] = T(div(sum[c]));
         const std::ptrdiff_t add = std::min(i + r + 1, n - 1) * step, sub = std::max(i - r, 0) * step;
         for (int c = 0; c < C; ++c) sum[c] += in[add + c] - in[sub + c];
     }
 }
 
 // One vertical box pass over columns [x0, x1): row after row, so memory is read in order.
-template <int C>
-void boxColumns(const Plane<C>& in, Plane<C>& out, int x0, int x1, int r, std::vector<int>& sum) {
+template <int C, class T>
+void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r, std::vector<std::int64_t>& sum) {
     const BoxDivider div(2 * r + 1);
     const int n = (x1 - x0) * C, h = in.h;
     const std::size_t rowLen = std::size_t(in.w) * C;
     auto row = [&](int y) { return in.px.data() + std::size_t(std::clamp(y, 0, h - 1)) * rowLen + std::size_t(x0) * C; };
     sum.assign(std::size_t(n), 0);
     for (int i = -r; i <= r; ++i) {
-        const std::uint8_t* p = row(i);
+        const T* p = row(i);
         for (int k = 0; k < n; ++k) sum[std::size_t(k)] += p[k];
     }
     for (int y = 0; y < h; ++y) {
-        std::uint8_t* o = out.px.data() + std::size_t(y) * rowLen + std::size_t(x0) * C;
-        for (int k = 0; k < n; ++k) o[k] = div(sum[std::size_t(k)]);
-        const std::uint8_t* add = row(y + r + 1);
-        const std::uint8_t* sub = row(y - r);
+        T* o = out.px.data() + std::size_t(y) * rowLen + std::size_t(x0) * C;
+        for (int k = 0; k < n; ++k) o[k] = T(div(sum[std::size_t(k)]));
+        const T* add = row(y + r + 1);
+        const T* sub = row(y - r);
         for (int k = 0; k < n; ++k) sum[std::size_t(k)] += add[k] - sub[k];
     }
 }
 
-template <int C> void blurPlane(Plane<C>& p, const std::array<int, 3>& sizes, BandPool& pool) {
+template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3>& sizes, BandPool& pool) {
     // rows: three passes per row
     pool.run(p.h, [&](int y0, int y1) {
-        std::vector<std::uint8_t> tmp(std::size_t(p.w) * C);
+        std::vector<T> tmp(std::size_t(p.w) * C);
         for (int y = y0; y < y1; ++y) {
-            std::uint8_t* row = p.at(0, y);
+            T* row = p.at(0, y);
             for (int s : sizes) {
                 if (s <= 1) continue;
-                boxLine<C>(row, tmp.data(), p.w, C, s / 2);
+                boxLine<C, T>(row, tmp.data(), p.w, C, s / 2);
                 std::copy(tmp.begin(), tmp.end(), row);
             }
         }
     });
     // columns: three passes, ping-ponging between the plane and a second one
-    Plane<C> other = p;
+    Plane<C, T> other = p;
     pool.run(p.w, [&](int x0, int x1) {
-        std::vector<int> sum;
-        Plane<C>* from = &p;
-        Plane<C>* to = &other;
+        std::vector<std::int64_t> sum;
+        Plane<C, T>* from = &p;
+        Plane<C, T>* to = &other;
         for (int s : sizes) {
             if (s <= 1) continue;
-            boxColumns<C>(*from, *to, x0, x1, s / 2, sum);
+            boxColumns<C, T>(*from, *to, x0, x1, s / 2, sum);
             std::swap(from, to);
         }
         if (from != &p)
@@ -111,19 +111,19 @@ int reach(const std::array<int, 3>& sizes) {
     return r;
 }
 
-template <int C, class Row>
+template <int C, class T, class Row>
 void blurRegion(QRect bounds, QRect roi, double sigma, Row row, BandPool& pool) {
     roi &= bounds;
     if (roi.isEmpty() || !(sigma > 0)) return;
     const auto sizes = boxSizesForSigma(sigma);
     const int pad = reach(sizes);
     const QRect work = roi.adjusted(-pad, -pad, pad, pad) & bounds;
-    Plane<C> p;
+    Plane<C, T> p;
     p.w = work.width();
     p.h = work.height();
     p.px.resize(std::size_t(p.w) * std::size_t(p.h) * C);
     for (int y = 0; y < p.h; ++y) std::copy_n(row(work.top() + y) + work.left() * C, p.w * C, p.at(0, y));
-    blurPlane<C>(p, sizes, pool);
+    blurPlane<C, T>(p, sizes, pool);
     for (int y = roi.top(); y <= roi.bottom(); ++y)
         std::copy_n(p.at(roi.left() - work.left(), y - work.top()), roi.width() * C, row(y) + roi.left() * C);
 }
@@ -152,7 +152,7 @@ void blurDownscaled(Frame8& frame, QRect roi, double sigma, BandPool& pool) {
                 for (int c = 0; c < 4; ++c) p.at(bx, by)[c] = std::uint8_t((sum[c] + n / 2) / std::max(n, 1));
             }
     });
-    blurPlane<4>(p, sizes, pool);
+    blurPlane<4, std::uint8_t>(p, sizes, pool);
     pool.run(roi.height(), [&](int y0, int y1) {
         for (int y = roi.top() + y0; y < roi.top() + y1; ++y) {
             const double sy = std::clamp((y - work.top() + 0.5) / f - 0.5, 0.0, double(p.h - 1));
@@ -180,11 +180,18 @@ void gaussianBlur(Frame8& frame, QRect roi, double sigma, BlurQuality quality, B
     roi &= frame.rect();
     if (roi.isEmpty() || !(sigma > 0) || !std::isfinite(sigma)) return;
     if (quality == BlurQuality::preview && sigma > previewSigma) return blurDownscaled(frame, roi, sigma, pool);
-    blurRegion<4>(frame.rect(), roi, sigma, [&](int y) { return frame.row(y); }, pool);
+    blurRegion<4, std::uint8_t>(frame.rect(), roi, sigma, [&](int y) { return frame.row(y); }, pool);
+}
+
+void gaussianBlur(Frame16& frame, QRect roi, double sigma, BandPool& pool) {
+    if (frame.isNull()) return;
+    roi &= frame.rect();
+    if (roi.isEmpty() || !(sigma > 0) || !std::isfinite(sigma)) return;
+    blurRegion<4, std::uint16_t>(frame.rect(), roi, sigma, [&](int y) { return frame.row(y); }, pool);
 }
 
 void gaussianBlur(Mask& mask, QRect roi, double sigma, BandPool& pool) {
-    blurRegion<1>(QRect(0, 0, mask.width, mask.height), roi, sigma, [&](int y) { return mask.row(y); }, pool);
+    blurRegion<1, std::uint8_t>(QRect(0, 0, mask.width, mask.height), roi, sigma, [&](int y) { return mask.row(y); }, pool);
 }
 
 } // namespace zavoro::raster

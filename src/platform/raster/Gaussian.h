@@ -21,6 +21,7 @@ std::array<int, 3> boxSizesForSigma(double sigma);
 
 void gaussianBlur(Frame8& frame, QRect roi, double sigma, BlurQuality quality = BlurQuality::exact,
                   BandPool& pool = BandPool::shared());
+void gaussianBlur(Frame16& frame, QRect roi, double sigma, BandPool& pool = BandPool::shared());
 void gaussianBlur(Mask& mask, QRect roi, double sigma, BandPool& pool = BandPool::shared());
 
 } // namespace zavoro::raster

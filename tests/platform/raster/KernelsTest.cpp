@@ -115,6 +115,10 @@ TEST(RasterBlend, SixteenBitFramesForHdr) {
     const auto mask = ellipseMask({20, 10}, QRectF(0, 0, 20, 10));
     overMasked(a, src, {5, 3}, *mask, 0.75, QRect(), one);
     overMasked(b, src, {5, 3}, *mask, 0.75, QRect(), four);
+    gaussianBlur(a, QRect(2, 2, 25, 12), 3.0, one);
+    gaussianBlur(b, QRect(2, 2, 25, 12), 3.0, four);
+    pixellate(a, QRect(0, 8, 33, 9), 4, {}, one);
+    pixellate(b, QRect(0, 8, 33, 9), 4, {}, four);
     for (int y = 0; y < a.height(); ++y) ASSERT_EQ(std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 8), 0);
     // R, G, B, A order; the HLG reference white at the top row; half-covered blue over it
     EXPECT_NEAR(a.row(0)[0] / 65535.0, 0.75, 1e-3);
@@ -126,6 +130,10 @@ TEST(RasterBlend, SixteenBitFramesForHdr) {
     over(c, blue, {0, 0});
     EXPECT_EQ(c.row(0)[2], 32768); // 0.5 of blue over black
     EXPECT_EQ(c.row(0)[3], 65535);
+    // colour matrices act on R, G, B in their 16-bit order
+    applyColorMatrix(c, c.rect(), ColorMatrix::scale(1, 1, 0.5));
+    EXPECT_EQ(c.row(0)[2], 16384);
+    EXPECT_EQ(c.row(0)[0], 0);
     // the painter bridge views 16-bit frames too
     EXPECT_EQ(painterImage(c).format(), QImage::Format_RGBA64_Premultiplied);
 }
