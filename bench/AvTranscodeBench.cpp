@@ -4,6 +4,7 @@
 //
 //   bench_av_transcode [seconds]     (default 60)
 
+#include "BenchSupport.h"
 #include "capture/VideoWriterConfiguration.h"
 #include "platform/av/BackgroundVideoDecoder.h"
 #include "platform/av/MediaWriter.h"
@@ -11,23 +12,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 using namespace zavoro;
 
-namespace {
-
-bool runFfmpeg(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
+using bench::runFfmpeg;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

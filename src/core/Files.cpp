@@ -190,7 +190,10 @@ bool isRegularFile(const QString& path) {
 std::optional<QString> privateTempFolder() {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QString base = runtime.isEmpty() ? QDir::tempPath() : QFile::decodeName(runtime);
-    const QString folder = base + QStringLiteral("/zavoro-") + QString::number(::getuid());
+    return privateFolder(base + QStringLiteral("/zavoro-") + QString::number(::getuid()));
+}
+
+std::optional<QString> privateFolder(const QString& folder) {
     const QByteArray local = QFile::encodeName(folder);
     if (::mkdir(local.constData(), 0700) != 0 && errno != EEXIST) return std::nullopt;
     // Never follow a link, and never use a folder that someone else owns or can enter.

@@ -38,6 +38,10 @@ bool isRegularFile(const QString& path);
 // otherwise under the system's temporary location, created on first use. None when it
 // cannot be made, or when something that is not our own private folder stands in its place.
 std::optional<QString> privateTempFolder();
+// `folder` as a private folder of the user's own: created with mode 0700 when missing (its
+// parent must exist); none when what stands there is a link, not a folder, someone else's,
+// or open to others.
+std::optional<QString> privateFolder(const QString& folder);
 
 // Moves a file, falling back to copy-and-remove when the rename crosses file systems.
 Expected<void, QString> moveFile(const QString& from, const QString& to);

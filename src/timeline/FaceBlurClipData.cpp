@@ -4,6 +4,8 @@
 #include "core/RawValue.h"
 #include "timeline/PayloadJson.h"
 
+#include <algorithm>
+
 namespace zavoro::timeline {
 
 namespace {
@@ -19,6 +21,10 @@ std::vector<Keyframe> keyframesFromJson(const ojson& array) {
     keyframes.reserve(array.size());
     for (const ojson& k : array)
         from_json(k, keyframes.emplace_back());
+    // A track is time-ordered; one stored out of order is put in order rather than read
+    // wrongly by everything that looks up a time in it.
+    std::stable_sort(keyframes.begin(), keyframes.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     return keyframes;
 }
 

@@ -101,3 +101,16 @@ TEST(FaceBlurClipDataJson, OptionalKeysMayBeNull) {
     EXPECT_FALSE(d.sourceClipId);
     EXPECT_FALSE(d.originalVideoSize);
 }
+
+TEST(FaceBlurClipDataJson, KeyframesAreReadInTimeOrder) {
+    ojson j = validFaceBlur();
+    j["faces"][1] = ojson::parse(R"([{"time": 2, "bounds": [[0, 0], [0.1, 0.1]]},
+        {"time": 0.5, "bounds": [[0.2, 0], [0.1, 0.1]]}, {"time": 1, "bounds": [[0.4, 0], [0.1, 0.1]]}])");
+    const auto d = j.get<FaceBlurClipData>();
+    const auto& k = d.faces.at(QUuid(QString(kTrackA)));
+    ASSERT_EQ(k.size(), 3u);
+    EXPECT_EQ(k[0].time, 0.5);
+    EXPECT_EQ(k[0].bounds.origin.x, 0.2);
+    EXPECT_EQ(k[1].time, 1);
+    EXPECT_EQ(k[2].time, 2);
+}

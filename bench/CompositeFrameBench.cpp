@@ -1,0 +1,213 @@
+// One representative 1080p frame composed with the raster kit on 4 threads, at the
+// preview's settings (bilinear sampling, large blurs on a downscaled copy) and again at the
+// export's (Lanczos, full-resolution blur): a gradient
+// background, the main video zoomed 2× with rounded corners, a shadow and a border, a
+// circular camera bubble with a border, a text overlay, a subtitle line, a blur region and
+// the cursor with its trail. The same layers run through an ffmpeg -filter_complex graph on
+// the same frames (with the same masks as pictures); both figures and their ratio print.
+//
+//   bench_composite_frame [frames]     (default 120)
+
+#include "BenchSupport.h"
+#include "compositing/SyntheticCursor.h"
+#include "compositing/TextLayerRenderer.h"
+#include "platform/av/VideoReader.h"
+#include "platform/raster/Blend.h"
+#include "platform/raster/Effects.h"
+#include "platform/raster/Gaussian.h"
+#include "platform/raster/Masks.h"
+#include "platform/raster/PainterBridge.h"
+#include "platform/raster/VideoSampler.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+using namespace zavoro;
+using zavoro::bench::runFfmpeg;
+using namespace zavoro::raster;
+
+namespace {
+
+bool saveMask(const Mask& m, const QString& path) {
+    QImage img(m.width, m.height, QImage::Format_Grayscale8);
+    for (int y = 0; y < m.height; ++y) std::memcpy(img.scanLine(y), m.row(y), std::size_t(m.width));
+    return img.save(path);
+}
+
+// A picture of one colour whose alpha is the mask (for ffmpeg's overlay).
+bool saveColouredMask(const Mask& m, QColor c, const QString& path) {
+    QImage img(m.width, m.height, QImage::Format_ARGB32);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) img.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), m.at(x, y) * c.alpha() / 255));
+    return img.save(path);
+}
+
+// The layout of the frame.
+const QRect mainRect(192, 108, 1536, 864);
+const QRect cameraRect(1560, 720, 300, 300);
+const QRect blurRect(260, 180, 420, 240);
+constexpr double cornerRadius = 40, shadowSigma = 12, border = 4;
+const QPoint shadowOffset(0, 10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 120;
+    QTemporaryDir dir;
+    const QString mainPath = dir.filePath("main.mp4"), cameraPath = dir.filePath("camera.mp4");
+    std::printf("making the main (1080p) and camera (640x480) videos...\n");
+    const QString seconds = QString::number(frames / 30.0 + 1);
+    if (!runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds, "-c:v", "libx264",
+                    "-preset", "ultrafast", "-pix_fmt", "yuv420p", mainPath}) ||
+        !runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds, "-c:v", "libx264",
+                    "-preset", "ultrafast", "-pix_fmt", "yuv420p", cameraPath})) {
+        std::fprintf(stderr, "could not make the videos with ffmpeg\n");
+        return 1;
+    }
+
+    // Everything a compositor keeps between frames: masks, rendered text, cursor art.
+    const auto shadow = shadowMask(mainRect.size(), cornerRadius, shadowSigma);
+    const int pad = shadowPadding(shadowSigma);
+    const auto rounded = roundedRectMask(mainRect.size(), QRectF(QPointF(0, 0), mainRect.size()), cornerRadius);
+    const auto ring = roundedRingMask(mainRect.size(), QRectF(QPointF(0, 0), mainRect.size()), cornerRadius, border);
+    const auto circle = ellipseMask(cameraRect.size(), QRectF(QPointF(0, 0), cameraRect.size()));
+    const auto circleRing = roundedRingMask(cameraRect.size(), QRectF(QPointF(0, 0), cameraRect.size()), 150, border);
+    compositing::TextLayerRenderer::RenderSpec title;
+    title.text = QStringLiteral("Quarterly review");
+    title.fontSize = 64;
+    title.textColor = Qt::white;
+    title.shadow = compositing::TextLayerRenderer::ShadowSpec{Qt::black, 6, QSizeF(0, -3), 0.6f};
+    compositing::TextLayerRenderer::RenderSpec subtitle;
+    subtitle.text = QStringLiteral("and this is where the numbers start to move");
+    subtitle.fontSize = 40;
+    subtitle.padding = QSizeF(16, 8);
+    subtitle.backgroundColor = Qt::black;
+    subtitle.backgroundOpacity = 0.6;
+    subtitle.cornerRadius = 10;
+    const auto titleImage = compositing::TextLayerRenderer::renderText(title);
+    const auto subtitleImage = compositing::TextLayerRenderer::renderText(subtitle);
+    const Frame8 cursor = frameFromImage(compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow));
+    timeline::CursorSettings cursorSettings;
+    cursorSettings.trailOpacity = 0.5;
+    auto trail = compositing::CursorOverlayBuilder::renderTrail(
+        {{0.5, 0.5}, {0.48, 0.49}, {0.46, 0.48}, {0.44, 0.47}, {0.42, 0.46}}, cursorSettings, QRectF(mainRect), 48);
+    const QPoint titlePos(120, 40), subtitlePos(960 - int(subtitleImage->size.width()) / 2, 960), cursorPos(940, 520);
+
+    // --- our kit ---------------------------------------------------------------------------
+    std::array<qint64, 8> stageNs{};
+    const char* stageNames[] = {"background", "shadow", "video sampling", "video mask and border", "camera", "text", "blur", "cursor"};
+    FramePool& pool = FramePool::shared();
+    // Composes `count` frames; returns (compose ns, total ns) and keeps the last picture.
+    auto run = [&](int count, SampleFilter filter, BlurQuality blur, Frame8& last, bool stages) {
+        auto mainReader = av::VideoReader::open(mainPath);
+        auto cameraReader = av::VideoReader::open(cameraPath);
+        if (!mainReader || !cameraReader) std::exit(1);
+        VideoSampler sampler(filter);
+        qint64 composeNs = 0;
+        QElapsedTimer total, compose, st;
+        total.start();
+        for (int i = 0; i < count; ++i) {
+            auto m = mainReader->next();
+            auto c = cameraReader->next();
+            if (!m || !*m || !c || !*c) std::exit(1);
+            compose.start();
+            int si = 0;
+            st.start();
+            auto lap = [&] {
+                if (stages) stageNs[std::size_t(si++)] += st.nsecsElapsed();
+                st.start();
+            };
+            Frame8 canvas = pool.frame8(1920, 1080, false);
+            verticalGradient(canvas, canvas.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
+            lap();
+            fillMaskedAround(canvas, *shadow, mainRect.topLeft() - QPoint(pad, pad) + shadowOffset, {0, 0, 0, 1}, 0.6,
+                             mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius), -int(cornerRadius)));
+            lap();
+            Frame8 video = pool.frame8(mainRect.width(), mainRect.height(), false);
+            sampler.sample(**m, QRectF(480, 270, 960, 540), video, video.rect()); // zoomed 2×
+            lap();
+            overMasked(canvas, video, mainRect.topLeft(), *rounded);
+            fillMasked(canvas, *ring, mainRect.topLeft(), {1, 1, 1, 1});
+            lap();
+            Frame8 camera = pool.frame8(cameraRect.width(), cameraRect.height(), false);
+            sampler.sample(**c, QRectF(80, 0, 480, 480), camera, camera.rect());
+            overMasked(canvas, camera, cameraRect.topLeft(), *circle);
+            fillMasked(canvas, *circleRing, cameraRect.topLeft(), {1, 1, 1, 1});
+            lap();
+            over(canvas, titleImage->frame, titlePos);
+            over(canvas, subtitleImage->frame, subtitlePos);
+            lap();
+            gaussianBlur(canvas, blurRect, 20, blur);
+            lap();
+            over(canvas, trail->frame, trail->origin);
+            over(canvas, cursor, cursorPos);
+            lap();
+            composeNs += compose.nsecsElapsed();
+            last = canvas;
+        }
+        return std::pair{composeNs, total.nsecsElapsed()};
+    };
+    Frame8 last, lastExport;
+    const auto [composeNs, totalNs] = run(frames, SampleFilter::bilinear, BlurQuality::preview, last, true);
+    const auto [exportComposeNs, exportTotalNs] = run(frames, SampleFilter::lanczos, BlurQuality::exact, lastExport, false);
+    painterImage(last).save(dir.filePath("ours.png"));
+
+    // --- the anchor: the same layers as an ffmpeg filter graph ---------------------------------
+    Frame8 bg = pool.frame8(1920, 1080);
+    verticalGradient(bg, bg.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
+    painterImage(bg).save(dir.filePath("bg.png"));
+    saveColouredMask(*shadow, QColor(0, 0, 0, 153), dir.filePath("shadow.png"));
+    saveMask(*rounded, dir.filePath("rounded.png"));
+    saveColouredMask(*ring, Qt::white, dir.filePath("ring.png"));
+    saveMask(*circle, dir.filePath("circle.png"));
+    saveColouredMask(*circleRing, Qt::white, dir.filePath("circlering.png"));
+    compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow).save(dir.filePath("cursor.png"));
+    painterImage(trail->frame).save(dir.filePath("trail.png"));
+    const QString font = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
+    const QString graph =
+        QStringLiteral(
+            "[0:v]crop=960:540:480:270,scale=1536:864:flags=bilinear,format=rgba[v0];[4:v]format=gray[m1];"
+            "[v0][m1]alphamerge[v1];[2:v][3:v]overlay=%1:%2[b1];[b1][v1]overlay=192:108[b2];[b2][5:v]overlay=192:108[b3];"
+            "[1:v]crop=480:480:80:0,scale=300:300:flags=bilinear,format=rgba[c0];[6:v]format=gray[m2];[c0][m2]alphamerge[c1];"
+            "[b3][c1]overlay=1560:720[b4];[b4][7:v]overlay=1560:720[b5];"
+            "[b5]drawtext=fontfile=%3:text='Quarterly review':fontsize=64:fontcolor=white:shadowcolor=black@0.6:"
+            "shadowy=3:x=120:y=40,drawtext=fontfile=%3:text='and this is where the numbers start to move':fontsize=40:"
+            "fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=12:x=(w-tw)/2:y=968[b6];"
+            "[b6]split[b7][b8];[b8]crop=420:240:260:180,gblur=sigma=20[bl];[b7][bl]overlay=260:180[b9];"
+            "[b9][9:v]overlay=%4:%5[b10];[b10][8:v]overlay=940:520")
+            .arg(mainRect.left() - pad + shadowOffset.x())
+            .arg(mainRect.top() - pad + shadowOffset.y())
+            .arg(font)
+            .arg(trail->origin.x())
+            .arg(trail->origin.y());
+    QStringList args{"-threads", "4", "-i", mainPath, "-i", cameraPath};
+    for (const char* png : {"bg", "shadow", "rounded", "ring", "circle", "circlering", "cursor", "trail"})
+        args << "-loop" << "1" << "-i" << dir.filePath(QString::fromLatin1(png) + ".png");
+    args << "-filter_complex_threads" << "4" << "-filter_complex" << graph << "-frames:v" << QString::number(frames)
+         << "-f" << "null" << "-";
+    QElapsedTimer anchor;
+    anchor.start();
+    if (!runFfmpeg(args)) {
+        std::fprintf(stderr, "the ffmpeg graph failed\n");
+        return 1;
+    }
+    const double ffmpegMs = anchor.nsecsElapsed() / 1e6 / frames;
+    const double composeMs = composeNs / 1e6 / frames, totalMs = totalNs / 1e6 / frames;
+    std::printf("frames: %d at 1920x1080 on %d threads\n", frames, BandPool::shared().threads());
+    std::printf("raster kit, composing:            %.2f ms/frame (target <= 12 ms)\n", composeMs);
+    std::printf("  at the export's settings (Lanczos, full-resolution blur): %.2f ms/frame composing, %.2f with decoding\n",
+                exportComposeNs / 1e6 / frames, exportTotalNs / 1e6 / frames);
+    std::printf("raster kit, decoding + composing: %.2f ms/frame\n", totalMs);
+    std::printf("ffmpeg -filter_complex:            %.2f ms/frame (decoding included)\n", ffmpegMs);
+    std::printf("ffmpeg / raster kit: %.2fx (target > 1)\n", ffmpegMs / totalMs);
+    for (std::size_t i = 0; i < stageNs.size(); ++i) std::printf("  %-22s %.2f ms\n", stageNames[i], stageNs[i] / 1e6 / frames);
+    return 0;
+}

@@ -1,0 +1,40 @@
+#include "composition/OfflinePump.h"
+
+namespace zavoro::composition {
+
+OfflinePump::OfflinePump(const Composition& composition, std::vector<int> trackIds, av::Rational frameRate,
+                         std::optional<MediaTimeRange> range)
+    : trackIds_(std::move(trackIds)), rate_(frameRate.isValid() ? frameRate : av::Rational{30, 1}),
+      range_(range.value_or(MediaTimeRange{MediaTime::zero(), composition.duration()})) {
+    CompositionFrameSource::Options options;
+    options.step = MediaTime(rate_.den, rate_.num);
+    options.from = range_.start;
+    for (int id : trackIds_) sources_.push_back(std::make_unique<CompositionFrameSource>(composition, id, options));
+}
+
+OfflinePump::~OfflinePump() = default;
+
+std::int64_t OfflinePump::frameCount() const {
+    // ceil(duration × rate)
+    const MediaTime d = range_.duration;
+    if (!d.isValid() || d.value() <= 0) return 0;
+    const __int128 num = __int128(d.value()) * rate_.num;
+    const __int128 den = __int128(d.timescale()) * rate_.den;
+    return static_cast<std::int64_t>((num + den - 1) / den);
+}
+
+Expected<std::optional<PumpedFrame>, av::AvError> OfflinePump::next() {
+    if (index_ >= frameCount()) return std::optional<PumpedFrame>{};
+    PumpedFrame out;
+    out.index = index_;
+    out.time = range_.start + MediaTime(index_ * rate_.den, rate_.num);
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        auto frame = sources_[i]->frameAt(out.time);
+        if (!frame) return unexpected(frame.error());
+        out.frames.emplace(trackIds_[i], std::move(*frame));
+    }
+    ++index_;
+    return std::optional<PumpedFrame>(std::move(out));
+}
+
+} // namespace zavoro::composition

@@ -1,0 +1,42 @@
+#pragma once
+// Drives a composition's frames in order for an export: frame i lies at range.start +
+// i / frameRate and carries the frame of every requested track at that time (null where a
+// track shows nothing). Each track decodes ahead on a CompositionFrameSource of its own.
+// Blocking: run it on the export's worker thread.
+
+#include "composition/FrameSource.h"
+#include "platform/av/MediaTime.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zavoro::composition {
+
+struct PumpedFrame {
+    std::int64_t index = 0;
+    MediaTime time;
+    std::map<int, av::VideoFrame> frames; // by track ID
+};
+
+class OfflinePump {
+public:
+    // `range` defaults to the whole composition.
+    OfflinePump(const Composition& composition, std::vector<int> trackIds, av::Rational frameRate,
+                std::optional<MediaTimeRange> range = std::nullopt);
+    ~OfflinePump();
+
+    std::int64_t frameCount() const; // frames in the range (the last may start before its end)
+    // The next frame; none after the last; the first decode error.
+    Expected<std::optional<PumpedFrame>, av::AvError> next();
+
+private:
+    std::vector<int> trackIds_;
+    av::Rational rate_;
+    MediaTimeRange range_;
+    std::int64_t index_ = 0;
+    std::vector<std::unique_ptr<CompositionFrameSource>> sources_;
+};
+
+} // namespace zavoro::composition

@@ -1,0 +1,109 @@
+#include "platform/raster/BandPool.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zavoro::raster {
+
+struct BandPool::Impl {
+    int threads = 1;
+    std::vector<std::thread> workers;
+    std::mutex callLock; // one run() at a time
+
+    std::mutex lock;
+    std::condition_variable wake, finished;
+    const std::function<void(int, int)>* work = nullptr; // guarded by lock
+    int count = 0, bandCount = 0;                        // guarded by lock
+    std::atomic<int> nextBand{0};
+    int running = 0;              // workers inside the current job; guarded by lock
+    std::uint64_t job = 0;        // guarded by lock
+    bool stopping = false;        // guarded by lock
+
+    void band(int b) const {
+        const int begin = int(std::int64_t(count) * b / bandCount);
+        const int end = int(std::int64_t(count) * (b + 1) / bandCount);
+        if (begin < end) (*work)(begin, end);
+    }
+    void drain() {
+        for (int b; (b = nextBand.fetch_add(1)) < bandCount;) band(b);
+    }
+    void loop() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock g(lock);
+                wake.wait(g, [&] { return stopping || job != seen; });
+                if (stopping) return;
+                seen = job;
+                ++running;
+            }
+            drain();
+            std::lock_guard g(lock);
+            if (--running == 0) finished.notify_all();
+        }
+    }
+};
+
+BandPool::BandPool(int threads) : d_(std::make_unique<Impl>()) {
+    d_->threads = std::max(threads, 1);
+    for (int i = 1; i < d_->threads; ++i) d_->workers.emplace_back([this] { d_->loop(); });
+}
+
+BandPool::~BandPool() {
+    {
+        std::lock_guard g(d_->lock);
+        d_->stopping = true;
+    }
+    d_->wake.notify_all();
+    for (auto& t : d_->workers) t.join();
+}
+
+int BandPool::threads() const {
+    return d_->threads;
+}
+
+void BandPool::run(int count, const std::function<void(int, int)>& work, int bands, int minimum) {
+    if (count <= 0) return;
+    if (bands <= 0) bands = d_->threads;
+    bands = std::min(bands, count);
+    if (bands <= 1 || count < minimum) {
+        work(0, count);
+        return;
+    }
+    if (d_->threads == 1) {
+        for (int b = 0; b < bands; ++b)
+            work(int(std::int64_t(count) * b / bands), int(std::int64_t(count) * (b + 1) / bands));
+        return;
+    }
+    std::lock_guard call(d_->callLock);
+    {
+        std::lock_guard g(d_->lock);
+        d_->work = &work;
+        d_->count = count;
+        d_->bandCount = bands;
+        d_->nextBand = 0;
+        ++d_->job;
+    }
+    d_->wake.notify_all();
+    d_->drain();
+    std::unique_lock g(d_->lock);
+    d_->finished.wait(g, [&] { return d_->running == 0 && d_->nextBand.load() >= d_->bandCount; });
+    d_->work = nullptr;
+}
+
+BandPool& BandPool::shared() {
+    static BandPool pool([] {
+        bool ok = false;
+        const int n = qEnvironmentVariableIntValue("ZAVORO_RASTER_THREADS", &ok);
+        return ok && n > 0 ? n : 4;
+    }());
+    return pool;
+}
+
+} // namespace zavoro::raster

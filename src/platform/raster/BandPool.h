@@ -1,0 +1,32 @@
+#pragma once
+// The one band-parallel pool that every raster kernel shares: run() cuts a span of rows
+// (or columns) into bands and works them on the pool's threads and the caller's. Kernels
+// compute each output pixel from inputs alone, so results are identical whatever the split.
+// run() blocks until every band is done; calls from several threads are served one at a time.
+
+#include <functional>
+#include <memory>
+
+namespace zavoro::raster {
+
+class BandPool {
+public:
+    explicit BandPool(int threads); // total threads including the caller, at least 1
+    ~BandPool();
+    BandPool(const BandPool&) = delete;
+    BandPool& operator=(const BandPool&) = delete;
+
+    int threads() const;
+    // Calls `work(begin, end)` for consecutive bands covering [0, count). `bands` 0 uses
+    // one band per thread; spans under `minimum` items run as one band on the caller.
+    void run(int count, const std::function<void(int begin, int end)>& work, int bands = 0, int minimum = 16);
+
+    // The process-wide pool: 4 threads, or ZAVORO_RASTER_THREADS when set.
+    static BandPool& shared();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace zavoro::raster

@@ -1,0 +1,177 @@
+#include "platform/raster/Blend.h"
+
+#include "platform/raster/PixelMath.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace zavoro::raster {
+
+namespace {
+// `op(d, px)` on every pixel of `rect`.
+template <class P, class Op> void eachPixel(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool, Op op) {
+    rect &= dst.rect();
+    if (rect.isEmpty()) return;
+    const auto px = premultiplied<P>(color);
+    pool.run(rect.height(), [&](int y0, int y1) {
+        for (int y = rect.top() + y0; y < rect.top() + y1; ++y) {
+            auto* d = dst.row(y) + rect.left() * 4;
+            for (int x = 0; x < rect.width(); ++x, d += 4) op(d, px.data());
+        }
+    });
+}
+} // namespace
+
+template <class P> void fill(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool) {
+    eachPixel(dst, rect, color, pool, [](auto* d, const auto* px) { std::copy_n(px, 4, d); });
+}
+
+template <class P> void fillOver(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool) {
+    eachPixel(dst, rect, color, pool, [](auto* d, const auto* px) { blendOver<P>(d, px, P::maxValue); });
+}
+
+namespace {
+// The next index at or after x whose coverage is not zero (8 bytes at a time).
+inline int nextCovered(const std::uint8_t* m, int x, int n) {
+    while (x + 8 <= n) {
+        std::uint64_t w;
+        std::memcpy(&w, m + x, 8);
+        if (w) break;
+        x += 8;
+    }
+    while (x < n && !m[x]) ++x;
+    return x;
+}
+
+// The part of the source placed at `at` that falls inside dst and the clip, in dst coordinates.
+template <class P> QRect placed(const Frame<P>& dst, int w, int h, QPoint at, QRect clip) {
+    QRect r(at, QSize(w, h));
+    r &= dst.rect();
+    if (clip.isValid()) r &= clip;
+    return r;
+}
+} // namespace
+
+template <class P>
+void over(Frame<P>& dst, const Frame<P>& src, QPoint at, double opacity, QRect clip, BandPool& pool) {
+    const QRect r = placed(dst, src.width(), src.height(), at, clip);
+    if (r.isEmpty()) return;
+    const int k = unitToChannel<P>(opacity);
+    if (k == 0) return;
+    pool.run(r.height(), [&](int y0, int y1) {
+        for (int y = r.top() + y0; y < r.top() + y1; ++y) {
+            auto* d = dst.row(y) + r.left() * 4;
+            const auto* s = src.row(y - at.y()) + (r.left() - at.x()) * 4;
+            for (int x = 0; x < r.width(); ++x, d += 4, s += 4) blendOver<P>(d, s, k);
+        }
+    });
+}
+
+template <class P>
+void overMasked(Frame<P>& dst, const Frame<P>& src, QPoint at, const Mask& mask, double opacity, QRect clip,
+                BandPool& pool) {
+    const QRect r = placed(dst, std::min(src.width(), mask.width), std::min(src.height(), mask.height), at, clip);
+    if (r.isEmpty()) return;
+    const int k = unitToChannel<P>(opacity);
+    pool.run(r.height(), [&](int y0, int y1) {
+        for (int y = r.top() + y0; y < r.top() + y1; ++y) {
+            auto* d = dst.row(y) + r.left() * 4;
+            const auto* s = src.row(y - at.y()) + (r.left() - at.x()) * 4;
+            const std::uint8_t* m = mask.row(y - at.y()) + (r.left() - at.x());
+            const int n = r.width();
+            for (int x = nextCovered(m, 0, n); x < n; x = nextCovered(m, x, n)) {
+                // a span of opaque, fully covered pixels: the source replaces dst
+                int j = x;
+                if (k == P::maxValue)
+                    while (j < n && m[j] == 255 && s[j * 4 + 3] == P::maxValue) ++j;
+                if (j > x) {
+                    std::copy_n(s + x * 4, (j - x) * 4, d + x * 4);
+                    x = j;
+                    continue;
+                }
+                blendOver<P>(d + x * 4, s + x * 4, mulChannel<P>(k, coverageToChannel<P>(m[x])));
+                ++x;
+            }
+        }
+    });
+}
+
+template <class P>
+void lerpMasked(Frame<P>& dst, const Frame<P>& src, QPoint at, const Mask& mask, QRect clip, BandPool& pool) {
+    const QRect r = placed(dst, std::min(src.width(), mask.width), std::min(src.height(), mask.height), at, clip);
+    if (r.isEmpty()) return;
+    pool.run(r.height(), [&](int y0, int y1) {
+        for (int y = r.top() + y0; y < r.top() + y1; ++y) {
+            auto* d = dst.row(y) + r.left() * 4;
+            const auto* s = src.row(y - at.y()) + (r.left() - at.x()) * 4;
+            const std::uint8_t* m = mask.row(y - at.y()) + (r.left() - at.x());
+            for (int x = 0; x < r.width(); ++x, d += 4, s += 4) blendLerp<P>(d, s, coverageToChannel<P>(m[x]));
+        }
+    });
+}
+
+template <class P>
+void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double opacity, QRect clip,
+                BandPool& pool) {
+    const QRect r = placed(dst, mask.width, mask.height, at, clip);
+    if (r.isEmpty()) return;
+    using C = typename P::Channel;
+    const auto px = premultiplied<P>(color);
+    const int k = unitToChannel<P>(opacity);
+    // The colour at each coverage, premultiplied, with its inverse alpha.
+    struct Entry {
+        std::array<C, 4> c;
+        int inv;
+    };
+    std::array<Entry, 256> lut;
+    for (int m = 0; m < 256; ++m) {
+        const int f = mulChannel<P>(k, coverageToChannel<P>(std::uint8_t(m)));
+        Entry& e = lut[std::size_t(m)];
+        for (int c = 0; c < 4; ++c) e.c[std::size_t(c)] = C(mulChannel<P>(px[std::size_t(c)], f));
+        e.inv = P::maxValue - e.c[3];
+    }
+    pool.run(r.height(), [&](int y0, int y1) {
+        for (int y = r.top() + y0; y < r.top() + y1; ++y) {
+            auto* d = dst.row(y) + r.left() * 4;
+            const std::uint8_t* m = mask.row(y - at.y()) + (r.left() - at.x());
+            const int n = r.width();
+            for (int x = nextCovered(m, 0, n); x < n; x = nextCovered(m, x, n)) {
+                for (; x < n && m[x]; ++x) {
+                    const Entry& e = lut[m[x]];
+                    auto* dp = d + x * 4;
+                    for (int c = 0; c < 4; ++c) dp[c] = C(e.c[std::size_t(c)] + mulChannel<P>(dp[c], e.inv));
+                }
+            }
+        }
+    });
+}
+
+template <class P>
+void fillMaskedAround(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double opacity, QRect hole,
+                      BandPool& pool) {
+    const QRect all(at, QSize(mask.width, mask.height));
+    hole &= all;
+    if (hole.isEmpty()) return fillMasked(dst, mask, at, color, opacity, QRect(), pool);
+    const QRect strips[] = {QRect(QPoint(all.left(), all.top()), QPoint(all.right(), hole.top() - 1)),
+                            QRect(QPoint(all.left(), hole.bottom() + 1), QPoint(all.right(), all.bottom())),
+                            QRect(QPoint(all.left(), hole.top()), QPoint(hole.left() - 1, hole.bottom())),
+                            QRect(QPoint(hole.right() + 1, hole.top()), QPoint(all.right(), hole.bottom()))};
+    for (const QRect& s : strips)
+        if (!s.isEmpty()) fillMasked(dst, mask, at, color, opacity, s, pool);
+}
+
+#define ZAVORO_BLEND_INSTANCES(P)                                                                           \
+    template void fill<P>(Frame<P>&, QRect, Rgba, BandPool&);                                               \
+    template void fillOver<P>(Frame<P>&, QRect, Rgba, BandPool&);                                           \
+    template void over<P>(Frame<P>&, const Frame<P>&, QPoint, double, QRect, BandPool&);                    \
+    template void overMasked<P>(Frame<P>&, const Frame<P>&, QPoint, const Mask&, double, QRect, BandPool&); \
+    template void lerpMasked<P>(Frame<P>&, const Frame<P>&, QPoint, const Mask&, QRect, BandPool&);         \
+    template void fillMasked<P>(Frame<P>&, const Mask&, QPoint, Rgba, double, QRect, BandPool&);             \
+    template void fillMaskedAround<P>(Frame<P>&, const Mask&, QPoint, Rgba, double, QRect, BandPool&);
+ZAVORO_BLEND_INSTANCES(Bgra8)
+ZAVORO_BLEND_INSTANCES(Rgba16)
+#undef ZAVORO_BLEND_INSTANCES
+
+} // namespace zavoro::raster

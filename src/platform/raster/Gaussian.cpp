@@ -1,0 +1,197 @@
+#include "platform/raster/Gaussian.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zavoro::raster {
+
+std::array<int, 3> boxSizesForSigma(double sigma) {
+    if (!(sigma > 0) || !std::isfinite(sigma)) return {1, 1, 1};
+    sigma = std::min(sigma, 4096.0);
+    constexpr int n = 3;
+    const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
+    int wl = int(std::floor(ideal));
+    if (wl % 2 == 0) --wl;
+    const int wu = wl + 2;
+    const double mIdeal = (12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0);
+    const int m = int(std::lround(mIdeal));
+    std::array<int, 3> sizes{};
+    for (int i = 0; i < n; ++i) sizes[std::size_t(i)] = i < m ? wl : wu;
+    return sizes;
+}
+
+namespace {
+
+// A working copy of a rectangle with C channels of type T, tightly packed.
+template <int C, class T = std::uint8_t> struct Plane {
+    int w = 0, h = 0;
+    std::vector<T> px;
+    T* at(int x, int y) { return px.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * C; }
+};
+
+// (sum + len / 2) / len by a multiplication: exact for every box shorter than 256 samples.
+struct BoxDivider {
+    std::uint64_t recip;
+    int half;
+    explicit BoxDivider(int len) : recip(((std::uint64_t(1) << 32) + std::uint64_t(len) - 1) / std::uint64_t(len)), half(len / 2) {}
+    std::uint32_t operator()(std::int64_t sum) const { return std::uint32_t((std::uint64_t(sum + half) * recip) >> 32); }
+};
+
+// One box pass of radius r along a line of n samples (stride in samples), edges clamped.
+template <int C, class T>
+void boxLine(const T* in, T* out, int n, std::ptrdiff_t step, int r) {
+    const BoxDivider div(2 * r + 1);
+    std::int64_t sum[C];
+    for (int c = 0; c < C; ++c) {
+        std::int64_t s = 0;
+        for (int i = -r; i <= r; ++i) s += in[std::clamp(i, 0, n - 1) * step + c];
+        sum[c] = s;
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < C; ++c) out[i * step + c] = T(div(sum[c]));
+        const std::ptrdiff_t add = std::min(i + r + 1, n - 1) * step, sub = std::max(i - r, 0) * step;
+        for (int c = 0; c < C; ++c) sum[c] += in[add + c] - in[sub + c];
+    }
+}
+
+// One vertical box pass over columns [x0, x1): row after row, so memory is read in order.
+template <int C, class T>
+void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r, std::vector<std::int64_t>& sum) {
+    const BoxDivider div(2 * r + 1);
+    const int n = (x1 - x0) * C, h = in.h;
+    const std::size_t rowLen = std::size_t(in.w) * C;
+    auto row = [&](int y) { return in.px.data() + std::size_t(std::clamp(y, 0, h - 1)) * rowLen + std::size_t(x0) * C; };
+    sum.assign(std::size_t(n), 0);
+    for (int i = -r; i <= r; ++i) {
+        const T* p = row(i);
+        for (int k = 0; k < n; ++k) sum[std::size_t(k)] += p[k];
+    }
+    for (int y = 0; y < h; ++y) {
+        T* o = out.px.data() + std::size_t(y) * rowLen + std::size_t(x0) * C;
+        for (int k = 0; k < n; ++k) o[k] = T(div(sum[std::size_t(k)]));
+        const T* add = row(y + r + 1);
+        const T* sub = row(y - r);
+        for (int k = 0; k < n; ++k) sum[std::size_t(k)] += add[k] - sub[k];
+    }
+}
+
+template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3>& sizes, BandPool& pool) {
+    // rows: three passes per row
+    pool.run(p.h, [&](int y0, int y1) {
+        std::vector<T> tmp(std::size_t(p.w) * C);
+        for (int y = y0; y < y1; ++y) {
+            T* row = p.at(0, y);
+            for (int s : sizes) {
+                if (s <= 1) continue;
+                boxLine<C, T>(row, tmp.data(), p.w, C, s / 2);
+                std::copy(tmp.begin(), tmp.end(), row);
+            }
+        }
+    });
+    // columns: three passes, ping-ponging between the plane and a second one
+    Plane<C, T> other = p;
+    pool.run(p.w, [&](int x0, int x1) {
+        std::vector<std::int64_t> sum;
+        Plane<C, T>* from = &p;
+        Plane<C, T>* to = &other;
+        for (int s : sizes) {
+            if (s <= 1) continue;
+            boxColumns<C, T>(*from, *to, x0, x1, s / 2, sum);
+            std::swap(from, to);
+        }
+        if (from != &p)
+            for (int y = 0; y < p.h; ++y) std::copy_n(other.at(x0, y), (x1 - x0) * C, p.at(x0, y));
+    });
+}
+
+int reach(const std::array<int, 3>& sizes) {
+    int r = 0;
+    for (int s : sizes) r += s / 2;
+    return r;
+}
+
+template <int C, class T, class Row>
+void blurRegion(QRect bounds, QRect roi, double sigma, Row row, BandPool& pool) {
+    roi &= bounds;
+    if (roi.isEmpty() || !(sigma > 0)) return;
+    const auto sizes = boxSizesForSigma(sigma);
+    const int pad = reach(sizes);
+    const QRect work = roi.adjusted(-pad, -pad, pad, pad) & bounds;
+    Plane<C, T> p;
+    p.w = work.width();
+    p.h = work.height();
+    p.px.resize(std::size_t(p.w) * std::size_t(p.h) * C);
+    for (int y = 0; y < p.h; ++y) std::copy_n(row(work.top() + y) + work.left() * C, p.w * C, p.at(0, y));
+    blurPlane<C, T>(p, sizes, pool);
+    for (int y = roi.top(); y <= roi.bottom(); ++y)
+        std::copy_n(p.at(roi.left() - work.left(), y - work.top()), roi.width() * C, row(y) + roi.left() * C);
+}
+
+constexpr double previewSigma = 8.0;
+
+// Large σ in the preview: average f × f blocks, blur with σ / f, scale back bilinearly.
+void blurDownscaled(Frame8& frame, QRect roi, double sigma, BandPool& pool) {
+    int f = 1;
+    while (sigma / f > previewSigma) f *= 2;
+    const auto sizes = boxSizesForSigma(sigma / f);
+    const int pad = (reach(sizes) + 2) * f;
+    const QRect work = roi.adjusted(-pad, -pad, pad, pad) & frame.rect();
+    Plane<4> p;
+    p.w = (work.width() + f - 1) / f;
+    p.h = (work.height() + f - 1) / f;
+    p.px.resize(std::size_t(p.w) * std::size_t(p.h) * 4);
+    pool.run(p.h, [&](int y0, int y1) {
+        for (int by = y0; by < y1; ++by)
+            for (int bx = 0; bx < p.w; ++bx) {
+                int sum[4] = {0, 0, 0, 0}, n = 0;
+                for (int y = work.top() + by * f; y < std::min(work.top() + (by + 1) * f, work.bottom() + 1); ++y)
+                    for (int x = work.left() + bx * f; x < std::min(work.left() + (bx + 1) * f, work.right() + 1);
+                         ++x, ++n)
+                        for (int c = 0; c < 4; ++c) sum[c] += frame.row(y)[x * 4 + c];
+                for (int c = 0; c < 4; ++c) p.at(bx, by)[c] = std::uint8_t((sum[c] + n / 2) / std::max(n, 1));
+            }
+    });
+    blurPlane<4, std::uint8_t>(p, sizes, pool);
+    pool.run(roi.height(), [&](int y0, int y1) {
+        for (int y = roi.top() + y0; y < roi.top() + y1; ++y) {
+            const double sy = std::clamp((y - work.top() + 0.5) / f - 0.5, 0.0, double(p.h - 1));
+            const int iy = std::min(int(sy), p.h - 1), jy = std::min(iy + 1, p.h - 1);
+            const int wy = int((sy - iy) * 256);
+            std::uint8_t* out = frame.row(y);
+            for (int x = roi.left(); x <= roi.right(); ++x) {
+                const double sx = std::clamp((x - work.left() + 0.5) / f - 0.5, 0.0, double(p.w - 1));
+                const int ix = std::min(int(sx), p.w - 1), jx = std::min(ix + 1, p.w - 1);
+                const int wx = int((sx - ix) * 256);
+                for (int c = 0; c < 4; ++c) {
+                    const int top = p.at(ix, iy)[c] * (256 - wx) + p.at(jx, iy)[c] * wx;
+                    const int bottom = p.at(ix, jy)[c] * (256 - wx) + p.at(jx, jy)[c] * wx;
+                    out[x * 4 + c] = std::uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
+                }
+            }
+        }
+    });
+}
+
+} // namespace
+
+void gaussianBlur(Frame8& frame, QRect roi, double sigma, BlurQuality quality, BandPool& pool) {
+    if (frame.isNull()) return;
+    roi &= frame.rect();
+    if (roi.isEmpty() || !(sigma > 0) || !std::isfinite(sigma)) return;
+    if (quality == BlurQuality::preview && sigma > previewSigma) return blurDownscaled(frame, roi, sigma, pool);
+    blurRegion<4, std::uint8_t>(frame.rect(), roi, sigma, [&](int y) { return frame.row(y); }, pool);
+}
+
+void gaussianBlur(Frame16& frame, QRect roi, double sigma, BandPool& pool) {
+    if (frame.isNull()) return;
+    roi &= frame.rect();
+    if (roi.isEmpty() || !(sigma > 0) || !std::isfinite(sigma)) return;
+    blurRegion<4, std::uint16_t>(frame.rect(), roi, sigma, [&](int y) { return frame.row(y); }, pool);
+}
+
+void gaussianBlur(Mask& mask, QRect roi, double sigma, BandPool& pool) {
+    blurRegion<1, std::uint8_t>(QRect(0, 0, mask.width, mask.height), roi, sigma, [&](int y) { return mask.row(y); }, pool);
+}
+
+} // namespace zavoro::raster

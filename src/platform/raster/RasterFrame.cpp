@@ -1,0 +1,87 @@
+#include "platform/raster/RasterFrame.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zavoro::raster {
+
+struct PoolState {
+    std::mutex lock;
+    std::vector<std::pair<std::size_t, std::uint8_t*>> free; // size, aligned allocation
+    bool closed = false;
+    int keep = 16;
+    ~PoolState() {
+        for (auto& f : free) std::free(f.second);
+    }
+};
+
+namespace {
+constexpr std::size_t alignment = 64;
+std::ptrdiff_t alignedStride(std::size_t bytesPerRow) {
+    return std::ptrdiff_t((bytesPerRow + alignment - 1) / alignment * alignment);
+}
+} // namespace
+
+FramePool::~FramePool() = default;
+
+std::shared_ptr<std::uint8_t[]> FramePool::take(std::size_t size, std::uint8_t*& aligned) {
+    if (!state_) {
+        state_ = std::make_shared<PoolState>();
+        state_->keep = keep_;
+    }
+    std::uint8_t* raw = nullptr;
+    {
+        std::lock_guard g(state_->lock);
+        for (std::size_t i = 0; i < state_->free.size(); ++i)
+            if (state_->free[i].first == size) {
+                raw = state_->free[i].second;
+                state_->free.erase(state_->free.begin() + std::ptrdiff_t(i));
+                break;
+            }
+    }
+    if (!raw) raw = static_cast<std::uint8_t*>(std::aligned_alloc(alignment, size));
+    if (!raw) return nullptr;
+    aligned = raw;
+    std::weak_ptr<PoolState> pool = state_;
+    return std::shared_ptr<std::uint8_t[]>(raw, [pool, size](std::uint8_t* p) {
+        if (auto s = pool.lock()) {
+            std::lock_guard g(s->lock);
+            if (int(s->free.size()) < s->keep) {
+                s->free.emplace_back(size, p);
+                return;
+            }
+        }
+        std::free(p);
+    });
+}
+
+template <class P> Frame<P> FramePool::make(int width, int height, bool clear) {
+    Frame<P> f;
+    if (width <= 0 || height <= 0) return f;
+    const std::ptrdiff_t stride = alignedStride(std::size_t(width) * 4 * sizeof(typename P::Channel));
+    const std::size_t size = std::size_t(stride) * std::size_t(height);
+    std::uint8_t* data = nullptr;
+    f.buffer_ = take(size, data);
+    if (!f.buffer_) return {};
+    f.data_ = data;
+    f.width_ = width;
+    f.height_ = height;
+    f.stride_ = stride;
+    if (clear) std::memset(data, 0, size);
+    return f;
+}
+
+Frame8 FramePool::frame8(int width, int height, bool clear) {
+    return make<Bgra8>(width, height, clear);
+}
+
+Frame16 FramePool::frame16(int width, int height, bool clear) {
+    return make<Rgba16>(width, height, clear);
+}
+
+FramePool& FramePool::shared() {
+    static FramePool pool(32);
+    return pool;
+}
+
+} // namespace zavoro::raster

@@ -1,0 +1,18 @@
+#pragma once
+// Resampling raster frames: `srcRect` of `src` (sub-pixel) stretched onto `dstRect` of
+// `dst`, replacing what was there, bilinearly (edges clamp to the source rectangle's
+// pixels), optionally mirrored left to right. For scaled text, camera pictures, transitions.
+// Each output pixel depends on its inputs alone: any band split gives the same bytes.
+
+#include "platform/raster/BandPool.h"
+#include "platform/raster/RasterFrame.h"
+
+#include <QRectF>
+
+namespace zavoro::raster {
+
+template <class P>
+void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect, bool mirror = false,
+                      BandPool& pool = BandPool::shared());
+
+} // namespace zavoro::raster

@@ -1,0 +1,101 @@
+#include "platform/av/AvFixtures.h"
+#include "platform/av/VideoReader.h"
+#include "platform/raster/VideoSampler.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+using namespace zavoro::raster;
+
+namespace {
+
+av::VideoFrame firstFrame(const QTemporaryDir& dir, const QString& name, const QString& source,
+                          const QStringList& codec) {
+    const QString path = dir.filePath(name);
+    if (!test::makeLavfi(path, source, codec)) return {};
+    auto reader = av::VideoReader::open(path);
+    if (!reader) return {};
+    auto f = reader->next();
+    return f && *f ? **f : av::VideoFrame();
+}
+
+const QStringList sdr8{"-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
+                       "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+
+// lavfi's own conversion to YUV would use BT.601; the fixtures are BT.709 throughout.
+const QString bt709 = QStringLiteral(",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p");
+
+int maxDiff(const Frame8& a, QRect ra, const Frame8& b, QRect rb) {
+    int worst = 0;
+    for (int y = 0; y < ra.height(); ++y)
+        for (int x = 0; x < ra.width() * 4; ++x)
+            worst = std::max(worst, std::abs(int(a.row(ra.top() + y)[ra.left() * 4 + x]) -
+                                             int(b.row(rb.top() + y)[rb.left() * 4 + x])));
+    return worst;
+}
+
+TEST(VideoSampler, Bt709ColoursOnTheFastPathAndWhenScaling) {
+    QTemporaryDir dir;
+    const av::VideoFrame f = firstFrame(dir, "flat.mp4", "color=c=0x4080C0:s=64x48" + bt709, sdr8);
+    ASSERT_FALSE(f.isNull());
+    FramePool pool;
+    for (SampleFilter filter : {SampleFilter::bilinear, SampleFilter::lanczos}) {
+        VideoSampler sampler(filter);
+        Frame8 whole = pool.frame8(64, 48), half = pool.frame8(40, 30);
+        ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 64, 48), whole, whole.rect()));
+        ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 64, 48), half, QRect(4, 3, 32, 24)));
+        // the preview's 1:1 fast path rounds blue more coarsely (libyuv's fixed-point blue gain)
+        const int fastTolerance = filter == SampleFilter::bilinear ? 8 : 3;
+        for (const auto& [frame, x, y, tolerance] : {std::tuple{&whole, 30, 20, fastTolerance}, {&half, 20, 15, 3}}) {
+            const std::uint8_t* p = frame->row(y) + x * 4;
+            EXPECT_NEAR(p[0], 0xC0, tolerance);
+            EXPECT_NEAR(p[1], 0x80, 3);
+            EXPECT_NEAR(p[2], 0x40, 3);
+            EXPECT_EQ(p[3], 255);
+        }
+        EXPECT_EQ(half.row(1)[4 * 1 + 3], 0); // outside the destination rectangle
+    }
+}
+
+TEST(VideoSampler, SubRectanglesBandsAndHdr) {
+    QTemporaryDir dir;
+    const av::VideoFrame f = firstFrame(dir, "pattern.mp4", "testsrc2=s=64x48" + bt709, sdr8);
+    ASSERT_FALSE(f.isNull());
+    FramePool pool;
+    VideoSampler sampler(SampleFilter::lanczos);
+    Frame8 whole = pool.frame8(64, 48), part = pool.frame8(32, 24);
+    ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 64, 48), whole, whole.rect()));
+    ASSERT_TRUE(sampler.sample(f, QRectF(16, 8, 32, 24), part, part.rect())); // only that region
+    EXPECT_LE(maxDiff(part, QRect(1, 1, 30, 22), whole, QRect(17, 9, 30, 22)), 4);
+    // the band split does not change the picture
+    Frame8 one = pool.frame8(50, 37), four = pool.frame8(50, 37);
+    sampler.setBands(1);
+    ASSERT_TRUE(sampler.sample(f, QRectF(3.5, 2.25, 50, 40), one, one.rect()));
+    sampler.setBands(4);
+    ASSERT_TRUE(sampler.sample(f, QRectF(3.5, 2.25, 50, 40), four, four.rect()));
+    EXPECT_LE(maxDiff(one, one.rect(), four, four.rect()), 1);
+
+    // SDR white lands on the HLG reference white in a 16-bit frame; HLG peak white stays at the top
+    const av::VideoFrame white = firstFrame(dir, "white.mp4", "color=c=white:s=32x32" + bt709, sdr8);
+    const av::VideoFrame hlg = firstFrame(
+        dir, "hlg.mov", "color=c=white:s=32x32",
+        {"-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p10le", "-colorspace", "bt2020nc",
+         "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-color_range", "tv"});
+    ASSERT_FALSE(white.isNull());
+    ASSERT_FALSE(hlg.isNull());
+    EXPECT_EQ(hlg.colors().transfer, av::TransferFunction::hlg);
+    Frame16 deep = pool.frame16(32, 32);
+    ASSERT_TRUE(sampler.sample(white, QRectF(0, 0, 32, 32), deep, deep.rect()));
+    EXPECT_NEAR(deep.row(16)[16 * 4 + 1] / 65535.0, 0.75, 0.02);
+    ASSERT_TRUE(sampler.sample(hlg, QRectF(0, 0, 32, 32), deep, deep.rect()));
+    EXPECT_GT(deep.row(16)[16 * 4 + 1] / 65535.0, 0.97);
+    EXPECT_EQ(deep.row(16)[16 * 4 + 3], 65535);
+    // HLG into an 8-bit frame: converted to BT.709 (clipped above SDR white)
+    Frame8 sdr = pool.frame8(32, 32);
+    ASSERT_TRUE(sampler.sample(hlg, QRectF(0, 0, 32, 32), sdr, sdr.rect()));
+    EXPECT_GE(sdr.row(16)[16 * 4 + 1], 250);
+}
+
+} // namespace
