@@ -26,17 +26,25 @@ public:
 
     bool isAvailable() const override { return true; }
 
-    Expected<void, QString> start(const QStringList& /*contextualStrings*/, LiveResultHandler handler) override {
+    void start(const QStringList& /*contextualStrings*/, LiveResultHandler handler,
+               std::function<void(Expected<void, QString>)> started) override {
         stop();
-        auto decoder = sphinx::Decoder::create(model_);
-        if (!decoder) return unexpected(decoder.error());
-        auto stream = platform::pulse::CaptureStream::open(sphinx::sampleRate, 1, QStringLiteral("Teleprompter"));
-        if (!stream) return unexpected(stream.error());
         auto running = std::make_shared<std::atomic<bool>>(true);
         running_ = running;
-        worker_ = std::thread([running, handler = std::move(handler), decoder = std::move(*decoder),
-                               stream = std::move(*stream)]() mutable { run(running, handler, decoder, stream); });
-        return {};
+        // The model loads and the input opens on the capture thread, not the GUI thread.
+        worker_ = std::thread([running, handler = std::move(handler), started = std::move(started), model = model_] {
+            auto report = [&started](Expected<void, QString> outcome) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [started, outcome] { started(outcome); }, Qt::QueuedConnection);
+            };
+            auto decoder = sphinx::Decoder::create(model);
+            if (!decoder) return report(unexpected(decoder.error()));
+            auto stream = platform::pulse::CaptureStream::open(sphinx::sampleRate, 1, QStringLiteral("Teleprompter"));
+            if (!stream) return report(unexpected(stream.error()));
+            if (!*running) return report(unexpected(QStringLiteral("Listening was stopped")));
+            report({});
+            run(running, handler, *decoder, *stream);
+        });
     }
 
     void stop() override {

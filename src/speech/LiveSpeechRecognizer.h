@@ -33,9 +33,11 @@ class LiveSpeechRecognizer {
 public:
     virtual ~LiveSpeechRecognizer() = default;
     virtual bool isAvailable() const = 0;
-    // Starts listening; fails when the input cannot be opened in a usable format.
-    // `contextualStrings` are words and phrases likely to be spoken.
-    virtual Expected<void, QString> start(const QStringList& contextualStrings, LiveResultHandler handler) = 0;
+    // Starts listening; `started` is called once on the GUI thread, with what failed when
+    // the model cannot be loaded or the input cannot be opened in a usable format (or the
+    // run was stopped first). `contextualStrings` are words and phrases likely to be spoken.
+    virtual void start(const QStringList& contextualStrings, LiveResultHandler handler,
+                       std::function<void(Expected<void, QString>)> started) = 0;
     // Ends the run; no handler call follows.
     virtual void stop() = 0;
 };

@@ -59,16 +59,20 @@ void TeleprompterSpeechTracker::start(const QString& localeId, const std::vector
             if (!recognizer || !recognizer->isAvailable()) return done(false);
             onResult_ = onResult;
             onStop_ = onStop;
-            auto started = recognizer->start(makeContextualStrings(segments, localeId),
-                                             [self](std::optional<LiveResult> result, std::optional<QString> error) {
-                                                 if (self) self->handleRecognitionResult(result, error);
-                                             });
-            if (!started) {
-                stop();
-                return done(false); // the failure is not reported further
-            }
             recognizer_ = std::move(recognizer);
-            done(true);
+            recognizer_->start(
+                makeContextualStrings(segments, localeId),
+                [self](std::optional<LiveResult> result, std::optional<QString> error) {
+                    if (self) self->handleRecognitionResult(result, error);
+                },
+                [=](Expected<void, QString> started) {
+                    if (!current()) return done(false);
+                    if (!started) {
+                        self->stop();
+                        return done(false); // the failure is not reported further
+                    }
+                    done(true);
+                });
         });
     });
 }

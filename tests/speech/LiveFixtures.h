@@ -45,12 +45,13 @@ private:
     public:
         explicit Recognizer(ScriptedLiveSpeech& shared) : s_(shared) {}
         bool isAvailable() const override { return true; }
-        Expected<void, QString> start(const QStringList& strings, speech::LiveResultHandler handler) override {
+        void start(const QStringList& strings, speech::LiveResultHandler handler,
+                   std::function<void(Expected<void, QString>)> started) override {
             ++s_.starts;
             s_.lastContextualStrings = strings;
-            if (s_.startFails) return unexpected(QStringLiteral("no input"));
+            if (s_.startFails) return started(unexpected(QStringLiteral("no input")));
             s_.handler = std::move(handler);
-            return {};
+            started({});
         }
         void stop() override {
             ++s_.stops;

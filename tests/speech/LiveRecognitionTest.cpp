@@ -24,11 +24,16 @@ TEST(LiveRecognition, SpeechPlayedIntoTheSoundServerIsHeard) {
 
     QStringList heard;
     bool failed = false;
-    auto started = recognizer->start({}, [&](std::optional<LiveResult> r, std::optional<QString> error) {
-        if (r) heard << r->formattedText.toLower();
-        if (error) failed = true;
-    });
-    if (!started) GTEST_SKIP() << "no sound server to listen to: " << started.error().toStdString();
+    std::optional<Expected<void, QString>> started;
+    recognizer->start(
+        {},
+        [&](std::optional<LiveResult> r, std::optional<QString> error) {
+            if (r) heard << r->formattedText.toLower();
+            if (error) failed = true;
+        },
+        [&](Expected<void, QString> s) { started = s; });
+    ASSERT_TRUE(test::waitUntil([&] { return started.has_value(); }, 20000));
+    if (!*started) GTEST_SKIP() << "no sound server to listen to: " << started->error().toStdString();
 
     QProcess player;
     player.start(QStringLiteral("paplay"), {wav});
