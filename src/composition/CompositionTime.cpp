@@ -5,7 +5,7 @@
 namespace zavoro::composition {
 
 namespace {
-using Wide = __int128;
+__extension__ typedef __int128 Wide;
 
 // a / b floored, b > 0.
 Wide floorDiv(Wide a, Wide b) {

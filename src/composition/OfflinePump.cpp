@@ -18,8 +18,9 @@ std::int64_t OfflinePump::frameCount() const {
     // ceil(duration × rate)
     const MediaTime d = range_.duration;
     if (!d.isValid() || d.value() <= 0) return 0;
-    const __int128 num = __int128(d.value()) * rate_.num;
-    const __int128 den = __int128(d.timescale()) * rate_.den;
+    __extension__ typedef __int128 Wide;
+    const Wide num = Wide(d.value()) * rate_.num;
+    const Wide den = Wide(d.timescale()) * rate_.den;
     return static_cast<std::int64_t>((num + den - 1) / den);
 }
 
