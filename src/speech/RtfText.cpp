@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 #include <cstdlib>
 #include <vector>
 
@@ -33,6 +35,16 @@ bool isSkippedDestination(const QByteArray& word) {
     for (const char* n : names)
         if (word == n) return true;
     return false;
+}
+
+// Control words that stand for one character.
+std::optional<QChar> symbolOf(const QByteArray& word) {
+    static const std::pair<const char*, char16_t> symbols[] = {
+        {"emdash", 0x2014}, {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
+        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}};
+    for (const auto& [name, c] : symbols)
+        if (word == name) return QChar(c);
+    return std::nullopt;
 }
 
 struct Group {
@@ -131,20 +143,8 @@ std::optional<QString> rtfPlainText(const QByteArray& rtf) {
                     const long code = number < 0 ? number + 65536 : number;
                     put(QChar(char16_t(code & 0xFFFF)));
                     pendingSkip = g ? g->unicodeSkip : 1;
-                } else if (word == "emdash") {
-                    put(QChar(0x2014));
-                } else if (word == "endash") {
-                    put(QChar(0x2013));
-                } else if (word == "lquote") {
-                    put(QChar(0x2018));
-                } else if (word == "rquote") {
-                    put(QChar(0x2019));
-                } else if (word == "ldblquote") {
-                    put(QChar(0x201C));
-                } else if (word == "rdblquote") {
-                    put(QChar(0x201D));
-                } else if (word == "bullet") {
-                    put(QChar(0x2022));
+                } else if (const auto symbol = symbolOf(word)) {
+                    put(*symbol);
                 }
             } else {
                 i += 2; // another control symbol: nothing to show
