@@ -149,11 +149,11 @@ TEST_F(ScriptFiles, RtfGivesItsTextWithoutControlWordsAndTables) {
                            "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\generator Some Writer;}"
                            "\\f0\\fs24 Caf\\'e9 \\b bold\\b0  text\\par\n"
                            "Price: \\u8364? 5 \\{braces\\} and a back\\\\slash\\line "
-                           "{\\uc2\\u20320\\'c4\\'e3 done}\\tab end\\'85{\\pict\\bin3 }{x}}";
+                           "{\\uc2\\u20320\\'c4\\'e3 done}\\tab end\\'85\\emdash\\ldblquote x\\rdblquote{\\pict\\bin3 }{x}}";
     const auto r = readScriptFile(write(QStringLiteral("letter.rtf"), rtf));
     ASSERT_TRUE(r.hasValue()) << r.error().message.toStdString();
     EXPECT_EQ(r->title, QStringLiteral("letter"));
-    EXPECT_EQ(r->text, QStringLiteral("Café bold text\nPrice: € 5 {braces} and a back\\slash\n你 done end…"));
+    EXPECT_EQ(r->text, QStringLiteral("Café bold text\nPrice: € 5 {braces} and a back\\slash\n你 done end…—“x”"));
 }
 
 TEST_F(ScriptFiles, PdfPagesAreJoinedByABlankLine) {
