@@ -46,9 +46,9 @@ TEST(VideoSampler, Bt709ColoursOnTheFastPathAndWhenScaling) {
         Frame8 whole = pool.frame8(64, 48), half = pool.frame8(40, 30);
         ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 64, 48), whole, whole.rect()));
         ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 64, 48), half, QRect(4, 3, 32, 24)));
-        // the preview's 1:1 fast path rounds blue more coarsely (libyuv's fixed-point blue gain)
-        const int fastTolerance = filter == SampleFilter::bilinear ? 8 : 3;
-        for (const auto& [frame, x, y, tolerance] : {std::tuple{&whole, 30, 20, fastTolerance}, {&half, 20, 15, 3}}) {
+        // the preview converts with libyuv, which rounds blue more coarsely (its fixed-point blue gain)
+        const int tolerance = filter == SampleFilter::bilinear ? 8 : 3;
+        for (const auto& [frame, x, y] : {std::tuple{&whole, 30, 20}, {&half, 20, 15}}) {
             const std::uint8_t* p = frame->row(y) + x * 4;
             EXPECT_NEAR(p[0], 0xC0, tolerance);
             EXPECT_NEAR(p[1], 0x80, 3);
