@@ -59,6 +59,26 @@ TEST(VideoSampler, Bt709ColoursOnTheFastPathAndWhenScaling) {
     }
 }
 
+// A view that pans and zooms every frame (Vuzev Adaz) keeps sampling the same picture: the
+// conversion work is shared between frames without one band losing what it works with.
+TEST(VideoSampler, AMovingViewSamplesConsistently) {
+    QTemporaryDir dir;
+    const av::VideoFrame f = firstFrame(dir, "flat.mp4", "color=c=0x4080C0:s=256x144" + bt709, sdr8);
+    ASSERT_FALSE(f.isNull());
+    FramePool pool;
+    for (SampleFilter filter : {SampleFilter::bilinear, SampleFilter::lanczos}) {
+        VideoSampler sampler(filter);
+        sampler.setBands(4);
+        Frame8 out = pool.frame8(120, 68);
+        for (int i = 0; i < 150; ++i) {
+            const double zoom = 1.0 + (i % 37) * 0.03;
+            const QRectF view(10 + i * 0.37, 5 + i * 0.11, 200 / zoom, 112 / zoom);
+            ASSERT_TRUE(sampler.sample(f, view, out, out.rect())) << i;
+            ASSERT_NEAR(out.row(30)[60 * 4 + 1], 0x80, 3) << i;
+        }
+    }
+}
+
 TEST(VideoSampler, SubRectanglesBandsAndHdr) {
     QTemporaryDir dir;
     const av::VideoFrame f = firstFrame(dir, "pattern.mp4", "testsrc2=s=64x48" + bt709, sdr8);
