@@ -30,6 +30,15 @@ av::ContainerFormat containerOf(const QString& name) {
 
 } // namespace
 
+QThreadPool& checkPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
 bool isUsable(const QString& path) {
     auto info = av::probeMedia(path);
     if (!info) return false;

@@ -6,11 +6,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <optional>
 
 namespace zavoro::recorded_media {
+
+// The one worker that every media check and repair of recordings runs on, in order.
+QThreadPool& checkPool();
 
 // At least one stream of the file decodes.
 bool isUsable(const QString& path);

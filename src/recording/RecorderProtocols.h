@@ -56,6 +56,7 @@ struct ScreenCaptureSettings {
     std::int64_t bitrate = 0;
     std::optional<ExportQuality> quality; // none: the source's own pixel size
     VideoColorMode colorMode = VideoColorMode::sdr;
+    std::optional<double> origin; // the recording's start instant (recordingClockNow())
 };
 
 class ScreenRecorderProtocol {
@@ -93,6 +94,7 @@ struct CameraStartSettings {
     bool hdr = false;
     CameraResolution resolution = CameraResolution::hd;
     bool mirror = false;
+    std::optional<double> origin; // shared with the screen; none: the moment of the start
 };
 
 class CameraRecorderProtocol {
@@ -113,6 +115,7 @@ struct MicrophoneStartSettings {
     std::int64_t bitrate = 256000;
     bool lpcm = false; // true: linear PCM in CAF; false: AAC in M4A
     double gainDecibels = 0;
+    std::optional<double> origin; // shared with the screen; none: the moment of the start
 };
 
 class MicrophoneRecorderProtocol {

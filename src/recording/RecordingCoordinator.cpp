@@ -1,6 +1,7 @@
 #include "recording/RecordingCoordinator.h"
 
 #include "recording/RecordedMedia.h"
+#include "recording/RecordingProjects.h"
 #include "recording/RecordingRules.h"
 #include "recording/RecordingStartRequest.h"
 #include "recording/SystemElementsService.h"
@@ -237,6 +238,9 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
     }
     const ProjectPtr& project = request.project;
     if (request.camera) project->setCameraRecordedFPS(request.cameraFrameRate);
+    // One start instant for the screen, the camera and the microphone, so their files line up.
+    RecordingStartRequest r = request;
+    r.screen.origin = recordingClockNow();
 
     std::weak_ptr<Project> weak = project;
     QPointer<RecordingCoordinator> self(this);
@@ -254,23 +258,23 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
             Qt::QueuedConnection);
     });
 
-    auto started = [self, request](std::optional<RecordingError> error) {
+    auto started = [self, r](std::optional<RecordingError> error) {
         if (!self) return;
         if (error) {
             self->failStart(*error);
             return;
         }
-        self->startOptionalSources(request);
+        self->startOptionalSources(r);
     };
-    switch (request.kind) {
+    switch (r.kind) {
     case RecordingStartRequest::Kind::display:
-        screen.startDisplayRecording(request.display->id, request.screen, started);
+        screen.startDisplayRecording(r.display->id, r.screen, started);
         break;
     case RecordingStartRequest::Kind::window:
-        screen.startWindowRecording(request.window->id, request.screen, started);
+        screen.startWindowRecording(r.window->id, r.screen, started);
         break;
     case RecordingStartRequest::Kind::area:
-        screen.startAreaRecording(request.area, request.screen, request.keepVisibleWindows, started);
+        screen.startAreaRecording(r.area, r.screen, r.keepVisibleWindows, started);
         break;
     }
 }
@@ -289,6 +293,7 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         c.fps = int(project->cameraRecordedFPS());
         c.codec = r.screen.codec;
         c.resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::hd);
+        c.origin = r.screen.origin;
         if (auto error = deps_.cameraRecorder->startRecording(c))
             logLine(QStringLiteral("Camera recording failed to start: ") + error->message);
         else {
@@ -304,6 +309,7 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         m.bitrate = settings.audioBitrate();
         m.lpcm = r.lpcm;
         m.gainDecibels = settings.micBoost();
+        m.origin = r.screen.origin;
         if (auto error = deps_.microphoneRecorder->startRecording(m))
             logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
         else {
@@ -331,15 +337,7 @@ void RecordingCoordinator::stopTrackersDiscarding() {
 }
 
 void RecordingCoordinator::removeProject(const ProjectPtr& project) {
-    if (!project) return;
-    recorded_media::setBeingRecorded(project->id(), false);
-    if (QDir(project->folder()).exists()) (void)project->deleteProjectFolder();
-    if (!repository_) return;
-    QList<ProjectPtr> kept;
-    for (const ProjectPtr& p : repository_->projects())
-        if (p->id() != project->id()) kept.push_back(p);
-    repository_->setProjects(kept);
-    repository_->announceChange();
+    discardProject(repository_, project);
 }
 
 void RecordingCoordinator::failStart(const RecordingError& error) {

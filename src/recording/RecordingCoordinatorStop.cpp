@@ -3,6 +3,7 @@
 
 #include "recording/RecordedMedia.h"
 #include "recording/RecordingCoordinator.h"
+#include "recording/RecordingProjects.h"
 #include "recording/RecordingRules.h"
 #include "recording/SystemElementsService.h"
 
@@ -21,24 +22,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zavoro {
-
-namespace {
-
-// Media checks run here, one at a time, off the GUI thread.
-QThreadPool& mediaChecks() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return *pool;
-}
-
-struct FileChecks {
-    bool main = false, camera = false, microphone = false;
-};
-
-} // namespace
 
 void RecordingCoordinator::pauseRecording() {
     if (!isRecording_ || ending_ || state_.kind != RecordingState::Kind::recording) return;
@@ -135,22 +118,10 @@ void RecordingCoordinator::continueStop(const ProjectPtr& project, double durati
 void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
                                       RecorderStopResult screen, RecorderStopResult camera,
                                       RecorderStopResult microphone) {
-    const auto mainPath = project->mainVideoURL();
-    const auto cameraPath = project->cameraVideoURL();
-    const auto micPath = project->microphoneAudioURL();
-    auto checks = QtConcurrent::run(&mediaChecks(), [mainPath, cameraPath, micPath] {
-        FileChecks f;
-        f.main = mainPath && recorded_media::isUsable(*mainPath);
-        f.camera = cameraPath && recorded_media::isUsable(*cameraPath);
-        f.microphone = micPath && recorded_media::isUsable(*micPath);
-        return f;
-    });
     QPointer<RecordingCoordinator> self(this);
-    checks.then(this, [self, project, duration, thumbnail, screen, camera, microphone](FileChecks f) {
+    checkRecordedFiles(*project).then(this, [self, project, duration, thumbnail, screen, camera, microphone](RecordedFileChecks f) {
         if (!self) return;
-        if (!f.main) project->setMainVideoPath(std::nullopt);
-        if (!f.camera) project->setCameraVideoPath(std::nullopt);
-        if (!f.microphone) project->setMicrophoneAudioPath(std::nullopt);
+        clearUnusableFiles(*project, f);
         const auto start = screen.firstSampleTime;
         if (start && f.camera && camera.firstSampleTime) project->setCameraStartOffset(*camera.firstSampleTime - *start);
         if (start && f.microphone && microphone.firstSampleTime)
@@ -248,7 +219,7 @@ void RecordingCoordinator::recoverInterruptedRecordings() {
         if (folder.isEmpty() || !inside || QDir(*inside).canonicalPath() != folder) continue;
         ++recoveriesRunning_;
         QPointer<RecordingCoordinator> self(this);
-        QtConcurrent::run(&mediaChecks(), [folder] {
+        QtConcurrent::run(&recorded_media::checkPool(), [folder] {
             const QStringList present = recorded_media::finaliseInterrupted(folder);
             std::optional<double> duration;
             QString main;
