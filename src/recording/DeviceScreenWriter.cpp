@@ -116,7 +116,7 @@ RecorderStopResult DeviceScreenWriter::finish() {
     }
     r.status = RecorderStopResult::Status::recorded;
     r.url = config_.outputURL;
-    r.firstSampleTime = firstVideoTime_;
+    r.fileTimeZero = firstVideoTime_;
     return r;
 }
 

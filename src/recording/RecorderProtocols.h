@@ -11,6 +11,7 @@
 #include "recording/CaptureTargets.h"
 #include "recording/RecordingError.h"
 
+#include "capture/ExportQuality.h"
 #include "capture/VideoWriterConfiguration.h"
 #include "platform/av/MediaWriter.h"
 #include "services/ChoiceTypes.h"
@@ -29,11 +30,8 @@ namespace zavoro {
 
 struct MagicZoomEvent;
 
-// Seconds on the monotonic clock that every capture source stamps its first sample with.
+// Seconds on the one capture clock (CaptureClock) that every source stamps its samples with.
 double recordingClockNow();
-
-// The export's output-size presets ("720p", "1080p", "4K").
-enum class ExportQuality { sd720p, hd1080p, uhd4k };
 
 using StartCompletion = std::function<void(std::optional<RecordingError>)>;
 
@@ -43,7 +41,7 @@ struct RecorderStopResult {
     Status status = Status::noMedia;
     std::optional<QString> url;            // the file written (recorded only)
     std::optional<RecordingError> error;   // failed only
-    std::optional<double> firstSampleTime; // recordingClockNow() of the file's time zero
+    std::optional<double> fileTimeZero; // the clock time that the file's time 0 stands for
 };
 using StopCompletion = std::function<void(RecorderStopResult)>;
 
@@ -54,7 +52,7 @@ struct ScreenCaptureSettings {
     av::ContainerFormat fileType = av::ContainerFormat::mov;
     VideoCodecType codec = VideoCodecType::hevc();
     std::int64_t bitrate = 0;
-    std::optional<ExportQuality> quality; // none: the source's own pixel size
+    std::optional<ExportConfiguration::ExportQuality> quality; // none: the source's own pixel size
     VideoColorMode colorMode = VideoColorMode::sdr;
     std::optional<double> origin; // the recording's start instant (recordingClockNow())
 };

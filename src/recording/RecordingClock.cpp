@@ -1,12 +1,11 @@
 #include "recording/RecorderProtocols.h"
 
-#include <chrono>
+#include "capture/CaptureClock.h"
 
 namespace zavoro {
 
 double recordingClockNow() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return nsToSeconds(clockNowNs());
 }
 
 } // namespace zavoro

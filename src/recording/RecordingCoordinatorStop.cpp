@@ -122,10 +122,10 @@ void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration
     checkRecordedFiles(*project).then(this, [self, project, duration, thumbnail, screen, camera, microphone](RecordedFileChecks f) {
         if (!self) return;
         clearUnusableFiles(*project, f);
-        const auto start = screen.firstSampleTime;
-        if (start && f.camera && camera.firstSampleTime) project->setCameraStartOffset(*camera.firstSampleTime - *start);
-        if (start && f.microphone && microphone.firstSampleTime)
-            project->setMicrophoneStartOffset(*microphone.firstSampleTime - *start);
+        const auto start = screen.fileTimeZero;
+        if (start && f.camera && camera.fileTimeZero) project->setCameraStartOffset(*camera.fileTimeZero - *start);
+        if (start && f.microphone && microphone.fileTimeZero)
+            project->setMicrophoneStartOffset(*microphone.fileTimeZero - *start);
         if (screen.status == RecorderStopResult::Status::failed && screen.error)
             logLine(QStringLiteral("Screen recording failed: ") + screen.error->message);
 

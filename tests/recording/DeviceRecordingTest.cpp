@@ -105,7 +105,7 @@ TEST(DeviceScreenWriter, SyntheticFramesMakeAPortraitMovieWithThePauseClosedUp) 
     EXPECT_EQ(writer.framesWritten(), 30);
     const RecorderStopResult r = writer.finish();
     ASSERT_EQ(r.status, RecorderStopResult::Status::recorded);
-    EXPECT_DOUBLE_EQ(r.firstSampleTime.value(), 100);
+    EXPECT_DOUBLE_EQ(r.fileTimeZero.value(), 100);
 
     auto info = av::probeMedia(path);
     ASSERT_TRUE(info);

@@ -110,7 +110,7 @@ public:
         }
         r.status = RecorderStopResult::Status::recorded;
         r.url = path_;
-        r.firstSampleTime = clock.startTime();
+        r.fileTimeZero = clock.startTime();
         return r;
     }
     // Stops and finishes on a thread of its own, answering on the GUI thread.
