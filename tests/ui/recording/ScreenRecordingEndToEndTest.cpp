@@ -30,21 +30,10 @@ struct EndToEnd : CoordinatorFixture {
         settings.setRecordSystemAudio(true);
         service = std::make_unique<ScreenRecorderService>(settings);
         realScreen = std::make_unique<ScreenRecorderAdapter>(*service);
-        DependencyContainer c;
+        DependencyContainer c = container();
         c.screenRecorder = realScreen.get();
-        c.cameraRecorder = &camera;
-        c.microphoneRecorder = &microphone;
-        c.mouseTracker = &mouse;
-        c.cursorTracker = &cursor;
-        c.devices = &devices;
-        c.settings = &settings;
-        c.analytics = &analytics;
-        c.thumbnails = &thumbnails;
-        c.systemElements = &systemElements;
         c.countdown = &realCountdown;
-        c.statusItem = &statusItem;
-        coordinator = std::make_unique<RecordingCoordinator>(c);
-        coordinator->setRepository(&repository);
+        makeCoordinator(c);
     }
 };
 
