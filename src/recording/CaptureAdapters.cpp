@@ -1,10 +1,17 @@
 #include "recording/CaptureAdapters.h"
 
 #include "capture/CaptureClock.h"
+#include "capture/CursorTracker.h"
+#include "capture/DeviceManager.h"
 #include "capture/MicrophoneRecorderService.h"
+#include "capture/MouseTracker.h"
 #include "capture/ScreenRecorderService.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
 
 namespace zavoro {
 
@@ -124,6 +131,53 @@ void MicrophoneRecorderAdapter::pauseRecording(double time) {
 
 void MicrophoneRecorderAdapter::resumeRecording(double time) {
     service_.resumeRecording(secondsToNs(time));
+}
+
+void MouseTrackerAdapter::startTracking(const QRectF& bounds) {
+    tracker_.startTracking(bounds);
+}
+
+std::vector<MagicZoomEvent> MouseTrackerAdapter::stopTracking() {
+    return tracker_.stopTracking();
+}
+
+void CursorTrackerAdapter::startTracking(const QRectF& bounds) {
+    tracker_.startTracking(bounds);
+}
+
+bool CursorTrackerAdapter::isTracking() const {
+    return tracker_.isTracking();
+}
+
+void CursorTrackerAdapter::stopTracking(std::function<void(timeline::CursorRecording)> done) {
+    auto track = tracker_.stopTracking();
+    later([done, track] { done(track); });
+}
+
+std::optional<QString> DeviceCatalogAdapter::selectedCameraId() const {
+    return devices_.selectedCameraId();
+}
+
+std::optional<QString> DeviceCatalogAdapter::selectedMicrophoneId() const {
+    return devices_.selectedMicrophoneId();
+}
+
+std::vector<QString> DeviceCatalogAdapter::availableMicrophoneIds() const {
+    std::vector<QString> ids;
+    for (const MediaDevice& m : devices_.availableMicrophones()) ids.push_back(m.id);
+    return ids;
+}
+
+std::optional<int> DeviceCatalogAdapter::maxSupportedFrameRate(const QString& cameraId) const {
+    for (const MediaDevice& c : devices_.availableCameras())
+        if (c.id == cameraId) return devices_.maxSupportedFrameRate(cameraId);
+    return std::nullopt;
+}
+
+std::optional<int> DeviceCatalogAdapter::screenMaxFrameRate(std::optional<std::uint32_t>) const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->refreshRate() <= 0) return std::nullopt;
+    return int(std::lround(screen->refreshRate()));
 }
 
 } // namespace zavoro

@@ -6,6 +6,7 @@
 #include "recording/RecordingStartRequest.h"
 #include "recording/SystemElementsService.h"
 
+#include "capture/ScreenCoordinates.h"
 #include "core/Log.h"
 #include "media/ImportedProject.h"
 #include "media/ThumbnailService.h"
@@ -108,7 +109,10 @@ void RecordingCoordinator::startAreaRecording(const QRectF& area, bool magicZoom
                                               bool microphone, std::optional<QString> cameraId,
                                               std::optional<QString> microphoneId,
                                               std::optional<std::uint32_t> keepVisibleWindowNumber) {
-    auto r = makeRequest(RecordingStartRequest::Kind::area, area, magicZoom, frameRate, camera, microphone,
+    // The trackers and the clicks work in global screen points; the area is given in points of
+    // the main display, origin top left.
+    const QRectF bounds = ScreenCoordinates::current().areaToGlobalPoints(area);
+    auto r = makeRequest(RecordingStartRequest::Kind::area, bounds, magicZoom, frameRate, camera, microphone,
                          std::move(cameraId), std::move(microphoneId));
     r.area = area;
     if (keepVisibleWindowNumber) r.keepVisibleWindows.push_back(*keepVisibleWindowNumber);
@@ -155,7 +159,7 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
         else if (isWindow) screenMax = deps_.devices->screenMaxFrameRate(r.window->displayID);
         else screenMax = deps_.devices->screenMaxFrameRate(std::nullopt);
     }
-    const QSizeF size = isDisplay ? r.display->resolution : r.bounds.size();
+    const QSizeF size = isDisplay ? r.display->resolution : isWindow ? r.window->frame.size() : r.area.size();
     const int fps = rules::screenFrameRate(r.requestedFrameRate, screenMax, r.camera ? r.cameraLimit : std::nullopt,
                                            size.width() * size.height());
     const std::int64_t bitrate = bitsPerSecond(level, std::int64_t(size.width()), std::int64_t(size.height()), fps);
