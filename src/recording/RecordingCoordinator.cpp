@@ -296,7 +296,10 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         c.codec = r.screen.codec;
         c.resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::hd);
         c.origin = r.screen.origin;
-        if (auto error = deps_.cameraRecorder->startRecording(c))
+        const auto error = deps_.cameraRecorder
+                               ? deps_.cameraRecorder->startRecording(c)
+                               : std::optional(RecordingError{QStringLiteral("CameraRecorder"), -1, QStringLiteral("Camera not found")});
+        if (error)
             logLine(QStringLiteral("Camera recording failed to start: ") + error->message);
         else {
             cameraStarted_ = true;
@@ -312,7 +315,10 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         m.lpcm = r.lpcm;
         m.gainDecibels = settings.micBoost();
         m.origin = r.screen.origin;
-        if (auto error = deps_.microphoneRecorder->startRecording(m))
+        const auto error = deps_.microphoneRecorder
+                               ? deps_.microphoneRecorder->startRecording(m)
+                               : std::optional(RecordingError{QStringLiteral("MicrophoneRecorder"), -1, QStringLiteral("Microphone not found")});
+        if (error)
             logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
         else {
             microphoneStarted_ = true;
