@@ -1,6 +1,7 @@
 #include "recording/CaptureAdapters.h"
 
 #include "capture/CaptureClock.h"
+#include "capture/CameraRecorderService.h"
 #include "capture/CursorTracker.h"
 #include "capture/DeviceManager.h"
 #include "capture/MicrophoneRecorderService.h"
@@ -131,6 +132,41 @@ void MicrophoneRecorderAdapter::pauseRecording(double time) {
 
 void MicrophoneRecorderAdapter::resumeRecording(double time) {
     service_.resumeRecording(secondsToNs(time));
+}
+
+CameraRecorderAdapter::CameraRecorderAdapter(CameraRecorderService& service, SourceResolver resolve)
+    : service_(service), resolve_(std::move(resolve)) {
+    if (!resolve_) resolve_ = [](const std::optional<QString>& id) { return CameraSource::fromCameraId(id); };
+}
+
+std::optional<RecordingError> CameraRecorderAdapter::startRecording(const CameraStartSettings& s) {
+    const double zero = s.origin.value_or(recordingClockNow());
+    CameraRecorderService::Options o;
+    o.outputPath = s.outputURL;
+    o.fileType = s.fileType;
+    o.bitrate = s.bitrate;
+    o.fps = s.fps;
+    o.codec = s.codec;
+    o.hdr = s.hdr;
+    o.resolution = s.resolution;
+    o.mirror = s.mirror;
+    o.originNs = secondsToNs(zero);
+    auto error = recordingError(service_.startRecording(resolve_(s.cameraID), o));
+    if (!error) timeZero_ = zero;
+    return error;
+}
+
+void CameraRecorderAdapter::stopRecording(StopCompletion done) {
+    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("CameraRecorder"), timeZero_);
+    later([done, out] { done(out); });
+}
+
+void CameraRecorderAdapter::pauseRecording(double time) {
+    service_.pauseRecording(secondsToNs(time));
+}
+
+void CameraRecorderAdapter::resumeRecording(std::optional<double> time) {
+    service_.resumeRecording(secondsToNs(time.value_or(recordingClockNow())));
 }
 
 void MouseTrackerAdapter::startTracking(const QRectF& bounds) {

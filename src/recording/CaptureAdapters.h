@@ -9,6 +9,8 @@ namespace zavoro {
 class ScreenRecorderService;
 class MicrophoneRecorderService;
 class MouseTracker;
+class CameraRecorderService;
+struct CameraSource;
 class CursorTracker;
 class DeviceManager;
 
@@ -45,6 +47,22 @@ public:
 
 private:
     MicrophoneRecorderService& service_;
+    std::optional<double> timeZero_;
+};
+
+class CameraRecorderAdapter final : public CameraRecorderProtocol {
+public:
+    // Turns a stored camera id into what to open; by default only a V4L2 device under /dev.
+    using SourceResolver = std::function<std::optional<CameraSource>(const std::optional<QString>& cameraId)>;
+    explicit CameraRecorderAdapter(CameraRecorderService& service, SourceResolver resolve = {});
+    std::optional<RecordingError> startRecording(const CameraStartSettings& settings) override;
+    void stopRecording(StopCompletion done) override;
+    void pauseRecording(double time) override;
+    void resumeRecording(std::optional<double> time) override;
+
+private:
+    CameraRecorderService& service_;
+    SourceResolver resolve_;
     std::optional<double> timeZero_;
 };
 

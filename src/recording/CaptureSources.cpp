@@ -2,6 +2,7 @@
 
 #include "recording/SystemElementsService.h"
 
+#include "capture/CameraRecorderService.h"
 #include "capture/CursorTracker.h"
 #include "capture/MicrophoneRecorderService.h"
 #include "capture/MouseTracker.h"
@@ -12,10 +13,13 @@ namespace zavoro {
 
 struct CaptureSources::Owned {
     explicit Owned(const Services& s)
-        : screenService(s.settings), systemElements(s.settings, desktop), devices(s.devices) {}
+        : screenService(s.settings), cameraService(s.cameraHub), systemElements(s.settings, desktop),
+          devices(s.devices) {}
 
     ScreenRecorderService screenService;
     ScreenRecorderAdapter screen{screenService};
+    CameraRecorderService cameraService;
+    CameraRecorderAdapter camera{cameraService};
     MicrophoneRecorderService microphoneService;
     MicrophoneRecorderAdapter microphone{microphoneService};
     MouseTracker mouseService;
@@ -39,6 +43,7 @@ SystemElementsService& CaptureSources::systemElements() {
 DependencyContainer CaptureSources::container(RecordingCountdown* countdown, RecordingStatusItem* statusItem) const {
     DependencyContainer c;
     c.screenRecorder = &owned_->screen;
+    c.cameraRecorder = &owned_->camera;
     c.microphoneRecorder = &owned_->microphone;
     c.mouseTracker = &owned_->mouse;
     c.cursorTracker = &owned_->cursor;

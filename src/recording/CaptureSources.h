@@ -13,6 +13,7 @@
 
 namespace zavoro {
 
+class CameraHub;
 class DeviceManager;
 
 class CaptureSources {
@@ -22,6 +23,7 @@ public:
         DeviceManager& devices;
         ThumbnailService& thumbnails;
         AnalyticsService* analytics = nullptr;
+        CameraHub& cameraHub; // shared with the live camera previews
     };
     explicit CaptureSources(Services services);
     ~CaptureSources();
