@@ -153,6 +153,7 @@ public:
     std::uint32_t unknownDisplay = 999; // a start for it fails as a real recorder's would
     bool damageOnStop = false;          // leaves a few bytes in place of the movie
     int starts = 0;
+    std::optional<ScreenCaptureSettings> lastSettings;
 
     double recordingDuration() const override {
         return writer_.isRunning() ? writer_.clock.recorded(recordingClockNow()) : lastDuration_;
@@ -196,6 +197,7 @@ public:
 private:
     void begin(const ScreenCaptureSettings& s, StartCompletion done) {
         ++starts;
+        lastSettings = s;
         lastDuration_ = 0;
         const int fps = s.fps;
         auto error = writer_.start(standInVideoSettings(s.outputURL, fps), 1.0 / fps,
