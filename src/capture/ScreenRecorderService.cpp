@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <system_error>
 
 namespace zavoro {
@@ -109,9 +110,6 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
         else if (!(codec == VideoCodecType::h264()))
             codec = VideoCodecType::hevcWithAlpha();
     }
-    if (output.colorMode == VideoColorMode::hdr)
-        return unexpected(recorderError(
-            2, QStringLiteral("Failed to start writing: high dynamic range recording is not available")));
     const VideoWriterConfiguration config{size.width(), size.height(), output.fps, codec, bitrate, true,
                                           output.colorMode};
     auto video = encoderSettings(config.videoSettings(false));
@@ -125,7 +123,10 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
     ws.video = *video;
     if (systemAudio)
         ws.audio = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
-    auto writer = av::CaptureWriter::start(ws);
+    // Up to a third of a second of pictures may wait for the encoder before any is dropped.
+    av::CaptureWriterLimits limits;
+    limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
+    auto writer = av::CaptureWriter::start(ws, limits);
     if (!writer)
         return unexpected(recorderError(2, QStringLiteral("Failed to start writing: ") +
                                                (writer.error().detail.isEmpty() ? QStringLiteral("unknown")
@@ -146,7 +147,8 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
         audio = std::move(*a);
     }
     try {
-        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_);
+        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_,
+                                                 output.colorMode == VideoColorMode::hdr);
         stream_->start();
     } catch (const std::system_error& e) {
         rollBack();
