@@ -71,7 +71,10 @@ private:
 // A writer thread fed by `produce` every `step` seconds of recorded time.
 class StandInWriter {
 public:
-    ~StandInWriter() { stopAndFinish(); }
+    ~StandInWriter() {
+        if (finisher_.joinable()) finisher_.join();
+        stopAndFinish();
+    }
 
     std::optional<RecordingError> start(av::WriterSettings settings, double step,
                                         std::function<Expected<void, av::AvError>(av::MediaWriter&, double t)> produce) {
@@ -115,10 +118,11 @@ public:
     }
     // Stops and finishes on a thread of its own, answering on the GUI thread.
     void stopAsync(StopCompletion done) {
-        std::thread([this, done] {
+        if (finisher_.joinable()) finisher_.join();
+        finisher_ = std::thread([this, done] {
             auto r = stopAndFinish();
             onGuiThread([done, r] { done(r); });
-        }).detach();
+        });
     }
 
     PauseClock clock;
@@ -126,7 +130,7 @@ public:
 private:
     std::optional<av::MediaWriter> writer_;
     QString path_;
-    std::thread thread_;
+    std::thread thread_, finisher_;
     std::atomic<bool> running_{false}, failed_{false};
 };
 
