@@ -57,7 +57,10 @@ void ScreenStream::runVideo() {
             ++failedGrabs_;
             continue;
         }
-        state_.appendVideoSample(hlg_ ? convertToHlg(*image) : *image, now);
+        if (hlg_)
+            state_.appendVideoSample(convertToHlg(*image), now, *image);
+        else
+            state_.appendVideoSample(*image, now);
     }
 }
 

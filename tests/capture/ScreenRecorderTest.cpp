@@ -21,10 +21,6 @@ using namespace zavoro::test;
 
 namespace {
 
-void sleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 std::uint32_t primaryDisplayId() {
     auto desktop = platform::x11::readDesktop();
     return desktop ? desktop->displays.front().id : 0;
