@@ -48,8 +48,11 @@ Expected<OutputPtr, AvError> makeOutput(ContainerFormat c, OutputFile& file) {
     return oc;
 }
 
-// Writes a stream copy of `from` into `out` (its temporary file).
-Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container) {
+// Writes a stream copy of `from` into `out` (its temporary file). With `salvage`, reading
+// stops at the first packet that cannot be read (the cut-off end of a recording) and what
+// came before it is kept, provided there was something.
+Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container,
+                                  bool salvage = false) {
     auto input = openInput(from);
     if (!input) return unexpected(input.error());
     AVFormatContext* ic = input->get();
@@ -81,10 +84,17 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
     int rc = avformat_write_header(oc->get(), nullptr);
     if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
     PacketPtr pkt = makePacket();
+    std::int64_t copied = 0;
     for (;;) {
         rc = av_read_frame(ic, pkt.get());
         if (rc == AVERROR_EOF) break;
+        if (rc < 0 && salvage && copied > 0) break;
         if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, from, rc));
+        if (salvage && (pkt->flags & AV_PKT_FLAG_CORRUPT)) { // cut short by the end of the file
+            av_packet_unref(pkt.get());
+            if (copied > 0) break;
+            return unexpected(makeError(AvErrorCode::decodeFailed, from, AVERROR_INVALIDDATA));
+        }
         const int target = pkt->stream_index < int(map.size()) ? map[pkt->stream_index] : -1;
         if (target < 0) {
             av_packet_unref(pkt.get());
@@ -102,6 +112,7 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
         pkt->pos = -1;
         rc = av_interleaved_write_frame(oc->get(), pkt.get());
         if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+        ++copied;
     }
     rc = av_write_trailer(oc->get());
     if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
@@ -114,6 +125,14 @@ Expected<void, AvError> remuxFile(const QString& from, const QString& to, Contai
     auto out = detail::OutputFile::create(to);
     if (!out) return unexpected(out.error());
     auto r = detail::remuxInto(from, *out, container);
+    if (!r) return r;
+    return out->commit();
+}
+
+Expected<void, AvError> salvageFile(const QString& from, const QString& to, ContainerFormat container) {
+    auto out = detail::OutputFile::create(to);
+    if (!out) return unexpected(out.error());
+    auto r = detail::remuxInto(from, *out, container, true);
     if (!r) return r;
     return out->commit();
 }
@@ -314,7 +333,15 @@ Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& setting
     // Audio has no key frames to cut at: an audio-only file gets a fragment every second.
     if (settings.fragmented && settings.container != ContainerFormat::caf) {
         av_dict_set(&opts, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
-        if (!settings.video) av_dict_set(&opts, "frag_duration", "1000000", 0);
+        if (settings.maxFragmentMs > 0) {
+            av_dict_set_int(&opts, "frag_duration", std::int64_t(settings.maxFragmentMs) * 1000, 0);
+            d->oc->flush_packets = 1;
+            // A stream that lags (sound that starts late) must not hold the others' packets
+            // back from the next fragment.
+            d->oc->max_interleave_delta = std::int64_t(settings.maxFragmentMs) * 250;
+        } else if (!settings.video) {
+            av_dict_set(&opts, "frag_duration", "1000000", 0);
+        }
     }
     const int rc = avformat_write_header(d->oc.get(), &opts);
     av_dict_free(&opts);
@@ -407,6 +434,10 @@ Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime t
         break;
     case QImage::Format_RGB888:
         fmt = AV_PIX_FMT_RGB24;
+        break;
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBX64:
+        fmt = AV_PIX_FMT_RGBA64LE; // 16 bits a channel, for 10-bit output
         break;
     default:
         image = image.convertToFormat(QImage::Format_RGBA8888);

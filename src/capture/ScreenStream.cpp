@@ -1,0 +1,70 @@
+#include "capture/ScreenStream.h"
+
+#include "capture/CaptureClock.h"
+#include "capture/HlgConversion.h"
+
+#include <chrono>
+
+namespace zavoro {
+
+ScreenStream::ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
+                           std::unique_ptr<platform::pulse::AudioCapture> audio, int fps,
+                           RecorderState& state, bool convertToHlg)
+    : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state), hlg_(convertToHlg) {
+    if (audio)
+        audio_ = std::make_unique<AudioStream>(
+            std::move(audio),
+            [this](const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs) {
+                state_.appendAudioSample(samples, format, firstFrameNs);
+            },
+            0, "system audio");
+}
+
+ScreenStream::~ScreenStream() {
+    stop();
+}
+
+void ScreenStream::start() {
+    stopping_ = false;
+    video_ = std::thread([this] { runVideo(); });
+    if (audio_) audio_->start();
+}
+
+void ScreenStream::stop() {
+    stopping_ = true;
+    if (video_.joinable()) video_.join();
+    if (audio_) audio_->stop();
+}
+
+void ScreenStream::runVideo() {
+    nameThisThread("recorder");
+    const std::int64_t interval = 1000000000 / fps_;
+    const std::int64_t first = clockNowNs();
+    std::int64_t tick = 0;
+    while (!stopping_) {
+        const std::int64_t due = first + tick * interval;
+        std::int64_t now = clockNowNs();
+        if (due > now) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+            now = clockNowNs();
+        }
+        // Ticks that passed while the last picture was taken are skipped, not caught up.
+        const std::int64_t late = (now - due) / interval;
+        if (late > 0) {
+            missed_ += late;
+            tick += late;
+        }
+        ++tick;
+        auto image = screen_->grab();
+        if (!image) {
+            ++failedGrabs_;
+            continue;
+        }
+        if (hlg_)
+            state_.appendVideoSample(convertToHlg(*image), now, *image);
+        else
+            state_.appendVideoSample(*image, now);
+    }
+}
+
+} // namespace zavoro

@@ -1,0 +1,219 @@
+#include "recording/CaptureAdapters.h"
+
+#include "capture/CaptureClock.h"
+#include "capture/CameraRecorderService.h"
+#include "capture/CursorTracker.h"
+#include "capture/DeviceManager.h"
+#include "capture/MicrophoneRecorderService.h"
+#include "capture/MouseTracker.h"
+#include "capture/ScreenRecorderService.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace zavoro {
+
+namespace {
+
+void later(std::function<void()> f) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+}
+
+ScreenRecorderService::Output output(const ScreenCaptureSettings& s) {
+    ScreenRecorderService::Output o;
+    o.path = s.outputURL;
+    o.fps = s.fps;
+    o.fileType = s.fileType;
+    o.codec = s.codec;
+    o.bitrate = s.bitrate;
+    o.quality = s.quality;
+    o.colorMode = s.colorMode;
+    if (s.origin) o.originNs = secondsToNs(*s.origin);
+    return o;
+}
+
+std::optional<RecordingError> recordingError(const Expected<void, CaptureError>& r) {
+    if (r) return std::nullopt;
+    return RecordingError{r.error().domain, r.error().code, r.error().description};
+}
+
+// A stop's outcome in the coordinators' terms; `timeZero` is what the file's time 0 stands for.
+RecorderStopResult stopResult(const RecordingResult& r, const QString& domain, std::optional<double> timeZero) {
+    RecorderStopResult out;
+    switch (r.status) {
+    case RecordingResult::Status::recorded:
+        out.status = RecorderStopResult::Status::recorded;
+        out.url = r.path;
+        out.fileTimeZero = timeZero;
+        break;
+    case RecordingResult::Status::failed:
+        out.status = RecorderStopResult::Status::failed;
+        out.error = RecordingError{domain, -2, r.error};
+        break;
+    case RecordingResult::Status::noMedia: break;
+    }
+    return out;
+}
+
+} // namespace
+
+double ScreenRecorderAdapter::recordingDuration() const {
+    return service_.recordingDuration();
+}
+
+bool ScreenRecorderAdapter::isPaused() const {
+    return service_.isPaused();
+}
+
+std::optional<QImage> ScreenRecorderAdapter::capturedThumbnail() const {
+    QImage image = service_.capturedThumbnail();
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+void ScreenRecorderAdapter::setOnThumbnailCaptured(std::function<void(QImage)> callback) {
+    if (callback) service_.onThumbnailCaptured = [callback](const QImage& image) { callback(image); };
+    else service_.onThumbnailCaptured = nullptr;
+}
+
+void ScreenRecorderAdapter::startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& s,
+                                                  StartCompletion done) {
+    origin_ = s.origin;
+    auto error = recordingError(service_.startDisplayRecording(displayID, output(s)));
+    later([done, error] { done(error); });
+}
+
+void ScreenRecorderAdapter::startWindowRecording(std::uint32_t windowID, const ScreenCaptureSettings& s,
+                                                 StartCompletion done) {
+    origin_ = s.origin;
+    auto error = recordingError(service_.startWindowRecording(windowID, output(s)));
+    later([done, error] { done(error); });
+}
+
+void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& s,
+                                               std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) {
+    origin_ = s.origin;
+    auto error = recordingError(service_.startAreaRecording(rect, output(s), exceptingWindowIDs));
+    later([done, error] { done(error); });
+}
+
+void ScreenRecorderAdapter::stopRecording(StopCompletion done) {
+    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("Recorder"), origin_);
+    later([done, out] { done(out); });
+}
+
+void ScreenRecorderAdapter::pauseRecording() {
+    service_.pauseRecording();
+}
+
+void ScreenRecorderAdapter::resumeRecording() {
+    service_.resumeRecording();
+}
+
+std::optional<RecordingError> MicrophoneRecorderAdapter::startRecording(const MicrophoneStartSettings& s) {
+    const double zero = s.origin.value_or(recordingClockNow());
+    auto error = recordingError(service_.startRecording(s.outputURL, s.microphoneID, s.bitrate, s.lpcm, s.gainDecibels,
+                                                        secondsToNs(zero)));
+    if (!error) timeZero_ = zero;
+    return error;
+}
+
+void MicrophoneRecorderAdapter::stopRecording(StopCompletion done) {
+    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("MicrophoneRecorder"), timeZero_);
+    later([done, out] { done(out); });
+}
+
+void MicrophoneRecorderAdapter::pauseRecording(double time) {
+    service_.pauseRecording(secondsToNs(time));
+}
+
+void MicrophoneRecorderAdapter::resumeRecording(double time) {
+    service_.resumeRecording(secondsToNs(time));
+}
+
+CameraRecorderAdapter::CameraRecorderAdapter(CameraRecorderService& service, SourceResolver resolve)
+    : service_(service), resolve_(std::move(resolve)) {
+    if (!resolve_) resolve_ = [](const std::optional<QString>& id) { return CameraSource::fromCameraId(id); };
+}
+
+std::optional<RecordingError> CameraRecorderAdapter::startRecording(const CameraStartSettings& s) {
+    const double zero = s.origin.value_or(recordingClockNow());
+    CameraRecorderService::Options o;
+    o.outputPath = s.outputURL;
+    o.fileType = s.fileType;
+    o.bitrate = s.bitrate;
+    o.fps = s.fps;
+    o.codec = s.codec;
+    o.hdr = s.hdr;
+    o.resolution = s.resolution;
+    o.mirror = s.mirror;
+    o.originNs = secondsToNs(zero);
+    auto error = recordingError(service_.startRecording(resolve_(s.cameraID), o));
+    if (!error) timeZero_ = zero;
+    return error;
+}
+
+void CameraRecorderAdapter::stopRecording(StopCompletion done) {
+    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("CameraRecorder"), timeZero_);
+    later([done, out] { done(out); });
+}
+
+void CameraRecorderAdapter::pauseRecording(double time) {
+    service_.pauseRecording(secondsToNs(time));
+}
+
+void CameraRecorderAdapter::resumeRecording(std::optional<double> time) {
+    service_.resumeRecording(secondsToNs(time.value_or(recordingClockNow())));
+}
+
+void MouseTrackerAdapter::startTracking(const QRectF& bounds) {
+    tracker_.startTracking(bounds);
+}
+
+std::vector<MagicZoomEvent> MouseTrackerAdapter::stopTracking() {
+    return tracker_.stopTracking();
+}
+
+void CursorTrackerAdapter::startTracking(const QRectF& bounds) {
+    tracker_.startTracking(bounds);
+}
+
+bool CursorTrackerAdapter::isTracking() const {
+    return tracker_.isTracking();
+}
+
+void CursorTrackerAdapter::stopTracking(std::function<void(timeline::CursorRecording)> done) {
+    auto track = tracker_.stopTracking();
+    later([done, track] { done(track); });
+}
+
+std::optional<QString> DeviceCatalogAdapter::selectedCameraId() const {
+    return devices_.selectedCameraId();
+}
+
+std::optional<QString> DeviceCatalogAdapter::selectedMicrophoneId() const {
+    return devices_.selectedMicrophoneId();
+}
+
+std::vector<QString> DeviceCatalogAdapter::availableMicrophoneIds() const {
+    std::vector<QString> ids;
+    for (const MediaDevice& m : devices_.availableMicrophones()) ids.push_back(m.id);
+    return ids;
+}
+
+std::optional<int> DeviceCatalogAdapter::maxSupportedFrameRate(const QString& cameraId) const {
+    for (const MediaDevice& c : devices_.availableCameras())
+        if (c.id == cameraId) return devices_.maxSupportedFrameRate(cameraId);
+    return std::nullopt;
+}
+
+std::optional<int> DeviceCatalogAdapter::screenMaxFrameRate(std::optional<std::uint32_t>) const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->refreshRate() <= 0) return std::nullopt;
+    return int(std::lround(screen->refreshRate()));
+}
+
+} // namespace zavoro

@@ -1,0 +1,135 @@
+#pragma once
+// What the capture tests share: a settings store on a private home, ffprobe's frame list,
+// pixels of a recorded file, and a tone played into the default output.
+
+#include "core/UserDefaults.h"
+#include "platform/av/AudioReader.h"
+#include "platform/av/AvFixtures.h"
+#include "platform/av/VideoReader.h"
+#include "platform/pulse/AudioCapture.h"
+#include "services/AppSettingsStore.h"
+#include "support/TempDir.h"
+
+#include <QProcess>
+
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace zavoro::test {
+
+struct SettingsFixture {
+    ScopedXdgHome home;
+    UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
+    AppSettingsStore settings{defaults};
+};
+
+inline void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+struct ProbedFrame {
+    double time = 0;
+    bool key = false;
+};
+
+// Every video frame of the file with its presentation time and key-frame flag.
+inline std::vector<ProbedFrame> probeFrames(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,flags"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    p.waitForFinished(60000);
+    std::vector<ProbedFrame> frames;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(',');
+        if (f.size() < 2) continue;
+        frames.push_back({f[0].toDouble(), f[1].contains('K')});
+    }
+    std::sort(frames.begin(), frames.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    return frames;
+}
+
+// The picture of the file at `seconds`, as an RGB image.
+inline QImage frameAt(const QString& path, double seconds) {
+    auto reader = av::VideoReader::open(path);
+    if (!reader) return {};
+    auto frame = reader->frameAt(av::MediaTime::fromSeconds(seconds, 1000));
+    if (!frame || !*frame) return {};
+    return (*frame)->toImage();
+}
+
+inline bool near(QColor a, QColor b, int tolerance = 24) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The amplitude of the `frequency` component of a file's first channel over [from, to)
+// seconds. Tests running at the same time share one sound output, so each test plays its
+// own frequency and measures only that.
+inline double toneAmplitude(const QString& path, double frequency, double from, double to) {
+    auto reader = av::AudioReader::open(path, {48000, 0, av::SampleFormat::f32});
+    if (!reader) return -1;
+    const int channels = reader->outputFormat().channels;
+    double re = 0, im = 0;
+    std::int64_t n = 0;
+    while (auto chunk = reader->next()) {
+        if (!*chunk) break;
+        const auto* s = reinterpret_cast<const float*>((*chunk)->data.constData());
+        for (int i = 0; i < (*chunk)->frames; ++i) {
+            const double t = (*chunk)->time.seconds() + i / 48000.0;
+            if (t < from || t >= to) continue;
+            re += s[i * channels] * std::cos(2 * M_PI * frequency * t);
+            im += s[i * channels] * std::sin(2 * M_PI * frequency * t);
+            ++n;
+        }
+    }
+    return n ? 2 * std::hypot(re, im) / double(n) : 0;
+}
+
+// The test sound server's null output starts its monitor slowly (the first capture stream
+// waits over a second for data while the idle output runs with a long latency). One reader
+// with a short latency keeps it running for the rest of the test program, so recorders start
+// at once there as they do on a sound card.
+inline void keepSoundServerAwake() {
+    static QProcess* reader = [] {
+        auto* p = new QProcess;
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--latency-msec=10"),
+                                           QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@")});
+        p->waitForStarted();
+        // Returns once the output delivers sound to a capture stream.
+        if (auto probe = platform::pulse::openPulseCapture({}, 48000, 2, QStringLiteral("Warm-up")))
+            (void)(*probe)->read(480);
+        return p;
+    }();
+    (void)reader;
+}
+
+// Plays a sine tone into the default output for `seconds` (in real time) until destroyed.
+class TonePlayer {
+public:
+    explicit TonePlayer(double seconds, int frequency = 1000) {
+        keepSoundServerAwake();
+        process_.start(QStringLiteral("ffmpeg"),
+                       {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                        QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                        QStringLiteral("-i"),
+                        QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds),
+                        QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-buffer_duration"),
+                        QStringLiteral("100"), QStringLiteral("-prebuf"), QStringLiteral("0"),
+                        QStringLiteral("default")});
+        process_.waitForStarted();
+    }
+    ~TonePlayer() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+private:
+    QProcess process_;
+};
+
+} // namespace zavoro::test

@@ -1,0 +1,207 @@
+// The camera-only and the device recording coordinators, over stand-in recorders.
+
+#include "CoordinatorFixture.h"
+
+#include "recording/IOSDeviceRecordingCoordinator.h"
+#include "recording/RecordedMedia.h"
+#include "recording/SelfieRecordingCoordinator.h"
+
+#include "platform/av/MediaSource.h"
+
+#include <thread>
+
+using namespace zavoro;
+using namespace zavoro::test;
+using SKind = SimpleRecordingState::Kind;
+
+namespace {
+
+struct OtherCoordinators : CoordinatorFixture {
+    SelfieRecordingManager manager;
+    std::unique_ptr<SelfieRecordingCoordinator> selfie;
+    IOSDeviceRecorderService deviceRecorder; // no source here, as on every Linux system
+    std::unique_ptr<IOSDeviceRecordingCoordinator> device;
+
+    void SetUp() override {
+        CoordinatorFixture::SetUp();
+        DependencyContainer c = container();
+        c.screenRecorder = nullptr;
+        c.countdown = nullptr;
+        selfie = std::make_unique<SelfieRecordingCoordinator>(c, manager);
+        selfie->setRepository(&repository);
+        device = std::make_unique<IOSDeviceRecordingCoordinator>(c, deviceRecorder);
+        device->setRepository(&repository);
+    }
+};
+
+} // namespace
+
+TEST_F(OtherCoordinators, ACameraOnlyRecordingBecomesAProjectWithItsPausesLeftOut) {
+    devices.camera = QStringLiteral("cam");
+    devices.microphone = QStringLiteral("mic");
+    devices.cameraRate = 30;
+    settings.setFrameRate(60);
+    settings.setMicEnabled(true);
+    settings.setRecordingFormat(QStringLiteral("mp4"));
+    settings.setAudioCodec(QStringLiteral("lpcm"));
+    manager.setSelectedAspectRatio(CameraAspectRatio::mobile);
+
+    selfie->startRecording();
+    ASSERT_TRUE(selfie->isRecording());
+    EXPECT_EQ(statusItem.shows, 1);
+    const ProjectPtr project = selfie->currentProject();
+    EXPECT_EQ(project->recordingType(), "me");
+    EXPECT_EQ(project->fps(), 30);
+    EXPECT_EQ(project->cameraShape(), "mobile");
+    EXPECT_EQ(project->videoAspectRatio(), "9:16");
+    EXPECT_EQ(project->mainVideoPath(), QStringLiteral("main.mp4"));
+    EXPECT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.caf"));
+    EXPECT_FALSE(project->cameraVideoPath().has_value());
+
+    pass(0.6);
+    selfie->resumeRecording(); // not paused: nothing happens
+    EXPECT_TRUE(camera.resumes.empty());
+    selfie->pauseRecording();
+    pass(1.5);
+    selfie->resumeRecording();
+    pass(0.6);
+    selfie->stopRecording();
+    ASSERT_TRUE(waitUntil([&] { return !selfie->isRecording(); }, 30000));
+    EXPECT_EQ(selfie->recordingState().kind, SKind::idle);
+    EXPECT_EQ(statusItem.hides, 1);
+    EXPECT_EQ(camera.pauses, microphone.pauses);
+    EXPECT_GT(project->duration(), 1.0);
+    EXPECT_LT(project->duration(), 2.4); // the 1.5 s spent paused is not counted
+    EXPECT_TRUE(project->isComplete());
+    EXPECT_TRUE(recorded_media::isUsable(project->mainVideoURL().value()));
+    EXPECT_NEAR(probedDuration(project->mainVideoURL().value()), project->duration(), 0.5);
+    ProjectRepository reloaded;
+    ASSERT_EQ(reloaded.projects().size(), 1);
+    EXPECT_TRUE(reloaded.projects().front()->isComplete());
+}
+
+TEST_F(OtherCoordinators, CameraOnlyStartsThatCannotRunLeaveNothing) {
+    selfie->startRecording();
+    EXPECT_EQ(selfie->recordingState(), SimpleRecordingState::failed(QStringLiteral("No camera selected")));
+    devices.camera = QStringLiteral("gone");
+    camera.refuse = true;
+    selfie->startRecording();
+    EXPECT_EQ(selfie->recordingState(), SimpleRecordingState::failed(QStringLiteral("Camera not found")));
+    EXPECT_FALSE(selfie->isRecording());
+    EXPECT_EQ(projectFolders(), 0);
+    EXPECT_TRUE(repository.projects().isEmpty());
+    EXPECT_EQ(statusItem.shows, 0);
+
+    SelfieRecordingCoordinator unconfigured(DependencyContainer{}, manager);
+    unconfigured.startRecording();
+    EXPECT_EQ(unconfigured.recordingState().message, "Repository not configured");
+}
+
+TEST_F(OtherCoordinators, CancelDiscardsCameraOnlyAndDeviceRecordingsAlike) {
+    devices.camera = QStringLiteral("cam");
+    selfie->startRecording();
+    ASSERT_TRUE(selfie->isRecording());
+    const QString folder = selfie->currentProject()->folder();
+    pass(0.3);
+    selfie->cancelRecording();
+    ASSERT_TRUE(waitUntil([&] { return !selfie->isRecording(); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(repository.projects().isEmpty());
+    EXPECT_FALSE(camera.isRecording());
+}
+
+TEST_F(OtherCoordinators, ADeviceRecordingIsNotAvailableHereAndLeavesNothing) {
+    devices.camera = QStringLiteral("cam");
+    device->startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone"));
+    EXPECT_EQ(device->recordingState(), SimpleRecordingState::failed(recording_errors::notAvailable().message));
+    EXPECT_TRUE(device->recordingState().message.contains(QStringLiteral("not available on this system")));
+    EXPECT_FALSE(device->isRecording());
+    EXPECT_FALSE(camera.isRecording());
+    EXPECT_FALSE(microphone.isRecording());
+    EXPECT_EQ(projectFolders(), 0);
+    EXPECT_TRUE(repository.projects().isEmpty());
+}
+
+namespace {
+
+// A test double for an iPhone's screen (none can be received on this system): landscape
+// pictures and a tone on a thread of its own, stamped on the recording clock.
+class SyntheticDeviceSource final : public DeviceScreenSource {
+public:
+    explicit SyntheticDeviceSource(bool audio) : audio_(audio) {}
+    ~SyntheticDeviceSource() override { stop(); }
+    std::optional<RecordingError> start(const QString&, FrameSink frames, AudioSink sound) override {
+        running_ = true;
+        thread_ = std::thread([this, frames, sound] {
+            QImage picture(1280, 592, QImage::Format_RGB32);
+            picture.fill(QColor(20, 160, 60));
+            std::vector<float> tone(1600 * 2, 0.1f);
+            while (running_) {
+                const double t = recordingClockNow();
+                frames(picture, t);
+                if (audio_) sound(tone.data(), 1600, {48000, 2, av::SampleFormat::f32}, t);
+                std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            }
+        });
+        return std::nullopt;
+    }
+    bool deliversAudio() const override { return audio_; }
+    void stop() override {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    bool audio_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST_F(OtherCoordinators, ADeviceRecordingFromASyntheticSourceCopiesTheDeviceSoundIntoTheMicrophoneFile) {
+    for (bool lpcm : {false, true}) {
+        SCOPED_TRACE(lpcm ? "lpcm" : "aac");
+        settings.setAudioCodec(lpcm ? QStringLiteral("lpcm") : QStringLiteral("aac"));
+        settings.setMicEnabled(true);
+        settings.setIsCameraDisabled(true);
+        devices.microphone = QStringLiteral("mic");
+        IOSDeviceRecorderService withSource([] { return std::make_unique<SyntheticDeviceSource>(true); });
+        DependencyContainer c = container();
+        IOSDeviceRecordingCoordinator coordinatorWithSource(c, withSource);
+        coordinatorWithSource.setRepository(&repository);
+        coordinatorWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone"));
+        ASSERT_TRUE(coordinatorWithSource.isRecording()) << coordinatorWithSource.recordingState().message.toStdString();
+        EXPECT_TRUE(coordinatorWithSource.usingIOSDeviceAudio());
+        EXPECT_FALSE(microphone.isRecording()); // the device brings its own sound
+        const ProjectPtr project = coordinatorWithSource.currentProject();
+        EXPECT_EQ(project->recordingType(), "ios_device");
+        EXPECT_EQ(project->displayName(), "My iPhone");
+        pass(1.0);
+        coordinatorWithSource.stopRecording();
+        ASSERT_TRUE(waitUntil([&] { return !coordinatorWithSource.isRecording(); }, 30000));
+        EXPECT_EQ(coordinatorWithSource.recordingState().kind, SKind::idle);
+        EXPECT_TRUE(project->isComplete());
+        auto info = av::probeMedia(project->mainVideoURL().value());
+        ASSERT_TRUE(info && info->firstVideo());
+        EXPECT_EQ(info->firstVideo()->video->width, 592); // portrait
+        EXPECT_EQ(info->firstVideo()->video->height, 1280);
+        const QString mic = lpcm ? QStringLiteral("microphone.caf") : QStringLiteral("microphone.m4a");
+        EXPECT_EQ(project->microphoneAudioPath(), mic);
+        EXPECT_TRUE(recorded_media::isUsable(QDir(project->folder()).filePath(mic)));
+    }
+}
+
+TEST_F(OtherCoordinators, CancelDiscardsADeviceRecordingToo) {
+    IOSDeviceRecorderService withSource([] { return std::make_unique<SyntheticDeviceSource>(false); });
+    IOSDeviceRecordingCoordinator coordinatorWithSource(container(), withSource);
+    coordinatorWithSource.setRepository(&repository);
+    coordinatorWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPad"));
+    ASSERT_TRUE(coordinatorWithSource.isRecording());
+    const QString folder = coordinatorWithSource.currentProject()->folder();
+    pass(0.4);
+    coordinatorWithSource.cancelRecording();
+    ASSERT_TRUE(waitUntil([&] { return !coordinatorWithSource.isRecording(); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(repository.projects().isEmpty());
+}
