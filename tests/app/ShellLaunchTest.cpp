@@ -1,0 +1,96 @@
+// The launch sequence, reopening and the URL hand-off, on the offscreen platform.
+
+#include "ShellFixture.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace zavoro {
+namespace {
+
+using test::waitUntil;
+
+class ShellLaunch : public ::testing::Test {
+protected:
+    test::ShellFixture f;
+};
+
+TEST_F(ShellLaunch, RunsItsStepsInOrderAndSendsAppLaunchedOnce) {
+    ZavoroApp app(f.services());
+    EXPECT_TRUE(f.launchLog.isEmpty()) << "the store and the sign-in service wait for later";
+    EXPECT_FALSE(app.hasProjectRepository());
+
+    app.buildScenes();
+    EXPECT_EQ(f.launchLog, QStringList{QStringLiteral("projectRepository")}) << "made with the windows";
+    ASSERT_NE(app.windows().find(QStringLiteral("main"), {}), nullptr);
+    EXPECT_EQ(app.windows().find(QStringLiteral("main"), {})->windowTitle(), QStringLiteral("Zavoro"));
+    EXPECT_TRUE(f.sink.events.isEmpty());
+
+    app.finishLaunching();
+    EXPECT_EQ(f.sink.collecting, std::vector<bool>{true}) << "collection on when the preference is absent";
+    EXPECT_EQ(f.sink.events, QStringList{QStringLiteral("app_launched")});
+    ASSERT_NE(app.menuBar(), nullptr);
+
+    ASSERT_TRUE(waitUntil([&] { return f.launchLog.size() == 2; }));
+    EXPECT_EQ(f.launchLog.last(), QStringLiteral("signIn"));
+    EXPECT_EQ(f.sink.events.size(), 1);
+}
+
+TEST_F(ShellLaunch, SendsNothingWhenUsageDataIsOff) {
+    UserDefaults::standard().setBool("collectUsageData", false);
+    ZavoroApp app(f.services());
+    app.launch();
+    EXPECT_EQ(f.sink.collecting, std::vector<bool>{false});
+    EXPECT_TRUE(f.sink.events.isEmpty());
+}
+
+TEST_F(ShellLaunch, StartsWithTheWorkspaceWindowClosed) {
+    ZavoroApp app(f.services());
+    app.buildScenes();
+    QPointer<QWidget> workspace = app.windows().openWindow(QStringLiteral("workspace"));
+    ASSERT_TRUE(workspace);
+    EXPECT_EQ(workspace->windowTitle(), QStringLiteral("Zavoro Workspace"));
+    app.finishLaunching();
+    EXPECT_TRUE(workspace) << "closed on a later turn, not at once";
+    ASSERT_TRUE(waitUntil([&] { return workspace.isNull(); }));
+    EXPECT_NE(app.windows().find(QStringLiteral("main"), {}), nullptr) << "the main window stays";
+}
+
+TEST_F(ShellLaunch, ReopenBringsForwardTheWorkspaceElseTheMainWindow) {
+    ZavoroApp app(f.services());
+    app.launch();
+    QWidget* main = app.windows().find(QStringLiteral("main"), {});
+    ASSERT_NE(main, nullptr);
+    main->showMinimized();
+    app.handleArguments({}); // a later start without a URL
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->isMinimized()) << "restored from the minimised state first";
+
+    QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
+    workspace->showMinimized();
+    f.windowSystem.activated.clear();
+    app.handleReopen();
+    EXPECT_FALSE(workspace->isMinimized());
+    ASSERT_FALSE(f.windowSystem.activated.isEmpty());
+    EXPECT_EQ(f.windowSystem.activated.first(), workspace->winId()) << "the workspace, not the main window";
+    EXPECT_FALSE(f.windowSystem.activated.contains(main->winId()));
+}
+
+TEST_F(ShellLaunch, HandsEveryUrlUnchangedToTheSignInEntryPoint) {
+    ZavoroApp app(f.services());
+    app.launch();
+    QSignalSpy opened(&app.incomingUrls(), &IncomingUrls::urlOpened);
+    const QString callback = QStringLiteral("zavoro://auth/callback#access_token=a.b.c&refresh_token=r%20t");
+    const QString other = QStringLiteral("zavoro://something-else?x=1");
+    app.handleArguments({callback, QStringLiteral("--flag"), QStringLiteral("/tmp/file.mov"), other});
+    EXPECT_EQ(opened.count(), 0) << "each URL is handed on a later turn";
+    ASSERT_TRUE(waitUntil([&] { return opened.count() == 2; }));
+    EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl(callback));
+    EXPECT_EQ(opened.at(0).at(0).toUrl().toString(QUrl::FullyEncoded), callback);
+    EXPECT_EQ(opened.at(1).at(0).toUrl(), QUrl(other));
+}
+
+} // namespace
+} // namespace zavoro
