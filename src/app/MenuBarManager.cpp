@@ -116,7 +116,7 @@ void MenuBarManager::showWindow(const QString& id) {
         window->show();
         window->raise();
         window->activateWindow();
-        windows_.windowSystem().activateWindow(window->winId());
+        windows_.windowSystem().activateWindow(nativeWindowId(window));
     }
 }
 

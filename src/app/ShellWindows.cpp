@@ -12,6 +12,12 @@ constexpr const char* kRoleProperty = "_q_xcb_wm_window_role";
 
 namespace zavoro {
 
+quintptr nativeWindowId(QWidget* window) {
+    if (!window) return 0;
+    if (QWindow* handle = window->windowHandle(); handle && handle->handle()) return handle->winId();
+    return window->winId();
+}
+
 ShellWindows::ShellWindows(platform::WindowSystem& windowSystem, QObject* parent)
     : QObject(parent), windowSystem_(windowSystem) {}
 
@@ -51,7 +57,7 @@ QWidget* ShellWindows::openWindow(const QString& id) {
         window->setWindowTitle(scene->second.title);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setAttribute(Qt::WA_QuitOnClose, false); // only "Quit App" ends the application
-        windowSystem_.setWindowRole(window->winId(), id);
+        windowSystem_.setWindowRole(nativeWindowId(window), id);
         window->installEventFilter(this);
         windows_.append(window);
         emit windowOpened(window);
@@ -67,7 +73,8 @@ bool ShellWindows::eventFilter(QObject* watched, QEvent* event) {
         // The native window may be new.
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->windowHandle()) {
             widget->windowHandle()->setProperty(kRoleProperty, widget->objectName().toUtf8());
-            if (widget->internalWinId()) windowSystem_.setWindowRole(widget->internalWinId(), widget->objectName());
+            if (widget->windowHandle()->handle())
+                windowSystem_.setWindowRole(nativeWindowId(widget), widget->objectName());
         }
         break;
     default:
@@ -82,7 +89,7 @@ void ShellWindows::bringForward(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
-    windowSystem_.activateWindow(window->winId());
+    windowSystem_.activateWindow(nativeWindowId(window));
 }
 
 void ShellWindows::orderOutAll() {
@@ -94,7 +101,7 @@ void ShellWindows::activateApplication() {
     if (!window) window = findVisible({});
     if (!window) return;
     window->raise();
-    windowSystem_.activateWindow(window->winId());
+    windowSystem_.activateWindow(nativeWindowId(window));
 }
 
 } // namespace zavoro

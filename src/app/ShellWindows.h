@@ -22,6 +22,10 @@ inline constexpr char kMainWindowTitle[] = "Zavoro";
 inline constexpr char kWorkspaceWindowId[] = "workspace";
 inline constexpr char kWorkspaceWindowTitle[] = "Zavoro Workspace";
 
+// The native window that shows `window` now. (QWidget::winId() can name an earlier one after
+// the platform made the window anew, for a see-through background say.)
+quintptr nativeWindowId(QWidget* window);
+
 class ShellWindows : public QObject {
     Q_OBJECT
 public:

@@ -116,8 +116,9 @@ struct ShellFixture {
     QStringList launchLog;
     int terminateCalls = 0;
 
-    ShellServices services() {
-        ShellServices s{settings, analytics, toasts, router, editor, recording, windowSystem};
+    // On the fake window system unless another is given.
+    ShellServices services(platform::WindowSystem* system = nullptr) {
+        ShellServices s{settings, analytics, toasts, router, editor, recording, system ? *system : windowSystem};
         s.projectRepository = [this]() -> ProjectRepository& {
             launchLog << QStringLiteral("projectRepository");
             return ProjectRepository::shared();

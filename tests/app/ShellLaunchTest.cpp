@@ -74,8 +74,8 @@ TEST_F(ShellLaunch, ReopenBringsForwardTheWorkspaceElseTheMainWindow) {
     app.handleReopen();
     EXPECT_FALSE(workspace->isMinimized());
     ASSERT_FALSE(f.windowSystem.activated.isEmpty());
-    EXPECT_EQ(f.windowSystem.activated.first(), workspace->winId()) << "the workspace, not the main window";
-    EXPECT_FALSE(f.windowSystem.activated.contains(main->winId()));
+    EXPECT_EQ(f.windowSystem.activated.first(), nativeWindowId(workspace)) << "the workspace, not the main window";
+    EXPECT_FALSE(f.windowSystem.activated.contains(nativeWindowId(main)));
 }
 
 TEST_F(ShellLaunch, HandsEveryUrlUnchangedToTheSignInEntryPoint) {
