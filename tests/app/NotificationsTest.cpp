@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -49,9 +50,31 @@ public slots:
     void ShowItems(const QStringList& uris, const QString&) { shownItems += uris; }
 };
 
-QDBusConnection connectAs(const QString& name) {
-    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-}
+// A session bus of this test's own, so that tests running side by side never share the
+// desktop's service names.
+class PrivateBus {
+public:
+    PrivateBus() {
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (daemon_.waitForStarted(5000) && waitUntil([this] { return daemon_.canReadLine(); }))
+            address_ = QString::fromUtf8(daemon_.readLine().trimmed());
+    }
+    ~PrivateBus() {
+        for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
+        daemon_.kill();
+        daemon_.waitForFinished(3000);
+    }
+    QDBusConnection connect(const QString& name) {
+        names_.append(name);
+        return QDBusConnection::connectToBus(address_, name);
+    }
+
+private:
+    QProcess daemon_;
+    QString address_;
+    QStringList names_;
+};
 
 void sendSignal(QDBusConnection& bus, const char* member, const QVariantList& arguments) {
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
@@ -64,7 +87,7 @@ void sendSignal(QDBusConnection& bus, const char* member, const QVariantList& ar
 class Notifications : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(service.isConnected()) << "needs the test session bus";
+        ASSERT_TRUE(service.isConnected() && appBus.isConnected()) << "needs dbus-daemon";
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &desktop,
@@ -75,11 +98,10 @@ protected:
         QFile out(exported);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     }
-    void TearDown() override {
-        service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        service.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("desktop-services"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("another-program"));
+    ShellServices services() {
+        ShellServices s = f.services();
+        s.bus = appBus;
+        return s;
     }
 
     // Posts the export notification and waits for the service's id.
@@ -91,15 +113,17 @@ protected:
     }
 
     test::ShellFixture f;
-    QDBusConnection service = connectAs(QStringLiteral("desktop-services"));
+    PrivateBus bus;
+    QDBusConnection appBus = bus.connect(QStringLiteral("zavoro"));
+    QDBusConnection service = bus.connect(QStringLiteral("desktop-services"));
     DesktopServices desktop;
     FileManager files;
     QString exported;
 };
 
 TEST_F(Notifications, ExportCompletedShowsTheFileNameAndItsClickRevealsTheFile) {
-    DesktopNotifications notifications(QDBusConnection::sessionBus());
-    ShellServices services = f.services();
+    DesktopNotifications notifications(appBus);
+    ShellServices services = this->services();
     services.notifications = &notifications;
     ZavoroApp app(std::move(services));
     app.launch();
@@ -119,12 +143,12 @@ TEST_F(Notifications, ExportCompletedShowsTheFileNameAndItsClickRevealsTheFile) 
 }
 
 TEST_F(Notifications, OnlyTheServiceThatShowedTheNotificationCanClickIt) {
-    DesktopNotifications notifications(QDBusConnection::sessionBus());
+    DesktopNotifications notifications(appBus);
     QSignalSpy activated(&notifications, &DesktopNotifications::activated);
     const uint id = postExport(notifications);
     ASSERT_NE(id, 0u);
 
-    QDBusConnection other = connectAs(QStringLiteral("another-program"));
+    QDBusConnection other = bus.connect(QStringLiteral("another-program"));
     sendSignal(other, "ActionInvoked", {id, QStringLiteral("default")});
     sendSignal(service, "ActionInvoked", {id + 100, QStringLiteral("default")}); // never posted
     // The real click comes last; nothing before it may count.
@@ -136,7 +160,7 @@ TEST_F(Notifications, OnlyTheServiceThatShowedTheNotificationCanClickIt) {
 }
 
 TEST_F(Notifications, AClosedNotificationIsForgotten) {
-    DesktopNotifications notifications(QDBusConnection::sessionBus());
+    DesktopNotifications notifications(appBus);
     QSignalSpy activated(&notifications, &DesktopNotifications::activated);
     const uint id = postExport(notifications);
     ASSERT_EQ(notifications.pendingCount(), 1);
@@ -148,7 +172,7 @@ TEST_F(Notifications, AClosedNotificationIsForgotten) {
 }
 
 TEST_F(Notifications, AClickRevealsNothingWithoutAnExistingExportedFile) {
-    ZavoroApp app(f.services());
+    ZavoroApp app(services());
     app.launch();
     QSignalSpy revealed(&app, &ZavoroApp::revealingFile);
     const QVariantMap nothing[] = {
