@@ -1,7 +1,10 @@
 #pragma once
 // The windows and menu-bar pieces that accompany a screen recording, as the window manager
 // moves them with the recording state. Each is owned by its own subsystem; a piece this build
-// does not have yet is simply absent (a null pointer).
+// does not have yet is simply absent (a null pointer). The tray recording item is the
+// recording side's RecordingStatusItem.
+
+#include "recording/RecordingPresenters.h"
 
 namespace zavoro {
 
@@ -25,15 +28,6 @@ public:
     // Meters the default input; nothing when it already meters or has no microphone access.
     virtual void startMonitoring() = 0;
     virtual void stopMonitoring() = 0;
-};
-
-// The tray item with the running time, shown while recording.
-class RecordingStatusItem {
-public:
-    virtual ~RecordingStatusItem() = default;
-    // Nothing when the item already shows.
-    virtual void show() = 0;
-    virtual void hide() = 0;
 };
 
 // The border drawn around a recorded area.

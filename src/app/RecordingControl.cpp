@@ -2,8 +2,9 @@
 
 namespace zavoro {
 
-QString RecordingState::description() const {
-    switch (kind) {
+QString describe(const RecordingState& state) {
+    using Kind = RecordingState::Kind;
+    switch (state.kind) {
     case Kind::idle: return QStringLiteral("idle");
     case Kind::preparing: return QStringLiteral("preparing");
     case Kind::recording: return QStringLiteral("recording");
@@ -12,7 +13,7 @@ QString RecordingState::description() const {
     case Kind::generatingProxies: return QStringLiteral("generatingProxies");
     case Kind::completed:
         return QStringLiteral("completed(%1)")
-            .arg(project ? project->id().toString(QUuid::WithoutBraces) : QStringLiteral("none"));
+            .arg(state.project ? state.project->id().toString(QUuid::WithoutBraces) : QStringLiteral("none"));
     case Kind::failed: return QStringLiteral("failed");
     }
     return {};

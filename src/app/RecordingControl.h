@@ -4,28 +4,16 @@
 // RecordingControl over the real coordinator (CoordinatorRecordingControl); the shell never
 // reaches the coordinator another way.
 
-#include "project/Project.h"
+#include "recording/RecordingState.h"
 
-#include <QMetaType>
 #include <QObject>
 #include <QString>
 
 namespace zavoro {
 
-struct RecordingState {
-    enum class Kind { idle, preparing, recording, paused, stopping, generatingProxies, completed, failed };
-
-    Kind kind = Kind::idle;
-    ProjectPtr project; // the finished project of `completed`
-    QString message;    // the reason of `failed`
-
-    static RecordingState completed(ProjectPtr project) { return {Kind::completed, std::move(project), {}}; }
-    static RecordingState failed(QString message) { return {Kind::failed, nullptr, std::move(message)}; }
-
-    // "idle", "recording", "completed(<project id>)", "failed", ... The failure's message is
-    // left out: it may name files of the user.
-    QString description() const;
-};
+// "idle", "recording", "completed(<project id>)", "failed", ... A failure's message is left
+// out: it may name files of the user.
+QString describe(const RecordingState& state);
 
 class RecordingControl : public QObject {
     Q_OBJECT
@@ -48,5 +36,3 @@ signals:
 };
 
 } // namespace zavoro
-
-Q_DECLARE_METATYPE(zavoro::RecordingState)

@@ -19,7 +19,7 @@ WindowManager::WindowManager(RecordingControl& recording, RecordingCompanions co
 }
 
 void WindowManager::handleRecordingStateChange(const RecordingState& state) {
-    logLine(QStringLiteral("State changed to: ") + state.description());
+    logLine(QStringLiteral("State changed to: ") + describe(state));
     const auto& c = companions_;
     auto endRecording = [&c] {
         if (c.statusItem) c.statusItem->hide();

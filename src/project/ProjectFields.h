@@ -21,6 +21,9 @@
 // magicZoomSegmentsData are optional members added later (whether the canvas aspect ratio
 // was chosen in the editor, and the cursor look beyond its four first fields): written
 // only when set, so documents without them read as before and older readers skip them.
+// cameraStartOffset and microphoneStartOffset are the seconds by which the first sample of
+// the camera and the microphone file lies after the main video's first frame (negative:
+// before it), so the editor can line them up.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -138,7 +141,9 @@
     X(cursorClickHighlightDuration, setCursorClickHighlightDuration, Real, Optional,  Announced, std::nullopt,                           103) \
     X(cursorTrailEnabled,          setCursorTrailEnabled,          Flag,   Optional,  Announced, std::nullopt,                           104) \
     X(cursorTrailLength,           setCursorTrailLength,           Int64,  Optional,  Announced, std::nullopt,                           105) \
-    X(cursorTrailOpacity,          setCursorTrailOpacity,          Real,   Optional,  Announced, std::nullopt,                           106)
+    X(cursorTrailOpacity,          setCursorTrailOpacity,          Real,   Optional,  Announced, std::nullopt,                           106) \
+    X(cameraStartOffset,           setCameraStartOffset,           Real,   Optional,  Announced, std::nullopt,                           107) \
+    X(microphoneStartOffset,       setMicrophoneStartOffset,       Real,   Optional,  Announced, std::nullopt,                           108)
 // clang-format on
 
 namespace zavoro::project_fields {

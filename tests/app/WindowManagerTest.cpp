@@ -51,7 +51,7 @@ TEST_F(WindowManagerStates, EachStateMovesItsCompanionsInOrder) {
     };
     for (const Case& c : cases) {
         companions.log.clear();
-        EXPECT_EQ(drive({c.state}), c.calls) << c.state.description().toStdString();
+        EXPECT_EQ(drive({c.state}), c.calls) << describe(c.state).toStdString();
     }
     companions.log.clear();
     EXPECT_EQ(drive({RecordingState{Kind::preparing}}),

@@ -314,7 +314,12 @@ Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& setting
     // Audio has no key frames to cut at: an audio-only file gets a fragment every second.
     if (settings.fragmented && settings.container != ContainerFormat::caf) {
         av_dict_set(&opts, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
-        if (!settings.video) av_dict_set(&opts, "frag_duration", "1000000", 0);
+        if (settings.maxFragmentMs > 0) {
+            av_dict_set_int(&opts, "frag_duration", std::int64_t(settings.maxFragmentMs) * 1000, 0);
+            d->oc->flush_packets = 1;
+        } else if (!settings.video) {
+            av_dict_set(&opts, "frag_duration", "1000000", 0);
+        }
     }
     const int rc = avformat_write_header(d->oc.get(), &opts);
     av_dict_free(&opts);

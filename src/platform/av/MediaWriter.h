@@ -58,6 +58,9 @@ struct WriterSettings {
     bool fragmented = false;
     std::optional<VideoEncoderSettings> video;
     std::optional<AudioEncoderSettings> audio;
+    // With `fragmented`: a fragment is also cut whenever it reaches this length, key frame
+    // or not, and every fragment goes to the file at once (0: fragments at key frames).
+    int maxFragmentMs = 0;
 };
 
 class MediaWriter {

@@ -89,7 +89,11 @@ struct ImageConverter::Impl {
     QImage picture(int w, int h) {
         for (QImage& img : pool)
             if (img.isDetached() && img.width() == w && img.height() == h) return img;
-        QImage fresh(w, h, QImage::Format_RGBA8888);
+        // The scaler's vector code may write a few pixels past a row's end; the buffer
+        // keeps a spare row so that the last row's overrun stays inside it.
+        const qsizetype line = qsizetype(w) * 4;
+        auto* bytes = static_cast<uchar*>(av_malloc(std::size_t(line) * (h + 1) + 64));
+        QImage fresh = bytes ? QImage(bytes, w, h, line, QImage::Format_RGBA8888, av_free, bytes) : QImage();
         if (poolSize <= 0 || fresh.isNull()) return fresh;
         if (int(pool.size()) < poolSize) {
             pool.push_back(fresh);

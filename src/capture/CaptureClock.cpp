@@ -1,0 +1,13 @@
+#include "capture/CaptureClock.h"
+
+#include <time.h>
+
+namespace zavoro {
+
+std::int64_t clockNowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+} // namespace zavoro

@@ -1,0 +1,135 @@
+#include "capture/RecorderState.h"
+
+#include "capture/CaptureClock.h"
+
+namespace zavoro {
+
+namespace {
+constexpr std::int64_t thumbnailAfterNs = 1500000000; // 1.5 s of file time
+constexpr std::int64_t thumbnailAfterFrames = 45;
+} // namespace
+
+void RecorderState::arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t originNs,
+                        ThumbnailCallback onThumbnail) {
+    std::lock_guard guard(lock_);
+    writer_ = std::move(writer);
+    recording_ = true;
+    started_ = false;
+    paused_ = false;
+    originNs_ = originNs;
+    pauseStartNs_ = 0;
+    pausedTotalNs_ = 0;
+    lastVideoTime_ = av::MediaTime::invalid();
+    audioStarted_ = false;
+    onThumbnailCaptured_ = std::move(onThumbnail);
+}
+
+void RecorderState::appendVideoSample(const QImage& image, std::int64_t captureNs) {
+    ThumbnailCallback notify;
+    QImage thumbnail;
+    {
+        std::lock_guard guard(lock_);
+        ++totalFrames_;
+        if (!recording_ || !writer_ || paused_ || image.isNull()) return;
+        const std::int64_t fileNs = captureNs - originNs_ - pausedTotalNs_;
+        if (fileNs < 0) return;
+        const av::MediaTime time = fileTime(fileNs);
+        if (lastVideoTime_.isValid() && time <= lastVideoTime_) return;
+        lastVideoTime_ = time;
+        if (!thumbnailCaptured_ && (fileNs >= thumbnailAfterNs || totalFrames_ >= thumbnailAfterFrames)) {
+            capturedThumbnail_ = image.copy(); // the picture's buffer is reused
+            thumbnailCaptured_ = !capturedThumbnail_.isNull();
+            if (thumbnailCaptured_ && onThumbnailCaptured_) {
+                notify = onThumbnailCaptured_;
+                thumbnail = capturedThumbnail_;
+            }
+        }
+        if (writer_->pushVideo(image, time))
+            started_ = true;
+        else
+            ++droppedFrames_;
+    }
+    if (notify) notify(thumbnail);
+}
+
+void RecorderState::appendAudioSample(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs) {
+    std::lock_guard guard(lock_);
+    if (!recording_ || !writer_ || paused_ || format.bytesPerFrame() <= 0) return;
+    std::int64_t fileNs = firstFrameNs - originNs_ - pausedTotalNs_;
+    QByteArray pcm = samples;
+    if (!audioStarted_) {
+        // Sound captured before the start instant is cut off, so the track starts on time.
+        if (fileNs < 0) {
+            const std::int64_t skip = (-fileNs) * format.sampleRate / 1000000000;
+            const qsizetype bytes = qsizetype(skip) * format.bytesPerFrame();
+            if (bytes >= pcm.size()) return;
+            pcm = pcm.mid(bytes);
+            fileNs = 0;
+        }
+        audioStarted_ = true;
+    }
+    writer_->pushAudio(pcm, format, fileTime(fileNs));
+}
+
+void RecorderState::pause(std::int64_t nowNs) {
+    std::lock_guard guard(lock_);
+    if (!recording_ || paused_) return;
+    paused_ = true;
+    pauseStartNs_ = nowNs;
+}
+
+void RecorderState::resume(std::int64_t nowNs) {
+    std::lock_guard guard(lock_);
+    if (!recording_ || !paused_) return;
+    paused_ = false;
+    if (nowNs > pauseStartNs_) pausedTotalNs_ += nowNs - pauseStartNs_;
+}
+
+std::unique_ptr<av::CaptureWriter> RecorderState::disarm() {
+    std::lock_guard guard(lock_);
+    recording_ = false;
+    paused_ = false;
+    return std::move(writer_);
+}
+
+void RecorderState::reset() {
+    std::lock_guard guard(lock_);
+    writer_.reset();
+    recording_ = started_ = paused_ = false;
+    lastVideoTime_ = av::MediaTime::invalid();
+    droppedFrames_ = totalFrames_ = 0;
+    thumbnailCaptured_ = false;
+    capturedThumbnail_ = QImage();
+    onThumbnailCaptured_ = nullptr;
+}
+
+bool RecorderState::isRecording() const {
+    std::lock_guard guard(lock_);
+    return recording_;
+}
+bool RecorderState::isPaused() const {
+    std::lock_guard guard(lock_);
+    return paused_;
+}
+bool RecorderState::started() const {
+    std::lock_guard guard(lock_);
+    return started_;
+}
+QImage RecorderState::capturedThumbnail() const {
+    std::lock_guard guard(lock_);
+    return capturedThumbnail_;
+}
+std::int64_t RecorderState::droppedFrames() const {
+    std::lock_guard guard(lock_);
+    return droppedFrames_;
+}
+std::int64_t RecorderState::totalFrames() const {
+    std::lock_guard guard(lock_);
+    return totalFrames_;
+}
+std::int64_t RecorderState::pausedNs() const {
+    std::lock_guard guard(lock_);
+    return pausedTotalNs_ + (paused_ ? clockNowNs() - pauseStartNs_ : 0);
+}
+
+} // namespace zavoro

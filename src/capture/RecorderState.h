@@ -1,0 +1,65 @@
+#pragma once
+// The writer state of the screen recorder: the writer of the current recording, its flags,
+// the pause bookkeeping and the thumbnail, behind one lock shared by the main thread and
+// the capture threads.
+//
+// Times: every picture and sound buffer carries its capture time on the capture clock; the
+// file time is (capture time − the recording's start instant − the paused time so far), so
+// a pause leaves no gap and the screen lines up with the camera and microphone files.
+
+#include "platform/av/CaptureWriter.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace zavoro {
+
+class RecorderState {
+public:
+    using ThumbnailCallback = std::function<void(const QImage&)>;
+
+    // Main thread, when the writer has started: a recording runs from here on.
+    void arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t originNs, ThumbnailCallback onThumbnail);
+
+    // Capture threads.
+    void appendVideoSample(const QImage& image, std::int64_t captureNs);
+    void appendAudioSample(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs);
+
+    // Main thread. `nowNs` is the capture-clock time of the pause or resume.
+    void pause(std::int64_t nowNs);
+    void resume(std::int64_t nowNs);
+    // Clears the recording flags (every later sample is ignored) and hands the writer back.
+    std::unique_ptr<av::CaptureWriter> disarm();
+    // Clears the counters and the thumbnail.
+    void reset();
+
+    bool isRecording() const;
+    bool isPaused() const;
+    bool started() const; // a picture reached the writer
+    QImage capturedThumbnail() const;
+    std::int64_t droppedFrames() const; // pictures the writer could not take in time
+    std::int64_t totalFrames() const;   // pictures delivered since the last reset
+    std::int64_t pausedNs() const;      // paused time of the current recording
+
+private:
+    mutable std::mutex lock_;
+    std::unique_ptr<av::CaptureWriter> writer_;
+    bool recording_ = false;
+    bool started_ = false;
+    bool paused_ = false;
+    std::int64_t originNs_ = 0;
+    std::int64_t pauseStartNs_ = 0;
+    std::int64_t pausedTotalNs_ = 0;
+    av::MediaTime lastVideoTime_;
+    bool audioStarted_ = false;
+    std::int64_t droppedFrames_ = 0;
+    std::int64_t totalFrames_ = 0;
+    bool thumbnailCaptured_ = false;
+    QImage capturedThumbnail_;
+    ThumbnailCallback onThumbnailCaptured_;
+};
+
+} // namespace zavoro

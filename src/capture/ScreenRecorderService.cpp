@@ -1,0 +1,221 @@
+#include "capture/ScreenRecorderService.h"
+
+#include "capture/CaptureClock.h"
+#include "capture/ScreenStream.h"
+#include "platform/x11/Screens.h"
+#include "services/AppSettingsStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <system_error>
+
+namespace zavoro {
+
+namespace x11 = platform::x11;
+
+namespace {
+
+CaptureError recorderError(int code, const QString& message) {
+    return {QStringLiteral("Recorder"), code, message};
+}
+
+int even(double v) {
+    return int(v) & ~1;
+}
+
+} // namespace
+
+struct ScreenRecorderService::Source {
+    x11::ScreenCaptureRequest request;
+    bool evenSize = false;
+};
+
+ScreenRecorderService::ScreenRecorderService(const AppSettingsStore& settings) : settings_(settings) {}
+
+ScreenRecorderService::~ScreenRecorderService() {
+    if (state_.isRecording()) rollBack();
+}
+
+Expected<void, CaptureError> ScreenRecorderService::startDisplayRecording(std::uint32_t displayID,
+                                                                          const Output& output) {
+    Source s;
+    s.request.source = x11::ScreenCaptureRequest::Source::display;
+    s.request.id = displayID;
+    return start(s, output);
+}
+
+Expected<void, CaptureError> ScreenRecorderService::startWindowRecording(std::uint32_t windowID,
+                                                                         const Output& output) {
+    Source s;
+    s.request.source = x11::ScreenCaptureRequest::Source::window;
+    s.request.id = windowID;
+    s.evenSize = true;
+    return start(s, output);
+}
+
+Expected<void, CaptureError> ScreenRecorderService::startAreaRecording(
+    QRectF rect, const Output& output, const std::vector<std::uint32_t>& exceptingWindowIDs) {
+    if (state_.isRecording()) return {};
+    auto desktop = x11::readDesktop();
+    if (!desktop) return unexpected(CaptureError{QStringLiteral("ScreenCapture"), 0, desktop.error()});
+    const x11::DisplayDescription& main = desktop->displays.front(); // the primary comes first
+    if (!main.primary) return unexpected(recorderError(1, QStringLiteral("Main display not found")));
+    const double scale = main.scale;
+    Source s;
+    s.request.source = x11::ScreenCaptureRequest::Source::area;
+    s.request.area = QRect(main.geometry.x() + int(rect.x() * scale), main.geometry.y() + int(rect.y() * scale),
+                           even(rect.width() * scale), even(rect.height() * scale));
+    s.request.keepWindowIds = exceptingWindowIDs;
+    s.evenSize = true;
+    return start(s, output);
+}
+
+Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, const Output& output) {
+    if (state_.isRecording()) return {};
+    outputPath_ = output.path;
+    const std::int64_t originNs = output.originNs.value_or(clockNowNs());
+
+    x11::ScreenCaptureRequest request = source.request;
+    if (request.source != x11::ScreenCaptureRequest::Source::window)
+        request.ownProcessId = QCoreApplication::applicationPid();
+    auto screen = x11::openX11ScreenCapture(request);
+    if (!screen) {
+        const QString& e = screen.error();
+        if (e == QLatin1String("Display not found") || e == QLatin1String("Window not found"))
+            return unexpected(recorderError(1, e));
+        return unexpected(CaptureError{QStringLiteral("ScreenCapture"), 0, e});
+    }
+    QFile::remove(output.path);
+    const bool systemAudio = settings_.recordSystemAudio();
+
+    QSize size = (*screen)->size();
+    if (source.evenSize) size = QSize(size.width() & ~1, size.height() & ~1);
+    if (output.quality) {
+        const int h = ExportConfiguration::lineCount(*output.quality);
+        const int w = int(double(h) * (double(size.width()) / double(size.height())));
+        size = QSize(source.evenSize ? w & ~1 : w, h);
+    }
+    std::int64_t bitrate = output.bitrate;
+    if (auto level = fromRaw<VideoBitrate>(settings_.recordingBitrate().toStdString()))
+        bitrate = bitsPerSecond(*level, size.width(), size.height(), output.fps);
+
+    // Codec: a QuickTime movie in high dynamic range is HEVC; in standard range H.264 stays
+    // H.264 and any other codec becomes HEVC with alpha.
+    VideoCodecType codec = output.codec;
+    if (output.fileType == av::ContainerFormat::mov) {
+        if (output.colorMode == VideoColorMode::hdr)
+            codec = VideoCodecType::hevc();
+        else if (!(codec == VideoCodecType::h264()))
+            codec = VideoCodecType::hevcWithAlpha();
+    }
+    if (output.colorMode == VideoColorMode::hdr)
+        return unexpected(recorderError(
+            2, QStringLiteral("Failed to start writing: high dynamic range recording is not available")));
+    const VideoWriterConfiguration config{size.width(), size.height(), output.fps, codec, bitrate, true,
+                                          output.colorMode};
+    auto video = encoderSettings(config.videoSettings(false));
+    if (!video) return unexpected(recorderError(2, QStringLiteral("Failed to start writing: ") + video.error().detail));
+    video->tune = QStringLiteral("zerolatency"); // the encoder holds no frame back
+    av::WriterSettings ws;
+    ws.path = output.path;
+    ws.container = output.fileType;
+    ws.fragmented = true;
+    ws.maxFragmentMs = 1000;
+    ws.video = *video;
+    if (systemAudio)
+        ws.audio = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
+    auto writer = av::CaptureWriter::start(ws);
+    if (!writer)
+        return unexpected(recorderError(2, QStringLiteral("Failed to start writing: ") +
+                                               (writer.error().detail.isEmpty() ? QStringLiteral("unknown")
+                                                                                : writer.error().detail)));
+    size_ = (*writer)->videoSize();
+    state_.reset();
+    state_.arm(std::move(*writer), originNs, onThumbnailCaptured);
+
+    // From here on a failure undoes the start.
+    std::unique_ptr<platform::pulse::AudioCapture> audio;
+    if (systemAudio) {
+        auto a = platform::pulse::openPulseCapture(QString::fromLatin1(platform::pulse::systemAudioSource), 48000, 2,
+                                                   QStringLiteral("System audio"));
+        if (!a) {
+            rollBack();
+            return unexpected(CaptureError{QStringLiteral("SystemAudio"), 0, a.error()});
+        }
+        audio = std::move(*a);
+    }
+    try {
+        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_);
+        stream_->start();
+    } catch (const std::system_error& e) {
+        rollBack();
+        return unexpected(CaptureError{QStringLiteral("Recorder"), 3, QString::fromUtf8(e.what())});
+    }
+    startTimeNs_ = clockNowNs();
+    return {};
+}
+
+void ScreenRecorderService::rollBack() {
+    if (stream_) stream_->stop();
+    stream_.reset();
+    if (auto writer = state_.disarm()) writer->cancel();
+    state_.reset();
+    startTimeNs_.reset();
+}
+
+RecordingResult ScreenRecorderService::stopRecording() {
+    if (!state_.isRecording()) return {};
+    if (stream_) stream_->stop();
+    const bool started = state_.started();
+    auto writer = state_.disarm();
+    RecordingResult result;
+    if (stream_) lastDropped_ = state_.droppedFrames() + stream_->missedFrames();
+    stream_.reset();
+    startTimeNs_.reset();
+    if (!writer) {
+        state_.reset();
+        return result;
+    }
+    if (!started) {
+        writer->cancel();
+        result.status = RecordingResult::Status::noMedia;
+    } else if (auto done = writer->finish(); !done) {
+        result.status = RecordingResult::Status::failed;
+        result.error = done.error().description();
+    } else {
+        result.status = RecordingResult::Status::recorded;
+        result.path = outputPath_.value_or(QString());
+    }
+    state_.reset();
+    return result;
+}
+
+void ScreenRecorderService::pauseRecording(std::optional<std::int64_t> atNs) {
+    state_.pause(atNs.value_or(clockNowNs()));
+}
+
+void ScreenRecorderService::resumeRecording(std::optional<std::int64_t> atNs) {
+    state_.resume(atNs.value_or(clockNowNs()));
+}
+
+double ScreenRecorderService::recordingDuration() const {
+    if (!startTimeNs_ || !state_.isRecording()) return 0;
+    return nsToSeconds(clockNowNs() - *startTimeNs_ - state_.pausedNs());
+}
+
+bool ScreenRecorderService::isRecording() const {
+    return state_.isRecording();
+}
+bool ScreenRecorderService::isPaused() const {
+    return state_.isPaused();
+}
+QImage ScreenRecorderService::capturedThumbnail() const {
+    return state_.capturedThumbnail();
+}
+std::int64_t ScreenRecorderService::droppedFrames() const {
+    if (stream_) return state_.droppedFrames() + stream_->missedFrames();
+    return lastDropped_;
+}
+
+} // namespace zavoro

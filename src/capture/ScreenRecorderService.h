@@ -1,0 +1,94 @@
+#pragma once
+// Records the screen into a movie file: a whole display, one window, or an area of the main
+// display, with the system's audio as a second track when the preferences ask for it. The
+// application's own windows stay out of a display or area recording; a window recording
+// shows that window alone. Driven from the main thread; pictures and sound are captured on
+// the stream's threads and encoded on the writer's (see docs/architecture.md).
+//
+// The file is fragmented while it is written (a fragment at least every second), so a
+// recording cut short by a crash keeps all but its last second.
+
+#include "capture/CaptureError.h"
+#include "capture/ExportQuality.h"
+#include "capture/RecorderState.h"
+#include "capture/VideoWriterConfiguration.h"
+#include "core/Expected.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zavoro {
+
+class AppSettingsStore;
+
+class ScreenStream;
+
+class ScreenRecorderService {
+public:
+    // `settings` gives "recordSystemAudio" and "recordingBitrate", read at each start.
+    explicit ScreenRecorderService(const AppSettingsStore& settings);
+    ~ScreenRecorderService(); // cancels a running recording
+    ScreenRecorderService(const ScreenRecorderService&) = delete;
+    ScreenRecorderService& operator=(const ScreenRecorderService&) = delete;
+
+    // The common arguments of the three starts.
+    struct Output {
+        QString path;
+        int fps = 30;
+        av::ContainerFormat fileType = av::ContainerFormat::mov; // mov or mp4
+        VideoCodecType codec = VideoCodecType::h264();
+        std::int64_t bitrate = 0;
+        std::optional<ExportConfiguration::ExportQuality> quality;
+        VideoColorMode colorMode = VideoColorMode::sdr;
+        // The recording's start instant on the capture clock, shared with the camera and
+        // microphone recorders; none: the moment of the start.
+        std::optional<std::int64_t> originNs;
+    };
+
+    // A start while a recording runs returns at once and changes nothing. A start that fails
+    // leaves nothing behind: no file, no running capture, not recording.
+    Expected<void, CaptureError> startDisplayRecording(std::uint32_t displayID, const Output& output);
+    Expected<void, CaptureError> startWindowRecording(std::uint32_t windowID, const Output& output);
+    // `rect`: points of the main display, origin top left. `exceptingWindowIDs`: windows of
+    // ours that stay in the picture (the border drawn around the area).
+    Expected<void, CaptureError> startAreaRecording(QRectF rect, const Output& output,
+                                                    const std::vector<std::uint32_t>& exceptingWindowIDs);
+
+    // Finishes the file. `noMedia` when nothing was recording.
+    RecordingResult stopRecording();
+    void pauseRecording(std::optional<std::int64_t> atNs = {});
+    void resumeRecording(std::optional<std::int64_t> atNs = {});
+
+    double recordingDuration() const; // seconds of recording without pauses
+    bool isRecording() const;
+    bool isPaused() const;
+    QImage capturedThumbnail() const;
+    // Called once per recording, on a capture thread, with a copy of one early frame.
+    std::function<void(const QImage&)> onThumbnailCaptured;
+
+    // The encoded size and rate of the current or last recording, and what was lost.
+    QSize recordedSize() const { return size_; }
+    std::int64_t droppedFrames() const;
+    std::optional<QString> outputPath() const { return outputPath_; }
+
+private:
+    struct Source;
+    Expected<void, CaptureError> start(const Source& source, const Output& output);
+    void rollBack();
+
+    const AppSettingsStore& settings_;
+    RecorderState state_;
+    std::unique_ptr<ScreenStream> stream_;
+    std::optional<QString> outputPath_;
+    std::optional<std::int64_t> startTimeNs_;
+    QSize size_;
+    std::int64_t lastDropped_ = 0;
+};
+
+} // namespace zavoro

@@ -1,0 +1,69 @@
+#include "capture/ScreenStream.h"
+
+#include "capture/CaptureClock.h"
+
+#include <chrono>
+
+namespace zavoro {
+
+ScreenStream::ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
+                           std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state)
+    : screen_(std::move(screen)), audio_(std::move(audio)), fps_(fps > 0 ? fps : 30), state_(state) {}
+
+ScreenStream::~ScreenStream() {
+    stop();
+}
+
+void ScreenStream::start() {
+    stopping_ = false;
+    video_ = std::thread([this] { runVideo(); });
+    if (audio_) audioThread_ = std::thread([this] { runAudio(); });
+}
+
+void ScreenStream::stop() {
+    stopping_ = true;
+    if (video_.joinable()) video_.join();
+    if (audioThread_.joinable()) audioThread_.join();
+}
+
+void ScreenStream::runVideo() {
+    const std::int64_t interval = 1000000000 / fps_;
+    const std::int64_t first = clockNowNs();
+    std::int64_t tick = 0;
+    while (!stopping_) {
+        const std::int64_t due = first + tick * interval;
+        std::int64_t now = clockNowNs();
+        if (due > now) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+            now = clockNowNs();
+        }
+        // Ticks that passed while the last picture was taken are skipped, not caught up.
+        const std::int64_t late = (now - due) / interval;
+        if (late > 0) {
+            missed_ += late;
+            tick += late;
+        }
+        ++tick;
+        auto image = screen_->grab();
+        if (!image) {
+            ++failedGrabs_;
+            continue;
+        }
+        state_.appendVideoSample(*image, now);
+    }
+}
+
+void ScreenStream::runAudio() {
+    const int frames = audio_->sampleRate() / 100;
+    const av::AudioFormat format{audio_->sampleRate(), audio_->channels(), av::SampleFormat::f32};
+    while (!stopping_) {
+        auto chunk = audio_->read(frames);
+        if (!chunk) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        state_.appendAudioSample(chunk->samples, format, chunk->firstFrameNs);
+    }
+}
+
+} // namespace zavoro

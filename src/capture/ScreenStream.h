@@ -1,0 +1,44 @@
+#pragma once
+// The running capture of a screen recording: one thread takes a picture of the source at
+// the frame rate and hands it to the writer state, another reads the system audio in 10 ms
+// buffers. Both stamp what they capture on the capture clock. A picture whose time has
+// passed by a whole frame interval is not taken late: it counts as missed.
+
+#include "capture/RecorderState.h"
+#include "platform/pulse/AudioCapture.h"
+#include "platform/x11/ScreenCapture.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace zavoro {
+
+class ScreenStream {
+public:
+    ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
+                 std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state);
+    ~ScreenStream(); // stops
+    ScreenStream(const ScreenStream&) = delete;
+    ScreenStream& operator=(const ScreenStream&) = delete;
+
+    void start();
+    // Waits for both threads to end; nothing is delivered afterwards.
+    void stop();
+    std::int64_t missedFrames() const { return missed_; }
+    std::int64_t failedGrabs() const { return failedGrabs_; }
+
+private:
+    void runVideo();
+    void runAudio();
+
+    std::unique_ptr<platform::x11::ScreenCapture> screen_;
+    std::unique_ptr<platform::pulse::AudioCapture> audio_;
+    int fps_;
+    RecorderState& state_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::int64_t> missed_{0}, failedGrabs_{0};
+    std::thread video_, audioThread_;
+};
+
+} // namespace zavoro

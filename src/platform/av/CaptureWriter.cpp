@@ -1,0 +1,168 @@
+#include "platform/av/CaptureWriter.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <variant>
+
+namespace zavoro::av {
+
+namespace {
+
+struct VideoItem {
+    std::variant<QImage, VideoFrame> picture;
+    MediaTime time;
+};
+struct AudioItem {
+    QByteArray pcm;
+    AudioFormat format;
+    MediaTime time;
+};
+
+} // namespace
+
+struct CaptureWriter::Impl {
+    MediaWriter writer;
+    CaptureWriterLimits limits;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::variant<VideoItem, AudioItem>> queue; // in arrival order
+    int queuedVideo = 0;
+    int queuedAudio = 0;
+    bool closing = false;   // finish() or cancel() was called
+    bool cancelled = false; // drop what is queued
+    std::optional<AvError> error;
+    std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0};
+    std::atomic<bool> failed{false};
+    bool finished = false;
+    std::thread thread;
+
+    explicit Impl(MediaWriter w) : writer(std::move(w)) {}
+
+    void run() {
+        for (;;) {
+            std::variant<VideoItem, AudioItem> item;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return !queue.empty() || closing; });
+                if (cancelled || queue.empty()) return;
+                item = std::move(queue.front());
+                queue.pop_front();
+                if (std::holds_alternative<VideoItem>(item))
+                    --queuedVideo;
+                else
+                    --queuedAudio;
+            }
+            if (failed) continue; // drain without writing after the first error
+            Expected<void, AvError> r;
+            if (auto* v = std::get_if<VideoItem>(&item)) {
+                r = std::visit([&](const auto& p) { return writer.writeVideo(p, v->time); }, v->picture);
+                if (r) ++writtenVideo;
+            } else {
+                auto& a = std::get<AudioItem>(item);
+                r = writer.writeAudio(a.pcm.constData(), int(a.pcm.size() / a.format.bytesPerFrame()), a.format,
+                                      a.time);
+            }
+            if (!r) {
+                std::lock_guard lock(mutex);
+                if (!error) error = r.error();
+                failed = true;
+            }
+        }
+    }
+
+    template <class Item> bool push(Item item, bool video) {
+        std::lock_guard lock(mutex);
+        int& count = video ? queuedVideo : queuedAudio;
+        const int limit = video ? limits.videoFrames : limits.audioChunks;
+        if (closing || failed || count >= limit) {
+            ++(video ? droppedVideo : droppedAudio);
+            return false;
+        }
+        ++count;
+        queue.emplace_back(std::move(item));
+        wake.notify_one();
+        return true;
+    }
+
+    void stopThread(bool cancel) {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+            cancelled = cancelled || cancel;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+};
+
+CaptureWriter::CaptureWriter(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
+
+CaptureWriter::~CaptureWriter() {
+    if (d_ && !d_->finished) cancel();
+}
+
+Expected<std::unique_ptr<CaptureWriter>, AvError> CaptureWriter::start(const WriterSettings& settings,
+                                                                       CaptureWriterLimits limits) {
+    auto writer = MediaWriter::create(settings);
+    if (!writer) return unexpected(writer.error());
+    auto d = std::make_unique<Impl>(std::move(*writer));
+    d->limits = limits;
+    Impl* raw = d.get();
+    d->thread = std::thread([raw] { raw->run(); });
+    return std::unique_ptr<CaptureWriter>(new CaptureWriter(std::move(d)));
+}
+
+QSize CaptureWriter::videoSize() const {
+    return d_->writer.videoSize();
+}
+
+bool CaptureWriter::pushVideo(QImage image, MediaTime time) {
+    return d_->push(VideoItem{std::move(image), time}, true);
+}
+
+bool CaptureWriter::pushVideo(VideoFrame frame, MediaTime time) {
+    return d_->push(VideoItem{std::move(frame), time}, true);
+}
+
+bool CaptureWriter::pushAudio(QByteArray pcm, AudioFormat format, MediaTime time) {
+    if (format.bytesPerFrame() <= 0 || pcm.isEmpty()) return true;
+    return d_->push(AudioItem{std::move(pcm), format, time}, false);
+}
+
+std::int64_t CaptureWriter::droppedVideoFrames() const {
+    return d_->droppedVideo;
+}
+std::int64_t CaptureWriter::droppedAudioChunks() const {
+    return d_->droppedAudio;
+}
+std::int64_t CaptureWriter::writtenVideoFrames() const {
+    return d_->writtenVideo;
+}
+bool CaptureWriter::hasFailed() const {
+    return d_->failed;
+}
+
+Expected<void, AvError> CaptureWriter::finish() {
+    Impl& d = *d_;
+    if (d.finished)
+        return unexpected(AvError{AvErrorCode::invalidArgument, QString(), QStringLiteral("already finished"), 0});
+    d.stopThread(false);
+    d.finished = true;
+    if (d.error) {
+        d.writer.cancel();
+        return unexpected(*d.error);
+    }
+    return d.writer.finish();
+}
+
+void CaptureWriter::cancel() {
+    d_->stopThread(true);
+    d_->finished = true;
+    d_->writer.cancel();
+}
+
+} // namespace zavoro::av

@@ -1,0 +1,58 @@
+#pragma once
+// A writer fed from capture threads: pictures and sound are handed over without blocking
+// and encoded by the writer's own thread. Both queues have a fixed size; what does not fit
+// is dropped and counted (a capture thread never waits for the encoder). The first write
+// error stops the writing; it is kept and reported by finish().
+
+#include "core/Expected.h"
+#include "platform/av/MediaWriter.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+namespace zavoro::av {
+
+struct CaptureWriterLimits {
+    int videoFrames = 8;   // pictures waiting for the encoder
+    int audioChunks = 256; // sound buffers waiting for the encoder
+};
+
+class CaptureWriter {
+public:
+    // Creates the file (see MediaWriter) and starts the writer thread.
+    static Expected<std::unique_ptr<CaptureWriter>, AvError> start(const WriterSettings& settings,
+                                                                   CaptureWriterLimits limits = {});
+    ~CaptureWriter(); // cancels an unfinished file
+    CaptureWriter(const CaptureWriter&) = delete;
+    CaptureWriter& operator=(const CaptureWriter&) = delete;
+
+    QSize videoSize() const;
+
+    // Any thread. False when the picture was dropped: the queue was full, the writer has
+    // failed or is finishing. Times must increase.
+    bool pushVideo(QImage image, MediaTime time);
+    bool pushVideo(VideoFrame frame, MediaTime time);
+    // Interleaved PCM; `time` places the first buffer, later ones follow without gaps.
+    bool pushAudio(QByteArray pcm, AudioFormat format, MediaTime time);
+
+    std::int64_t droppedVideoFrames() const;
+    std::int64_t droppedAudioChunks() const;
+    std::int64_t writtenVideoFrames() const;
+    bool hasFailed() const;
+
+    // Writes what is queued, completes the file and moves it into place. The first error
+    // of any write (or of finishing) is returned.
+    Expected<void, AvError> finish();
+    // Drops the queue and the unfinished file.
+    void cancel();
+
+private:
+    struct Impl;
+    explicit CaptureWriter(std::unique_ptr<Impl> d);
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace zavoro::av

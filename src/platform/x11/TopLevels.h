@@ -1,0 +1,25 @@
+#pragma once
+// Internal to platform/x11: the mapped children of the root window in stacking order.
+
+#include <QRect>
+
+#include <xcb/xcb.h>
+
+#include <vector>
+
+namespace zavoro::platform::x11 {
+
+struct TopLevel {
+    xcb_window_t frame = 0; // the child of the root (a window manager's frame, or the client)
+    QRect outer;            // with its border, pixels of the root window
+    int depth = 24;
+};
+
+// Bottom to top.
+std::vector<TopLevel> readTopLevels(xcb_connection_t* c, xcb_window_t root);
+// The client window inside a frame (the one with WM_STATE), the frame itself when none.
+xcb_window_t clientOf(xcb_connection_t* c, xcb_window_t frame, xcb_atom_t wmState);
+// A window's area in root coordinates.
+QRect clientGeometry(xcb_connection_t* c, xcb_window_t root, xcb_window_t window);
+
+} // namespace zavoro::platform::x11

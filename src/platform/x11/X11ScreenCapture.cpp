@@ -1,0 +1,283 @@
+#include "platform/x11/ScreenCapture.h"
+
+#include "platform/x11/Screens.h"
+#include "platform/x11/TopLevels.h"
+#include "platform/x11/XcbSupport.h"
+
+#include <xcb/composite.h>
+#include <xcb/shm.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <unordered_map>
+
+namespace zavoro::platform::x11 {
+
+using namespace detail;
+
+namespace {
+
+// One shared-memory picture buffer. The pool and every image made on it hold a reference;
+// the memory goes when the last one lets go.
+struct Segment {
+    std::uint8_t* data = nullptr;
+    xcb_shm_seg_t seg = 0;
+    std::atomic<int> refs{1};
+    std::atomic<bool> inUse{false};
+
+    static void release(void* p) {
+        auto* s = static_cast<Segment*>(p);
+        s->inUse = false;
+        unref(s);
+    }
+    static void unref(Segment* s) {
+        if (--s->refs == 0) {
+            shmdt(s->data);
+            delete s;
+        }
+    }
+};
+
+class X11ScreenCapture final : public ScreenCapture {
+public:
+    ~X11ScreenCapture() override {
+        for (Segment* s : pool_) {
+            xcb_shm_detach(c_.get(), s->seg);
+            Segment::unref(s);
+        }
+        xcb_flush(c_.get());
+    }
+
+    QSize size() const override { return size_; }
+    QRect sourceRect() const override { return rect_; }
+
+    Expected<void, QString> open(const ScreenCaptureRequest& request);
+    Expected<QImage, QString> grab() override;
+
+private:
+    Segment* freeSegment();
+    Expected<void, QString> shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s);
+    void patchOwnWindows(QImage& image);
+    bool ensureRedirected();
+    void drawWindowPart(QImage& image, const TopLevel& top, const QRect& part);
+    std::int64_t processOf(xcb_window_t frame);
+
+    Connection c_;
+    int screenNumber_ = 0;
+    xcb_screen_t* screen_ = nullptr;
+    ScreenCaptureRequest request_;
+    QRect rect_;
+    QSize size_;
+    std::vector<Segment*> pool_;
+    // window recording
+    xcb_window_t frame_ = 0;
+    QPoint offsetInFrame_;
+    bool redirected_ = false;
+    xcb_atom_t pidAtom_ = 0, wmState_ = 0;
+    std::unordered_map<xcb_window_t, std::pair<xcb_window_t, std::int64_t>> owners_; // frame -> (client, pid)
+};
+
+Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& request) {
+    request_ = request;
+    QString error;
+    c_ = connect(request.displayName, &screenNumber_, &error);
+    if (!c_) return unexpected(error);
+    xcb_connection_t* c = c_.get();
+    screen_ = screenOf(c, screenNumber_);
+    if (!screen_) return unexpected(QStringLiteral("The X display has no screen %1").arg(screenNumber_));
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!shm || !shm->present) return unexpected(QStringLiteral("The X server lacks the MIT-SHM extension"));
+    if (screen_->root_depth != 24 && screen_->root_depth != 32)
+        return unexpected(QStringLiteral("Screens of depth %1 cannot be recorded").arg(screen_->root_depth));
+    pidAtom_ = atom(c, "_NET_WM_PID");
+    wmState_ = atom(c, "WM_STATE");
+    const QRect root(0, 0, screen_->width_in_pixels, screen_->height_in_pixels);
+
+    switch (request.source) {
+    case ScreenCaptureRequest::Source::display: {
+        auto desktop = readDesktop(request.displayName);
+        if (!desktop) return unexpected(desktop.error());
+        auto it = std::find_if(desktop->displays.begin(), desktop->displays.end(),
+                               [&](const auto& d) { return d.id == request.id; });
+        if (it == desktop->displays.end()) return unexpected(QStringLiteral("Display not found"));
+        rect_ = it->geometry.intersected(root);
+        break;
+    }
+    case ScreenCaptureRequest::Source::area:
+        rect_ = request.area.intersected(root);
+        if (rect_.isEmpty()) return unexpected(QStringLiteral("The area lies outside the screen"));
+        break;
+    case ScreenCaptureRequest::Source::window: {
+        xcb_window_t w = request.id;
+        rect_ = clientGeometry(c, screen_->root, w);
+        if (rect_.isEmpty()) return unexpected(QStringLiteral("Window not found"));
+        // The picture of a window is the pixmap of its top-level ancestor.
+        for (;;) {
+            Reply<xcb_query_tree_reply_t> t{xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr)};
+            if (!t) return unexpected(QStringLiteral("Window not found"));
+            if (t->parent == screen_->root || t->parent == XCB_WINDOW_NONE) break;
+            w = t->parent;
+        }
+        frame_ = w;
+        const QRect outer = clientGeometry(c, screen_->root, frame_);
+        Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(c, xcb_get_geometry(c, frame_), nullptr)};
+        const int border = g ? g->border_width : 0;
+        offsetInFrame_ = rect_.topLeft() - outer.topLeft() + QPoint(border, border);
+        if (!ensureRedirected()) return unexpected(QStringLiteral("The X server lacks the Composite extension"));
+        break;
+    }
+    }
+    size_ = rect_.size();
+    if (size_.width() < 2 || size_.height() < 2) return unexpected(QStringLiteral("The picture is too small"));
+    return {};
+}
+
+bool X11ScreenCapture::ensureRedirected() {
+    if (redirected_) return true;
+    xcb_connection_t* c = c_.get();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_composite_id);
+    if (!ext || !ext->present) return false;
+    Reply<xcb_composite_query_version_reply_t> v{
+        xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr)};
+    if (!v) return false;
+    // A compositing manager already keeps every window's picture; without one we ask the
+    // server to (automatic redirection still draws the screen as before).
+    if (!compositingManagerRuns(c, screenNumber_))
+        xcb_composite_redirect_subwindows(c, screen_->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    redirected_ = true;
+    return true;
+}
+
+Segment* X11ScreenCapture::freeSegment() {
+    for (Segment* s : pool_) {
+        bool expected = false;
+        if (s->inUse.compare_exchange_strong(expected, true)) return s;
+    }
+    if (pool_.size() >= 24) return nullptr;
+    const std::size_t bytes = std::size_t(size_.width()) * size_.height() * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* data = shmat(id, nullptr, 0);
+    auto* s = new Segment;
+    s->data = static_cast<std::uint8_t*>(data);
+    s->seg = xcb_generate_id(c_.get());
+    xcb_generic_error_t* err = xcb_request_check(c_.get(), xcb_shm_attach_checked(c_.get(), s->seg, id, 0));
+    shmctl(id, IPC_RMID, nullptr); // gone once both sides detach
+    if (data == reinterpret_cast<void*>(-1) || err) {
+        std::free(err);
+        if (data != reinterpret_cast<void*>(-1)) shmdt(data);
+        delete s;
+        return nullptr;
+    }
+    s->inUse = true;
+    pool_.push_back(s);
+    return s;
+}
+
+Expected<void, QString> X11ScreenCapture::shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s) {
+    xcb_generic_error_t* err = nullptr;
+    Reply<xcb_shm_get_image_reply_t> r{xcb_shm_get_image_reply(
+        c_.get(),
+        xcb_shm_get_image(c_.get(), drawable, std::int16_t(x), std::int16_t(y), std::uint16_t(size_.width()),
+                          std::uint16_t(size_.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, s->seg, 0),
+        &err)};
+    if (!r) {
+        std::free(err);
+        return unexpected(QStringLiteral("The X server gave no picture"));
+    }
+    return {};
+}
+
+Expected<QImage, QString> X11ScreenCapture::grab() {
+    Segment* s = freeSegment();
+    if (!s) return unexpected(QStringLiteral("No picture buffer is free"));
+    Expected<void, QString> r;
+    if (frame_ != 0) {
+        const xcb_pixmap_t pixmap = xcb_generate_id(c_.get());
+        xcb_composite_name_window_pixmap(c_.get(), frame_, pixmap);
+        r = shmGrab(pixmap, offsetInFrame_.x(), offsetInFrame_.y(), s);
+        xcb_free_pixmap(c_.get(), pixmap);
+        if (!r) r = unexpected(QStringLiteral("The window is gone"));
+    } else {
+        r = shmGrab(screen_->root, rect_.x(), rect_.y(), s);
+    }
+    if (!r) {
+        s->inUse = false;
+        return unexpected(r.error());
+    }
+    ++s->refs;
+    QImage image(s->data, size_.width(), size_.height(), size_.width() * 4, QImage::Format_RGB32, &Segment::release, s);
+    if (frame_ == 0 && request_.ownProcessId != 0) patchOwnWindows(image);
+    return image;
+}
+
+std::int64_t X11ScreenCapture::processOf(xcb_window_t frame) {
+    auto it = owners_.find(frame);
+    if (it == owners_.end()) {
+        const xcb_window_t client = clientOf(c_.get(), frame, wmState_);
+        const auto pid = cardinals(c_.get(), client, pidAtom_, XCB_ATOM_CARDINAL);
+        it = owners_.emplace(frame, std::make_pair(client, pid.empty() ? 0 : std::int64_t(pid.front()))).first;
+    }
+    const auto& keep = request_.keepWindowIds;
+    if (std::find(keep.begin(), keep.end(), it->second.first) != keep.end() ||
+        std::find(keep.begin(), keep.end(), frame) != keep.end())
+        return 0;
+    return it->second.second;
+}
+
+void X11ScreenCapture::patchOwnWindows(QImage& image) {
+    const std::vector<TopLevel> tops = readTopLevels(c_.get(), screen_->root);
+    std::vector<QRect> holes;
+    for (const TopLevel& t : tops)
+        if (t.outer.intersects(rect_) && processOf(t.frame) == request_.ownProcessId)
+            holes.push_back(t.outer.intersected(rect_));
+    if (holes.empty() || !ensureRedirected()) return;
+    for (const QRect& hole : holes) {
+        // Redraw the hole from the other windows, bottom to top, over the black desktop.
+        const QRect local = hole.translated(-rect_.topLeft());
+        for (int y = local.top(); y <= local.bottom(); ++y)
+            std::memset(image.scanLine(y) + local.left() * 4, 0, std::size_t(local.width()) * 4);
+        for (const TopLevel& t : tops) {
+            if (processOf(t.frame) == request_.ownProcessId) continue;
+            const QRect part = t.outer.intersected(hole);
+            if (!part.isEmpty()) drawWindowPart(image, t, part);
+        }
+    }
+}
+
+void X11ScreenCapture::drawWindowPart(QImage& image, const TopLevel& top, const QRect& part) {
+    xcb_connection_t* c = c_.get();
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_composite_name_window_pixmap(c, top.frame, pixmap);
+    const QPoint inWindow = part.topLeft() - top.outer.topLeft();
+    Reply<xcb_get_image_reply_t> r{xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, std::int16_t(inWindow.x()), std::int16_t(inWindow.y()),
+                      std::uint16_t(part.width()), std::uint16_t(part.height()), ~0u),
+        nullptr)};
+    xcb_free_pixmap(c, pixmap);
+    if (!r) return;
+    const int bytes = xcb_get_image_data_length(r.p);
+    if (bytes < part.width() * part.height() * 4) return;
+    const std::uint8_t* src = xcb_get_image_data(r.p);
+    const int stride = bytes / part.height();
+    const QPoint at = part.topLeft() - rect_.topLeft();
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(image.scanLine(at.y() + y) + at.x() * 4, src + std::size_t(y) * stride,
+                    std::size_t(part.width()) * 4);
+}
+
+} // namespace
+
+Expected<std::unique_ptr<ScreenCapture>, QString> openX11ScreenCapture(const ScreenCaptureRequest& request) {
+    auto capture = std::make_unique<X11ScreenCapture>();
+    auto r = capture->open(request);
+    if (!r) return unexpected(r.error());
+    return std::unique_ptr<ScreenCapture>(std::move(capture));
+}
+
+} // namespace zavoro::platform::x11

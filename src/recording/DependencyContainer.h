@@ -1,0 +1,32 @@
+#pragma once
+// The capture sources and services the screen-recording coordinator works with. The
+// application fills one container with its shared instances; tests fill their own.
+
+#include "recording/RecorderProtocols.h"
+#include "recording/RecordingPresenters.h"
+
+namespace zavoro {
+
+class AppSettingsStore;
+class AnalyticsService;
+class ThumbnailService;
+class SystemElementsService;
+
+struct DependencyContainer {
+    ScreenRecorderProtocol* screenRecorder = nullptr;
+    CameraRecorderProtocol* cameraRecorder = nullptr;
+    MicrophoneRecorderProtocol* microphoneRecorder = nullptr;
+
+    // Beside the recorders: the trackers, the device list and the services a start reads.
+    MouseTrackerProtocol* mouseTracker = nullptr;
+    CursorTrackerProtocol* cursorTracker = nullptr;
+    CaptureDeviceCatalog* devices = nullptr;
+    AppSettingsStore* settings = nullptr;
+    AnalyticsService* analytics = nullptr; // none: no usage events
+    ThumbnailService* thumbnails = nullptr;
+    SystemElementsService* systemElements = nullptr;
+    RecordingCountdown* countdown = nullptr;   // none: no countdown
+    RecordingStatusItem* statusItem = nullptr; // none: no tray item
+};
+
+} // namespace zavoro

@@ -1,0 +1,117 @@
+#include "recording/RecordedMedia.h"
+
+#include "core/Log.h"
+#include "platform/av/AudioReader.h"
+#include "platform/av/MediaSource.h"
+#include "platform/av/MediaWriter.h"
+#include "platform/av/VideoReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace zavoro::recorded_media {
+
+namespace {
+
+const QStringList kRecordingNames = {
+    QStringLiteral("main.mov"),       QStringLiteral("main.mp4"),       QStringLiteral("camera.mov"),
+    QStringLiteral("camera.mp4"),     QStringLiteral("microphone.m4a"), QStringLiteral("microphone.caf"),
+};
+
+av::ContainerFormat containerOf(const QString& name) {
+    if (name.endsWith(QLatin1String(".mp4"))) return av::ContainerFormat::mp4;
+    if (name.endsWith(QLatin1String(".m4a"))) return av::ContainerFormat::m4a;
+    if (name.endsWith(QLatin1String(".caf"))) return av::ContainerFormat::caf;
+    return av::ContainerFormat::mov;
+}
+
+} // namespace
+
+QThreadPool& checkPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+bool isUsable(const QString& path) {
+    auto info = av::probeMedia(path);
+    if (!info) return false;
+    if (info->firstVideo()) {
+        auto reader = av::VideoReader::open(path);
+        if (reader) {
+            auto frame = reader->next();
+            if (frame && frame->has_value()) return true;
+        }
+    }
+    if (info->firstAudio()) {
+        auto reader = av::AudioReader::open(path, {});
+        if (reader) {
+            auto chunk = reader->next();
+            if (chunk && chunk->has_value()) return true;
+        }
+    }
+    return false;
+}
+
+std::optional<double> durationSeconds(const QString& path) {
+    auto info = av::probeMedia(path);
+    if (!info || !info->duration.isValid()) return std::nullopt;
+    return info->duration.seconds();
+}
+
+namespace {
+QSet<QUuid>& beingRecorded() {
+    static QSet<QUuid> ids;
+    return ids;
+}
+} // namespace
+
+void setBeingRecorded(const QUuid& project, bool active) {
+    if (active) beingRecorded().insert(project);
+    else beingRecorded().remove(project);
+}
+
+bool isBeingRecorded(const QUuid& project) {
+    return beingRecorded().contains(project);
+}
+
+bool isRecordingFileName(const QString& name) {
+    return kRecordingNames.contains(name);
+}
+
+QStringList finaliseInterrupted(const QString& folder) {
+    static const QRegularExpression partial(QStringLiteral("^\\.(.+)\\.partial-[0-9a-fA-F-]+$"));
+    const QDir dir(folder);
+    const auto entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const auto match = partial.match(entry.fileName());
+        if (!match.hasMatch() || !isRecordingFileName(match.captured(1)) || entry.isSymLink()) continue;
+        const QString name = match.captured(1);
+        const QString target = dir.filePath(name);
+        if (QFileInfo::exists(target)) {
+            if (isUsable(target)) QFile::remove(entry.absoluteFilePath());
+            continue;
+        }
+        auto remuxed = av::remuxFile(entry.absoluteFilePath(), target, containerOf(name));
+        if (remuxed && isUsable(target)) {
+            QFile::remove(entry.absoluteFilePath());
+            logLine(QStringLiteral("[Recovery] Finalised ") + name);
+        } else {
+            if (remuxed) QFile::remove(target);
+            logLine(QStringLiteral("[Recovery] Could not finalise ") + name +
+                    (remuxed ? QString() : QStringLiteral(": ") + remuxed.error().detail));
+        }
+    }
+    QStringList present;
+    for (const QString& name : kRecordingNames)
+        if (QFileInfo(dir.filePath(name)).isFile()) present << name;
+    return present;
+}
+
+} // namespace zavoro::recorded_media

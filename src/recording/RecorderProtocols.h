@@ -1,0 +1,158 @@
+#pragma once
+// What the recording coordinators need of the capture sources. The coordinators never name
+// the concrete recorders: they hold them through these interfaces, which the capture
+// services are adapted to (DependencyContainer), and tests drive them with recorders of
+// their own.
+//
+// Every call is made on the GUI thread, and every completion comes back on it. Pause and
+// resume of the camera and the microphone take one clock value (recordingClockNow()), so
+// that their paused totals agree.
+
+#include "recording/CaptureTargets.h"
+#include "recording/RecordingError.h"
+
+#include "capture/ExportQuality.h"
+#include "capture/VideoWriterConfiguration.h"
+#include "platform/av/MediaWriter.h"
+#include "services/ChoiceTypes.h"
+#include "timeline/CursorRecording.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zavoro {
+
+struct MagicZoomEvent;
+
+// Seconds on the one capture clock (CaptureClock) that every source stamps its samples with.
+double recordingClockNow();
+
+using StartCompletion = std::function<void(std::optional<RecordingError>)>;
+
+// What a recorder's stop leaves behind.
+struct RecorderStopResult {
+    enum class Status { recorded, failed, noMedia };
+    Status status = Status::noMedia;
+    std::optional<QString> url;            // the file written (recorded only)
+    std::optional<RecordingError> error;   // failed only
+    std::optional<double> fileTimeZero; // the clock time that the file's time 0 stands for
+};
+using StopCompletion = std::function<void(RecorderStopResult)>;
+
+// The settings of one screen capture.
+struct ScreenCaptureSettings {
+    QString outputURL;
+    int fps = 30;
+    av::ContainerFormat fileType = av::ContainerFormat::mov;
+    VideoCodecType codec = VideoCodecType::hevc();
+    std::int64_t bitrate = 0;
+    std::optional<ExportConfiguration::ExportQuality> quality; // none: the source's own pixel size
+    VideoColorMode colorMode = VideoColorMode::sdr;
+    std::optional<double> origin; // the recording's start instant (recordingClockNow())
+};
+
+class ScreenRecorderProtocol {
+public:
+    virtual ~ScreenRecorderProtocol() = default;
+
+    // Recorded seconds so far, pauses excluded; 0 when nothing was started.
+    virtual double recordingDuration() const = 0;
+    virtual bool isPaused() const = 0;
+    // The picture kept for the project thumbnail during this recording; stop clears it.
+    virtual std::optional<QImage> capturedThumbnail() const = 0;
+    // Receives one captured picture, on any thread.
+    virtual void setOnThumbnailCaptured(std::function<void(QImage)> callback) = 0;
+
+    // Each completes once capture has started, or with the reason nothing is recorded.
+    virtual void startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& settings,
+                                       StartCompletion done) = 0;
+    virtual void startWindowRecording(std::uint32_t windowID, const ScreenCaptureSettings& settings,
+                                      StartCompletion done) = 0;
+    virtual void startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& settings,
+                                    std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) = 0;
+    // Never fails; a recorder that never started completes with noMedia.
+    virtual void stopRecording(StopCompletion done) = 0;
+    virtual void pauseRecording() = 0;
+    virtual void resumeRecording() = 0;
+};
+
+struct CameraStartSettings {
+    QString outputURL;
+    std::optional<QString> cameraID; // none: the default camera
+    av::ContainerFormat fileType = av::ContainerFormat::mov;
+    std::int64_t bitrate = 0;
+    int fps = 30;
+    VideoCodecType codec = VideoCodecType::hevc();
+    bool hdr = false;
+    CameraResolution resolution = CameraResolution::hd;
+    bool mirror = false;
+    std::optional<double> origin; // shared with the screen; none: the moment of the start
+};
+
+class CameraRecorderProtocol {
+public:
+    virtual ~CameraRecorderProtocol() = default;
+    // Synchronous: returns once capture is being set up; an error means no file is written.
+    virtual std::optional<RecordingError> startRecording(const CameraStartSettings& settings) = 0;
+    virtual void stopRecording(StopCompletion done) = 0;
+    // Only while recording and not paused; a second pause keeps the first time.
+    virtual void pauseRecording(double time) = 0;
+    // Only while paused; none means now.
+    virtual void resumeRecording(std::optional<double> time) = 0;
+};
+
+struct MicrophoneStartSettings {
+    QString outputURL;
+    std::optional<QString> microphoneID; // none: the default input
+    std::int64_t bitrate = 256000;
+    bool lpcm = false; // true: linear PCM in CAF; false: AAC in M4A
+    double gainDecibels = 0;
+    std::optional<double> origin; // shared with the screen; none: the moment of the start
+};
+
+class MicrophoneRecorderProtocol {
+public:
+    virtual ~MicrophoneRecorderProtocol() = default;
+    virtual std::optional<RecordingError> startRecording(const MicrophoneStartSettings& settings) = 0;
+    virtual void stopRecording(StopCompletion done) = 0;
+    virtual void pauseRecording(double time) = 0;
+    virtual void resumeRecording(double time) = 0;
+};
+
+// The mouse events tied to the recorded rectangle (global screen points).
+class MouseTrackerProtocol {
+public:
+    virtual ~MouseTrackerProtocol() = default;
+    virtual void startTracking(const QRectF& bounds) = 0;
+    virtual std::vector<MagicZoomEvent> stopTracking() = 0;
+};
+
+// The cursor path sampled for the redrawn cursor.
+class CursorTrackerProtocol {
+public:
+    virtual ~CursorTrackerProtocol() = default;
+    virtual void startTracking(const QRectF& bounds) = 0;
+    virtual bool isTracking() const = 0;
+    virtual void stopTracking(std::function<void(timeline::CursorRecording)> done) = 0;
+};
+
+// What the coordinators ask of the device list.
+class CaptureDeviceCatalog {
+public:
+    virtual ~CaptureDeviceCatalog() = default;
+    virtual std::optional<QString> selectedCameraId() const = 0;
+    virtual std::optional<QString> selectedMicrophoneId() const = 0;
+    virtual std::vector<QString> availableMicrophoneIds() const = 0;
+    // The camera's best frame rate (never below 30), or none when no such camera exists.
+    virtual std::optional<int> maxSupportedFrameRate(const QString& cameraId) const = 0;
+    // The refresh rate of a display (none: the main screen's), or none without screens.
+    virtual std::optional<int> screenMaxFrameRate(std::optional<std::uint32_t> displayID) const = 0;
+};
+
+} // namespace zavoro

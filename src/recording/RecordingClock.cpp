@@ -1,0 +1,11 @@
+#include "recording/RecorderProtocols.h"
+
+#include "capture/CaptureClock.h"
+
+namespace zavoro {
+
+double recordingClockNow() {
+    return nsToSeconds(clockNowNs());
+}
+
+} // namespace zavoro

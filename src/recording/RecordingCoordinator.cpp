@@ -1,0 +1,367 @@
+#include "recording/RecordingCoordinator.h"
+
+#include "recording/RecordedMedia.h"
+#include "recording/RecordingProjects.h"
+#include "recording/RecordingRules.h"
+#include "recording/RecordingStartRequest.h"
+#include "recording/SystemElementsService.h"
+
+#include "core/Log.h"
+#include "media/ImportedProject.h"
+#include "media/ThumbnailService.h"
+#include "project/ProjectRepository.h"
+#include "services/AnalyticsService.h"
+#include "services/AppSettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace zavoro {
+
+namespace rules = recording_rules;
+
+RecordingCoordinator::RecordingCoordinator(DependencyContainer container, QObject* parent)
+    : QObject(parent), deps_(container) {
+    qRegisterMetaType<RecordingState>();
+}
+
+RecordingCoordinator::~RecordingCoordinator() = default;
+
+void RecordingCoordinator::setRepository(ProjectRepository* repository) {
+    repository_ = repository;
+    if (!repository) return;
+    if (deps_.systemElements) deps_.systemElements->restoreLeftovers();
+    recoverInterruptedRecordings();
+}
+
+void RecordingCoordinator::setOnRecordingCompleted(std::function<void(const ProjectPtr&)> callback) {
+    onRecordingCompleted_ = std::move(callback);
+}
+
+// --- observed fields -------------------------------------------------------------------
+
+void RecordingCoordinator::setState(RecordingState state) {
+    const bool changed = !(state == state_);
+    state_ = std::move(state);
+    if (changed) emit recordingStateChanged();
+    emit stateChanged(state_);
+}
+
+void RecordingCoordinator::setIsRecording(bool value) {
+    if (value == isRecording_) return;
+    isRecording_ = value;
+    emit isRecordingChanged();
+}
+
+void RecordingCoordinator::setCurrentProject(ProjectPtr project) {
+    const bool changed = (project ? project->id() : QUuid()) != (currentProject_ ? currentProject_->id() : QUuid());
+    currentProject_ = std::move(project);
+    if (changed) emit currentProjectChanged();
+}
+
+void RecordingCoordinator::setRecordingDuration(double value) {
+    if (value == recordingDuration_) return;
+    recordingDuration_ = value;
+    emit recordingDurationChanged();
+}
+
+// --- the three entries -----------------------------------------------------------------
+
+void RecordingCoordinator::startDisplayRecording(const DisplayInfo& display, bool magicZoom, int frameRate,
+                                                 bool camera, bool microphone, std::optional<QString> cameraId,
+                                                 std::optional<QString> microphoneId) {
+    RecordingStartRequest r;
+    r.kind = RecordingStartRequest::Kind::display;
+    r.display = display;
+    r.bounds = display.frame;
+    r.magicZoom = magicZoom;
+    r.requestedFrameRate = frameRate;
+    r.camera = camera;
+    r.microphone = microphone;
+    r.cameraId = std::move(cameraId);
+    r.microphoneId = std::move(microphoneId);
+    beginStart(r);
+}
+
+void RecordingCoordinator::startWindowRecording(const WindowInfo& window, bool magicZoom, int frameRate,
+                                                bool camera, bool microphone, std::optional<QString> cameraId,
+                                                std::optional<QString> microphoneId) {
+    RecordingStartRequest r;
+    r.kind = RecordingStartRequest::Kind::window;
+    r.window = window;
+    r.bounds = window.frame;
+    r.magicZoom = magicZoom;
+    r.requestedFrameRate = frameRate;
+    r.camera = camera;
+    r.microphone = microphone;
+    r.cameraId = std::move(cameraId);
+    r.microphoneId = std::move(microphoneId);
+    beginStart(r);
+}
+
+void RecordingCoordinator::startAreaRecording(const QRectF& area, bool magicZoom, int frameRate, bool camera,
+                                              bool microphone, std::optional<QString> cameraId,
+                                              std::optional<QString> microphoneId,
+                                              std::optional<std::uint32_t> keepVisibleWindowNumber) {
+    RecordingStartRequest r;
+    r.kind = RecordingStartRequest::Kind::area;
+    r.area = area;
+    r.bounds = area;
+    if (keepVisibleWindowNumber) r.keepVisibleWindows.push_back(*keepVisibleWindowNumber);
+    r.magicZoom = magicZoom;
+    r.requestedFrameRate = frameRate;
+    r.camera = camera;
+    r.microphone = microphone;
+    r.cameraId = std::move(cameraId);
+    r.microphoneId = std::move(microphoneId);
+    beginStart(r);
+}
+
+// --- start ------------------------------------------------------------------------------
+
+void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
+    if (isRecording_ || startActive_ || ending_) return;
+    if (!repository_) return;
+    startActive_ = true;
+    abortRequested_ = false;
+    if (deps_.systemElements) deps_.systemElements->restoreLeftovers();
+    recoverInterruptedRecordings();
+    setState(RecordingState::of(RecordingState::Kind::preparing));
+
+    RecordingStartRequest r = request;
+    using Kind = RecordingStartRequest::Kind;
+    const bool isDisplay = r.kind == Kind::display, isWindow = r.kind == Kind::window;
+    const bool targetChange = displayInfo_ != r.display || windowInfo_ != r.window;
+    displayInfo_ = r.display;
+    windowInfo_ = r.window;
+    if (targetChange) emit targetChanged();
+    const bool sourceChange = cameraEnabled_ != r.camera || micEnabled_ != r.microphone ||
+                              selectedCameraId_ != r.cameraId || selectedMicrophoneId_ != r.microphoneId;
+    cameraEnabled_ = r.camera;
+    micEnabled_ = r.microphone;
+    selectedCameraId_ = r.cameraId;
+    selectedMicrophoneId_ = r.microphoneId;
+    if (sourceChange) emit sourcesChanged();
+
+    AppSettingsStore& settings = *deps_.settings;
+    const VideoCodecType codec = rules::videoCodec(settings.recordingCodec());
+    const VideoBitrate level = rules::bitrateLevel(settings.recordingBitrate());
+    r.lpcm = rules::isLinearPCM(settings.audioCodec());
+
+    if (r.camera && deps_.devices)
+        if (auto id = deps_.devices->selectedCameraId()) r.cameraLimit = deps_.devices->maxSupportedFrameRate(*id);
+
+    std::optional<int> screenMax;
+    if (deps_.devices) {
+        if (isDisplay) screenMax = deps_.devices->screenMaxFrameRate(r.display->id);
+        else if (isWindow) screenMax = deps_.devices->screenMaxFrameRate(r.window->displayID);
+        else screenMax = deps_.devices->screenMaxFrameRate(std::nullopt);
+    }
+    const QSizeF size = isDisplay ? r.display->resolution : r.bounds.size();
+    const int fps = rules::screenFrameRate(r.requestedFrameRate, screenMax, r.camera ? r.cameraLimit : std::nullopt,
+                                           size.width() * size.height());
+    const std::int64_t bitrate = bitsPerSecond(level, std::int64_t(size.width()), std::int64_t(size.height()), fps);
+
+    auto project = isDisplay  ? Project::make(defaultProjectName(), r.display->id, r.display->name,
+                                              size.width(), size.height(), fps, r.magicZoom,
+                                              QString::fromUtf8(toRaw(settings.zoomMode()).data()))
+                   : isWindow ? Project::make(defaultProjectName(), r.window->displayID, r.window->appName,
+                                              size.width(), size.height(), fps, r.magicZoom,
+                                              QString::fromUtf8(toRaw(settings.zoomMode()).data()))
+                              : Project::make(defaultProjectName(), 0, QStringLiteral("Area"), size.width(),
+                                              size.height(), fps, r.magicZoom,
+                                              QString::fromUtf8(toRaw(settings.zoomMode()).data()));
+    r.project = project;
+    recorded_media::setBeingRecorded(project->id(), true);
+    if (auto made = project->createProjectFolder(); !made) {
+        setCurrentProject(project);
+        failStart(recording_errors::folderFailed(made.error()));
+        return;
+    }
+    project->setMainVideoPath(QStringLiteral("main.mov"));
+    project->setCameraShape(settings.cameraShape());
+    project->setCameraScale(settings.cameraScale());
+    project->setCameraPosition(settings.cameraPosition());
+    project->setCameraCornerRadius(settings.cameraRadius());
+    project->setCameraFlipHorizontal(settings.cameraMirror());
+    project->setRecordedColorMode(isWindow ? QStringLiteral("sdr") : settings.recordingColorMode());
+    repository_->addProject(project);
+    setCurrentProject(project);
+
+    const bool hdr = !isWindow && settings.recordingColorMode() == QLatin1String("hdr");
+    r.screen.outputURL = QDir(project->folder()).filePath(QStringLiteral("main.mov"));
+    r.screen.fps = fps;
+    r.screen.fileType = av::ContainerFormat::mov;
+    r.screen.codec = codec;
+    r.screen.bitrate = bitrate;
+    r.screen.colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
+    r.cameraFrameRate = r.cameraLimit && *r.cameraLimit < fps ? *r.cameraLimit : fps;
+
+    recordedBounds_ = r.bounds;
+    if (r.magicZoom && deps_.mouseTracker) {
+        deps_.mouseTracker->startTracking(r.bounds);
+        mouseTracking_ = true;
+    }
+    if (settings.showCursor() && deps_.cursorTracker) {
+        deps_.cursorTracker->startTracking(r.bounds);
+        cursorTracking_ = true;
+    }
+
+    const int seconds = int(settings.recordingCountdown());
+    if (!deps_.countdown || seconds < 1) {
+        afterCountdown(r, true);
+        return;
+    }
+    countdownRunning_ = true;
+    QPointer<RecordingCoordinator> self(this);
+    deps_.countdown->showCountdown(seconds, [self, r](bool finished) {
+        if (!self) return;
+        self->countdownRunning_ = false;
+        self->afterCountdown(r, finished);
+    });
+}
+
+void RecordingCoordinator::afterCountdown(const RecordingStartRequest& request, bool finished) {
+    if (!finished || abortRequested_) {
+        abandonStart();
+        return;
+    }
+    auto next = [this, request] { startScreen(request); };
+    if (deps_.systemElements) deps_.systemElements->hideElements(next);
+    else next();
+}
+
+void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
+    if (abortRequested_) {
+        abandonStart();
+        return;
+    }
+    const ProjectPtr& project = request.project;
+    if (request.camera) project->setCameraRecordedFPS(request.cameraFrameRate);
+    // One start instant for the screen, the camera and the microphone, so their files line up.
+    RecordingStartRequest r = request;
+    r.screen.origin = recordingClockNow();
+
+    std::weak_ptr<Project> weak = project;
+    QPointer<RecordingCoordinator> self(this);
+    ScreenRecorderProtocol& screen = *deps_.screenRecorder;
+    screen.setOnThumbnailCaptured([self, weak](QImage image) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, weak, image] {
+                auto p = weak.lock();
+                if (!self || !p || !self->deps_.thumbnails) return;
+                self->deps_.thumbnails->generateThumbnail(p, image).then(self, [weak](QImage made) {
+                    if (auto q = weak.lock(); q && !made.isNull()) q->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                });
+            },
+            Qt::QueuedConnection);
+    });
+
+    auto started = [self, r](std::optional<RecordingError> error) {
+        if (!self) return;
+        if (error) {
+            self->failStart(*error);
+            return;
+        }
+        self->startOptionalSources(r);
+    };
+    switch (r.kind) {
+    case RecordingStartRequest::Kind::display:
+        screen.startDisplayRecording(r.display->id, r.screen, started);
+        break;
+    case RecordingStartRequest::Kind::window:
+        screen.startWindowRecording(r.window->id, r.screen, started);
+        break;
+    case RecordingStartRequest::Kind::area:
+        screen.startAreaRecording(r.area, r.screen, r.keepVisibleWindows, started);
+        break;
+    }
+}
+
+void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) {
+    AppSettingsStore& settings = *deps_.settings;
+    const ProjectPtr& project = r.project;
+    const QDir folder(project->folder());
+    cameraStarted_ = microphoneStarted_ = false;
+    if (r.camera) {
+        CameraStartSettings c;
+        c.outputURL = folder.filePath(QStringLiteral("camera.mov"));
+        c.cameraID = r.cameraId;
+        c.fileType = av::ContainerFormat::mov;
+        c.bitrate = settings.cameraBitrate();
+        c.fps = int(project->cameraRecordedFPS());
+        c.codec = r.screen.codec;
+        c.resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::hd);
+        c.origin = r.screen.origin;
+        if (auto error = deps_.cameraRecorder->startRecording(c))
+            logLine(QStringLiteral("Camera recording failed to start: ") + error->message);
+        else {
+            cameraStarted_ = true;
+            project->setCameraVideoPath(QStringLiteral("camera.mov"));
+        }
+    }
+    if (r.microphone && r.microphoneId) {
+        MicrophoneStartSettings m;
+        const QString name = rules::microphoneFileName(r.lpcm);
+        m.outputURL = folder.filePath(name);
+        m.microphoneID = r.microphoneId;
+        m.bitrate = settings.audioBitrate();
+        m.lpcm = r.lpcm;
+        m.gainDecibels = settings.micBoost();
+        m.origin = r.screen.origin;
+        if (auto error = deps_.microphoneRecorder->startRecording(m))
+            logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
+        else {
+            microphoneStarted_ = true;
+            project->setMicrophoneAudioPath(name);
+        }
+    }
+    startActive_ = false;
+    setIsRecording(true);
+    setState(RecordingState::of(RecordingState::Kind::recording));
+    if (deps_.analytics)
+        deps_.analytics->recordingStarted(r.kind == RecordingStartRequest::Kind::display ? AnalyticsService::RecordingKind::display
+                                          : r.kind == RecordingStartRequest::Kind::window
+                                              ? AnalyticsService::RecordingKind::window
+                                              : AnalyticsService::RecordingKind::area);
+    if (abortRequested_) cancelRecording();
+}
+
+void RecordingCoordinator::stopTrackersDiscarding() {
+    if (mouseTracking_ && deps_.mouseTracker) deps_.mouseTracker->stopTracking();
+    mouseTracking_ = false;
+    if (cursorTracking_ && deps_.cursorTracker && deps_.cursorTracker->isTracking())
+        deps_.cursorTracker->stopTracking([](timeline::CursorRecording) {});
+    cursorTracking_ = false;
+}
+
+void RecordingCoordinator::removeProject(const ProjectPtr& project) {
+    discardProject(repository_, project);
+}
+
+void RecordingCoordinator::failStart(const RecordingError& error) {
+    logLine(QStringLiteral("Failed to start recording: ") + error.message);
+    setState(RecordingState::failed(error.message));
+    if (deps_.analytics)
+        deps_.analytics->logEvent(QStringLiteral("recording_failed"),
+                                  AnalyticsParameters{{QStringLiteral("error"), error.analyticsCode()}});
+    if (deps_.screenRecorder) deps_.screenRecorder->setOnThumbnailCaptured({});
+    removeProject(currentProject_);
+    if (deps_.systemElements) deps_.systemElements->restoreElements();
+    stopTrackersDiscarding();
+    startActive_ = false;
+}
+
+void RecordingCoordinator::abandonStart() {
+    if (deps_.screenRecorder) deps_.screenRecorder->setOnThumbnailCaptured({});
+    removeProject(currentProject_);
+    if (deps_.systemElements) deps_.systemElements->restoreElements();
+    stopTrackersDiscarding();
+    startActive_ = false;
+    abortRequested_ = false;
+    setCurrentProject(nullptr);
+    setState(RecordingState::idle());
+}
+
+} // namespace zavoro

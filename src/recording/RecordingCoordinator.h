@@ -1,0 +1,138 @@
+#pragma once
+// Runs one screen recording at a time, from the chosen display, window or area to a
+// complete project folder: creates the project and registers it with the store, starts the
+// trackers, waits for the countdown, hides desktop clutter, starts the screen, camera and
+// microphone recorders, and publishes every state change.
+//
+// Lives on the GUI thread. stateChanged() is sent on every assignment of the state, also
+// when it repeats; the other NOTIFY signals only when a value changes. A start is refused
+// while another start is under way or a recording runs; stop and cancel each take the
+// "ending" flag at once, so the second of the two is refused and one outcome stands.
+// A start reports failure only through the failed state; callers read isRecording().
+
+#include "recording/CaptureTargets.h"
+#include "recording/DependencyContainer.h"
+#include "recording/RecordingState.h"
+
+#include "project/Project.h"
+#include "project/ProjectRepository.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+
+namespace zavoro {
+
+struct RecordingStartRequest;
+
+class RecordingCoordinator final : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordingCoordinator(DependencyContainer container, QObject* parent = nullptr);
+    ~RecordingCoordinator() override;
+
+    // --- observed state -------------------------------------------------------------
+    bool isRecording() const { return isRecording_; }
+    const ProjectPtr& currentProject() const { return currentProject_; }
+    double recordingDuration() const { return recordingDuration_; }
+    const RecordingState& recordingState() const { return state_; }
+    const std::optional<DisplayInfo>& displayInfo() const { return displayInfo_; }
+    const std::optional<WindowInfo>& windowInfo() const { return windowInfo_; }
+    bool cameraEnabled() const { return cameraEnabled_; }
+    bool micEnabled() const { return micEnabled_; }
+    const std::optional<QString>& selectedCameraId() const { return selectedCameraId_; }
+    const std::optional<QString>& selectedMicrophoneId() const { return selectedMicrophoneId_; }
+    // True from the first step of a start until it records, fails or is abandoned.
+    bool isStarting() const { return startActive_; }
+
+    // The project store; a start does nothing while there is none. Assigning it also puts
+    // back what an interrupted earlier run left (desktop settings, unfinished recordings).
+    ProjectRepository* repository() const { return repository_; }
+    void setRepository(ProjectRepository* repository);
+    void setOnRecordingCompleted(std::function<void(const ProjectPtr&)> callback);
+
+    // --- operations -------------------------------------------------------------------
+    void startDisplayRecording(const DisplayInfo& display, bool magicZoom, int frameRate, bool camera,
+                               bool microphone, std::optional<QString> cameraId,
+                               std::optional<QString> microphoneId);
+    void startWindowRecording(const WindowInfo& window, bool magicZoom, int frameRate, bool camera,
+                              bool microphone, std::optional<QString> cameraId,
+                              std::optional<QString> microphoneId);
+    void startAreaRecording(const QRectF& area, bool magicZoom, int frameRate, bool camera, bool microphone,
+                            std::optional<QString> cameraId, std::optional<QString> microphoneId,
+                            std::optional<std::uint32_t> keepVisibleWindowNumber);
+    void pauseRecording();
+    void resumeRecording();
+    // Both return at once; the outcome arrives through the state.
+    void stopRecording();
+    // Discards the recording (also while paused); during the countdown it abandons the start.
+    void cancelRecording();
+
+    // Finalises the files of recordings that a crash or a kill cut off and marks their
+    // projects complete. Only folders inside the projects folder are touched.
+    void recoverInterruptedRecordings();
+
+signals:
+    // Every assignment of the state, in order, also a repeated value.
+    void stateChanged(const zavoro::RecordingState& state);
+    void recordingStateChanged();
+    void isRecordingChanged();
+    void currentProjectChanged();
+    void recordingDurationChanged();
+    void targetChanged(); // displayInfo, windowInfo
+    void sourcesChanged(); // cameraEnabled, micEnabled and the two identifiers
+    // A recovered project was finalised and saved.
+    void recordingRecovered(const zavoro::ProjectPtr& project);
+
+private:
+    void beginStart(const RecordingStartRequest& request);
+    void afterCountdown(const RecordingStartRequest& request, bool finished);
+    void startScreen(const RecordingStartRequest& request);
+    void startOptionalSources(const RecordingStartRequest& request);
+    void failStart(const RecordingError& error);
+    void abandonStart();
+    void stopTrackersDiscarding();
+    void continueStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
+                      std::vector<MagicZoomEvent> events);
+    void stopRecorders(std::function<void(RecorderStopResult, RecorderStopResult, RecorderStopResult)> done);
+    void finishStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
+                    RecorderStopResult screen, RecorderStopResult camera, RecorderStopResult microphone);
+    void completeStop(const ProjectPtr& project, double duration, bool mainUsable);
+    void removeProject(const ProjectPtr& project);
+
+    void setState(RecordingState state);
+    void setIsRecording(bool value);
+    void setCurrentProject(ProjectPtr project);
+    void setRecordingDuration(double value);
+
+    DependencyContainer deps_;
+    QPointer<ProjectRepository> repository_;
+    std::function<void(const ProjectPtr&)> onRecordingCompleted_;
+
+    bool isRecording_ = false;
+    ProjectPtr currentProject_;
+    double recordingDuration_ = 0;
+    RecordingState state_;
+    std::optional<DisplayInfo> displayInfo_;
+    std::optional<WindowInfo> windowInfo_;
+    bool cameraEnabled_ = false;
+    bool micEnabled_ = false;
+    std::optional<QString> selectedCameraId_;
+    std::optional<QString> selectedMicrophoneId_;
+
+    bool startActive_ = false;     // a start is between its guards and recording
+    bool countdownRunning_ = false;
+    bool abortRequested_ = false;  // cancel arrived while the screen recorder was starting
+    bool ending_ = false;          // a stop or a cancel is under way
+    bool mouseTracking_ = false;
+    bool cursorTracking_ = false;
+    bool cameraStarted_ = false;
+    bool microphoneStarted_ = false;
+    QRectF recordedBounds_; // the recorded display, window or area
+    int recoveriesRunning_ = 0;
+};
+
+} // namespace zavoro

@@ -1,0 +1,252 @@
+// Pause, resume, stop and cancel of the screen-recording coordinator, and the recovery of
+// recordings that a crash cut off.
+
+#include "recording/RecordedMedia.h"
+#include "recording/RecordingCoordinator.h"
+#include "recording/RecordingProjects.h"
+#include "recording/RecordingRules.h"
+#include "recording/SystemElementsService.h"
+
+#include "core/Files.h"
+#include "core/Log.h"
+#include "media/ThumbnailService.h"
+#include "media/VideoAnalysisActor.h"
+#include "project/ProjectRepository.h"
+#include "project/ZoomData.h"
+#include "services/AnalyticsService.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zavoro {
+
+void RecordingCoordinator::pauseRecording() {
+    if (!isRecording_ || ending_ || state_.kind != RecordingState::Kind::recording) return;
+    const double t = recordingClockNow();
+    setState(RecordingState::of(RecordingState::Kind::paused));
+    deps_.screenRecorder->pauseRecording();
+    deps_.cameraRecorder->pauseRecording(t);
+    deps_.microphoneRecorder->pauseRecording(t);
+}
+
+void RecordingCoordinator::resumeRecording() {
+    if (!isRecording_ || ending_ || state_.kind != RecordingState::Kind::paused) return;
+    const double t = recordingClockNow();
+    deps_.screenRecorder->resumeRecording();
+    deps_.cameraRecorder->resumeRecording(t);
+    deps_.microphoneRecorder->resumeRecording(t);
+    setState(RecordingState::of(RecordingState::Kind::recording));
+}
+
+void RecordingCoordinator::stopRecorders(
+    std::function<void(RecorderStopResult, RecorderStopResult, RecorderStopResult)> done) {
+    struct Join {
+        RecorderStopResult results[3];
+        int pending = 3;
+        std::function<void(RecorderStopResult, RecorderStopResult, RecorderStopResult)> done;
+    };
+    auto join = std::make_shared<Join>();
+    join->done = std::move(done);
+    auto arrive = [join](int slot) {
+        return [join, slot](RecorderStopResult r) {
+            join->results[slot] = std::move(r);
+            if (--join->pending == 0) join->done(join->results[0], join->results[1], join->results[2]);
+        };
+    };
+    deps_.screenRecorder->stopRecording(arrive(0));
+    if (cameraEnabled_) deps_.cameraRecorder->stopRecording(arrive(1));
+    else arrive(1)({});
+    if (micEnabled_) deps_.microphoneRecorder->stopRecording(arrive(2));
+    else arrive(2)({});
+}
+
+void RecordingCoordinator::stopRecording() {
+    if (!isRecording_ || !currentProject_ || ending_) return;
+    ending_ = true;
+    const ProjectPtr project = currentProject_;
+    setState(RecordingState::of(RecordingState::Kind::stopping));
+    ScreenRecorderProtocol& screen = *deps_.screenRecorder;
+    screen.setOnThumbnailCaptured({});
+    const double duration = screen.recordingDuration();
+    std::optional<QImage> thumbnail = screen.capturedThumbnail();
+    if (deps_.systemElements) deps_.systemElements->restoreElements();
+    if (deps_.statusItem) deps_.statusItem->hide();
+
+    std::vector<MagicZoomEvent> events;
+    if (mouseTracking_ && deps_.mouseTracker) events = deps_.mouseTracker->stopTracking();
+    mouseTracking_ = false;
+    if (cursorTracking_ && deps_.cursorTracker && deps_.cursorTracker->isTracking()) {
+        cursorTracking_ = false;
+        QPointer<RecordingCoordinator> self(this);
+        deps_.cursorTracker->stopTracking([self, project, duration, thumbnail, events](timeline::CursorRecording track) mutable {
+            if (!self) return;
+            const QString path = QDir(project->folder()).filePath(QString::fromLatin1(timeline::cursorRecordingFileName));
+            if (auto written = timeline::writeCursorRecording(track, path); !written) {
+                logLine(QStringLiteral("Failed to save cursor data: ") + written.error());
+            } else {
+                project->setCursorDataPath(QString::fromLatin1(timeline::cursorRecordingFileName));
+                if (!project->magicZoomEnabled() && !track.clicks.empty()) {
+                    auto clicks = recording_rules::deriveClickEvents(track, self->recordedBounds_);
+                    if (!clicks.empty()) events = std::move(clicks);
+                }
+            }
+            self->continueStop(project, duration, std::move(thumbnail), std::move(events));
+        });
+        return;
+    }
+    cursorTracking_ = false;
+    continueStop(project, duration, std::move(thumbnail), std::move(events));
+}
+
+void RecordingCoordinator::continueStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
+                                        std::vector<MagicZoomEvent> events) {
+    ZoomData zooms;
+    zooms.cursorEvents = std::move(events);
+    const QString zoomsPath = QDir(project->folder()).filePath(QString::fromLatin1(zoomsDocumentName));
+    if (writeZoomDataFile(zoomsPath, zooms)) project->setZoomsDataPath(QString::fromLatin1(zoomsDocumentName));
+    else logLine(QStringLiteral("Failed to save zoom data"));
+
+    QPointer<RecordingCoordinator> self(this);
+    stopRecorders([self, project, duration, thumbnail](RecorderStopResult s, RecorderStopResult c, RecorderStopResult m) {
+        if (self) self->finishStop(project, duration, thumbnail, std::move(s), std::move(c), std::move(m));
+    });
+}
+
+void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
+                                      RecorderStopResult screen, RecorderStopResult camera,
+                                      RecorderStopResult microphone) {
+    QPointer<RecordingCoordinator> self(this);
+    checkRecordedFiles(*project).then(this, [self, project, duration, thumbnail, screen, camera, microphone](RecordedFileChecks f) {
+        if (!self) return;
+        clearUnusableFiles(*project, f);
+        const auto start = screen.fileTimeZero;
+        if (start && f.camera && camera.fileTimeZero) project->setCameraStartOffset(*camera.fileTimeZero - *start);
+        if (start && f.microphone && microphone.fileTimeZero)
+            project->setMicrophoneStartOffset(*microphone.fileTimeZero - *start);
+        if (screen.status == RecorderStopResult::Status::failed && screen.error)
+            logLine(QStringLiteral("Screen recording failed: ") + screen.error->message);
+
+        project->setDuration(duration);
+        project->setIsComplete(f.main);
+        project->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        auto finish = [self, project, duration, main = f.main] {
+            if (self) self->completeStop(project, duration, main);
+        };
+        if (project->thumbnailPath() || !self->deps_.thumbnails || (!f.main && !thumbnail)) {
+            finish();
+            return;
+        }
+        self->deps_.thumbnails->generateThumbnail(project, thumbnail).then(self, [project, finish](QImage made) {
+            if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+            finish();
+        });
+    });
+}
+
+void RecordingCoordinator::completeStop(const ProjectPtr& project, double duration, bool mainUsable) {
+    recorded_media::setBeingRecorded(project->id(), false);
+    project->saveJSONBackup();
+    if (repository_) repository_->announceChange();
+    if (const auto video = project->mainVideoURL()) {
+        QPointer<ProjectRepository> store(repository_);
+        VideoAnalysisActor::shared().measureFrameRate(*video).then(this, [project, store](std::optional<double> fps) {
+            if (!fps) return;
+            project->setActualRecordedFPS(*fps);
+            project->saveJSONBackup();
+            if (store) store->announceChange();
+        });
+    }
+    setIsRecording(false);
+    ending_ = false;
+    if (!mainUsable) {
+        setState(RecordingState::failed(recording_errors::mainVideoUnusable().message));
+        return;
+    }
+    setState(RecordingState::completed(project));
+    if (deps_.analytics) {
+        deps_.analytics->recordingStopped(duration);
+        deps_.analytics->projectCreated();
+    }
+    if (onRecordingCompleted_) onRecordingCompleted_(project);
+    QPointer<RecordingCoordinator> self(this);
+    QTimer::singleShot(2000, this, [self] {
+        if (!self || self->state_.kind != RecordingState::Kind::completed) return;
+        self->setState(RecordingState::idle());
+        self->setCurrentProject(nullptr);
+        self->setRecordingDuration(0);
+    });
+}
+
+void RecordingCoordinator::cancelRecording() {
+    if (startActive_ && !isRecording_) {
+        abortRequested_ = true;
+        if (countdownRunning_ && deps_.countdown) deps_.countdown->cancelCountdown();
+        return;
+    }
+    if (!isRecording_ || !currentProject_ || ending_) return;
+    ending_ = true;
+    const ProjectPtr project = currentProject_;
+    deps_.screenRecorder->setOnThumbnailCaptured({});
+    if (deps_.systemElements) deps_.systemElements->restoreElements();
+    if (deps_.statusItem) deps_.statusItem->hide();
+    stopTrackersDiscarding();
+    QPointer<RecordingCoordinator> self(this);
+    stopRecorders([self, project](RecorderStopResult, RecorderStopResult, RecorderStopResult) {
+        if (!self) return;
+        self->removeProject(project);
+        self->setIsRecording(false);
+        self->ending_ = false;
+        self->abortRequested_ = false;
+        self->setState(RecordingState::idle());
+        self->setCurrentProject(nullptr);
+        self->setRecordingDuration(0);
+    });
+}
+
+// --- recovery ---------------------------------------------------------------------------
+
+void RecordingCoordinator::recoverInterruptedRecordings() {
+    if (!repository_ || recoveriesRunning_ > 0) return;
+    const QString root = QDir(Project::projectsDirectory()).canonicalPath();
+    for (const ProjectPtr& p : repository_->projects()) {
+        if (p->isComplete() || p->isImported() || recorded_media::isBeingRecorded(p->id())) continue;
+        const QString folder = QDir(p->folder()).canonicalPath();
+        // Only folders that really lie inside the projects folder.
+        const auto inside = files::resolveInside(root, QFileInfo(folder).fileName());
+        if (folder.isEmpty() || !inside || QDir(*inside).canonicalPath() != folder) continue;
+        ++recoveriesRunning_;
+        QPointer<RecordingCoordinator> self(this);
+        QtConcurrent::run(&recorded_media::checkPool(), [folder] {
+            const QStringList present = recorded_media::finaliseInterrupted(folder);
+            std::optional<double> duration;
+            QString main;
+            for (const QString& name : present)
+                if (name.startsWith(QLatin1String("main.")) && recorded_media::isUsable(QDir(folder).filePath(name))) {
+                    main = name;
+                    duration = recorded_media::durationSeconds(QDir(folder).filePath(name));
+                }
+            return std::make_tuple(present, main, duration);
+        }).then(this, [self, p](std::tuple<QStringList, QString, std::optional<double>> found) {
+            if (!self) return;
+            --self->recoveriesRunning_;
+            const auto& [present, main, duration] = found;
+            if (main.isEmpty()) return; // nothing playable: the project stays as it is
+            p->setMainVideoPath(main);
+            for (const QString& name : present) {
+                if (name.startsWith(QLatin1String("camera."))) p->setCameraVideoPath(name);
+                if (name.startsWith(QLatin1String("microphone."))) p->setMicrophoneAudioPath(name);
+            }
+            if (duration) p->setDuration(*duration);
+            p->setIsComplete(true);
+            p->setUpdatedAt(QDateTime::currentDateTimeUtc());
+            p->saveJSONBackup();
+            if (self->repository_) self->repository_->announceChange();
+            emit self->recordingRecovered(p);
+        });
+    }
+}
+
+} // namespace zavoro

@@ -1,0 +1,62 @@
+#include "recording/RecordingProjects.h"
+
+#include "recording/RecordedMedia.h"
+
+#include "project/ProjectRepository.h"
+
+#include <QDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zavoro {
+
+void discardProject(ProjectRepository* repository, const ProjectPtr& project) {
+    if (!project) return;
+    recorded_media::setBeingRecorded(project->id(), false);
+    if (QDir(project->folder()).exists()) (void)project->deleteProjectFolder();
+    if (!repository) return;
+    QList<ProjectPtr> kept;
+    for (const ProjectPtr& p : repository->projects())
+        if (p->id() != project->id()) kept.push_back(p);
+    repository->setProjects(kept);
+    repository->announceChange();
+}
+
+QFuture<RecordedFileChecks> checkRecordedFiles(const Project& project) {
+    const auto main = project.mainVideoURL(), camera = project.cameraVideoURL(), mic = project.microphoneAudioURL();
+    return QtConcurrent::run(&recorded_media::checkPool(), [main, camera, mic] {
+        RecordedFileChecks f;
+        f.main = main && recorded_media::isUsable(*main);
+        f.camera = camera && recorded_media::isUsable(*camera);
+        f.microphone = mic && recorded_media::isUsable(*mic);
+        return f;
+    });
+}
+
+void clearUnusableFiles(Project& project, const RecordedFileChecks& checks) {
+    if (!checks.main) project.setMainVideoPath(std::nullopt);
+    if (!checks.camera) project.setCameraVideoPath(std::nullopt);
+    if (!checks.microphone) project.setMicrophoneAudioPath(std::nullopt);
+}
+
+void RecordedTime::start(double now) {
+    start_ = now;
+    paused_ = 0;
+    pausedAt_.reset();
+}
+
+void RecordedTime::pause(double now) {
+    if (!pausedAt_) pausedAt_ = now;
+}
+
+void RecordedTime::resume(double now) {
+    if (pausedAt_) paused_ += now - *pausedAt_;
+    pausedAt_.reset();
+}
+
+double RecordedTime::elapsed(double now) const {
+    const double end = pausedAt_ ? *pausedAt_ : now;
+    return std::max(0.0, end - start_ - paused_);
+}
+
+} // namespace zavoro

@@ -1,0 +1,215 @@
+#include "recording/SelfieRecordingCoordinator.h"
+
+#include "recording/RecordedMedia.h"
+#include "recording/RecordingRules.h"
+
+#include "core/Log.h"
+#include "media/ImportedProject.h"
+#include "media/ThumbnailService.h"
+#include "services/AppSettingsStore.h"
+
+#include <QDir>
+
+namespace zavoro {
+
+namespace rules = recording_rules;
+
+namespace {
+
+struct Framing {
+    const char* shape;
+    const char* aspect;
+};
+
+Framing framing(CameraAspectRatio a) {
+    switch (a) {
+    case CameraAspectRatio::circle: return {"circle", "1:1"};
+    case CameraAspectRatio::fullscreen: return {"fullscreen", "16:9"};
+    case CameraAspectRatio::square: return {"square", "1:1"};
+    case CameraAspectRatio::mobile: return {"mobile", "9:16"};
+    case CameraAspectRatio::fourByThree: break;
+    }
+    return {"4x3", "4:3"};
+}
+
+} // namespace
+
+SelfieRecordingCoordinator::SelfieRecordingCoordinator(DependencyContainer container, SelfieRecordingManager& manager,
+                                                       QObject* parent)
+    : QObject(parent), deps_(container), manager_(manager) {
+    durationTimer_.setInterval(100);
+    connect(&durationTimer_, &QTimer::timeout, this, &SelfieRecordingCoordinator::tick);
+}
+
+void SelfieRecordingCoordinator::setState(SimpleRecordingState s) {
+    const bool changed = !(s == state_);
+    state_ = std::move(s);
+    if (changed) emit stateChanged();
+}
+
+void SelfieRecordingCoordinator::setIsRecording(bool v) {
+    if (v == isRecording_) return;
+    isRecording_ = v;
+    emit isRecordingChanged();
+}
+
+void SelfieRecordingCoordinator::tick() {
+    if (state_.kind != SimpleRecordingState::Kind::recording) return;
+    recordingDuration_ = time_.elapsed(recordingClockNow());
+    manager_.setRecordingDuration(recordingDuration_);
+    emit recordingDurationChanged();
+}
+
+void SelfieRecordingCoordinator::startRecording() {
+    if (isRecording_ || ending_) return;
+    if (!repository_) {
+        setState(SimpleRecordingState::failed(QStringLiteral("Repository not configured")));
+        return;
+    }
+    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::preparing));
+    const std::optional<QString> cameraId = deps_.devices ? deps_.devices->selectedCameraId() : std::nullopt;
+    if (!cameraId) {
+        setState(SimpleRecordingState::failed(QStringLiteral("No camera selected")));
+        return;
+    }
+    AppSettingsStore& settings = *deps_.settings;
+    const auto resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::fullHD);
+    const QSize size = rules::nominalSize(resolution);
+    const auto kind = rules::videoFileKind(settings.recordingFormat());
+    const bool lpcm = rules::isLinearPCM(settings.audioCodec());
+    const int cameraRate = deps_.devices->maxSupportedFrameRate(*cameraId).value_or(30);
+    const int fps = std::min<int>(cameraRate, int(settings.frameRate()));
+
+    auto project = Project::make(defaultProjectName(), 0, QStringLiteral("Camera Recording"), size.width(),
+                                 size.height(), fps, false, QString::fromUtf8(toRaw(ZoomMode::magic).data()));
+    const Framing f = framing(manager_.selectedAspectRatio());
+    project->setCameraPosition(5);
+    project->setCameraScale(1.0);
+    project->setCameraShape(QString::fromLatin1(f.shape));
+    project->setVideoAspectRatio(QString::fromLatin1(f.aspect));
+    project->setCameraFlipHorizontal(false);
+    project->setRecordingType(QStringLiteral("me"));
+    project->setCameraOverlayEnabled(false);
+    project->setCameraVideoPath(std::nullopt);
+    recorded_media::setBeingRecorded(project->id(), true);
+    repository_->addProject(project);
+    if (auto made = project->createProjectFolder(); !made) return fail(made.error(), project);
+
+    const QDir folder(project->folder());
+    const QString mainName = QStringLiteral("main.") + kind.extension;
+    CameraStartSettings c;
+    c.outputURL = folder.filePath(mainName);
+    c.cameraID = cameraId;
+    c.fileType = kind.container;
+    c.bitrate = settings.cameraBitrate();
+    c.fps = fps;
+    c.codec = rules::videoCodec(settings.recordingCodec());
+    c.resolution = resolution;
+    c.mirror = settings.cameraMirror();
+    c.origin = recordingClockNow();
+    if (auto error = deps_.cameraRecorder->startRecording(c)) return fail(error->message, project);
+    project->setMainVideoPath(mainName);
+
+    const auto micId = deps_.devices->selectedMicrophoneId();
+    if (settings.micEnabled() && micId) {
+        MicrophoneStartSettings m;
+        const QString name = rules::microphoneFileName(lpcm);
+        m.outputURL = folder.filePath(name);
+        m.microphoneID = micId;
+        m.bitrate = settings.audioBitrate();
+        m.lpcm = lpcm;
+        m.gainDecibels = settings.micBoost();
+        m.origin = c.origin;
+        if (auto error = deps_.microphoneRecorder->startRecording(m))
+            logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
+        else project->setMicrophoneAudioPath(name);
+    }
+    currentProject_ = project;
+    setIsRecording(true);
+    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::recording));
+    time_.start(*c.origin);
+    recordingDuration_ = 0;
+    durationTimer_.start();
+    if (deps_.statusItem) deps_.statusItem->show();
+}
+
+void SelfieRecordingCoordinator::fail(const QString& message, const ProjectPtr& project) {
+    logLine(QStringLiteral("Failed to start recording: ") + message);
+    setState(SimpleRecordingState::failed(message));
+    discardProject(repository_, project);
+}
+
+void SelfieRecordingCoordinator::pauseRecording() {
+    if (!isRecording_ || ending_ || state_.kind != SimpleRecordingState::Kind::recording) return;
+    const double now = recordingClockNow();
+    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::paused));
+    time_.pause(now);
+    deps_.cameraRecorder->pauseRecording(now);
+    deps_.microphoneRecorder->pauseRecording(now);
+}
+
+void SelfieRecordingCoordinator::resumeRecording() {
+    if (!isRecording_ || ending_ || state_.kind != SimpleRecordingState::Kind::paused) return;
+    const double now = recordingClockNow();
+    deps_.cameraRecorder->resumeRecording(now);
+    deps_.microphoneRecorder->resumeRecording(now);
+    time_.resume(now);
+    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::recording));
+}
+
+void SelfieRecordingCoordinator::stopRecording() {
+    end(true);
+}
+
+void SelfieRecordingCoordinator::cancelRecording() {
+    end(false);
+}
+
+void SelfieRecordingCoordinator::end(bool keep) {
+    if (!isRecording_ || ending_) return;
+    ending_ = true;
+    const double duration = time_.elapsed(recordingClockNow());
+    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::stopping));
+    durationTimer_.stop();
+    QPointer<SelfieRecordingCoordinator> self(this);
+    const ProjectPtr project = currentProject_;
+    // A main video that does not decode is not a finished recording: the user is told.
+    auto finish = [self, project](bool mainUsable = true) {
+        if (!self) return;
+        self->currentProject_.reset();
+        self->recordingDuration_ = 0;
+        self->ending_ = false;
+        self->setIsRecording(false);
+        self->setState(mainUsable ? SimpleRecordingState::of(SimpleRecordingState::Kind::idle)
+                                  : SimpleRecordingState::failed(recording_errors::mainVideoUnusable().message));
+    };
+    deps_.cameraRecorder->stopRecording([self, project, duration, keep, finish](RecorderStopResult) {
+        if (!self) return;
+        self->deps_.microphoneRecorder->stopRecording([self, project, duration, keep, finish](RecorderStopResult) {
+            if (!self) return;
+            if (self->deps_.statusItem) self->deps_.statusItem->hide();
+            if (!keep) {
+                discardProject(self->repository_, project);
+                return finish();
+            }
+            checkRecordedFiles(*project).then(self, [self, project, duration, finish](RecordedFileChecks f) {
+                clearUnusableFiles(*project, f);
+                recorded_media::setBeingRecorded(project->id(), false);
+                project->setDuration(duration);
+                project->setIsComplete(f.main);
+                project->setUpdatedAt(QDateTime::currentDateTimeUtc());
+                auto save = [project, finish, main = f.main] {
+                    project->saveJSONBackup();
+                    finish(main);
+                };
+                if (project->thumbnailPath() || !f.main || !self->deps_.thumbnails) return save();
+                self->deps_.thumbnails->generateThumbnail(project).then(self, [project, save](QImage made) {
+                    if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                    save();
+                });
+            });
+        });
+    });
+}
+
+} // namespace zavoro

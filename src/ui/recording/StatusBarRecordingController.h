@@ -1,0 +1,72 @@
+#pragma once
+// The tray item shown while a recording runs: a red dot (two yellow bars while paused) with
+// the elapsed time in its tooltip and at the top of its menu, and Pause or Continue, Stop
+// and Cancel. It follows the device recording when one runs, else the camera-only
+// recording, else the screen recording, and keeps no state of its own: every refresh
+// (once a second) reads the coordinators again. Where the desktop has no tray, the item
+// is simply not seen; the stop shortcut and the floating controls still work.
+
+#include "recording/RecordingPresenters.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <memory>
+
+namespace zavoro {
+
+class RecordingCoordinator;
+class SelfieRecordingCoordinator;
+class SelfieRecordingManager;
+class IOSDeviceRecordingCoordinator;
+class ScreenRecorderProtocol;
+
+// " 00:59", " 59:59", " 01:00:00": the leading space parts the time from the mark.
+QString elapsedTimeText(double seconds);
+
+class StatusBarRecordingController final : public QObject, public RecordingStatusItem {
+    Q_OBJECT
+public:
+    struct Followed {
+        RecordingCoordinator* screen = nullptr;
+        ScreenRecorderProtocol* screenRecorder = nullptr;
+        SelfieRecordingCoordinator* selfie = nullptr;
+        SelfieRecordingManager* selfieManager = nullptr;
+        IOSDeviceRecordingCoordinator* device = nullptr;
+    };
+    explicit StatusBarRecordingController(Followed followed, QObject* parent = nullptr);
+    ~StatusBarRecordingController() override;
+
+    void show() override;
+    void hide() override;
+    bool isShown() const { return item_ != nullptr; }
+
+    // The texts shown now: the mark and time, and the entries of the menu.
+    QString title() const;
+    QMenu* menu() const { return menu_.get(); }
+    QSystemTrayIcon* trayIcon() const { return item_.get(); }
+
+    void pauseRecording();
+    void resumeRecording();
+    void stopRecording();
+    void cancelRecording();
+    // Rebuilds the title and the menu.
+    void refresh();
+
+private:
+    struct Reading {
+        double duration = 0;
+        bool paused = false;
+    };
+    Reading read() const;
+
+    Followed f_;
+    std::unique_ptr<QSystemTrayIcon> item_;
+    std::unique_ptr<QMenu> menu_;
+    QTimer timer_;
+};
+
+} // namespace zavoro

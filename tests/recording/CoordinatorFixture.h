@@ -1,0 +1,115 @@
+#pragma once
+// One screen-recording coordinator over stand-in capture sources, the real project store,
+// preferences, thumbnails, analytics gate and desktop settings (gsettings with test schemas).
+
+#include "DesktopSchemas.h"
+#include "StandIns.h"
+
+#include "recording/RecordingCoordinator.h"
+#include "recording/SystemElementsService.h"
+
+#include "core/UserDefaults.h"
+#include "media/ThumbnailService.h"
+#include "platform/desktop/DesktopSettings.h"
+#include "project/ProjectRepository.h"
+#include "services/AnalyticsService.h"
+#include "services/AppSettingsStore.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace zavoro::test {
+
+struct CollectingSink final : AnalyticsSink {
+    std::vector<AnalyticsEvent> events;
+    void setCollectionEnabled(bool) override {}
+    void logEvent(const AnalyticsEvent& e) override { events.push_back(e); }
+    const AnalyticsEvent* find(const QString& name) const {
+        for (const auto& e : events)
+            if (e.name == name) return &e;
+        return nullptr;
+    }
+};
+
+// Seconds of a file's container duration, read by ffprobe.
+inline double probedDuration(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                        QStringLiteral("format=duration"), QStringLiteral("-of"),
+                                        QStringLiteral("csv=p=0"), path});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+struct CoordinatorFixture : ::testing::Test {
+    ScopedXdgHome home;
+    DesktopSchemas schemas{home.path()};
+    UserDefaults defaults{home.configHome() + QStringLiteral("/Zavoro/preferences.json")};
+    AppSettingsStore settings{defaults};
+    desktop::GSettingsDesktopSettings desktopSettings;
+    SystemElementsService systemElements{settings, desktopSettings, home.path() + QStringLiteral("/desktop.json")};
+    CollectingSink sink;
+    AnalyticsService analytics{sink, [] { return true; }};
+    ProjectRepository repository;
+    ThumbnailService thumbnails;
+    StandInScreenRecorder screen;
+    StandInCameraRecorder camera;
+    StandInMicrophoneRecorder microphone;
+    StandInMouseTracker mouse;
+    StandInCursorTracker cursor;
+    StandInDevices devices;
+    StandInCountdown countdown;
+    StandInStatusItem statusItem;
+    std::unique_ptr<RecordingCoordinator> coordinator;
+    std::vector<RecordingState> states;
+
+    DisplayInfo display{0, QStringLiteral("Xvfb"), {1920, 1080}, {0, 0, 1920, 1080}, true};
+
+    void SetUp() override {
+        settings.setRecordingCountdown(0);
+        settings.setShowCursor(false);
+        DependencyContainer c;
+        c.screenRecorder = &screen;
+        c.cameraRecorder = &camera;
+        c.microphoneRecorder = &microphone;
+        c.mouseTracker = &mouse;
+        c.cursorTracker = &cursor;
+        c.devices = &devices;
+        c.settings = &settings;
+        c.analytics = &analytics;
+        c.thumbnails = &thumbnails;
+        c.systemElements = &systemElements;
+        c.countdown = &countdown;
+        c.statusItem = &statusItem;
+        coordinator = std::make_unique<RecordingCoordinator>(c);
+        coordinator->setRepository(&repository);
+        QObject::connect(coordinator.get(), &RecordingCoordinator::stateChanged,
+                         [this](const RecordingState& s) { states.push_back(s); });
+    }
+
+    RecordingState::Kind kind() const { return coordinator->recordingState().kind; }
+    bool waitFor(RecordingState::Kind k, int ms = 30000) {
+        return waitUntil([&] { return kind() == k; }, ms);
+    }
+    // Lets `seconds` of wall time pass with the event loop running.
+    static void pass(double seconds) {
+        QElapsedTimer t;
+        t.start();
+        waitUntil([&] { return t.elapsed() >= seconds * 1000; }, int(seconds * 1000) + 1000);
+    }
+    QString projectsFolder() const { return Project::projectsDirectory(); }
+    int projectFolders() const {
+        return QDir(projectsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    }
+    void recordDisplay(bool camera = false, bool mic = false) {
+        coordinator->startDisplayRecording(display, false, 30, camera, mic,
+                                           camera ? std::optional<QString>(QStringLiteral("cam")) : std::nullopt,
+                                           mic ? std::optional<QString>(QStringLiteral("mic")) : std::nullopt);
+    }
+};
+
+} // namespace zavoro::test

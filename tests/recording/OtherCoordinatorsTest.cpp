@@ -1,0 +1,123 @@
+// The camera-only and the device recording coordinators, over stand-in recorders.
+
+#include "CoordinatorFixture.h"
+
+#include "recording/IOSDeviceRecordingCoordinator.h"
+#include "recording/RecordedMedia.h"
+#include "recording/SelfieRecordingCoordinator.h"
+
+using namespace zavoro;
+using namespace zavoro::test;
+using SKind = SimpleRecordingState::Kind;
+
+namespace {
+
+struct OtherCoordinators : CoordinatorFixture {
+    SelfieRecordingManager manager;
+    std::unique_ptr<SelfieRecordingCoordinator> selfie;
+    IOSDeviceRecorderService deviceRecorder; // no source here, as on every Linux system
+    std::unique_ptr<IOSDeviceRecordingCoordinator> device;
+
+    void SetUp() override {
+        CoordinatorFixture::SetUp();
+        DependencyContainer c;
+        c.cameraRecorder = &camera;
+        c.microphoneRecorder = &microphone;
+        c.devices = &devices;
+        c.settings = &settings;
+        c.thumbnails = &thumbnails;
+        c.statusItem = &statusItem;
+        selfie = std::make_unique<SelfieRecordingCoordinator>(c, manager);
+        selfie->setRepository(&repository);
+        device = std::make_unique<IOSDeviceRecordingCoordinator>(c, deviceRecorder);
+        device->setRepository(&repository);
+    }
+};
+
+} // namespace
+
+TEST_F(OtherCoordinators, ACameraOnlyRecordingBecomesAProjectWithItsPausesLeftOut) {
+    devices.camera = QStringLiteral("cam");
+    devices.microphone = QStringLiteral("mic");
+    devices.cameraRate = 30;
+    settings.setFrameRate(60);
+    settings.setMicEnabled(true);
+    settings.setRecordingFormat(QStringLiteral("mp4"));
+    settings.setAudioCodec(QStringLiteral("lpcm"));
+    manager.setSelectedAspectRatio(CameraAspectRatio::mobile);
+
+    selfie->startRecording();
+    ASSERT_TRUE(selfie->isRecording());
+    EXPECT_EQ(statusItem.shows, 1);
+    const ProjectPtr project = selfie->currentProject();
+    EXPECT_EQ(project->recordingType(), "me");
+    EXPECT_EQ(project->fps(), 30);
+    EXPECT_EQ(project->cameraShape(), "mobile");
+    EXPECT_EQ(project->videoAspectRatio(), "9:16");
+    EXPECT_EQ(project->mainVideoPath(), QStringLiteral("main.mp4"));
+    EXPECT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.caf"));
+    EXPECT_FALSE(project->cameraVideoPath().has_value());
+
+    pass(0.6);
+    selfie->resumeRecording(); // not paused: nothing happens
+    EXPECT_TRUE(camera.resumes.empty());
+    selfie->pauseRecording();
+    pass(1.0);
+    selfie->resumeRecording();
+    pass(0.6);
+    selfie->stopRecording();
+    ASSERT_TRUE(waitUntil([&] { return !selfie->isRecording(); }, 30000));
+    EXPECT_EQ(selfie->recordingState().kind, SKind::idle);
+    EXPECT_EQ(statusItem.hides, 1);
+    EXPECT_EQ(camera.pauses, microphone.pauses);
+    EXPECT_GT(project->duration(), 1.0);
+    EXPECT_LT(project->duration(), 1.9); // the second spent paused is not counted
+    EXPECT_TRUE(project->isComplete());
+    EXPECT_TRUE(recorded_media::isUsable(project->mainVideoURL().value()));
+    EXPECT_NEAR(probedDuration(project->mainVideoURL().value()), project->duration(), 0.5);
+    ProjectRepository reloaded;
+    ASSERT_EQ(reloaded.projects().size(), 1);
+    EXPECT_TRUE(reloaded.projects().front()->isComplete());
+}
+
+TEST_F(OtherCoordinators, CameraOnlyStartsThatCannotRunLeaveNothing) {
+    selfie->startRecording();
+    EXPECT_EQ(selfie->recordingState(), SimpleRecordingState::failed(QStringLiteral("No camera selected")));
+    devices.camera = QStringLiteral("gone");
+    camera.refuse = true;
+    selfie->startRecording();
+    EXPECT_EQ(selfie->recordingState(), SimpleRecordingState::failed(QStringLiteral("Camera not found")));
+    EXPECT_FALSE(selfie->isRecording());
+    EXPECT_EQ(projectFolders(), 0);
+    EXPECT_TRUE(repository.projects().isEmpty());
+    EXPECT_EQ(statusItem.shows, 0);
+
+    SelfieRecordingCoordinator unconfigured(DependencyContainer{}, manager);
+    unconfigured.startRecording();
+    EXPECT_EQ(unconfigured.recordingState().message, "Repository not configured");
+}
+
+TEST_F(OtherCoordinators, CancelDiscardsCameraOnlyAndDeviceRecordingsAlike) {
+    devices.camera = QStringLiteral("cam");
+    selfie->startRecording();
+    ASSERT_TRUE(selfie->isRecording());
+    const QString folder = selfie->currentProject()->folder();
+    pass(0.3);
+    selfie->cancelRecording();
+    ASSERT_TRUE(waitUntil([&] { return !selfie->isRecording(); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(repository.projects().isEmpty());
+    EXPECT_FALSE(camera.isRecording());
+}
+
+TEST_F(OtherCoordinators, ADeviceRecordingIsNotAvailableHereAndLeavesNothing) {
+    devices.camera = QStringLiteral("cam");
+    device->startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone"));
+    EXPECT_EQ(device->recordingState(), SimpleRecordingState::failed(recording_errors::notAvailable().message));
+    EXPECT_TRUE(device->recordingState().message.contains(QStringLiteral("not available on this system")));
+    EXPECT_FALSE(device->isRecording());
+    EXPECT_FALSE(camera.isRecording());
+    EXPECT_FALSE(microphone.isRecording());
+    EXPECT_EQ(projectFolders(), 0);
+    EXPECT_TRUE(repository.projects().isEmpty());
+}
