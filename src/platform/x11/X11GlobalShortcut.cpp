@@ -1,7 +1,5 @@
 #include "platform/x11/X11GlobalShortcut.h"
 
-#include "platform/x11/X11Connection.h"
-
 #include <QSocketNotifier>
 
 #include <cstdlib>
@@ -60,13 +58,15 @@ constexpr uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_
 } // namespace
 
 std::unique_ptr<X11GlobalShortcut> X11GlobalShortcut::connect(const QString& displayName) {
-    auto connection = std::make_unique<XConnection>(displayName);
-    if (!connection->isOpen()) return nullptr;
-    return std::unique_ptr<X11GlobalShortcut>(new X11GlobalShortcut(std::move(connection)));
+    xcb_window_t root = 0;
+    detail::Connection c = detail::connectToRoot(displayName, &root);
+    if (!c) return nullptr;
+    return std::unique_ptr<X11GlobalShortcut>(new X11GlobalShortcut(std::move(c), root));
 }
 
-X11GlobalShortcut::X11GlobalShortcut(std::unique_ptr<XConnection> connection) : c_(std::move(connection)) {
-    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_->connection), QSocketNotifier::Read, this);
+X11GlobalShortcut::X11GlobalShortcut(detail::Connection connection, xcb_window_t root)
+    : c_(std::move(connection)), root_(root) {
+    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_.get()), QSocketNotifier::Read, this);
     QObject::connect(notifier_, &QSocketNotifier::activated, this, &X11GlobalShortcut::readEvents);
 }
 
@@ -78,14 +78,14 @@ Expected<void, QString> X11GlobalShortcut::grab(QKeyCombination keys) {
     release();
     const auto keysym = keysymOf(keys.key());
     if (!keysym) return unexpected(QStringLiteral("Only letters and digits can be global shortcuts"));
-    const auto keycode = keycodeOf(c_->connection, *keysym);
+    const auto keycode = keycodeOf(c_.get(), *keysym);
     if (!keycode)
         return unexpected(QStringLiteral("The keyboard has no key for %1").arg(describe(keys)));
     const uint16_t modifiers = modifierMask(keys.keyboardModifiers());
     for (uint16_t lock : kLockVariants) {
-        auto cookie = xcb_grab_key_checked(c_->connection, 1, c_->root, uint16_t(modifiers | lock), *keycode,
+        auto cookie = xcb_grab_key_checked(c_.get(), 1, root_, uint16_t(modifiers | lock), *keycode,
                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        if (xcb_generic_error_t* error = xcb_request_check(c_->connection, cookie)) {
+        if (xcb_generic_error_t* error = xcb_request_check(c_.get(), cookie)) {
             const bool taken = error->error_code == XCB_ACCESS;
             std::free(error);
             keycode_ = *keycode;
@@ -104,15 +104,15 @@ Expected<void, QString> X11GlobalShortcut::grab(QKeyCombination keys) {
 }
 
 void X11GlobalShortcut::release() {
-    for (uint16_t mods : grabbed_) xcb_ungrab_key(c_->connection, keycode_, c_->root, mods);
-    if (!grabbed_.isEmpty()) xcb_flush(c_->connection);
+    for (uint16_t mods : grabbed_) xcb_ungrab_key(c_.get(), keycode_, root_, mods);
+    if (!grabbed_.isEmpty()) xcb_flush(c_.get());
     grabbed_.clear();
     keycode_ = 0;
     modifiers_ = 0;
 }
 
 void X11GlobalShortcut::readEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c_->connection)) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_.get())) {
         if ((event->response_type & 0x7f) == XCB_KEY_PRESS && !grabbed_.isEmpty()) {
             auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
             const uint16_t relevant =

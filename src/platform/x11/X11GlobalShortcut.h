@@ -4,14 +4,13 @@
 // arrive. A grab that another client already holds fails with BadAccess, reported as such.
 
 #include "platform/GlobalShortcut.h"
+#include "platform/x11/XcbSupport.h"
 
 #include <memory>
 
 class QSocketNotifier;
 
 namespace zavoro::platform::x11 {
-
-struct XConnection;
 
 class X11GlobalShortcut final : public GlobalShortcut {
     Q_OBJECT
@@ -24,10 +23,11 @@ public:
     void release() override;
 
 private:
-    explicit X11GlobalShortcut(std::unique_ptr<XConnection> connection);
+    X11GlobalShortcut(detail::Connection connection, xcb_window_t root);
     void readEvents();
 
-    std::unique_ptr<XConnection> c_;
+    detail::Connection c_;
+    xcb_window_t root_;
     QSocketNotifier* notifier_ = nullptr;
     uint8_t keycode_ = 0;
     uint16_t modifiers_ = 0;

@@ -4,12 +4,11 @@
 // prevention lets it through) to raise one. Keeps one connection of its own to the display.
 
 #include "platform/WindowSystem.h"
+#include "platform/x11/XcbSupport.h"
 
 #include <memory>
 
 namespace zavoro::platform::x11 {
-
-struct XConnection;
 
 class X11WindowSystem final : public WindowSystem {
 public:
@@ -21,8 +20,9 @@ public:
     void activateWindow(quintptr window) override;
 
 private:
-    explicit X11WindowSystem(std::unique_ptr<XConnection> connection);
-    std::unique_ptr<XConnection> c_;
+    X11WindowSystem(detail::Connection connection, xcb_window_t root);
+    detail::Connection c_;
+    xcb_window_t root_;
 };
 
 } // namespace zavoro::platform::x11
