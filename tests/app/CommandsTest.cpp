@@ -5,6 +5,7 @@
 #include "services/LoginItem.h"
 #include "services/PreferenceEffects.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -176,7 +177,10 @@ TEST_F(TrayItem, ShowZavoroRaisesTheWorkspaceWhenItIsTheOnlyWindow) {
     ZavoroApp app(f.services());
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
-    main->hide(); // the floating bar's close control
+    auto* close = main->findChild<QAbstractButton*>(QStringLiteral("closeButton"));
+    ASSERT_NE(close, nullptr) << "the floating bar shows";
+    close->click();
+    EXPECT_FALSE(main->isVisible()) << "the bar's close control orders every window out";
     app.menuBar()->showMainWindow();
     EXPECT_TRUE(main->isVisible()) << "the hidden main window comes back";
 

@@ -1,6 +1,7 @@
 // The launch sequence, reopening and the URL hand-off, on the offscreen platform.
 
 #include "ShellFixture.h"
+#include "ui/shell/ToastOverlay.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -90,6 +91,39 @@ TEST_F(ShellLaunch, HandsEveryUrlUnchangedToTheSignInEntryPoint) {
     EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl(callback));
     EXPECT_EQ(opened.at(0).at(0).toUrl().toString(QUrl::FullyEncoded), callback);
     EXPECT_EQ(opened.at(1).at(0).toUrl(), QUrl(other));
+}
+
+TEST_F(ShellLaunch, BothWindowsShowTheCurrentToast) {
+    ZavoroApp app(f.services());
+    app.launch();
+    waitUntil([] { return false; }, 20);
+    QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
+    QWidget* main = app.windows().find(QStringLiteral("main"), {});
+    f.toasts.show(QStringLiteral("Project saved"), ToastManager::ToastStyle::success);
+    for (QWidget* window : {main, workspace}) {
+        auto* overlay = window->findChild<ToastOverlay*>();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->shownMessage(), QStringLiteral("Project saved"));
+    }
+    f.toasts.dismiss();
+    EXPECT_EQ(main->findChild<ToastOverlay*>()->shownMessage(), QString());
+}
+
+TEST_F(ShellLaunch, TheWorkspaceHidesTheFloatingBarWhileItShows) {
+    ZavoroApp app(f.services());
+    app.launch();
+    waitUntil([] { return false; }, 20);
+    QWidget* main = app.windows().find(QStringLiteral("main"), {});
+    ASSERT_TRUE(main->isVisible());
+    QPointer<QWidget> workspace = app.windows().openWindow(QStringLiteral("workspace"));
+    EXPECT_FALSE(main->isVisible());
+    workspace->close();
+    ASSERT_TRUE(waitUntil([&] { return main->isVisible(); })) << "closing the workspace brings the bar back";
+
+    f.recording.enter({RecordingState::Kind::recording}, true);
+    ASSERT_TRUE(waitUntil([&] { return !main->isVisible(); })) << "hidden while recording";
+    f.recording.enter({RecordingState::Kind::idle}, false);
+    ASSERT_TRUE(waitUntil([&] { return main->isVisible(); }));
 }
 
 } // namespace
