@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     services.terminate = [] { QApplication::quit(); };
 
     ZavoroApp shell(std::move(services));
-    effects.setMenuBarItemProvider([&shell]() -> MenuBarItemControl& { return *shell.menuBar(); });
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &shell, &ZavoroApp::handleArguments);
     shell.launch();
+    effects.setMenuBarItemProvider([&shell]() -> MenuBarItemControl& { return *shell.menuBar(); });
 
     const QString shortcutProblem = shell.commands().setGlobalShortcut(globalShortcut.get());
     if (!shortcutProblem.isEmpty()) {
