@@ -15,10 +15,7 @@ void RecorderState::arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t 
     writer_ = std::move(writer);
     recording_ = true;
     started_ = false;
-    paused_ = false;
-    originNs_ = originNs;
-    pauseStartNs_ = 0;
-    pausedTotalNs_ = 0;
+    timeline_.begin(originNs);
     lastVideoTime_ = av::MediaTime::invalid();
     audioStarted_ = false;
     onThumbnailCaptured_ = std::move(onThumbnail);
@@ -30,13 +27,13 @@ void RecorderState::appendVideoSample(const QImage& image, std::int64_t captureN
     {
         std::lock_guard guard(lock_);
         ++totalFrames_;
-        if (!recording_ || !writer_ || paused_ || image.isNull()) return;
-        const std::int64_t fileNs = captureNs - originNs_ - pausedTotalNs_;
-        if (fileNs < 0) return;
-        const av::MediaTime time = fileTime(fileNs);
+        if (!recording_ || !writer_ || image.isNull()) return;
+        const auto fileNs = timeline_.fileNs(captureNs);
+        if (!fileNs) return;
+        const av::MediaTime time = fileTime(*fileNs);
         if (lastVideoTime_.isValid() && time <= lastVideoTime_) return;
         lastVideoTime_ = time;
-        if (!thumbnailCaptured_ && (fileNs >= thumbnailAfterNs || totalFrames_ >= thumbnailAfterFrames)) {
+        if (!thumbnailCaptured_ && (*fileNs >= thumbnailAfterNs || totalFrames_ >= thumbnailAfterFrames)) {
             capturedThumbnail_ = image.copy(); // the picture's buffer is reused
             thumbnailCaptured_ = !capturedThumbnail_.isNull();
             if (thumbnailCaptured_ && onThumbnailCaptured_) {
@@ -54,8 +51,8 @@ void RecorderState::appendVideoSample(const QImage& image, std::int64_t captureN
 
 void RecorderState::appendAudioSample(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs) {
     std::lock_guard guard(lock_);
-    if (!recording_ || !writer_ || paused_ || format.bytesPerFrame() <= 0) return;
-    std::int64_t fileNs = firstFrameNs - originNs_ - pausedTotalNs_;
+    if (!recording_ || !writer_ || timeline_.isPaused() || format.bytesPerFrame() <= 0) return;
+    std::int64_t fileNs = timeline_.offsetNs(firstFrameNs);
     QByteArray pcm = samples;
     if (!audioStarted_) {
         // Sound captured before the start instant is cut off, so the track starts on time.
@@ -73,29 +70,26 @@ void RecorderState::appendAudioSample(const QByteArray& samples, av::AudioFormat
 
 void RecorderState::pause(std::int64_t nowNs) {
     std::lock_guard guard(lock_);
-    if (!recording_ || paused_) return;
-    paused_ = true;
-    pauseStartNs_ = nowNs;
+    if (recording_) timeline_.pause(nowNs);
 }
 
 void RecorderState::resume(std::int64_t nowNs) {
     std::lock_guard guard(lock_);
-    if (!recording_ || !paused_) return;
-    paused_ = false;
-    if (nowNs > pauseStartNs_) pausedTotalNs_ += nowNs - pauseStartNs_;
+    if (recording_) timeline_.resume(nowNs);
 }
 
 std::unique_ptr<av::CaptureWriter> RecorderState::disarm() {
     std::lock_guard guard(lock_);
     recording_ = false;
-    paused_ = false;
+    timeline_.resume(clockNowNs());
     return std::move(writer_);
 }
 
 void RecorderState::reset() {
     std::lock_guard guard(lock_);
     writer_.reset();
-    recording_ = started_ = paused_ = false;
+    recording_ = started_ = false;
+    timeline_ = RecordingTimeline{};
     lastVideoTime_ = av::MediaTime::invalid();
     droppedFrames_ = totalFrames_ = 0;
     thumbnailCaptured_ = false;
@@ -109,7 +103,7 @@ bool RecorderState::isRecording() const {
 }
 bool RecorderState::isPaused() const {
     std::lock_guard guard(lock_);
-    return paused_;
+    return timeline_.isPaused();
 }
 bool RecorderState::started() const {
     std::lock_guard guard(lock_);
@@ -129,7 +123,7 @@ std::int64_t RecorderState::totalFrames() const {
 }
 std::int64_t RecorderState::pausedNs() const {
     std::lock_guard guard(lock_);
-    return pausedTotalNs_ + (paused_ ? clockNowNs() - pauseStartNs_ : 0);
+    return timeline_.pausedNs(clockNowNs());
 }
 
 } // namespace zavoro

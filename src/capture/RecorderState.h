@@ -7,6 +7,7 @@
 // file time is (capture time − the recording's start instant − the paused time so far), so
 // a pause leaves no gap and the screen lines up with the camera and microphone files.
 
+#include "capture/RecordingTimeline.h"
 #include "platform/av/CaptureWriter.h"
 
 #include <QImage>
@@ -49,10 +50,7 @@ private:
     std::unique_ptr<av::CaptureWriter> writer_;
     bool recording_ = false;
     bool started_ = false;
-    bool paused_ = false;
-    std::int64_t originNs_ = 0;
-    std::int64_t pauseStartNs_ = 0;
-    std::int64_t pausedTotalNs_ = 0;
+    RecordingTimeline timeline_;
     av::MediaTime lastVideoTime_;
     bool audioStarted_ = false;
     std::int64_t droppedFrames_ = 0;

@@ -8,7 +8,13 @@ namespace zavoro {
 
 ScreenStream::ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
                            std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state)
-    : screen_(std::move(screen)), audio_(std::move(audio)), fps_(fps > 0 ? fps : 30), state_(state) {}
+    : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state) {
+    if (audio)
+        audio_ = std::make_unique<AudioStream>(std::move(audio), [this](const QByteArray& samples, av::AudioFormat format,
+                                                                        std::int64_t firstFrameNs) {
+            state_.appendAudioSample(samples, format, firstFrameNs);
+        });
+}
 
 ScreenStream::~ScreenStream() {
     stop();
@@ -17,13 +23,13 @@ ScreenStream::~ScreenStream() {
 void ScreenStream::start() {
     stopping_ = false;
     video_ = std::thread([this] { runVideo(); });
-    if (audio_) audioThread_ = std::thread([this] { runAudio(); });
+    if (audio_) audio_->start();
 }
 
 void ScreenStream::stop() {
     stopping_ = true;
     if (video_.joinable()) video_.join();
-    if (audioThread_.joinable()) audioThread_.join();
+    if (audio_) audio_->stop();
 }
 
 void ScreenStream::runVideo() {
@@ -50,19 +56,6 @@ void ScreenStream::runVideo() {
             continue;
         }
         state_.appendVideoSample(*image, now);
-    }
-}
-
-void ScreenStream::runAudio() {
-    const int frames = audio_->sampleRate() / 100;
-    const av::AudioFormat format{audio_->sampleRate(), audio_->channels(), av::SampleFormat::f32};
-    while (!stopping_) {
-        auto chunk = audio_->read(frames);
-        if (!chunk) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        state_.appendAudioSample(chunk->samples, format, chunk->firstFrameNs);
     }
 }
 

@@ -4,6 +4,7 @@
 // buffers. Both stamp what they capture on the capture clock. A picture whose time has
 // passed by a whole frame interval is not taken late: it counts as missed.
 
+#include "capture/AudioStream.h"
 #include "capture/RecorderState.h"
 #include "platform/pulse/AudioCapture.h"
 #include "platform/x11/ScreenCapture.h"
@@ -30,15 +31,14 @@ public:
 
 private:
     void runVideo();
-    void runAudio();
 
     std::unique_ptr<platform::x11::ScreenCapture> screen_;
-    std::unique_ptr<platform::pulse::AudioCapture> audio_;
+    std::unique_ptr<AudioStream> audio_;
     int fps_;
     RecorderState& state_;
     std::atomic<bool> stopping_{false};
     std::atomic<std::int64_t> missed_{0}, failedGrabs_{0};
-    std::thread video_, audioThread_;
+    std::thread video_;
 };
 
 } // namespace zavoro

@@ -1,6 +1,7 @@
 #include "recording/CaptureAdapters.h"
 
 #include "capture/CaptureClock.h"
+#include "capture/MicrophoneRecorderService.h"
 #include "capture/ScreenRecorderService.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,24 @@ ScreenRecorderService::Output output(const ScreenCaptureSettings& s) {
 std::optional<RecordingError> recordingError(const Expected<void, CaptureError>& r) {
     if (r) return std::nullopt;
     return RecordingError{r.error().domain, r.error().code, r.error().description};
+}
+
+// A stop's outcome in the coordinators' terms; `timeZero` is what the file's time 0 stands for.
+RecorderStopResult stopResult(const RecordingResult& r, const QString& domain, std::optional<double> timeZero) {
+    RecorderStopResult out;
+    switch (r.status) {
+    case RecordingResult::Status::recorded:
+        out.status = RecorderStopResult::Status::recorded;
+        out.url = r.path;
+        out.fileTimeZero = timeZero;
+        break;
+    case RecordingResult::Status::failed:
+        out.status = RecorderStopResult::Status::failed;
+        out.error = RecordingError{domain, -2, r.error};
+        break;
+    case RecordingResult::Status::noMedia: break;
+    }
+    return out;
 }
 
 } // namespace
@@ -74,20 +93,7 @@ void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenC
 }
 
 void ScreenRecorderAdapter::stopRecording(StopCompletion done) {
-    const RecordingResult r = service_.stopRecording();
-    RecorderStopResult out;
-    switch (r.status) {
-    case RecordingResult::Status::recorded:
-        out.status = RecorderStopResult::Status::recorded;
-        out.url = r.path;
-        out.fileTimeZero = origin_;
-        break;
-    case RecordingResult::Status::failed:
-        out.status = RecorderStopResult::Status::failed;
-        out.error = RecordingError{QStringLiteral("Recorder"), 2, r.error};
-        break;
-    case RecordingResult::Status::noMedia: break;
-    }
+    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("Recorder"), origin_);
     later([done, out] { done(out); });
 }
 
@@ -97,6 +103,27 @@ void ScreenRecorderAdapter::pauseRecording() {
 
 void ScreenRecorderAdapter::resumeRecording() {
     service_.resumeRecording();
+}
+
+std::optional<RecordingError> MicrophoneRecorderAdapter::startRecording(const MicrophoneStartSettings& s) {
+    const double zero = s.origin.value_or(recordingClockNow());
+    auto error = recordingError(service_.startRecording(s.outputURL, s.microphoneID, s.bitrate, s.lpcm, s.gainDecibels,
+                                                        secondsToNs(zero)));
+    if (!error) timeZero_ = zero;
+    return error;
+}
+
+void MicrophoneRecorderAdapter::stopRecording(StopCompletion done) {
+    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("MicrophoneRecorder"), timeZero_);
+    later([done, out] { done(out); });
+}
+
+void MicrophoneRecorderAdapter::pauseRecording(double time) {
+    service_.pauseRecording(secondsToNs(time));
+}
+
+void MicrophoneRecorderAdapter::resumeRecording(double time) {
+    service_.resumeRecording(secondsToNs(time));
 }
 
 } // namespace zavoro

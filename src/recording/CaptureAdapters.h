@@ -7,6 +7,7 @@
 namespace zavoro {
 
 class ScreenRecorderService;
+class MicrophoneRecorderService;
 
 class ScreenRecorderAdapter final : public ScreenRecorderProtocol {
 public:
@@ -29,6 +30,19 @@ public:
 private:
     ScreenRecorderService& service_;
     std::optional<double> origin_;
+};
+
+class MicrophoneRecorderAdapter final : public MicrophoneRecorderProtocol {
+public:
+    explicit MicrophoneRecorderAdapter(MicrophoneRecorderService& service) : service_(service) {}
+    std::optional<RecordingError> startRecording(const MicrophoneStartSettings& settings) override;
+    void stopRecording(StopCompletion done) override;
+    void pauseRecording(double time) override;
+    void resumeRecording(double time) override;
+
+private:
+    MicrophoneRecorderService& service_;
+    std::optional<double> timeZero_;
 };
 
 } // namespace zavoro

@@ -192,21 +192,8 @@ void IOSDeviceRecordingCoordinator::complete(const ProjectPtr& project, double d
     QPointer<IOSDeviceRecordingCoordinator> self(this);
     auto checkAndSave = [self, project, duration] {
         if (!self) return;
-        checkRecordedFiles(*project).then(self, [self, project, duration](RecordedFileChecks f) {
-            clearUnusableFiles(*project, f);
-            recorded_media::setBeingRecorded(project->id(), false);
-            project->setDuration(duration);
-            project->setIsComplete(f.main);
-            project->setUpdatedAt(QDateTime::currentDateTimeUtc());
-            auto save = [self, project, main = f.main] {
-                project->saveJSONBackup();
-                if (self) self->finish(main);
-            };
-            if (project->thumbnailPath() || !f.main || !self->deps_.thumbnails) return save();
-            self->deps_.thumbnails->generateThumbnail(project).then(self, [project, save](QImage made) {
-                if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
-                save();
-            });
+        completeRecordedProject(project, duration, self->deps_.thumbnails, self, [self](bool main) {
+            if (self) self->finish(main);
         });
     };
     if (!usingDeviceAudio_ || !mainVideo) return checkAndSave();

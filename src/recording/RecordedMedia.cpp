@@ -98,7 +98,7 @@ QStringList finaliseInterrupted(const QString& folder) {
             if (isUsable(target)) QFile::remove(entry.absoluteFilePath());
             continue;
         }
-        auto remuxed = av::remuxFile(entry.absoluteFilePath(), target, containerOf(name));
+        auto remuxed = av::salvageFile(entry.absoluteFilePath(), target, containerOf(name));
         if (remuxed && isUsable(target)) {
             QFile::remove(entry.absoluteFilePath());
             logLine(QStringLiteral("[Recovery] Finalised ") + name);

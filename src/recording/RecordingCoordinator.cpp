@@ -67,35 +67,40 @@ void RecordingCoordinator::setRecordingDuration(double value) {
 
 // --- the three entries -----------------------------------------------------------------
 
-void RecordingCoordinator::startDisplayRecording(const DisplayInfo& display, bool magicZoom, int frameRate,
-                                                 bool camera, bool microphone, std::optional<QString> cameraId,
-                                                 std::optional<QString> microphoneId) {
+namespace {
+
+RecordingStartRequest makeRequest(RecordingStartRequest::Kind kind, QRectF bounds, bool magicZoom, int frameRate,
+                                  bool camera, bool microphone, std::optional<QString> cameraId,
+                                  std::optional<QString> microphoneId) {
     RecordingStartRequest r;
-    r.kind = RecordingStartRequest::Kind::display;
-    r.display = display;
-    r.bounds = display.frame;
+    r.kind = kind;
+    r.bounds = bounds;
     r.magicZoom = magicZoom;
     r.requestedFrameRate = frameRate;
     r.camera = camera;
     r.microphone = microphone;
     r.cameraId = std::move(cameraId);
     r.microphoneId = std::move(microphoneId);
+    return r;
+}
+
+} // namespace
+
+void RecordingCoordinator::startDisplayRecording(const DisplayInfo& display, bool magicZoom, int frameRate,
+                                                 bool camera, bool microphone, std::optional<QString> cameraId,
+                                                 std::optional<QString> microphoneId) {
+    auto r = makeRequest(RecordingStartRequest::Kind::display, display.frame, magicZoom, frameRate, camera,
+                         microphone, std::move(cameraId), std::move(microphoneId));
+    r.display = display;
     beginStart(r);
 }
 
 void RecordingCoordinator::startWindowRecording(const WindowInfo& window, bool magicZoom, int frameRate,
                                                 bool camera, bool microphone, std::optional<QString> cameraId,
                                                 std::optional<QString> microphoneId) {
-    RecordingStartRequest r;
-    r.kind = RecordingStartRequest::Kind::window;
+    auto r = makeRequest(RecordingStartRequest::Kind::window, window.frame, magicZoom, frameRate, camera,
+                         microphone, std::move(cameraId), std::move(microphoneId));
     r.window = window;
-    r.bounds = window.frame;
-    r.magicZoom = magicZoom;
-    r.requestedFrameRate = frameRate;
-    r.camera = camera;
-    r.microphone = microphone;
-    r.cameraId = std::move(cameraId);
-    r.microphoneId = std::move(microphoneId);
     beginStart(r);
 }
 
@@ -103,17 +108,10 @@ void RecordingCoordinator::startAreaRecording(const QRectF& area, bool magicZoom
                                               bool microphone, std::optional<QString> cameraId,
                                               std::optional<QString> microphoneId,
                                               std::optional<std::uint32_t> keepVisibleWindowNumber) {
-    RecordingStartRequest r;
-    r.kind = RecordingStartRequest::Kind::area;
+    auto r = makeRequest(RecordingStartRequest::Kind::area, area, magicZoom, frameRate, camera, microphone,
+                         std::move(cameraId), std::move(microphoneId));
     r.area = area;
-    r.bounds = area;
     if (keepVisibleWindowNumber) r.keepVisibleWindows.push_back(*keepVisibleWindowNumber);
-    r.magicZoom = magicZoom;
-    r.requestedFrameRate = frameRate;
-    r.camera = camera;
-    r.microphone = microphone;
-    r.cameraId = std::move(cameraId);
-    r.microphoneId = std::move(microphoneId);
     beginStart(r);
 }
 

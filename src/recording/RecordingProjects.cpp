@@ -2,9 +2,11 @@
 
 #include "recording/RecordedMedia.h"
 
+#include "media/ThumbnailService.h"
 #include "project/ProjectRepository.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -37,6 +39,27 @@ void clearUnusableFiles(Project& project, const RecordedFileChecks& checks) {
     if (!checks.main) project.setMainVideoPath(std::nullopt);
     if (!checks.camera) project.setCameraVideoPath(std::nullopt);
     if (!checks.microphone) project.setMicrophoneAudioPath(std::nullopt);
+}
+
+void completeRecordedProject(const ProjectPtr& project, double duration, ThumbnailService* thumbnails,
+                             QObject* context, std::function<void(bool)> done) {
+    QPointer<QObject> guard(context);
+    checkRecordedFiles(*project).then(context, [project, duration, thumbnails, guard, done](RecordedFileChecks f) {
+        clearUnusableFiles(*project, f);
+        recorded_media::setBeingRecorded(project->id(), false);
+        project->setDuration(duration);
+        project->setIsComplete(f.main);
+        project->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        auto save = [project, done, main = f.main] {
+            project->saveJSONBackup();
+            done(main);
+        };
+        if (project->thumbnailPath() || !f.main || !thumbnails || !guard) return save();
+        thumbnails->generateThumbnail(project).then(guard.data(), [project, save](QImage made) {
+            if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+            save();
+        });
+    });
 }
 
 void RecordedTime::start(double now) {

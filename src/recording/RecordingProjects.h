@@ -5,6 +5,9 @@
 #include "project/Project.h"
 
 #include <QFuture>
+#include <QObject>
+
+#include <functional>
 
 #include <optional>
 
@@ -24,6 +27,13 @@ struct RecordedFileChecks {
 QFuture<RecordedFileChecks> checkRecordedFiles(const Project& project);
 // Clears the names of the files that failed the checks.
 void clearUnusableFiles(Project& project, const RecordedFileChecks& checks);
+
+// The end of a kept recording: checks the files, clears the unusable ones, sets the
+// duration, completeness (a usable main video) and update time, makes the thumbnail when
+// there is none, writes project.json, then calls `done` on `context`'s thread.
+class ThumbnailService;
+void completeRecordedProject(const ProjectPtr& project, double duration, ThumbnailService* thumbnails,
+                             QObject* context, std::function<void(bool mainUsable)> done);
 
 // Recorded time from the clock, pauses excluded.
 class RecordedTime {

@@ -192,22 +192,7 @@ void SelfieRecordingCoordinator::end(bool keep) {
                 discardProject(self->repository_, project);
                 return finish();
             }
-            checkRecordedFiles(*project).then(self, [self, project, duration, finish](RecordedFileChecks f) {
-                clearUnusableFiles(*project, f);
-                recorded_media::setBeingRecorded(project->id(), false);
-                project->setDuration(duration);
-                project->setIsComplete(f.main);
-                project->setUpdatedAt(QDateTime::currentDateTimeUtc());
-                auto save = [project, finish, main = f.main] {
-                    project->saveJSONBackup();
-                    finish(main);
-                };
-                if (project->thumbnailPath() || !f.main || !self->deps_.thumbnails) return save();
-                self->deps_.thumbnails->generateThumbnail(project).then(self, [project, save](QImage made) {
-                    if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
-                    save();
-                });
-            });
+            completeRecordedProject(project, duration, self->deps_.thumbnails, self, finish);
         });
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/desktop/DesktopSettings.h"
 #include "services/AppSettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +114,9 @@ SystemElementsService::SystemElementsService(AppSettingsStore& settings, desktop
                                              QString markerPath, QObject* parent)
     : QObject(parent), settings_(settings), desktop_(desktop), markerPath_(std::move(markerPath)) {
     worker_.setMaxThreadCount(1);
+    // Quitting puts the desktop back too.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &SystemElementsService::restoreNow);
 }
 
 SystemElementsService::~SystemElementsService() {

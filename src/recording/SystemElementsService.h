@@ -41,7 +41,7 @@ public:
     void restoreElements(std::function<void()> done = {});
     // Restores what an earlier run left hidden (its marker file); nothing while hiding.
     void restoreLeftovers(std::function<void()> done = {});
-    // Blocking restore of everything still recorded; for quitting.
+    // Blocking restore of everything still recorded; runs when the application quits.
     void restoreNow();
 
 private:

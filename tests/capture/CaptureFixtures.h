@@ -3,13 +3,16 @@
 // pixels of a recorded file, and a tone played into the default output.
 
 #include "platform/av/AvFixtures.h"
+#include "platform/av/AudioReader.h"
 #include "platform/av/VideoReader.h"
+#include "platform/pulse/AudioCapture.h"
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -58,15 +61,59 @@ inline bool near(QColor a, QColor b, int tolerance = 24) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// The amplitude of the `frequency` component of a file's first channel over [from, to)
+// seconds. Tests running at the same time share one sound output, so each test plays its
+// own frequency and measures only that.
+inline double toneAmplitude(const QString& path, double frequency, double from, double to) {
+    auto reader = av::AudioReader::open(path, {48000, 0, av::SampleFormat::f32});
+    if (!reader) return -1;
+    const int channels = reader->outputFormat().channels;
+    double re = 0, im = 0;
+    std::int64_t n = 0;
+    while (auto chunk = reader->next()) {
+        if (!*chunk) break;
+        const auto* s = reinterpret_cast<const float*>((*chunk)->data.constData());
+        for (int i = 0; i < (*chunk)->frames; ++i) {
+            const double t = (*chunk)->time.seconds() + i / 48000.0;
+            if (t < from || t >= to) continue;
+            re += s[i * channels] * std::cos(2 * M_PI * frequency * t);
+            im += s[i * channels] * std::sin(2 * M_PI * frequency * t);
+            ++n;
+        }
+    }
+    return n ? 2 * std::hypot(re, im) / double(n) : 0;
+}
+
+// The test sound server's null output starts its monitor slowly (the first capture stream
+// waits over a second for data while the idle output runs with a long latency). One reader
+// with a short latency keeps it running for the rest of the test program, so recorders start
+// at once there as they do on a sound card.
+inline void keepSoundServerAwake() {
+    static QProcess* reader = [] {
+        auto* p = new QProcess;
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--latency-msec=10"),
+                                           QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@")});
+        p->waitForStarted();
+        // Returns once the output delivers sound to a capture stream.
+        if (auto probe = platform::pulse::openPulseCapture({}, 48000, 2, QStringLiteral("Warm-up")))
+            (void)(*probe)->read(480);
+        return p;
+    }();
+    (void)reader;
+}
+
 // Plays a sine tone into the default output for `seconds` (in real time) until destroyed.
 class TonePlayer {
 public:
     explicit TonePlayer(double seconds, int frequency = 1000) {
+        keepSoundServerAwake();
         process_.start(QStringLiteral("ffmpeg"),
                        {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                         QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                         QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds),
-                        QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("default")});
+                        QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-buffer_duration"),
+                        QStringLiteral("100"), QStringLiteral("-prebuf"), QStringLiteral("0"), QStringLiteral("default")});
         process_.waitForStarted();
     }
     ~TonePlayer() {

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <thread>
 
 using namespace zavoro;
@@ -38,25 +37,6 @@ ScreenRecorderService::Output movOutput(const QString& path, int fps = 30) {
     return o;
 }
 
-double rms(const QString& path, double from, double to) {
-    auto reader = av::AudioReader::open(path, {48000, 1, av::SampleFormat::f32});
-    if (!reader) return -1;
-    double sum = 0;
-    std::int64_t n = 0;
-    while (auto chunk = reader->next()) {
-        if (!*chunk) break;
-        const auto* s = reinterpret_cast<const float*>((*chunk)->data.constData());
-        const double t0 = (*chunk)->time.seconds();
-        for (int i = 0; i < (*chunk)->frames; ++i) {
-            const double t = t0 + i / 48000.0;
-            if (t < from || t >= to) continue;
-            sum += double(s[i]) * s[i];
-            ++n;
-        }
-    }
-    return n ? std::sqrt(sum / double(n)) : 0;
-}
-
 struct ScreenRecorderTest : ::testing::Test {
     QTemporaryDir dir;
     SettingsFixture fixture;
@@ -68,11 +48,12 @@ struct ScreenRecorderTest : ::testing::Test {
 TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut) {
     fixture.settings.setRecordSystemAudio(true);
     fixture.settings.setRecordingBitrate(QStringLiteral("custom"));
-    XTestWindow beneath(QRect(100, 100, 400, 300), QColor(0, 200, 0), false);
-    XTestWindow ours(QRect(200, 150, 150, 100), QColor(255, 0, 255), true);
+    // Each test keeps to its own part of the shared test screen.
+    XTestWindow beneath(QRect(1100, 100, 400, 300), QColor(0, 200, 0), false);
+    XTestWindow ours(QRect(1200, 150, 150, 100), QColor(255, 0, 255), true);
     std::atomic<bool> animate{true};
     std::thread animator([&] {
-        XTestWindow moving(QRect(900, 500, 200, 200), Qt::white, false);
+        XTestWindow moving(QRect(1500, 500, 200, 200), Qt::white, false);
         for (int i = 0; animate; ++i) {
             moving.setColor(QColor::fromHsv(i * 7 % 360, 255, 255));
             sleepMs(20);
@@ -130,13 +111,13 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
     EXPECT_EQ(a.value("codec_name").toString(), "aac");
     EXPECT_EQ(a.value("sample_rate").toString(), "48000");
     EXPECT_EQ(a.value("channels").toInt(), 2);
-    EXPECT_GT(rms(file, 1.0, 2.5), 0.03) << "the tone played into the output is in the system-audio track";
+    EXPECT_NEAR(toneAmplitude(file, 1000, 1.0, 2.5), 0.125, 0.03)
+        << "the tone played into the output is in the system-audio track";
 
     const QImage picture = frameAt(file, 1.5);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(near(picture.pixelColor(150, 120), QColor(0, 200, 0)));
-    EXPECT_TRUE(near(picture.pixelColor(275, 200), QColor(0, 200, 0))) << "our window is left out of the picture";
-    EXPECT_TRUE(near(picture.pixelColor(50, 50), Qt::black));
+    EXPECT_TRUE(near(picture.pixelColor(1150, 120), QColor(0, 200, 0)));
+    EXPECT_TRUE(near(picture.pixelColor(1275, 200), QColor(0, 200, 0))) << "our window is left out of the picture";
 }
 
 TEST_F(ScreenRecorderTest, PauseLeavesNoGapInFrameTimes) {
@@ -210,8 +191,8 @@ TEST_F(ScreenRecorderTest, UnknownSourcesAreNamed) {
 }
 
 TEST_F(ScreenRecorderTest, AWindowRecordingShowsThatWindowAloneAtAnEvenSize) {
-    XTestWindow recorded(QRect(300, 300, 321, 241), QColor(0, 0, 220), false);
-    XTestWindow inFront(QRect(350, 350, 100, 100), QColor(220, 0, 0), false);
+    XTestWindow recorded(QRect(600, 600, 321, 241), QColor(0, 0, 220), false);
+    XTestWindow inFront(QRect(650, 650, 100, 100), QColor(220, 0, 0), false);
     ScreenRecorderService recorder(fixture.settings);
     const QString file = path("window.mov");
     ASSERT_TRUE(recorder.startWindowRecording(recorded.id(), movOutput(file)));

@@ -69,9 +69,8 @@ struct CoordinatorFixture : ::testing::Test {
 
     DisplayInfo display{0, QStringLiteral("Xvfb"), {1920, 1080}, {0, 0, 1920, 1080}, true};
 
-    void SetUp() override {
-        settings.setRecordingCountdown(0);
-        settings.setShowCursor(false);
+    // The fixture's own sources and services.
+    DependencyContainer container() {
         DependencyContainer c;
         c.screenRecorder = &screen;
         c.cameraRecorder = &camera;
@@ -85,10 +84,19 @@ struct CoordinatorFixture : ::testing::Test {
         c.systemElements = &systemElements;
         c.countdown = &countdown;
         c.statusItem = &statusItem;
+        return c;
+    }
+    void makeCoordinator(const DependencyContainer& c) {
         coordinator = std::make_unique<RecordingCoordinator>(c);
         coordinator->setRepository(&repository);
         QObject::connect(coordinator.get(), &RecordingCoordinator::stateChanged,
                          [this](const RecordingState& s) { states.push_back(s); });
+    }
+
+    void SetUp() override {
+        settings.setRecordingCountdown(0);
+        settings.setShowCursor(false);
+        makeCoordinator(container());
     }
 
     RecordingState::Kind kind() const { return coordinator->recordingState().kind; }

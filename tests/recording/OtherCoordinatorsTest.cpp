@@ -20,13 +20,9 @@ struct OtherCoordinators : CoordinatorFixture {
 
     void SetUp() override {
         CoordinatorFixture::SetUp();
-        DependencyContainer c;
-        c.cameraRecorder = &camera;
-        c.microphoneRecorder = &microphone;
-        c.devices = &devices;
-        c.settings = &settings;
-        c.thumbnails = &thumbnails;
-        c.statusItem = &statusItem;
+        DependencyContainer c = container();
+        c.screenRecorder = nullptr;
+        c.countdown = nullptr;
         selfie = std::make_unique<SelfieRecordingCoordinator>(c, manager);
         selfie->setRepository(&repository);
         device = std::make_unique<IOSDeviceRecordingCoordinator>(c, deviceRecorder);

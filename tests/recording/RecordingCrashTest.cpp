@@ -1,14 +1,19 @@
-// A recording process killed with SIGKILL: the next start puts the desktop back and turns the
-// unfinished files into a playable project.
+// A recording process killed with SIGKILL while the real screen and microphone recorders
+// write: the next start puts the desktop back and turns the unfinished files into a
+// playable project.
 
 #include "DesktopSchemas.h"
 #include "StandIns.h"
 
+#include "recording/CaptureAdapters.h"
 #include "recording/RecordedMedia.h"
 #include "recording/RecordingCoordinator.h"
 #include "recording/SystemElementsService.h"
 
+#include "capture/MicrophoneRecorderService.h"
+#include "capture/ScreenRecorderService.h"
 #include "core/UserDefaults.h"
+#include "platform/x11/Screens.h"
 #include "media/ThumbnailService.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "project/ProjectRepository.h"
@@ -17,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -37,9 +43,11 @@ struct Services {
     SystemElementsService systemElements{settings, desktop};
     ProjectRepository repository;
     ThumbnailService thumbnails;
-    StandInScreenRecorder screen;
-    StandInCameraRecorder camera;
-    StandInMicrophoneRecorder microphone;
+    ScreenRecorderService screenService{settings};
+    ScreenRecorderAdapter screen{screenService};
+    StandInCameraRecorder camera; // no camera here
+    MicrophoneRecorderService microphoneService;
+    MicrophoneRecorderAdapter microphone{microphoneService};
     std::unique_ptr<RecordingCoordinator> coordinator;
 
     Services() {
@@ -61,8 +69,12 @@ struct Services {
 TEST(RecordingCrash, ChildRecordsUntilKilled) {
     if (qEnvironmentVariableIsEmpty("ZAVORO_CRASH_CHILD")) GTEST_SKIP() << "started by AKilledRecording...";
     Services s;
-    s.coordinator->startDisplayRecording({0, QStringLiteral("Xvfb"), {1920, 1080}, {0, 0, 1920, 1080}, true}, false,
-                                         30, false, true, std::nullopt, QStringLiteral("mic"));
+    auto desktop = platform::x11::readDesktop();
+    ASSERT_TRUE(desktop && !desktop->displays.empty());
+    const auto& primary = desktop->displays.front();
+    s.coordinator->startDisplayRecording({primary.id, primary.name, QSizeF(primary.geometry.size()),
+                                          QRectF(primary.geometry), true},
+                                         false, 30, false, true, std::nullopt, QStringLiteral("zavoro_null.monitor"));
     ASSERT_TRUE(waitUntil([&] { return s.coordinator->isRecording(); }, 20000));
     std::cout << "RECORDING" << std::endl;
     waitUntil([] { return false; }, 60000);
@@ -90,10 +102,18 @@ TEST(RecordingCrash, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopResto
         output += child.readAll();
         return output.contains("RECORDING");
     }, 30000)) << output.constData();
-    // Let a few fragments reach the disk, then kill it outright.
-    QElapsedTimer t;
-    t.start();
-    waitUntil([&] { return t.elapsed() > 2500; }, 4000);
+    // Once both unfinished files hold a complete fragment, kill it outright.
+    auto fragmentsWritten = [] {
+        int files = 0;
+        QDirIterator it(Project::projectsDirectory(), {QStringLiteral(".*.partial-*")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().count("moof") >= 2) ++files;
+        }
+        return files >= 2;
+    };
+    ASSERT_TRUE(waitUntil(fragmentsWritten, 20000));
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")), "false"); // left hidden

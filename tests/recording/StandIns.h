@@ -216,11 +216,34 @@ private:
     double lastDuration_ = 0;
 };
 
-class StandInCameraRecorder final : public CameraRecorderProtocol {
+// What the camera and the microphone stand-ins share: the writer, stop, and the pause times.
+class StandInAvRecorder {
+public:
+    std::vector<double> pauses, resumes;
+    bool isRecording() const { return writer_.isRunning(); }
+
+protected:
+    void stop(StopCompletion done) {
+        if (!writer_.isRunning()) return onGuiThread([done] { done({}); });
+        writer_.stopAsync(std::move(done));
+    }
+    void pause(double t) {
+        if (!writer_.isRunning()) return;
+        pauses.push_back(t);
+        writer_.clock.pause(t);
+    }
+    void resume(double t) {
+        if (!writer_.isRunning()) return;
+        resumes.push_back(t);
+        writer_.clock.resume(t);
+    }
+    StandInWriter writer_;
+};
+
+class StandInCameraRecorder final : public CameraRecorderProtocol, public StandInAvRecorder {
 public:
     bool refuse = false;
     std::optional<CameraStartSettings> lastStart;
-    std::vector<double> pauses, resumes;
 
     std::optional<RecordingError> startRecording(const CameraStartSettings& s) override {
         lastStart = s;
@@ -232,30 +255,14 @@ public:
             return w.writeVideo(standInPicture(320, 180, t + 2), av::MediaTime(std::llround(t * fps), fps));
         });
     }
-    void stopRecording(StopCompletion done) override {
-        if (!writer_.isRunning()) return onGuiThread([done] { done({}); });
-        writer_.stopAsync(std::move(done));
-    }
-    void pauseRecording(double t) override {
-        if (!writer_.isRunning()) return;
-        pauses.push_back(t);
-        writer_.clock.pause(t);
-    }
-    void resumeRecording(std::optional<double> t) override {
-        if (!writer_.isRunning()) return;
-        resumes.push_back(t.value_or(recordingClockNow()));
-        writer_.clock.resume(t.value_or(recordingClockNow()));
-    }
-    bool isRecording() const { return writer_.isRunning(); }
-
-private:
-    StandInWriter writer_;
+    void stopRecording(StopCompletion done) override { stop(std::move(done)); }
+    void pauseRecording(double t) override { pause(t); }
+    void resumeRecording(std::optional<double> t) override { resume(t.value_or(recordingClockNow())); }
 };
 
-class StandInMicrophoneRecorder final : public MicrophoneRecorderProtocol {
+class StandInMicrophoneRecorder final : public MicrophoneRecorderProtocol, public StandInAvRecorder {
 public:
     std::optional<MicrophoneStartSettings> lastStart;
-    std::vector<double> pauses, resumes;
 
     std::optional<RecordingError> startRecording(const MicrophoneStartSettings& s) override {
         lastStart = s;
@@ -272,24 +279,9 @@ public:
                                      av::MediaTime(std::llround(t * 48000), 48000));
         });
     }
-    void stopRecording(StopCompletion done) override {
-        if (!writer_.isRunning()) return onGuiThread([done] { done({}); });
-        writer_.stopAsync(std::move(done));
-    }
-    void pauseRecording(double t) override {
-        if (!writer_.isRunning()) return;
-        pauses.push_back(t);
-        writer_.clock.pause(t);
-    }
-    void resumeRecording(double t) override {
-        if (!writer_.isRunning()) return;
-        resumes.push_back(t);
-        writer_.clock.resume(t);
-    }
-    bool isRecording() const { return writer_.isRunning(); }
-
-private:
-    StandInWriter writer_;
+    void stopRecording(StopCompletion done) override { stop(std::move(done)); }
+    void pauseRecording(double t) override { pause(t); }
+    void resumeRecording(double t) override { resume(t); }
 };
 
 class StandInMouseTracker final : public MouseTrackerProtocol {

@@ -48,8 +48,11 @@ Expected<OutputPtr, AvError> makeOutput(ContainerFormat c, OutputFile& file) {
     return oc;
 }
 
-// Writes a stream copy of `from` into `out` (its temporary file).
-Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container) {
+// Writes a stream copy of `from` into `out` (its temporary file). With `salvage`, reading
+// stops at the first packet that cannot be read (the cut-off end of a recording) and what
+// came before it is kept, provided there was something.
+Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container,
+                                  bool salvage = false) {
     auto input = openInput(from);
     if (!input) return unexpected(input.error());
     AVFormatContext* ic = input->get();
@@ -81,10 +84,17 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
     int rc = avformat_write_header(oc->get(), nullptr);
     if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
     PacketPtr pkt = makePacket();
+    std::int64_t copied = 0;
     for (;;) {
         rc = av_read_frame(ic, pkt.get());
         if (rc == AVERROR_EOF) break;
+        if (rc < 0 && salvage && copied > 0) break;
         if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, from, rc));
+        if (salvage && (pkt->flags & AV_PKT_FLAG_CORRUPT)) { // cut short by the end of the file
+            av_packet_unref(pkt.get());
+            if (copied > 0) break;
+            return unexpected(makeError(AvErrorCode::decodeFailed, from, AVERROR_INVALIDDATA));
+        }
         const int target = pkt->stream_index < int(map.size()) ? map[pkt->stream_index] : -1;
         if (target < 0) {
             av_packet_unref(pkt.get());
@@ -102,6 +112,7 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
         pkt->pos = -1;
         rc = av_interleaved_write_frame(oc->get(), pkt.get());
         if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+        ++copied;
     }
     rc = av_write_trailer(oc->get());
     if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
@@ -114,6 +125,14 @@ Expected<void, AvError> remuxFile(const QString& from, const QString& to, Contai
     auto out = detail::OutputFile::create(to);
     if (!out) return unexpected(out.error());
     auto r = detail::remuxInto(from, *out, container);
+    if (!r) return r;
+    return out->commit();
+}
+
+Expected<void, AvError> salvageFile(const QString& from, const QString& to, ContainerFormat container) {
+    auto out = detail::OutputFile::create(to);
+    if (!out) return unexpected(out.error());
+    auto r = detail::remuxInto(from, *out, container, true);
     if (!r) return r;
     return out->commit();
 }

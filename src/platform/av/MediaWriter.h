@@ -95,5 +95,8 @@ private:
 // Stream-copies every audio and video stream of `from` into a regular (unfragmented)
 // file `to`, written under a temporary name and renamed when complete.
 Expected<void, AvError> remuxFile(const QString& from, const QString& to, ContainerFormat container);
+// The same for a recording cut off by a crash or a kill: what can be read up to the first
+// damaged packet (its unfinished last fragment) becomes the file. Fails when nothing reads.
+Expected<void, AvError> salvageFile(const QString& from, const QString& to, ContainerFormat container);
 
 } // namespace zavoro::av

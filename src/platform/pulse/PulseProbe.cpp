@@ -13,8 +13,7 @@ namespace {
 
 struct Listing {
     bool done = false;
-    int sources = 0;
-    int microphones = 0;
+    std::vector<SourceDescription> sources;
 };
 
 void onSource(pa_context*, const pa_source_info* info, int eol, void* userdata) {
@@ -23,14 +22,18 @@ void onSource(pa_context*, const pa_source_info* info, int eol, void* userdata) 
         listing->done = true;
         return;
     }
-    ++listing->sources;
-    if (info->monitor_of_sink == PA_INVALID_INDEX) ++listing->microphones;
+    listing->sources.push_back({QString::fromUtf8(info->name), QString::fromUtf8(info->description),
+                                info->monitor_of_sink != PA_INVALID_INDEX});
 }
 
-} // namespace
+struct Query {
+    bool serverReachable = false;
+    std::vector<SourceDescription> sources;
+    QString error;
+};
 
-SourceSupport probeSources(int timeoutMs) {
-    SourceSupport result;
+Query querySources(int timeoutMs) {
+    Query result;
     pa_mainloop* loop = pa_mainloop_new();
     if (!loop) {
         result.error = QStringLiteral("Cannot start a sound server client");
@@ -69,8 +72,7 @@ SourceSupport probeSources(int timeoutMs) {
         if (!op || !runUntil([&] { return listing.done; })) {
             result.error = QStringLiteral("The sound server did not list its sources");
         } else {
-            result.sourceCount = listing.sources;
-            result.microphoneCount = listing.microphones;
+            result.sources = std::move(listing.sources);
         }
         if (op) {
             pa_operation_cancel(op);
@@ -82,6 +84,25 @@ SourceSupport probeSources(int timeoutMs) {
         pa_context_unref(context);
     }
     pa_mainloop_free(loop);
+    return result;
+}
+
+} // namespace
+
+Expected<std::vector<SourceDescription>, QString> listSources(int timeoutMs) {
+    Query q = querySources(timeoutMs);
+    if (!q.error.isEmpty()) return unexpected(q.error);
+    return std::move(q.sources);
+}
+
+SourceSupport probeSources(int timeoutMs) {
+    Query q = querySources(timeoutMs);
+    SourceSupport result;
+    result.serverReachable = q.serverReachable;
+    result.error = q.error;
+    result.sourceCount = int(q.sources.size());
+    for (const auto& s : q.sources)
+        if (!s.isMonitor) ++result.microphoneCount;
     return result;
 }
 

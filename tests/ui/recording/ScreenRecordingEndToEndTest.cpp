@@ -1,5 +1,6 @@
 // A display recording under Xvfb through the coordinator with the real screen recorder and
-// the real countdown window; the camera and microphone are stand-ins.
+// the real countdown window and microphone recorder (the null sink's monitor under the test
+// services); the camera is a stand-in, as there is no camera here.
 
 #include "recording/CoordinatorFixture.h"
 
@@ -7,6 +8,7 @@
 #include "recording/RecordedMedia.h"
 #include "ui/recording/RecordingCountdownController.h"
 
+#include "capture/MicrophoneRecorderService.h"
 #include "capture/ScreenRecorderService.h"
 #include "platform/x11/Screens.h"
 
@@ -20,6 +22,9 @@ struct EndToEnd : CoordinatorFixture {
     std::unique_ptr<ScreenRecorderService> service;
     std::unique_ptr<ScreenRecorderAdapter> realScreen;
     RecordingCountdownController realCountdown;
+    MicrophoneRecorderService micService;
+    MicrophoneRecorderAdapter realMicrophone{micService};
+    const QString nullSinkMonitor = QStringLiteral("zavoro_null.monitor");
 
     void SetUp() override {
         CoordinatorFixture::SetUp();
@@ -30,21 +35,11 @@ struct EndToEnd : CoordinatorFixture {
         settings.setRecordSystemAudio(true);
         service = std::make_unique<ScreenRecorderService>(settings);
         realScreen = std::make_unique<ScreenRecorderAdapter>(*service);
-        DependencyContainer c;
+        DependencyContainer c = container();
         c.screenRecorder = realScreen.get();
-        c.cameraRecorder = &camera;
-        c.microphoneRecorder = &microphone;
-        c.mouseTracker = &mouse;
-        c.cursorTracker = &cursor;
-        c.devices = &devices;
-        c.settings = &settings;
-        c.analytics = &analytics;
-        c.thumbnails = &thumbnails;
-        c.systemElements = &systemElements;
         c.countdown = &realCountdown;
-        c.statusItem = &statusItem;
-        coordinator = std::make_unique<RecordingCoordinator>(c);
-        coordinator->setRepository(&repository);
+        c.microphoneRecorder = &realMicrophone;
+        makeCoordinator(c);
     }
 };
 
@@ -52,7 +47,7 @@ struct EndToEnd : CoordinatorFixture {
 
 TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject) {
     settings.setRecordingCountdown(1);
-    recordDisplay(false, true);
+    coordinator->startDisplayRecording(display, false, 30, false, true, std::nullopt, nullSinkMonitor);
     EXPECT_TRUE(waitUntil([&] { return realCountdown.panel() != nullptr; }, 2000));
     ASSERT_TRUE(waitFor(Kind::recording));
     EXPECT_FALSE(realCountdown.panel());
@@ -72,7 +67,10 @@ TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject)
     EXPECT_GT(seconds, 1.8);
     EXPECT_LT(seconds, 3.4); // without the 1.5 s pause
     EXPECT_TRUE(recorded_media::isUsable(folder.filePath(QStringLiteral("main.mov"))));
-    ASSERT_TRUE(project->microphoneStartOffset().has_value()); // lined up with the screen
+    // The microphone lines up with the screen: same start instant, same pause left out.
+    ASSERT_TRUE(project->microphoneStartOffset().has_value());
+    EXPECT_NEAR(*project->microphoneStartOffset(), 0.0, 1e-6);
+    EXPECT_NEAR(probedDuration(folder.filePath(QStringLiteral("microphone.m4a"))), seconds, 0.6);
     ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
     EXPECT_TRUE(reloaded.projects().front()->isComplete());

@@ -32,12 +32,9 @@ struct StatusBarFixture : CoordinatorFixture {
 
     void SetUp() override {
         CoordinatorFixture::SetUp();
-        DependencyContainer c;
-        c.cameraRecorder = &camera;
-        c.microphoneRecorder = &microphone;
-        c.devices = &devices;
-        c.settings = &settings;
-        c.thumbnails = &thumbnails;
+        DependencyContainer c = container();
+        c.screenRecorder = nullptr;
+        c.countdown = nullptr;
         selfie = std::make_unique<SelfieRecordingCoordinator>(c, manager);
         selfie->setRepository(&repository);
         device = std::make_unique<IOSDeviceRecordingCoordinator>(c, deviceRecorder);
