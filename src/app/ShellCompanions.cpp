@@ -1,5 +1,6 @@
 #include "app/ShellCompanions.h"
 
+#include "capture/AudioLevelMonitor.h"
 #include "ui/shell/PlaceholderViews.h"
 
 #include <QGuiApplication>
@@ -58,6 +59,14 @@ void CameraPiPWindowController::bringToFront() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void AudioLevelMonitorMeter::startMonitoring() {
+    monitor_.startMonitoring(std::nullopt);
+}
+
+void AudioLevelMonitorMeter::stopMonitoring() {
+    monitor_.stopMonitoring();
 }
 
 RecordingAreaBorderController::~RecordingAreaBorderController() {

@@ -27,6 +27,19 @@ private:
     QPointer<QWidget> window_;
 };
 
+class AudioLevelMonitor;
+
+// The microphone level meter, metering the default input.
+class AudioLevelMonitorMeter final : public LevelMeter {
+public:
+    explicit AudioLevelMonitorMeter(AudioLevelMonitor& monitor) : monitor_(monitor) {}
+    void startMonitoring() override;
+    void stopMonitoring() override;
+
+private:
+    AudioLevelMonitor& monitor_;
+};
+
 // The border drawn around a recorded area.
 class RecordingAreaBorderController final : public RecordingAreaBorder {
 public:

@@ -1,6 +1,7 @@
 // Zavoro's entry point: one instance per user, the shared services, then the application shell.
 
 #include "app/RecordingUnavailable.h"
+#include "capture/AudioLevelMonitor.h"
 #include "app/ShellCompanions.h"
 #include "app/SingleInstance.h"
 #include "app/ZavoroApp.h"
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     RecordingUnavailable recording(
         [&toasts](const QString& message) { toasts.show(message, ToastManager::ToastStyle::info); });
     platform::dbus::DesktopNotifications notifications(QDBusConnection::sessionBus());
+    AudioLevelMonitor levelMonitor(
+        [] { return PermissionService::shared().checkMicrophonePermission() == PermissionStatus::granted; });
+    AudioLevelMonitorMeter levelMeter(levelMonitor);
     CameraPiPWindowController cameraBubble;
     RecordingAreaBorderController areaBorder;
 
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
     };
     services.companions.bubble = &cameraBubble;
     services.companions.areaBorder = &areaBorder;
+    services.companions.levelMeter = &levelMeter;
     services.pickers = placeholderRecordingPickers();
     services.terminate = [] { QApplication::quit(); };
 
