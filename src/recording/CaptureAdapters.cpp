@@ -1,10 +1,18 @@
 #include "recording/CaptureAdapters.h"
 
 #include "capture/CaptureClock.h"
+#include "capture/CameraRecorderService.h"
+#include "capture/CursorTracker.h"
+#include "capture/DeviceManager.h"
 #include "capture/MicrophoneRecorderService.h"
+#include "capture/MouseTracker.h"
 #include "capture/ScreenRecorderService.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
 
 namespace zavoro {
 
@@ -124,6 +132,88 @@ void MicrophoneRecorderAdapter::pauseRecording(double time) {
 
 void MicrophoneRecorderAdapter::resumeRecording(double time) {
     service_.resumeRecording(secondsToNs(time));
+}
+
+CameraRecorderAdapter::CameraRecorderAdapter(CameraRecorderService& service, SourceResolver resolve)
+    : service_(service), resolve_(std::move(resolve)) {
+    if (!resolve_) resolve_ = [](const std::optional<QString>& id) { return CameraSource::fromCameraId(id); };
+}
+
+std::optional<RecordingError> CameraRecorderAdapter::startRecording(const CameraStartSettings& s) {
+    const double zero = s.origin.value_or(recordingClockNow());
+    CameraRecorderService::Options o;
+    o.outputPath = s.outputURL;
+    o.fileType = s.fileType;
+    o.bitrate = s.bitrate;
+    o.fps = s.fps;
+    o.codec = s.codec;
+    o.hdr = s.hdr;
+    o.resolution = s.resolution;
+    o.mirror = s.mirror;
+    o.originNs = secondsToNs(zero);
+    auto error = recordingError(service_.startRecording(resolve_(s.cameraID), o));
+    if (!error) timeZero_ = zero;
+    return error;
+}
+
+void CameraRecorderAdapter::stopRecording(StopCompletion done) {
+    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("CameraRecorder"), timeZero_);
+    later([done, out] { done(out); });
+}
+
+void CameraRecorderAdapter::pauseRecording(double time) {
+    service_.pauseRecording(secondsToNs(time));
+}
+
+void CameraRecorderAdapter::resumeRecording(std::optional<double> time) {
+    service_.resumeRecording(secondsToNs(time.value_or(recordingClockNow())));
+}
+
+void MouseTrackerAdapter::startTracking(const QRectF& bounds) {
+    tracker_.startTracking(bounds);
+}
+
+std::vector<MagicZoomEvent> MouseTrackerAdapter::stopTracking() {
+    return tracker_.stopTracking();
+}
+
+void CursorTrackerAdapter::startTracking(const QRectF& bounds) {
+    tracker_.startTracking(bounds);
+}
+
+bool CursorTrackerAdapter::isTracking() const {
+    return tracker_.isTracking();
+}
+
+void CursorTrackerAdapter::stopTracking(std::function<void(timeline::CursorRecording)> done) {
+    auto track = tracker_.stopTracking();
+    later([done, track] { done(track); });
+}
+
+std::optional<QString> DeviceCatalogAdapter::selectedCameraId() const {
+    return devices_.selectedCameraId();
+}
+
+std::optional<QString> DeviceCatalogAdapter::selectedMicrophoneId() const {
+    return devices_.selectedMicrophoneId();
+}
+
+std::vector<QString> DeviceCatalogAdapter::availableMicrophoneIds() const {
+    std::vector<QString> ids;
+    for (const MediaDevice& m : devices_.availableMicrophones()) ids.push_back(m.id);
+    return ids;
+}
+
+std::optional<int> DeviceCatalogAdapter::maxSupportedFrameRate(const QString& cameraId) const {
+    for (const MediaDevice& c : devices_.availableCameras())
+        if (c.id == cameraId) return devices_.maxSupportedFrameRate(cameraId);
+    return std::nullopt;
+}
+
+std::optional<int> DeviceCatalogAdapter::screenMaxFrameRate(std::optional<std::uint32_t>) const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->refreshRate() <= 0) return std::nullopt;
+    return int(std::lround(screen->refreshRate()));
 }
 
 } // namespace zavoro

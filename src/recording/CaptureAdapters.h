@@ -8,6 +8,11 @@ namespace zavoro {
 
 class ScreenRecorderService;
 class MicrophoneRecorderService;
+class MouseTracker;
+class CameraRecorderService;
+struct CameraSource;
+class CursorTracker;
+class DeviceManager;
 
 class ScreenRecorderAdapter final : public ScreenRecorderProtocol {
 public:
@@ -43,6 +48,57 @@ public:
 private:
     MicrophoneRecorderService& service_;
     std::optional<double> timeZero_;
+};
+
+class CameraRecorderAdapter final : public CameraRecorderProtocol {
+public:
+    // Turns a stored camera id into what to open; by default only a V4L2 device under /dev.
+    using SourceResolver = std::function<std::optional<CameraSource>(const std::optional<QString>& cameraId)>;
+    explicit CameraRecorderAdapter(CameraRecorderService& service, SourceResolver resolve = {});
+    std::optional<RecordingError> startRecording(const CameraStartSettings& settings) override;
+    void stopRecording(StopCompletion done) override;
+    void pauseRecording(double time) override;
+    void resumeRecording(std::optional<double> time) override;
+
+private:
+    CameraRecorderService& service_;
+    SourceResolver resolve_;
+    std::optional<double> timeZero_;
+};
+
+class MouseTrackerAdapter final : public MouseTrackerProtocol {
+public:
+    explicit MouseTrackerAdapter(MouseTracker& tracker) : tracker_(tracker) {}
+    void startTracking(const QRectF& bounds) override;
+    std::vector<MagicZoomEvent> stopTracking() override;
+
+private:
+    MouseTracker& tracker_;
+};
+
+class CursorTrackerAdapter final : public CursorTrackerProtocol {
+public:
+    explicit CursorTrackerAdapter(CursorTracker& tracker) : tracker_(tracker) {}
+    void startTracking(const QRectF& bounds) override;
+    bool isTracking() const override;
+    void stopTracking(std::function<void(timeline::CursorRecording)> done) override;
+
+private:
+    CursorTracker& tracker_;
+};
+
+// The device list; a screen's rate is the main screen's refresh rate.
+class DeviceCatalogAdapter final : public CaptureDeviceCatalog {
+public:
+    explicit DeviceCatalogAdapter(DeviceManager& devices) : devices_(devices) {}
+    std::optional<QString> selectedCameraId() const override;
+    std::optional<QString> selectedMicrophoneId() const override;
+    std::vector<QString> availableMicrophoneIds() const override;
+    std::optional<int> maxSupportedFrameRate(const QString& cameraId) const override;
+    std::optional<int> screenMaxFrameRate(std::optional<std::uint32_t> displayID) const override;
+
+private:
+    DeviceManager& devices_;
 };
 
 } // namespace zavoro

@@ -40,7 +40,7 @@ void IOSDeviceRecordingCoordinator::setIsRecording(bool v) {
 
 void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, const QString& deviceName) {
     if (isRecording_ || ending_) return;
-    if (!repository_) {
+    if (!repository_ || !deps_.cameraRecorder || !deps_.microphoneRecorder) {
         setState(SimpleRecordingState::failed(QStringLiteral("Repository not configured")));
         return;
     }

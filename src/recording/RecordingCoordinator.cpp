@@ -6,6 +6,7 @@
 #include "recording/RecordingStartRequest.h"
 #include "recording/SystemElementsService.h"
 
+#include "capture/ScreenCoordinates.h"
 #include "core/Log.h"
 #include "media/ImportedProject.h"
 #include "media/ThumbnailService.h"
@@ -108,7 +109,10 @@ void RecordingCoordinator::startAreaRecording(const QRectF& area, bool magicZoom
                                               bool microphone, std::optional<QString> cameraId,
                                               std::optional<QString> microphoneId,
                                               std::optional<std::uint32_t> keepVisibleWindowNumber) {
-    auto r = makeRequest(RecordingStartRequest::Kind::area, area, magicZoom, frameRate, camera, microphone,
+    // The trackers and the clicks work in global screen points; the area is given in points of
+    // the main display, origin top left.
+    const QRectF bounds = ScreenCoordinates::current().areaToGlobalPoints(area);
+    auto r = makeRequest(RecordingStartRequest::Kind::area, bounds, magicZoom, frameRate, camera, microphone,
                          std::move(cameraId), std::move(microphoneId));
     r.area = area;
     if (keepVisibleWindowNumber) r.keepVisibleWindows.push_back(*keepVisibleWindowNumber);
@@ -155,7 +159,7 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
         else if (isWindow) screenMax = deps_.devices->screenMaxFrameRate(r.window->displayID);
         else screenMax = deps_.devices->screenMaxFrameRate(std::nullopt);
     }
-    const QSizeF size = isDisplay ? r.display->resolution : r.bounds.size();
+    const QSizeF size = isDisplay ? r.display->resolution : isWindow ? r.window->frame.size() : r.area.size();
     const int fps = rules::screenFrameRate(r.requestedFrameRate, screenMax, r.camera ? r.cameraLimit : std::nullopt,
                                            size.width() * size.height());
     const std::int64_t bitrate = bitsPerSecond(level, std::int64_t(size.width()), std::int64_t(size.height()), fps);
@@ -292,7 +296,10 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         c.codec = r.screen.codec;
         c.resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::hd);
         c.origin = r.screen.origin;
-        if (auto error = deps_.cameraRecorder->startRecording(c))
+        const auto error = deps_.cameraRecorder
+                               ? deps_.cameraRecorder->startRecording(c)
+                               : std::optional(RecordingError{QStringLiteral("CameraRecorder"), -1, QStringLiteral("Camera not found")});
+        if (error)
             logLine(QStringLiteral("Camera recording failed to start: ") + error->message);
         else {
             cameraStarted_ = true;
@@ -308,7 +315,10 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         m.lpcm = r.lpcm;
         m.gainDecibels = settings.micBoost();
         m.origin = r.screen.origin;
-        if (auto error = deps_.microphoneRecorder->startRecording(m))
+        const auto error = deps_.microphoneRecorder
+                               ? deps_.microphoneRecorder->startRecording(m)
+                               : std::optional(RecordingError{QStringLiteral("MicrophoneRecorder"), -1, QStringLiteral("Microphone not found")});
+        if (error)
             logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
         else {
             microphoneStarted_ = true;

@@ -28,16 +28,16 @@ void RecordingCoordinator::pauseRecording() {
     const double t = recordingClockNow();
     setState(RecordingState::of(RecordingState::Kind::paused));
     deps_.screenRecorder->pauseRecording();
-    deps_.cameraRecorder->pauseRecording(t);
-    deps_.microphoneRecorder->pauseRecording(t);
+    if (deps_.cameraRecorder) deps_.cameraRecorder->pauseRecording(t);
+    if (deps_.microphoneRecorder) deps_.microphoneRecorder->pauseRecording(t);
 }
 
 void RecordingCoordinator::resumeRecording() {
     if (!isRecording_ || ending_ || state_.kind != RecordingState::Kind::paused) return;
     const double t = recordingClockNow();
     deps_.screenRecorder->resumeRecording();
-    deps_.cameraRecorder->resumeRecording(t);
-    deps_.microphoneRecorder->resumeRecording(t);
+    if (deps_.cameraRecorder) deps_.cameraRecorder->resumeRecording(t);
+    if (deps_.microphoneRecorder) deps_.microphoneRecorder->resumeRecording(t);
     setState(RecordingState::of(RecordingState::Kind::recording));
 }
 
@@ -57,9 +57,9 @@ void RecordingCoordinator::stopRecorders(
         };
     };
     deps_.screenRecorder->stopRecording(arrive(0));
-    if (cameraEnabled_) deps_.cameraRecorder->stopRecording(arrive(1));
+    if (cameraEnabled_ && deps_.cameraRecorder) deps_.cameraRecorder->stopRecording(arrive(1));
     else arrive(1)({});
-    if (micEnabled_) deps_.microphoneRecorder->stopRecording(arrive(2));
+    if (micEnabled_ && deps_.microphoneRecorder) deps_.microphoneRecorder->stopRecording(arrive(2));
     else arrive(2)({});
 }
 

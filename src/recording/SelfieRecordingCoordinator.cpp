@@ -68,7 +68,7 @@ void SelfieRecordingCoordinator::startRecording() {
     }
     setState(SimpleRecordingState::of(SimpleRecordingState::Kind::preparing));
     const std::optional<QString> cameraId = deps_.devices ? deps_.devices->selectedCameraId() : std::nullopt;
-    if (!cameraId) {
+    if (!cameraId || !deps_.cameraRecorder || !deps_.microphoneRecorder) {
         setState(SimpleRecordingState::failed(QStringLiteral("No camera selected")));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "recording/RecordedMedia.h"
 
+#include "capture/ScreenCoordinates.h"
 #include "core/Files.h"
 #include "project/ZoomData.h"
 
@@ -216,10 +217,12 @@ TEST_F(CoordinatorFixture, TheCountdownRefusesASecondStartAndItsCancelAbortsTheS
 TEST_F(CoordinatorFixture, AnAreaRecordingTiesItsClicksToTheArea) {
     settings.setShowCursor(true);
     cursor.track = twoClicks();
-    const QRectF area(200, 100, 640, 360);
+    const QRectF area(200, 100, 640, 360); // points of the main display, origin top left
+    const QRectF global = ScreenCoordinates::current().areaToGlobalPoints(area);
     coordinator->startAreaRecording(area, false, 60, false, false, std::nullopt, std::nullopt, 7u);
     ASSERT_TRUE(waitFor(Kind::recording));
-    EXPECT_EQ(cursor.bounds, area);
+    EXPECT_EQ(cursor.bounds, global);
+    EXPECT_FALSE(global.isEmpty());
     EXPECT_EQ(coordinator->currentProject()->displayName(), "Area");
     EXPECT_EQ(coordinator->currentProject()->fps(), 60);
     pass(0.3);
@@ -229,9 +232,9 @@ TEST_F(CoordinatorFixture, AnAreaRecordingTiesItsClicksToTheArea) {
     ASSERT_TRUE(zooms && zooms->has_value());
     const auto& events = (*zooms)->cursorEvents;
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_DOUBLE_EQ(events[0].positionX, 200 + 0.25 * 640);
-    EXPECT_DOUBLE_EQ(events[0].positionY, 100 + 0.5 * 360);
-    EXPECT_EQ(QRectF(events[0].boundsX, events[0].boundsY, events[0].boundsWidth, events[0].boundsHeight), area);
+    EXPECT_DOUBLE_EQ(events[0].positionX, global.x() + 0.25 * 640);
+    EXPECT_DOUBLE_EQ(events[0].positionY, global.y() + 0.5 * 360);
+    EXPECT_EQ(QRectF(events[0].boundsX, events[0].boundsY, events[0].boundsWidth, events[0].boundsHeight), global);
 }
 
 TEST_F(CoordinatorFixture, AnUnusableMainVideoIsNeverSavedAsComplete) {

@@ -336,6 +336,9 @@ Expected<MediaWriter, AvError> MediaWriter::create(const WriterSettings& setting
         if (settings.maxFragmentMs > 0) {
             av_dict_set_int(&opts, "frag_duration", std::int64_t(settings.maxFragmentMs) * 1000, 0);
             d->oc->flush_packets = 1;
+            // A stream that lags (sound that starts late) must not hold the others' packets
+            // back from the next fragment.
+            d->oc->max_interleave_delta = std::int64_t(settings.maxFragmentMs) * 250;
         } else if (!settings.video) {
             av_dict_set(&opts, "frag_duration", "1000000", 0);
         }

@@ -1,6 +1,7 @@
-// A display recording under Xvfb through the coordinator with the real screen recorder and
-// the real countdown window and microphone recorder (the null sink's monitor under the test
-// services); the camera is a stand-in, as there is no camera here.
+// A display recording under Xvfb through the coordinator with the real screen recorder, the
+// countdown window, the microphone recorder (the null sink's monitor under the test
+// services) and the pointer trackers driven by xdotool; the camera is a stand-in, as there
+// is no camera here.
 
 #include "recording/CoordinatorFixture.h"
 
@@ -8,7 +9,9 @@
 #include "recording/RecordedMedia.h"
 #include "ui/recording/RecordingCountdownController.h"
 
+#include "capture/CursorTracker.h"
 #include "capture/MicrophoneRecorderService.h"
+#include "capture/MouseTracker.h"
 #include "capture/ScreenRecorderService.h"
 #include "platform/x11/Screens.h"
 
@@ -25,6 +28,10 @@ struct EndToEnd : CoordinatorFixture {
     MicrophoneRecorderService micService;
     MicrophoneRecorderAdapter realMicrophone{micService};
     const QString nullSinkMonitor = QStringLiteral("zavoro_null.monitor");
+    MouseTracker mouseService;
+    MouseTrackerAdapter realMouse{mouseService};
+    CursorTracker cursorService;
+    CursorTrackerAdapter realCursor{cursorService};
 
     void SetUp() override {
         CoordinatorFixture::SetUp();
@@ -39,6 +46,8 @@ struct EndToEnd : CoordinatorFixture {
         c.screenRecorder = realScreen.get();
         c.countdown = &realCountdown;
         c.microphoneRecorder = &realMicrophone;
+        c.mouseTracker = &realMouse;
+        c.cursorTracker = &realCursor;
         makeCoordinator(c);
     }
 };
@@ -47,11 +56,16 @@ struct EndToEnd : CoordinatorFixture {
 
 TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject) {
     settings.setRecordingCountdown(1);
-    coordinator->startDisplayRecording(display, false, 30, false, true, std::nullopt, nullSinkMonitor);
+    settings.setShowCursor(true);
+    coordinator->startDisplayRecording(display, true, 30, false, true, std::nullopt, nullSinkMonitor);
     EXPECT_TRUE(waitUntil([&] { return realCountdown.panel() != nullptr; }, 2000));
     ASSERT_TRUE(waitFor(Kind::recording));
     EXPECT_FALSE(realCountdown.panel());
     const ProjectPtr project = coordinator->currentProject();
+    EXPECT_TRUE(mouseService.isTracking());
+    EXPECT_TRUE(cursorService.isTracking());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300"),
+                                                  QStringLiteral("click"), QStringLiteral("1")});
     pass(1.2);
     coordinator->pauseRecording();
     pass(1.5);
@@ -61,12 +75,24 @@ TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject)
     ASSERT_TRUE(waitFor(Kind::completed, 60000)) << coordinator->recordingState().message.toStdString();
 
     const QDir folder(project->folder());
-    for (const char* name : {"project.json", "main.mov", "microphone.m4a", "zooms.json", "thumbnail.jpg"})
+    for (const char* name : {"project.json", "main.mov", "microphone.m4a", "cursor.json", "zooms.json", "thumbnail.jpg"})
         EXPECT_TRUE(QFileInfo(folder.filePath(QString::fromLatin1(name))).isFile()) << name;
     const double seconds = probedDuration(folder.filePath(QStringLiteral("main.mov")));
     EXPECT_GT(seconds, 1.8);
     EXPECT_LT(seconds, 3.4); // without the 1.5 s pause
     EXPECT_TRUE(recorded_media::isUsable(folder.filePath(QStringLiteral("main.mov"))));
+    // The click reached zooms.json, tied to the recorded display.
+    auto zooms = readZoomDataFile(folder.filePath(QStringLiteral("zooms.json")));
+    ASSERT_TRUE(zooms && zooms->has_value());
+    bool clicked = false;
+    for (const MagicZoomEvent& e : (*zooms)->cursorEvents)
+        if (e.type == MagicZoomEvent::EventType::leftClick) {
+            clicked = true;
+            EXPECT_EQ(QRectF(e.boundsX, e.boundsY, e.boundsWidth, e.boundsHeight), display.frame);
+        }
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(mouseService.isTracking());
+    EXPECT_FALSE(cursorService.isTracking());
     // The microphone lines up with the screen: same start instant, same pause left out.
     ASSERT_TRUE(project->microphoneStartOffset().has_value());
     EXPECT_NEAR(*project->microphoneStartOffset(), 0.0, 1e-6);
@@ -86,8 +112,8 @@ TEST_F(EndToEnd, AnUnknownDisplayFailsCleanlyAndAValidStartThenRecords) {
     EXPECT_EQ(coordinator->recordingState().message, "Display not found");
     EXPECT_EQ(projectFolders(), 0);
     EXPECT_TRUE(repository.projects().isEmpty());
-    EXPECT_FALSE(mouse.tracking);
-    EXPECT_FALSE(cursor.tracking);
+    EXPECT_FALSE(mouseService.isTracking());
+    EXPECT_FALSE(cursorService.isTracking());
     EXPECT_FALSE(service->isRecording());
 
     recordDisplay();

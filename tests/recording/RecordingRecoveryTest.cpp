@@ -66,7 +66,7 @@ struct Services {
 } // namespace
 
 // Run by the test below in a process of its own; it records until it is killed.
-TEST(RecordingCrash, ChildRecordsUntilKilled) {
+TEST(RecordingRecovery, ChildRecordsUntilKilled) {
     if (qEnvironmentVariableIsEmpty("ZAVORO_CRASH_CHILD")) GTEST_SKIP() << "started by AKilledRecording...";
     Services s;
     auto desktop = platform::x11::readDesktop();
@@ -80,7 +80,7 @@ TEST(RecordingCrash, ChildRecordsUntilKilled) {
     waitUntil([] { return false; }, 60000);
 }
 
-TEST(RecordingCrash, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRestored) {
+TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRestored) {
     ScopedXdgHome home;
     DesktopSchemas schemas(home.path());
     {
@@ -95,7 +95,7 @@ TEST(RecordingCrash, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopResto
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=RecordingCrash.ChildRecordsUntilKilled")});
+                {QStringLiteral("--gtest_filter=RecordingRecovery.ChildRecordsUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray output;
     ASSERT_TRUE(waitUntil([&] {

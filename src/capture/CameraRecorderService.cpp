@@ -1,0 +1,163 @@
+#include "capture/CameraRecorderService.h"
+
+#include "capture/CaptureClock.h"
+#include "platform/v4l2/Cameras.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro {
+
+QSize CameraRecorderService::captureSize(CameraResolution r) {
+    switch (r) {
+    case CameraResolution::sd:
+        return {640, 480};
+    case CameraResolution::hd:
+        return {1280, 720};
+    case CameraResolution::fullHD:
+        return {1920, 1080};
+    }
+    return {1280, 720};
+}
+
+QSize CameraRecorderService::writerSize(CameraResolution r) {
+    return r == CameraResolution::sd ? QSize(854, 480) : captureSize(r);
+}
+
+CameraRecorderService::CameraRecorderService(CameraHub& hub, QObject* parent) : QObject(parent), hub_(hub) {}
+
+CameraRecorderService::~CameraRecorderService() {
+    if (!isRecording_) return;
+    hub_.unsubscribe(subscription_);
+    hub_.release();
+    std::lock_guard guard(lock_);
+    if (writer_) writer_->cancel();
+}
+
+void CameraRecorderService::setRecording(bool on) {
+    if (isRecording_ == on) return;
+    isRecording_ = on;
+    emit isRecordingChanged();
+}
+
+Expected<void, CaptureError> CameraRecorderService::startRecording(const std::optional<CameraSource>& source,
+                                                                   const Options& o) {
+    if (isRecording_) return {};
+    outputPath_ = o.outputPath;
+    const std::int64_t origin = o.originNs.value_or(clockNowNs());
+    QFile::remove(o.outputPath);
+    if (!source) return unexpected(cameraNotFound());
+
+    // The requested rate, within what the camera offers and never below 1.
+    int fps = std::max(o.fps, 1);
+    if (source->format == QLatin1String("v4l2"))
+        if (auto best = platform::v4l2::maxFrameRate(source->device)) fps = std::clamp(fps, 1, std::max(1, int(*best)));
+    if (auto r = hub_.acquire(*source, captureSize(o.resolution), fps); !r) return unexpected(r.error());
+
+    const QSize size = writerSize(o.resolution);
+    const VideoWriterConfiguration config{size.width(), size.height(), fps, o.codec, o.bitrate, true,
+                                          VideoColorMode::sdr};
+    auto video = encoderSettings(config.videoSettings(false));
+    if (!video) {
+        hub_.release();
+        return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -2, video.error().detail});
+    }
+    video->tune = QStringLiteral("zerolatency");
+    av::WriterSettings ws;
+    ws.path = o.outputPath;
+    ws.container = o.fileType;
+    ws.fragmented = true;
+    ws.maxFragmentMs = 1000;
+    ws.video = *video;
+    auto writer = av::CaptureWriter::start(ws);
+    if (!writer) {
+        hub_.release();
+        return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -2,
+                                       QStringLiteral("Asset writer failed to start: ") + writer.error().description()});
+    }
+    {
+        std::lock_guard guard(lock_);
+        writer_ = std::move(*writer);
+        timeline_.begin(origin);
+        writing_ = true;
+        mirror_ = o.mirror;
+        frameRate_ = fps;
+        warmupFramesSkipped_ = 0;
+        frameCount_ = 0;
+        lastTime_ = av::MediaTime::invalid();
+    }
+    subscription_ = hub_.subscribe([this](const av::VideoFrame& f, std::int64_t ns) { appendFrame(f, ns); });
+    setRecording(true);
+    return {};
+}
+
+void CameraRecorderService::appendFrame(const av::VideoFrame& frame, std::int64_t captureNs) {
+    std::lock_guard guard(lock_);
+    if (!writing_ || !writer_ || timeline_.isPaused() || frame.isNull()) return;
+    if (warmupFramesSkipped_ < warmupFramesToSkip) {
+        ++warmupFramesSkipped_; // the camera settles
+        return;
+    }
+    const auto fileNs = timeline_.fileNs(captureNs);
+    if (!fileNs) return;
+    const av::MediaTime time = fileTime(*fileNs);
+    if (lastTime_.isValid() && time <= lastTime_) return;
+    const bool taken = mirror_ ? writer_->pushVideo(frame.toImage().mirrored(true, false), time)
+                               : writer_->pushVideo(frame, time);
+    if (!taken) return; // the writer is behind: the picture is dropped
+    lastTime_ = time;
+    ++frameCount_;
+}
+
+RecordingResult CameraRecorderService::stopRecording() {
+    if (!isRecording_) return {};
+    setRecording(false);
+    hub_.unsubscribe(subscription_);
+    hub_.release();
+    std::unique_ptr<av::CaptureWriter> writer;
+    std::int64_t frames = 0;
+    {
+        std::lock_guard guard(lock_);
+        writing_ = false;
+        writer = std::move(writer_);
+        frames = frameCount_;
+    }
+    RecordingResult result;
+    if (!writer) return result;
+    if (frames == 0) {
+        writer->cancel();
+        return result;
+    }
+    if (auto done = writer->finish(); !done) {
+        result.status = RecordingResult::Status::failed;
+        result.error = done.error().description();
+        return result;
+    }
+    result.status = RecordingResult::Status::recorded;
+    result.path = outputPath_.value_or(QString());
+    return result;
+}
+
+void CameraRecorderService::pauseRecording(std::int64_t atNs) {
+    std::lock_guard guard(lock_);
+    if (writing_) timeline_.pause(atNs);
+}
+
+void CameraRecorderService::resumeRecording(std::int64_t atNs) {
+    std::lock_guard guard(lock_);
+    if (writing_) timeline_.resume(atNs);
+}
+
+int CameraRecorderService::frameRate() const {
+    std::lock_guard guard(lock_);
+    return frameRate_;
+}
+
+std::int64_t CameraRecorderService::framesWritten() const {
+    std::lock_guard guard(lock_);
+    return frameCount_;
+}
+
+} // namespace zavoro

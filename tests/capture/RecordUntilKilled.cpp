@@ -1,0 +1,41 @@
+// A recording process for the crash test: records the primary display (with system audio
+// when asked) into the given file and prints "recording" once the start returned, then
+// records until it is killed.
+//
+//   capture_record_until_killed FILE [--audio]
+
+#include "capture/ScreenRecorderService.h"
+#include "core/UserDefaults.h"
+#include "platform/x11/Screens.h"
+#include "services/AppSettingsStore.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) return 2;
+    QTemporaryDir home;
+    zavoro::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
+    zavoro::AppSettingsStore settings(defaults);
+    settings.setRecordSystemAudio(argc > 2 && QByteArray(argv[2]) == "--audio");
+    settings.setRecordingBitrate(QStringLiteral("custom"));
+    auto desktop = zavoro::platform::x11::readDesktop();
+    if (!desktop) return 3;
+    zavoro::ScreenRecorderService recorder(settings);
+    zavoro::ScreenRecorderService::Output output;
+    output.path = QString::fromLocal8Bit(argv[1]);
+    output.fps = 30;
+    output.bitrate = 4000000;
+    auto started = recorder.startDisplayRecording(desktop->displays.front().id, output);
+    if (!started) {
+        std::fprintf(stderr, "%s\n", qPrintable(started.error().description));
+        return 4;
+    }
+    std::printf("recording\n");
+    std::fflush(stdout);
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
