@@ -1,7 +1,6 @@
 // Zavoro's entry point: one instance per user, the shared services, then the application shell.
 
-#include "app/RecordingUnavailable.h"
-#include "capture/AudioLevelMonitor.h"
+#include "app/RecordingStack.h"
 #include "app/ShellCompanions.h"
 #include "app/SingleInstance.h"
 #include "app/ZavoroApp.h"
@@ -61,27 +60,30 @@ int main(int argc, char** argv) {
 
     ToastManager& toasts = ToastManager::shared();
     EditorCommands editorCommands;
-    RecordingUnavailable recording(
-        [&toasts](const QString& message) { toasts.show(message, ToastManager::ToastStyle::info); });
+    RecordingStack recording(settings, analytics, UserDefaults::standard(), [&toasts](const QString& message) {
+        toasts.show(message, ToastManager::ToastStyle::error);
+    });
     platform::dbus::DesktopNotifications notifications(QDBusConnection::sessionBus());
-    AudioLevelMonitor levelMonitor(
-        [] { return PermissionService::shared().checkMicrophonePermission() == PermissionStatus::granted; });
-    AudioLevelMonitorMeter levelMeter(levelMonitor);
     CameraPiPWindowController cameraBubble;
     RecordingAreaBorderController areaBorder;
 
-    ShellServices services{settings, analytics, toasts, WorkspaceRouter::shared(), editorCommands, recording,
+    ShellServices services{settings, analytics, toasts, WorkspaceRouter::shared(), editorCommands, recording.control(),
                            *windowSystem};
     services.notifications = &notifications;
-    services.projectRepository = []() -> ProjectRepository& { return ProjectRepository::shared(); };
+    services.projectRepository = [&recording]() -> ProjectRepository& {
+        ProjectRepository& store = ProjectRepository::shared();
+        recording.setProjectRepository(store);
+        return store;
+    };
     services.screenAccess = [](std::function<void(bool)> answer) {
         PermissionService::shared().requestScreenRecordingPermission(
             [answer = std::move(answer)](PermissionStatus status) { answer(status == PermissionStatus::granted); });
     };
     services.companions.bubble = &cameraBubble;
     services.companions.areaBorder = &areaBorder;
-    services.companions.levelMeter = &levelMeter;
-    services.pickers = placeholderRecordingPickers();
+    services.companions.levelMeter = &recording.levelMeter();
+    services.companions.statusItem = &recording.statusItem();
+    services.pickers = recording.pickers();
     services.terminate = [] { QApplication::quit(); };
 
     ZavoroApp shell(std::move(services));

@@ -78,11 +78,16 @@ SelectionOverlayPlaceholder::SelectionOverlayPlaceholder(const QString& what, co
 }
 
 void SelectionOverlayPlaceholder::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) close();
-    else QWidget::keyPressEvent(event);
+    if (event->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit cancelled();
+    close();
 }
 
 void SelectionOverlayPlaceholder::mousePressEvent(QMouseEvent*) {
+    emit chosen();
     close();
 }
 
@@ -92,7 +97,7 @@ void SelectionOverlayPlaceholder::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(255, 255, 255), 3));
     p.drawRect(rect().adjusted(1, 1, -2, -2));
     p.drawText(rect(), Qt::AlignCenter,
-               what_ + QStringLiteral("\n(placeholder: Escape or a click closes it)"));
+               what_ + QStringLiteral("\n(placeholder: a click chooses, Escape cancels)"));
 }
 
 SelfieRecordingPlaceholder::SelfieRecordingPlaceholder(QWidget* parent) : QWidget(parent, Qt::Window) {

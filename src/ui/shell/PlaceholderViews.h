@@ -45,12 +45,16 @@ private:
     QLabel* label_;
 };
 
-// A frameless, stay-on-top window over `area` that names what it picks; Escape or a click
-// closes it (and deletes it).
+// A frameless, stay-on-top window over `area` that names what it picks; a click chooses it,
+// Escape cancels; either closes it (and deletes it).
 class SelectionOverlayPlaceholder : public QWidget {
     Q_OBJECT
 public:
     SelectionOverlayPlaceholder(const QString& what, const QRect& area, QWidget* parent = nullptr);
+
+signals:
+    void chosen();
+    void cancelled();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
