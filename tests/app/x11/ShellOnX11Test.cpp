@@ -1,11 +1,16 @@
 // The shell's windows read back from a real X server with a window manager (openbox on a
 // 1440 × 900 Xvfb, see with-openbox), and the global Start/Stop shortcut.
 
+#include "app/RecordingStack.h"
 #include "app/ShellFixture.h"
+#include "ui/shell/PlaceholderViews.h"
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTest>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -171,6 +176,39 @@ TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
 
     shortcut->release();
     EXPECT_TRUE(other->grab(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_R))) << "free again once released";
+}
+
+TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
+    f.settings.setRecordingCountdown(0);
+    RecordingStack recording(f.settings, f.analytics, UserDefaults::standard(), {});
+    ShellServices s = services();
+    ShellServices withRecording{s.settings, s.analytics, s.toasts, s.router, s.editorCommands, recording.control(),
+                                s.windowSystem};
+    withRecording.pickers = recording.pickers();
+    withRecording.projectRepository = [&recording]() -> ProjectRepository& {
+        recording.setProjectRepository(ProjectRepository::shared());
+        return ProjectRepository::shared();
+    };
+    ZavoroApp app(std::move(withRecording));
+    app.launch();
+
+    app.commands().toggleRecording();
+    SelectionOverlayPlaceholder* overlay = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* o = qobject_cast<SelectionOverlayPlaceholder*>(w); o && o->isVisible()) overlay = o;
+        return overlay != nullptr;
+    })) << "one overlay per display";
+    QTest::mouseClick(overlay, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return recording.control().isRecording(); }, 20000));
+    waitUntil([] { return false; }, 1000);
+
+    app.commands().toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return recording.control().state().kind == RecordingState::Kind::completed; }, 30000));
+    const ProjectPtr project = recording.control().state().project;
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(QFileInfo::exists(project->folder() + QStringLiteral("/main.mov")));
+    EXPECT_TRUE(QFileInfo::exists(project->folder() + QStringLiteral("/project.json")));
 }
 
 } // namespace
