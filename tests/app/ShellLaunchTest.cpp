@@ -1,7 +1,11 @@
 // The launch sequence, reopening and the URL hand-off, on the offscreen platform.
 
 #include "ShellFixture.h"
+#include "app/ShellContents.h"
 #include "ui/shell/ToastOverlay.h"
+
+#include <QAbstractButton>
+#include <QScreen>
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -91,6 +95,33 @@ TEST_F(ShellLaunch, HandsEveryUrlUnchangedToTheSignInEntryPoint) {
     EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl(callback));
     EXPECT_EQ(opened.at(0).at(0).toUrl().toString(QUrl::FullyEncoded), callback);
     EXPECT_EQ(opened.at(1).at(0).toUrl(), QUrl(other));
+}
+
+TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
+    std::function<void(bool)> answer;
+    ShellServices services = f.services();
+    services.screenAccess = [&answer](std::function<void(bool)> done) { answer = std::move(done); };
+    ZavoroApp app(std::move(services));
+    app.launch();
+    auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->page(), MainWindowContent::Page::nothing) << "nothing until the answer comes";
+    ASSERT_TRUE(answer);
+    answer(false);
+    EXPECT_EQ(main->page(), MainWindowContent::Page::onboarding);
+    const QRect area = main->screen()->availableGeometry();
+    ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(340, 500); }));
+    ASSERT_TRUE(waitUntil([&] { return main->frameGeometry().center() == area.center(); }))
+        << "centred in the available area";
+    EXPECT_TRUE(main->windowFlags() & Qt::WindowCloseButtonHint);
+
+    auto* next = main->findChild<QAbstractButton*>();
+    ASSERT_NE(next, nullptr);
+    next->click();
+    ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
+    ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(400, 60); })) << "the window takes its content's size";
+    EXPECT_TRUE(main->windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_TRUE(waitUntil([&] { return main->frameGeometry().bottom() == area.bottom() - 24; }));
 }
 
 TEST_F(ShellLaunch, BothWindowsShowTheCurrentToast) {
