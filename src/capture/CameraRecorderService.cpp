@@ -1,6 +1,7 @@
 #include "capture/CameraRecorderService.h"
 
 #include "capture/CaptureClock.h"
+#include "capture/RecordingWriter.h"
 #include "platform/v4l2/Cameras.h"
 
 #include <QFile>
@@ -64,14 +65,7 @@ Expected<void, CaptureError> CameraRecorderService::startRecording(const std::op
         hub_.release();
         return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -2, video.error().detail});
     }
-    video->tune = QStringLiteral("zerolatency");
-    av::WriterSettings ws;
-    ws.path = o.outputPath;
-    ws.container = o.fileType;
-    ws.fragmented = true;
-    ws.maxFragmentMs = 1000;
-    ws.video = *video;
-    auto writer = av::CaptureWriter::start(ws);
+    auto writer = startRecordingWriter(o.outputPath, o.fileType, *video, std::nullopt);
     if (!writer) {
         hub_.release();
         return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -2,
@@ -124,20 +118,7 @@ RecordingResult CameraRecorderService::stopRecording() {
         writer = std::move(writer_);
         frames = frameCount_;
     }
-    RecordingResult result;
-    if (!writer) return result;
-    if (frames == 0) {
-        writer->cancel();
-        return result;
-    }
-    if (auto done = writer->finish(); !done) {
-        result.status = RecordingResult::Status::failed;
-        result.error = done.error().description();
-        return result;
-    }
-    result.status = RecordingResult::Status::recorded;
-    result.path = outputPath_.value_or(QString());
-    return result;
+    return finishRecording(std::move(writer), frames > 0, outputPath_.value_or(QString()));
 }
 
 void CameraRecorderService::pauseRecording(std::int64_t atNs) {

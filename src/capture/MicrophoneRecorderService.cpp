@@ -1,7 +1,7 @@
 #include "capture/MicrophoneRecorderService.h"
 
 #include "capture/CaptureClock.h"
-#include "capture/VideoWriterConfiguration.h"
+#include "capture/RecordingWriter.h"
 #include "platform/pulse/PulseProbe.h"
 
 #include <QFile>
@@ -54,13 +54,9 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(const QSt
                                                     QStringLiteral("Microphone"));
     if (!source) return unexpected(CaptureError{QStringLiteral("MicrophoneRecorder"), -1, source.error()});
 
-    av::WriterSettings ws;
-    ws.path = outputPath;
-    ws.container = isLPCM ? av::ContainerFormat::caf : av::ContainerFormat::m4a;
-    ws.fragmented = !isLPCM;
-    ws.maxFragmentMs = 1000;
-    ws.audio = encoderSettings(VideoWriterConfiguration::audioSettings(2, bitrate, 24, isLPCM, 48000));
-    auto writer = av::CaptureWriter::start(ws);
+    auto writer = startRecordingWriter(outputPath, isLPCM ? av::ContainerFormat::caf : av::ContainerFormat::m4a,
+                                       std::nullopt,
+                                       encoderSettings(VideoWriterConfiguration::audioSettings(2, bitrate, 24, isLPCM, 48000)));
     if (!writer)
         return unexpected(recordingFailed({QStringLiteral("MicrophoneRecorder"), -2, writer.error().description()}));
     {
@@ -121,20 +117,7 @@ RecordingResult MicrophoneRecorderService::stopRecording() {
         started = sessionStarted_;
         writer = std::move(writer_);
     }
-    RecordingResult result;
-    if (!writer) return result;
-    if (!started) {
-        writer->cancel();
-        return result;
-    }
-    if (auto done = writer->finish(); !done) {
-        result.status = RecordingResult::Status::failed;
-        result.error = done.error().description();
-        return result;
-    }
-    result.status = RecordingResult::Status::recorded;
-    result.path = outputPath_.value_or(QString());
-    return result;
+    return finishRecording(std::move(writer), started, outputPath_.value_or(QString()));
 }
 
 void MicrophoneRecorderService::pauseRecording(std::int64_t atNs) {

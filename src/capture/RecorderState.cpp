@@ -21,7 +21,7 @@ void RecorderState::arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t 
     onThumbnailCaptured_ = std::move(onThumbnail);
 }
 
-void RecorderState::appendVideoSample(const QImage& image, std::int64_t captureNs) {
+void RecorderState::appendVideoSample(const QImage& image, std::int64_t captureNs, const QImage& shown) {
     ThumbnailCallback notify;
     QImage thumbnail;
     {
@@ -34,7 +34,7 @@ void RecorderState::appendVideoSample(const QImage& image, std::int64_t captureN
         if (lastVideoTime_.isValid() && time <= lastVideoTime_) return;
         lastVideoTime_ = time;
         if (!thumbnailCaptured_ && (*fileNs >= thumbnailAfterNs || totalFrames_ >= thumbnailAfterFrames)) {
-            capturedThumbnail_ = image.copy(); // the picture's buffer is reused
+            capturedThumbnail_ = (shown.isNull() ? image : shown).copy(); // the picture's buffer is reused
             thumbnailCaptured_ = !capturedThumbnail_.isNull();
             if (thumbnailCaptured_ && onThumbnailCaptured_) {
                 notify = onThumbnailCaptured_;

@@ -26,7 +26,9 @@ public:
     void arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t originNs, ThumbnailCallback onThumbnail);
 
     // Capture threads.
-    void appendVideoSample(const QImage& image, std::int64_t captureNs);
+    // `shown`: the picture as the screen showed it, for the thumbnail, when `image` was
+    // converted for the file (high dynamic range); null: `image` itself.
+    void appendVideoSample(const QImage& image, std::int64_t captureNs, const QImage& shown = {});
     void appendAudioSample(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs);
 
     // Main thread. `nowNs` is the capture-clock time of the pause or resume.

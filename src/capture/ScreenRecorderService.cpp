@@ -1,6 +1,7 @@
 #include "capture/ScreenRecorderService.h"
 
 #include "capture/CaptureClock.h"
+#include "capture/RecordingWriter.h"
 #include "capture/ScreenStream.h"
 #include "platform/x11/Screens.h"
 #include "services/AppSettingsStore.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <system_error>
 
 namespace zavoro {
@@ -109,23 +111,16 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
         else if (!(codec == VideoCodecType::h264()))
             codec = VideoCodecType::hevcWithAlpha();
     }
-    if (output.colorMode == VideoColorMode::hdr)
-        return unexpected(recorderError(
-            2, QStringLiteral("Failed to start writing: high dynamic range recording is not available")));
     const VideoWriterConfiguration config{size.width(), size.height(), output.fps, codec, bitrate, true,
                                           output.colorMode};
     auto video = encoderSettings(config.videoSettings(false));
     if (!video) return unexpected(recorderError(2, QStringLiteral("Failed to start writing: ") + video.error().detail));
-    video->tune = QStringLiteral("zerolatency"); // the encoder holds no frame back
-    av::WriterSettings ws;
-    ws.path = output.path;
-    ws.container = output.fileType;
-    ws.fragmented = true;
-    ws.maxFragmentMs = 1000;
-    ws.video = *video;
-    if (systemAudio)
-        ws.audio = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
-    auto writer = av::CaptureWriter::start(ws);
+    std::optional<av::AudioEncoderSettings> audioSettings;
+    if (systemAudio) audioSettings = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
+    // Up to a third of a second of pictures may wait for the encoder before any is dropped.
+    av::CaptureWriterLimits limits;
+    limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
+    auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits);
     if (!writer)
         return unexpected(recorderError(2, QStringLiteral("Failed to start writing: ") +
                                                (writer.error().detail.isEmpty() ? QStringLiteral("unknown")
@@ -146,7 +141,8 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
         audio = std::move(*a);
     }
     try {
-        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_);
+        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_,
+                                                 output.colorMode == VideoColorMode::hdr);
         stream_->start();
     } catch (const std::system_error& e) {
         rollBack();
@@ -169,24 +165,10 @@ RecordingResult ScreenRecorderService::stopRecording() {
     if (stream_) stream_->stop();
     const bool started = state_.started();
     auto writer = state_.disarm();
-    RecordingResult result;
     if (stream_) lastDropped_ = state_.droppedFrames() + stream_->missedFrames();
     stream_.reset();
     startTimeNs_.reset();
-    if (!writer) {
-        state_.reset();
-        return result;
-    }
-    if (!started) {
-        writer->cancel();
-        result.status = RecordingResult::Status::noMedia;
-    } else if (auto done = writer->finish(); !done) {
-        result.status = RecordingResult::Status::failed;
-        result.error = done.error().description();
-    } else {
-        result.status = RecordingResult::Status::recorded;
-        result.path = outputPath_.value_or(QString());
-    }
+    RecordingResult result = finishRecording(std::move(writer), started, outputPath_.value_or(QString()));
     state_.reset();
     return result;
 }

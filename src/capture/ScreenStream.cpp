@@ -1,14 +1,16 @@
 #include "capture/ScreenStream.h"
 
 #include "capture/CaptureClock.h"
+#include "capture/HlgConversion.h"
 
 #include <chrono>
 
 namespace zavoro {
 
 ScreenStream::ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
-                           std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state)
-    : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state) {
+                           std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state,
+                           bool convertToHlg)
+    : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state), hlg_(convertToHlg) {
     if (audio)
         audio_ = std::make_unique<AudioStream>(std::move(audio), [this](const QByteArray& samples, av::AudioFormat format,
                                                                         std::int64_t firstFrameNs) {
@@ -55,7 +57,10 @@ void ScreenStream::runVideo() {
             ++failedGrabs_;
             continue;
         }
-        state_.appendVideoSample(*image, now);
+        if (hlg_)
+            state_.appendVideoSample(convertToHlg(*image), now, *image);
+        else
+            state_.appendVideoSample(*image, now);
     }
 }
 

@@ -18,7 +18,8 @@ namespace zavoro {
 class ScreenStream {
 public:
     ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
-                 std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state);
+                 std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state,
+                 bool convertToHlg = false);
     ~ScreenStream(); // stops
     ScreenStream(const ScreenStream&) = delete;
     ScreenStream& operator=(const ScreenStream&) = delete;
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<AudioStream> audio_;
     int fps_;
     RecorderState& state_;
+    bool hlg_;
     std::atomic<bool> stopping_{false};
     std::atomic<std::int64_t> missed_{0}, failedGrabs_{0};
     std::thread video_;

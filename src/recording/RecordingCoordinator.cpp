@@ -228,7 +228,10 @@ void RecordingCoordinator::afterCountdown(const RecordingStartRequest& request, 
         abandonStart();
         return;
     }
-    auto next = [this, request] { startScreen(request); };
+    QPointer<RecordingCoordinator> self(this);
+    auto next = [self, request] {
+        if (self) self->startScreen(request);
+    };
     if (deps_.systemElements) deps_.systemElements->hideElements(next);
     else next();
 }

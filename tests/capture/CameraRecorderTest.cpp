@@ -18,10 +18,6 @@ using namespace zavoro::test;
 
 namespace {
 
-void sleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // Red on the left half, blue on the right, 30 pictures a second.
 const CameraSource standInCamera{QStringLiteral("lavfi"),
                                  QStringLiteral("color=c=red:s=320x480:r=30[l];color=c=blue:s=320x480:r=30[r];"

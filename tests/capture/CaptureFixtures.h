@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace zavoro::test {
@@ -23,6 +24,10 @@ struct SettingsFixture {
     UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
     AppSettingsStore settings{defaults};
 };
+
+inline void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 struct ProbedFrame {
     double time = 0;

@@ -20,10 +20,6 @@ using namespace zavoro::test;
 
 namespace {
 
-void sleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // The largest difference between the two channels of a file.
 double channelDifference(const QString& path) {
     auto reader = av::AudioReader::open(path, {48000, 2, av::SampleFormat::f32});

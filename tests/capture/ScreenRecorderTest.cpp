@@ -3,6 +3,7 @@
 
 #include "capture/ScreenRecorderService.h"
 #include "capture/CaptureFixtures.h"
+#include "capture/HlgConversion.h"
 #include "capture/XTestWindows.h"
 #include "platform/av/AudioReader.h"
 #include "platform/x11/Screens.h"
@@ -19,10 +20,6 @@ using namespace zavoro;
 using namespace zavoro::test;
 
 namespace {
-
-void sleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 std::uint32_t primaryDisplayId() {
     auto desktop = platform::x11::readDesktop();
@@ -221,4 +218,31 @@ TEST_F(ScreenRecorderTest, AnAreaRecordingKeepsTheListedWindowsOfOurs) {
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(near(picture.pixelColor(50, 50), QColor(255, 255, 0)));
     EXPECT_TRUE(near(picture.pixelColor(150, 50), Qt::black));
+}
+
+TEST_F(ScreenRecorderTest, HighDynamicRangeConvertsThePixelsBeforeTaggingThem) {
+    XTestWindow white(QRect(1600, 880, 200, 150), Qt::white, false);
+    ScreenRecorderService recorder(fixture.settings);
+    const QString file = path("hdr.mov");
+    auto o = movOutput(file);
+    o.codec = VideoCodecType::hevc();
+    o.colorMode = VideoColorMode::hdr;
+    ASSERT_TRUE(recorder.startAreaRecording(QRectF(1600, 880, 200, 150), o, {}));
+    sleepMs(800);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+    const QJsonObject v = probeStream(ffprobe(file), QStringLiteral("video"));
+    EXPECT_EQ(v.value("codec_name").toString(), "hevc");
+    EXPECT_EQ(v.value("profile").toString(), "Main 10");
+    EXPECT_EQ(v.value("pix_fmt").toString(), "yuv420p10le");
+    EXPECT_EQ(v.value("color_primaries").toString(), "bt2020");
+    EXPECT_EQ(v.value("color_transfer").toString(), "arib-std-b67");
+    EXPECT_EQ(v.value("color_space").toString(), "bt2020nc");
+    auto reader = av::VideoReader::open(file);
+    ASSERT_TRUE(reader);
+    auto frame = reader->next();
+    ASSERT_TRUE(frame && *frame);
+    const auto* luma = reinterpret_cast<const std::uint16_t*>((*frame)->planeData(0) + (*frame)->lineSize(0) * 75);
+    // The screen's white at the HLG reference level (75 % signal), not at the top of the range.
+    EXPECT_NEAR(luma[100], 64 + 0.75 * 876, 8);
+    EXPECT_NEAR(hlgOetf(1.0 / 12.0), 0.5, 1e-9);
 }

@@ -6,6 +6,10 @@
 #include "recording/RecordedMedia.h"
 #include "recording/SelfieRecordingCoordinator.h"
 
+#include "platform/av/MediaSource.h"
+
+#include <thread>
+
 using namespace zavoro;
 using namespace zavoro::test;
 using SKind = SimpleRecordingState::Kind;
@@ -115,5 +119,89 @@ TEST_F(OtherCoordinators, ADeviceRecordingIsNotAvailableHereAndLeavesNothing) {
     EXPECT_FALSE(camera.isRecording());
     EXPECT_FALSE(microphone.isRecording());
     EXPECT_EQ(projectFolders(), 0);
+    EXPECT_TRUE(repository.projects().isEmpty());
+}
+
+namespace {
+
+// A test double for an iPhone's screen (none can be received on this system): landscape
+// pictures and a tone on a thread of its own, stamped on the recording clock.
+class SyntheticDeviceSource final : public DeviceScreenSource {
+public:
+    explicit SyntheticDeviceSource(bool audio) : audio_(audio) {}
+    ~SyntheticDeviceSource() override { stop(); }
+    std::optional<RecordingError> start(const QString&, FrameSink frames, AudioSink sound) override {
+        running_ = true;
+        thread_ = std::thread([this, frames, sound] {
+            QImage picture(1280, 592, QImage::Format_RGB32);
+            picture.fill(QColor(20, 160, 60));
+            std::vector<float> tone(1600 * 2, 0.1f);
+            while (running_) {
+                const double t = recordingClockNow();
+                frames(picture, t);
+                if (audio_) sound(tone.data(), 1600, {48000, 2, av::SampleFormat::f32}, t);
+                std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            }
+        });
+        return std::nullopt;
+    }
+    bool deliversAudio() const override { return audio_; }
+    void stop() override {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    bool audio_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST_F(OtherCoordinators, ADeviceRecordingFromASyntheticSourceCopiesTheDeviceSoundIntoTheMicrophoneFile) {
+    for (bool lpcm : {false, true}) {
+        SCOPED_TRACE(lpcm ? "lpcm" : "aac");
+        settings.setAudioCodec(lpcm ? QStringLiteral("lpcm") : QStringLiteral("aac"));
+        settings.setMicEnabled(true);
+        settings.setIsCameraDisabled(true);
+        devices.microphone = QStringLiteral("mic");
+        IOSDeviceRecorderService withSource([] { return std::make_unique<SyntheticDeviceSource>(true); });
+        DependencyContainer c = container();
+        IOSDeviceRecordingCoordinator coordinatorWithSource(c, withSource);
+        coordinatorWithSource.setRepository(&repository);
+        coordinatorWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone"));
+        ASSERT_TRUE(coordinatorWithSource.isRecording()) << coordinatorWithSource.recordingState().message.toStdString();
+        EXPECT_TRUE(coordinatorWithSource.usingIOSDeviceAudio());
+        EXPECT_FALSE(microphone.isRecording()); // the device brings its own sound
+        const ProjectPtr project = coordinatorWithSource.currentProject();
+        EXPECT_EQ(project->recordingType(), "ios_device");
+        EXPECT_EQ(project->displayName(), "My iPhone");
+        pass(1.0);
+        coordinatorWithSource.stopRecording();
+        ASSERT_TRUE(waitUntil([&] { return !coordinatorWithSource.isRecording(); }, 30000));
+        EXPECT_EQ(coordinatorWithSource.recordingState().kind, SKind::idle);
+        EXPECT_TRUE(project->isComplete());
+        auto info = av::probeMedia(project->mainVideoURL().value());
+        ASSERT_TRUE(info && info->firstVideo());
+        EXPECT_EQ(info->firstVideo()->video->width, 592); // portrait
+        EXPECT_EQ(info->firstVideo()->video->height, 1280);
+        const QString mic = lpcm ? QStringLiteral("microphone.caf") : QStringLiteral("microphone.m4a");
+        EXPECT_EQ(project->microphoneAudioPath(), mic);
+        EXPECT_TRUE(recorded_media::isUsable(QDir(project->folder()).filePath(mic)));
+    }
+}
+
+TEST_F(OtherCoordinators, CancelDiscardsADeviceRecordingToo) {
+    IOSDeviceRecorderService withSource([] { return std::make_unique<SyntheticDeviceSource>(false); });
+    IOSDeviceRecordingCoordinator coordinatorWithSource(container(), withSource);
+    coordinatorWithSource.setRepository(&repository);
+    coordinatorWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPad"));
+    ASSERT_TRUE(coordinatorWithSource.isRecording());
+    const QString folder = coordinatorWithSource.currentProject()->folder();
+    pass(0.4);
+    coordinatorWithSource.cancelRecording();
+    ASSERT_TRUE(waitUntil([&] { return !coordinatorWithSource.isRecording(); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(repository.projects().isEmpty());
 }

@@ -150,6 +150,16 @@ TEST_F(CoordinatorFixture, AFailedStartLeavesNothingBehindAndTheNextStartRecords
         return DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")) == "true";
     }));
 
+    // The same failure again is sent again, but observers of the state hear of no change.
+    int changes = 0;
+    QObject::connect(coordinator.get(), &RecordingCoordinator::recordingStateChanged, [&] { ++changes; });
+    states.clear();
+    coordinator->startDisplayRecording(unknown, false, 30, false, false, std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return states.size() == 2; }));
+    EXPECT_EQ(states[0].kind, Kind::preparing);
+    EXPECT_EQ(states[1], RecordingState::failed(QStringLiteral("Display not found")));
+    EXPECT_EQ(changes, 2); // failed -> preparing -> failed
+
     recordDisplay();
     ASSERT_TRUE(waitFor(Kind::recording));
     pass(0.5);
@@ -254,4 +264,26 @@ TEST_F(CoordinatorFixture, AnUnusableMainVideoIsNeverSavedAsComplete) {
     ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
     EXPECT_FALSE(reloaded.projects().front()->isComplete());
+}
+
+TEST_F(CoordinatorFixture, AWindowRecordingIsAlwaysStandardRangeAndNamedAfterItsApplication) {
+    settings.setRecordingColorMode(QStringLiteral("hdr"));
+    settings.setRecordingCodec(QStringLiteral("vp9"));
+    const WindowInfo window{42, QStringLiteral("Notes"), QStringLiteral("Editor"), std::nullopt, 1234, std::nullopt,
+                            QRectF(100, 200, 800, 600), 0};
+    coordinator->startWindowRecording(window, false, 60, false, true, std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitFor(Kind::recording));
+    const ProjectPtr project = coordinator->currentProject();
+    EXPECT_EQ(project->recordedColorMode(), "sdr");
+    EXPECT_EQ(project->displayName(), "Editor");
+    EXPECT_EQ(project->resolutionWidth(), 800);
+    EXPECT_FALSE(project->microphoneAudioPath().has_value()); // no microphone chosen: none recorded
+    ASSERT_TRUE(screen.lastSettings);
+    EXPECT_EQ(screen.lastSettings->colorMode, VideoColorMode::sdr);
+    EXPECT_EQ(screen.lastSettings->codec, VideoCodecType::hevc());
+    EXPECT_EQ(screen.lastSettings->fps, 60);
+    EXPECT_EQ(coordinator->windowInfo(), window);
+    EXPECT_FALSE(coordinator->displayInfo());
+    coordinator->cancelRecording();
+    ASSERT_TRUE(waitFor(Kind::idle));
 }

@@ -71,7 +71,10 @@ private:
 // A writer thread fed by `produce` every `step` seconds of recorded time.
 class StandInWriter {
 public:
-    ~StandInWriter() { stopAndFinish(); }
+    ~StandInWriter() {
+        if (finisher_.joinable()) finisher_.join();
+        stopAndFinish();
+    }
 
     std::optional<RecordingError> start(av::WriterSettings settings, double step,
                                         std::function<Expected<void, av::AvError>(av::MediaWriter&, double t)> produce) {
@@ -115,10 +118,11 @@ public:
     }
     // Stops and finishes on a thread of its own, answering on the GUI thread.
     void stopAsync(StopCompletion done) {
-        std::thread([this, done] {
+        if (finisher_.joinable()) finisher_.join();
+        finisher_ = std::thread([this, done] {
             auto r = stopAndFinish();
             onGuiThread([done, r] { done(r); });
-        }).detach();
+        });
     }
 
     PauseClock clock;
@@ -126,7 +130,7 @@ public:
 private:
     std::optional<av::MediaWriter> writer_;
     QString path_;
-    std::thread thread_;
+    std::thread thread_, finisher_;
     std::atomic<bool> running_{false}, failed_{false};
 };
 
@@ -153,6 +157,7 @@ public:
     std::uint32_t unknownDisplay = 999; // a start for it fails as a real recorder's would
     bool damageOnStop = false;          // leaves a few bytes in place of the movie
     int starts = 0;
+    std::optional<ScreenCaptureSettings> lastSettings;
 
     double recordingDuration() const override {
         return writer_.isRunning() ? writer_.clock.recorded(recordingClockNow()) : lastDuration_;
@@ -196,6 +201,7 @@ public:
 private:
     void begin(const ScreenCaptureSettings& s, StartCompletion done) {
         ++starts;
+        lastSettings = s;
         lastDuration_ = 0;
         const int fps = s.fps;
         auto error = writer_.start(standInVideoSettings(s.outputURL, fps), 1.0 / fps,

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Probe.h"
 
+#include "platform/x11/XcbSupport.h"
+
 #include <xcb/composite.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -14,37 +16,16 @@ namespace zavoro::platform::x11 {
 
 namespace {
 
-struct ConnectionCloser {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
+using detail::Connection;
+using detail::Reply;
 
-template <class T> struct Reply {
-    T* p = nullptr;
-    ~Reply() { std::free(p); }
-};
-
-// Opens the display; on failure fills `error` and returns null.
 Connection open(const QString& displayName, int* screen, QString* error) {
-    const QByteArray name = displayName.toLocal8Bit();
-    if (displayName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        *error = QStringLiteral("No X display is set (DISPLAY is empty)");
-        return nullptr;
-    }
-    Connection c(xcb_connect(displayName.isEmpty() ? nullptr : name.constData(), screen));
-    if (!c || xcb_connection_has_error(c.get())) {
-        *error = QStringLiteral("Cannot connect to the X display %1")
-                     .arg(displayName.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName);
-        return nullptr;
-    }
-    return c;
+    return detail::connect(displayName, screen, error);
 }
 
 xcb_window_t rootWindow(xcb_connection_t* c, int screenNumber) {
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; it.rem > 0 && i < screenNumber; ++i)
-        xcb_screen_next(&it);
-    return it.rem > 0 ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
+    xcb_screen_t* s = detail::screenOf(c, screenNumber);
+    return s ? s->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 bool present(xcb_connection_t* c, xcb_extension_t* ext) {

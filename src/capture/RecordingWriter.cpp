@@ -1,0 +1,36 @@
+#include "capture/RecordingWriter.h"
+
+namespace zavoro {
+
+Expected<std::unique_ptr<av::CaptureWriter>, av::AvError> startRecordingWriter(
+    const QString& path, av::ContainerFormat container, std::optional<av::VideoEncoderSettings> video,
+    std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits) {
+    av::WriterSettings ws;
+    ws.path = path;
+    ws.container = container;
+    ws.fragmented = container != av::ContainerFormat::caf;
+    ws.maxFragmentMs = 1000;
+    if (video) video->tune = QStringLiteral("zerolatency"); // no frame held back in the encoder
+    ws.video = std::move(video);
+    ws.audio = std::move(audio);
+    return av::CaptureWriter::start(ws, limits);
+}
+
+RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, const QString& path) {
+    RecordingResult result;
+    if (!writer) return result;
+    if (!anyMedia) {
+        writer->cancel();
+        return result;
+    }
+    if (auto done = writer->finish(); !done) {
+        result.status = RecordingResult::Status::failed;
+        result.error = done.error().description();
+        return result;
+    }
+    result.status = RecordingResult::Status::recorded;
+    result.path = path;
+    return result;
+}
+
+} // namespace zavoro

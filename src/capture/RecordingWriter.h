@@ -1,0 +1,25 @@
+#pragma once
+// The writer every recorder records into, and the outcome of finishing it. A recording is
+// fragmented (MOV, MP4, M4A: a fragment at least every second, written at once; CAF is
+// written plain) and its video encoder holds no frame back, so a crash loses at most the
+// last second.
+
+#include "capture/CaptureError.h"
+#include "capture/VideoWriterConfiguration.h"
+#include "core/Expected.h"
+#include "platform/av/CaptureWriter.h"
+
+#include <memory>
+#include <optional>
+
+namespace zavoro {
+
+Expected<std::unique_ptr<av::CaptureWriter>, av::AvError> startRecordingWriter(
+    const QString& path, av::ContainerFormat container, std::optional<av::VideoEncoderSettings> video,
+    std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits = {});
+
+// Finishes the writer: `recorded` with `path`, `failed` with the writer's error, or `noMedia`
+// (and the file dropped) when nothing reached it.
+RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, const QString& path);
+
+} // namespace zavoro
