@@ -161,7 +161,14 @@ void IOSDeviceRecordingCoordinator::cancelRecording() {
 void IOSDeviceRecordingCoordinator::end(bool keep) {
     if (!isRecording_ || ending_) return;
     ending_ = true;
-    const double duration = time_.elapsed(recordingClockNow());
+    const double now = recordingClockNow();
+    const double duration = time_.elapsed(now);
+    // Held at one clock value, every file ends at the same instant.
+    if (state_.kind == SimpleRecordingState::Kind::recording) {
+        device_.pauseRecording();
+        deps_.cameraRecorder->pauseRecording(now);
+        if (!usingDeviceAudio_) deps_.microphoneRecorder->pauseRecording(now);
+    }
     setState(SimpleRecordingState::of(SimpleRecordingState::Kind::stopping));
     durationTimer_.stop();
     QPointer<IOSDeviceRecordingCoordinator> self(this);

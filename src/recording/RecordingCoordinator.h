@@ -97,6 +97,7 @@ private:
     void stopTrackersDiscarding();
     void continueStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
                       std::vector<MagicZoomEvent> events);
+    void holdRecorders();
     void stopRecorders(std::function<void(RecorderStopResult, RecorderStopResult, RecorderStopResult)> done);
     void finishStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
                     RecorderStopResult screen, RecorderStopResult camera, RecorderStopResult microphone);

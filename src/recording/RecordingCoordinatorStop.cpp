@@ -41,6 +41,15 @@ void RecordingCoordinator::resumeRecording() {
     setState(RecordingState::of(RecordingState::Kind::recording));
 }
 
+// The recorders finish one after another; held at one clock value first, every file ends
+// at the same instant however long the others take to finish.
+void RecordingCoordinator::holdRecorders() {
+    const double t = recordingClockNow();
+    deps_.screenRecorder->pauseRecording();
+    if (deps_.cameraRecorder) deps_.cameraRecorder->pauseRecording(t);
+    if (deps_.microphoneRecorder) deps_.microphoneRecorder->pauseRecording(t);
+}
+
 void RecordingCoordinator::stopRecorders(
     std::function<void(RecorderStopResult, RecorderStopResult, RecorderStopResult)> done) {
     struct Join {
@@ -67,11 +76,13 @@ void RecordingCoordinator::stopRecording() {
     if (!isRecording_ || !currentProject_ || ending_) return;
     ending_ = true;
     const ProjectPtr project = currentProject_;
+    const bool wasPaused = state_.kind == RecordingState::Kind::paused;
     setState(RecordingState::of(RecordingState::Kind::stopping));
     ScreenRecorderProtocol& screen = *deps_.screenRecorder;
     screen.setOnThumbnailCaptured({});
     const double duration = screen.recordingDuration();
     std::optional<QImage> thumbnail = screen.capturedThumbnail();
+    if (!wasPaused) holdRecorders(); // a pause holds them already
     if (deps_.systemElements) deps_.systemElements->restoreElements();
     if (deps_.statusItem) deps_.statusItem->hide();
 

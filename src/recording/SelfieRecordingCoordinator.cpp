@@ -168,7 +168,13 @@ void SelfieRecordingCoordinator::cancelRecording() {
 void SelfieRecordingCoordinator::end(bool keep) {
     if (!isRecording_ || ending_) return;
     ending_ = true;
-    const double duration = time_.elapsed(recordingClockNow());
+    const double now = recordingClockNow();
+    const double duration = time_.elapsed(now);
+    // Held at one clock value, both files end at the same instant.
+    if (state_.kind == SimpleRecordingState::Kind::recording) {
+        deps_.cameraRecorder->pauseRecording(now);
+        deps_.microphoneRecorder->pauseRecording(now);
+    }
     setState(SimpleRecordingState::of(SimpleRecordingState::Kind::stopping));
     durationTimer_.stop();
     QPointer<SelfieRecordingCoordinator> self(this);

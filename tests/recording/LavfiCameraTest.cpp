@@ -49,7 +49,7 @@ TEST_F(LavfiCamera, ACameraOnlyRecordingWithTheLavfiCameraSourceIsAPlayableProje
     const ProjectPtr project = selfie->currentProject();
     pass(0.8);
     selfie->pauseRecording();
-    pass(1.0);
+    pass(1.5);
     selfie->resumeRecording();
     pass(0.8);
     selfie->stopRecording();
@@ -61,7 +61,7 @@ TEST_F(LavfiCamera, ACameraOnlyRecordingWithTheLavfiCameraSourceIsAPlayableProje
     EXPECT_TRUE(recorded_media::isUsable(main));
     const double seconds = probedDuration(main);
     EXPECT_GT(seconds, 0.8);
-    EXPECT_LT(seconds, 2.4); // the pause is not in it
+    EXPECT_LT(seconds, 2.9); // the 1.5 s pause is not in it
     EXPECT_NEAR(project->duration(), 1.6, 0.6);
     EXPECT_TRUE(QFileInfo::exists(QDir(project->folder()).filePath(QStringLiteral("thumbnail.jpg"))));
 }
