@@ -26,6 +26,10 @@ namespace {
 
 using test::waitUntil;
 
+// The X server and the window manager share the machine with other tests: wait generously
+// (a passing condition returns at once).
+constexpr int kPatience = 15000;
+
 // A small X client of the test's own, to read what other programs see of our windows.
 class XClient {
 public:
@@ -99,7 +103,7 @@ protected:
         panel_->bottomPanel(1440, 900, 80);
         ASSERT_TRUE(waitUntil([] {
             return QGuiApplication::primaryScreen()->availableGeometry() == QRect(0, 0, 1440, 820);
-        })) << "the window manager reserves the panel's strip";
+        }, kPatience)) << "the window manager reserves the panel's strip";
     }
     static void TearDownTestSuite() { delete panel_; }
 
@@ -117,7 +121,7 @@ TEST_F(ShellOnX11, TheFloatingBarLandsBottomCentreAboveThePanelBorderlessAndOnTo
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return x.geometry(xcb_window_t(nativeWindowId(main))) == QRect(520, 736, 400, 60); }))
+    ASSERT_TRUE(waitUntil([&] { return x.geometry(xcb_window_t(nativeWindowId(main))) == QRect(520, 736, 400, 60); }, kPatience))
         << "24 pixels above the 80-pixel panel, centred";
 
     const auto w = xcb_window_t(nativeWindowId(main));
@@ -127,7 +131,7 @@ TEST_F(ShellOnX11, TheFloatingBarLandsBottomCentreAboveThePanelBorderlessAndOnTo
     ASSERT_GE(motif.size(), 3);
     EXPECT_TRUE(motif[0] & 2u) << "decorations are set";
     EXPECT_EQ(motif[2], 0u) << "no title bar or border";
-    EXPECT_TRUE(waitUntil([&] { return x.cardinals(w, "_NET_WM_STATE").contains(x.atom("_NET_WM_STATE_ABOVE")); }))
+    EXPECT_TRUE(waitUntil([&] { return x.cardinals(w, "_NET_WM_STATE").contains(x.atom("_NET_WM_STATE_ABOVE")); }, kPatience))
         << "floats above normal windows";
 }
 
@@ -138,18 +142,20 @@ TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActiva
     QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
     ASSERT_NE(workspace, nullptr);
     const auto w = xcb_window_t(nativeWindowId(workspace));
-    ASSERT_TRUE(waitUntil([&] { return !x.property(w, "WM_STATE").isEmpty(); }))
+    ASSERT_TRUE(waitUntil([&] { return !x.property(w, "WM_STATE").isEmpty(); }, kPatience))
         << "managed by the window manager";
     EXPECT_EQ(x.property(w, "WM_WINDOW_ROLE"), QByteArray("workspace"));
     EXPECT_EQ(x.property(w, "_NET_WM_NAME"), QByteArray("Zavoro Workspace"));
     EXPECT_FALSE(x.cardinals(w, "_NET_WM_STATE").contains(x.atom("_NET_WM_STATE_ABOVE")));
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(workspace->frameGeometry()));
+    EXPECT_TRUE(waitUntil([&] {
+        return QGuiApplication::primaryScreen()->availableGeometry().contains(workspace->frameGeometry());
+    }, kPatience)) << "placed inside the available area";
 
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     windowSystem->activateWindow(nativeWindowId(main));
-    ASSERT_TRUE(waitUntil([&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW").value(0) == nativeWindowId(main); }));
+    ASSERT_TRUE(waitUntil([&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW").value(0) == nativeWindowId(main); }, kPatience));
     app.handleReopen();
-    EXPECT_TRUE(waitUntil([&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW").value(0) == w; }))
+    EXPECT_TRUE(waitUntil([&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW").value(0) == w; }, kPatience))
         << "reopen brings the workspace window forward";
 }
 
@@ -167,12 +173,12 @@ TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
 
     QSignalSpy activated(shortcut.get(), &platform::GlobalShortcut::activated);
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}), 0);
-    ASSERT_TRUE(waitUntil([&] { return activated.count() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return f.pickerCalls.size() == 1; })) << "idle: the display picker opens";
+    ASSERT_TRUE(waitUntil([&] { return activated.count() == 1; }, kPatience));
+    ASSERT_TRUE(waitUntil([&] { return f.pickerCalls.size() == 1; }, kPatience)) << "idle: the display picker opens";
 
     f.recording.enter({RecordingState::Kind::recording}, true);
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}), 0);
-    ASSERT_TRUE(waitUntil([&] { return f.recording.calls == QStringList{QStringLiteral("stop")}; }));
+    ASSERT_TRUE(waitUntil([&] { return f.recording.calls == QStringList{QStringLiteral("stop")}; }, kPatience));
 
     shortcut->release();
     EXPECT_TRUE(other->grab(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_R))) << "free again once released";
@@ -198,7 +204,7 @@ TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* o = qobject_cast<SelectionOverlayPlaceholder*>(w); o && o->isVisible()) overlay = o;
         return overlay != nullptr;
-    })) << "one overlay per display";
+    }, kPatience)) << "one overlay per display";
     QTest::mouseClick(overlay, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return recording.control().isRecording(); }, 20000));
     waitUntil([] { return false; }, 1000);
