@@ -71,8 +71,9 @@ void ZavoroApp::handleReopen() {
     QWidget* workspace =
         windows_.find(QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle));
     QWidget* main = windows_.find(QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle));
-    windows_.bringForward(workspace ? workspace : main);
-    windows_.activateApplication();
+    // Bringing a window forward activates the application with it.
+    if (QWidget* window = workspace ? workspace : main) windows_.bringForward(window);
+    else windows_.activateApplication();
 }
 
 void ZavoroApp::notificationClicked(const QVariantMap& userInfo) {

@@ -151,12 +151,19 @@ TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActiva
         return QGuiApplication::primaryScreen()->availableGeometry().contains(workspace->frameGeometry());
     }, kPatience)) << "placed inside the available area";
 
-    QWidget* main = app.windows().find(QStringLiteral("main"), {});
-    windowSystem->activateWindow(nativeWindowId(main));
-    ASSERT_TRUE(waitUntil([&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW").value(0) == nativeWindowId(main); }, kPatience));
+    // Another program's window becomes the active one (the main window is hidden while the
+    // workspace shows).
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another program"));
+    other.resize(300, 200);
+    other.show();
+    auto active = [&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW").value(0); };
+    ASSERT_TRUE(waitUntil([&] {
+        windowSystem->activateWindow(nativeWindowId(&other));
+        return active() == nativeWindowId(&other);
+    }, kPatience));
     app.handleReopen();
-    EXPECT_TRUE(waitUntil([&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW").value(0) == w; }, kPatience))
-        << "reopen brings the workspace window forward";
+    EXPECT_TRUE(waitUntil([&] { return active() == w; }, kPatience)) << "reopen brings the workspace window forward";
 }
 
 TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
