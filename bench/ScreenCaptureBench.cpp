@@ -32,7 +32,8 @@ namespace {
 double cpuSeconds(int who) {
     rusage u{};
     getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Moving bars over a changing background, 60 times a second, until killed.
@@ -42,7 +43,8 @@ int animate() {
     const xcb_window_t w = xcb_generate_id(c);
     const std::uint32_t values[] = {s->black_pixel, 1};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 0, 0, s->width_in_pixels, s->height_in_pixels, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(c, w);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, w, 0, nullptr);
@@ -50,7 +52,8 @@ int animate() {
         for (int bar = 0; bar < 12; ++bar) {
             const std::uint32_t colour = (frame * 2654435761u + std::uint32_t(bar) * 40503u) & 0xffffff;
             xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
-            const std::int16_t x = std::int16_t((frame * (7 + bar) + std::uint32_t(bar) * 160) % s->width_in_pixels);
+            const std::int16_t x =
+                std::int16_t((frame * (7 + bar) + std::uint32_t(bar) * 160) % s->width_in_pixels);
             const xcb_rectangle_t r{x, std::int16_t(bar * 90), 240, 90};
             xcb_poly_fill_rectangle(c, w, gc, 1, &r);
         }
@@ -61,10 +64,11 @@ int animate() {
 
 std::int64_t countFrames(const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
-                                        QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                                        QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
-                                        QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+             QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+             path});
     p.waitForFinished(120000);
     return p.readAllStandardOutput().trimmed().toLongLong();
 }
@@ -74,8 +78,8 @@ struct Figures {
     double cpuPerSecond = 0;
 };
 
-Figures runOurs(AppSettingsStore& settings, std::uint32_t display, const QString& path, int fps, std::int64_t bitrate,
-                int seconds) {
+Figures runOurs(AppSettingsStore& settings, std::uint32_t display, const QString& path, int fps,
+                std::int64_t bitrate, int seconds) {
     ScreenRecorderService recorder(settings);
     ScreenRecorderService::Output o;
     o.path = path;
@@ -102,13 +106,51 @@ Figures runFfmpeg(const QRect& area, const QString& path, int fps, std::int64_t 
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double before = cpuSeconds(RUSAGE_CHILDREN);
     p.start(QStringLiteral("ffmpeg"),
-            {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-framerate",
-             QString::number(fps), "-video_size", QStringLiteral("%1x%2").arg(area.width()).arg(area.height()), "-i",
-             QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(area.x()).arg(area.y()), "-t",
-             QString::number(seconds), "-c:v", "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-b:v", rate,
-             "-maxrate", peak, "-bufsize", peak, "-g", QString::number(fps * 2), "-bf", "0", "-pix_fmt", "yuv420p",
-             "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709", "-movflags",
-             "frag_keyframe+empty_moov+delay_moov+default_base_moof", "-frag_duration", "1000000", path});
+            {"-hide_banner",
+             "-loglevel",
+             "error",
+             "-y",
+             "-f",
+             "x11grab",
+             "-draw_mouse",
+             "0",
+             "-framerate",
+             QString::number(fps),
+             "-video_size",
+             QStringLiteral("%1x%2").arg(area.width()).arg(area.height()),
+             "-i",
+             QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(area.x()).arg(area.y()),
+             "-t",
+             QString::number(seconds),
+             "-c:v",
+             "libx264",
+             "-preset",
+             "veryfast",
+             "-tune",
+             "zerolatency",
+             "-b:v",
+             rate,
+             "-maxrate",
+             peak,
+             "-bufsize",
+             peak,
+             "-g",
+             QString::number(fps * 2),
+             "-bf",
+             "0",
+             "-pix_fmt",
+             "yuv420p",
+             "-color_primaries",
+             "bt709",
+             "-color_trc",
+             "bt709",
+             "-colorspace",
+             "bt709",
+             "-movflags",
+             "frag_keyframe+empty_moov+delay_moov+default_base_moof",
+             "-frag_duration",
+             "1000000",
+             path});
     p.waitForFinished(-1);
     const double cpu = cpuSeconds(RUSAGE_CHILDREN) - before;
     const std::int64_t expected = std::int64_t(seconds) * fps;
@@ -142,12 +184,16 @@ int main(int argc, char** argv) {
     for (const int fps : {30, 60}) {
         const std::int64_t bitrate =
             bitsPerSecond(VideoBitrate::normal, display.geometry.width(), display.geometry.height(), fps);
-        const Figures ours = runOurs(settings, display.id, dir.filePath(QStringLiteral("ours.mov")), fps, bitrate, seconds);
-        const Figures anchor = runFfmpeg(display.geometry, dir.filePath(QStringLiteral("ffmpeg.mov")), fps, bitrate, seconds);
-        std::printf("%d fps: zavoro dropped %lld frames, %.3f CPU s per s | ffmpeg x11grab dropped %lld frames, %.3f CPU "
+        const Figures ours =
+            runOurs(settings, display.id, dir.filePath(QStringLiteral("ours.mov")), fps, bitrate, seconds);
+        const Figures anchor =
+            runFfmpeg(display.geometry, dir.filePath(QStringLiteral("ffmpeg.mov")), fps, bitrate, seconds);
+        std::printf("%d fps: zavoro dropped %lld frames, %.3f CPU s per s | ffmpeg x11grab dropped %lld "
+                    "frames, %.3f CPU "
                     "s per s | CPU ratio %.2f\n",
-                    fps, static_cast<long long>(ours.dropped), ours.cpuPerSecond, static_cast<long long>(anchor.dropped),
-                    anchor.cpuPerSecond, anchor.cpuPerSecond > 0 ? ours.cpuPerSecond / anchor.cpuPerSecond : 0.0);
+                    fps, static_cast<long long>(ours.dropped), ours.cpuPerSecond,
+                    static_cast<long long>(anchor.dropped), anchor.cpuPerSecond,
+                    anchor.cpuPerSecond > 0 ? ours.cpuPerSecond / anchor.cpuPerSecond : 0.0);
         std::fflush(stdout);
     }
     animator.kill();

@@ -17,7 +17,8 @@ QString sourceFor(const std::optional<QString>& id) {
     if (!id) return {};
     auto sources = platform::pulse::listSources();
     if (!sources) return {};
-    const bool known = std::any_of(sources->begin(), sources->end(), [&](const auto& s) { return s.name == *id; });
+    const bool known =
+        std::any_of(sources->begin(), sources->end(), [&](const auto& s) { return s.name == *id; });
     return known ? *id : QString();
 }
 
@@ -34,7 +35,8 @@ AudioLevelMonitor::~AudioLevelMonitor() {
 void AudioLevelMonitor::post(std::function<void()> task) {
     QPointer<AudioLevelMonitor> self(this);
     QMetaObject::invokeMethod(
-        this, [self, task = std::move(task)] {
+        this,
+        [self, task = std::move(task)] {
             if (self) task();
         },
         Qt::QueuedConnection);
@@ -60,9 +62,8 @@ void AudioLevelMonitor::startMonitoring(const std::optional<QString>& deviceId) 
     post([this, deviceId] {
         if (!isMonitoring_ || meter_ || tap_ || currentDeviceId_ != deviceId) return;
         const QString source = sourceFor(deviceId);
-        auto meter = platform::pulse::openPulsePeakMeter(source, 20, [this](float peak) {
-            handleMeterLevel(20.0f * std::log10(std::max(peak, 1e-7f)));
-        });
+        auto meter = platform::pulse::openPulsePeakMeter(
+            source, 20, [this](float peak) { handleMeterLevel(20.0f * std::log10(std::max(peak, 1e-7f))); });
         if (meter)
             meter_ = std::move(*meter);
         else
@@ -127,7 +128,8 @@ void AudioLevelMonitor::switchToBufferPath() {
 
 void AudioLevelMonitor::startBufferPath(const std::optional<QString>& source) {
     if (tap_) return;
-    auto capture = platform::pulse::openPulseCapture(source.value_or(QString()), 48000, 1, QStringLiteral("Level"));
+    auto capture =
+        platform::pulse::openPulseCapture(source.value_or(QString()), 48000, 1, QStringLiteral("Level"));
     if (!capture) {
         setMonitoring(false);
         return;
@@ -137,7 +139,7 @@ void AudioLevelMonitor::startBufferPath(const std::optional<QString>& source) {
         [this](const QByteArray& samples, av::AudioFormat, std::int64_t) {
             processAudioBuffer(reinterpret_cast<const float*>(samples.constData()), int(samples.size() / 4));
         },
-        1024);
+        1024, "level meter");
     try {
         tap_->start();
     } catch (const std::system_error&) {

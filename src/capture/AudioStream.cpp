@@ -1,13 +1,16 @@
 #include "capture/AudioStream.h"
 
+#include "capture/CaptureClock.h"
+
 #include <algorithm>
 #include <chrono>
 
 namespace zavoro {
 
-AudioStream::AudioStream(std::unique_ptr<platform::pulse::AudioCapture> source, Deliver deliver, int framesPerRead)
+AudioStream::AudioStream(std::unique_ptr<platform::pulse::AudioCapture> source, Deliver deliver,
+                         int framesPerRead, const char* threadName)
     : source_(std::move(source)), deliver_(std::move(deliver)),
-      frames_(framesPerRead > 0 ? framesPerRead : source_->sampleRate() / 100) {}
+      frames_(framesPerRead > 0 ? framesPerRead : source_->sampleRate() / 100), threadName_(threadName) {}
 
 AudioStream::~AudioStream() {
     stop();
@@ -16,6 +19,7 @@ AudioStream::~AudioStream() {
 void AudioStream::start() {
     stopping_ = false;
     thread_ = std::thread([this] {
+        nameThisThread(threadName_);
         const av::AudioFormat format{source_->sampleRate(), source_->channels(), av::SampleFormat::f32};
         while (!stopping_) {
             auto chunk = source_->read(frames_);

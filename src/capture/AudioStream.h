@@ -17,9 +17,12 @@ namespace zavoro {
 
 class AudioStream {
 public:
-    using Deliver = std::function<void(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs)>;
+    using Deliver =
+        std::function<void(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs)>;
 
-    AudioStream(std::unique_ptr<platform::pulse::AudioCapture> source, Deliver deliver, int framesPerRead = 0);
+    // `threadName`: what the reading thread is called (at most 15 characters show).
+    AudioStream(std::unique_ptr<platform::pulse::AudioCapture> source, Deliver deliver, int framesPerRead = 0,
+                const char* threadName = "audio capture");
     ~AudioStream(); // stops
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
@@ -31,6 +34,7 @@ private:
     std::unique_ptr<platform::pulse::AudioCapture> source_;
     Deliver deliver_;
     int frames_;
+    const char* threadName_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

@@ -7,7 +7,8 @@
 
 namespace zavoro {
 
-std::optional<CameraSource> CameraSource::fromCameraId(const std::optional<QString>& id, const QString& deviceFolder) {
+std::optional<CameraSource> CameraSource::fromCameraId(const std::optional<QString>& id,
+                                                       const QString& deviceFolder) {
     if (!id) {
         const auto cameras = platform::v4l2::listCameras(deviceFolder);
         if (cameras.empty()) return std::nullopt;
@@ -33,7 +34,8 @@ Expected<void, CaptureError> CameraHub::acquire(const CameraSource& source, QSiz
         return {};
     }
     auto device = av::CaptureDevice::open({source.format, source.device, size, frameRate});
-    if (!device) return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -1, device.error().description()});
+    if (!device)
+        return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -1, device.error().description()});
     device_ = std::move(*device);
     source_ = source;
     holders_ = 1;
@@ -93,6 +95,7 @@ av::Rational CameraHub::frameRate() const {
 }
 
 void CameraHub::run() {
+    nameThisThread("camera");
     av::CaptureDevice* device = nullptr;
     {
         std::lock_guard guard(mutex_);
@@ -111,7 +114,8 @@ void CameraHub::run() {
             std::lock_guard guard(mutex_);
             subscribers = subscribers_;
         }
-        for (auto& [id, s] : subscribers) s(*frame, now);
+        for (auto& [id, s] : subscribers)
+            s(*frame, now);
     }
 }
 

@@ -54,12 +54,13 @@ Expected<void, CaptureError> CameraRecorderService::startRecording(const std::op
     // The requested rate, within what the camera offers and never below 1.
     int fps = std::max(o.fps, 1);
     if (source->format == QLatin1String("v4l2"))
-        if (auto best = platform::v4l2::maxFrameRate(source->device)) fps = std::clamp(fps, 1, std::max(1, int(*best)));
+        if (auto best = platform::v4l2::maxFrameRate(source->device))
+            fps = std::clamp(fps, 1, std::max(1, int(*best)));
     if (auto r = hub_.acquire(*source, captureSize(o.resolution), fps); !r) return unexpected(r.error());
 
     const QSize size = writerSize(o.resolution);
-    const VideoWriterConfiguration config{size.width(), size.height(), fps, o.codec, o.bitrate, true,
-                                          VideoColorMode::sdr};
+    const VideoWriterConfiguration config{size.width(), size.height(),      fps, o.codec, o.bitrate,
+                                          true,         VideoColorMode::sdr};
     auto video = encoderSettings(config.videoSettings(false));
     if (!video) {
         hub_.release();
@@ -68,8 +69,9 @@ Expected<void, CaptureError> CameraRecorderService::startRecording(const std::op
     auto writer = startRecordingWriter(o.outputPath, o.fileType, *video, std::nullopt);
     if (!writer) {
         hub_.release();
-        return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -2,
-                                       QStringLiteral("Asset writer failed to start: ") + writer.error().description()});
+        return unexpected(
+            CaptureError{QStringLiteral("CameraRecorder"), -2,
+                         QStringLiteral("Asset writer failed to start: ") + writer.error().description()});
     }
     {
         std::lock_guard guard(lock_);

@@ -44,7 +44,8 @@ public:
 
     // `source`: what CameraSource::fromCameraId gave for the chosen camera; none fails with
     // "Camera not found". A start while recording returns at once.
-    Expected<void, CaptureError> startRecording(const std::optional<CameraSource>& source, const Options& options);
+    Expected<void, CaptureError> startRecording(const std::optional<CameraSource>& source,
+                                                const Options& options);
     RecordingResult stopRecording();
     void pauseRecording(std::int64_t atNs);
     void resumeRecording(std::int64_t atNs);

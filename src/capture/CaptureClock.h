@@ -18,6 +18,9 @@ inline double nsToSeconds(std::int64_t ns) {
 inline std::int64_t secondsToNs(double s) {
     return std::int64_t(s * 1e9);
 }
+// Names the calling thread (at most 15 characters show), for debuggers and `top -H`.
+void nameThisThread(const char* name);
+
 // A file time in microseconds, the time base the recorders write with.
 inline av::MediaTime fileTime(std::int64_t ns) {
     return av::MediaTime(ns / 1000, 1000000);

@@ -11,7 +11,8 @@ CaptureError microphoneNotFound() {
 }
 
 CaptureError recordingFailed(const CaptureError& underlying) {
-    return {underlying.domain, underlying.code, QStringLiteral("Recording failed: ") + underlying.description};
+    return {underlying.domain, underlying.code,
+            QStringLiteral("Recording failed: ") + underlying.description};
 }
 
 } // namespace zavoro

@@ -67,7 +67,8 @@ void CursorTracker::sampleCursorPosition() {
     const double t = nowMs(clockNowNs());
     const bool moved = std::abs(p.position.x() - lastRecordedPosition_.x()) >= 0.35 ||
                        std::abs(p.position.y() - lastRecordedPosition_.y()) >= 0.35;
-    if (lastRecordedTimeMs_ < 0 || moved || id != lastCursorId_ || t - lastRecordedTimeMs_ >= idleRefreshIntervalMs) {
+    if (lastRecordedTimeMs_ < 0 || moved || id != lastCursorId_ ||
+        t - lastRecordedTimeMs_ >= idleRefreshIntervalMs) {
         recordCursorSample(p, t);
         lastCursorId_ = id;
     }
@@ -77,7 +78,8 @@ void CursorTracker::recordCursorSample(const PointerSample& p, double timeMs) {
     const QRectF b = effectiveBounds(p.position, displayBounds_, alternateDisplayBounds_);
     if (!(b.width() > 0) || !(b.height() > 0)) return;
     const QPointF n = normalizedPosition(p.position, b);
-    recording_.moves.push_back({cursorIdForName(p.cursorName), timeMs, n.x(), n.y(), modifierNames(p.modifiers)});
+    recording_.moves.push_back(
+        {cursorIdForName(p.cursorName), timeMs, n.x(), n.y(), modifierNames(p.modifiers)});
     lastRecordedPosition_ = p.position;
     smoothedCursorPosition_ = p.position;
     lastRecordedTimeMs_ = timeMs;
@@ -102,7 +104,8 @@ void CursorTracker::handleEvent(const platform::x11::InputEvent& e) {
     if (down) {
         const double dt = t - lastAcceptedDownClickTimeMs_;
         const QPointF d = n - lastAcceptedDownClickPosition_;
-        if (button == lastAcceptedDownClickButton_ && dt >= 0 && dt < 110 && std::hypot(d.x(), d.y()) < 0.003) return;
+        if (button == lastAcceptedDownClickButton_ && dt >= 0 && dt < 110 && std::hypot(d.x(), d.y()) < 0.003)
+            return;
         lastAcceptedDownClickTimeMs_ = t;
         lastAcceptedDownClickPosition_ = n;
         lastAcceptedDownClickButton_ = button;

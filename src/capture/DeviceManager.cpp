@@ -26,7 +26,8 @@ std::optional<QString> stored(UserDefaults& d, const char* key) {
 std::vector<MediaDevice> systemCameras(const QString& deviceFolder) {
     std::vector<MediaDevice> out;
     for (const auto& c : platform::v4l2::listCameras(deviceFolder))
-        out.push_back({c.id, c.name, QString::fromLatin1(c.external ? externalDeviceType : "builtIn"), c.busInfo,
+        out.push_back({c.id, c.name, QString::fromLatin1(c.external ? externalDeviceType : "builtIn"),
+                       c.busInfo,
                        c.manufacturer.isEmpty() ? std::nullopt : std::optional<QString>(c.manufacturer)});
     return out;
 }
@@ -36,7 +37,8 @@ std::vector<MediaDevice> systemMicrophones() {
     auto sources = platform::pulse::listSources();
     if (!sources) return out;
     for (const auto& s : *sources)
-        if (!s.isMonitor) out.push_back({s.name, s.description, QStringLiteral("microphone"), std::nullopt, std::nullopt});
+        if (!s.isMonitor)
+            out.push_back({s.name, s.description, QStringLiteral("microphone"), std::nullopt, std::nullopt});
     return out;
 }
 
@@ -112,12 +114,13 @@ QFuture<void> DeviceManager::refreshDevices() {
     promise->start();
     QFuture<void> done = promise->future();
     QPointer<DeviceManager> self(this);
-    QtConcurrent::run([env = env_] { return scan(env); })
-        .then(this, [self, generation, promise](const DeviceScanResult& result) {
-            // A newer scan has started: this one's result is stale and writes nothing.
-            if (self && generation == self->generation_) self->apply(result);
-            promise->finish();
-        });
+    QtConcurrent::run([env = env_] {
+        return scan(env);
+    }).then(this, [self, generation, promise](const DeviceScanResult& result) {
+        // A newer scan has started: this one's result is stale and writes nothing.
+        if (self && generation == self->generation_) self->apply(result);
+        promise->finish();
+    });
     return done;
 }
 
@@ -127,7 +130,8 @@ void DeviceManager::repair(std::optional<QString>& field, const std::vector<Medi
         if (!list.empty()) (this->*setter)(list.front().id);
         return;
     }
-    const bool present = std::any_of(list.begin(), list.end(), [&](const MediaDevice& d) { return d.id == *field; });
+    const bool present =
+        std::any_of(list.begin(), list.end(), [&](const MediaDevice& d) { return d.id == *field; });
     if (!present) (this->*setter)(list.empty() ? std::nullopt : std::optional<QString>(list.front().id));
 }
 
@@ -140,10 +144,12 @@ void DeviceManager::apply(const DeviceScanResult& r) {
     assign(availableCameras_, r.cameras, &DeviceManager::availableCamerasChanged);
     assign(availableMicrophones_, r.microphones, &DeviceManager::availableMicrophonesChanged);
     assign(availableIOSDevices_, r.iosDevices, &DeviceManager::availableIOSDevicesChanged);
-    assign(connectedAppleUSBDevices_, r.appleUSBProductNames, &DeviceManager::connectedAppleUSBDevicesChanged);
+    assign(connectedAppleUSBDevices_, r.appleUSBProductNames,
+           &DeviceManager::connectedAppleUSBDevicesChanged);
     assign(hasVideoPermission_, r.videoAuthorized, &DeviceManager::hasVideoPermissionChanged);
     assign(hasAudioPermission_, r.audioAuthorized, &DeviceManager::hasAudioPermissionChanged);
-    assign(hasTrustedIOSCaptureDevice_, r.iosCaptureCount > 0, &DeviceManager::hasTrustedIOSCaptureDeviceChanged);
+    assign(hasTrustedIOSCaptureDevice_, r.iosCaptureCount > 0,
+           &DeviceManager::hasTrustedIOSCaptureDeviceChanged);
     repair(selectedCameraId_, availableCameras_, &DeviceManager::setSelectedCameraId);
     repair(selectedMicrophoneId_, availableMicrophones_, &DeviceManager::setSelectedMicrophoneId);
     repair(selectedIOSDeviceId_, availableIOSDevices_, &DeviceManager::setSelectedIOSDeviceId);

@@ -20,7 +20,7 @@ const double referenceWhite = [] {
 }();
 
 struct Tables {
-    std::array<float, 256> linear{};        // sRGB code -> linear light
+    std::array<float, 256> linear{};              // sRGB code -> linear light
     std::array<std::uint16_t, lutSize + 1> hlg{}; // linear (0..1, lutSize steps) -> 16-bit HLG signal
     Tables() {
         for (int i = 0; i < 256; ++i) {
@@ -38,7 +38,8 @@ const Tables& tables() {
 }
 
 // BT.709 to BT.2020 primaries, linear light (ITU-R BT.2087).
-constexpr float m[3][3] = {{0.6274f, 0.3293f, 0.0433f}, {0.0691f, 0.9195f, 0.0114f}, {0.0164f, 0.0880f, 0.8956f}};
+constexpr float m[3][3] = {
+    {0.6274f, 0.3293f, 0.0433f}, {0.0691f, 0.9195f, 0.0114f}, {0.0164f, 0.0880f, 0.8956f}};
 
 } // namespace
 
@@ -61,8 +62,10 @@ QImage convertToHlg(const QImage& input) {
             auto* dst = reinterpret_cast<std::uint16_t*>(out.scanLine(y));
             for (int x = 0; x < screen.width(); ++x) {
                 const std::uint32_t p = src[x];
-                const float r = t.linear[(p >> 16) & 0xff], g = t.linear[(p >> 8) & 0xff], b = t.linear[p & 0xff];
-                const float rgb[3] = {m[0][0] * r + m[0][1] * g + m[0][2] * b, m[1][0] * r + m[1][1] * g + m[1][2] * b,
+                const float r = t.linear[(p >> 16) & 0xff], g = t.linear[(p >> 8) & 0xff],
+                            b = t.linear[p & 0xff];
+                const float rgb[3] = {m[0][0] * r + m[0][1] * g + m[0][2] * b,
+                                      m[1][0] * r + m[1][1] * g + m[1][2] * b,
                                       m[2][0] * r + m[2][1] * g + m[2][2] * b};
                 for (int ch = 0; ch < 3; ++ch)
                     dst[4 * x + ch] = t.hlg[std::clamp(int(rgb[ch] * lutSize + 0.5f), 0, lutSize)];

@@ -23,10 +23,12 @@ void splitIOSDevices(const std::vector<MediaDevice>& sorted, const QStringList& 
     for (const MediaDevice& d : sorted)
         (isIOSScreenDevice(d) ? iosDevices : cameras).push_back(d);
     // Only a product name that says what the device is can rename it.
-    const auto product = std::find_if(products.begin(), products.end(), [](const QString& p) { return namesIOS(p.toLower()); });
+    const auto product = std::find_if(products.begin(), products.end(),
+                                      [](const QString& p) { return namesIOS(p.toLower()); });
     if (product == products.end()) return;
     for (MediaDevice& d : iosDevices)
-        if (!namesIOS(d.name.toLower())) d = MediaDevice{d.id, *product, std::nullopt, std::nullopt, std::nullopt};
+        if (!namesIOS(d.name.toLower()))
+            d = MediaDevice{d.id, *product, std::nullopt, std::nullopt, std::nullopt};
 }
 
 std::vector<MediaDevice> placeholderDevices(const QStringList& products) {

@@ -29,11 +29,9 @@ void MicrophoneRecorderService::setRecording(bool on) {
     emit isRecordingChanged();
 }
 
-Expected<void, CaptureError> MicrophoneRecorderService::startRecording(const QString& outputPath,
-                                                                       const std::optional<QString>& microphoneId,
-                                                                       std::int64_t bitrate, bool isLPCM,
-                                                                       double micBoostDb,
-                                                                       std::optional<std::int64_t> originNs) {
+Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
+    const QString& outputPath, const std::optional<QString>& microphoneId, std::int64_t bitrate, bool isLPCM,
+    double micBoostDb, std::optional<std::int64_t> originNs) {
     if (isRecording_) return {};
     outputPath_ = outputPath;
     const std::int64_t origin = originNs.value_or(clockNowNs());
@@ -54,11 +52,12 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(const QSt
                                                     QStringLiteral("Microphone"));
     if (!source) return unexpected(CaptureError{QStringLiteral("MicrophoneRecorder"), -1, source.error()});
 
-    auto writer = startRecordingWriter(outputPath, isLPCM ? av::ContainerFormat::caf : av::ContainerFormat::m4a,
-                                       std::nullopt,
-                                       encoderSettings(VideoWriterConfiguration::audioSettings(2, bitrate, 24, isLPCM, 48000)));
+    auto writer = startRecordingWriter(
+        outputPath, isLPCM ? av::ContainerFormat::caf : av::ContainerFormat::m4a, std::nullopt,
+        encoderSettings(VideoWriterConfiguration::audioSettings(2, bitrate, 24, isLPCM, 48000)));
     if (!writer)
-        return unexpected(recordingFailed({QStringLiteral("MicrophoneRecorder"), -2, writer.error().description()}));
+        return unexpected(
+            recordingFailed({QStringLiteral("MicrophoneRecorder"), -2, writer.error().description()}));
     {
         std::lock_guard guard(lock_);
         writer_ = std::move(*writer);
@@ -66,10 +65,12 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(const QSt
         sessionStarted_ = false;
         writing_ = true;
     }
-    stream_ = std::make_unique<AudioStream>(std::move(*source), [this](const QByteArray& samples,
-                                                                       av::AudioFormat format, std::int64_t first) {
-        appendSamples(samples, format, first);
-    });
+    stream_ = std::make_unique<AudioStream>(
+        std::move(*source),
+        [this](const QByteArray& samples, av::AudioFormat format, std::int64_t first) {
+            appendSamples(samples, format, first);
+        },
+        0, "microphone");
     try {
         stream_->start();
     } catch (const std::system_error& e) {
@@ -78,7 +79,8 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(const QSt
         writing_ = false;
         writer_->cancel();
         writer_.reset();
-        return unexpected(recordingFailed({QStringLiteral("MicrophoneRecorder"), -1, QString::fromUtf8(e.what())}));
+        return unexpected(
+            recordingFailed({QStringLiteral("MicrophoneRecorder"), -1, QString::fromUtf8(e.what())}));
     }
     setRecording(true);
     return {};
@@ -93,7 +95,8 @@ void MicrophoneRecorderService::appendSamples(const QByteArray& samples, av::Aud
     if (!sessionStarted_) {
         // Sound from before the start instant is cut off: the file starts on the shared clock.
         if (fileNs < 0) {
-            const qsizetype skip = qsizetype((-fileNs) * format.sampleRate / 1000000000) * format.bytesPerFrame();
+            const qsizetype skip =
+                qsizetype((-fileNs) * format.sampleRate / 1000000000) * format.bytesPerFrame();
             if (skip >= pcm.size()) return;
             pcm = pcm.mid(skip);
             fileNs = 0;

@@ -32,7 +32,8 @@ public:
     // records the default input. An id that names no source fails with "Microphone not
     // found". `originNs`: the recording's start instant on the capture clock (none: now).
     // A start while recording returns at once.
-    Expected<void, CaptureError> startRecording(const QString& outputPath, const std::optional<QString>& microphoneId,
+    Expected<void, CaptureError> startRecording(const QString& outputPath,
+                                                const std::optional<QString>& microphoneId,
                                                 std::int64_t bitrate, bool isLPCM, double micBoostDb,
                                                 std::optional<std::int64_t> originNs = {});
     RecordingResult stopRecording();

@@ -65,13 +65,15 @@ void MouseTracker::handleEvent(const platform::x11::InputEvent& e) {
             // A double click: a second press soon after the last and near it.
             const double window = input_.doubleClickTimeMs() / 1000.0;
             const double distance = input_.doubleClickDistance() / input_.coordinates().scale();
-            const bool again = lastPressTime_ >= 0 && t - lastPressTime_ <= window &&
-                               std::hypot(p.x() - lastPressPosition_.x(), p.y() - lastPressPosition_.y()) <= distance;
+            const bool again =
+                lastPressTime_ >= 0 && t - lastPressTime_ <= window &&
+                std::hypot(p.x() - lastPressPosition_.x(), p.y() - lastPressPosition_.y()) <= distance;
             clickCount_ = again ? clickCount_ + 1 : 1;
             lastPressTime_ = t;
             lastPressPosition_ = p;
-            append(clickCount_ >= 2 ? MagicZoomEvent::EventType::doubleClick : MagicZoomEvent::EventType::leftClick, t,
-                   p);
+            append(clickCount_ >= 2 ? MagicZoomEvent::EventType::doubleClick
+                                    : MagicZoomEvent::EventType::leftClick,
+                   t, p);
         } else if (e.button == 3) {
             append(MagicZoomEvent::EventType::rightClick, t, p);
         }

@@ -49,7 +49,8 @@ void RecorderState::appendVideoSample(const QImage& image, std::int64_t captureN
     if (notify) notify(thumbnail);
 }
 
-void RecorderState::appendAudioSample(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs) {
+void RecorderState::appendAudioSample(const QByteArray& samples, av::AudioFormat format,
+                                      std::int64_t firstFrameNs) {
     std::lock_guard guard(lock_);
     if (!recording_ || !writer_ || timeline_.isPaused() || format.bytesPerFrame() <= 0) return;
     std::int64_t fileNs = timeline_.offsetNs(firstFrameNs);

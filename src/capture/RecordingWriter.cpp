@@ -2,9 +2,10 @@
 
 namespace zavoro {
 
-Expected<std::unique_ptr<av::CaptureWriter>, av::AvError> startRecordingWriter(
-    const QString& path, av::ContainerFormat container, std::optional<av::VideoEncoderSettings> video,
-    std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits) {
+Expected<std::unique_ptr<av::CaptureWriter>, av::AvError>
+startRecordingWriter(const QString& path, av::ContainerFormat container,
+                     std::optional<av::VideoEncoderSettings> video,
+                     std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits) {
     av::WriterSettings ws;
     ws.path = path;
     ws.container = container;
@@ -16,7 +17,8 @@ Expected<std::unique_ptr<av::CaptureWriter>, av::AvError> startRecordingWriter(
     return av::CaptureWriter::start(ws, limits);
 }
 
-RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, const QString& path) {
+RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia,
+                                const QString& path) {
     RecordingResult result;
     if (!writer) return result;
     if (!anyMedia) {

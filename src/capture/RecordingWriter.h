@@ -14,12 +14,14 @@
 
 namespace zavoro {
 
-Expected<std::unique_ptr<av::CaptureWriter>, av::AvError> startRecordingWriter(
-    const QString& path, av::ContainerFormat container, std::optional<av::VideoEncoderSettings> video,
-    std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits = {});
+Expected<std::unique_ptr<av::CaptureWriter>, av::AvError>
+startRecordingWriter(const QString& path, av::ContainerFormat container,
+                     std::optional<av::VideoEncoderSettings> video,
+                     std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits = {});
 
 // Finishes the writer: `recorded` with `path`, `failed` with the writer's error, or `noMedia`
 // (and the file dropped) when nothing reached it.
-RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, const QString& path);
+RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia,
+                                const QString& path);
 
 } // namespace zavoro

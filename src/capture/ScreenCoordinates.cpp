@@ -25,8 +25,9 @@ QPointF ScreenCoordinates::toGlobalPoints(QPoint p) const {
 }
 
 QRectF ScreenCoordinates::toGlobalPoints(QRect r) const {
-    return {(r.x() - primary_.x()) / scale_, (primary_.y() + primary_.height() - (r.y() + r.height())) / scale_,
-            r.width() / scale_, r.height() / scale_};
+    return {(r.x() - primary_.x()) / scale_,
+            (primary_.y() + primary_.height() - (r.y() + r.height())) / scale_, r.width() / scale_,
+            r.height() / scale_};
 }
 
 QRectF ScreenCoordinates::areaToGlobalPoints(QRectF a) const {
@@ -35,15 +36,18 @@ QRectF ScreenCoordinates::areaToGlobalPoints(QRectF a) const {
 }
 
 std::string cursorIdForName(const QString& name) {
-    static const QSet<QString> hand{"hand1", "hand2", "pointer", "pointing_hand", "e29285e634086352946a0e7090d73106"};
+    static const QSet<QString> hand{"hand1", "hand2", "pointer", "pointing_hand",
+                                    "e29285e634086352946a0e7090d73106"};
     static const QSet<QString> beam{"xterm", "text", "ibeam", "vertical-text"};
     static const QSet<QString> cross{"crosshair", "cross", "tcross", "cross_reverse"};
-    static const QSet<QString> grab{"openhand", "grab", "closedhand", "grabbing", "dnd-move", "fleur", "move"};
+    static const QSet<QString> grab{"openhand", "grab",  "closedhand", "grabbing",
+                                    "dnd-move", "fleur", "move"};
     static const QSet<QString> horizontal{"sb_h_double_arrow", "h_double_arrow", "ew-resize", "col-resize",
-                                          "left_side", "right_side", "e-resize", "w-resize", "size_hor",
-                                          "split_h"};
+                                          "left_side",         "right_side",     "e-resize",  "w-resize",
+                                          "size_hor",          "split_h"};
     static const QSet<QString> vertical{"sb_v_double_arrow", "v_double_arrow", "ns-resize", "row-resize",
-                                        "top_side", "bottom_side", "n-resize", "s-resize", "size_ver", "split_v"};
+                                        "top_side",          "bottom_side",    "n-resize",  "s-resize",
+                                        "size_ver",          "split_v"};
     if (hand.contains(name)) return "1";
     if (beam.contains(name)) return "2";
     if (cross.contains(name)) return "3";

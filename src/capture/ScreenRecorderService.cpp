@@ -56,8 +56,9 @@ Expected<void, CaptureError> ScreenRecorderService::startWindowRecording(std::ui
     return start(s, output);
 }
 
-Expected<void, CaptureError> ScreenRecorderService::startAreaRecording(
-    QRectF rect, const Output& output, const std::vector<std::uint32_t>& exceptingWindowIDs) {
+Expected<void, CaptureError>
+ScreenRecorderService::startAreaRecording(QRectF rect, const Output& output,
+                                          const std::vector<std::uint32_t>& exceptingWindowIDs) {
     if (state_.isRecording()) return {};
     auto desktop = x11::readDesktop();
     if (!desktop) return unexpected(CaptureError{QStringLiteral("ScreenCapture"), 0, desktop.error()});
@@ -66,8 +67,9 @@ Expected<void, CaptureError> ScreenRecorderService::startAreaRecording(
     const double scale = main.scale;
     Source s;
     s.request.source = x11::ScreenCaptureRequest::Source::area;
-    s.request.area = QRect(main.geometry.x() + int(rect.x() * scale), main.geometry.y() + int(rect.y() * scale),
-                           even(rect.width() * scale), even(rect.height() * scale));
+    s.request.area =
+        QRect(main.geometry.x() + int(rect.x() * scale), main.geometry.y() + int(rect.y() * scale),
+              even(rect.width() * scale), even(rect.height() * scale));
     s.request.keepWindowIds = exceptingWindowIDs;
     s.evenSize = true;
     return start(s, output);
@@ -111,20 +113,23 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
         else if (!(codec == VideoCodecType::h264()))
             codec = VideoCodecType::hevcWithAlpha();
     }
-    const VideoWriterConfiguration config{size.width(), size.height(), output.fps, codec, bitrate, true,
-                                          output.colorMode};
+    const VideoWriterConfiguration config{size.width(), size.height(), output.fps,      codec,
+                                          bitrate,      true,          output.colorMode};
     auto video = encoderSettings(config.videoSettings(false));
-    if (!video) return unexpected(recorderError(2, QStringLiteral("Failed to start writing: ") + video.error().detail));
+    if (!video)
+        return unexpected(
+            recorderError(2, QStringLiteral("Failed to start writing: ") + video.error().detail));
     std::optional<av::AudioEncoderSettings> audioSettings;
-    if (systemAudio) audioSettings = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
+    if (systemAudio)
+        audioSettings = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
     // Up to a third of a second of pictures may wait for the encoder before any is dropped.
     av::CaptureWriterLimits limits;
     limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
     auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits);
     if (!writer)
-        return unexpected(recorderError(2, QStringLiteral("Failed to start writing: ") +
-                                               (writer.error().detail.isEmpty() ? QStringLiteral("unknown")
-                                                                                : writer.error().detail)));
+        return unexpected(recorderError(
+            2, QStringLiteral("Failed to start writing: ") +
+                   (writer.error().detail.isEmpty() ? QStringLiteral("unknown") : writer.error().detail)));
     size_ = (*writer)->videoSize();
     state_.reset();
     state_.arm(std::move(*writer), originNs, onThumbnailCaptured);
@@ -132,8 +137,8 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
     // From here on a failure undoes the start.
     std::unique_ptr<platform::pulse::AudioCapture> audio;
     if (systemAudio) {
-        auto a = platform::pulse::openPulseCapture(QString::fromLatin1(platform::pulse::systemAudioSource), 48000, 2,
-                                                   QStringLiteral("System audio"));
+        auto a = platform::pulse::openPulseCapture(QString::fromLatin1(platform::pulse::systemAudioSource),
+                                                   48000, 2, QStringLiteral("System audio"));
         if (!a) {
             rollBack();
             return unexpected(CaptureError{QStringLiteral("SystemAudio"), 0, a.error()});

@@ -8,14 +8,16 @@
 namespace zavoro {
 
 ScreenStream::ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
-                           std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state,
-                           bool convertToHlg)
+                           std::unique_ptr<platform::pulse::AudioCapture> audio, int fps,
+                           RecorderState& state, bool convertToHlg)
     : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state), hlg_(convertToHlg) {
     if (audio)
-        audio_ = std::make_unique<AudioStream>(std::move(audio), [this](const QByteArray& samples, av::AudioFormat format,
-                                                                        std::int64_t firstFrameNs) {
-            state_.appendAudioSample(samples, format, firstFrameNs);
-        });
+        audio_ = std::make_unique<AudioStream>(
+            std::move(audio),
+            [this](const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs) {
+                state_.appendAudioSample(samples, format, firstFrameNs);
+            },
+            0, "system audio");
 }
 
 ScreenStream::~ScreenStream() {
@@ -35,6 +37,7 @@ void ScreenStream::stop() {
 }
 
 void ScreenStream::runVideo() {
+    nameThisThread("recorder");
     const std::int64_t interval = 1000000000 / fps_;
     const std::int64_t first = clockNowNs();
     std::int64_t tick = 0;

@@ -31,7 +31,8 @@ std::optional<QRectF> screenFrameContaining(const QRectF& rect, const std::vecto
 std::optional<QRectF> mirroredDisplayBounds(const QRectF& rect, const std::vector<QRectF>& screens) {
     const auto s = screenFrameContaining(rect, screens);
     if (!s) return std::nullopt;
-    const QRectF m(rect.x(), s->y() + s->height() - (rect.y() - s->y()) - rect.height(), rect.width(), rect.height());
+    const QRectF m(rect.x(), s->y() + s->height() - (rect.y() - s->y()) - rect.height(), rect.width(),
+                   rect.height());
     if (m == rect) return std::nullopt;
     return m;
 }

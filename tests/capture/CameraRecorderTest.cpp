@@ -19,9 +19,9 @@ using namespace zavoro::test;
 namespace {
 
 // Red on the left half, blue on the right, 30 pictures a second.
-const CameraSource standInCamera{QStringLiteral("lavfi"),
-                                 QStringLiteral("color=c=red:s=320x480:r=30[l];color=c=blue:s=320x480:r=30[r];"
-                                                "[l][r]hstack,realtime")};
+const CameraSource standInCamera{
+    QStringLiteral("lavfi"), QStringLiteral("color=c=red:s=320x480:r=30[l];color=c=blue:s=320x480:r=30[r];"
+                                            "[l][r]hstack,realtime")};
 
 CameraRecorderService::Options options(const QString& path) {
     CameraRecorderService::Options o;
@@ -106,7 +106,8 @@ TEST(CameraRecorder, ACameraIdThatIsNoVideoDeviceIsNotFound) {
     QTemporaryDir dir;
     CameraHub hub;
     CameraRecorderService recorder(hub);
-    for (const QString& id : {QStringLiteral("/dev/null"), QStringLiteral("/etc/passwd"), QStringLiteral("usb-only::iPhone")}) {
+    for (const QString& id :
+         {QStringLiteral("/dev/null"), QStringLiteral("/etc/passwd"), QStringLiteral("usb-only::iPhone")}) {
         const auto source = CameraSource::fromCameraId(id);
         EXPECT_EQ(source, std::nullopt);
         auto r = recorder.startRecording(source, options(dir.filePath("camera.mov")));

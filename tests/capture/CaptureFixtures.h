@@ -2,11 +2,11 @@
 // What the capture tests share: a settings store on a private home, ffprobe's frame list,
 // pixels of a recorded file, and a tone played into the default output.
 
-#include "platform/av/AvFixtures.h"
+#include "core/UserDefaults.h"
 #include "platform/av/AudioReader.h"
+#include "platform/av/AvFixtures.h"
 #include "platform/av/VideoReader.h"
 #include "platform/pulse/AudioCapture.h"
-#include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
 #include "support/TempDir.h"
 
@@ -37,10 +37,10 @@ struct ProbedFrame {
 // Every video frame of the file with its presentation time and key-frame flag.
 inline std::vector<ProbedFrame> probeFrames(const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                        QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                                        QStringLiteral("packet=pts_time,flags"), QStringLiteral("-of"),
-                                        QStringLiteral("csv=p=0"), path});
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,flags"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
     p.waitForFinished(60000);
     std::vector<ProbedFrame> frames;
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
@@ -115,10 +115,12 @@ public:
         keepSoundServerAwake();
         process_.start(QStringLiteral("ffmpeg"),
                        {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                        QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                        QStringLiteral("-i"),
                         QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds),
                         QStringLiteral("-f"), QStringLiteral("pulse"), QStringLiteral("-buffer_duration"),
-                        QStringLiteral("100"), QStringLiteral("-prebuf"), QStringLiteral("0"), QStringLiteral("default")});
+                        QStringLiteral("100"), QStringLiteral("-prebuf"), QStringLiteral("0"),
+                        QStringLiteral("default")});
         process_.waitForStarted();
     }
     ~TonePlayer() {

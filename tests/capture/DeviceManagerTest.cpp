@@ -63,7 +63,8 @@ void refresh(DeviceManager& m) {
 
 std::vector<std::string> names(const std::vector<MediaDevice>& list) {
     std::vector<std::string> out;
-    for (const auto& d : list) out.push_back(d.name.toStdString());
+    for (const auto& d : list)
+        out.push_back(d.name.toStdString());
     return out;
 }
 
@@ -80,7 +81,8 @@ TEST(IOSDeviceDiscovery, ReadsAppleProductNamesFromTheUsbTree) {
     writeFile(dir.filePath("1-7/idVendor"), "05ac\n"); // no product name
     EXPECT_EQ(platform::v4l2::usbProductNames(platform::v4l2::appleVendorId, dir.path()),
               (QStringList{"EvilName", "Magic Keyboard", "iPhone"}));
-    EXPECT_TRUE(platform::v4l2::usbProductNames(platform::v4l2::appleVendorId, dir.filePath("missing")).isEmpty());
+    EXPECT_TRUE(
+        platform::v4l2::usbProductNames(platform::v4l2::appleVendorId, dir.filePath("missing")).isEmpty());
 }
 
 TEST(IOSDeviceDiscovery, SortsScreenSourcesOutOfTheCamerasAndRenamesOnlyFromAnIPhoneOrIPadProduct) {
@@ -104,7 +106,8 @@ TEST(IOSDeviceDiscovery, SortsScreenSourcesOutOfTheCamerasAndRenamesOnlyFromAnIP
     EXPECT_EQ(names(ios), (std::vector<std::string>{"Desk View", "Living Room", "Work iPad"}))
         << "a keyboard's product name never renames an iPhone";
 
-    EXPECT_EQ(placeholderDevices({"iPhone"}), (std::vector<MediaDevice>{{"usb-only::iPhone", "iPhone (USB detected)", {}, {}, {}}}));
+    EXPECT_EQ(placeholderDevices({"iPhone"}),
+              (std::vector<MediaDevice>{{"usb-only::iPhone", "iPhone (USB detected)", {}, {}, {}}}));
 }
 
 TEST(DeviceManager, ListsPersistsAndRepairsChoicesWithStandInCameraList) {
@@ -118,10 +121,12 @@ TEST(DeviceManager, ListsPersistsAndRepairsChoicesWithStandInCameraList) {
     DeviceManager manager(fx.defaults, fx.environment());
     EXPECT_TRUE(manager.availableCameras().empty());
     EXPECT_FALSE(manager.hasVideoPermission());
-    EXPECT_EQ(manager.selectedMicrophoneId(), QStringLiteral("old-mic")) << "choices are read before any refresh";
+    EXPECT_EQ(manager.selectedMicrophoneId(), QStringLiteral("old-mic"))
+        << "choices are read before any refresh";
 
     refresh(manager);
-    EXPECT_EQ(names(manager.availableCameras()), (std::vector<std::string>{"FaceTime HD Camera", "logitech webcam"}));
+    EXPECT_EQ(names(manager.availableCameras()),
+              (std::vector<std::string>{"FaceTime HD Camera", "logitech webcam"}));
     EXPECT_EQ(names(manager.availableIOSDevices()), (std::vector<std::string>{"iPhone"}));
     EXPECT_TRUE(manager.hasTrustedIOSCaptureDevice());
     EXPECT_TRUE(manager.hasVideoPermission());
@@ -130,7 +135,8 @@ TEST(DeviceManager, ListsPersistsAndRepairsChoicesWithStandInCameraList) {
     EXPECT_EQ(fx.defaults.stringValue("selectedCameraId"), "cam-a");
     EXPECT_EQ(manager.selectedIOSDeviceId(), QStringLiteral("room"));
     EXPECT_EQ(manager.selectedMicrophoneId(), std::nullopt) << "no microphone: the stale choice is cleared";
-    EXPECT_EQ(fx.defaults.stringValue("selectedMicrophoneId"), "old-mic") << "an absent choice writes nothing";
+    EXPECT_EQ(fx.defaults.stringValue("selectedMicrophoneId"), "old-mic")
+        << "an absent choice writes nothing";
 
     // The chosen camera goes: the first remaining one is chosen; the last goes: none.
     fx.cameras->erase(fx.cameras->begin() + 1, fx.cameras->begin() + 3);
@@ -178,7 +184,8 @@ TEST(DeviceManager, ANewerScanWinsOverAnOlderOneThatFinishesLaterWithStandInCame
 
 TEST(DeviceManager, FindsTheMicrophoneOfTheChosenIPhoneByItsNameWithStandInDeviceLists) {
     Fixture fx;
-    *fx.cameras = {{"phone", "Work iPhone", {}, {}, {}}, {"pad", "Studio iPad", {}, {}, {}},
+    *fx.cameras = {{"phone", "Work iPhone", {}, {}, {}},
+                   {"pad", "Studio iPad", {}, {}, {}},
                    {"other", "Desk Continuity", {}, {}, {}}};
     *fx.microphones = {{"m1", "Built-in Microphone", {}, {}, {}},
                        {"m2", "USB Headphones", {}, {}, {}},
@@ -201,15 +208,17 @@ TEST(DeviceManager, ListsTheSoundServerInputsButNotItsOutputMonitors) {
     env.deviceFolder = dir.path();
     env.usbRoot = dir.filePath("usb");
     const DeviceScanResult r = DeviceManager::scan(env);
-    for (const MediaDevice& m : r.microphones) EXPECT_FALSE(m.id.endsWith(".monitor")) << m.id.toStdString();
+    for (const MediaDevice& m : r.microphones)
+        EXPECT_FALSE(m.id.endsWith(".monitor")) << m.id.toStdString();
     EXPECT_TRUE(r.cameras.empty()) << "a folder without video devices lists no camera";
 }
 
 TEST(CameraDevices, OnlyAVideoDeviceUnderDevIsOpened) {
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::link("/dev/null", dir.filePath("video0")));
-    for (const QString& id : {QString(), QStringLiteral("/dev/null"), dir.filePath("video0"), QStringLiteral("/etc/passwd"),
-                              QStringLiteral("/dev/../etc/passwd"), QStringLiteral("relative/video0")})
+    for (const QString& id :
+         {QString(), QStringLiteral("/dev/null"), dir.filePath("video0"), QStringLiteral("/etc/passwd"),
+          QStringLiteral("/dev/../etc/passwd"), QStringLiteral("relative/video0")})
         EXPECT_EQ(platform::v4l2::resolveCameraDevice(id), std::nullopt) << id.toStdString();
     EXPECT_TRUE(platform::v4l2::listCameras(dir.path()).empty());
 }

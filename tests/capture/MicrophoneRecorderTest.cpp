@@ -89,14 +89,16 @@ TEST(MicrophoneRecorder, TheFirstSoundSitsAtItsOffsetFromTheRecordingStartAndPau
     ASSERT_TRUE(recorder.stopRecording().recorded());
     const QJsonObject a = probeStream(ffprobe(file), QStringLiteral("audio"));
     EXPECT_NEAR(a.value("start_time").toString().toDouble(), 0.5, 0.08);
-    const double end = a.value("start_time").toString().toDouble() + a.value("duration").toString().toDouble();
+    const double end =
+        a.value("start_time").toString().toDouble() + a.value("duration").toString().toDouble();
     EXPECT_NEAR(end, 2.0, 0.2) << "1.5 s recorded after the offset, the paused second cut out";
 }
 
 TEST(MicrophoneRecorder, AnUnknownMicrophoneIsNotFound) {
     QTemporaryDir dir;
     MicrophoneRecorderService recorder;
-    auto r = recorder.startRecording(dir.filePath("m.m4a"), QStringLiteral("no-such-source"), 128000, false, 0);
+    auto r =
+        recorder.startRecording(dir.filePath("m.m4a"), QStringLiteral("no-such-source"), 128000, false, 0);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().description, "Microphone not found");
     EXPECT_FALSE(recorder.isRecording());

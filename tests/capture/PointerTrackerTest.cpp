@@ -51,7 +51,8 @@ TEST(TrackingGeometry, MirrorsInsideTheScreenAndTiesToTheRecordedRectangle) {
 
 TEST(TrackingGeometry, ScreenPixelsBecomeGlobalPointsFromTheBottomLeftOfThePrimary) {
     platform::x11::Desktop desktop;
-    desktop.displays = {{1, "A", QRect(0, 0, 3840, 2160), true, 2.0}, {2, "B", QRect(3840, 0, 1920, 1080), false, 2.0}};
+    desktop.displays = {{1, "A", QRect(0, 0, 3840, 2160), true, 2.0},
+                        {2, "B", QRect(3840, 0, 1920, 1080), false, 2.0}};
     const ScreenCoordinates c(desktop);
     EXPECT_EQ(c.toGlobalPoints(QPoint(0, 2160)), QPointF(0, 0));
     EXPECT_EQ(c.toGlobalPoints(QPoint(200, 160)), QPointF(100, 1000));
@@ -87,12 +88,14 @@ TEST(PointerTrackers, FollowTheClicksMovesAndScrollsSentToTheDesktop) {
     EXPECT_EQ(mouse.events().front().type, Type::mouseMove);
     EXPECT_EQ(mouse.events().front().timestamp, 0.0);
     EXPECT_EQ(mouse.events().front().positionX, 300.0);
-    EXPECT_EQ(mouse.events().front().positionY, display.height() - 300.0) << "y grows upwards from the bottom";
+    EXPECT_EQ(mouse.events().front().positionY, display.height() - 300.0)
+        << "y grows upwards from the bottom";
 
     xdotool({"click", "1"});
     ASSERT_TRUE(test::waitUntil([&] { return hasEvent(mouse, Type::leftClick); }));
     xdotool({"mousemove", "600", "400"});
-    ASSERT_TRUE(test::waitUntil([&] { return mouse.currentMousePosition() == QPointF(600, display.height() - 400); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return mouse.currentMousePosition() == QPointF(600, display.height() - 400); }));
     xdotool({"click", "3"});
     ASSERT_TRUE(test::waitUntil([&] { return hasEvent(mouse, Type::rightClick); }));
     xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
@@ -115,8 +118,10 @@ TEST(PointerTrackers, FollowTheClicksMovesAndScrollsSentToTheDesktop) {
     }
     EXPECT_EQ(kinds, (std::vector<Type>{Type::leftClick, Type::rightClick, Type::leftClick, Type::doubleClick,
                                         Type::scroll, Type::leftClick, Type::leftClick}));
-    for (std::size_t i = 1; i < events.size(); ++i) EXPECT_GE(events[i].timestamp, events[i - 1].timestamp);
-    const auto right = std::find_if(events.begin(), events.end(), [](auto& e) { return e.type == Type::rightClick; });
+    for (std::size_t i = 1; i < events.size(); ++i)
+        EXPECT_GE(events[i].timestamp, events[i - 1].timestamp);
+    const auto right =
+        std::find_if(events.begin(), events.end(), [](auto& e) { return e.type == Type::rightClick; });
     EXPECT_EQ(QPointF(right->positionX, right->positionY), QPointF(600, display.height() - 400));
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](auto& e) {
         return e.type == Type::mouseMove && e.positionX == 600;
@@ -126,10 +131,19 @@ TEST(PointerTrackers, FollowTheClicksMovesAndScrollsSentToTheDesktop) {
     // second press of the double click, 60 ms after the first at the same place, is de-bounced.
     ASSERT_EQ(track.clicks.size(), 11u);
     std::vector<std::pair<std::int64_t, bool>> buttons;
-    for (const auto& c : track.clicks) buttons.emplace_back(c.cursor_num, c.down);
-    EXPECT_EQ(buttons, (std::vector<std::pair<std::int64_t, bool>>{
-                           {1, true}, {1, false}, {2, true}, {2, false}, {1, true}, {1, false}, {1, false}, {1, true},
-                           {1, false}, {1, true}, {1, false}}));
+    for (const auto& c : track.clicks)
+        buttons.emplace_back(c.cursor_num, c.down);
+    EXPECT_EQ(buttons, (std::vector<std::pair<std::int64_t, bool>>{{1, true},
+                                                                   {1, false},
+                                                                   {2, true},
+                                                                   {2, false},
+                                                                   {1, true},
+                                                                   {1, false},
+                                                                   {1, false},
+                                                                   {1, true},
+                                                                   {1, false},
+                                                                   {1, true},
+                                                                   {1, false}}));
     EXPECT_NEAR(*track.clicks[0].x, 300.0 / display.width(), 1e-9);
     EXPECT_NEAR(*track.clicks[0].y, 300.0 / display.height(), 1e-9);
     EXPECT_EQ(track.clicks[7].active_modifiers, std::vector<std::string>{"shift"});
@@ -140,8 +154,10 @@ TEST(PointerTrackers, FollowTheClicksMovesAndScrollsSentToTheDesktop) {
     EXPECT_EQ(track.scrolls[0].delta_x, 0.0);
     ASSERT_FALSE(track.moves.empty());
     EXPECT_EQ(track.moves.front().time_ms, 0.0);
-    for (std::size_t i = 1; i < track.moves.size(); ++i) EXPECT_GE(track.moves[i].time_ms, track.moves[i - 1].time_ms);
-    for (std::size_t i = 1; i < track.clicks.size(); ++i) EXPECT_GE(track.clicks[i].time_ms, track.clicks[i - 1].time_ms);
+    for (std::size_t i = 1; i < track.moves.size(); ++i)
+        EXPECT_GE(track.moves[i].time_ms, track.moves[i - 1].time_ms);
+    for (std::size_t i = 1; i < track.clicks.size(); ++i)
+        EXPECT_GE(track.clicks[i].time_ms, track.clicks[i - 1].time_ms);
 
     EXPECT_TRUE(cursor.stopTracking().moves.empty()) << "a stop when not tracking gives empty lists";
     EXPECT_EQ(mouse.stopTracking().size(), events.size()) << "a second stop returns the same list";

@@ -37,5 +37,6 @@ int main(int argc, char** argv) {
     }
     std::printf("recording\n");
     std::fflush(stdout);
-    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
 }

@@ -1,9 +1,9 @@
 // The screen recorder against the test X server (Xvfb with Composite) and the PulseAudio
 // null sink: real captures written through the media layer, checked with ffprobe.
 
-#include "capture/ScreenRecorderService.h"
 #include "capture/CaptureFixtures.h"
 #include "capture/HlgConversion.h"
+#include "capture/ScreenRecorderService.h"
 #include "capture/XTestWindows.h"
 #include "platform/av/AudioReader.h"
 #include "platform/x11/Screens.h"
@@ -114,7 +114,8 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
     const QImage picture = frameAt(file, 1.5);
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(near(picture.pixelColor(1150, 120), QColor(0, 200, 0)));
-    EXPECT_TRUE(near(picture.pixelColor(1275, 200), QColor(0, 200, 0))) << "our window is left out of the picture";
+    EXPECT_TRUE(near(picture.pixelColor(1275, 200), QColor(0, 200, 0)))
+        << "our window is left out of the picture";
 }
 
 TEST_F(ScreenRecorderTest, PauseLeavesNoGapInFrameTimes) {
@@ -164,7 +165,8 @@ TEST_F(ScreenRecorderTest, AFailedStartLeavesNothingBehindAndTheNextStartRecords
     ASSERT_FALSE(failed);
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(recorder.stopRecording().status, RecordingResult::Status::noMedia);
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no partial file is left";
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "no partial file is left";
 
     ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), movOutput(path("main.mov"))));
     // A start while recording returns at once and changes nothing.
@@ -241,7 +243,8 @@ TEST_F(ScreenRecorderTest, HighDynamicRangeConvertsThePixelsBeforeTaggingThem) {
     ASSERT_TRUE(reader);
     auto frame = reader->next();
     ASSERT_TRUE(frame && *frame);
-    const auto* luma = reinterpret_cast<const std::uint16_t*>((*frame)->planeData(0) + (*frame)->lineSize(0) * 75);
+    const auto* luma =
+        reinterpret_cast<const std::uint16_t*>((*frame)->planeData(0) + (*frame)->lineSize(0) * 75);
     // The screen's white at the HLG reference level (75 % signal), not at the top of the range.
     EXPECT_NEAR(luma[100], 64 + 0.75 * 876, 8);
     EXPECT_NEAR(hlgOetf(1.0 / 12.0), 0.5, 1e-9);

@@ -23,17 +23,17 @@ public:
         root_ = screen->root;
         id_ = xcb_generate_id(c_);
         const std::uint32_t values[] = {pixel(color), 1};
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, id_, root_, std::int16_t(rect.x()), std::int16_t(rect.y()),
-                          std::uint16_t(rect.width()), std::uint16_t(rect.height()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, id_, root_, std::int16_t(rect.x()),
+                          std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         const char name[] = "Zavoro test window";
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, id_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             std::uint32_t(std::strlen(name)), name);
         if (ours) {
             const char pidName[] = "_NET_WM_PID";
-            xcb_intern_atom_reply_t* a =
-                xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(pidName)), pidName), nullptr);
+            xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(
+                c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(pidName)), pidName), nullptr);
             const std::uint32_t pid = std::uint32_t(getpid());
             xcb_change_property(c_, XCB_PROP_MODE_REPLACE, id_, a->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
             std::free(a);

@@ -30,19 +30,24 @@ Expected<std::unique_ptr<CaptureDevice>, AvError> CaptureDevice::open(const Capt
         return unexpected(detail::makeError(AvErrorCode::invalidArgument, s.format, why));
     };
     if (s.format == QLatin1String("v4l2")) {
-        if (!s.device.startsWith(QLatin1String("/dev/"))) return refuse(QStringLiteral("not a device under /dev"));
+        if (!s.device.startsWith(QLatin1String("/dev/")))
+            return refuse(QStringLiteral("not a device under /dev"));
     } else if (s.format == QLatin1String("lavfi")) {
-        if (s.device.contains(QLatin1String("movie"))) return refuse(QStringLiteral("a source graph may not read files"));
+        if (s.device.contains(QLatin1String("movie")))
+            return refuse(QStringLiteral("a source graph may not read files"));
     } else {
         return refuse(QStringLiteral("unknown capture device kind"));
     }
     const AVInputFormat* format = av_find_input_format(s.format.toLatin1().constData());
-    if (!format) return unexpected(detail::makeError(AvErrorCode::unsupported, s.format, QStringLiteral("not available")));
+    if (!format)
+        return unexpected(
+            detail::makeError(AvErrorCode::unsupported, s.format, QStringLiteral("not available")));
     AVDictionary* options = nullptr;
     if (s.format == QLatin1String("v4l2")) {
         if (!s.size.isEmpty())
-            av_dict_set(&options, "video_size",
-                        QStringLiteral("%1x%2").arg(s.size.width()).arg(s.size.height()).toLatin1().constData(), 0);
+            av_dict_set(
+                &options, "video_size",
+                QStringLiteral("%1x%2").arg(s.size.width()).arg(s.size.height()).toLatin1().constData(), 0);
         if (s.frameRate > 0) av_dict_set_int(&options, "framerate", s.frameRate, 0);
     }
     auto d = std::make_unique<Impl>();
@@ -84,13 +89,15 @@ Expected<VideoFrame, AvError> CaptureDevice::read() {
             const MediaTime t = detail::toMediaTime(frame->best_effort_timestamp, d.timeBase);
             return detail::FrameAccess::wrap(std::move(frame), t, MediaTime::invalid());
         }
-        if (rc != AVERROR(EAGAIN)) return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
+        if (rc != AVERROR(EAGAIN))
+            return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
         rc = av_read_frame(d.input.get(), d.packet.get());
         if (rc == AVERROR(EAGAIN)) continue;
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
         if (d.packet->stream_index == d.stream) rc = avcodec_send_packet(d.codec.get(), d.packet.get());
         av_packet_unref(d.packet.get());
-        if (rc < 0 && rc != AVERROR(EAGAIN)) return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
+        if (rc < 0 && rc != AVERROR(EAGAIN))
+            return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.name, rc));
     }
 }
 

@@ -63,8 +63,8 @@ struct CaptureWriter::Impl {
                 if (r) ++writtenVideo;
             } else {
                 auto& a = std::get<AudioItem>(item);
-                r = writer.writeAudio(a.pcm.constData(), int(a.pcm.size() / a.format.bytesPerFrame()), a.format,
-                                      a.time);
+                r = writer.writeAudio(a.pcm.constData(), int(a.pcm.size() / a.format.bytesPerFrame()),
+                                      a.format, a.time);
             }
             if (!r) {
                 std::lock_guard lock(mutex);
@@ -149,7 +149,8 @@ bool CaptureWriter::hasFailed() const {
 Expected<void, AvError> CaptureWriter::finish() {
     Impl& d = *d_;
     if (d.finished)
-        return unexpected(AvError{AvErrorCode::invalidArgument, QString(), QStringLiteral("already finished"), 0});
+        return unexpected(
+            AvError{AvErrorCode::invalidArgument, QString(), QStringLiteral("already finished"), 0});
     d.stopThread(false);
     d.finished = true;
     if (d.error) {

@@ -15,7 +15,7 @@
 namespace zavoro::platform::pulse {
 
 struct AudioChunk {
-    QByteArray samples;        // interleaved float32
+    QByteArray samples; // interleaved float32
     int frames = 0;
     std::int64_t firstFrameNs = 0; // CLOCK_MONOTONIC time at which the first frame was captured
 };

@@ -28,7 +28,8 @@ public:
         chunk.samples.resize(qsizetype(frames) * channels_ * 4);
         int error = 0;
         if (pa_simple_read(s_, chunk.samples.data(), std::size_t(chunk.samples.size()), &error) < 0)
-            return unexpected(QStringLiteral("Reading sound failed: %1").arg(QString::fromUtf8(pa_strerror(error))));
+            return unexpected(
+                QStringLiteral("Reading sound failed: %1").arg(QString::fromUtf8(pa_strerror(error))));
         const std::int64_t now = monotonicNs();
         const pa_usec_t latency = pa_simple_get_latency(s_, &error);
         const std::int64_t lastFrame = now - std::int64_t(latency == pa_usec_t(-1) ? 0 : latency) * 1000;
@@ -55,10 +56,12 @@ Expected<std::unique_ptr<AudioCapture>, QString> openPulseCapture(const QString&
     const QByteArray device = source.toUtf8();
     const QByteArray name = streamName.toUtf8();
     int error = 0;
-    pa_simple* s = pa_simple_new(nullptr, "Zavoro", PA_STREAM_RECORD, source.isEmpty() ? nullptr : device.constData(),
-                                 name.constData(), &spec, nullptr, &attr, &error);
+    pa_simple* s =
+        pa_simple_new(nullptr, "Zavoro", PA_STREAM_RECORD, source.isEmpty() ? nullptr : device.constData(),
+                      name.constData(), &spec, nullptr, &attr, &error);
     if (!s)
-        return unexpected(QStringLiteral("Cannot open the sound source: %1").arg(QString::fromUtf8(pa_strerror(error))));
+        return unexpected(
+            QStringLiteral("Cannot open the sound source: %1").arg(QString::fromUtf8(pa_strerror(error))));
     return std::unique_ptr<AudioCapture>(new PulseAudioCapture(s, sampleRate, channels));
 }
 

@@ -75,7 +75,9 @@ private:
         return QStringLiteral("Cannot meter the sound source: %1")
             .arg(QString::fromUtf8(pa_strerror(context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL)));
     }
-    static void signal(pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+    static void signal(pa_context*, void* loop) {
+        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    }
     static void onRead(pa_stream* s, std::size_t, void* self) {
         const void* data = nullptr;
         std::size_t bytes = 0;
@@ -101,8 +103,8 @@ private:
 
 } // namespace
 
-Expected<std::unique_ptr<LevelMeter>, QString> openPulsePeakMeter(const QString& source, int readingsPerSecond,
-                                                                  std::function<void(float peak)> onPeak) {
+Expected<std::unique_ptr<LevelMeter>, QString>
+openPulsePeakMeter(const QString& source, int readingsPerSecond, std::function<void(float peak)> onPeak) {
     auto meter = std::make_unique<PulsePeakMeter>();
     auto r = meter->open(source, readingsPerSecond, std::move(onPeak));
     if (!r) return unexpected(r.error());

@@ -17,8 +17,8 @@ struct SourceSupport {
 };
 
 struct SourceDescription {
-    QString name;        // the server's source name, the id a recorder opens
-    QString description; // what the desktop shows
+    QString name;           // the server's source name, the id a recorder opens
+    QString description;    // what the desktop shows
     bool isMonitor = false; // the monitor of an output, not a microphone
     bool operator==(const SourceDescription&) const = default;
 };

@@ -10,8 +10,8 @@
 namespace zavoro::platform::v4l2 {
 
 struct CameraDescription {
-    QString id;   // the device's path under /dev (its /dev/v4l/by-id link when it has one)
-    QString name; // the driver's card name
+    QString id;            // the device's path under /dev (its /dev/v4l/by-id link when it has one)
+    QString name;          // the driver's card name
     bool external = false; // on a USB (or other removable) bus
     QString busInfo;
     QString manufacturer; // the USB manufacturer string, when the device has one
@@ -27,6 +27,7 @@ std::optional<double> maxFrameRate(const QString& devicePath);
 
 // The device path to open for a stored camera id: only a V4L2 character device under /dev,
 // after every link is resolved. Anything else gives none.
-std::optional<QString> resolveCameraDevice(const QString& id, const QString& deviceFolder = QStringLiteral("/dev"));
+std::optional<QString> resolveCameraDevice(const QString& id,
+                                           const QString& deviceFolder = QStringLiteral("/dev"));
 
 } // namespace zavoro::platform::v4l2

@@ -27,7 +27,9 @@ QStringList usbProductNames(int vendorId, const QString& root) {
         if (!ok || vendor != vendorId) continue;
         QString product = readAttribute(device, "product");
         // A device names itself: what reaches a menu is plain printable text.
-        product.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+        product.removeIf([](QChar c) {
+            return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        });
         product = product.trimmed();
         if (!product.isEmpty()) names << product;
     }

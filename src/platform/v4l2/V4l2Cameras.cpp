@@ -55,21 +55,24 @@ std::vector<CameraDescription> listCameras(const QString& deviceFolder) {
         const QString link = links.next();
         stable.insert(QFileInfo(link).canonicalFilePath(), link);
     }
-    for (const QString& name : dir.entryList({QStringLiteral("video*")}, QDir::System | QDir::Files, QDir::Name)) {
+    for (const QString& name :
+         dir.entryList({QStringLiteral("video*")}, QDir::System | QDir::Files, QDir::Name)) {
         const QString path = dir.filePath(name);
         if (!resolveCameraDevice(path, deviceFolder)) continue;
         Fd f(path);
         if (f.fd < 0) continue;
         v4l2_capability caps{};
         if (xioctl(f.fd, VIDIOC_QUERYCAP, &caps) != 0) continue;
-        const std::uint32_t c = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
+        const std::uint32_t c =
+            (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
         if (!(c & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE))) continue;
         CameraDescription d;
         d.id = stable.value(QFileInfo(path).canonicalFilePath(), path);
         d.name = QString::fromUtf8(reinterpret_cast<const char*>(caps.card));
         d.busInfo = QString::fromUtf8(reinterpret_cast<const char*>(caps.bus_info));
         d.external = d.busInfo.startsWith(QLatin1String("usb-"));
-        d.manufacturer = readLine(QStringLiteral("/sys/class/video4linux/%1/device/../manufacturer").arg(name));
+        d.manufacturer =
+            readLine(QStringLiteral("/sys/class/video4linux/%1/device/../manufacturer").arg(name));
         out.push_back(d);
     }
     return out;
@@ -87,10 +90,13 @@ std::optional<double> maxFrameRate(const QString& devicePath) {
         for (size.index = 0; xioctl(f.fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
             v4l2_frmivalenum ival{};
             ival.pixel_format = fmt.pixelformat;
-            ival.width = size.type == V4L2_FRMSIZE_TYPE_DISCRETE ? size.discrete.width : size.stepwise.max_width;
-            ival.height = size.type == V4L2_FRMSIZE_TYPE_DISCRETE ? size.discrete.height : size.stepwise.max_height;
+            ival.width =
+                size.type == V4L2_FRMSIZE_TYPE_DISCRETE ? size.discrete.width : size.stepwise.max_width;
+            ival.height =
+                size.type == V4L2_FRMSIZE_TYPE_DISCRETE ? size.discrete.height : size.stepwise.max_height;
             for (ival.index = 0; xioctl(f.fd, VIDIOC_ENUM_FRAMEINTERVALS, &ival) == 0; ++ival.index) {
-                const v4l2_fract fr = ival.type == V4L2_FRMIVAL_TYPE_DISCRETE ? ival.discrete : ival.stepwise.min;
+                const v4l2_fract fr =
+                    ival.type == V4L2_FRMIVAL_TYPE_DISCRETE ? ival.discrete : ival.stepwise.min;
                 if (fr.numerator > 0) {
                     const double rate = double(fr.denominator) / fr.numerator;
                     if (!best || rate > *best) best = rate;
@@ -107,9 +113,11 @@ std::optional<QString> resolveCameraDevice(const QString& id, const QString& dev
     if (id.isEmpty()) return std::nullopt;
     const QString folder = QFileInfo(deviceFolder).canonicalFilePath();
     const QString resolved = QFileInfo(id).canonicalFilePath(); // every link followed
-    if (folder.isEmpty() || resolved.isEmpty() || !resolved.startsWith(folder + QLatin1Char('/'))) return std::nullopt;
+    if (folder.isEmpty() || resolved.isEmpty() || !resolved.startsWith(folder + QLatin1Char('/')))
+        return std::nullopt;
     struct stat st {};
-    if (::stat(QFile::encodeName(resolved).constData(), &st) != 0 || !S_ISCHR(st.st_mode)) return std::nullopt;
+    if (::stat(QFile::encodeName(resolved).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return std::nullopt;
     if (major(st.st_rdev) != videoMajor) return std::nullopt;
     return resolved;
 }

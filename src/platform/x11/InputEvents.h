@@ -21,18 +21,18 @@ namespace zavoro::platform::x11 {
 inline constexpr std::uint32_t shiftMask = 1, controlMask = 4, altMask = 8, superMask = 64;
 
 struct PointerState {
-    QPoint position;            // pixels of the root window
+    QPoint position; // pixels of the root window
     std::uint32_t modifiers = 0;
-    QString cursorName;         // the theme name of the cursor shown ("left_ptr", "xterm", ...), may be empty
+    QString cursorName; // the theme name of the cursor shown ("left_ptr", "xterm", ...), may be empty
 };
 
 struct InputEvent {
     enum class Kind { motion, press, release, scroll };
     Kind kind = Kind::motion;
-    int button = 0;            // press and release: 1 left, 2 middle, 3 right, 8 and up: others
-    double scrollX = 0;        // scroll: notches (wheel buttons 6 and 7 or smooth-scroll valuators),
-    double scrollY = 0;        //   positive up and left
-    std::int64_t timeNs = 0;   // CLOCK_MONOTONIC when read
+    int button = 0;          // press and release: 1 left, 2 middle, 3 right, 8 and up: others
+    double scrollX = 0;      // scroll: notches (wheel buttons 6 and 7 or smooth-scroll valuators),
+    double scrollY = 0;      //   positive up and left
+    std::int64_t timeNs = 0; // CLOCK_MONOTONIC when read
 };
 
 class InputMonitor {

@@ -15,7 +15,7 @@ namespace zavoro::platform::x11 {
 struct DisplayDescription {
     std::uint32_t id = 0; // the RandR output (or monitor name) id
     QString name;
-    QRect geometry;     // pixels of the root window
+    QRect geometry; // pixels of the root window
     bool primary = false;
     double scale = 1.0; // pixels per point (the desktop's Xft.dpi ÷ 96)
     bool operator==(const DisplayDescription&) const = default;
@@ -24,9 +24,9 @@ struct DisplayDescription {
 struct WindowDescription {
     std::uint32_t id = 0; // the client window
     QString title;
-    QString appName;      // the class part of WM_CLASS
+    QString appName; // the class part of WM_CLASS
     std::int64_t processId = 0;
-    QRect geometry;       // the client area, pixels of the root window
+    QRect geometry; // the client area, pixels of the root window
     bool operator==(const WindowDescription&) const = default;
 };
 

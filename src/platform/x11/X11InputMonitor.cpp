@@ -85,7 +85,8 @@ Expected<void, QString> X11InputMonitor::open(const QString& displayName) {
     } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
                     XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
-    xcb_generic_error_t* err = xcb_request_check(c, xcb_input_xi_select_events_checked(c, screen_->root, 1, &selection.head));
+    xcb_generic_error_t* err =
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, screen_->root, 1, &selection.head));
     if (err) {
         std::free(err);
         return unexpected(QStringLiteral("Global pointer events cannot be followed on this display"));
@@ -108,10 +109,11 @@ Expected<void, QString> X11InputMonitor::open(const QString& displayName) {
 
 void X11InputMonitor::readScrollAxes() {
     xcb_connection_t* c = c_.get();
-    Reply<xcb_input_xi_query_device_reply_t> r{
-        xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL_MASTER), nullptr)};
+    Reply<xcb_input_xi_query_device_reply_t> r{xcb_input_xi_query_device_reply(
+        c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL_MASTER), nullptr)};
     if (!r) return;
-    for (auto dev = xcb_input_xi_query_device_infos_iterator(r.p); dev.rem; xcb_input_xi_device_info_next(&dev)) {
+    for (auto dev = xcb_input_xi_query_device_infos_iterator(r.p); dev.rem;
+         xcb_input_xi_device_info_next(&dev)) {
         for (auto cls = xcb_input_xi_device_info_classes_iterator(dev.data); cls.rem;
              xcb_input_device_class_next(&cls)) {
             if (cls.data->type != XCB_INPUT_DEVICE_CLASS_TYPE_SCROLL) continue;
@@ -127,8 +129,8 @@ void X11InputMonitor::readScrollAxes() {
 
 void X11InputMonitor::updateCursorName() {
     xcb_connection_t* c = c_.get();
-    Reply<xcb_xfixes_get_cursor_image_and_name_reply_t> r{xcb_xfixes_get_cursor_image_and_name_reply(
-        c, xcb_xfixes_get_cursor_image_and_name(c), nullptr)};
+    Reply<xcb_xfixes_get_cursor_image_and_name_reply_t> r{
+        xcb_xfixes_get_cursor_image_and_name_reply(c, xcb_xfixes_get_cursor_image_and_name(c), nullptr)};
     cursorName_ = r ? QString::fromLatin1(xcb_xfixes_get_cursor_image_and_name_name(r.p),
                                           xcb_xfixes_get_cursor_image_and_name_name_length(r.p))
                     : QString();
@@ -139,9 +141,11 @@ void X11InputMonitor::handle(xcb_generic_event_t* e, std::vector<InputEvent>& ou
     if (xfixes_ && type == xfixesEvent_ + XCB_XFIXES_CURSOR_NOTIFY) {
         const auto* n = reinterpret_cast<xcb_xfixes_cursor_notify_event_t*>(e);
         Reply<xcb_get_atom_name_reply_t> name{
-            n->name ? xcb_get_atom_name_reply(c_.get(), xcb_get_atom_name(c_.get(), n->name), nullptr) : nullptr};
-        cursorName_ = name ? QString::fromLatin1(xcb_get_atom_name_name(name.p), xcb_get_atom_name_name_length(name.p))
-                           : QString();
+            n->name ? xcb_get_atom_name_reply(c_.get(), xcb_get_atom_name(c_.get(), n->name), nullptr)
+                    : nullptr};
+        cursorName_ =
+            name ? QString::fromLatin1(xcb_get_atom_name_name(name.p), xcb_get_atom_name_name_length(name.p))
+                 : QString();
         return;
     }
     if (type != XCB_GE_GENERIC) return;
@@ -162,7 +166,8 @@ void X11InputMonitor::handle(xcb_generic_event_t* e, std::vector<InputEvent>& ou
             ev.scrollY = button == 4 ? 1 : button == 5 ? -1 : 0;
             ev.scrollX = button == 6 ? 1 : button == 7 ? -1 : 0;
         } else {
-            ev.kind = ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS ? InputEvent::Kind::press : InputEvent::Kind::release;
+            ev.kind = ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS ? InputEvent::Kind::press
+                                                                   : InputEvent::Kind::release;
             ev.button = button;
         }
         out.push_back(ev);
@@ -171,9 +176,10 @@ void X11InputMonitor::handle(xcb_generic_event_t* e, std::vector<InputEvent>& ou
     case XCB_INPUT_RAW_MOTION: {
         auto* m = reinterpret_cast<xcb_input_raw_motion_event_t*>(e);
         // Smooth-scroll axes arrive as valuators of a motion.
-        const std::uint32_t* mask = xcb_input_raw_button_press_valuator_mask(reinterpret_cast<xcb_input_raw_button_press_event_t*>(m));
-        const xcb_input_fp3232_t* values =
-            xcb_input_raw_button_press_axisvalues_raw(reinterpret_cast<xcb_input_raw_button_press_event_t*>(m));
+        const std::uint32_t* mask = xcb_input_raw_button_press_valuator_mask(
+            reinterpret_cast<xcb_input_raw_button_press_event_t*>(m));
+        const xcb_input_fp3232_t* values = xcb_input_raw_button_press_axisvalues_raw(
+            reinterpret_cast<xcb_input_raw_button_press_event_t*>(m));
         int index = 0;
         bool scrolled = false;
         for (int word = 0; word < m->valuators_len; ++word) {
@@ -235,8 +241,8 @@ void X11InputMonitor::readSettings() {
     settingsRead_ = true;
     xcb_connection_t* c = c_.get();
     const QByteArray selection = "_XSETTINGS_S" + QByteArray::number(screenNumber_);
-    Reply<xcb_get_selection_owner_reply_t> owner{
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, selection.constData())), nullptr)};
+    Reply<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, atom(c, selection.constData())), nullptr)};
     if (!owner || owner->owner == XCB_WINDOW_NONE) return;
     const auto data = property(c, owner->owner, atom(c, "_XSETTINGS_SETTINGS"));
     if (!data || data->size() < 12) return;
@@ -244,7 +250,8 @@ void X11InputMonitor::readSettings() {
     const bool bigEndian = d[0] != 0;
     auto card32 = [&](std::size_t at) -> std::uint32_t {
         std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= std::uint32_t(d[at + i]) << (bigEndian ? 8 * (3 - i) : 8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t(d[at + i]) << (bigEndian ? 8 * (3 - i) : 8 * i);
         return v;
     };
     auto card16 = [&](std::size_t at) -> std::uint16_t {
@@ -260,7 +267,7 @@ void X11InputMonitor::readSettings() {
         if (nameAt + pad4(nameLength) + 4 > d.size()) return;
         const QByteArray name(reinterpret_cast<const char*>(&d[nameAt]), nameLength);
         at = nameAt + pad4(nameLength) + 4; // past the serial
-        if (kind == 0) { // integer
+        if (kind == 0) {                    // integer
             if (at + 4 > d.size()) return;
             const int value = int(card32(at));
             if (name == "Net/DoubleClickTime" && value > 0 && value < 5000) clickTime_ = value;

@@ -127,12 +127,14 @@ Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& reque
         Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(c, xcb_get_geometry(c, frame_), nullptr)};
         const int border = g ? g->border_width : 0;
         offsetInFrame_ = rect_.topLeft() - outer.topLeft() + QPoint(border, border);
-        if (!ensureRedirected()) return unexpected(QStringLiteral("The X server lacks the Composite extension"));
+        if (!ensureRedirected())
+            return unexpected(QStringLiteral("The X server lacks the Composite extension"));
         break;
     }
     }
     size_ = rect_.size();
-    if (size_.width() < 2 || size_.height() < 2) return unexpected(QStringLiteral("The picture is too small"));
+    if (size_.width() < 2 || size_.height() < 2)
+        return unexpected(QStringLiteral("The picture is too small"));
     return {};
 }
 
@@ -210,7 +212,8 @@ Expected<QImage, QString> X11ScreenCapture::grab() {
         return unexpected(r.error());
     }
     ++s->refs;
-    QImage image(s->data, size_.width(), size_.height(), size_.width() * 4, QImage::Format_RGB32, &Segment::release, s);
+    QImage image(s->data, size_.width(), size_.height(), size_.width() * 4, QImage::Format_RGB32,
+                 &Segment::release, s);
     if (frame_ == 0 && request_.ownProcessId != 0) patchOwnWindows(image);
     return image;
 }
@@ -220,7 +223,8 @@ std::int64_t X11ScreenCapture::processOf(xcb_window_t frame) {
     if (it == owners_.end()) {
         const xcb_window_t client = clientOf(c_.get(), frame, wmState_);
         const auto pid = cardinals(c_.get(), client, pidAtom_, XCB_ATOM_CARDINAL);
-        it = owners_.emplace(frame, std::make_pair(client, pid.empty() ? 0 : std::int64_t(pid.front()))).first;
+        it =
+            owners_.emplace(frame, std::make_pair(client, pid.empty() ? 0 : std::int64_t(pid.front()))).first;
     }
     const auto& keep = request_.keepWindowIds;
     if (std::find(keep.begin(), keep.end(), it->second.first) != keep.end() ||
@@ -254,11 +258,12 @@ void X11ScreenCapture::drawWindowPart(QImage& image, const TopLevel& top, const 
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_composite_name_window_pixmap(c, top.frame, pixmap);
     const QPoint inWindow = part.topLeft() - top.outer.topLeft();
-    Reply<xcb_get_image_reply_t> r{xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, std::int16_t(inWindow.x()), std::int16_t(inWindow.y()),
-                      std::uint16_t(part.width()), std::uint16_t(part.height()), ~0u),
-        nullptr)};
+    Reply<xcb_get_image_reply_t> r{
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, std::int16_t(inWindow.x()),
+                                          std::int16_t(inWindow.y()), std::uint16_t(part.width()),
+                                          std::uint16_t(part.height()), ~0u),
+                            nullptr)};
     xcb_free_pixmap(c, pixmap);
     if (!r) return;
     const int bytes = xcb_get_image_data_length(r.p);

@@ -23,14 +23,17 @@ std::vector<DisplayDescription> readDisplays(xcb_connection_t* c, xcb_screen_t* 
         Reply<xcb_randr_get_monitors_reply_t> r{
             xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr)};
         if (r) {
-            for (auto it = xcb_randr_get_monitors_monitors_iterator(r.p); it.rem; xcb_randr_monitor_info_next(&it)) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(r.p); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
                 const xcb_randr_monitor_info_t* m = it.data;
                 DisplayDescription d;
                 const int outputs = xcb_randr_monitor_info_outputs_length(m);
                 d.id = outputs > 0 ? xcb_randr_monitor_info_outputs(m)[0] : m->name;
-                Reply<xcb_get_atom_name_reply_t> n{xcb_get_atom_name_reply(c, xcb_get_atom_name(c, m->name), nullptr)};
+                Reply<xcb_get_atom_name_reply_t> n{
+                    xcb_get_atom_name_reply(c, xcb_get_atom_name(c, m->name), nullptr)};
                 if (n)
-                    d.name = QString::fromUtf8(xcb_get_atom_name_name(n.p), xcb_get_atom_name_name_length(n.p));
+                    d.name =
+                        QString::fromUtf8(xcb_get_atom_name_name(n.p), xcb_get_atom_name_name_length(n.p));
                 d.geometry = QRect(m->x, m->y, m->width, m->height);
                 d.primary = m->primary;
                 d.scale = scale;
@@ -39,10 +42,11 @@ std::vector<DisplayDescription> readDisplays(xcb_connection_t* c, xcb_screen_t* 
         }
     }
     if (out.empty()) {
-        out.push_back({0, QStringLiteral("Screen"), QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels),
-                       true, scale});
+        out.push_back({0, QStringLiteral("Screen"),
+                       QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels), true, scale});
     }
-    if (std::none_of(out.begin(), out.end(), [](const auto& d) { return d.primary; })) out.front().primary = true;
+    if (std::none_of(out.begin(), out.end(), [](const auto& d) { return d.primary; }))
+        out.front().primary = true;
     std::stable_partition(out.begin(), out.end(), [](const auto& d) { return d.primary; });
     return out;
 }
@@ -105,8 +109,8 @@ Expected<Desktop, QString> readDesktop(const QString& displayName) {
         w.title = text(c.get(), w.id, nameAtom);
         if (w.title.isEmpty()) w.title = text(c.get(), w.id, XCB_ATOM_WM_NAME);
         if (auto cls = property(c.get(), w.id, XCB_ATOM_WM_CLASS)) {
-            const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char*>(cls->data()),
-                                                       qsizetype(cls->size())).split('\0');
+            const QList<QByteArray> parts =
+                QByteArray(reinterpret_cast<const char*>(cls->data()), qsizetype(cls->size())).split('\0');
             w.appName = QString::fromUtf8(parts.size() > 1 ? parts[1] : parts.value(0));
         }
         const auto pid = cardinals(c.get(), w.id, pidAtom, XCB_ATOM_CARDINAL);

@@ -40,8 +40,8 @@ Connection connectToRoot(const QString& displayName, xcb_window_t* root) {
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name, bool onlyIfExists) {
-    Reply<xcb_intern_atom_reply_t> r{
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, onlyIfExists, std::uint16_t(std::strlen(name)), name), nullptr)};
+    Reply<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, onlyIfExists, std::uint16_t(std::strlen(name)), name), nullptr)};
     return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
