@@ -29,6 +29,16 @@ xcb_screen_t* screenOf(xcb_connection_t* c, int screenNumber) {
     return it.rem > 0 ? it.data : nullptr;
 }
 
+Connection connectToRoot(const QString& displayName, xcb_window_t* root) {
+    int screen = 0;
+    QString error;
+    Connection c = connect(displayName, &screen, &error);
+    xcb_screen_t* s = c ? screenOf(c.get(), screen) : nullptr;
+    if (!s) return nullptr;
+    *root = s->root;
+    return c;
+}
+
 xcb_atom_t atom(xcb_connection_t* c, const char* name, bool onlyIfExists) {
     Reply<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(
         c, xcb_intern_atom(c, onlyIfExists, std::uint16_t(std::strlen(name)), name), nullptr)};

@@ -31,6 +31,8 @@ template <class T> struct Reply {
 // Opens the display (empty name: $DISPLAY); on failure fills `error` and returns null.
 Connection connect(const QString& displayName, int* screen, QString* error);
 xcb_screen_t* screenOf(xcb_connection_t* c, int screenNumber);
+// Opens the display and gives its default screen's root window; null when it cannot.
+Connection connectToRoot(const QString& displayName, xcb_window_t* root);
 xcb_atom_t atom(xcb_connection_t* c, const char* name, bool onlyIfExists = false);
 
 // A property's raw items (format 8, 16 or 32 as stored); none when absent.

@@ -1,0 +1,102 @@
+#include "app/AppShortcutsCommands.h"
+
+#include "app/RecordingControl.h"
+#include "app/ShellWindows.h"
+#include "platform/GlobalShortcut.h"
+#include "services/EditorCommands.h"
+#include "services/WorkspaceRouter.h"
+
+#include <QMenu>
+#include <QTimer>
+
+namespace zavoro {
+
+AppShortcutsCommands::AppShortcutsCommands(RecordingControl& recording, WorkspaceRouter& router,
+                                           ShellWindows& windows, EditorCommands& editor,
+                                           std::function<void()> showDisplaySelection, QObject* parent)
+    : QObject(parent), recording_(recording), router_(router), windows_(windows), editor_(editor),
+      showDisplaySelection_(std::move(showDisplaySelection)),
+      menu_(std::make_unique<QMenu>(QString::fromLatin1(menuTitle))) {
+    auto add = [this](const QString& title, QKeySequence key, std::function<void()> action) {
+        QAction* item = menu_->addAction(title);
+        item->setShortcut(key);
+        connect(item, &QAction::triggered, this, std::move(action));
+    };
+    add(QStringLiteral("Start/Stop Recording"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+        [this] { toggleRecording(); });
+    add(QStringLiteral("Cancel Recording"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+        [this] { cancelRecording(); });
+    menu_->addSeparator();
+    add(QStringLiteral("Toggle Floating Bar"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+        [this] { toggleWorkspaceWindow(); });
+    add(QStringLiteral("Open Library"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+        [this] { openWorkspace(WorkspaceTab::library); });
+    add(QStringLiteral("Open Settings"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+        [this] { openWorkspace(WorkspaceTab::settings); });
+    menu_->addSeparator();
+    add(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+        [this] { postEditorCommand(QString::fromLatin1(EditorCommands::undoName)); });
+    add(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+        [this] { postEditorCommand(QString::fromLatin1(EditorCommands::redoName)); });
+}
+
+AppShortcutsCommands::~AppShortcutsCommands() = default;
+
+QList<QAction*> AppShortcutsCommands::actions() const {
+    QList<QAction*> entries;
+    for (QAction* a : menu_->actions())
+        if (!a->isSeparator()) entries.append(a);
+    return entries;
+}
+
+void AppShortcutsCommands::attachTo(QWidget* window) {
+    window->addActions(actions());
+}
+
+QString AppShortcutsCommands::setGlobalShortcut(platform::GlobalShortcut* shortcut) {
+    if (!shortcut) return QStringLiteral("Global shortcuts are not available on this desktop");
+    auto grabbed = shortcut->grab(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_R));
+    if (!grabbed) return grabbed.error();
+    connect(shortcut, &platform::GlobalShortcut::activated, this, &AppShortcutsCommands::toggleRecording,
+            Qt::UniqueConnection);
+    return {};
+}
+
+void AppShortcutsCommands::toggleRecording() {
+    if (recording_.isRecording()) {
+        QTimer::singleShot(0, &recording_, [r = &recording_] { r->stopRecording(); });
+    } else if (showDisplaySelection_) {
+        showDisplaySelection_();
+    }
+}
+
+void AppShortcutsCommands::cancelRecording() {
+    QTimer::singleShot(0, &recording_, [r = &recording_] { r->cancelRecording(); });
+}
+
+void AppShortcutsCommands::toggleWorkspaceWindow() {
+    if (QWidget* window = findWorkspaceWindow(); window && window->isVisible() && !window->isMinimized()) {
+        if (QWidget* again = findWorkspaceWindow()) again->close();
+        return;
+    }
+    router_.setSelectedTab(WorkspaceTab::library);
+    windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
+}
+
+void AppShortcutsCommands::openWorkspace(WorkspaceTab tab) {
+    router_.setSelectedTab(tab);
+    windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
+    windows_.activateApplication();
+}
+
+void AppShortcutsCommands::postEditorCommand(const QString& name) {
+    editor_.post(name);
+}
+
+QWidget* AppShortcutsCommands::findWorkspaceWindow() const {
+    for (QWidget* w : windows_.windows())
+        if (w->windowTitle() == QLatin1String(kWorkspaceWindowTitle)) return w;
+    return nullptr;
+}
+
+} // namespace zavoro

@@ -1,0 +1,65 @@
+#pragma once
+// The "Zavoro Shortcuts" command menu: start or stop a recording, cancel it, show or hide the
+// workspace window (and with it the floating bar), open the library or the settings, and undo
+// or redo in the editor. Ctrl stands where other desktops use the Command key. The shortcuts
+// work in every window of the shell; Ctrl+Shift+R also works from other programs when a
+// global shortcut can be taken (see setGlobalShortcut()).
+
+#include "services/WorkspaceTab.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace zavoro {
+
+class EditorCommands;
+class RecordingControl;
+class ShellWindows;
+class WorkspaceRouter;
+namespace platform {
+class GlobalShortcut;
+}
+
+class AppShortcutsCommands : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* menuTitle = "Zavoro Shortcuts";
+
+    AppShortcutsCommands(RecordingControl& recording, WorkspaceRouter& router, ShellWindows& windows,
+                         EditorCommands& editor, std::function<void()> showDisplaySelection,
+                         QObject* parent = nullptr);
+    ~AppShortcutsCommands() override;
+
+    QMenu* menu() const { return menu_.get(); }
+    QList<QAction*> actions() const;
+    // Makes the shortcuts work while `window` is the active window.
+    void attachTo(QWidget* window);
+    // Start/Stop Recording from any program. An error says why the combination could not be
+    // taken (another program holding it, say); the in-app shortcut still works then.
+    QString setGlobalShortcut(platform::GlobalShortcut* shortcut);
+
+    void toggleRecording();
+    void cancelRecording();
+    void toggleWorkspaceWindow();
+    void openWorkspace(WorkspaceTab tab);
+    void postEditorCommand(const QString& name);
+    QWidget* findWorkspaceWindow() const;
+
+private:
+    RecordingControl& recording_;
+    WorkspaceRouter& router_;
+    ShellWindows& windows_;
+    EditorCommands& editor_;
+    std::function<void()> showDisplaySelection_;
+    std::unique_ptr<QMenu> menu_;
+};
+
+} // namespace zavoro

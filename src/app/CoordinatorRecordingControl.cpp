@@ -1,0 +1,36 @@
+#include "app/CoordinatorRecordingControl.h"
+
+#include "recording/RecordingCoordinator.h"
+
+namespace zavoro {
+
+CoordinatorRecordingControl::CoordinatorRecordingControl(RecordingCoordinator& coordinator, QObject* parent)
+    : RecordingControl(parent), coordinator_(coordinator) {
+    connect(&coordinator_, &RecordingCoordinator::stateChanged, this, &RecordingControl::stateChanged);
+}
+
+RecordingState CoordinatorRecordingControl::state() const {
+    return coordinator_.recordingState();
+}
+
+bool CoordinatorRecordingControl::isRecording() const {
+    return coordinator_.isRecording();
+}
+
+void CoordinatorRecordingControl::stopRecording() {
+    coordinator_.stopRecording();
+}
+
+void CoordinatorRecordingControl::cancelRecording() {
+    coordinator_.cancelRecording();
+}
+
+void CoordinatorRecordingControl::pauseRecording() {
+    coordinator_.pauseRecording();
+}
+
+void CoordinatorRecordingControl::resumeRecording() {
+    coordinator_.resumeRecording();
+}
+
+} // namespace zavoro

@@ -1,0 +1,15 @@
+#pragma once
+// The pickers that start a recording: the display picker (one overlay per screen), the
+// crop-area overlay and the camera-only recording window.
+
+#include <functional>
+
+namespace zavoro {
+
+struct RecordingPickers {
+    std::function<void()> showDisplaySelection;
+    std::function<void()> showAreaSelection;
+    std::function<void()> showSelfieRecording;
+};
+
+} // namespace zavoro

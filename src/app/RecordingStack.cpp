@@ -1,0 +1,68 @@
+#include "app/RecordingStack.h"
+
+#include "platform/x11/Screens.h"
+#include "services/AppSettingsStore.h"
+#include "services/PermissionService.h"
+#include "ui/shell/PlaceholderViews.h"
+
+#include <QPointer>
+
+namespace zavoro {
+
+namespace {
+bool microphoneAuthorized() {
+    return PermissionService::shared().checkMicrophonePermission() == PermissionStatus::granted;
+}
+} // namespace
+
+RecordingStack::RecordingStack(AppSettingsStore& settings, AnalyticsService& analytics, UserDefaults& defaults,
+                               std::function<void(const QString&)> tell)
+    : settings_(settings), tell_(std::move(tell)), devices_(defaults, DeviceManager::Environment{}),
+      sources_(CaptureSources::Services{settings, devices_, thumbnails_, &analytics, cameraHub_}),
+      // The window manager shows and hides the tray item with the recording state.
+      coordinator_(sources_.container(&countdown_, nullptr)),
+      statusItem_(StatusBarRecordingController::Followed{&coordinator_, sources_.container(nullptr, nullptr).screenRecorder}),
+      control_(coordinator_), levelMonitor_(&microphoneAuthorized) {
+    devices_.refreshDevices();
+}
+
+
+RecordingPickers RecordingStack::pickers() {
+    RecordingPickers pickers = placeholderRecordingPickers();
+    pickers.showDisplaySelection = [this] { showDisplaySelection(); };
+    return pickers;
+}
+
+void RecordingStack::showDisplaySelection() {
+    auto desktop = platform::x11::readDesktop();
+    if (!desktop || desktop->displays.empty()) {
+        if (tell_) tell_(QStringLiteral("No display can be recorded: ") +
+                         (desktop ? QStringLiteral("the desktop shows none") : desktop.error()));
+        return;
+    }
+    auto overlays = std::make_shared<QList<QPointer<QWidget>>>();
+    auto closeAll = [overlays] {
+        for (const auto& o : *overlays)
+            if (o) o->close();
+    };
+    for (const auto& d : desktop->displays) {
+        auto* overlay = new SelectionOverlayPlaceholder(
+            QStringLiteral("Click to record %1").arg(d.name), d.geometry);
+        overlays->append(overlay);
+        const DisplayInfo display{d.id, d.name, QSizeF(d.geometry.size()), QRectF(d.geometry), d.primary};
+        QObject::connect(overlay, &SelectionOverlayPlaceholder::cancelled, overlay, closeAll);
+        QObject::connect(overlay, &SelectionOverlayPlaceholder::chosen, &coordinator_, [this, display, closeAll] {
+            closeAll();
+            const bool camera = !settings_.isCameraDisabled();
+            const bool microphone = settings_.micEnabled();
+            coordinator_.startDisplayRecording(display, settings_.magicZoomEnabled(), int(settings_.frameRate()),
+                                               camera, microphone,
+                                               camera ? devices_.selectedCameraId() : std::nullopt,
+                                               microphone ? devices_.selectedMicrophoneId() : std::nullopt);
+        });
+        overlay->show();
+        overlay->activateWindow();
+    }
+}
+
+} // namespace zavoro

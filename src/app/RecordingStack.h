@@ -1,0 +1,59 @@
+#pragma once
+// The recording side as the application runs it: the device list, the capture sources, the
+// screen-recording coordinator with its countdown window, the tray recording item and the
+// microphone level meter, made once on the GUI thread and kept for the whole run. The shell
+// sees the coordinator only through control().
+
+#include "app/CoordinatorRecordingControl.h"
+#include "app/ShellCompanions.h"
+#include "capture/AudioLevelMonitor.h"
+#include "capture/CameraHub.h"
+#include "capture/DeviceManager.h"
+#include "media/ThumbnailService.h"
+#include "recording/CaptureSources.h"
+#include "recording/RecordingCoordinator.h"
+#include "ui/recording/RecordingCountdownController.h"
+#include "ui/recording/StatusBarRecordingController.h"
+
+namespace zavoro {
+
+class AnalyticsService;
+class AppSettingsStore;
+class ProjectRepository;
+class UserDefaults;
+
+class RecordingStack {
+public:
+    // `tell` shows the user what went wrong (a toast).
+    RecordingStack(AppSettingsStore& settings, AnalyticsService& analytics, UserDefaults& defaults,
+                   std::function<void(const QString&)> tell);
+
+    RecordingControl& control() { return control_; }
+    RecordingStatusItem& statusItem() { return statusItem_; }
+    LevelMeter& levelMeter() { return levelMeter_; }
+    // The display picker starts a recording of the display chosen in it; the crop-area and
+    // camera-only pickers are placeholders.
+    RecordingPickers pickers();
+    // One overlay per display of the desktop; a click records that display, Escape cancels.
+    void showDisplaySelection();
+
+    // The main window's set-up: the coordinator records into this store (and puts back what an
+    // interrupted earlier run left).
+    void setProjectRepository(ProjectRepository& repository) { coordinator_.setRepository(&repository); }
+
+private:
+    AppSettingsStore& settings_;
+    std::function<void(const QString&)> tell_;
+    DeviceManager devices_;
+    ThumbnailService thumbnails_;
+    CameraHub cameraHub_;
+    CaptureSources sources_;
+    RecordingCountdownController countdown_;
+    RecordingCoordinator coordinator_;
+    StatusBarRecordingController statusItem_;
+    CoordinatorRecordingControl control_;
+    AudioLevelMonitor levelMonitor_;
+    AudioLevelMonitorMeter levelMeter_{levelMonitor_};
+};
+
+} // namespace zavoro

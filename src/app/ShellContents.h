@@ -1,0 +1,70 @@
+#pragma once
+// The contents of the two windows. The main window shows the onboarding view until the screen
+// can be recorded, then the floating recording bar, which hides (taking the window with it)
+// while the workspace window shows or a recording runs. The workspace window tells the main
+// window whether it shows, and brings the main window back when it goes away. Both carry the
+// toast overlay.
+
+#include "app/RecordingPickers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace zavoro {
+
+class OnboardingPlaceholder;
+class FloatingBarPlaceholder;
+class RecordingControl;
+class ShellWindows;
+class ToastManager;
+class ToastOverlay;
+class WindowManager;
+class WorkspaceRouter;
+
+class MainWindowContent : public QWidget {
+    Q_OBJECT
+public:
+    enum class Page { nothing, onboarding, floatingBar };
+
+    // `screenAccess` answers, once and later, whether the screen can be recorded.
+    MainWindowContent(WindowManager& windowManager, ShellWindows& windows, RecordingControl& recording,
+                      ToastManager& toasts, RecordingPickers pickers,
+                      std::function<void(std::function<void(bool)>)> screenAccess, QWidget* parent = nullptr);
+
+    Page page() const { return page_; }
+    bool barHidden() const { return workspaceVisible_ || recording_; }
+
+private:
+    void showPage(Page page);
+    void updateBar();
+
+    WindowManager& windowManager_;
+    ShellWindows& windows_;
+    RecordingControl& recordingControl_;
+    RecordingPickers pickers_;
+    ToastOverlay* toast_;
+    QPointer<QWidget> content_;
+    Page page_ = Page::nothing;
+    bool workspaceVisible_ = false;
+    bool recording_ = false;
+    bool hiddenByBar_ = false;
+};
+
+class WorkspaceWindowContent : public QWidget {
+    Q_OBJECT
+public:
+    WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts, ShellWindows& windows,
+                           QWidget* parent = nullptr);
+    ~WorkspaceWindowContent() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void goneAway();
+    ShellWindows& windows_;
+    bool shown_ = false;
+};
+
+} // namespace zavoro

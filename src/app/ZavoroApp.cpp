@@ -1,0 +1,97 @@
+#include "app/ZavoroApp.h"
+
+#include "app/ShellContents.h"
+#include "platform/dbus/DesktopNotifications.h"
+#include "project/ProjectRepository.h"
+#include "services/AnalyticsService.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+namespace zavoro {
+
+namespace {
+constexpr const char* kExportedFilePathKey = "exportedFilePath";
+}
+
+ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
+    : QObject(parent), s_(std::move(services)), windows_(s_.windowSystem),
+      windowManager_(s_.recording, s_.companions, windows_),
+      commands_(s_.recording, s_.router, windows_, s_.editorCommands, s_.pickers.showDisplaySelection) {
+    windows_.setContentFactory(QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle), [this] {
+        return new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.pickers,
+                                     s_.screenAccess);
+    });
+    windows_.setContentFactory(QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
+                               [this] { return new WorkspaceWindowContent(s_.router, s_.toasts, windows_); });
+    connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
+
+    // The session is restored without any window asking for it.
+    QTimer::singleShot(0, this, [this] {
+        if (s_.obtainSignInService) s_.obtainSignInService();
+    });
+}
+
+ZavoroApp::~ZavoroApp() {
+    for (QWidget* w : windows_.windows()) delete w;
+}
+
+void ZavoroApp::launch() {
+    buildScenes();
+    finishLaunching();
+}
+
+void ZavoroApp::buildScenes() {
+    if (!repository_ && s_.projectRepository) repository_ = &s_.projectRepository();
+    windows_.openWindow(QString::fromLatin1(kMainWindowId));
+}
+
+void ZavoroApp::finishLaunching() {
+    s_.analytics.startUp();
+    if (s_.notifications)
+        connect(s_.notifications, &platform::dbus::DesktopNotifications::activated, this,
+                &ZavoroApp::notificationClicked, Qt::UniqueConnection);
+    if (!menuBar_) menuBar_ = std::make_unique<MenuBarManager>(s_.settings, windows_, s_.pickers, s_.terminate);
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* w : windows_.windows())
+            if (w->windowTitle() == QLatin1String(kWorkspaceWindowTitle)) w->close();
+    });
+}
+
+void ZavoroApp::handleArguments(const QStringList& arguments) {
+    const QList<QUrl> urls = IncomingUrls::urlsIn(arguments);
+    if (urls.isEmpty()) {
+        handleReopen();
+        return;
+    }
+    for (const QUrl& url : urls) incomingUrls_.open(url);
+}
+
+void ZavoroApp::handleReopen() {
+    QWidget* workspace =
+        windows_.find(QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle));
+    QWidget* main = windows_.find(QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle));
+    // Bringing a window forward activates the application with it.
+    if (QWidget* window = workspace ? workspace : main) windows_.bringForward(window);
+    else windows_.activateApplication();
+}
+
+void ZavoroApp::notificationClicked(const QVariantMap& userInfo) {
+    const QVariant value = userInfo.value(QLatin1String(kExportedFilePathKey));
+    if (value.typeId() != QMetaType::QString) return;
+    const QString path = value.toString();
+    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+    QTimer::singleShot(0, this, [this, path] {
+        windows_.activateApplication();
+        emit revealingFile(path);
+        platform::dbus::revealFile(s_.bus, path);
+    });
+}
+
+void postExportCompletedNotification(platform::dbus::DesktopNotifications& notifications,
+                                     const QString& exportedFilePath) {
+    notifications.post(QStringLiteral("Export Completed"), QFileInfo(exportedFilePath).fileName(),
+                       QVariantMap{{QLatin1String(kExportedFilePathKey), exportedFilePath}});
+}
+
+} // namespace zavoro

@@ -1,0 +1,112 @@
+#pragma once
+// The application object and its delegate: the two windows, the launch sequence, the answer to
+// a reopen request (a later start without a URL) and the click on an "Export Completed"
+// notification. Everything here runs on the GUI thread.
+//
+// Launch, in order:
+//   constructor      1-4: the delegate; the project store registered, to be made when the
+//                    windows are first built; the window manager, following the recording
+//                    state; a later turn that obtains the sign-in service (it restores the
+//                    stored session).
+//   buildScenes()    the "main" window (which makes the project store).
+//   finishLaunching() 5-11: analytics collection set from "collectUsageData" and
+//                    "app_launched" sent (only when allowed); notification clicks handled
+//                    here; the tray item; on a later turn every "Zavoro Workspace" window closed.
+// launch() runs all three.
+
+#include "app/AppShortcutsCommands.h"
+#include "app/IncomingUrls.h"
+#include "app/MenuBarManager.h"
+#include "app/RecordingCompanions.h"
+#include "app/RecordingControl.h"
+#include "app/RecordingPickers.h"
+#include "app/ShellWindows.h"
+#include "app/WindowManager.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace zavoro {
+
+class AnalyticsService;
+class AppSettingsStore;
+class EditorCommands;
+class ProjectRepository;
+class ToastManager;
+class WorkspaceRouter;
+namespace platform::dbus {
+class DesktopNotifications;
+}
+
+struct ShellServices {
+    AppSettingsStore& settings;
+    AnalyticsService& analytics;
+    ToastManager& toasts;
+    WorkspaceRouter& router;
+    EditorCommands& editorCommands;
+    RecordingControl& recording;
+    platform::WindowSystem& windowSystem;
+    platform::dbus::DesktopNotifications* notifications = nullptr;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Makes (once) and gives the project store; called when the windows are first built.
+    std::function<ProjectRepository&()> projectRepository;
+    // Obtains the sign-in service, which restores the stored session when it is made.
+    std::function<void()> obtainSignInService;
+    // Answers, once and later, whether the screen can be recorded (the onboarding view shows
+    // until it can); none shows the floating bar at once.
+    std::function<void(std::function<void(bool)>)> screenAccess;
+    RecordingCompanions companions;
+    RecordingPickers pickers;
+    std::function<void()> terminate;
+};
+
+class ZavoroApp : public QObject {
+    Q_OBJECT
+public:
+    explicit ZavoroApp(ShellServices services, QObject* parent = nullptr);
+    ~ZavoroApp() override;
+
+    void launch();
+    void buildScenes();
+    void finishLaunching();
+
+    // A later start: its URLs go to incomingUrls(); without any, the windows come back.
+    void handleArguments(const QStringList& arguments);
+    // Brings forward the workspace window when there is one, else the main window; always
+    // activates the application.
+    void handleReopen();
+    // Reveals the "exportedFilePath" of a clicked notification when that file still exists.
+    void notificationClicked(const QVariantMap& userInfo);
+
+    IncomingUrls& incomingUrls() { return incomingUrls_; }
+    ShellWindows& windows() { return windows_; }
+    WindowManager& windowManager() { return windowManager_; }
+    MenuBarManager* menuBar() { return menuBar_.get(); }
+    AppShortcutsCommands& commands() { return commands_; }
+    // Whether the project store has been made (when the windows were first built).
+    bool hasProjectRepository() const { return repository_ != nullptr; }
+
+signals:
+    // A file is about to be revealed (for a clicked notification).
+    void revealingFile(const QString& path);
+
+private:
+    ShellServices s_;
+    ProjectRepository* repository_ = nullptr;
+    ShellWindows windows_;
+    WindowManager windowManager_;
+    AppShortcutsCommands commands_;
+    IncomingUrls incomingUrls_;
+    std::unique_ptr<MenuBarManager> menuBar_;
+};
+
+// Posts the notification shown after a successful export: "Export Completed", the file's name,
+// and the file's full path kept for the click under "exportedFilePath".
+void postExportCompletedNotification(platform::dbus::DesktopNotifications& notifications,
+                                     const QString& exportedFilePath);
+
+} // namespace zavoro

@@ -1,0 +1,136 @@
+#pragma once
+// Test doubles for what cannot run here yet (the recording coordinator and the companions of a
+// recording, which later subsystems build), and a shell made on a private XDG home.
+
+#include "app/RecordingCompanions.h"
+#include "app/RecordingControl.h"
+#include "app/ZavoroApp.h"
+#include "core/UserDefaults.h"
+#include "project/ProjectRepository.h"
+#include "platform/WindowSystem.h"
+#include "services/AnalyticsService.h"
+#include "services/AppSettingsStore.h"
+#include "services/EditorCommands.h"
+#include "services/ToastManager.h"
+#include "services/WorkspaceRouter.h"
+#include "support/TempDir.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace zavoro::test {
+
+// Stands in for the recording coordinator: its state is set by the test.
+class FakeRecordingControl final : public RecordingControl {
+public:
+    RecordingState state() const override { return state_; }
+    bool isRecording() const override { return recording_; }
+    void stopRecording() override { calls.append(QStringLiteral("stop")); }
+    void cancelRecording() override { calls.append(QStringLiteral("cancel")); }
+    void pauseRecording() override { calls.append(QStringLiteral("pause")); }
+    void resumeRecording() override { calls.append(QStringLiteral("resume")); }
+
+    void enter(RecordingState state, bool recording) {
+        state_ = std::move(state);
+        recording_ = recording;
+        emit stateChanged(state_);
+    }
+
+    QStringList calls;
+
+private:
+    RecordingState state_;
+    bool recording_ = false;
+};
+
+// Stands in for the X window system on the offscreen platform: notes which windows were raised.
+class FakeWindowSystem final : public platform::WindowSystem {
+public:
+    void setWindowRole(quintptr, const QString&) override {}
+    void activateWindow(quintptr window) override { activated.append(window); }
+    QList<quintptr> activated;
+};
+
+// One log for the four fake companions, so the order of their calls shows.
+struct FakeCompanions {
+    QStringList log;
+
+    struct Bubble final : CameraBubble {
+        explicit Bubble(QStringList& log) : log(log) {}
+        bool hasWindow() const override { return window; }
+        void orderOut() override { log << QStringLiteral("bubble.orderOut"); }
+        void show() override {
+            log << QStringLiteral("bubble.show");
+            window = true;
+        }
+        void bringToFront() override { log << QStringLiteral("bubble.front"); }
+        QStringList& log;
+        bool window = false;
+    } bubble{log};
+    struct Meter final : LevelMeter {
+        explicit Meter(QStringList& log) : log(log) {}
+        void startMonitoring() override { log << QStringLiteral("meter.start"); }
+        void stopMonitoring() override { log << QStringLiteral("meter.stop"); }
+        QStringList& log;
+    } meter{log};
+    struct Item final : RecordingStatusItem {
+        explicit Item(QStringList& log) : log(log) {}
+        void show() override { log << QStringLiteral("item.show"); }
+        void hide() override { log << QStringLiteral("item.hide"); }
+        QStringList& log;
+    } item{log};
+    struct Border final : RecordingAreaBorder {
+        explicit Border(QStringList& log) : log(log) {}
+        void remove() override { log << QStringLiteral("border.remove"); }
+        QStringList& log;
+    } border{log};
+
+    RecordingCompanions all() { return {&bubble, &meter, &item, &border}; }
+};
+
+// Keeps the events the analytics service lets through, as a collector would receive them.
+class CollectingAnalyticsSink final : public AnalyticsSink {
+public:
+    void setCollectionEnabled(bool enabled) override { collecting.push_back(enabled); }
+    void logEvent(const AnalyticsEvent& event) override { events.append(event.name); }
+    std::vector<bool> collecting;
+    QStringList events;
+};
+
+// A shell over private preferences, with every service of its own.
+struct ShellFixture {
+    ScopedXdgHome home;
+    bool defaultsReset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
+    AppSettingsStore settings{UserDefaults::standard()};
+    CollectingAnalyticsSink sink;
+    AnalyticsService analytics{sink};
+    ToastManager toasts;
+    WorkspaceRouter router;
+    EditorCommands editor;
+    FakeRecordingControl recording;
+    FakeWindowSystem windowSystem;
+    FakeCompanions companions;
+    QStringList pickerCalls;
+    QStringList launchLog;
+    int terminateCalls = 0;
+
+    // On the fake window system unless another is given.
+    ShellServices services(platform::WindowSystem* system = nullptr) {
+        ShellServices s{settings, analytics, toasts, router, editor, recording, system ? *system : windowSystem};
+        s.projectRepository = [this]() -> ProjectRepository& {
+            launchLog << QStringLiteral("projectRepository");
+            return ProjectRepository::shared();
+        };
+        s.obtainSignInService = [this] { launchLog << QStringLiteral("signIn"); };
+        s.companions = companions.all();
+        s.pickers.showDisplaySelection = [this] { pickerCalls << QStringLiteral("display"); };
+        s.pickers.showAreaSelection = [this] { pickerCalls << QStringLiteral("area"); };
+        s.pickers.showSelfieRecording = [this] { pickerCalls << QStringLiteral("selfie"); };
+        s.terminate = [this] { ++terminateCalls; };
+        return s;
+    }
+};
+
+} // namespace zavoro::test

@@ -1,0 +1,161 @@
+// The launch sequence, reopening and the URL hand-off, on the offscreen platform.
+
+#include "ShellFixture.h"
+#include "app/ShellContents.h"
+#include "ui/shell/ToastOverlay.h"
+
+#include <QAbstractButton>
+#include <QScreen>
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace zavoro {
+namespace {
+
+using test::waitUntil;
+
+class ShellLaunch : public ::testing::Test {
+protected:
+    test::ShellFixture f;
+};
+
+TEST_F(ShellLaunch, RunsItsStepsInOrderAndSendsAppLaunchedOnce) {
+    ZavoroApp app(f.services());
+    EXPECT_TRUE(f.launchLog.isEmpty()) << "the store and the sign-in service wait for later";
+    EXPECT_FALSE(app.hasProjectRepository());
+
+    app.buildScenes();
+    EXPECT_EQ(f.launchLog, QStringList{QStringLiteral("projectRepository")}) << "made with the windows";
+    ASSERT_NE(app.windows().find(QStringLiteral("main"), {}), nullptr);
+    EXPECT_EQ(app.windows().find(QStringLiteral("main"), {})->windowTitle(), QStringLiteral("Zavoro"));
+    EXPECT_TRUE(f.sink.events.isEmpty());
+
+    app.finishLaunching();
+    EXPECT_EQ(f.sink.collecting, std::vector<bool>{true}) << "collection on when the preference is absent";
+    EXPECT_EQ(f.sink.events, QStringList{QStringLiteral("app_launched")});
+    ASSERT_NE(app.menuBar(), nullptr);
+
+    ASSERT_TRUE(waitUntil([&] { return f.launchLog.size() == 2; }));
+    EXPECT_EQ(f.launchLog.last(), QStringLiteral("signIn"));
+    EXPECT_EQ(f.sink.events.size(), 1);
+}
+
+TEST_F(ShellLaunch, SendsNothingWhenUsageDataIsOff) {
+    UserDefaults::standard().setBool("collectUsageData", false);
+    ZavoroApp app(f.services());
+    app.launch();
+    EXPECT_EQ(f.sink.collecting, std::vector<bool>{false});
+    EXPECT_TRUE(f.sink.events.isEmpty());
+}
+
+TEST_F(ShellLaunch, StartsWithTheWorkspaceWindowClosed) {
+    ZavoroApp app(f.services());
+    app.buildScenes();
+    QPointer<QWidget> workspace = app.windows().openWindow(QStringLiteral("workspace"));
+    ASSERT_TRUE(workspace);
+    EXPECT_EQ(workspace->windowTitle(), QStringLiteral("Zavoro Workspace"));
+    app.finishLaunching();
+    EXPECT_TRUE(workspace) << "closed on a later turn, not at once";
+    ASSERT_TRUE(waitUntil([&] { return workspace.isNull(); }));
+    EXPECT_NE(app.windows().find(QStringLiteral("main"), {}), nullptr) << "the main window stays";
+}
+
+TEST_F(ShellLaunch, ReopenBringsForwardTheWorkspaceElseTheMainWindow) {
+    ZavoroApp app(f.services());
+    app.launch();
+    QWidget* main = app.windows().find(QStringLiteral("main"), {});
+    ASSERT_NE(main, nullptr);
+    main->showMinimized();
+    app.handleArguments({}); // a later start without a URL
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(main->isMinimized()) << "restored from the minimised state first";
+
+    QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
+    workspace->showMinimized();
+    f.windowSystem.activated.clear();
+    app.handleReopen();
+    EXPECT_FALSE(workspace->isMinimized());
+    ASSERT_FALSE(f.windowSystem.activated.isEmpty());
+    EXPECT_EQ(f.windowSystem.activated.first(), nativeWindowId(workspace)) << "the workspace, not the main window";
+    EXPECT_FALSE(f.windowSystem.activated.contains(nativeWindowId(main)));
+}
+
+TEST_F(ShellLaunch, HandsEveryUrlUnchangedToTheSignInEntryPoint) {
+    ZavoroApp app(f.services());
+    app.launch();
+    QSignalSpy opened(&app.incomingUrls(), &IncomingUrls::urlOpened);
+    const QString callback = QStringLiteral("zavoro://auth/callback#access_token=a.b.c&refresh_token=r%20t");
+    const QString other = QStringLiteral("zavoro://something-else?x=1");
+    app.handleArguments({callback, QStringLiteral("--flag"), QStringLiteral("/tmp/file.mov"), other});
+    EXPECT_EQ(opened.count(), 0) << "each URL is handed on a later turn";
+    ASSERT_TRUE(waitUntil([&] { return opened.count() == 2; }));
+    EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl(callback));
+    EXPECT_EQ(opened.at(0).at(0).toUrl().toString(QUrl::FullyEncoded), callback);
+    EXPECT_EQ(opened.at(1).at(0).toUrl(), QUrl(other));
+}
+
+TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
+    std::function<void(bool)> answer;
+    ShellServices services = f.services();
+    services.screenAccess = [&answer](std::function<void(bool)> done) { answer = std::move(done); };
+    ZavoroApp app(std::move(services));
+    app.launch();
+    auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->page(), MainWindowContent::Page::nothing) << "nothing until the answer comes";
+    ASSERT_TRUE(answer);
+    answer(false);
+    EXPECT_EQ(main->page(), MainWindowContent::Page::onboarding);
+    const QRect area = main->screen()->availableGeometry();
+    ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(340, 500); }));
+    ASSERT_TRUE(waitUntil([&] { return main->frameGeometry().center() == area.center(); }))
+        << "centred in the available area";
+    EXPECT_TRUE(main->windowFlags() & Qt::WindowCloseButtonHint);
+
+    auto* next = main->findChild<QAbstractButton*>();
+    ASSERT_NE(next, nullptr);
+    next->click();
+    ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
+    ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(400, 60); })) << "the window takes its content's size";
+    EXPECT_TRUE(main->windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_TRUE(waitUntil([&] { return main->frameGeometry().bottom() == area.bottom() - 24; }));
+}
+
+TEST_F(ShellLaunch, BothWindowsShowTheCurrentToast) {
+    ZavoroApp app(f.services());
+    app.launch();
+    waitUntil([] { return false; }, 20);
+    QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
+    QWidget* main = app.windows().find(QStringLiteral("main"), {});
+    f.toasts.show(QStringLiteral("Project saved"), ToastManager::ToastStyle::success);
+    for (QWidget* window : {main, workspace}) {
+        auto* overlay = window->findChild<ToastOverlay*>();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->shownMessage(), QStringLiteral("Project saved"));
+    }
+    f.toasts.dismiss();
+    EXPECT_EQ(main->findChild<ToastOverlay*>()->shownMessage(), QString());
+}
+
+TEST_F(ShellLaunch, TheWorkspaceHidesTheFloatingBarWhileItShows) {
+    ZavoroApp app(f.services());
+    app.launch();
+    waitUntil([] { return false; }, 20);
+    QWidget* main = app.windows().find(QStringLiteral("main"), {});
+    ASSERT_TRUE(main->isVisible());
+    QPointer<QWidget> workspace = app.windows().openWindow(QStringLiteral("workspace"));
+    EXPECT_FALSE(main->isVisible());
+    workspace->close();
+    ASSERT_TRUE(waitUntil([&] { return main->isVisible(); })) << "closing the workspace brings the bar back";
+
+    f.recording.enter({RecordingState::Kind::recording}, true);
+    ASSERT_TRUE(waitUntil([&] { return !main->isVisible(); })) << "hidden while recording";
+    f.recording.enter({RecordingState::Kind::idle}, false);
+    ASSERT_TRUE(waitUntil([&] { return main->isVisible(); }));
+}
+
+} // namespace
+} // namespace zavoro
