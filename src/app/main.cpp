@@ -13,6 +13,7 @@
 #include "services/AnalyticsService.h"
 #include "services/AppConfig.h"
 #include "services/AppSettingsStore.h"
+#include "services/AuthService.h"
 #include "services/EditorCommands.h"
 #include "services/LoginItem.h"
 #include "services/PermissionService.h"
@@ -85,9 +86,14 @@ int main(int argc, char** argv) {
     services.companions.statusItem = &recording.statusItem();
     services.pickers = recording.pickers();
     services.terminate = [] { QApplication::quit(); };
+    // Made on a later turn of the launch; it restores the stored session.
+    services.obtainSignInService = [] { AuthService::shared(); };
 
     ZavoroApp shell(std::move(services));
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &shell, &ZavoroApp::handleArguments);
+    // Every address opened for the application goes to the sign-in service, which takes only its callbacks.
+    QObject::connect(&shell.incomingUrls(), &IncomingUrls::urlOpened, &shell,
+                     [](const QUrl& url) { AuthService::shared().handleAuthCallback(url); });
     shell.launch();
     effects.setMenuBarItemProvider([&shell]() -> MenuBarItemControl& { return *shell.menuBar(); });
 
