@@ -10,10 +10,12 @@
 #include <QFileSystemWatcher>
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,8 +65,8 @@ public:
     void setSelectedMicrophoneId(const std::optional<QString>& id);
     void setSelectedIOSDeviceId(const std::optional<QString>& id);
 
-    // Scans off the main thread; finished once the result is published (or dropped because a
-    // newer scan started meanwhile).
+    // Scans off the main thread; finished once this scan's result, or that of a newer scan
+    // started meanwhile (which then wins), is published.
     QFuture<void> refreshDevices();
     // The scan itself (any thread).
     DeviceScanResult enumerateDevices() const { return scan(env_); }
@@ -99,6 +101,7 @@ private:
     Environment env_;
     QFileSystemWatcher watcher_;
     std::uint64_t generation_ = 0;
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<QPromise<void>>>> pending_;
     std::vector<MediaDevice> availableCameras_, availableIOSDevices_, availableMicrophones_;
     QStringList connectedAppleUSBDevices_;
     bool hasVideoPermission_ = false, hasAudioPermission_ = false, hasTrustedIOSCaptureDevice_ = false;

@@ -5,7 +5,7 @@
 // shows that window alone. Driven from the main thread; pictures and sound are captured on
 // the stream's threads and encoded on the writer's (see docs/architecture.md).
 //
-// The file is fragmented while it is written (a fragment at least every second), so a
+// The file is fragmented while it is written (a fragment at least every half second), so a
 // recording cut short by a crash keeps all but its last second.
 
 #include "capture/CaptureError.h"

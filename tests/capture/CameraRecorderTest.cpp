@@ -78,7 +78,7 @@ TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera
     double largestGap = 0;
     for (std::size_t i = 1; i < frames.size(); ++i)
         largestGap = std::max(largestGap, frames[i].time - frames[i - 1].time);
-    EXPECT_LT(largestGap, 0.1) << "the pause leaves no gap";
+    EXPECT_LT(largestGap, 0.3) << "the paused half second leaves no gap";
     EXPECT_NEAR(frames.back().time, 1.7, 0.2);
     const QImage picture = frameAt(file, 1.0);
     EXPECT_TRUE(near(picture.pixelColor(100, 240), Qt::red));

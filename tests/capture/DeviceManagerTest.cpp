@@ -43,12 +43,15 @@ struct Fixture {
     std::shared_ptr<std::vector<MediaDevice>> microphones = std::make_shared<std::vector<MediaDevice>>();
     bool video = true;
 
-    Fixture() { QDir().mkpath(usbRoot); }
+    Fixture() {
+        QDir().mkpath(usbRoot);
+        QDir().mkpath(dir.filePath("dev"));
+    }
     DeviceManager::Environment environment() {
         DeviceManager::Environment e;
         e.videoAuthorized = [this] { return video; };
         e.audioAuthorized = [] { return true; };
-        e.deviceFolder = dir.path();
+        e.deviceFolder = dir.filePath("dev");
         e.usbRoot = usbRoot;
         e.listCameras = [c = cameras] { return *c; };
         e.listMicrophones = [m = microphones] { return *m; };
@@ -176,8 +179,9 @@ TEST(DeviceManager, ANewerScanWinsOverAnOlderOneThatFinishesLaterWithStandInCame
     ASSERT_TRUE(test::waitUntil([&] { return calls->load() == 1; }));
     refresh(manager);
     EXPECT_EQ(names(manager.availableCameras()), (std::vector<std::string>{"New Camera"}));
+    EXPECT_TRUE(older.isFinished()) << "the older caller hears of the newer scan's result";
     gate->release();
-    ASSERT_TRUE(test::waitUntil([&] { return older.isFinished(); }));
+    test::waitUntil([] { return false; }, 300);
     EXPECT_EQ(names(manager.availableCameras()), (std::vector<std::string>{"New Camera"}));
     EXPECT_EQ(manager.selectedCameraId(), QStringLiteral("new"));
 }
