@@ -170,7 +170,7 @@ RecordingResult ScreenRecorderService::stopRecording() {
     if (stream_) stream_->stop();
     const bool started = state_.started();
     auto writer = state_.disarm();
-    if (stream_) lastDropped_ = state_.droppedFrames() + stream_->missedFrames();
+    if (stream_) lastDropped_ = state_.droppedFrames() + stream_->missedFrames() + stream_->failedGrabs();
     stream_.reset();
     startTimeNs_.reset();
     RecordingResult result = finishRecording(std::move(writer), started, outputPath_.value_or(QString()));
@@ -201,7 +201,7 @@ QImage ScreenRecorderService::capturedThumbnail() const {
     return state_.capturedThumbnail();
 }
 std::int64_t ScreenRecorderService::droppedFrames() const {
-    if (stream_) return state_.droppedFrames() + stream_->missedFrames();
+    if (stream_) return state_.droppedFrames() + stream_->missedFrames() + stream_->failedGrabs();
     return lastDropped_;
 }
 

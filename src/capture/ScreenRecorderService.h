@@ -60,7 +60,9 @@ public:
     Expected<void, CaptureError> startAreaRecording(QRectF rect, const Output& output,
                                                     const std::vector<std::uint32_t>& exceptingWindowIDs);
 
-    // Finishes the file. `noMedia` when nothing was recording.
+    // Finishes the file. `noMedia` when nothing was recording. Blocks while the file is
+    // completed (a long recording takes a while): call it off the GUI thread, as the
+    // coordinator stops its recorders together.
     RecordingResult stopRecording();
     void pauseRecording(std::optional<std::int64_t> atNs = {});
     void resumeRecording(std::optional<std::int64_t> atNs = {});
@@ -72,7 +74,8 @@ public:
     // Called once per recording, on a capture thread, with a copy of one early frame.
     std::function<void(const QImage&)> onThumbnailCaptured;
 
-    // The encoded size and rate of the current or last recording, and what was lost.
+    // The encoded size of the current or last recording, and the pictures lost (ticks missed,
+    // grabs failed, pictures the encoder could not take in time).
     QSize recordedSize() const { return size_; }
     std::int64_t droppedFrames() const;
     std::optional<QString> outputPath() const { return outputPath_; }

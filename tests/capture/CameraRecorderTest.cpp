@@ -49,6 +49,8 @@ TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera
         if (!f.isNull()) ++previewFrames;
     });
     ASSERT_TRUE(hub.acquire(standInCamera, {}, 30));
+    EXPECT_FALSE(hub.acquire({QStringLiteral("lavfi"), QStringLiteral("testsrc")}, {}, 30))
+        << "one camera at a time: another is refused, not silently swapped for the open one";
     sleepMs(1000);
     const std::int64_t pauseAt = clockNowNs();
     recorder.pauseRecording(pauseAt);
