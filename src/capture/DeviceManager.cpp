@@ -68,6 +68,14 @@ DeviceManager::DeviceManager(UserDefaults& defaults, Environment environment, QO
     // A camera plugged in or out changes the device folder.
     watcher_.addPath(env_.deviceFolder);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { refreshDevices(); });
+    if (!env_.listMicrophones) {
+        // Called on the watch's thread, which ends before this object does.
+        auto watch = platform::pulse::watchPulseSources([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { refreshDevices(); }, Qt::QueuedConnection);
+        });
+        if (watch) sources_ = std::move(*watch);
+    }
 }
 
 void DeviceManager::select(std::optional<QString>& field, const std::optional<QString>& id, const char* key,

@@ -3,9 +3,11 @@
 // (kept in the preferences under "selectedCameraId", "selectedMicrophoneId" and
 // "selectedIOSDeviceId"), and whether the camera and the microphone may be used. A refresh
 // scans on a worker thread and publishes on the main thread; when scans overlap, only the
-// newest one's result is published. Main thread.
+// newest one's result is published. A camera or microphone plugged in or out starts a
+// refresh. Main thread.
 
 #include "capture/IOSDeviceDiscovery.h"
+#include "platform/pulse/SourceWatch.h"
 
 #include <QFileSystemWatcher>
 #include <QFuture>
@@ -99,7 +101,8 @@ private:
 
     UserDefaults& defaults_;
     Environment env_;
-    QFileSystemWatcher watcher_;
+    QFileSystemWatcher watcher_;                           // cameras plugged in or out
+    std::unique_ptr<platform::pulse::SourceWatch> sources_; // microphones plugged in or out
     std::uint64_t generation_ = 0;
     std::vector<std::pair<std::uint64_t, std::shared_ptr<QPromise<void>>>> pending_;
     std::vector<MediaDevice> availableCameras_, availableIOSDevices_, availableMicrophones_;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 
@@ -225,4 +226,26 @@ TEST(CameraDevices, OnlyAVideoDeviceUnderDevIsOpened) {
           QStringLiteral("/dev/../etc/passwd"), QStringLiteral("relative/video0")})
         EXPECT_EQ(platform::v4l2::resolveCameraDevice(id), std::nullopt) << id.toStdString();
     EXPECT_TRUE(platform::v4l2::listCameras(dir.path()).empty());
+}
+
+TEST(DeviceManager, ASoundSourceThatAppearsStartsARefreshWithStandInCameraList) {
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("preferences.json"));
+    auto scans = std::make_shared<std::atomic<int>>(0);
+    DeviceManager::Environment env;
+    QDir().mkpath(dir.filePath("dev"));
+    env.deviceFolder = dir.filePath("dev");
+    env.usbRoot = dir.filePath("usb");
+    env.listCameras = [scans] {
+        ++*scans;
+        return std::vector<MediaDevice>{};
+    };
+    DeviceManager manager(defaults, env); // the sound server's own inputs, followed
+    // An output comes with a source of its own (its monitor); the default output stays.
+    QProcess load;
+    load.start("pactl", {"load-module", "module-null-sink", "sink_name=zavoro_device_watch"});
+    ASSERT_TRUE(load.waitForFinished());
+    const QByteArray module = load.readAllStandardOutput().trimmed();
+    EXPECT_TRUE(test::waitUntil([&] { return scans->load() > 0; }, 3000));
+    QProcess::execute("pactl", {"unload-module", QString::fromLatin1(module)});
 }
