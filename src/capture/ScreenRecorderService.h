@@ -18,6 +18,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,7 +90,7 @@ private:
     RecorderState state_;
     std::unique_ptr<ScreenStream> stream_;
     std::optional<QString> outputPath_;
-    std::optional<std::int64_t> startTimeNs_;
+    std::atomic<std::int64_t> startTimeNs_{0}; // 0: none; read by the elapsed time while a stop runs
     QSize size_;
     std::int64_t lastDropped_ = 0;
 };
