@@ -30,6 +30,9 @@ CameraHub::~CameraHub() {
 Expected<void, CaptureError> CameraHub::acquire(const CameraSource& source, QSize size, int frameRate) {
     std::lock_guard guard(mutex_);
     if (device_) {
+        if (source_ != source)
+            return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -1,
+                                           QStringLiteral("Another camera is in use")});
         ++holders_;
         return {};
     }

@@ -43,7 +43,7 @@ public:
     CameraHub& operator=(const CameraHub&) = delete;
 
     // Opens the device, or joins it when it is open already (the first opener's size and
-    // rate stay). Each acquire needs a release.
+    // rate stay); fails while another camera is open. Each acquire needs a release.
     Expected<void, CaptureError> acquire(const CameraSource& source, QSize size, int frameRate);
     void release();
 

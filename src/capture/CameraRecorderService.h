@@ -46,6 +46,8 @@ public:
     // "Camera not found". A start while recording returns at once.
     Expected<void, CaptureError> startRecording(const std::optional<CameraSource>& source,
                                                 const Options& options);
+    // Finishes the file (blocking while it is completed). `noMedia` when nothing was recording
+    // or nothing reached the file.
     RecordingResult stopRecording();
     void pauseRecording(std::int64_t atNs);
     void resumeRecording(std::int64_t atNs);

@@ -68,6 +68,14 @@ DeviceManager::DeviceManager(UserDefaults& defaults, Environment environment, QO
     // A camera plugged in or out changes the device folder.
     watcher_.addPath(env_.deviceFolder);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { refreshDevices(); });
+    if (!env_.listMicrophones) {
+        // Called on the watch's thread, which ends before this object does.
+        auto watch = platform::pulse::watchPulseSources([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { refreshDevices(); }, Qt::QueuedConnection);
+        });
+        if (watch) sources_ = std::move(*watch);
+    }
 }
 
 void DeviceManager::select(std::optional<QString>& field, const std::optional<QString>& id, const char* key,
@@ -112,16 +120,23 @@ QFuture<void> DeviceManager::refreshDevices() {
     const std::uint64_t generation = ++generation_;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    QFuture<void> done = promise->future();
+    pending_.emplace_back(generation, promise);
     QPointer<DeviceManager> self(this);
     QtConcurrent::run([env = env_] {
         return scan(env);
-    }).then(this, [self, generation, promise](const DeviceScanResult& result) {
-        // A newer scan has started: this one's result is stale and writes nothing.
-        if (self && generation == self->generation_) self->apply(result);
-        promise->finish();
+    }).then(this, [self, generation](const DeviceScanResult& result) {
+        // A newer scan has started: this one's result is stale and writes nothing; its
+        // caller hears when the newer one has published.
+        if (!self || generation != self->generation_) return;
+        self->apply(result);
+        auto& pending = self->pending_;
+        for (auto& [g, p] : pending)
+            if (g <= generation) p->finish();
+        pending.erase(
+            std::remove_if(pending.begin(), pending.end(), [&](auto& e) { return e.first <= generation; }),
+            pending.end());
     });
-    return done;
+    return promise->future();
 }
 
 void DeviceManager::repair(std::optional<QString>& field, const std::vector<MediaDevice>& list,

@@ -3,17 +3,21 @@
 // (kept in the preferences under "selectedCameraId", "selectedMicrophoneId" and
 // "selectedIOSDeviceId"), and whether the camera and the microphone may be used. A refresh
 // scans on a worker thread and publishes on the main thread; when scans overlap, only the
-// newest one's result is published. Main thread.
+// newest one's result is published. A camera or microphone plugged in or out starts a
+// refresh. Main thread.
 
 #include "capture/IOSDeviceDiscovery.h"
+#include "platform/pulse/SourceWatch.h"
 
 #include <QFileSystemWatcher>
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,8 +67,8 @@ public:
     void setSelectedMicrophoneId(const std::optional<QString>& id);
     void setSelectedIOSDeviceId(const std::optional<QString>& id);
 
-    // Scans off the main thread; finished once the result is published (or dropped because a
-    // newer scan started meanwhile).
+    // Scans off the main thread; finished once this scan's result, or that of a newer scan
+    // started meanwhile (which then wins), is published.
     QFuture<void> refreshDevices();
     // The scan itself (any thread).
     DeviceScanResult enumerateDevices() const { return scan(env_); }
@@ -97,8 +101,10 @@ private:
 
     UserDefaults& defaults_;
     Environment env_;
-    QFileSystemWatcher watcher_;
+    QFileSystemWatcher watcher_;                           // cameras plugged in or out
+    std::unique_ptr<platform::pulse::SourceWatch> sources_; // microphones plugged in or out
     std::uint64_t generation_ = 0;
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<QPromise<void>>>> pending_;
     std::vector<MediaDevice> availableCameras_, availableIOSDevices_, availableMicrophones_;
     QStringList connectedAppleUSBDevices_;
     bool hasVideoPermission_ = false, hasAudioPermission_ = false, hasTrustedIOSCaptureDevice_ = false;

@@ -36,6 +36,8 @@ public:
                                                 const std::optional<QString>& microphoneId,
                                                 std::int64_t bitrate, bool isLPCM, double micBoostDb,
                                                 std::optional<std::int64_t> originNs = {});
+    // Finishes the file (blocking while it is completed). `noMedia` when nothing was recording
+    // or nothing reached the file.
     RecordingResult stopRecording();
     // The coordinator reads the capture clock once and gives the same time to every recorder.
     void pauseRecording(std::int64_t atNs);

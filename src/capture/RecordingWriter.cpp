@@ -10,7 +10,7 @@ startRecordingWriter(const QString& path, av::ContainerFormat container,
     ws.path = path;
     ws.container = container;
     ws.fragmented = container != av::ContainerFormat::caf;
-    ws.maxFragmentMs = 1000;
+    ws.maxFragmentMs = 500;
     if (video) video->tune = QStringLiteral("zerolatency"); // no frame held back in the encoder
     ws.video = std::move(video);
     ws.audio = std::move(audio);

@@ -1,7 +1,7 @@
 #pragma once
 // The writer every recorder records into, and the outcome of finishing it. A recording is
-// fragmented (MOV, MP4, M4A: a fragment at least every second, written at once; CAF is
-// written plain) and its video encoder holds no frame back, so a crash loses at most the
+// fragmented (MOV, MP4, M4A: a fragment at least every half second, written at once; CAF is
+// written plain) and its video encoder holds no frame back, so a crash loses less than the
 // last second.
 
 #include "capture/CaptureError.h"

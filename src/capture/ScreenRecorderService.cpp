@@ -162,7 +162,7 @@ void ScreenRecorderService::rollBack() {
     stream_.reset();
     if (auto writer = state_.disarm()) writer->cancel();
     state_.reset();
-    startTimeNs_.reset();
+    startTimeNs_ = 0;
 }
 
 RecordingResult ScreenRecorderService::stopRecording() {
@@ -170,9 +170,9 @@ RecordingResult ScreenRecorderService::stopRecording() {
     if (stream_) stream_->stop();
     const bool started = state_.started();
     auto writer = state_.disarm();
-    if (stream_) lastDropped_ = state_.droppedFrames() + stream_->missedFrames();
+    if (stream_) lastDropped_ = state_.droppedFrames() + stream_->missedFrames() + stream_->failedGrabs();
     stream_.reset();
-    startTimeNs_.reset();
+    startTimeNs_ = 0;
     RecordingResult result = finishRecording(std::move(writer), started, outputPath_.value_or(QString()));
     state_.reset();
     return result;
@@ -187,8 +187,9 @@ void ScreenRecorderService::resumeRecording(std::optional<std::int64_t> atNs) {
 }
 
 double ScreenRecorderService::recordingDuration() const {
-    if (!startTimeNs_ || !state_.isRecording()) return 0;
-    return nsToSeconds(clockNowNs() - *startTimeNs_ - state_.pausedNs());
+    const std::int64_t start = startTimeNs_;
+    if (start == 0 || !state_.isRecording()) return 0;
+    return nsToSeconds(clockNowNs() - start - state_.pausedNs());
 }
 
 bool ScreenRecorderService::isRecording() const {
@@ -201,7 +202,7 @@ QImage ScreenRecorderService::capturedThumbnail() const {
     return state_.capturedThumbnail();
 }
 std::int64_t ScreenRecorderService::droppedFrames() const {
-    if (stream_) return state_.droppedFrames() + stream_->missedFrames();
+    if (stream_) return state_.droppedFrames() + stream_->missedFrames() + stream_->failedGrabs();
     return lastDropped_;
 }
 

@@ -5,7 +5,7 @@
 // shows that window alone. Driven from the main thread; pictures and sound are captured on
 // the stream's threads and encoded on the writer's (see docs/architecture.md).
 //
-// The file is fragmented while it is written (a fragment at least every second), so a
+// The file is fragmented while it is written (a fragment at least every half second), so a
 // recording cut short by a crash keeps all but its last second.
 
 #include "capture/CaptureError.h"
@@ -18,6 +18,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,7 +61,9 @@ public:
     Expected<void, CaptureError> startAreaRecording(QRectF rect, const Output& output,
                                                     const std::vector<std::uint32_t>& exceptingWindowIDs);
 
-    // Finishes the file. `noMedia` when nothing was recording.
+    // Finishes the file. `noMedia` when nothing was recording. Blocks while the file is
+    // completed (a long recording takes a while): call it off the GUI thread, as the
+    // coordinator stops its recorders together.
     RecordingResult stopRecording();
     void pauseRecording(std::optional<std::int64_t> atNs = {});
     void resumeRecording(std::optional<std::int64_t> atNs = {});
@@ -72,7 +75,8 @@ public:
     // Called once per recording, on a capture thread, with a copy of one early frame.
     std::function<void(const QImage&)> onThumbnailCaptured;
 
-    // The encoded size and rate of the current or last recording, and what was lost.
+    // The encoded size of the current or last recording, and the pictures lost (ticks missed,
+    // grabs failed, pictures the encoder could not take in time).
     QSize recordedSize() const { return size_; }
     std::int64_t droppedFrames() const;
     std::optional<QString> outputPath() const { return outputPath_; }
@@ -86,7 +90,7 @@ private:
     RecorderState state_;
     std::unique_ptr<ScreenStream> stream_;
     std::optional<QString> outputPath_;
-    std::optional<std::int64_t> startTimeNs_;
+    std::atomic<std::int64_t> startTimeNs_{0}; // 0: none; read by the elapsed time while a stop runs
     QSize size_;
     std::int64_t lastDropped_ = 0;
 };

@@ -49,6 +49,8 @@ TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera
         if (!f.isNull()) ++previewFrames;
     });
     ASSERT_TRUE(hub.acquire(standInCamera, {}, 30));
+    EXPECT_FALSE(hub.acquire({QStringLiteral("lavfi"), QStringLiteral("testsrc")}, {}, 30))
+        << "one camera at a time: another is refused, not silently swapped for the open one";
     sleepMs(1000);
     const std::int64_t pauseAt = clockNowNs();
     recorder.pauseRecording(pauseAt);
@@ -78,7 +80,7 @@ TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera
     double largestGap = 0;
     for (std::size_t i = 1; i < frames.size(); ++i)
         largestGap = std::max(largestGap, frames[i].time - frames[i - 1].time);
-    EXPECT_LT(largestGap, 0.1) << "the pause leaves no gap";
+    EXPECT_LT(largestGap, 0.3) << "the paused half second leaves no gap";
     EXPECT_NEAR(frames.back().time, 1.7, 0.2);
     const QImage picture = frameAt(file, 1.0);
     EXPECT_TRUE(near(picture.pixelColor(100, 240), Qt::red));

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 
@@ -43,12 +44,15 @@ struct Fixture {
     std::shared_ptr<std::vector<MediaDevice>> microphones = std::make_shared<std::vector<MediaDevice>>();
     bool video = true;
 
-    Fixture() { QDir().mkpath(usbRoot); }
+    Fixture() {
+        QDir().mkpath(usbRoot);
+        QDir().mkpath(dir.filePath("dev"));
+    }
     DeviceManager::Environment environment() {
         DeviceManager::Environment e;
         e.videoAuthorized = [this] { return video; };
         e.audioAuthorized = [] { return true; };
-        e.deviceFolder = dir.path();
+        e.deviceFolder = dir.filePath("dev");
         e.usbRoot = usbRoot;
         e.listCameras = [c = cameras] { return *c; };
         e.listMicrophones = [m = microphones] { return *m; };
@@ -176,8 +180,9 @@ TEST(DeviceManager, ANewerScanWinsOverAnOlderOneThatFinishesLaterWithStandInCame
     ASSERT_TRUE(test::waitUntil([&] { return calls->load() == 1; }));
     refresh(manager);
     EXPECT_EQ(names(manager.availableCameras()), (std::vector<std::string>{"New Camera"}));
+    EXPECT_TRUE(older.isFinished()) << "the older caller hears of the newer scan's result";
     gate->release();
-    ASSERT_TRUE(test::waitUntil([&] { return older.isFinished(); }));
+    test::waitUntil([] { return false; }, 300);
     EXPECT_EQ(names(manager.availableCameras()), (std::vector<std::string>{"New Camera"}));
     EXPECT_EQ(manager.selectedCameraId(), QStringLiteral("new"));
 }
@@ -221,4 +226,26 @@ TEST(CameraDevices, OnlyAVideoDeviceUnderDevIsOpened) {
           QStringLiteral("/dev/../etc/passwd"), QStringLiteral("relative/video0")})
         EXPECT_EQ(platform::v4l2::resolveCameraDevice(id), std::nullopt) << id.toStdString();
     EXPECT_TRUE(platform::v4l2::listCameras(dir.path()).empty());
+}
+
+TEST(DeviceManager, ASoundSourceThatAppearsStartsARefreshWithStandInCameraList) {
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("preferences.json"));
+    auto scans = std::make_shared<std::atomic<int>>(0);
+    DeviceManager::Environment env;
+    QDir().mkpath(dir.filePath("dev"));
+    env.deviceFolder = dir.filePath("dev");
+    env.usbRoot = dir.filePath("usb");
+    env.listCameras = [scans] {
+        ++*scans;
+        return std::vector<MediaDevice>{};
+    };
+    DeviceManager manager(defaults, env); // the sound server's own inputs, followed
+    // An output comes with a source of its own (its monitor); the default output stays.
+    QProcess load;
+    load.start("pactl", {"load-module", "module-null-sink", "sink_name=zavoro_device_watch"});
+    ASSERT_TRUE(load.waitForFinished());
+    const QByteArray module = load.readAllStandardOutput().trimmed();
+    EXPECT_TRUE(test::waitUntil([&] { return scans->load() > 0; }, 3000));
+    QProcess::execute("pactl", {"unload-module", QString::fromLatin1(module)});
 }

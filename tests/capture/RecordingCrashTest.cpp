@@ -1,5 +1,5 @@
 // A recording process killed with SIGKILL leaves a file that plays up to within a second of
-// the kill: the recording is written in fragments of at most one second, the first of them
+// the kill: the recording is written in fragments of at most half a second, the first of them
 // within the first second.
 
 #include "capture/CaptureFixtures.h"
