@@ -15,6 +15,7 @@ namespace {
 // Set while a thread works a band: a kernel called from inside a band runs inline instead
 // of waiting for the pool it is already part of.
 thread_local bool insideBand = false;
+thread_local int threadIndex = 0;
 } // namespace
 
 struct BandPool::Impl {
@@ -62,7 +63,11 @@ struct BandPool::Impl {
 
 BandPool::BandPool(int threads) : d_(std::make_unique<Impl>()) {
     d_->threads = std::max(threads, 1);
-    for (int i = 1; i < d_->threads; ++i) d_->workers.emplace_back([this] { d_->loop(); });
+    for (int i = 1; i < d_->threads; ++i)
+        d_->workers.emplace_back([this, i] {
+            threadIndex = i;
+            d_->loop();
+        });
 }
 
 BandPool::~BandPool() {
@@ -72,6 +77,10 @@ BandPool::~BandPool() {
     }
     d_->wake.notify_all();
     for (auto& t : d_->workers) t.join();
+}
+
+int BandPool::currentThreadIndex() {
+    return threadIndex;
 }
 
 int BandPool::threads() const {

@@ -18,6 +18,9 @@ public:
     BandPool& operator=(const BandPool&) = delete;
 
     int threads() const;
+    // The index of the calling thread among those working bands: 0 for a caller of run(),
+    // 1 … threads() − 1 for the pool's own threads.
+    static int currentThreadIndex();
     // Calls `work(begin, end)` for consecutive bands covering [0, count). `bands` 0 uses
     // one band per thread; spans under `minimum` items run as one band on the caller.
     void run(int count, const std::function<void(int begin, int end)>& work, int bands = 0, int minimum = 16);

@@ -14,10 +14,11 @@ namespace {
 class BandPoolBackend final : public cv::parallel::ParallelForAPI {
 public:
     void parallel_for(int tasks, FN_parallel_for_body_cb_t body, void* data) override {
-        BandPool::shared().run(tasks, [&](int begin, int end) { body(begin, end, data); });
+        // OpenCV hands over its own stripes: every one may become a band, however few.
+        BandPool::shared().run(tasks, [&](int begin, int end) { body(begin, end, data); }, 0, 1);
     }
     int getThreadNum() const override { return BandPool::currentThreadIndex(); }
-    int getNumThreads() const override { return BandPool::shared().threadCount(); }
+    int getNumThreads() const override { return BandPool::shared().threads(); }
     int setNumThreads(int) override { return getNumThreads(); } // the pool's size is fixed
     const char* getName() const override { return "zavoro-band-pool"; }
 };
