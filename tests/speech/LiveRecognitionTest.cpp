@@ -1,11 +1,13 @@
-// The real live recogniser: speech synthesised by espeak-ng is played into the test
-// session's null sink, whose monitor is the default source the recogniser listens to.
+// The real live recogniser: speech synthesised by espeak-ng is played into a null sink of
+// this test's own, whose monitor is made the default source the recogniser listens to, so
+// tones that other tests play into the session's sink meanwhile are not heard.
 
 #include "speech/LiveSpeechRecognizer.h"
 
 #include "speech/SpeechFixtures.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -14,8 +16,28 @@
 namespace zavoro::speech {
 namespace {
 
+QString pactl(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("pactl"), args);
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A null sink for one test, removed again at the end.
+struct PrivateSink {
+    QString name = QStringLiteral("zavoro_speech_%1").arg(QCoreApplication::applicationPid());
+    QString module = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                            QStringLiteral("sink_name=") + name});
+    ~PrivateSink() {
+        if (!module.isEmpty()) pactl({QStringLiteral("unload-module"), module});
+    }
+};
+
 TEST(LiveRecognition, SpeechPlayedIntoTheSoundServerIsHeard) {
     EXPECT_EQ(makeSphinxLiveRecognizer(QStringLiteral("fr-FR")), nullptr);
+    PrivateSink sink;
+    if (sink.module.isEmpty()) GTEST_SKIP() << "no sound server to add a sink to";
+    qputenv("PULSE_SOURCE", (sink.name + QStringLiteral(".monitor")).toUtf8());
     auto recognizer = makeSphinxLiveRecognizer(QStringLiteral("en-US"));
     ASSERT_NE(recognizer, nullptr);
     QTemporaryDir dir;
@@ -36,7 +58,7 @@ TEST(LiveRecognition, SpeechPlayedIntoTheSoundServerIsHeard) {
     if (!*started) GTEST_SKIP() << "no sound server to listen to: " << started->error().toStdString();
 
     QProcess player;
-    player.start(QStringLiteral("paplay"), {wav});
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink.name, wav});
     ASSERT_TRUE(player.waitForFinished(30000));
     const bool found = test::waitUntil(
         [&] { return failed || heard.join(' ').contains(QLatin1String("hello")) || heard.join(' ').contains(QLatin1String("world")); },
