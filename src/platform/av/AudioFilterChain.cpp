@@ -1,28 +1,15 @@
 #include "platform/av/AudioFilterChain.h"
 
+#include "platform/av/AudioGraph.h"
 #include "platform/av/FfmpegSupport.h"
 
 #include <cmath>
 #include <cstring>
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-}
-
 namespace zavoro::av {
 
-namespace {
-struct GraphFreer {
-    void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
-};
-} // namespace
-
 struct AudioFilterChain::Impl {
-    std::unique_ptr<AVFilterGraph, GraphFreer> graph;
-    AVFilterContext* src = nullptr;
-    AVFilterContext* sink = nullptr;
+    detail::AudioGraph graph;
     int sampleRate = 0;
     int channels = 0;
     std::int64_t pts = 0;
@@ -31,7 +18,7 @@ struct AudioFilterChain::Impl {
     Expected<void, AvError> drain(std::vector<float>& out) {
         detail::FramePtr frame = detail::makeFrame();
         for (;;) {
-            const int rc = av_buffersink_get_frame(sink, frame.get());
+            const int rc = av_buffersink_get_frame(graph.sink, frame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
             if (rc < 0) return unexpected(fail(rc));
             const auto* p = reinterpret_cast<const float*>(frame->data[0]);
@@ -52,38 +39,10 @@ Expected<AudioFilterChain, AvError> AudioFilterChain::create(int sampleRate, int
     d->channels = channels;
     if (sampleRate <= 0 || channels <= 0)
         return unexpected(detail::makeError(AvErrorCode::invalidArgument, QString(), QStringLiteral("no audio format")));
-    d->graph.reset(avfilter_graph_alloc());
-    if (!d->graph) return unexpected(d->fail(AVERROR(ENOMEM)));
-    d->graph->nb_threads = 1;
-    AVChannelLayout layout{};
-    av_channel_layout_default(&layout, channels);
-    char layoutText[64] = {};
-    av_channel_layout_describe(&layout, layoutText, sizeof layoutText);
-    av_channel_layout_uninit(&layout);
-    const QByteArray args = QStringLiteral("time_base=1/%1:sample_rate=%1:sample_fmt=flt:channel_layout=%2")
-                                .arg(sampleRate)
-                                .arg(QLatin1String(layoutText))
-                                .toLatin1();
-    int rc = avfilter_graph_create_filter(&d->src, avfilter_get_by_name("abuffer"), "in", args.constData(), nullptr,
-                                          d->graph.get());
-    if (rc < 0) return unexpected(d->fail(rc));
-    rc = avfilter_graph_create_filter(&d->sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
-                                      d->graph.get());
-    if (rc < 0) return unexpected(d->fail(rc));
     const QString full = (chain.isEmpty() ? QStringLiteral("anull") : chain) +
-                         QStringLiteral(",aformat=sample_fmts=flt:channel_layouts=") + QLatin1String(layoutText);
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = d->src;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = d->sink;
-    rc = avfilter_graph_parse_ptr(d->graph.get(), full.toUtf8().constData(), &inputs, &outputs, nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (rc < 0) return unexpected(d->fail(rc));
-    rc = avfilter_graph_config(d->graph.get(), nullptr);
-    if (rc < 0) return unexpected(d->fail(rc));
+                         QStringLiteral(",aformat=sample_fmts=flt:channel_layouts=") + detail::defaultLayoutName(channels);
+    if (const int rc = detail::buildFloatAudioGraph(sampleRate, channels, full, d->graph); rc < 0)
+        return unexpected(d->fail(rc));
     return AudioFilterChain(std::move(d));
 }
 
@@ -101,7 +60,7 @@ Expected<std::vector<float>, AvError> AudioFilterChain::process(const float* dat
         int rc = av_frame_get_buffer(in.get(), 0);
         if (rc < 0) return unexpected(d.fail(rc));
         std::memcpy(in->data[0], data, std::size_t(frames) * std::size_t(d.channels) * sizeof(float));
-        rc = av_buffersrc_add_frame(d.src, in.get());
+        rc = av_buffersrc_add_frame(d.graph.src, in.get());
         if (rc < 0) return unexpected(d.fail(rc));
     }
     auto r = d.drain(out);
@@ -112,7 +71,7 @@ Expected<std::vector<float>, AvError> AudioFilterChain::process(const float* dat
 Expected<std::vector<float>, AvError> AudioFilterChain::flush() {
     Impl& d = *d_;
     std::vector<float> out;
-    const int rc = av_buffersrc_add_frame(d.src, nullptr);
+    const int rc = av_buffersrc_add_frame(d.graph.src, nullptr);
     if (rc < 0 && rc != AVERROR_EOF) return unexpected(d.fail(rc));
     auto r = d.drain(out);
     if (!r) return unexpected(r.error());

@@ -1,23 +1,12 @@
 #include "platform/av/FilterGraph.h"
 
+#include "platform/av/AudioGraph.h"
 #include "platform/av/AudioReader.h"
 #include "platform/av/FfmpegSupport.h"
 
 #include <cstring>
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-}
-
 namespace zavoro::av {
-
-namespace {
-struct GraphFreer {
-    void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
-};
-} // namespace
 
 Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& path, const QString& chain) {
     auto reader = AudioReader::open(path, AudioFormat{0, 0, SampleFormat::f32});
@@ -25,38 +14,11 @@ Expected<std::vector<FilterMetadata>, AvError> runAudioAnalysis(const QString& p
     const AudioFormat fmt = reader->outputFormat();
     auto fail = [&](int rc) { return unexpected(detail::makeError(AvErrorCode::filterFailed, path, rc)); };
 
-    std::unique_ptr<AVFilterGraph, GraphFreer> graph(avfilter_graph_alloc());
-    if (!graph) return fail(AVERROR(ENOMEM));
-    graph->nb_threads = 1;
-    AVChannelLayout layout{};
-    av_channel_layout_default(&layout, fmt.channels);
-    char layoutText[64] = {};
-    av_channel_layout_describe(&layout, layoutText, sizeof layoutText);
-    av_channel_layout_uninit(&layout);
-    const QByteArray args = QStringLiteral("time_base=1/%1:sample_rate=%1:sample_fmt=flt:channel_layout=%2")
-                                .arg(fmt.sampleRate)
-                                .arg(QLatin1String(layoutText))
-                                .toLatin1();
-    AVFilterContext* src = nullptr;
-    AVFilterContext* sink = nullptr;
-    int rc = avfilter_graph_create_filter(&src, avfilter_get_by_name("abuffer"), "in", args.constData(),
-                                          nullptr, graph.get());
+    detail::AudioGraph graph;
+    int rc = detail::buildFloatAudioGraph(fmt.sampleRate, fmt.channels, chain, graph);
     if (rc < 0) return fail(rc);
-    rc = avfilter_graph_create_filter(&sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
-                                      graph.get());
-    if (rc < 0) return fail(rc);
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = src;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink;
-    rc = avfilter_graph_parse_ptr(graph.get(), chain.toUtf8().constData(), &inputs, &outputs, nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (rc < 0) return fail(rc);
-    rc = avfilter_graph_config(graph.get(), nullptr);
-    if (rc < 0) return fail(rc);
+    AVFilterContext* src = graph.src;
+    AVFilterContext* sink = graph.sink;
 
     std::vector<FilterMetadata> result;
     detail::FramePtr out = detail::makeFrame();
