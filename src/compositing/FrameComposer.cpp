@@ -130,6 +130,9 @@ raster::Frame<P> FrameComposer::composeLayers(const CompositionInstruction& ins,
     if (canvas.isNull()) return canvas;
     LayerContext<P> cx{*d_, ins, plan, canvas};
     drawMainVideo(cx);
+    const bool cameraOnly = drawCameraOnly(cx);
+    drawOverlays(cx);
+    if (!cameraOnly && ins.edit().showCameraOverlay) drawCameraOverlay(cx);
     return canvas;
 }
 

@@ -1,6 +1,7 @@
 #include "compositing/ClipZoom.h"
 #include "compositing/CompositingUtilities.h"
 #include "compositing/Layers.h"
+#include "platform/raster/Effects.h"
 #include "platform/raster/PainterBridge.h"
 
 #include <cmath>
@@ -74,6 +75,21 @@ EnhancementOptions enhancementOptions(const CompositionInstructionInputs& e) {
 
 } // namespace
 
+PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan, QSizeF size) {
+    const auto& edit = ins.edit();
+    const VideoPlacement place = placeVideo(size, plan.settings, plan.zoom, edit.fillToScreen, edit.isSelfieRecording,
+                                            plan.faceOffset, plan.width, plan.height);
+    if (!place.valid()) return {};
+    // clip zoom effects magnify about the picture's centre; the selfie crop applies to the zoomed picture
+    const double u = plan.clip ? plan.time - plan.clip->startTime : 0;
+    const QRectF full(QPointF(0, 0), size);
+    const QRectF zoomed = plan.clip ? applyClipZoomEffects(full, plan.clip->effects, u) : full;
+    const double zx = zoomed.width() / full.width(), zy = zoomed.height() / full.height();
+    return {QRectF(zoomed.left() + place.sourceRect.left() * zx, zoomed.top() + place.sourceRect.top() * zy,
+                   place.sourceRect.width() * zx, place.sourceRect.height() * zy),
+            place.canvasRect};
+}
+
 template <class P>
 void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V, const FrameDecoration& d,
                           double opacity, bool mirror) {
@@ -115,7 +131,8 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
     const QRect area = pixelRect(v) & target.rect();
     if (area.isEmpty()) return;
     const QRectF local = v.translated(-area.left(), -area.top());
-    const bool needsMask = ellipse || radius > 0 || v.left() != std::floor(v.left()) || v.top() != std::floor(v.top()) ||
+    const auto matrix = d.adjustments ? colorAdjustmentMatrix(*d.adjustments) : std::nullopt;
+    const bool needsMask = ellipse || radius > 0 || matrix || v.left() != std::floor(v.left()) || v.top() != std::floor(v.top()) ||
                            v.right() != std::floor(v.right()) || v.bottom() != std::floor(v.bottom());
     if (!needsMask) {
         cx.state.sampler.draw(picture, v, target, area, mirror);
@@ -123,6 +140,7 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         QPoint at;
         raster::Frame<P> pic = cx.state.sampler.template drawToLayer<P>(picture, v, area, mirror, at);
         if (!pic.isNull()) {
+            if (matrix) raster::applyColorMatrix(pic, pic.rect(), *matrix);
             const raster::MaskPtr m = cx.state.masks.get(maskKey(ellipse ? "ellipse" : "rounded", area.size(), local, radius), [&] {
                 return ellipse ? raster::ellipseMask(area.size(), local) : raster::roundedRectMask(area.size(), local, radius);
             });
@@ -156,17 +174,11 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
         const QImage processed = cx.state.enhancement.process(plan.main.toImage(), plan.time, options);
         if (!processed.isNull()) picture = Picture::of(raster::frameFromImage(processed));
     }
-    const QSizeF size = picture.pixelSize();
-    const VideoPlacement place =
-        placeVideo(size, plan.settings, plan.zoom, edit.fillToScreen, edit.isSelfieRecording, plan.faceOffset, W, H);
-    if (!place.valid()) return;
-    // clip zoom effects magnify about the picture's centre; the selfie crop applies to the zoomed picture
+    const PictureMapping map = mainPictureMapping(cx.instruction, plan, picture.pixelSize());
+    if (!map.valid()) return;
+    picture.sourceRect = map.source;
     const double u = plan.clip ? plan.time - plan.clip->startTime : 0;
-    const QRectF full(QPointF(0, 0), size);
-    const QRectF zoomed = plan.clip ? applyClipZoomEffects(full, plan.clip->effects, u) : full;
-    const double zx = zoomed.width() / full.width(), zy = zoomed.height() / full.height();
-    picture.sourceRect = QRectF(zoomed.left() + place.sourceRect.left() * zx, zoomed.top() + place.sourceRect.top() * zy,
-                                place.sourceRect.width() * zx, place.sourceRect.height() * zy);
+    const VideoPlacement place{map.source, map.canvas.width() / map.source.width(), map.canvas};
     // transitions move, scale and fade the whole layer
     QRectF V = place.canvasRect;
     double opacity = 1;
@@ -189,6 +201,7 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
     d.borderWidth = s.videoBorderWidth * k;
     d.borderColor = toRgba(s.videoBorderColor);
     d.borderColor.a = std::clamp(s.videoBorderOpacity, 0.0, 1.0);
+    d.adjustments = &s.videoColorAdjustments;
     drawDecoratedPicture(cx, picture, V, d, opacity);
 }
 
