@@ -123,3 +123,28 @@ TEST(CompositorWorker, DestructionFinishesQueuedJobsAsCancelled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
+    QTemporaryDir dir;
+    const av::VideoFrame white = test::lavfiFrame(dir, "white.mp4", "color=c=white:s=32x18");
+    ASSERT_FALSE(white.isNull());
+    auto in = test::plainEdit({64, 64}, {32, 18});
+    in.colorMode = VideoColorMode::hdr;
+    in.backgroundSettings.solidColor = timeline::Color{1, 1, 1, 1};
+    ExportVideoCompositor exporter;
+    const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {64, 64}, white));
+    ASSERT_EQ(e.status, CompositionOutcome::Status::composed);
+    ASSERT_FALSE(e.frame.hdr.isNull());
+    EXPECT_EQ(e.frame.colors, av::ColorTags::hdrHlg());
+    // sRGB white, on the background and in the video, at the HLG reference white 0.75
+    EXPECT_NEAR(e.frame.hdr.row(2)[2 * 4 + 1] / 65535.0, 0.75, 0.01);
+    EXPECT_NEAR(e.frame.hdr.row(32)[32 * 4 + 1] / 65535.0, 0.75, 0.02);
+    PreviewVideoCompositor preview;
+    const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {64, 64}, white));
+    EXPECT_FALSE(p.frame.sdr.isNull());
+    EXPECT_EQ(p.frame.colors, av::ColorTags::sdr());
+}
+
+} // namespace
