@@ -33,6 +33,8 @@ template <class P> void drawMainVideo(LayerContext<P>& cx);
 template <class P> bool drawCameraOnly(LayerContext<P>& cx);
 // The picture-in-picture camera.
 template <class P> void drawCameraOverlay(LayerContext<P>& cx);
+// The text clips acting at the frame's time, animated and placed.
+template <class P> void drawTextOverlays(LayerContext<P>& cx);
 // Blur regions and face blurs (interleaved by start), shapes, text and subtitles.
 template <class P> void drawOverlays(LayerContext<P>& cx);
 

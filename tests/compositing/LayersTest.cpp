@@ -112,3 +112,46 @@ TEST(Layers, BlurRegionsAndFaceBlurAgreeBetweenPreviewAndExport) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({192, 108}, {64, 36});
+    timeline::EditorClip c;
+    c.startTime = 0;
+    c.duration = 10;
+    timeline::TextClipData text;
+    text.text = "III";
+    text.fontSize = 300;
+    text.shadowRadius = 0;
+    text.position = {0.25, 0.5};
+    text.textColor = timeline::Color{0, 1, 0, 1};
+    text.animation.animation = timeline::TextAnimationType::none;
+    in.textClips = {{c, text}};
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    auto frame = [&](auto& compositor, auto instruction) {
+        CompositionRequest r;
+        r.compositionTime = 2;
+        r.renderSize = {192, 108};
+        r.sourceFrames[1] = main;
+        r.instruction = instruction;
+        return compositor.renderFrame(r).frame.sdr;
+    };
+    const auto p = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
+    const auto e = frame(exporter, test::makeInstruction<ExportVideoCompositionInstruction>(in));
+    const QRect pb = greenBox(p), eb = greenBox(e);
+    ASSERT_FALSE(pb.isEmpty());
+    EXPECT_NEAR(pb.center().x(), 48, 3);
+    EXPECT_NEAR(pb.center().y(), 54, 4);
+    EXPECT_LE(std::abs(pb.left() - eb.left()) + std::abs(pb.right() - eb.right()), 2); // preview and export agree
+    // only the colour changes: the same compositor must not reuse the green picture
+    in.textClips[0].data.textColor = timeline::Color{0, 0, 1, 1};
+    const auto blue = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
+    EXPECT_TRUE(greenBox(blue).isEmpty());
+}
+
+} // namespace
