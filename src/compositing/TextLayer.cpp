@@ -11,11 +11,6 @@ namespace zavoro::compositing {
 
 namespace {
 
-QColor qcolor(const timeline::Color& c, double alpha) {
-    return QColor::fromRgbF(float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
-                            float(std::clamp(c.blue, 0.0, 1.0)), float(std::clamp(alpha, 0.0, 1.0)));
-}
-
 int textAlignment(timeline::TextAlignment a) {
     switch (a) {
     case timeline::TextAlignment::leading: return 0;
@@ -119,6 +114,11 @@ QString textKey(const timeline::TextClipData& d, double W, double k, double opac
 
 } // namespace
 
+QColor qcolor(const timeline::Color& c, double alpha) {
+    return QColor::fromRgbF(float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
+                            float(std::clamp(c.blue, 0.0, 1.0)), float(std::clamp(alpha, 0.0, 1.0)));
+}
+
 template <class P> void drawTextOverlays(LayerContext<P>& cx) {
     const double W = cx.width(), H = cx.height(), t = cx.plan.time;
     const double k = std::min(W, H) > 0 ? std::min(W, H) / 1080 : 1;
@@ -144,16 +144,20 @@ template <class P> void drawTextOverlays(LayerContext<P>& cx) {
         const double scale = std::min(std::max(2 * k, 1.0), 2.0);
         const QSizeF box(image->width() / scale, image->height() / scale);
         const QPointF centre(d.position.x * W + k * slide.x(), d.position.y * H + k * slide.y());
-        const QRectF rect(centre - QPointF(box.width() / 2, box.height() / 2), box);
-        const QRect target = pixelRect(rect) & cx.canvas.rect();
-        if (target.isEmpty()) continue;
-        raster::Frame<P> layer = newFrame<P>(target.width(), target.height());
-        Picture pic = Picture::of(*image);
-        cx.state.sampler.draw(pic, rect.translated(-target.left(), -target.top()), layer);
-        raster::over(cx.canvas, layer, target.topLeft());
+        drawOverlayImage(cx, *image, QRectF(centre - QPointF(box.width() / 2, box.height() / 2), box));
     }
 }
 
+template <class P> void drawOverlayImage(LayerContext<P>& cx, const raster::Frame8& image, QRectF rect) {
+    const QRect target = pixelRect(rect) & cx.canvas.rect();
+    if (target.isEmpty() || image.isNull()) return;
+    raster::Frame<P> layer = newFrame<P>(target.width(), target.height());
+    cx.state.sampler.draw(Picture::of(image), rect.translated(-target.left(), -target.top()), layer);
+    raster::over(cx.canvas, layer, target.topLeft());
+}
+
+template void drawOverlayImage<raster::Bgra8>(LayerContext<raster::Bgra8>&, const raster::Frame8&, QRectF);
+template void drawOverlayImage<raster::Rgba16>(LayerContext<raster::Rgba16>&, const raster::Frame8&, QRectF);
 template void drawTextOverlays<raster::Bgra8>(LayerContext<raster::Bgra8>&);
 template void drawTextOverlays<raster::Rgba16>(LayerContext<raster::Rgba16>&);
 

@@ -155,3 +155,44 @@ TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
 }
 
 } // namespace
+
+namespace {
+
+QRect blueBox(const raster::Frame8& f) {
+    QRect box;
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x)
+            if (f.row(y)[4 * x] > 200 && f.row(y)[4 * x + 1] < 80) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(Layers, SubtitlesSitAtTheTopInBothAndOnlyTheHighlightColoursWords) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({320, 180}, {64, 36});
+    timeline::EditorClip c;
+    c.startTime = 0;
+    c.duration = 3;
+    auto sub = timeline::SubtitleClipData::forText("II II II");
+    sub.fontSize = 200;
+    sub.textColor = timeline::Color{0, 1, 0, 1};
+    sub.highlightColor = timeline::Color{0, 0, 1, 1};
+    sub.shadowRadius = 0;
+    sub.position = timeline::SubtitleClipData::SubtitlePosition::top;
+    sub.animationType = timeline::SubtitleClipData::SubtitleAnimationType::none;
+    in.subtitleClips = {{c, sub}};
+    const Outputs none = renderBoth(in, {320, 180}, main, {}, 0.2);
+    for (const auto* f : {&none.preview, &none.exported}) {
+        const QRect g = greenBox(*f);
+        ASSERT_FALSE(g.isEmpty());
+        EXPECT_LT(g.top(), 90 - 20); // the upper part of the frame
+        EXPECT_TRUE(blueBox(*f).isEmpty());
+    }
+    EXPECT_LE(std::abs(greenBox(none.preview).top() - greenBox(none.exported).top()), 1);
+    in.subtitleClips[0].data.animationType = timeline::SubtitleClipData::SubtitleAnimationType::highlight;
+    const Outputs lit = renderBoth(in, {320, 180}, main, {}, 0.95); // word 0 nearly all highlight
+    for (const auto* f : {&lit.preview, &lit.exported}) EXPECT_FALSE(blueBox(*f).isEmpty());
+}
+
+} // namespace
