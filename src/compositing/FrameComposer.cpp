@@ -133,6 +133,7 @@ raster::Frame<P> FrameComposer::composeLayers(const CompositionInstruction& ins,
     const bool cameraOnly = drawCameraOnly(cx);
     drawOverlays(cx);
     if (!cameraOnly && ins.edit().showCameraOverlay) drawCameraOverlay(cx);
+    if (!cameraOnly) drawCursor(cx);
     return canvas;
 }
 

@@ -40,6 +40,8 @@ template <class P> void drawOverlayImage(LayerContext<P>& cx, const raster::Fram
 QColor qcolor(const timeline::Color& c, double alpha);
 // The subtitle clips acting at the frame's time.
 template <class P> void drawSubtitles(LayerContext<P>& cx);
+// The synthetic pointer (and its trail) over everything.
+template <class P> void drawCursor(LayerContext<P>& cx);
 // The text clips acting at the frame's time, animated and placed.
 template <class P> void drawTextOverlays(LayerContext<P>& cx);
 // Blur regions and face blurs (interleaved by start), shapes, text and subtitles.

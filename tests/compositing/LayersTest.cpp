@@ -196,3 +196,50 @@ TEST(Layers, SubtitlesSitAtTheTopInBothAndOnlyTheHighlightColoursWords) {
 }
 
 } // namespace
+
+namespace {
+
+// Pixels brighter than 60 in any channel inside `area`.
+QRect brightBox(const raster::Frame8& f, QRect area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const auto* p = f.row(y) + 4 * x;
+            if (p[0] > 60 || p[1] > 60 || p[2] > 60) box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST(Layers, CursorTipSitsOnTheRecordedPositionInBothProfiles) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x64");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({216, 216}, {64, 64});
+    in.transformSettings.cursorSettings.enabled = true;
+    in.transformSettings.cursorSettings.cursorSize = 3;
+    std::vector<timeline::CursorEvent> events{{0, {0.25, 0.5}}, {5, {0.25, 0.5}}};
+    auto rb = [&](auto instruction, auto& compositor) {
+        instruction->cursorEvents = events;
+        CompositionRequest r;
+        r.compositionTime = 1;
+        r.renderSize = {216, 216};
+        r.sourceFrames[1] = main;
+        r.instruction = instruction;
+        return compositor.renderFrame(r).frame.sdr;
+    };
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    const auto p = rb(test::makeInstruction<PreviewVideoCompositionInstruction>(in), preview);
+    const auto e = rb(test::makeInstruction<ExportVideoCompositionInstruction>(in), exporter);
+    // size 216 × 0.03 × 3 × 0.85 = 16.5; the tip at (54, 108) lies near the box's top-left corner
+    for (const auto* f : {&p, &e}) {
+        const QRect box = brightBox(*f, QRect(0, 0, 216, 216));
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(box.left(), 54, 4);
+        EXPECT_NEAR(box.top(), 108, 7);
+        EXPECT_LE(box.height(), 18);
+    }
+    EXPECT_EQ(brightBox(p, QRect(0, 0, 216, 216)), brightBox(e, QRect(0, 0, 216, 216)));
+}
+
+} // namespace
