@@ -1,5 +1,6 @@
 #include "compositing/ExportVideoCompositor.h"
 
+#include "compositing/BackgroundPicture.h"
 #include "compositing/CompositingUtilities.h"
 #include "compositing/CompositorWorker.h"
 #include "compositing/FrameComposer.h"
@@ -51,6 +52,8 @@ void ExportVideoCompositor::renderContextChanged() {
 void ExportVideoCompositor::resetCaches() {
     composer_->resetCaches();
     extractor_->reset();
+    backgroundPicture_.reset();
+    backgroundPictureKey_.reset();
     CompositorBlurFilterCache::exportCache().reset();
 }
 
@@ -88,7 +91,17 @@ CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& 
     }
     FramePlan plan = composer_->plan(*ins, t, size, ins->edit().videoSize, mainFrame, cameraFrame);
     plan.mainOnly = mode != RenderPathMode::fullComposite;
-    return CompositionOutcome::composed(composer_->compose(*ins, plan, nullptr, hdr));
+    const auto& bg = ins->edit().backgroundSettings;
+    const QImage* picture = nullptr;
+    if (bg.type == timeline::BackgroundType::image) {
+        const QString key = bg.customImageURL.value_or(QString()) + QLatin1Char('|') + bg.presetImageName;
+        if (backgroundPictureKey_ != key) {
+            backgroundPicture_ = loadBackgroundPicture(bg);
+            backgroundPictureKey_ = key;
+        }
+        if (backgroundPicture_) picture = &*backgroundPicture_;
+    }
+    return CompositionOutcome::composed(composer_->compose(*ins, plan, picture, hdr));
 }
 
 } // namespace zavoro::compositing
