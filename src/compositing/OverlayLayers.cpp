@@ -54,6 +54,8 @@ template <class P> void drawBlurClip(LayerContext<P>& cx, const timeline::BlurCl
 template <class P> void drawFaceBlurClip(LayerContext<P>& cx, const timeline::EditorClip& clip, const timeline::FaceBlurClipData& fb) {
     const FramePlan& plan = cx.plan;
     if (plan.main.isNull()) return;
+    // faces found in one clip's picture hide only that clip's picture
+    if (fb.sourceClipId && (!plan.clip || plan.clip->id != *fb.sourceClipId)) return;
     const PictureMapping map = mainPictureMapping(cx.instruction, plan, QSizeF(plan.main.width(), plan.main.height()));
     if (!map.valid()) return;
     const double H = cx.height();

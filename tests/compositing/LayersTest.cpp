@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace zavoro;
 using namespace zavoro::compositing;
 using test::pixel;
@@ -240,6 +242,49 @@ TEST(Layers, CursorTipSitsOnTheRecordedPositionInBothProfiles) {
         EXPECT_LE(box.height(), 18);
     }
     EXPECT_EQ(brightBox(p, QRect(0, 0, 216, 216)), brightBox(e, QRect(0, 0, 216, 216)));
+}
+
+} // namespace
+
+namespace {
+
+// The pixels that differ between two frames.
+QRect changedBox(const raster::Frame8& a, const raster::Frame8& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (std::memcmp(a.row(y) + 4 * x, b.row(y) + 4 * x, 4) != 0) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(Layers, FaceMasksFollowTheSelfieCropOfALandscapeCameraInAPortraitProject) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "selfie.mp4", "testsrc2=s=128x72,noise=alls=80");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({72, 128}, {128, 72});
+    in.isSelfieRecording = true;
+    in.transformSettings.videoAspectRatio = timeline::VideoAspectRatio::portrait9x16;
+    in.transformSettings.cameraFlipHorizontal = true; // the main picture is not mirrored, so neither are its masks
+    const Outputs sharp = renderBoth(in, {72, 128}, main);
+    timeline::FaceBlurClipData face;
+    face.shape = timeline::FaceBlurClipData::FaceBlurShape::box;
+    face.mode = timeline::FaceBlurClipData::FaceBlurMode::mosaic;
+    face.mosaicSize = 80;
+    face.faces[QUuid::createUuid()] = {{0, timeline::Rect{{0.4, 0.4}, {0.05, 0.2}}}}; // bottom-left origin
+    timeline::EditorClip c;
+    c.duration = 10;
+    in.faceBlurClips = {{c, face}};
+    const Outputs hidden = renderBoth(in, {72, 128}, main);
+    // the source is cropped to x 43.75 … 84.25 and scaled by 128 / 72: the face lands at
+    // x 13.2 … 24.9, y 51.2 … 76.8 of the canvas
+    for (const auto& [s, h] : {std::pair{&sharp.preview, &hidden.preview}, std::pair{&sharp.exported, &hidden.exported}}) {
+        const QRect box = changedBox(*s, *h);
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(box.left(), 13, 2);
+        EXPECT_NEAR(box.right(), 24, 2);
+        EXPECT_NEAR(box.top(), 51, 2);
+        EXPECT_NEAR(box.bottom(), 76, 2);
+    }
 }
 
 } // namespace
