@@ -288,3 +288,26 @@ TEST(Layers, FaceMasksFollowTheSelfieCropOfALandscapeCameraInAPortraitProject) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Layers, TransitionsFadeAndSlideTheVideoLayerInBothProfiles) {
+    QTemporaryDir dir;
+    const auto white = test::lavfiFrame(dir, "white.mp4", "color=c=white:s=64x36");
+    ASSERT_FALSE(white.isNull());
+    auto in = test::plainEdit({64, 36}, {64, 36});
+    in.backgroundSettings.solidColor = timeline::Color::black();
+    in.videoClips[0].inTransition = timeline::VideoTransition{timeline::TransitionType::crossDissolve, 2};
+    // half way through the fade: e = 0.5² × (3 − 1) = 0.5
+    const Outputs half = renderBoth(in, {64, 36}, white, {}, 1);
+    for (const auto* f : {&half.preview, &half.exported}) EXPECT_NEAR(pixel(*f, 32, 18)[1], 128, 4);
+    in.videoClips[0].inTransition = timeline::VideoTransition{timeline::TransitionType::slideLeft, 2};
+    // entering from the right: at e = 0.5 the layer sits 0.1 × W = 6.4 pixels right
+    const Outputs slide = renderBoth(in, {64, 36}, white, {}, 1);
+    for (const auto* f : {&slide.preview, &slide.exported}) {
+        EXPECT_LT(pixel(*f, 3, 18)[1], 8);
+        EXPECT_GT(pixel(*f, 10, 18)[1], 100);
+    }
+}
+
+} // namespace
