@@ -88,7 +88,11 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
     EXPECT_EQ(v.value("color_space").toString(), "bt709");
     EXPECT_EQ(v.value("width").toInt(), 1920);
     EXPECT_EQ(v.value("height").toInt(), 1080);
-    EXPECT_EQ(v.value("r_frame_rate").toString(), "30/1");
+    // Frames carry their capture times, so the rate is measured, not read from a fixed grid (ffprobe's
+    // r_frame_rate guess doubles when a busy machine delivers two frames close together).
+    const QStringList avgRate = v.value("avg_frame_rate").toString().split(QLatin1Char('/'));
+    ASSERT_EQ(avgRate.size(), 2);
+    EXPECT_NEAR(avgRate[0].toDouble() / avgRate[1].toDouble(), 30.0, 3.0);
     EXPECT_EQ(v.value("has_b_frames").toInt(), 0);
     const double duration = probe.value("format").toObject().value("duration").toString().toDouble();
     EXPECT_NEAR(duration, 3.0, 0.5);
