@@ -1,6 +1,7 @@
 #include "preview/PreviewCompositionBuilder.h"
 
 #include "core/UserDefaults.h"
+#include "preview/CompositorInstruction.h"
 #include "preview/PreviewAudioTracks.h"
 #include "preview/PreviewBuildMedia.h"
 #include "preview/PreviewClipLists.h"
@@ -369,6 +370,8 @@ Expected<PreviewBuildResult, BuildError> PreviewCompositionBuilder::buildComposi
     result.videoComposition.renderSize = renderSize(canvas, in.previewScale, std::min(in.previewHeight, 480.0));
     result.videoComposition.frameRate = frameRate;
     result.videoComposition.instruction = makeInstruction(b, frameRate);
+    result.videoComposition.compositorInstruction =
+        makeCompositorInstruction(in, *result.videoComposition.instruction, result.videoComposition.renderSize);
 
     if (auto r = addAudioTracks(*b.composition, in); !r) return unexpected(r.error());
     result.audioMix = buildAudioMix(*b.composition, in.timeline.tracks);

@@ -10,6 +10,7 @@
 // nothing with an earlier build, so a player can keep playing the last one meanwhile.
 
 #include "composition/AudioMix.h"
+#include "compositing/PreviewInstruction.h"
 #include "composition/Composition.h"
 #include "core/Expected.h"
 #include "preview/CompositionRules.h"
@@ -66,11 +67,13 @@ struct PreviewBuildInputs {
     bool allowDirectFrameGeneration = false;
 };
 
-// What the preview compositor renders each frame from.
+// What the preview compositor renders each frame from: the build's instruction and the
+// same edit in the compositor's form.
 struct PreviewVideoComposition {
     QSize renderSize;
     int frameRate = 30; // frame duration 1 / frameRate
     std::shared_ptr<const PreviewVideoCompositionInstruction> instruction;
+    std::shared_ptr<const compositing::PreviewVideoCompositionInstruction> compositorInstruction;
 };
 
 struct PreviewBuildResult {
