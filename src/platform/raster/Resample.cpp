@@ -1,21 +1,44 @@
 #include "platform/raster/Resample.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <vector>
 
 namespace zavoro::raster {
 
+namespace {
+// What both filters need: the destination clipped to its frame, the source rectangle
+// within its frame, the scale, and the source pixels the rectangle touches.
+struct Geometry {
+    QRect clipped;
+    QRectF src;
+    double sx = 1, sy = 1;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+template <class P>
+std::optional<Geometry> geometry(const Frame<P>& src, QRectF srcRect, const Frame<P>& dst, QRect dstRect) {
+    Geometry g;
+    g.clipped = dstRect & dst.rect();
+    g.src = srcRect & QRectF(src.rect());
+    if (g.clipped.isEmpty() || g.src.isEmpty() || src.isNull()) return std::nullopt;
+    g.sx = g.src.width() / dstRect.width();
+    g.sy = g.src.height() / dstRect.height();
+    g.minX = int(std::floor(g.src.left()));
+    g.maxX = std::min(int(std::ceil(g.src.right())) - 1, src.width() - 1);
+    g.minY = int(std::floor(g.src.top()));
+    g.maxY = std::min(int(std::ceil(g.src.bottom())) - 1, src.height() - 1);
+    return g;
+}
+} // namespace
+
 template <class P>
 void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect, bool mirror, BandPool& pool) {
     using C = typename P::Channel;
-    const QRect clipped = dstRect & dst.rect();
-    srcRect &= QRectF(src.rect());
-    if (clipped.isEmpty() || srcRect.isEmpty() || src.isNull()) return;
-    const double sx = srcRect.width() / dstRect.width(), sy = srcRect.height() / dstRect.height();
-    // the pixels the source rectangle touches (clamping bounds)
-    const int minX = int(std::floor(srcRect.left())), maxX = std::min(int(std::ceil(srcRect.right())) - 1, src.width() - 1);
-    const int minY = int(std::floor(srcRect.top())), maxY = std::min(int(std::ceil(srcRect.bottom())) - 1, src.height() - 1);
+    const auto geo = geometry(src, srcRect, dst, dstRect);
+    if (!geo) return;
+    const auto [clipped, area, sx, sy, minX, maxX, minY, maxY] = *geo;
+    srcRect = area;
     // Per output column: the two source columns and the weight of the second (of 256).
     struct Tap {
         int a, b, w;
@@ -121,12 +144,10 @@ std::vector<Taps> lanczosTaps(double srcStart, double step, int count, int lo, i
 template <class P>
 void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect, BandPool& pool) {
     using C = typename P::Channel;
-    const QRect clipped = dstRect & dst.rect();
-    srcRect &= QRectF(src.rect());
-    if (clipped.isEmpty() || srcRect.isEmpty() || src.isNull()) return;
-    const double sx = srcRect.width() / dstRect.width(), sy = srcRect.height() / dstRect.height();
-    const int minX = int(std::floor(srcRect.left())), maxX = std::min(int(std::ceil(srcRect.right())) - 1, src.width() - 1);
-    const int minY = int(std::floor(srcRect.top())), maxY = std::min(int(std::ceil(srcRect.bottom())) - 1, src.height() - 1);
+    const auto geo = geometry(src, srcRect, dst, dstRect);
+    if (!geo) return;
+    const auto [clipped, area, sx, sy, minX, maxX, minY, maxY] = *geo;
+    srcRect = area;
     const TapTable cols = flatten(lanczosTaps(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx, clipped.width(), minX, maxX), minX, maxX);
     const TapTable rows = flatten(lanczosTaps(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy, clipped.height(), minY, maxY), minY, maxY);
     // horizontal pass over every source row the vertical taps touch
