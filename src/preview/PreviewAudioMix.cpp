@@ -82,10 +82,7 @@ std::optional<composition::AudioMix> PreviewCompositionBuilder::buildAudioMix(co
         Envelope env{track, {}};
         env.set(0, 0);
         if (const EditorTrack* source = audioTrackFor(id, pairings)) {
-            std::vector<EditorClip> clips = source->clips;
-            std::stable_sort(clips.begin(), clips.end(),
-                             [](const EditorClip& a, const EditorClip& b) { return a.startTime < b.startTime; });
-            for (const EditorClip& c : clips) addClip(env, c);
+            for (const EditorClip& c : clipsByStart(source->clips)) addClip(env, c);
         }
         mix.tracks.push_back(std::move(track));
     }

@@ -11,12 +11,6 @@ using composition::TrackKind;
 
 namespace {
 
-std::vector<EditorClip> byStart(std::vector<EditorClip> clips) {
-    std::stable_sort(clips.begin(), clips.end(),
-                     [](const EditorClip& a, const EditorClip& b) { return a.startTime < b.startTime; });
-    return clips;
-}
-
 // Inserts `clip` from `media`, no more than the file holds, scaled to the clip's length
 // when it plays at another speed. Insertion failures leave the clip out.
 void insertAudioClip(CompositionTrack& track, const BuildMedia& media, const EditorClip& clip) {
@@ -41,7 +35,7 @@ Expected<void, BuildError> addPrimaryAudioTrack(composition::Composition& compos
         (void)track.insertTimeRange(source, {MediaTime::zero(), media->durationTime}, MediaTime::zero());
         return {};
     case PrimaryAudio::clips:
-        for (const EditorClip& c : byStart(visibleAudioTracks(tracks).front()->clips)) insertAudioClip(track, *media, c);
+        for (const EditorClip& c : clipsByStart(visibleAudioTracks(tracks).front()->clips)) insertAudioClip(track, *media, c);
         return {};
     }
     return {};
@@ -51,7 +45,7 @@ Expected<void, BuildError> addAdditionalAudioTrack(composition::Composition& com
                                                    const std::vector<EditorClip>& clips) {
     if (clips.empty()) return {};
     CompositionTrack& track = composition.addTrack(id, TrackKind::audio);
-    for (const EditorClip& c : byStart(clips)) {
+    for (const EditorClip& c : clipsByStart(clips)) {
         const auto* audio = c.clipData.get<timeline::AudioClipData>();
         if (!audio || c.clipData.type() != timeline::ClipType::audio) continue;
         auto media = probeBuildMedia(audio->url);

@@ -1,5 +1,7 @@
 #include "preview/PreviewClipLists.h"
 
+#include "preview/CompositionRules.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -83,9 +85,7 @@ std::vector<TransitionClipInfo> makeTransitionClips(const std::vector<EditorTrac
     std::int64_t n = 0;
     for (const EditorTrack& t : tracks) {
         if (t.type != TrackType::video || !t.isVisible) continue;
-        std::vector<EditorClip> clips = t.clips;
-        std::stable_sort(clips.begin(), clips.end(),
-                         [](const EditorClip& a, const EditorClip& b) { return a.startTime < b.startTime; });
+        const std::vector<EditorClip> clips = clipsByStart(t.clips);
         for (std::size_t i = 1; i < clips.size(); ++i) {
             const EditorClip& a = clips[i - 1];
             const EditorClip& b = clips[i];
@@ -102,10 +102,13 @@ std::vector<TransitionClipInfo> makeTransitionClips(const std::vector<EditorTrac
 
 std::optional<QImage> loadBackgroundImage(const timeline::BackgroundSettings& settings) {
     if (settings.customImageURL) {
+        // only a local file: a file URL or an absolute path
         const QUrl url(*settings.customImageURL);
-        const QString path = url.isLocalFile() ? url.toLocalFile() : *settings.customImageURL;
-        QImage image(path);
-        if (!image.isNull()) return image;
+        const QString path = url.isLocalFile() ? url.toLocalFile()
+                             : settings.customImageURL->startsWith(u'/') ? *settings.customImageURL
+                                                                        : QString();
+        if (!path.isEmpty())
+            if (QImage image(path); !image.isNull()) return image;
     }
     QString name = settings.presetImageName;
     name.remove(QStringLiteral(".webp"));

@@ -97,12 +97,6 @@ std::vector<EditorClip> PreviewCompositionBuilder::clipsOfTrack(int index, const
 
 namespace {
 
-std::vector<EditorClip> byStart(std::vector<EditorClip> clips) {
-    std::stable_sort(clips.begin(), clips.end(),
-                     [](const EditorClip& a, const EditorClip& b) { return a.startTime < b.startTime; });
-    return clips;
-}
-
 BuildError insertionFailed(const av::AvError& e) { return {BuildError::Kind::insertionFailed, e.description()}; }
 
 // The build's state, passed from stage to stage.
@@ -160,7 +154,7 @@ Expected<void, BuildError> addAdditionalVideoTrack(Composition& composition, std
                                                    const std::vector<EditorClip>& clips) {
     if (clips.empty()) return {};
     CompositionTrack& track = composition.addTrack(id, TrackKind::video);
-    for (const EditorClip& c : byStart(clips)) {
+    for (const EditorClip& c : clipsByStart(clips)) {
         const auto* video = c.clipData.get<timeline::VideoClipData>();
         if (!video || c.clipData.type() != timeline::ClipType::video) continue;
         auto media = probeBuildMedia(video->url);
@@ -345,7 +339,7 @@ Expected<PreviewBuildResult, BuildError> PreviewCompositionBuilder::buildComposi
     // Main video.
     b.visibleVideo = visibleVideoTracks(in.timeline.tracks);
     b.mainIndex = mainVideoTrackIndex(b.visibleVideo, in.mainVideoURL);
-    if (b.mainIndex >= 0) b.mainClips = byStart(b.visibleVideo[std::size_t(b.mainIndex)]->clips);
+    if (b.mainIndex >= 0) b.mainClips = clipsByStart(b.visibleVideo[std::size_t(b.mainIndex)]->clips);
     b.wholeRecording = usesWholeRecording(b.mainClips, b.main.duration);
     if (auto r = insertMainClips(b, track1); !r) return unexpected(r.error());
 

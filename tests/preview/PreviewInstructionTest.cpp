@@ -212,3 +212,23 @@ TEST(PreviewAudioMixEnvelopes, BaseVolumeFadesAndAutomation) {
     EXPECT_FALSE(PreviewCompositionBuilder::buildAudioMix(c, {track(TrackType::audio, {}, false)}));
     EXPECT_FALSE(PreviewCompositionBuilder::buildAudioMix(composition::Composition{}, {track(TrackType::audio, {})}));
 }
+
+TEST(PreviewClipLists, BackgroundPictureFromALocalFileOnly) {
+    QTemporaryDir dir;
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = dir.filePath("bg.png");
+    ASSERT_TRUE(picture.save(path));
+    timeline::BackgroundSettings s;
+    s.type = timeline::BackgroundType::image;
+    s.customImageURL = QUrl::fromLocalFile(path).toString();
+    EXPECT_EQ(loadBackgroundImage(s)->size(), QSize(4, 2));
+    s.customImageURL = path;
+    EXPECT_EQ(loadBackgroundImage(s)->size(), QSize(4, 2));
+    s.customImageURL = QStringLiteral("https://example.invalid/bg.png");
+    s.presetImageName = QStringLiteral("../bg.webp");
+    EXPECT_FALSE(loadBackgroundImage(s)); // no network, no path through a preset name
+    s.customImageURL = QUrl::fromLocalFile(dir.filePath("gone.png")).toString();
+    s.presetImageName = QStringLiteral("no-such-preset.webp");
+    EXPECT_FALSE(loadBackgroundImage(s));
+}
