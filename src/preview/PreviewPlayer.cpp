@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +21,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int sampleRate = 48000;
 constexpr int audioChunk = 512; // frames per write, about 11 ms
 constexpr double tickSeconds = 0.03;
+constexpr std::size_t composedAhead = 4; // frames composed before their time
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -74,7 +76,15 @@ struct PreviewPlayer::Engine {
     std::atomic<std::int64_t> delivered{0}, late{0};
     QString pendingError;
 
-    std::thread video, audio;
+    // Frames composed ahead, in time order, waiting for their time.
+    struct Composed {
+        std::int64_t generation = 0;
+        double time = 0;
+        QImage image;
+    };
+    std::deque<Composed> ready;
+
+    std::thread video, present, audio;
 
     // The clock, with `m` held.
     double clockLocked() {
@@ -100,12 +110,10 @@ struct PreviewPlayer::Engine {
         ++generation;
         cv.notify_all();
     }
-    void fail(const QString& message) {
-        std::lock_guard lock(m);
-        if (pendingError.isEmpty()) pendingError = message;
-    }
 
-    void videoLoop();
+    void videoLoop();   // decodes and composes ahead
+    void presentLoop(); // hands each frame over at its time, ends the playback
+    void post(std::int64_t generation, double t, QImage image);
     void audioLoop();
 };
 
@@ -124,28 +132,19 @@ void PreviewPlayer::Engine::videoLoop() {
     std::unique_lock lock(m);
     while (!stop) {
         const bool changed = generation != seen;
-        if (!changed && !playing) {
-            cv.wait(lock);
-            continue;
-        }
-        seen = generation;
         bool showNow = false;
-        std::int64_t index = next;
         if (changed) {
+            seen = generation;
+            ready.clear();
             const double a = anchor * fps;
-            index = seekPending ? std::int64_t(std::floor(a + 1e-9)) : std::int64_t(std::ceil(a - 1e-9));
+            next = seekPending ? std::int64_t(std::floor(a + 1e-9)) : std::int64_t(std::ceil(a - 1e-9));
             showNow = seekPending;
             seekPending = false;
         }
-        if (!showNow && !playing) continue; // paused: the frame shown stays
+        const std::int64_t index = next;
         const double t = double(index) / fps;
-        if (!showNow && t >= duration) {
-            if (playing) {
-                playing = false;
-                restart(duration);
-                seen = generation;
-                ended = true;
-            }
+        if (!showNow && (!playing || ready.size() >= composedAhead || t >= duration)) {
+            if (!changed) cv.wait(lock);
             continue;
         }
         const std::int64_t gen = generation;
@@ -169,26 +168,59 @@ void PreviewPlayer::Engine::videoLoop() {
             playing = false;
             restart(t);
             seen = generation;
-            lock.unlock();
-            fail(picture.error());
-            lock.lock();
+            if (pendingError.isEmpty()) pendingError = picture.error();
             continue;
         }
-        if (!showNow) {
-            if (clockLocked() >= t + 1.0 / fps) { // missed its time: keep the last frame
-                ++late;
-                next = std::max(index + 1, std::int64_t(std::floor(clockLocked() * fps)) + 1);
-                continue;
-            }
-            while (!stop && gen == generation && playing && clockLocked() < t)
-                cv.wait_for(lock, std::chrono::milliseconds(2));
-            if (gen != generation || stop) continue;
-            ++delivered;
-        }
         next = index + 1;
-        QImage image = imageOf(*picture);
-        QMetaObject::invokeMethod(owner, [o = owner, gen, t, image] { o->deliver(gen, t, image); }, Qt::QueuedConnection);
+        if (showNow) {
+            post(gen, t, imageOf(*picture));
+            continue;
+        }
+        const double now = clockLocked();
+        if (now >= t + 1.0 / fps) { // composed after its time: skip ahead, the last frame stays
+            ++late;
+            next = std::max(next, std::int64_t(std::floor(now * fps)) + 1);
+            continue;
+        }
+        ready.push_back({gen, t, imageOf(*picture)});
+        cv.notify_all();
     }
+}
+
+void PreviewPlayer::Engine::presentLoop() {
+    std::unique_lock lock(m);
+    while (!stop) {
+        if (!playing) {
+            cv.wait(lock);
+            continue;
+        }
+        const double now = clockLocked();
+        if (now >= duration) {
+            playing = false;
+            restart(duration);
+            ended = true;
+            continue;
+        }
+        while (!ready.empty() && ready.front().generation != generation) ready.pop_front();
+        if (ready.empty() || now < ready.front().time) {
+            cv.wait_for(lock, std::chrono::milliseconds(2));
+            continue;
+        }
+        Composed f = std::move(ready.front());
+        ready.pop_front();
+        cv.notify_all();
+        if (now >= f.time + 1.0 / fps) {
+            ++late;
+            continue;
+        }
+        ++delivered;
+        post(f.generation, f.time, std::move(f.image));
+    }
+}
+
+void PreviewPlayer::Engine::post(std::int64_t gen, double t, QImage image) {
+    QMetaObject::invokeMethod(owner, [o = owner, gen, t, image = std::move(image)] { o->deliver(gen, t, image); },
+                              Qt::QueuedConnection);
 }
 
 void PreviewPlayer::Engine::audioLoop() {
@@ -259,6 +291,7 @@ PreviewPlayer::~PreviewPlayer() {
         engine_->cv.notify_all();
     }
     engine_->video.join();
+    engine_->present.join();
     engine_->audio.join();
 }
 
@@ -270,6 +303,7 @@ void PreviewPlayer::setBuild(PreviewBuildResult build, double at, FrameStep step
             engine_->cv.notify_all();
         }
         engine_->video.join();
+        engine_->present.join();
         engine_->audio.join();
     }
     auto e = std::make_unique<Engine>();
@@ -285,6 +319,7 @@ void PreviewPlayer::setBuild(PreviewBuildResult build, double at, FrameStep step
     e->seekPending = true;
     engine_ = std::move(e);
     engine_->video = std::thread([e = engine_.get()] { e->videoLoop(); });
+    engine_->present = std::thread([e = engine_.get()] { e->presentLoop(); });
     engine_->audio = std::thread([e = engine_.get()] { e->audioLoop(); });
     ticker_.start();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Plays a built preview in real time with sound. The sound is the master clock: a worker
 // renders the audio mix and writes it to the sound server, and the clock is what has been
-// played. Another worker composes video frames ahead on the frame grid of the build's rate
-// and hands each over at its time; a frame that is ready only after its time is skipped
-// (the last one shown stays) and counted. The playhead is reported on the GUI thread every
+// played. A second worker composes video frames ahead on the frame grid of the build's rate
+// and a third hands each over at its time; a frame that is ready only after its time is
+// skipped (the last one shown stays) and counted. The playhead is reported on the GUI thread every
 // 0.03 s. Without a sound server (or at a rate other than 1) the player runs on the system
 // clock without sound, and says so once.
 //
