@@ -102,14 +102,14 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
         output += child.readAll();
         return output.contains("RECORDING");
     }, 30000)) << output.constData();
-    // Once both unfinished files hold a complete fragment, kill it outright.
+    // Once both unfinished files hold three fragments (half a second each), kill it outright.
     auto fragmentsWritten = [] {
         int files = 0;
         QDirIterator it(Project::projectsDirectory(), {QStringLiteral(".*.partial-*")}, QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly) && f.readAll().count("moof") >= 2) ++files;
+            if (f.open(QIODevice::ReadOnly) && f.readAll().count("moof") >= 3) ++files;
         }
         return files >= 2;
     };
