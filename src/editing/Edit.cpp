@@ -1,6 +1,7 @@
 #include "editing/Edit.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zavoro::editing {
 
@@ -91,6 +92,13 @@ std::optional<std::size_t> firstTrackOfType(const EditorTimeline& timeline, Trac
     for (std::size_t t = 0; t < timeline.tracks.size(); ++t)
         if (timeline.tracks[t].type == type) return t;
     return std::nullopt;
+}
+
+double speedOf(const EditorClip& clip) { return clip.playbackSpeed > 0.0 ? clip.playbackSpeed : 1.0; }
+
+double sourceLengthCap(const EditorClip& clip) {
+    if (clip.sourceDuration <= 0.0) return std::numeric_limits<double>::infinity();
+    return std::max((clip.sourceDuration - clip.sourceStartTime) / speedOf(clip), minimumClipLength);
 }
 
 void sweepEmptyTracks(EditorTimeline& timeline, std::optional<QUuid> keep) {

@@ -9,6 +9,7 @@
 #include "timeline/MagicZoomClipData.h"
 #include "timeline/MagicZoomSegment.h"
 
+#include <QString>
 #include <QUuid>
 
 #include <optional>
@@ -64,6 +65,9 @@ struct Edit {
     std::optional<QUuid> selectedTrackId; // set: select this track
     bool clearTrackSelection = false;
     SaveTiming save = SaveTiming::now;
+    // Set by the property setters a panel calls once per slider step or keystroke: a run of
+    // edits with the same group is one undo step (the editor snapshots only at its first).
+    std::optional<QString> undoGroup;
 
     bool refused() const { return refusal.has_value(); }
 };
@@ -94,6 +98,12 @@ std::optional<ClipPlace> findClip(const EditorTimeline& timeline, const QUuid& c
 std::optional<std::size_t> findTrack(const EditorTimeline& timeline, const QUuid& trackId);
 // The first track of the kind.
 std::optional<std::size_t> firstTrackOfType(const EditorTimeline& timeline, TrackType type);
+
+// The longest a clip may last from its source start at its speed: (sourceDuration −
+// sourceStartTime) ÷ speed for a bounded source (sourceDuration > 0), else unbounded.
+double sourceLengthCap(const EditorClip& clip);
+// The clip's speed, 1 when it is not positive.
+double speedOf(const EditorClip& clip);
 
 // Removes the tracks without clips, except video tracks (also those empty before).
 void sweepEmptyTracks(EditorTimeline& timeline, std::optional<QUuid> keep = std::nullopt);

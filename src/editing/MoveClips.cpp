@@ -10,6 +10,18 @@ bool isSelected(const std::vector<QUuid>& ids, const QUuid& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// A clip's new start; a Vuzev Adaz clip takes its segment along.
+void setStart(EditDocument& document, EditorClip& clip, TrackType trackType, double start) {
+    const double delta = start - clip.startTime;
+    clip.startTime = start;
+    if (trackType == TrackType::magicZoom) shiftMagicZoomSegment(document, clip, delta);
+}
+
+Edit debounced(Edit edit) {
+    edit.save = SaveTiming::debounced;
+    return edit;
+}
+
 } // namespace
 
 double clampStart(double proposed, double clipDuration, TrackType trackType, double mainVideoLength) {
@@ -84,13 +96,8 @@ Edit moveClip(const EditDocument& document, const QUuid& clipId, double newStart
     if (std::abs(landed - clip.startTime) < 0.001) return commit(document, document);
 
     EditDocument after = document;
-    auto& moved = after.timeline.tracks[place->track].clips[place->clip];
-    const double delta = landed - moved.startTime;
-    moved.startTime = landed;
-    if (track.type == TrackType::magicZoom) shiftMagicZoomSegment(after, moved, delta);
-    Edit edit = commit(document, std::move(after));
-    edit.save = SaveTiming::debounced;
-    return edit;
+    setStart(after, after.timeline.tracks[place->track].clips[place->clip], track.type, landed);
+    return debounced(commit(document, std::move(after)));
 }
 
 Edit moveClipToTrack(const EditDocument& document, const QUuid& clipId, const QUuid& sourceTrackId,
@@ -124,8 +131,7 @@ Edit moveClipToTrack(const EditDocument& document, const QUuid& clipId, const QU
     Edit edit = commit(document, std::move(after));
     edit.selectedClipIds = std::vector<QUuid>{clipId};
     edit.selectedTrackId = destinationTrackId;
-    edit.save = SaveTiming::debounced;
-    return edit;
+    return debounced(std::move(edit));
 }
 
 Edit moveSelectedClips(const EditDocument& document, const std::vector<QUuid>& selectedClipIds, double offset) {
@@ -139,14 +145,9 @@ Edit moveSelectedClips(const EditDocument& document, const std::vector<QUuid>& s
         auto& track = after.timeline.tracks[place->track];
         if (track.isLocked) continue;
         auto& clip = track.clips[place->clip];
-        const double start = clampStart(clip.startTime + offset, clip.duration, track.type, mainLength);
-        const double delta = start - clip.startTime;
-        clip.startTime = start;
-        if (track.type == TrackType::magicZoom) shiftMagicZoomSegment(after, clip, delta);
+        setStart(after, clip, track.type, clampStart(clip.startTime + offset, clip.duration, track.type, mainLength));
     }
-    Edit edit = commit(document, std::move(after));
-    edit.save = SaveTiming::debounced;
-    return edit;
+    return debounced(commit(document, std::move(after)));
 }
 
 Edit moveSelectedClipsToTrack(const EditDocument& document, const std::vector<QUuid>& selectedClipIds,
@@ -191,8 +192,7 @@ Edit moveSelectedClipsToTrack(const EditDocument& document, const std::vector<QU
     Edit edit = commit(document, std::move(after));
     edit.selectedClipIds = std::vector<QUuid>{anchorId};
     edit.selectedTrackId = destinationTrackId;
-    edit.save = SaveTiming::debounced;
-    return edit;
+    return debounced(std::move(edit));
 }
 
 } // namespace zavoro::editing

@@ -62,7 +62,7 @@ std::vector<MagicZoomSegment::ZoomKeyframe> halfKeyframes(double x, double y, bo
 
 std::pair<EditorClip, EditorClip> splitPieces(const EditorClip& clip, double time) {
     const double offset = time - clip.startTime;
-    const double speed = clip.playbackSpeed > 0.0 ? clip.playbackSpeed : 1.0;
+    const double speed = speedOf(clip);
     EditorClip first = clip;
     EditorClip second = clip;
     first.id = QUuid::createUuid();

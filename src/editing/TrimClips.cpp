@@ -11,12 +11,9 @@ namespace {
 
 bool hasBoundedSource(const EditorClip& clip) { return clip.sourceDuration > 0.0; }
 
-double speedOf(const EditorClip& clip) { return clip.playbackSpeed > 0.0 ? clip.playbackSpeed : 1.0; }
-
 // The longest the clip may last from its current source start and timeline start.
 double lengthCap(const EditorClip& clip, TrackType trackType, double mainLength) {
-    double cap = std::numeric_limits<double>::infinity();
-    if (hasBoundedSource(clip)) cap = (clip.sourceDuration - clip.sourceStartTime) / speedOf(clip);
+    double cap = sourceLengthCap(clip);
     if (trackType != TrackType::video) cap = std::min(cap, std::max(mainLength - clip.startTime, minimumClipLength));
     return std::max(cap, minimumClipLength);
 }
@@ -79,6 +76,29 @@ void followMagicZoom(EditDocument& document, const EditorClip& before, const Edi
         resizeMagicZoomSegment(document, after, after.duration - before.duration);
 }
 
+// One clip's left edge moved to `value`, or its length set to `value`; the linked partner
+// on the first video or audio track takes the same times.
+Edit trimOne(const EditDocument& document, const QUuid& clipId, bool leftEdge, double value) {
+    if (!std::isfinite(value)) return refuse(document, Refusal::invalidValue);
+    std::optional<Located> located;
+    if (const auto refusal = checkClip(document, clipId, located)) return refuse(document, *refusal);
+    EditDocument after = document;
+    auto& clip = after.timeline.tracks[located->place.track].clips[located->place.clip];
+    const EditorClip before = clip;
+    if (leftEdge)
+        moveLeftEdge(clip, value - clip.startTime);
+    else
+        setLength(clip, value, located->type, mainVideoDuration(document.timeline));
+    const EditorClip trimmed = clip;
+    followMagicZoom(after, before, trimmed, located->type);
+    if (auto* partner = linkedPartner(after, before, located->type, leftEdge)) {
+        partner->startTime = trimmed.startTime;
+        partner->duration = trimmed.duration;
+        partner->sourceStartTime = trimmed.sourceStartTime;
+    }
+    return commit(document, std::move(after));
+}
+
 Edit trimSelected(const EditDocument& document, const std::vector<QUuid>& ids, bool start, double offset) {
     if (ids.empty()) return refuse(document, Refusal::nothingSelected);
     if (!std::isfinite(offset)) return refuse(document, Refusal::invalidValue);
@@ -122,35 +142,11 @@ void resizeMagicZoomSegment(EditDocument& document, const EditorClip& clip, doub
 }
 
 Edit trimClipStart(const EditDocument& document, const QUuid& clipId, double newStart) {
-    if (!std::isfinite(newStart)) return refuse(document, Refusal::invalidValue);
-    std::optional<Located> located;
-    if (const auto refusal = checkClip(document, clipId, located)) return refuse(document, *refusal);
-    EditDocument after = document;
-    auto& clip = after.timeline.tracks[located->place.track].clips[located->place.clip];
-    const EditorClip before = clip;
-    moveLeftEdge(clip, newStart - clip.startTime);
-    const EditorClip trimmed = clip;
-    followMagicZoom(after, before, trimmed, located->type);
-    if (auto* partner = linkedPartner(after, before, located->type, true)) {
-        partner->startTime = trimmed.startTime;
-        partner->duration = trimmed.duration;
-        partner->sourceStartTime = trimmed.sourceStartTime;
-    }
-    return commit(document, std::move(after));
+    return trimOne(document, clipId, true, newStart);
 }
 
 Edit trimClipEnd(const EditDocument& document, const QUuid& clipId, double newDuration) {
-    if (!std::isfinite(newDuration)) return refuse(document, Refusal::invalidValue);
-    std::optional<Located> located;
-    if (const auto refusal = checkClip(document, clipId, located)) return refuse(document, *refusal);
-    EditDocument after = document;
-    auto& clip = after.timeline.tracks[located->place.track].clips[located->place.clip];
-    const EditorClip before = clip;
-    setLength(clip, newDuration, located->type, mainVideoDuration(document.timeline));
-    const EditorClip trimmed = clip;
-    followMagicZoom(after, before, trimmed, located->type);
-    if (auto* partner = linkedPartner(after, before, located->type, false)) partner->duration = trimmed.duration;
-    return commit(document, std::move(after));
+    return trimOne(document, clipId, false, newDuration);
 }
 
 Edit trimSelectedClipsStart(const EditDocument& document, const std::vector<QUuid>& selectedClipIds, double offset) {
