@@ -65,6 +65,8 @@ struct Edit {
     std::optional<QUuid> selectedTrackId; // set: select this track
     bool clearTrackSelection = false;
     SaveTiming save = SaveTiming::now;
+    // False for the track flags (lock, visibility), which are saved but never undone.
+    bool takesUndoSnapshot = true;
     // Set by the property setters a panel calls once per slider step or keystroke: a run of
     // edits with the same group is one undo step (the editor snapshots only at its first).
     std::optional<QString> undoGroup;

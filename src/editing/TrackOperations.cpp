@@ -14,6 +14,7 @@ Edit flipTrackFlag(const EditDocument& document, const QUuid& trackId, bool Edit
     auto& track = after.timeline.tracks[*index];
     track.*flag = !(track.*flag);
     Edit edit = commit(document, std::move(after));
+    edit.takesUndoSnapshot = false;
     return edit;
 }
 

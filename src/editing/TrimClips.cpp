@@ -104,9 +104,11 @@ Edit trimSelected(const EditDocument& document, const std::vector<QUuid>& ids, b
     if (!std::isfinite(offset)) return refuse(document, Refusal::invalidValue);
     EditDocument after = document;
     const double mainLength = mainVideoDuration(document.timeline);
+    bool anyFound = false;
     bool anyUnlocked = false;
     for (const auto& id : ids) {
         const auto place = findClip(after.timeline, id);
+        anyFound = anyFound || place.has_value();
         if (!place || after.timeline.tracks[place->track].isLocked) continue;
         anyUnlocked = true;
         const auto type = after.timeline.tracks[place->track].type;
@@ -118,7 +120,7 @@ Edit trimSelected(const EditDocument& document, const std::vector<QUuid>& ids, b
             setLength(clip, clip.duration + offset, type, mainLength);
         followMagicZoom(after, before, clip, type);
     }
-    if (!anyUnlocked) return refuse(document, Refusal::lockedTrack);
+    if (!anyUnlocked) return refuse(document, anyFound ? Refusal::lockedTrack : Refusal::clipNotFound);
     Edit edit = commit(document, std::move(after));
     edit.save = SaveTiming::debounced;
     return edit;

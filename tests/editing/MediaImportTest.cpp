@@ -1,5 +1,6 @@
 #include "EditingFixture.h"
 #include "editing/MediaImport.h"
+#include "editing/StillVideo.h"
 #include "platform/av/AvFixtures.h"
 
 #include <QDir>
@@ -66,4 +67,32 @@ TEST(MediaImport, AudioLandsInsideTheMainVideoAndBadFilesAreRefused) {
     EXPECT_TRUE(refused.error);
     EXPECT_FALSE(refused.edit.changed);
     EXPECT_TRUE(importVideoFile(document, picked.filePath("missing.mp4"), project.path(), 0.0).error);
+}
+
+TEST(MediaImport, APictureBecomesASilentStillVideo) {
+    QTemporaryDir picked, project;
+    const QString image = picked.filePath("logo.png");
+    QImage picture(33, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(image));
+    StillVideoSettings settings;
+    settings.codec = zavoro::av::VideoCodec::h264;
+    settings.bitRateFor = [](int width, int height) { return std::int64_t(width) * height * 30 * 3 / 10 + 5000000; };
+    auto document = documentOf({trackOf(TrackType::video, {{0, 4}})});
+    const auto imported = importImageFile(document, image, project.path(), 1.0, 0.2, settings);
+    ASSERT_FALSE(imported.error) << imported.error->toStdString();
+    const auto& clip = imported.edit.document.timeline.tracks.at(1).clips.at(0);
+    EXPECT_EQ(clip.name, "logo");
+    EXPECT_EQ(clip.duration, 0.5);
+    EXPECT_EQ(clip.startTime, 1.0);
+    const QString still = clip.clipData.get<zavoro::timeline::VideoClipData>()->url.toLocalFile();
+    EXPECT_TRUE(still.endsWith("_still.mp4"));
+    const auto probe = zavoro::test::ffprobe(still);
+    const auto video = zavoro::test::probeStream(probe, "video");
+    EXPECT_EQ(video.value("width").toInt(), 34);
+    EXPECT_EQ(video.value("nb_read_packets").toString().toInt(), 15);
+    EXPECT_TRUE(zavoro::test::probeStream(probe, "audio").isEmpty());
+    EXPECT_EQ(imported.edit.document.timeline.tracks.size(), 2u);
+
+    EXPECT_TRUE(importImageFile(document, picked.filePath("none.png"), project.path(), 0, 1, settings).error);
 }
