@@ -62,22 +62,28 @@ void removeOld(const QString& folder, const std::optional<QString>& storedName, 
     if (path && files::isRegularFile(*path) && !QFileInfo(*path).isSymLink()) QFile::remove(*path);
 }
 
+// The new recording in place first (the video copied, the extracted sound moved), then the
+// old file of another name removed.
+Expected<QString, QString> installRecording(const QString& folder, const QString& source, const QString& name,
+                                            Needs needs, const std::optional<QString>& oldName) {
+    auto installed = install(folder, source, name, needs, needs == Needs::audio);
+    if (installed) removeOld(folder, oldName, name);
+    return installed;
+}
+
 } // namespace
 
 Expected<QString, QString> installCameraFile(const QString& projectFolder, const QString& pickedVideo,
                                              const std::optional<QString>& oldCameraName) {
-    const QString name = QStringLiteral("camera.") + lowerSuffixOr(pickedVideo, "mp4");
-    auto installed = install(projectFolder, pickedVideo, name, Needs::video, false);
-    if (installed) removeOld(projectFolder, oldCameraName, name);
-    return installed;
+    return installRecording(projectFolder, pickedVideo, QStringLiteral("camera.") + lowerSuffixOr(pickedVideo, "mp4"),
+                            Needs::video, oldCameraName);
 }
 
 Expected<QString, QString> installMicrophoneFile(const QString& projectFolder, const QString& extractedAudio,
                                                  const std::optional<QString>& oldMicrophoneName) {
-    const QString name = QStringLiteral("microphone.") + lowerSuffixOr(extractedAudio, "m4a");
-    auto installed = install(projectFolder, extractedAudio, name, Needs::audio, true);
-    if (installed) removeOld(projectFolder, oldMicrophoneName, name);
-    return installed;
+    return installRecording(projectFolder, extractedAudio,
+                            QStringLiteral("microphone.") + lowerSuffixOr(extractedAudio, "m4a"), Needs::audio,
+                            oldMicrophoneName);
 }
 
 void fitClipToSourceDuration(EditorClip& clip, double length) {
