@@ -1,0 +1,69 @@
+#include "editing/StillVideo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <cmath>
+
+namespace zavoro::editing {
+namespace {
+
+constexpr int stillFrameRate = 30;
+
+int evenSide(int side) {
+    side = std::max(side, 2);
+    return side % 2 == 0 ? side : side + 1;
+}
+
+} // namespace
+
+Expected<void, QString> generateStillVideo(const QString& image, const QString& destination, double duration,
+                                           const StillVideoSettings& settings) {
+    QImageReader reader(image);
+    const QImage picture = reader.read();
+    if (picture.isNull()) return unexpected(QStringLiteral("Failed to load image"));
+    const int width = evenSide(picture.width());
+    const int height = evenSide(picture.height());
+    const QImage frame = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+
+    av::VideoEncoderSettings video;
+    video.codec = settings.codec;
+    video.width = width;
+    video.height = height;
+    video.frameRate = {stillFrameRate, 1};
+    video.bitRate = settings.bitRateFor ? settings.bitRateFor(width, height) : 0;
+    av::WriterSettings writerSettings;
+    writerSettings.path = destination;
+    writerSettings.container = av::ContainerFormat::mp4;
+    writerSettings.video = video;
+    auto writer = av::MediaWriter::create(writerSettings);
+    if (!writer) return unexpected(QStringLiteral("Failed to add video input"));
+    const auto frames = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(duration * stillFrameRate)));
+    for (std::int64_t i = 0; i < frames; ++i)
+        if (!writer->writeVideo(frame, av::MediaTime(i, stillFrameRate)))
+            return unexpected(QStringLiteral("Failed to write still video"));
+    if (!writer->finish()) return unexpected(QStringLiteral("Failed to write still video"));
+    return {};
+}
+
+MediaImport importImageFile(const EditDocument& document, const QString& pickedImage,
+                            const std::optional<QString>& projectFolder, double playhead, double duration,
+                            const StillVideoSettings& settings) {
+    const auto folder = importFolder(projectFolder);
+    if (!folder) return {refuse(document, Refusal::invalidValue), QStringLiteral("The import folder could not be made")};
+    const auto copy = copyIntoImportFolder(pickedImage, *folder);
+    if (!copy) return {refuse(document, Refusal::invalidValue), copy.error()};
+    const double length = std::isfinite(duration) ? std::max(duration, 0.5) : 0.5;
+    const QFileInfo copied(*copy);
+    const QString still = copied.dir().filePath(copied.completeBaseName() + QStringLiteral("_still.mp4"));
+    if (const auto written = generateStillVideo(*copy, still, length, settings); !written)
+        return {refuse(document, Refusal::invalidValue), written.error()};
+    return {addImportedVideo(document, QUrl::fromLocalFile(still), QFileInfo(pickedImage).completeBaseName().toStdString(),
+                             length, false, playhead),
+            std::nullopt};
+}
+
+} // namespace zavoro::editing

@@ -1,0 +1,31 @@
+#pragma once
+// Importing a picture: the picture becomes a silent MP4 that shows it, at 30 frames a second,
+// beside the picture's copy in the import folder, and that video gets a track of its own.
+
+#include "core/Expected.h"
+#include "editing/MediaImport.h"
+#include "platform/av/MediaWriter.h"
+
+#include <functional>
+
+namespace zavoro::editing {
+
+// The encoder settings of the still video the caller chose (the recording codec and the
+// bit rate for a picture size).
+struct StillVideoSettings {
+    av::VideoCodec codec = av::VideoCodec::hevc;
+    std::function<std::int64_t(int width, int height)> bitRateFor;
+};
+
+// Writes ceiling(duration × 30) identical frames (at least one) of the picture, its sides
+// raised to at least 2 and to even numbers. Written whole or not at all.
+Expected<void, QString> generateStillVideo(const QString& image, const QString& destination, double duration,
+                                           const StillVideoSettings& settings);
+
+// The picture copied into the import folder, its still video of max(duration, 0.5) s at the
+// playhead on a new video track after the last video track.
+MediaImport importImageFile(const EditDocument& document, const QString& pickedImage,
+                            const std::optional<QString>& projectFolder, double playhead, double duration,
+                            const StillVideoSettings& settings);
+
+} // namespace zavoro::editing

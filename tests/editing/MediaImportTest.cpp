@@ -1,0 +1,98 @@
+#include "EditingFixture.h"
+#include "editing/MediaImport.h"
+#include "editing/StillVideo.h"
+#include "platform/av/AvFixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro::editing;
+using namespace zavoro::editing::testing;
+
+TEST(MediaImport, AVideoWithSoundIsCopiedIntoTheProjectAndGetsTwoTracks) {
+    QTemporaryDir picked, project;
+    const QString source = picked.filePath("talk.mp4");
+    ASSERT_TRUE(zavoro::test::makeLavfi(source, "testsrc=size=160x120:rate=25:duration=2",
+                                        {"-f", "lavfi", "-i", "sine=duration=2", "-c:v", "libx264", "-c:a", "aac",
+                                         "-shortest"}));
+    auto document = documentOf({trackOf(TrackType::video, {{0, 10}}), trackOf(TrackType::audio, {{0, 10}}),
+                                trackOf(TrackType::text, {{0, 1}})});
+    const auto imported = importVideoFile(document, source, project.path(), 3.0);
+    ASSERT_FALSE(imported.error) << imported.error->toStdString();
+    ASSERT_TRUE(imported.edit.changed);
+    const auto& tracks = imported.edit.document.timeline.tracks;
+    ASSERT_EQ(tracks.size(), 5u);
+    EXPECT_EQ(tracks[1].type, TrackType::video);
+    EXPECT_EQ(tracks[3].type, TrackType::audio);
+    EXPECT_EQ(tracks[3].clips[0].name, "talk Audio");
+    const auto& clip = tracks[1].clips[0];
+    EXPECT_EQ(clip.name, "talk");
+    EXPECT_EQ(clip.startTime, 3.0);
+    EXPECT_NEAR(clip.duration, 2.0, 0.1);
+    EXPECT_EQ(clip.sourceDuration, clip.duration);
+    const QString copy = clip.clipData.get<zavoro::timeline::VideoClipData>()->url.toLocalFile();
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(project.path()).filePath("ImportedMedia"));
+    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("talk_"));
+    EXPECT_EQ(zavoro::test::probeStream(zavoro::test::ffprobe(copy), "video").value("width").toInt(), 160);
+    EXPECT_EQ(*imported.edit.selectedClipIds, std::vector<QUuid>{clip.id});
+
+    // A second import of the same file is a second copy.
+    const auto again = importVideoFile(document, source, project.path(), 0.0);
+    EXPECT_NE(again.edit.document.timeline.tracks[1].clips[0].clipData.get<zavoro::timeline::VideoClipData>()->url.toLocalFile(),
+              copy);
+}
+
+TEST(MediaImport, AudioLandsInsideTheMainVideoAndBadFilesAreRefused) {
+    QTemporaryDir picked, project;
+    const QString source = picked.filePath("music.m4a");
+    ASSERT_TRUE(zavoro::test::makeLavfi(source, "sine=duration=5", {"-c:a", "aac"}));
+    auto document = documentOf({trackOf(TrackType::video, {{0, 4}})});
+    const auto imported = importAudioFile(document, source, project.path(), 3.0);
+    ASSERT_FALSE(imported.error);
+    const auto& audio = imported.edit.document.timeline.tracks.at(1);
+    EXPECT_EQ(audio.type, TrackType::audio);
+    EXPECT_EQ(audio.clips[0].startTime, 3.0);
+    EXPECT_NEAR(audio.clips[0].duration, 1.0, 1e-9);
+    EXPECT_NEAR(audio.clips[0].sourceDuration, 5.0, 0.1);
+
+    const QString text = picked.filePath("notes.txt");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not media");
+    file.close();
+    const auto refused = importAudioFile(document, text, project.path(), 0.0);
+    EXPECT_TRUE(refused.error);
+    EXPECT_FALSE(refused.edit.changed);
+    EXPECT_TRUE(importVideoFile(document, picked.filePath("missing.mp4"), project.path(), 0.0).error);
+}
+
+TEST(MediaImport, APictureBecomesASilentStillVideo) {
+    QTemporaryDir picked, project;
+    const QString image = picked.filePath("logo.png");
+    QImage picture(33, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(image));
+    StillVideoSettings settings;
+    settings.codec = zavoro::av::VideoCodec::h264;
+    settings.bitRateFor = [](int width, int height) { return std::int64_t(width) * height * 30 * 3 / 10 + 5000000; };
+    auto document = documentOf({trackOf(TrackType::video, {{0, 4}})});
+    const auto imported = importImageFile(document, image, project.path(), 1.0, 0.2, settings);
+    ASSERT_FALSE(imported.error) << imported.error->toStdString();
+    const auto& clip = imported.edit.document.timeline.tracks.at(1).clips.at(0);
+    EXPECT_EQ(clip.name, "logo");
+    EXPECT_EQ(clip.duration, 0.5);
+    EXPECT_EQ(clip.startTime, 1.0);
+    const QString still = clip.clipData.get<zavoro::timeline::VideoClipData>()->url.toLocalFile();
+    EXPECT_TRUE(still.endsWith("_still.mp4"));
+    const auto probe = zavoro::test::ffprobe(still);
+    const auto video = zavoro::test::probeStream(probe, "video");
+    EXPECT_EQ(video.value("width").toInt(), 34);
+    EXPECT_EQ(video.value("nb_read_packets").toString().toInt(), 15);
+    EXPECT_TRUE(zavoro::test::probeStream(probe, "audio").isEmpty());
+    EXPECT_EQ(imported.edit.document.timeline.tracks.size(), 2u);
+
+    EXPECT_TRUE(importImageFile(document, picked.filePath("none.png"), project.path(), 0, 1, settings).error);
+}
