@@ -1,0 +1,36 @@
+#pragma once
+// The picture of the export without sound: every frame of the render composition is
+// composed by the per-frame step and encoded (H.264 High, or HEVC Main / Main 10 for HDR)
+// into a video-only movie. The cancel check runs before every frame; progress (0 to 1,
+// reported when it grew by more than 0.005) goes to the caller's callback on this thread.
+// Blocking: runs on the export's worker thread.
+
+#include "composition/OfflinePump.h"
+#include "export/RenderComposition.h"
+
+#include <QImage>
+
+#include <functional>
+
+namespace zavoro::exporting {
+
+// Composes one output frame from the source frames of the required tracks: an 8-bit
+// picture for SDR, a 16-bit one (RGBA64) for HDR.
+using FrameRenderer = std::function<Expected<QImage, ExportError>(
+    const compositing::ExportVideoCompositionInstruction&, const composition::PumpedFrame&)>;
+
+// The main picture fitted into the output frame on black (used until a compositor is given).
+FrameRenderer fittedMainPicture(QSize outputSize, bool hdr);
+
+struct RenderPassInputs {
+    RenderInputs render;
+    QString outputPath;
+    std::int64_t bitrate = 0;
+    FrameRenderer renderFrame; // empty: fittedMainPicture
+    std::function<bool()> isCancelled;
+    std::function<void(double)> progress;
+};
+
+Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in);
+
+} // namespace zavoro::exporting

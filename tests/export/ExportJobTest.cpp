@@ -1,0 +1,223 @@
+// The export end to end on small lavfi recordings: what ffprobe sees in the file, the
+// retry ladder, cancellation and the destination, progress.
+
+#include "ExportFixtures.h"
+#include "platform/av/MediaSource.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace zavoro::exporting {
+namespace {
+
+using test::ffprobe;
+using test::probeStream;
+
+class ExportJobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // a private runtime folder of this test's own, so its temporary folders can be counted
+        runtime = dir.filePath("runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        recording = test::makeRecording(dir, "main.mp4", 3);
+        ASSERT_FALSE(recording.isEmpty());
+        service.setUseGraphicsAcceleration(false);
+    }
+    ExportContext context() const {
+        ExportContextInputs in;
+        in.mainVideoURL = recording;
+        in.duration = 3;
+        return ExportContext::make(in);
+    }
+    // Temporary files of exports left anywhere under the runtime folder.
+    QStringList leftovers() const {
+        QStringList out;
+        QDirIterator it(runtime, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            if (p.contains("export-")) out << p;
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString runtime, recording;
+    VideoExportService service;
+};
+
+struct TableCase {
+    ExportQuality quality;
+    AspectRatio aspect;
+    VideoCodec codec;
+    VideoColorMode color;
+    VideoFormat format;
+};
+
+void checkFile(const QString& path, const TableCase& k, const ExportConfiguration& c) {
+    const QJsonObject probe = ffprobe(path);
+    const QJsonObject v = probeStream(probe, "video");
+    const QSize size = c.outputSize();
+    EXPECT_EQ(v.value("width").toInt(), size.width());
+    EXPECT_EQ(v.value("height").toInt(), size.height());
+    const bool hdr = k.codec == VideoCodec::h265 && k.color == VideoColorMode::hdr;
+    EXPECT_EQ(v.value("codec_name").toString(), k.codec == VideoCodec::h265 ? "hevc" : "h264");
+    EXPECT_EQ(v.value("profile").toString(), k.codec == VideoCodec::h264 ? "High" : hdr ? "Main 10" : "Main");
+    EXPECT_EQ(v.value("pix_fmt").toString(), hdr ? "yuv420p10le" : "yuv420p");
+    EXPECT_EQ(v.value("color_primaries").toString(), hdr ? "bt2020" : "bt709");
+    EXPECT_EQ(v.value("color_transfer").toString(), hdr ? "arib-std-b67" : "bt709");
+    EXPECT_EQ(v.value("color_space").toString(), hdr ? "bt2020nc" : "bt709");
+    const QString brand = probe.value("format").toObject().value("tags").toObject().value("major_brand").toString();
+    EXPECT_EQ(brand, k.format == VideoFormat::mov ? "qt  " : "isom");
+    // the encoder's own settings string carries the rule's bit rate (in kbit/s)
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch m = QRegularExpression("bitrate=(\\d+)").match(QString::fromLatin1(f.readAll()));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1).toLongLong(), c.exportBitrate(size.width(), size.height()) / 1000);
+}
+
+TEST_F(ExportJobTest, FilesMatchTheTableOfChoices) {
+    std::vector<TableCase> cases = {
+        {ExportQuality::sd720p, AspectRatio::square1x1, VideoCodec::h264, VideoColorMode::sdr, VideoFormat::mp4},
+        {ExportQuality::sd720p, AspectRatio::portrait9x16, VideoCodec::h264, VideoColorMode::hdr, VideoFormat::mov},
+        {ExportQuality::sd720p, AspectRatio::classic4x3, VideoCodec::h265, VideoColorMode::hdr, VideoFormat::mov},
+        {ExportQuality::sd720p, AspectRatio::landscape16x9, VideoCodec::h265, VideoColorMode::sdr, VideoFormat::mp4},
+    };
+    if (qEnvironmentVariableIsSet("ZAVORO_EXPORT_FULL_TABLE")) {
+        cases.clear();
+        for (ExportQuality q : allExportQualities)
+            for (AspectRatio a : allAspectRatios)
+                for (VideoCodec codec : {VideoCodec::h264, VideoCodec::h265})
+                    for (VideoColorMode color : {VideoColorMode::sdr, VideoColorMode::hdr})
+                        for (VideoFormat format : {VideoFormat::mp4, VideoFormat::mov})
+                            cases.push_back({q, a, codec, color, format});
+    }
+    int n = 0;
+    for (const TableCase& k : cases) {
+        ExportConfiguration c = test::smallConfig(dir.filePath(QStringLiteral("out%1.%2").arg(n++).arg(k.format == VideoFormat::mov ? "mov" : "mp4")));
+        c.quality = k.quality;
+        c.aspectRatio = k.aspect;
+        c.codec = k.codec;
+        c.colorMode = k.color;
+        c.format = k.format;
+        if (n == 2) c.overrideBitrate = 9'000'000; // an override above the rule wins
+        const ExportResult r = service.run(context(), c);
+        ASSERT_TRUE(r) << r.error().description().toStdString();
+        SCOPED_TRACE(c.outputURL.toStdString());
+        checkFile(r->url, k, c);
+    }
+}
+
+TEST_F(ExportJobTest, AudioIsJoinedWithoutTouchingThePicture) {
+    ExportConfiguration with = test::smallConfig(dir.filePath("with.mp4"));
+    ExportConfiguration without = test::smallConfig(dir.filePath("without.mp4"));
+    without.includeAudio = false;
+    std::vector<double> progress;
+    const ExportResult a = service.run(context(), with, [&](double p) { progress.push_back(p); });
+    ASSERT_TRUE(a) << a.error().description().toStdString();
+    const ExportResult b = service.run(context(), without);
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(probeStream(ffprobe(a->url), "audio").isEmpty());
+    EXPECT_TRUE(probeStream(ffprobe(b->url), "audio").isEmpty());
+    EXPECT_EQ(test::videoPacketHash(a->url), test::videoPacketHash(b->url));
+    // render progress scaled below 0.9, then 0.9, then 1.0 last
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_DOUBLE_EQ(progress[progress.size() - 2], 0.9);
+    for (std::size_t i = 0; i + 2 < progress.size(); ++i) EXPECT_LE(progress[i], 0.9);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}
+
+TEST_F(ExportJobTest, EndStates) {
+    // no main file: at once, nothing made, no progress
+    ExportContext missing = context();
+    missing.mainVideoURL = dir.filePath("gone.mp4");
+    bool reported = false;
+    const ExportResult r = service.run(missing, test::smallConfig(dir.filePath("x.mp4")), [&](double) { reported = true; });
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), ExportError::invalidVideoURL());
+    EXPECT_FALSE(reported);
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.mp4")));
+
+    // a cancel during the render leaves the old destination as it was and no files behind
+    const QString dest = dir.filePath("keep.mp4");
+    {
+        QFile f(dest);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old export");
+    }
+    int frames = 0;
+    service.setFrameRenderer([&](const compositing::ExportVideoCompositionInstruction& i,
+                                 const composition::PumpedFrame& f) {
+        if (++frames == 10) service.cancelExport();
+        return fittedMainPicture({720, 720}, false)(i, f);
+    });
+    const ExportResult c = service.run(context(), test::smallConfig(dest));
+    ASSERT_FALSE(c);
+    EXPECT_TRUE(c.error().isCancelled());
+    EXPECT_EQ(frames, 10);
+    QFile f(dest);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old export");
+    EXPECT_EQ(test::filesIn(dir.path()), QStringList({"keep.mp4", "main.mp4"}));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(ExportJobTest, RetryLadder) {
+    timeline::MagicZoomSegment zoom;
+    zoom.endTime = 1;
+    ExportContext withZooms = context();
+    withZooms.magicZoomSegments = {zoom};
+    struct Case {
+        bool gpu;
+        bool zooms;
+        int failUntil; // attempts that fail; -1: all
+        int attempts;
+        bool ok;
+        bool withoutZooms;
+    };
+    const Case cases[] = {
+        {false, false, -1, 2, false, false}, // first, then the renormalised one
+        {true, true, -1, 4, false, false},   // every rung once
+        {true, true, 3, 4, true, true},      // only the render without zooms works
+        {false, false, 1, 2, true, false},   // the renormalised copy renders
+    };
+    for (const Case& k : cases) {
+        int attempts = 0;
+        bool lastDropped = false;
+        service.setUseGraphicsAcceleration(k.gpu);
+        service.setAttemptHook([&](int attempt, bool dropped) -> std::optional<ExportError> {
+            attempts = attempt + 1;
+            lastDropped = dropped;
+            if (k.failUntil < 0 || attempt < k.failUntil)
+                return ExportError::writerFailed(QStringLiteral("attempt %1").arg(attempt));
+            return std::nullopt;
+        });
+        const ExportResult r = service.run(k.zooms ? withZooms : context(), test::smallConfig(dir.filePath("ladder.mp4")));
+        EXPECT_EQ(attempts, k.attempts);
+        ASSERT_EQ(bool(r), k.ok);
+        if (!k.ok) EXPECT_EQ(r.error(), ExportError::writerFailed(QStringLiteral("attempt %1").arg(k.attempts - 1)));
+        else EXPECT_EQ(r->withoutZooms, k.withoutZooms);
+        EXPECT_EQ(lastDropped, k.zooms && k.attempts == 4);
+    }
+    // a cancelled render is never retried
+    int attempts = 0;
+    service.setAttemptHook([&](int, bool) -> std::optional<ExportError> {
+        ++attempts;
+        return ExportError::cancelled();
+    });
+    const ExportResult r = service.run(withZooms, test::smallConfig(dir.filePath("ladder.mp4")));
+    EXPECT_EQ(attempts, 1);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().isCancelled());
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+} // namespace
+} // namespace zavoro::exporting
