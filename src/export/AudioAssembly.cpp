@@ -66,8 +66,8 @@ void addVolume(composition::AudioMixTrack& track, const EditorClip& clip, const 
             track.ramps.push_back(ramp(env[i - 1].time, env[i].time, float(env[i - 1].gain), float(env[i].gain)));
         return;
     }
-    const double fadeIn = clip.audioFade ? finiteOr(clip.audioFade->fadeInDuration, 0.0) : 0.0;
-    const double fadeOut = clip.audioFade ? finiteOr(clip.audioFade->fadeOutDuration, 0.0) : 0.0;
+    const double fadeIn = clip.audioFade ? safeSeconds(clip.audioFade->fadeInDuration) : 0.0;
+    const double fadeOut = clip.audioFade ? safeSeconds(clip.audioFade->fadeOutDuration) : 0.0;
     if (fadeIn > 0 || fadeOut > 0) {
         const double inEnd = start + fadeIn;
         const double outStart = start + duration - fadeOut;
@@ -108,11 +108,11 @@ Expected<std::optional<SingleClipSource>, ExportError> singleAudioClipSource(con
     const QString path = audioSourceFor(clipPath(data->url), microphone, prepared);
     const std::optional<double> length = audioLength(path);
     if (!length) return std::optional<SingleClipSource>{};
-    const double start = std::max(finiteOr(only->sourceStartTime, 0.0), 0.0);
-    const double clipLength = std::max(finiteOr(only->duration, 0.0), 0.1);
+    const double start = safeSeconds(only->sourceStartTime);
+    const double clipLength = std::max(safeSeconds(only->duration), 0.1);
     const double take = std::min(clipLength, std::max(*length - start, 0.0));
     if (!(take > 0)) return std::optional<SingleClipSource>{};
-    const double at = std::max(finiteOr(only->startTime, 0.0), 0.0);
+    const double at = safeSeconds(only->startTime);
     const double rest = std::max(videoDuration - at, 0.0);
     if (!(rest > 0)) return std::optional<SingleClipSource>{};
     return std::optional<SingleClipSource>{SingleClipSource{path, start, std::min(take, rest), at}};
@@ -122,10 +122,11 @@ TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tra
                                  const std::optional<QString>& microphone, const std::optional<QString>& prepared,
                                  bool stretchCutClips) {
     TimelineAudio out;
-    int id = 0;
-    for (const auto& entry : tracks) {
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const std::vector<EditorClip>& entry = tracks[i];
         if (entry.empty()) continue;
-        composition::CompositionTrack& track = out.composition.addTrack(++id, composition::TrackKind::audio);
+        const int id = i == 0 ? preview::audioTrackID : preview::additionalAudioTrackStartID + int(i - 1);
+        composition::CompositionTrack& track = out.composition.addTrack(id, composition::TrackKind::audio);
         composition::AudioMixTrack volume;
         volume.trackId = track.trackId();
         for (const EditorClip& clip : sortedByStart(entry)) {

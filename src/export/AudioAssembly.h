@@ -49,8 +49,8 @@ Expected<std::optional<SingleClipSource>, ExportError> singleAudioClipSource(con
                                                                             const std::optional<QString>& microphone,
                                                                             const std::optional<QString>& prepared);
 
-// The audio tracks as a composition (IDs 1, 2, ... in entry order) and their volume
-// envelopes; clips that cannot be heard are listed. `stretchCutClips`: a clip cut short by
+// The audio tracks as a composition and their volume envelopes, paired by track ID (the
+// first entry is track 3, the later ones 100, 101, ... counted over all entries); clips that cannot be heard are listed. `stretchCutClips`: a clip cut short by
 // the end of its file still fills its whole duration (else it keeps its speed and ends early).
 struct TimelineAudio {
     composition::Composition composition;

@@ -1,23 +1,17 @@
 #pragma once
-// The times of a clip as the export uses them: a non-finite or negative start or source
-// start becomes 0; a clip needs a finite positive duration and speed, else it is left out.
-// Nothing downstream sees a NaN from the document.
+// The times of a clip as the export places it, made safe by the shared composition rules:
+// a non-finite or negative start or source start becomes 0, a speed that is not a finite
+// positive number plays as normal speed, and a clip without a positive finite duration is
+// left out. Nothing downstream sees a NaN from the document.
 
-#include "timeline/EditorClip.h"
+#include "preview/CompositionRules.h"
 
-#include <cmath>
 #include <optional>
 
 namespace zavoro::exporting {
 
-inline double finiteOr(double v, double fallback) {
-    return std::isfinite(v) ? v : fallback;
-}
-
-// Speeds within 1 % of 1 play as recorded.
-inline bool isNormalSpeed(double speed) {
-    return std::abs(speed - 1.0) <= 0.01;
-}
+using preview::isNormalSpeed;
+using preview::safeSeconds;
 
 struct ClipTiming {
     double start = 0, duration = 0, sourceStart = 0, speed = 1;
@@ -25,10 +19,10 @@ struct ClipTiming {
 };
 
 inline std::optional<ClipTiming> clipTiming(const timeline::EditorClip& c) {
-    if (!std::isfinite(c.duration) || !(c.duration > 0) || !std::isfinite(c.playbackSpeed) || !(c.playbackSpeed > 0))
-        return std::nullopt;
-    return ClipTiming{std::max(finiteOr(c.startTime, 0.0), 0.0), c.duration,
-                      std::max(finiteOr(c.sourceStartTime, 0.0), 0.0), c.playbackSpeed};
+    const double duration = safeSeconds(c.duration);
+    if (!(duration > 0)) return std::nullopt;
+    return ClipTiming{safeSeconds(c.startTime), duration, safeSeconds(c.sourceStartTime),
+                      preview::effectiveSpeed(c.playbackSpeed)};
 }
 
 } // namespace zavoro::exporting

@@ -1,5 +1,6 @@
 #include "export/ExportContext.h"
 
+#include "preview/CompositionRules.h"
 #include "project/Project.h"
 
 #include <QDir>
@@ -28,11 +29,7 @@ std::vector<EditorClip> sortedByStart(std::vector<EditorClip> clips) {
 }
 
 bool ExportContext::trackContainsVideoSource(const timeline::EditorTrack& track, const QString& path) {
-    for (const EditorClip& c : track.clips)
-        if (const auto* v = c.clipData.get<timeline::VideoClipData>();
-            v && c.clipData.type() == ClipType::video && sameFile(clipPath(v->url), path))
-            return true;
-    return false;
+    return preview::trackContainsVideoSource(track, QUrl::fromLocalFile(path));
 }
 
 std::optional<int> ExportContext::findMainVideoTrack(const std::vector<const timeline::EditorTrack*>& tracks,
@@ -107,7 +104,7 @@ ExportContext ExportContext::make(const ExportContextInputs& in) {
             for (const EditorClip& clip : t.clips) appendByKind(c, clip, t.isMuted);
         }
         if (anyZoom && !zoomVisible) c.magicZoomSegments.clear();
-        c.hasAudioTracks = anyAudio;
+        c.hasAudioTracks = preview::primaryAudio(tracks) != preview::PrimaryAudio::wholeSource;
         c.isAudioTrackVisible = !anyAudio || audioVisible;
         if (auto m = findMainVideoTrack(video, in.mainVideoURL)) {
             c.mainVideoTrackIndex = *m;

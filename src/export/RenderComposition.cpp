@@ -15,11 +15,6 @@ using composition::TrackKind;
 
 namespace {
 
-bool isMainRecordingClip(const EditorClip& c, const ExportContext& context) {
-    const auto* v = c.clipData.get<timeline::VideoClipData>();
-    return v && c.clipData.type() == timeline::ClipType::video && sameFile(clipPath(v->url), context.mainVideoURL);
-}
-
 struct Source {
     QString path;
     double length = 0;
@@ -89,22 +84,14 @@ template <class D> std::vector<ClipPair<D>> copyOf(const std::vector<ClipPair<D>
 
 } // namespace
 
-bool usesWholeMainRecording(const ExportContext& context, double durationSeconds) {
-    if (context.videoClips.empty()) return true;
-    if (context.videoClips.size() > 1) return false;
-    const EditorClip& c = context.videoClips.front();
-    return isMainRecordingClip(c, context) && c.startTime == 0 && c.sourceStartTime == 0 &&
-           isNormalSpeed(c.playbackSpeed) && durationSeconds > 1.0 && c.duration <= 1.0;
-}
-
 Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in) {
     const ExportContext& cx = *in.context;
     const ExportConfiguration& cfg = *in.configuration;
     RenderComposition rc;
-    const double duration = finiteOr(in.duration, 0.0);
-    rc.wholeRecording = usesWholeMainRecording(cx, duration);
-    rc.renderDuration = rc.wholeRecording ? std::max(finiteOr(cx.duration, 0.0), duration)
-                                          : finiteOr(cx.contentDuration(), duration);
+    const double duration = safeSeconds(in.duration);
+    rc.wholeRecording = preview::usesWholeRecording(cx.videoClips, duration);
+    rc.renderDuration = rc.wholeRecording ? std::max(safeSeconds(cx.duration), duration)
+                                          : safeSeconds(cx.contentDuration());
     const MediaTime render = compositionTime(rc.renderDuration);
     const MediaTime mainLength = MediaTime::fromSecondsRounded(duration, 600000);
     SourceCache sources(in);
@@ -228,10 +215,10 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
         for (const TransitionClipInfo& t : transitions) {
             if (t.incomingTrackIndex < 0 || t.incomingTrackIndex >= int(instruction->videoTrackIDs.size())) continue;
             const CompositionTrack* from = rc.composition.track(instruction->videoTrackIDs[std::size_t(t.incomingTrackIndex)]);
-            const MediaTime len = compositionTime(finiteOr(t.duration, 0.0));
+            const MediaTime len = preview::safeTime(t.duration);
             if (!from || len.value() <= 0) continue;
-            copyRange(*from, tt, {compositionTime(finiteOr(t.incomingClipTimelineStart, 0.0)), len},
-                      compositionTime(std::max(finiteOr(t.timelineStart, 0.0), 0.0)));
+            copyRange(*from, tt, {preview::safeTime(t.incomingClipTimelineStart), len},
+                      preview::safeTime(t.timelineStart));
         }
         instruction->addTransitionTrackToRequiredSources();
     }

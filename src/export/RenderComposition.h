@@ -18,6 +18,7 @@
 
 namespace zavoro::exporting {
 
+// The render pass's own numbering (the transition track is 5 here).
 inline constexpr int mainTrackID = 1, cameraTrackID = 2, transitionTrackID = 5, firstAdditionalTrackID = 10;
 
 struct RenderInputs {
@@ -40,10 +41,6 @@ struct RenderComposition {
     std::map<int, int> videoTrackIDByIndex;
     std::unique_ptr<compositing::ExportVideoCompositionInstruction> instruction;
 };
-
-// The main track is the main recording taken whole: no clips, or one placeholder clip of
-// at most a second at 0 from 0 at normal speed over a recording longer than a second.
-bool usesWholeMainRecording(const ExportContext& context, double durationSeconds);
 
 Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in);
 
