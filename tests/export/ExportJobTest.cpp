@@ -7,6 +7,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
+
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,48 @@ TEST_F(ExportJobTest, RetryLadder) {
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().isCancelled());
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(ExportJobTest, AFailedMicrophoneCleanUpIsReported) {
+    const QString junk = dir.filePath("mic.wav");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not audio");
+    }
+    AudioCleanupService cleanup;
+    service.setCleanupService(&cleanup);
+    ExportContext c = context();
+    c.microphoneAudioURL = junk;
+    ExportConfiguration cfg = test::smallConfig(dir.filePath("raw.mp4"));
+    cfg.audioChannelMode = AudioChannelMode::mono;
+    const ExportResult r = service.run(c, cfg);
+    ASSERT_TRUE(r) << r.error().description().toStdString();
+    EXPECT_TRUE(r->withRawMicrophone);
+    // the unreadable microphone gives way to the recording's own sound
+    EXPECT_FALSE(probeStream(ffprobe(r->url), "audio").isEmpty());
+}
+
+TEST_F(ExportJobTest, StartReportsOnTheServicesThread) {
+    std::vector<double> progress;
+    std::optional<ExportResult> result;
+    bool offThread = false;
+    QObject::connect(&service, &VideoExportService::progressChanged, [&](double p) {
+        offThread = offThread || QThread::currentThread() != service.thread();
+        progress.push_back(p);
+    });
+    QObject::connect(&service, &VideoExportService::finished, [&](const ExportResult& r) {
+        offThread = offThread || QThread::currentThread() != service.thread();
+        result = r;
+    });
+    ASSERT_TRUE(service.start(context(), test::smallConfig(dir.filePath("async.mp4"))));
+    EXPECT_FALSE(service.start(context(), test::smallConfig(dir.filePath("second.mp4")))); // one at a time
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, 60000));
+    ASSERT_TRUE(*result) << result->error().description().toStdString();
+    EXPECT_FALSE(offThread);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_FALSE(service.isRunning());
 }
 
 } // namespace
