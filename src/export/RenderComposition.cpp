@@ -193,7 +193,7 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
     e.colorMode = cfg.effectiveColorMode();
     e.isSelfieRecording = cx.isSelfieRecording;
     const std::vector<EditorClip> mainClips = e.videoClips;
-    auto instruction = std::make_unique<compositing::ExportVideoCompositionInstruction>(std::move(e));
+    auto instruction = std::make_shared<compositing::ExportVideoCompositionInstruction>(std::move(e));
 
     if ((rc.wholeRecording && cx.allVideoTracks.size() == 1) || cx.allVideoTracks.empty()) {
         instruction->allVideoTrackClips = {mainClips};

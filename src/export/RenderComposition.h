@@ -39,7 +39,7 @@ struct RenderComposition {
     int cameraTrack = 0; // 0: none
     std::vector<int> additionalTrackIDs;
     std::map<int, int> videoTrackIDByIndex;
-    std::unique_ptr<compositing::ExportVideoCompositionInstruction> instruction;
+    std::shared_ptr<compositing::ExportVideoCompositionInstruction> instruction;
 };
 
 Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in);

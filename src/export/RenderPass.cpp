@@ -1,8 +1,8 @@
 #include "export/RenderPass.h"
 
+#include "compositing/ExportVideoCompositor.h"
 #include "platform/av/MediaWriter.h"
 
-#include <QPainter>
 
 #include <cmath>
 #include <condition_variable>
@@ -14,31 +14,47 @@ namespace zavoro::exporting {
 
 using composition::MediaTime;
 
-FrameRenderer fittedMainPicture(QSize outputSize, bool hdr) {
-    return [outputSize, hdr](const compositing::ExportVideoCompositionInstruction&,
-                             const composition::PumpedFrame& f) -> Expected<QImage, ExportError> {
-        QImage out(outputSize, hdr ? QImage::Format_RGBA64 : QImage::Format_ARGB32_Premultiplied);
-        out.fill(Qt::black);
-        auto it = f.frames.find(mainTrackID);
-        if (it != f.frames.end() && !it->second.isNull()) {
-            const QSize src(it->second.width(), it->second.height());
-            const QSize fit = src.scaled(outputSize, Qt::KeepAspectRatio);
-            const QImage picture = it->second.toImage(fit);
-            if (fit == outputSize && !hdr) return picture; // fills the frame: nothing to paint
-            QPainter p(&out);
-            p.drawImage(QPoint((outputSize.width() - fit.width()) / 2, (outputSize.height() - fit.height()) / 2), picture);
+FrameRenderer exportCompositorRenderer() {
+    auto compositor = std::make_shared<compositing::ExportVideoCompositor>();
+    return [compositor](const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>& instruction,
+                        const composition::PumpedFrame& f, QSize size) -> Expected<compositing::ComposedFrame, ExportError> {
+        compositing::CompositionRequest request;
+        request.instruction = instruction;
+        request.compositionTime = f.time.seconds();
+        for (const auto& [id, frame] : f.frames) request.sourceFrames[id] = frame;
+        request.renderSize = size;
+        compositing::CompositionOutcome out = compositor->renderFrame(request);
+        switch (out.status) {
+        case compositing::CompositionOutcome::Status::composed: return std::move(out.frame);
+        case compositing::CompositionOutcome::Status::cancelled: return unexpected(ExportError::cancelled());
+        case compositing::CompositionOutcome::Status::failed: break;
         }
-        return out;
+        return unexpected(ExportError::readerFailed(out.error ? out.error->message : QStringLiteral("Reader failed")));
     };
 }
+
+namespace {
+
+// Hands a composed frame to the writer; the pixels are wrapped, not copied.
+Expected<void, av::AvError> writeFrame(av::MediaWriter& writer, const compositing::ComposedFrame& f, MediaTime t) {
+    if (f.isPassthrough()) return writer.writeVideo(f.passthrough, t);
+    if (!f.hdr.isNull())
+        return writer.writeVideo(QImage(f.hdr.bytes(), f.hdr.width(), f.hdr.height(), qsizetype(f.hdr.stride()),
+                                        QImage::Format_RGBA64_Premultiplied),
+                                 t);
+    return writer.writeVideo(QImage(f.sdr.bytes(), f.sdr.width(), f.sdr.height(), qsizetype(f.sdr.stride()),
+                                    QImage::Format_ARGB32_Premultiplied),
+                             t);
+}
+
+} // namespace
 
 Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     auto built = buildRenderComposition(in.render);
     if (!built) return unexpected(built.error());
     const RenderComposition& rc = *built;
     const ExportConfiguration& cfg = *in.render.configuration;
-    const bool hdr = cfg.effectiveColorMode() == VideoColorMode::hdr;
-    const FrameRenderer renderFrame = in.renderFrame ? in.renderFrame : fittedMainPicture(in.render.outputSize, hdr);
+    const FrameRenderer renderFrame = in.renderFrame ? in.renderFrame : exportCompositorRenderer();
 
     av::WriterSettings ws;
     ws.path = in.outputPath;
@@ -58,7 +74,7 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     // Frames are composed on a thread of their own, a few ahead of the encoder on this one.
     struct Composed {
         MediaTime time;
-        QImage picture;
+        compositing::ComposedFrame picture;
     };
     constexpr std::size_t ahead = 3;
     std::mutex m;
@@ -83,7 +99,7 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             auto next = pump.next();
             if (!next) return finish(ExportError::readerFailed(next.error().description()));
             if (!*next) return finish(std::nullopt);
-            auto picture = renderFrame(*rc.instruction, **next);
+            auto picture = renderFrame(rc.instruction, **next, in.render.outputSize);
             if (!picture) return finish(picture.error());
             std::lock_guard g(m);
             queue.push_back({(*next)->time, std::move(*picture)});
@@ -128,7 +144,7 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             writer->cancel();
             return unexpected(ExportError::cancelled());
         }
-        if (auto w = writer->writeVideo(frame.picture, frame.time); !w)
+        if (auto w = writeFrame(*writer, frame.picture, frame.time); !w)
             return unexpected(ExportError::writerFailed(w.error().description()));
         ++appended;
         double p = frame.time.seconds() / d;

@@ -7,28 +7,28 @@
 // reported when it grew by more than 0.005) goes to the caller's callback on the calling
 // thread. Blocking: runs on the export's worker thread.
 
+#include "compositing/CompositionRequest.h"
 #include "composition/OfflinePump.h"
 #include "export/RenderComposition.h"
-
-#include <QImage>
 
 #include <functional>
 
 namespace zavoro::exporting {
 
-// Composes one output frame from the source frames of the required tracks: an 8-bit
-// picture for SDR, a 16-bit one (RGBA64) for HDR.
-using FrameRenderer = std::function<Expected<QImage, ExportError>(
-    const compositing::ExportVideoCompositionInstruction&, const composition::PumpedFrame&)>;
+// Composes one output frame from the source frames of the required tracks: 8-bit BT.709
+// for SDR, 16-bit BT.2020 HLG for HDR, or a source frame passed through.
+using FrameRenderer = std::function<Expected<compositing::ComposedFrame, ExportError>(
+    const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>&, const composition::PumpedFrame&,
+    QSize renderSize)>;
 
-// The main picture fitted into the output frame on black (used until a compositor is given).
-FrameRenderer fittedMainPicture(QSize outputSize, bool hdr);
+// The export compositor, one frame at a time on the calling thread.
+FrameRenderer exportCompositorRenderer();
 
 struct RenderPassInputs {
     RenderInputs render;
     QString outputPath;
     std::int64_t bitrate = 0;
-    FrameRenderer renderFrame; // empty: fittedMainPicture
+    FrameRenderer renderFrame; // empty: exportCompositorRenderer()
     std::function<bool()> isCancelled;
     std::function<void(double)> progress;
 };

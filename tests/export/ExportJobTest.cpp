@@ -156,10 +156,10 @@ TEST_F(ExportJobTest, EndStates) {
         f.write("old export");
     }
     int frames = 0;
-    service.setFrameRenderer([&](const compositing::ExportVideoCompositionInstruction& i,
-                                 const composition::PumpedFrame& f) {
+    const FrameRenderer compositor = exportCompositorRenderer();
+    service.setFrameRenderer([&](const auto& instruction, const composition::PumpedFrame& f, QSize size) {
         if (++frames == 10) service.cancelExport();
-        return fittedMainPicture({720, 720}, false)(i, f);
+        return compositor(instruction, f, size);
     });
     const ExportResult c = service.run(context(), test::smallConfig(dest));
     ASSERT_FALSE(c);

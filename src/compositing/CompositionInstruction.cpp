@@ -1,4 +1,4 @@
-#include "compositing/ExportInstruction.h"
+#include "compositing/CompositionInstruction.h"
 
 #include "compositing/ClipZoom.h"
 #include "compositing/Easing.h"
@@ -13,7 +13,7 @@ TimedList<EditorClip> clipList(std::vector<EditorClip> clips) {
             [](const EditorClip& c) { return c.duration; }};
 }
 
-ExportVideoCompositionInstruction::ExportVideoCompositionInstruction(ExportInstructionInputs inputs)
+CompositionInstruction::CompositionInstruction(CompositionInstructionInputs inputs)
     : in_(std::move(inputs)), text_(clipPairList(in_.textClips)), subtitle_(clipPairList(in_.subtitleClips)),
       blur_(clipPairList(in_.blurClips)), faceBlur_(clipPairList(in_.faceBlurClips)),
       shape_(clipPairList(in_.shapeClips)), cameraOnly_(clipPairList(in_.cameraOnlyClips)),
@@ -28,30 +28,30 @@ ExportVideoCompositionInstruction::ExportVideoCompositionInstruction(ExportInstr
                      [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
 }
 
-void ExportVideoCompositionInstruction::prepareAllVideoTrackLookups() {
+void CompositionInstruction::prepareAllVideoTrackLookups() {
     tracks_.clear();
     for (const auto& track : allVideoTrackClips) tracks_.push_back(clipList(track));
 }
 
-void ExportVideoCompositionInstruction::addTransitionTrackToRequiredSources() {
+void CompositionInstruction::addTransitionTrackToRequiredSources() {
     if (transitionTrackID) in_.requiredSourceTrackIDs.push_back(*transitionTrackID);
 }
 
-std::optional<double> ExportVideoCompositionInstruction::mainSourceTime(double t) const {
+std::optional<double> CompositionInstruction::mainSourceTime(double t) const {
     if (video_.empty()) return t;
     const EditorClip* c = video_.latestActive(t, video_.exportWindow(t));
     if (!c) return std::nullopt;
     return (t - c->startTime) * c->playbackSpeed + c->sourceStartTime;
 }
 
-std::optional<double> ExportVideoCompositionInstruction::cameraSourceTime(double t) const {
+std::optional<double> CompositionInstruction::cameraSourceTime(double t) const {
     if (video_.empty()) return std::nullopt;
     const EditorClip* c = video_.latestActive(t, video_.exportWindow(t));
     if (!c) return std::nullopt;
     return (t - c->startTime) * (c->applySpeedToCamera ? c->playbackSpeed : 1.0) + c->sourceStartTime;
 }
 
-std::optional<ActiveTrackClip> ExportVideoCompositionInstruction::activeTrackClip(double t) const {
+std::optional<ActiveTrackClip> CompositionInstruction::activeTrackClip(double t) const {
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         const EditorClip* c = tracks_[i].latestActive(t, tracks_[i].exportWindow(t));
         if (c && i < videoTrackIDs.size()) return ActiveTrackClip{int(i), videoTrackIDs[i], *c};
@@ -59,7 +59,7 @@ std::optional<ActiveTrackClip> ExportVideoCompositionInstruction::activeTrackCli
     return std::nullopt;
 }
 
-std::optional<timeline::VideoClipSettings> ExportVideoCompositionInstruction::activeMainClip(double t) const {
+std::optional<timeline::VideoClipSettings> CompositionInstruction::activeMainClip(double t) const {
     if (auto a = activeTrackClip(t)) return a->clip.videoSettingsOverride;
     const EditorClip* c = video_.latestActive(t, video_.exportWindow(t));
     return c ? c->videoSettingsOverride : std::nullopt;
@@ -71,32 +71,32 @@ template <class D> auto active(const TimedList<ClipPair<D>>& list, double t) {
 }
 } // namespace
 
-std::vector<const ClipPair<timeline::TextClipData>*> ExportVideoCompositionInstruction::activeTextClips(double t) const {
+std::vector<const ClipPair<timeline::TextClipData>*> CompositionInstruction::activeTextClips(double t) const {
     return active(text_, t);
 }
-std::vector<const ClipPair<timeline::SubtitleClipData>*> ExportVideoCompositionInstruction::activeSubtitleClips(
+std::vector<const ClipPair<timeline::SubtitleClipData>*> CompositionInstruction::activeSubtitleClips(
     double t) const {
     return active(subtitle_, t);
 }
-std::vector<const ClipPair<timeline::BlurClipData>*> ExportVideoCompositionInstruction::activeBlurClips(double t) const {
+std::vector<const ClipPair<timeline::BlurClipData>*> CompositionInstruction::activeBlurClips(double t) const {
     return active(blur_, t);
 }
-std::vector<const ClipPair<timeline::FaceBlurClipData>*> ExportVideoCompositionInstruction::activeFaceBlurClips(
+std::vector<const ClipPair<timeline::FaceBlurClipData>*> CompositionInstruction::activeFaceBlurClips(
     double t) const {
     return active(faceBlur_, t);
 }
-std::vector<const ClipPair<timeline::ShapeClipData>*> ExportVideoCompositionInstruction::activeShapeClips(
+std::vector<const ClipPair<timeline::ShapeClipData>*> CompositionInstruction::activeShapeClips(
     double t) const {
     return active(shape_, t);
 }
 
-std::optional<CameraOnlyState> ExportVideoCompositionInstruction::activeCameraOnlyClip(double t) const {
+std::optional<CameraOnlyState> CompositionInstruction::activeCameraOnlyClip(double t) const {
     const auto* pair = cameraOnly_.latestActive(t, cameraOnly_.exportWindow(t));
     if (!pair) return std::nullopt;
     return cameraOnlyStateAt(pair->clip.startTime, pair->clip.duration, pair->data, t);
 }
 
-std::optional<CameraPositionState> ExportVideoCompositionInstruction::cameraPositionClip(double t) const {
+std::optional<CameraPositionState> CompositionInstruction::cameraPositionClip(double t) const {
     const int i = cameraPosition_.lastStartingBy(t);
     if (i < 0) return std::nullopt;
     const auto& items = cameraPosition_.items();
@@ -105,12 +105,12 @@ std::optional<CameraPositionState> ExportVideoCompositionInstruction::cameraPosi
     return cameraPositionStateAt(items[std::size_t(i)].clip.startTime, items[std::size_t(i)].data, from, t);
 }
 
-const ClipPair<timeline::CameraZoomClipData>* ExportVideoCompositionInstruction::activeZoomClip(
+const ClipPair<timeline::CameraZoomClipData>* CompositionInstruction::activeZoomClip(
     const TimedList<ClipPair<timeline::CameraZoomClipData>>& list, double t) {
     return list.latestActive(t, list.exportWindow(t));
 }
 
-double ExportVideoCompositionInstruction::zoomClipScale(const TimedList<ClipPair<timeline::CameraZoomClipData>>& list,
+double CompositionInstruction::zoomClipScale(const TimedList<ClipPair<timeline::CameraZoomClipData>>& list,
                                                         double t) {
     const auto* c = activeZoomClip(list, t);
     if (!c) return 1.0;
@@ -119,7 +119,7 @@ double ExportVideoCompositionInstruction::zoomClipScale(const TimedList<ClipPair
                         [&](double p) { return cameraZoomEasing(c->data.easing, p); });
 }
 
-std::optional<QPointF> ExportVideoCompositionInstruction::faceCenterOffset(double t) const {
+std::optional<QPointF> CompositionInstruction::faceCenterOffset(double t) const {
     if (!in_.isSelfieRecording || faceCenter_.empty()) return std::nullopt;
     const int i = faceCenter_.lastStartingBy(t);
     if (i < 0) return std::nullopt;
@@ -131,13 +131,13 @@ std::optional<QPointF> ExportVideoCompositionInstruction::faceCenterOffset(doubl
     return faceCenterOffsetAt(c.clip.startTime, c.data, from, t);
 }
 
-const timeline::MagicZoomSegment* ExportVideoCompositionInstruction::activeMagicZoomSegment(double t) const {
+const timeline::MagicZoomSegment* CompositionInstruction::activeMagicZoomSegment(double t) const {
     for (const auto& s : in_.magicZoomSegments)
         if (s.startTime <= t && t <= s.endTime) return &s;
     return nullptr;
 }
 
-std::optional<MagicZoomState> ExportVideoCompositionInstruction::magicZoomState(double t) const {
+std::optional<MagicZoomState> CompositionInstruction::magicZoomState(double t) const {
     if (in_.isSelfieRecording) return std::nullopt;
     return resolveMagicZoomState(in_.magicZoomSegments, t);
 }

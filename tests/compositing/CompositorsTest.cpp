@@ -1,0 +1,150 @@
+#include "CompositorFixtures.h"
+
+#include "compositing/CompositorWorker.h"
+#include "compositing/ExportVideoCompositor.h"
+#include "compositing/PreviewVideoCompositor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+using namespace zavoro;
+using namespace zavoro::compositing;
+using test::pixel;
+
+namespace {
+
+CompositionRequest request(std::shared_ptr<const CompositionInstruction> ins, double t, QSize size,
+                           const av::VideoFrame& main) {
+    CompositionRequest r;
+    r.instruction = std::move(ins);
+    r.compositionTime = t;
+    r.renderSize = size;
+    r.sourceFrames[1] = main;
+    return r;
+}
+
+TEST(Compositors, MainVideoFitsOverTheBackgroundInBothProfiles) {
+    QTemporaryDir dir;
+    const av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
+    ASSERT_FALSE(blue.isNull());
+    auto in = test::plainEdit({128, 128}, {64, 36});
+    in.transformSettings.videoScale = 0.5;
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {128, 128}, blue));
+    const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {128, 128}, blue));
+    for (const auto* o : {&p, &e}) {
+        // the preview's 1:1 fast path uses libyuv's constants: blue within a few levels
+        const int blueTolerance = o == &p ? 12 : 3;
+        ASSERT_EQ(o->status, CompositionOutcome::Status::composed);
+        const raster::Frame8& f = o->frame.sdr;
+        ASSERT_EQ(f.width(), 128);
+        EXPECT_EQ(o->frame.colors, av::ColorTags::sdr());
+        // fitted to 128 wide, then halved: 64 × 36 in the middle
+        const auto c = pixel(f, 64, 64);
+        EXPECT_NEAR(c[0], 0xC0, blueTolerance);
+        EXPECT_NEAR(c[1], 0x40, 3);
+        EXPECT_NEAR(c[2], 0x20, 3);
+        EXPECT_EQ(pixel(f, 64, 40), (std::array<int, 4>{0, 0, 255, 255})); // background above the video
+        EXPECT_EQ(pixel(f, 20, 64), (std::array<int, 4>{0, 0, 255, 255}));
+        EXPECT_NEAR(pixel(f, 33, 64)[0], 0xC0, blueTolerance);
+    }
+}
+
+TEST(Compositors, EveryRequestFinishesOnceAndACancelDoesNotStopLaterOnes) {
+    QTemporaryDir dir;
+    const av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
+    ASSERT_FALSE(blue.isNull());
+    auto ins = test::makeInstruction<PreviewVideoCompositionInstruction>(test::plainEdit({64, 36}, {64, 36}));
+    PreviewVideoCompositor preview;
+    std::atomic<int> finished{0};
+    for (int i = 0; i < 5; ++i)
+        preview.startVideoCompositionRequest(request(ins, 0, {64, 36}, blue), [&](CompositionOutcome) { ++finished; });
+    preview.cancelAllPendingVideoCompositionRequests();
+    EXPECT_EQ(finished.load(), 5);
+    std::promise<CompositionOutcome> last;
+    preview.startVideoCompositionRequest(request(ins, 0, {64, 36}, blue), [&](CompositionOutcome o) { last.set_value(o); });
+    EXPECT_EQ(last.get_future().get().status, CompositionOutcome::Status::composed);
+}
+
+TEST(CompositorWorker, JobsQueuedBeforeACancelFinishAsCancelled) {
+    CompositorWorker w(QStringLiteral("test"));
+    std::promise<void> started, gate;
+    auto open = gate.get_future().share();
+    std::atomic<int> ran{0}, cancelled{0};
+    w.enqueue([&](bool c) {
+        started.set_value();
+        open.wait();
+        (c ? cancelled : ran)++;
+    });
+    for (int i = 0; i < 3; ++i) w.enqueue([&](bool c) { (c ? cancelled : ran)++; });
+    started.get_future().wait();
+    const auto before = w.generation();
+    auto cancel = std::async(std::launch::async, [&] { w.cancelAll(); });
+    while (w.generation() == before) std::this_thread::yield();
+    gate.set_value();
+    cancel.wait();
+    EXPECT_EQ(ran.load(), 1); // the job being rendered completes
+    EXPECT_EQ(cancelled.load(), 3);
+    std::promise<bool> after;
+    w.enqueue([&](bool c) { after.set_value(c); });
+    EXPECT_FALSE(after.get_future().get());
+}
+
+TEST(Compositors, ErrorsForAMissingInstructionOrOutput) {
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    CompositionRequest r;
+    r.renderSize = {32, 32};
+    const auto p = preview.renderFrame(r);
+    ASSERT_EQ(p.status, CompositionOutcome::Status::failed);
+    EXPECT_EQ(p.error->code, -1);
+    EXPECT_EQ(p.error->message, "Missing instruction or main video frame");
+    EXPECT_EQ(exporter.renderFrame(r).status, CompositionOutcome::Status::failed);
+    r.instruction = test::makeInstruction<PreviewVideoCompositionInstruction>(test::plainEdit({32, 32}, {32, 32}));
+    r.renderSize = {};
+    EXPECT_EQ(preview.renderFrame(r).error->code, -2);
+}
+
+TEST(CompositorWorker, DestructionFinishesQueuedJobsAsCancelled) {
+    std::atomic<int> cancelled{0};
+    {
+        CompositorWorker w(QStringLiteral("test"));
+        std::promise<void> gate;
+        auto open = gate.get_future().share();
+        w.enqueue([&](bool) { open.wait(); });
+        for (int i = 0; i < 4; ++i) w.enqueue([&](bool c) { cancelled += c ? 1 : 0; });
+        gate.set_value();
+        w.cancelAll();
+    }
+    EXPECT_EQ(cancelled.load(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
+    QTemporaryDir dir;
+    const av::VideoFrame white = test::lavfiFrame(dir, "white.mp4", "color=c=white:s=32x18");
+    ASSERT_FALSE(white.isNull());
+    auto in = test::plainEdit({64, 64}, {32, 18});
+    in.colorMode = VideoColorMode::hdr;
+    in.backgroundSettings.solidColor = timeline::Color{1, 1, 1, 1};
+    ExportVideoCompositor exporter;
+    const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {64, 64}, white));
+    ASSERT_EQ(e.status, CompositionOutcome::Status::composed);
+    ASSERT_FALSE(e.frame.hdr.isNull());
+    EXPECT_EQ(e.frame.colors, av::ColorTags::hdrHlg());
+    // sRGB white, on the background and in the video, at the HLG reference white 0.75
+    EXPECT_NEAR(e.frame.hdr.row(2)[2 * 4 + 1] / 65535.0, 0.75, 0.01);
+    EXPECT_NEAR(e.frame.hdr.row(32)[32 * 4 + 1] / 65535.0, 0.75, 0.02);
+    PreviewVideoCompositor preview;
+    const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {64, 64}, white));
+    EXPECT_FALSE(p.frame.sdr.isNull());
+    EXPECT_EQ(p.frame.colors, av::ColorTags::sdr());
+}
+
+} // namespace
