@@ -37,6 +37,31 @@ std::vector<int> copiedStreams(const AVFormatContext* ic) {
     return out;
 }
 
+using OutputPtr = std::unique_ptr<AVFormatContext, OutputFreer>;
+
+// A stream-copy output over `out`: one stream per input stream (same parameters and time
+// base), its header written.
+Expected<OutputPtr, AvError> openCopyOutput(detail::OutputFile& out, const QString& to, ContainerFormat container,
+                                            const std::vector<const AVStream*>& streams) {
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_alloc_output_context2(&raw, nullptr, muxerFor(container), nullptr);
+    if (rc < 0 || !raw) return unexpected(detail::makeError(AvErrorCode::unsupported, to, rc));
+    OutputPtr oc(raw);
+    oc->pb = out.io();
+    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
+    for (const AVStream* is : streams) {
+        AVStream* os = avformat_new_stream(oc.get(), nullptr);
+        if (!os) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, AVERROR(ENOMEM)));
+        rc = avcodec_parameters_copy(os->codecpar, is->codecpar);
+        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+        if (is->codecpar->codec_id != AV_CODEC_ID_HEVC) os->codecpar->codec_tag = 0;
+        os->time_base = is->time_base;
+    }
+    rc = avformat_write_header(oc.get(), nullptr);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    return oc;
+}
+
 bool sameParameters(const AVCodecParameters* a, const AVCodecParameters* b) {
     return a->codec_type == b->codec_type && a->codec_id == b->codec_id && a->width == b->width &&
            a->height == b->height && a->sample_rate == b->sample_rate &&
@@ -68,23 +93,12 @@ Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QStri
 
     auto out = detail::OutputFile::create(to);
     if (!out) return unexpected(out.error());
-    AVFormatContext* raw = nullptr;
-    int rc = avformat_alloc_output_context2(&raw, nullptr, muxerFor(container), nullptr);
-    if (rc < 0 || !raw) return unexpected(detail::makeError(AvErrorCode::unsupported, to, rc));
-    std::unique_ptr<AVFormatContext, OutputFreer> oc(raw);
-    oc->pb = out->io();
-    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
-    for (int index : first) {
-        const AVStream* is = inputs.front()->streams[index];
-        AVStream* os = avformat_new_stream(oc.get(), nullptr);
-        if (!os) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, AVERROR(ENOMEM)));
-        rc = avcodec_parameters_copy(os->codecpar, is->codecpar);
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
-        if (is->codecpar->codec_id != AV_CODEC_ID_HEVC) os->codecpar->codec_tag = 0;
-        os->time_base = is->time_base;
-    }
-    rc = avformat_write_header(oc.get(), nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    std::vector<const AVStream*> copied;
+    for (int index : first) copied.push_back(inputs.front()->streams[index]);
+    auto output = openCopyOutput(*out, to, container, copied);
+    if (!output) return unexpected(output.error());
+    OutputPtr oc = std::move(*output);
+    int rc = 0;
 
     // Per output stream: where the next part starts, in that stream's output time base.
     std::vector<std::int64_t> offset(first.size(), 0);
@@ -166,23 +180,10 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
 
     auto out = detail::OutputFile::create(to);
     if (!out) return unexpected(out.error());
-    AVFormatContext* raw = nullptr;
-    int rc = avformat_alloc_output_context2(&raw, nullptr, muxerFor(container), nullptr);
-    if (rc < 0 || !raw) return unexpected(detail::makeError(AvErrorCode::unsupported, to, rc));
-    std::unique_ptr<AVFormatContext, OutputFreer> oc(raw);
-    oc->pb = out->io();
-    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
-    const AVStream* inputs[2] = {vic->streams[vs], aic->streams[as]};
-    for (const AVStream* is : inputs) {
-        AVStream* os = avformat_new_stream(oc.get(), nullptr);
-        if (!os) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, AVERROR(ENOMEM)));
-        rc = avcodec_parameters_copy(os->codecpar, is->codecpar);
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
-        if (is->codecpar->codec_id != AV_CODEC_ID_HEVC) os->codecpar->codec_tag = 0;
-        os->time_base = is->time_base;
-    }
-    rc = avformat_write_header(oc.get(), nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    auto output = openCopyOutput(*out, to, container, {vic->streams[vs], aic->streams[as]});
+    if (!output) return unexpected(output.error());
+    OutputPtr oc = std::move(*output);
+    int rc = 0;
 
     // The audio window in the audio stream's time base, and its shift onto the output clock.
     const AVRational atb = aic->streams[as]->time_base;
