@@ -195,10 +195,11 @@ Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoin
         const SingleClipSource& s = **single;
         av::AudioPlacement p{MediaTime::fromSecondsRounded(s.sourceStart, 600),
                              MediaTime::fromSecondsRounded(s.length, 600), MediaTime::fromSecondsRounded(s.at, 600)};
-        if (auto r = mediaResult(av::muxVideoWithAudio(in.videoPath, s.path, in.outputPath, in.container, p)); !r)
-            return unexpected(r.error());
-        result.hasAudio = true;
-        return result;
+        // A codec the container cannot hold (PCM in MP4) is mixed instead; a failed copy leaves nothing behind.
+        if (av::muxVideoWithAudio(in.videoPath, s.path, in.outputPath, in.container, p)) {
+            result.hasAudio = true;
+            return result;
+        }
     }
 
     if (context.hasAudioTracks || !context.audioClips.empty()) {

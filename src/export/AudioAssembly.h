@@ -1,7 +1,8 @@
 #pragma once
 // Gives the rendered picture its sound without encoding the picture again. The timeline's
 // audio reaches the output by the first way that applies:
-//   1. one untouched audio clip in the whole timeline: its packets are copied, placed and cut;
+//   1. one untouched audio clip in the whole timeline: its packets are copied, placed and cut
+//      (when the container can hold its codec; else it is mixed like any other);
 //   2. otherwise the audio tracks are mixed (placement, speed, base volume, fades and volume
 //      automation, paired with their track by ID) into "mixed_audio_<uuid>.m4a" and joined;
 //   3. a timeline without any audio track gets the export's own audio source whole.

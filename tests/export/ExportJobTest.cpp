@@ -222,6 +222,53 @@ TEST_F(ExportJobTest, RetryLadder) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
+    const QString wav = test::makeTone(dir, "music.wav", 440, 5);
+    const QString tone = dir.filePath("music.m4a"); // AAC: the container can hold it as it is
+    ASSERT_TRUE(test::runFfmpeg({"-i", wav, "-c:a", "aac", tone}));
+    timeline::EditorClip pcm;
+    pcm.name = "pcm";
+    pcm.startTime = 1;
+    pcm.duration = 5;
+    pcm.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(wav)});
+    timeline::EditorClip clip;
+    clip.name = "music";
+    clip.startTime = 1;
+    clip.duration = 5;
+    clip.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(tone)});
+    timeline::EditorClip lost = clip;
+    lost.name = "lost";
+    lost.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(dir.filePath("lost.wav"))});
+    struct Case {
+        std::vector<std::vector<timeline::EditorClip>> tracks;
+        bool audio;
+        double start;
+        QStringList skipped;
+    };
+    const Case cases[] = {
+        {{{clip}}, true, 1.0, {}},       // one untouched clip: copied, placed at 1 s, cut at the video's end
+        {{{pcm}}, true, 0.0, {}},        // PCM cannot go into MP4 as it is: mixed (silent up to 1 s)
+        {{{}}, false, 0, {}},            // the user's removed audio does not come back as the recording's
+        {{{lost}}, false, 0, {"lost"}},  // a missing file is skipped and named, never replaced
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        ExportContext c = context();
+        c.hasAudioTracks = true;
+        c.allAudioTracks = k.tracks;
+        const ExportResult r = service.run(c, test::smallConfig(dir.filePath(QStringLiteral("audio%1.mp4").arg(n++))));
+        ASSERT_TRUE(r) << r.error().description().toStdString();
+        const QJsonObject audio = probeStream(ffprobe(r->url), "audio");
+        EXPECT_EQ(!audio.isEmpty(), k.audio);
+        EXPECT_EQ(r->withoutAudio, !k.audio);
+        EXPECT_EQ(r->skippedAudioClips, k.skipped);
+        if (k.audio) {
+            EXPECT_NEAR(audio.value("start_time").toString().toDouble(), k.start, 0.05);
+            EXPECT_NEAR(audio.value("start_time").toString().toDouble() + test::streamSeconds(audio), 3.0, 0.05);
+        }
+    }
+}
+
 TEST_F(ExportJobTest, AFailedMicrophoneCleanUpIsReported) {
     const QString junk = dir.filePath("mic.wav");
     {
