@@ -101,7 +101,8 @@ bool VideoExportService::start(const ExportContext& context, const ExportConfigu
     resetCancel();
     QPointer<VideoExportService> self(this);
     worker_ = std::thread([this, self, context, configuration] {
-        ExportResult r = run(context, configuration, [this, self](double p) {
+        // the flag was cleared by start(): a cancel made since then is honoured
+        ExportResult r = runJob(context, configuration, [this, self](double p) {
             QMetaObject::invokeMethod(this, [self, p] {
                 if (self) emit self->progressChanged(p);
             }, Qt::QueuedConnection);
@@ -118,6 +119,11 @@ bool VideoExportService::start(const ExportContext& context, const ExportConfigu
 ExportResult VideoExportService::run(const ExportContext& context, const ExportConfiguration& cfg,
                                      const std::function<void(double)>& progress) {
     resetCancel();
+    return runJob(context, cfg, progress);
+}
+
+ExportResult VideoExportService::runJob(const ExportContext& context, const ExportConfiguration& cfg,
+                                        const std::function<void(double)>& progress) {
     auto report = [&progress](double p) {
         if (progress) progress(p);
     };

@@ -66,6 +66,8 @@ signals:
 
 private:
     void resetCancel();
+    ExportResult runJob(const ExportContext& context, const ExportConfiguration& configuration,
+                        const std::function<void(double)>& progress);
     mutable std::mutex lock_;
     bool cancelled_ = false;
     std::atomic<bool> running_{false};
