@@ -1,5 +1,6 @@
 #include "compositing/ExportVideoCompositor.h"
 
+#include "compositing/BackgroundPicture.h"
 #include "compositing/CompositingUtilities.h"
 #include "compositing/CompositorWorker.h"
 #include "compositing/FrameComposer.h"
@@ -11,6 +12,17 @@ namespace {
 CompositorError exportError(int code, const char* message) {
     return {QString::fromLatin1(ExportVideoCompositor::errorDomain), code, QString::fromLatin1(message)};
 }
+// A frame the encoder can take as it is: SDR output wants BT.709 (or untagged) SDR,
+// HDR output BT.2020 HLG.
+bool carriesOutputColours(const av::VideoFrame& f, bool hdr) {
+    const av::ColorTags c = f.colors();
+    if (hdr) return c.transfer == av::TransferFunction::hlg && c.primaries == av::ColorPrimaries::bt2020;
+    const bool sdrTransfer = c.transfer == av::TransferFunction::bt709 || c.transfer == av::TransferFunction::unspecified;
+    const bool sdrPrimaries = c.primaries == av::ColorPrimaries::bt709 || c.primaries == av::ColorPrimaries::unspecified;
+    const bool sdrMatrix = c.matrix == av::ColorMatrix::bt709 || c.matrix == av::ColorMatrix::unspecified;
+    return sdrTransfer && sdrPrimaries && sdrMatrix && f.bitDepth() == 8;
+}
+
 } // namespace
 
 ExportVideoCompositor::ExportVideoCompositor()
@@ -40,6 +52,8 @@ void ExportVideoCompositor::renderContextChanged() {
 void ExportVideoCompositor::resetCaches() {
     composer_->resetCaches();
     extractor_->reset();
+    backgroundPicture_.reset();
+    backgroundPictureKey_.reset();
     CompositorBlurFilterCache::exportCache().reset();
 }
 
@@ -61,9 +75,33 @@ CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& 
             if (auto st = ins->cameraSourceTime(t)) f = extractor_->frameAt(*ins->cameraVideoURL, *st);
         return f;
     };
-    const FramePlan plan = composer_->plan(*ins, t, size, ins->edit().videoSize, mainFrame, cameraFrame);
     const bool hdr = ins->edit().colorMode == VideoColorMode::hdr;
-    return CompositionOutcome::composed(composer_->compose(*ins, plan, nullptr, hdr));
+    const RenderPathMode mode = ins->renderPathMode(t);
+    if (mode == RenderPathMode::passthroughCandidate) {
+        // the untouched main picture: handed on when it already is the output, size and colour alike
+        if (auto a = ins->activeTrackClip(t)) {
+            const av::VideoFrame f = mainFrame(a->trackID);
+            if (!f.isNull() && f.width() == size.width() && f.height() == size.height() && carriesOutputColours(f, hdr)) {
+                ComposedFrame out;
+                out.passthrough = f;
+                out.colors = f.colors();
+                return CompositionOutcome::composed(std::move(out));
+            }
+        }
+    }
+    FramePlan plan = composer_->plan(*ins, t, size, ins->edit().videoSize, mainFrame, cameraFrame);
+    plan.mainOnly = mode != RenderPathMode::fullComposite;
+    const auto& bg = ins->edit().backgroundSettings;
+    const QImage* picture = nullptr;
+    if (bg.type == timeline::BackgroundType::image) {
+        const QString key = bg.customImageURL.value_or(QString()) + QLatin1Char('|') + bg.presetImageName;
+        if (backgroundPictureKey_ != key) {
+            backgroundPicture_ = loadBackgroundPicture(bg);
+            backgroundPictureKey_ = key;
+        }
+        if (backgroundPicture_) picture = &*backgroundPicture_;
+    }
+    return CompositionOutcome::composed(composer_->compose(*ins, plan, picture, hdr));
 }
 
 } // namespace zavoro::compositing

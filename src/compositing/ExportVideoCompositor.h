@@ -8,7 +8,10 @@
 #include "compositing/CompositionRequest.h"
 #include "compositing/ExportInstruction.h"
 
+#include <QImage>
+
 #include <memory>
+#include <optional>
 
 namespace zavoro::compositing {
 
@@ -39,6 +42,9 @@ private:
     std::unique_ptr<FrameComposer> composer_;
     std::unique_ptr<FrameExtractor> extractor_;
     std::unique_ptr<CompositorWorker> worker_;
+    // the loaded background picture and the settings fields it came from
+    std::optional<QImage> backgroundPicture_;
+    std::optional<QString> backgroundPictureKey_;
 };
 
 } // namespace zavoro::compositing

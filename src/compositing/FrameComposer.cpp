@@ -130,9 +130,11 @@ raster::Frame<P> FrameComposer::composeLayers(const CompositionInstruction& ins,
     if (canvas.isNull()) return canvas;
     LayerContext<P> cx{*d_, ins, plan, canvas};
     drawMainVideo(cx);
+    if (plan.mainOnly) return canvas;
     const bool cameraOnly = drawCameraOnly(cx);
     drawOverlays(cx);
     if (!cameraOnly && ins.edit().showCameraOverlay) drawCameraOverlay(cx);
+    if (!cameraOnly) drawCursor(cx);
     return canvas;
 }
 

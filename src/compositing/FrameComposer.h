@@ -54,6 +54,7 @@ struct FramePlan {
     std::optional<CameraOnlyState> cameraOnly;
     std::optional<double> mainSourceTime;
     std::optional<QPointF> faceOffset;
+    bool mainOnly = false; // only background and main picture can show: the other layers are skipped
 };
 
 class FrameComposer {

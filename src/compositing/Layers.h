@@ -4,6 +4,8 @@
 
 #include "compositing/ComposerState.h"
 
+#include <QColor>
+
 namespace zavoro::compositing {
 
 template <class P> struct LayerContext {
@@ -33,6 +35,15 @@ template <class P> void drawMainVideo(LayerContext<P>& cx);
 template <class P> bool drawCameraOnly(LayerContext<P>& cx);
 // The picture-in-picture camera.
 template <class P> void drawCameraOverlay(LayerContext<P>& cx);
+// A picture drawn in sRGB (`contentsScale` times larger than `rect`) over `rect`.
+template <class P> void drawOverlayImage(LayerContext<P>& cx, const raster::Frame8& image, QRectF rect);
+QColor qcolor(const timeline::Color& c, double alpha);
+// The subtitle clips acting at the frame's time.
+template <class P> void drawSubtitles(LayerContext<P>& cx);
+// The synthetic pointer (and its trail) over everything.
+template <class P> void drawCursor(LayerContext<P>& cx);
+// The text clips acting at the frame's time, animated and placed.
+template <class P> void drawTextOverlays(LayerContext<P>& cx);
 // Blur regions and face blurs (interleaved by start), shapes, text and subtitles.
 template <class P> void drawOverlays(LayerContext<P>& cx);
 

@@ -100,6 +100,8 @@ template <class P> void drawOverlays(LayerContext<P>& cx) {
     }
     for (const auto* shape : ins.activeShapeClips(t))
         if (auto img = renderShapeImage(shape->data, cx.width(), cx.height())) drawFrame8(cx, *img, {0, 0});
+    drawTextOverlays(cx);
+    drawSubtitles(cx);
 }
 
 template void drawOverlays<raster::Bgra8>(LayerContext<raster::Bgra8>&);

@@ -5,6 +5,8 @@
 #include "platform/raster/PainterBridge.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace zavoro::compositing {
 
@@ -15,6 +17,18 @@ QString maskKey(const char* kind, QSize size, QRectF r, double radius) {
         .arg(QLatin1String(kind)).arg(size.width()).arg(size.height())
         .arg(r.x(), 0, 'f', 2).arg(r.y(), 0, 'f', 2).arg(r.width(), 0, 'f', 2).arg(r.height(), 0, 'f', 2)
         .arg(radius, 0, 'f', 2);
+}
+
+template <class P> raster::Frame<P> copyRegion(const raster::Frame<P>& f, QRect r) {
+    raster::Frame<P> out = newFrame<P>(r.width(), r.height(), false);
+    for (int y = 0; y < r.height(); ++y)
+        std::memcpy(out.row(y), f.row(r.top() + y) + 4 * r.left(), std::size_t(r.width()) * 4 * sizeof(typename P::Channel));
+    return out;
+}
+
+template <class P> void pasteRegion(raster::Frame<P>& f, const raster::Frame<P>& part, QPoint at) {
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(f.row(at.y() + y) + 4 * at.x(), part.row(y), std::size_t(part.width()) * 4 * sizeof(typename P::Channel));
 }
 
 double smoothstep(double p) {
@@ -111,7 +125,21 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
     const bool ellipse = d.outline == FrameDecoration::Outline::ellipse;
     const double radius = ellipse ? 0 : std::clamp(d.cornerRadius, 0.0, std::min(V.width(), V.height()) / 2);
 
-    if (d.shadow && d.shadowColor.a > 0) {
+    const QRect area = pixelRect(v) & target.rect();
+    if (area.isEmpty()) return;
+    // The corner squares of the outline that show; outside them the picture is a plain rectangle.
+    const double reach = ellipse ? 0 : std::max(radius, d.border ? d.borderWidth : 0.0) + 1;
+    std::vector<QRect> corners;
+    if (!ellipse)
+        for (QPointF c : {v.topLeft(), QPointF(v.right() - reach, v.top()), QPointF(v.left(), v.bottom() - reach),
+                          QPointF(v.right() - reach, v.bottom() - reach)}) {
+            const QRect sq = pixelRect(QRectF(c, QSizeF(reach, reach))) & area;
+            if (!sq.isEmpty()) corners.push_back(sq);
+        }
+    // an opaque picture covering the whole target hides its shadow
+    const bool covers = !ellipse && corners.empty() && area == target.rect() && opacity >= 1;
+
+    if (d.shadow && d.shadowColor.a > 0 && !covers) {
         const QRectF sr = v.translated(d.shadowOffset);
         const QPoint at(int(std::floor(sr.left())) - pad, int(std::floor(sr.top())) - pad);
         const QSize inner(int(std::ceil(sr.right())) - int(std::floor(sr.left())),
@@ -123,42 +151,64 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
                 return raster::shadowMask(inner, ellipse ? std::min(inner.width(), inner.height()) / 2.0 : radius,
                                           d.shadowSigma);
             });
-        raster::Rgba c = workingColor<P>({d.shadowColor.r, d.shadowColor.g, d.shadowColor.b, 1});
-        raster::fillMasked(target, *m, at, c, d.shadowColor.a);
+        const raster::Rgba c = workingColor<P>({d.shadowColor.r, d.shadowColor.g, d.shadowColor.b, 1});
+        // under an opaque picture only the part around it shows
+        if (opacity >= 1) raster::fillMaskedAround(target, *m, at, c, d.shadowColor.a, area.adjusted(int(reach), int(reach), -int(reach), -int(reach)));
+        else raster::fillMasked(target, *m, at, c, d.shadowColor.a);
     }
 
-    // the picture, through its outline
-    const QRect area = pixelRect(v) & target.rect();
-    if (area.isEmpty()) return;
-    const QRectF local = v.translated(-area.left(), -area.top());
     const auto matrix = d.adjustments ? colorAdjustmentMatrix(*d.adjustments) : std::nullopt;
-    const bool needsMask = ellipse || radius > 0 || matrix || v.left() != std::floor(v.left()) || v.top() != std::floor(v.top()) ||
-                           v.right() != std::floor(v.right()) || v.bottom() != std::floor(v.bottom());
-    if (!needsMask) {
-        cx.state.sampler.draw(picture, v, target, area, mirror);
-    } else {
+    if (ellipse) {
+        const QRectF local = v.translated(-area.left(), -area.top());
         QPoint at;
         raster::Frame<P> pic = cx.state.sampler.template drawToLayer<P>(picture, v, area, mirror, at);
-        if (!pic.isNull()) {
-            if (matrix) raster::applyColorMatrix(pic, pic.rect(), *matrix);
-            const raster::MaskPtr m = cx.state.masks.get(maskKey(ellipse ? "ellipse" : "rounded", area.size(), local, radius), [&] {
-                return ellipse ? raster::ellipseMask(area.size(), local) : raster::roundedRectMask(area.size(), local, radius);
-            });
-            raster::overMasked(target, pic, at, *m);
-        }
-    }
-    if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
-        const raster::MaskPtr m = cx.state.masks.get(
-            maskKey(ellipse ? "ring-ellipse" : "ring", area.size(), local, radius) + QString::number(d.borderWidth, 'f', 2), [&] {
-                if (!ellipse) return raster::roundedRingMask(area.size(), local, radius, d.borderWidth);
+        if (pic.isNull()) return;
+        if (matrix) raster::applyColorMatrix(pic, pic.rect(), *matrix);
+        const raster::MaskPtr m = cx.state.masks.get(maskKey("ellipse", area.size(), local, 0),
+                                                     [&] { return raster::ellipseMask(area.size(), local); });
+        raster::overMasked(target, pic, at, *m);
+        if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
+            const raster::MaskPtr ring = cx.state.masks.get(maskKey("ring-ellipse", area.size(), local, d.borderWidth), [&] {
                 auto outer = std::const_pointer_cast<raster::Mask>(raster::ellipseMask(area.size(), local));
                 const auto inner = raster::ellipseMask(area.size(), local.adjusted(d.borderWidth, d.borderWidth, -d.borderWidth, -d.borderWidth));
                 for (std::size_t i = 0; i < outer->data.size(); ++i)
                     outer->data[i] = std::uint8_t(std::max(0, int(outer->data[i]) - int(inner->data[i])));
                 return raster::MaskPtr(outer);
             });
-        raster::Rgba c = workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1});
-        raster::fillMasked(target, *m, area.topLeft(), c, d.borderColor.a);
+            raster::fillMasked(target, *ring, area.topLeft(), workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
+                               d.borderColor.a);
+        }
+    } else {
+        // keep what lies under the corners, draw the picture straight in, then lay the kept
+        // pixels back outside the rounded outline
+        std::vector<raster::Frame<P>> kept;
+        for (const QRect& sq : corners) kept.push_back(copyRegion(target, sq));
+        cx.state.sampler.draw(picture, v, target, area, mirror);
+        if (matrix) raster::applyColorMatrix(target, area, *matrix);
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const QRect& sq = corners[i];
+            raster::Frame<P> drawn = copyRegion(target, sq);
+            pasteRegion(target, kept[i], sq.topLeft());
+            const auto m = raster::roundedRectMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius);
+            raster::lerpMasked(target, drawn, sq.topLeft(), *m);
+        }
+        if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
+            const raster::Rgba c = workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, d.borderColor.a});
+            const double L = d.borderWidth;
+            // the straight bands between the corners, then the corners' arcs
+            for (QRectF band : {QRectF(v.left() + reach, v.top(), v.width() - 2 * reach, L),
+                                QRectF(v.left() + reach, v.bottom() - L, v.width() - 2 * reach, L),
+                                QRectF(v.left(), v.top() + reach, L, v.height() - 2 * reach),
+                                QRectF(v.right() - L, v.top() + reach, L, v.height() - 2 * reach)}) {
+                const QRect r = pixelRect(band) & area;
+                if (!r.isEmpty()) raster::fillOver(target, r, c);
+            }
+            for (const QRect& sq : corners) {
+                const auto m = raster::roundedRingMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius, L);
+                raster::fillMasked(target, *m, sq.topLeft(), workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
+                                   d.borderColor.a);
+            }
+        }
     }
     if (opacity < 1) raster::over(canvas, layer, layerAt, opacity);
 }

@@ -148,3 +148,53 @@ TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Compositors, UntouchedStretchesPassTheSourceFrameThrough) {
+    QTemporaryDir dir;
+    const av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
+    ASSERT_FALSE(blue.isNull());
+    auto in = test::plainEdit({64, 36}, {64, 36});
+    in.backgroundSettings.solidColor = timeline::Color::black();
+    ExportVideoCompositor exporter;
+    auto ins = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+    ASSERT_EQ(ins->renderPathMode(1), RenderPathMode::passthroughCandidate);
+    const auto same = exporter.renderFrame(request(ins, 1, {64, 36}, blue));
+    ASSERT_TRUE(same.frame.isPassthrough());
+    EXPECT_EQ(same.frame.passthrough.planeData(0), blue.planeData(0)); // the very pixels, no conversion
+    // another size, or HDR output from an SDR source, is composed instead
+    EXPECT_FALSE(exporter.renderFrame(request(ins, 1, {128, 72}, blue)).frame.isPassthrough());
+    in.colorMode = VideoColorMode::hdr;
+    auto hdr = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+    EXPECT_FALSE(exporter.renderFrame(request(hdr, 1, {64, 36}, blue)).frame.isPassthrough());
+}
+
+TEST(ExportRenderPaths, StretchesAreClassifiedByWhatCanShow) {
+    auto in = test::plainEdit({64, 36}, {64, 36});
+    in.backgroundSettings.solidColor = timeline::Color::black();
+    in.videoClips[0].duration = 4;
+    timeline::EditorClip second = in.videoClips[0];
+    second.startTime = 6;
+    in.videoClips.push_back(second);
+    timeline::EditorClip textClip;
+    textClip.startTime = 7;
+    textClip.duration = 1;
+    in.textClips = {{textClip, timeline::TextClipData::forText("Hi")}};
+    struct Case {
+        double t;
+        RenderPathMode mode;
+    };
+    auto ins = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+    for (const Case& c : {Case{1, RenderPathMode::passthroughCandidate}, Case{5, RenderPathMode::mainOnly},
+                          Case{6.5, RenderPathMode::passthroughCandidate}, Case{7.5, RenderPathMode::fullComposite},
+                          Case{20, RenderPathMode::passthroughCandidate}})
+        EXPECT_EQ(ins->renderPathMode(c.t), c.mode) << c.t;
+    in.transformSettings.cursorSettings.enabled = true;
+    EXPECT_EQ(test::makeInstruction<ExportVideoCompositionInstruction>(in)->renderPathMode(1), RenderPathMode::fullComposite);
+    in.transformSettings.cursorSettings.enabled = false;
+    in.backgroundSettings.solidColor = timeline::Color{1, 0, 0, 1};
+    EXPECT_EQ(test::makeInstruction<ExportVideoCompositionInstruction>(in)->renderPathMode(1), RenderPathMode::mainOnly);
+}
+
+} // namespace

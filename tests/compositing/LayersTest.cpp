@@ -112,3 +112,134 @@ TEST(Layers, BlurRegionsAndFaceBlurAgreeBetweenPreviewAndExport) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({192, 108}, {64, 36});
+    timeline::EditorClip c;
+    c.startTime = 0;
+    c.duration = 10;
+    timeline::TextClipData text;
+    text.text = "III";
+    text.fontSize = 300;
+    text.shadowRadius = 0;
+    text.position = {0.25, 0.5};
+    text.textColor = timeline::Color{0, 1, 0, 1};
+    text.animation.animation = timeline::TextAnimationType::none;
+    in.textClips = {{c, text}};
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    auto frame = [&](auto& compositor, auto instruction) {
+        CompositionRequest r;
+        r.compositionTime = 2;
+        r.renderSize = {192, 108};
+        r.sourceFrames[1] = main;
+        r.instruction = instruction;
+        return compositor.renderFrame(r).frame.sdr;
+    };
+    const auto p = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
+    const auto e = frame(exporter, test::makeInstruction<ExportVideoCompositionInstruction>(in));
+    const QRect pb = greenBox(p), eb = greenBox(e);
+    ASSERT_FALSE(pb.isEmpty());
+    EXPECT_NEAR(pb.center().x(), 48, 3);
+    EXPECT_NEAR(pb.center().y(), 54, 4);
+    EXPECT_LE(std::abs(pb.left() - eb.left()) + std::abs(pb.right() - eb.right()), 2); // preview and export agree
+    // only the colour changes: the same compositor must not reuse the green picture
+    in.textClips[0].data.textColor = timeline::Color{0, 0, 1, 1};
+    const auto blue = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
+    EXPECT_TRUE(greenBox(blue).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+QRect blueBox(const raster::Frame8& f) {
+    QRect box;
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x)
+            if (f.row(y)[4 * x] > 200 && f.row(y)[4 * x + 1] < 80) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(Layers, SubtitlesSitAtTheTopInBothAndOnlyTheHighlightColoursWords) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({320, 180}, {64, 36});
+    timeline::EditorClip c;
+    c.startTime = 0;
+    c.duration = 3;
+    auto sub = timeline::SubtitleClipData::forText("II II II");
+    sub.fontSize = 200;
+    sub.textColor = timeline::Color{0, 1, 0, 1};
+    sub.highlightColor = timeline::Color{0, 0, 1, 1};
+    sub.shadowRadius = 0;
+    sub.position = timeline::SubtitleClipData::SubtitlePosition::top;
+    sub.animationType = timeline::SubtitleClipData::SubtitleAnimationType::none;
+    in.subtitleClips = {{c, sub}};
+    const Outputs none = renderBoth(in, {320, 180}, main, {}, 0.2);
+    for (const auto* f : {&none.preview, &none.exported}) {
+        const QRect g = greenBox(*f);
+        ASSERT_FALSE(g.isEmpty());
+        EXPECT_LT(g.top(), 90 - 20); // the upper part of the frame
+        EXPECT_TRUE(blueBox(*f).isEmpty());
+    }
+    EXPECT_LE(std::abs(greenBox(none.preview).top() - greenBox(none.exported).top()), 1);
+    in.subtitleClips[0].data.animationType = timeline::SubtitleClipData::SubtitleAnimationType::highlight;
+    const Outputs lit = renderBoth(in, {320, 180}, main, {}, 0.95); // word 0 nearly all highlight
+    for (const auto* f : {&lit.preview, &lit.exported}) EXPECT_FALSE(blueBox(*f).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Pixels brighter than 60 in any channel inside `area`.
+QRect brightBox(const raster::Frame8& f, QRect area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const auto* p = f.row(y) + 4 * x;
+            if (p[0] > 60 || p[1] > 60 || p[2] > 60) box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST(Layers, CursorTipSitsOnTheRecordedPositionInBothProfiles) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x64");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({216, 216}, {64, 64});
+    in.transformSettings.cursorSettings.enabled = true;
+    in.transformSettings.cursorSettings.cursorSize = 3;
+    std::vector<timeline::CursorEvent> events{{0, {0.25, 0.5}}, {5, {0.25, 0.5}}};
+    auto rb = [&](auto instruction, auto& compositor) {
+        instruction->cursorEvents = events;
+        CompositionRequest r;
+        r.compositionTime = 1;
+        r.renderSize = {216, 216};
+        r.sourceFrames[1] = main;
+        r.instruction = instruction;
+        return compositor.renderFrame(r).frame.sdr;
+    };
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    const auto p = rb(test::makeInstruction<PreviewVideoCompositionInstruction>(in), preview);
+    const auto e = rb(test::makeInstruction<ExportVideoCompositionInstruction>(in), exporter);
+    // size 216 × 0.03 × 3 × 0.85 = 16.5; the tip at (54, 108) lies near the box's top-left corner
+    for (const auto* f : {&p, &e}) {
+        const QRect box = brightBox(*f, QRect(0, 0, 216, 216));
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(box.left(), 54, 4);
+        EXPECT_NEAR(box.top(), 108, 7);
+        EXPECT_LE(box.height(), 18);
+    }
+    EXPECT_EQ(brightBox(p, QRect(0, 0, 216, 216)), brightBox(e, QRect(0, 0, 216, 216)));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "compositing/ExportInstruction.h"
+
+#include "timeline/VideoClipSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::compositing {
+
+ExportVideoCompositionInstruction::ExportVideoCompositionInstruction(CompositionInstructionInputs inputs)
+    : CompositionInstruction(std::move(inputs)) {
+    renderPathSegments = buildRenderPathSegments();
+}
+
+void ExportVideoCompositionInstruction::prepareAllVideoTrackLookups() {
+    CompositionInstruction::prepareAllVideoTrackLookups();
+    renderPathSegments = buildRenderPathSegments();
+}
+
+std::vector<RenderPathSegment> ExportVideoCompositionInstruction::buildRenderPathSegments() const {
+    const auto& e = edit();
+    std::vector<double> b{0, e.duration};
+    auto add = [&](const auto& list) {
+        for (const auto& p : list) {
+            b.push_back(p.clip.startTime);
+            b.push_back(p.clip.startTime + p.clip.duration);
+        }
+    };
+    add(e.textClips);
+    add(e.subtitleClips);
+    add(e.blurClips);
+    add(e.faceBlurClips);
+    add(e.shapeClips);
+    add(e.cameraOnlyClips);
+    add(e.cameraPositionClips);
+    add(e.faceCenterClips);
+    add(e.cameraZoomClips);
+    add(e.mainVideoZoomClips);
+    auto addClips = [&](const std::vector<EditorClip>& clips) {
+        for (const auto& c : clips) {
+            b.push_back(c.startTime);
+            b.push_back(c.startTime + c.duration);
+        }
+    };
+    addClips(e.videoClips);
+    for (const auto& track : allVideoTrackClips) addClips(track);
+    for (const auto& s : e.magicZoomSegments) {
+        b.push_back(s.startTime);
+        b.push_back(s.endTime);
+    }
+    std::erase_if(b, [](double v) { return !std::isfinite(v) || v < 0; });
+    for (double& v : b) v = v == 0 ? 0.0 : v; // negative zero counts as 0
+    std::sort(b.begin(), b.end());
+    b.erase(std::unique(b.begin(), b.end()), b.end());
+    std::vector<RenderPathSegment> out;
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+        const double m = (b[i + 1] - b[i]) * 0.5 + b[i];
+        const RenderPathMode mode = hasActiveOverlays(m)    ? RenderPathMode::fullComposite
+                                    : needsMainProcessing(m) ? RenderPathMode::mainOnly
+                                                             : RenderPathMode::passthroughCandidate;
+        out.push_back({b[i], b[i + 1], mode});
+    }
+    return out;
+}
+
+RenderPathMode ExportVideoCompositionInstruction::renderPathMode(double t) const {
+    if (renderPathSegments.empty()) return RenderPathMode::fullComposite;
+    int lo = 0, hi = int(renderPathSegments.size()) - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const auto& s = renderPathSegments[std::size_t(mid)];
+        if (t < s.startTime) hi = mid - 1;
+        else if (t >= s.endTime) lo = mid + 1;
+        else return s.mode;
+    }
+    return renderPathSegments.back().mode;
+}
+
+bool ExportVideoCompositionInstruction::hasActiveOverlays(double t) const {
+    const auto& e = edit();
+    if (!activeTextClips(t).empty() || !activeSubtitleClips(t).empty() || !activeBlurClips(t).empty() ||
+        !activeFaceBlurClips(t).empty() || !activeShapeClips(t).empty())
+        return true;
+    if (activeCameraOnlyClip(t) || cameraPositionClip(t)) return true;
+    if (activeZoomClip(sortedCameraZoomClips(), t) || zoomClipScale(sortedMainVideoZoomClips(), t) != 1.0) return true;
+    if (activeMagicZoomSegment(t) || magicZoomState(t)) return true; // bridged gaps zoom too
+    if (e.showCameraOverlay && cameraSourceTime(t)) return true;
+    if (e.isSelfieRecording && faceCenterOffset(t)) return true;
+    return e.transformSettings.cursorSettings.enabled;
+}
+
+bool ExportVideoCompositionInstruction::needsMainProcessing(double t) const {
+    const auto& e = edit();
+    const auto a = activeTrackClip(t);
+    if (!a || a->trackIndex != 0) return true;
+    if (e.backgroundSettings.type != timeline::BackgroundType::solid) return true;
+    if (timeline::hexString(e.backgroundSettings.solidColor) != timeline::hexString(timeline::Color::black())) return true;
+    if (e.fillToScreen) return true;
+    if (e.stabilizationEnabled || e.denoiseEnabled || e.autoEnhanceEnabled || e.lensCorrectionEnabled || e.sharpenEnabled)
+        return true;
+    const auto& c = a->clip;
+    if (!c.effects.empty() || c.inTransition || c.outTransition) return true;
+    timeline::TransformSettings s = e.transformSettings;
+    if (auto look = activeMainClip(t)) timeline::applyVideoClipSettings(s, *look);
+    return !(std::abs(s.videoScale - 1) < 0.001 && std::abs(s.videoPositionX - 0.5) < 0.001 &&
+             std::abs(s.videoPositionY - 0.5) < 0.001 && std::abs(s.videoCornerRadius) < 0.001 && !s.videoShadowEnabled &&
+             !s.videoBorderEnabled && s.videoColorAdjustments.isNeutral());
+}
+
+} // namespace zavoro::compositing
