@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace zavoro::preview {
@@ -39,6 +41,12 @@ QString standardized(const QUrl& url) {
 }
 
 } // namespace
+
+std::vector<EditorClip> clipsByStart(std::vector<EditorClip> clips) {
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](const EditorClip& a, const EditorClip& b) { return a.startTime < b.startTime; });
+    return clips;
+}
 
 std::vector<const EditorTrack*> visibleVideoTracks(const std::vector<EditorTrack>& tracks) {
     return visibleOfType(tracks, TrackType::video);

@@ -46,6 +46,9 @@ MediaTime safeTime(double seconds);
 // A range from safe start and duration.
 MediaTimeRange safeRange(double startSeconds, double durationSeconds);
 
+// Clips sorted by start time; equal starts keep their order.
+std::vector<EditorClip> clipsByStart(std::vector<EditorClip> clips);
+
 // --- Main track --------------------------------------------------------------------------
 // Visible tracks of type video, in timeline order.
 std::vector<const EditorTrack*> visibleVideoTracks(const std::vector<EditorTrack>& tracks);
