@@ -148,6 +148,11 @@ TEST_F(ExportJobTest, EndStates) {
     EXPECT_FALSE(reported);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.mp4")));
 
+    // a join that cannot write is a failure, never a silent success
+    const ExportResult unwritable = service.run(context(), test::smallConfig(dir.filePath("no/such/folder/x.mp4")));
+    ASSERT_FALSE(unwritable);
+    EXPECT_FALSE(unwritable.error().isCancelled());
+
     // a cancel during the render leaves the old destination as it was and no files behind
     const QString dest = dir.filePath("keep.mp4");
     {
