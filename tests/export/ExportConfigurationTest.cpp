@@ -5,6 +5,11 @@
 #include "export/ExportError.h"
 #include "export/Normalization.h"
 
+#include "platform/av/AvFixtures.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace zavoro::exporting {
@@ -118,6 +123,23 @@ TEST(NormalizationTest, DecidesByEncodedAndDisplaySize) {
         v.transform = k.m;
         EXPECT_EQ(needsNormalization(v), k.expected) << k.w << "x" << k.h;
     }
+}
+
+TEST(NormalizationTest, ReencodesIntoTheFolderFittedToFullHd) {
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.mp4");
+    ASSERT_TRUE(test::makeLavfi(big, "testsrc=size=2560x1440:rate=30:duration=1",
+                                {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}));
+    auto copy = normalizeAsset(big, dir.path());
+    ASSERT_TRUE(copy) << copy.error().description().toStdString();
+    EXPECT_TRUE(QFileInfo(*copy).fileName().startsWith("normalized_"));
+    const QJsonObject v = test::probeStream(test::ffprobe(*copy), "video");
+    EXPECT_EQ(v.value("width").toInt(), 1920);
+    EXPECT_EQ(v.value("height").toInt(), 1080);
+    EXPECT_EQ(v.value("nb_read_packets").toString().toInt(), 30);
+    auto missing = normalizeAsset(dir.filePath("gone.mp4"), dir.path());
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().description().startsWith("Export failed: Normalization failed: "));
 }
 
 timeline::EditorClip videoClip(const QString& path, double start, double duration, double source = 0) {
