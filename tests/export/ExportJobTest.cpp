@@ -2,6 +2,7 @@
 // retry ladder, cancellation and the destination, progress.
 
 #include "ExportFixtures.h"
+#include "export/Normalization.h"
 #include "platform/av/MediaSource.h"
 
 #include <QDirIterator>
@@ -272,6 +273,20 @@ TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
             EXPECT_NEAR(audio.value("start_time").toString().toDouble() + test::streamSeconds(audio), 3.0, 0.05);
         }
     }
+}
+
+TEST_F(ExportJobTest, ATurnedRecordingIsNormalisedFirst) {
+    const QString turned = dir.filePath("turned.mp4");
+    ASSERT_TRUE(test::runFfmpeg({"-i", recording, "-c", "copy", "-metadata:s:v:0", "rotate=90", turned}));
+    auto info = av::probeMedia(turned);
+    ASSERT_TRUE(info && info->firstVideo());
+    ASSERT_TRUE(needsNormalization(*info->firstVideo()->video));
+    ExportContext c = context();
+    c.mainVideoURL = turned;
+    const ExportResult r = service.run(c, test::smallConfig(dir.filePath("turned-out.mp4")));
+    ASSERT_TRUE(r) << r.error().description().toStdString();
+    EXPECT_EQ(probeStream(ffprobe(r->url), "video").value("width").toInt(), 720);
+    EXPECT_TRUE(leftovers().isEmpty()); // the normalised copy went with the export's folder
 }
 
 TEST_F(ExportJobTest, AFailedMicrophoneCleanUpIsReported) {
