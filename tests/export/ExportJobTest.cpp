@@ -176,6 +176,21 @@ TEST_F(ExportJobTest, EndStates) {
     EXPECT_EQ(f.readAll(), "old export");
     EXPECT_EQ(test::filesIn(dir.path()), QStringList({"keep.mp4", "main.mp4"}));
     EXPECT_TRUE(leftovers().isEmpty());
+
+    // a cancel once the picture is rendered is honoured too, and 1.0 is never reported
+    service.setFrameRenderer({});
+    double last = 0;
+    const ExportResult late = service.run(context(), test::smallConfig(dest), [&](double p) {
+        last = p;
+        if (p == 0.9) service.cancelExport();
+    });
+    ASSERT_FALSE(late);
+    EXPECT_TRUE(late.error().isCancelled());
+    EXPECT_DOUBLE_EQ(last, 0.9);
+    ASSERT_TRUE(f.seek(0));
+    EXPECT_EQ(f.readAll(), "old export");
+    EXPECT_EQ(test::filesIn(dir.path()), QStringList({"keep.mp4", "main.mp4"}));
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 TEST_F(ExportJobTest, RetryLadder) {
