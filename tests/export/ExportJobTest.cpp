@@ -7,7 +7,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include "support/TempDir.h"
@@ -78,6 +80,15 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
     EXPECT_EQ(v.value("color_space").toString(), hdr ? "bt2020nc" : "bt709");
     const QString brand = probe.value("format").toObject().value("tags").toObject().value("major_brand").toString();
     EXPECT_EQ(brand, k.format == VideoFormat::mov ? "qt  " : "isom");
+    // the recording's picture is in it (a test pattern of many colours, not an empty canvas)
+    const QString still = path + ".png";
+    ASSERT_TRUE(test::runFfmpeg({"-ss", "1", "-i", path, "-frames:v", "1", still}));
+    const QImage picture(still);
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 8)
+        for (int x = 0; x < picture.width(); x += 8) colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);
+    QFile::remove(still);
     // the encoder's own settings string carries the rule's bit rate (in kbit/s)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
