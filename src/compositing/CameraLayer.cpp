@@ -53,7 +53,27 @@ template <class P> bool drawCameraOnly(LayerContext<P>& cx) {
     FrameDecoration d;
     d.cornerRadius = cameraOverlayCornerRadius(s, base.width(), base.height(), W, H) * (1 - progress);
     d.adjustments = &cx.instruction.edit().transformSettings.cameraColorAdjustments;
-    drawDecoratedPicture(cx, cameraWindow(plan.camera, w, h), rect, d, 1.0, s.cameraFlipHorizontal);
+    Picture camera = cameraWindow(plan.camera, w, h);
+    const double cameraBlur = plan.cameraOnly->cameraBlurRadius;
+    if (cameraBlur > 0) {
+        // the growing camera is itself blurred: sample it at its drawn size, blur, then place it
+        QPoint at;
+        raster::Frame<P> layer = cx.state.sampler.template drawToLayer<P>(camera, QRectF(0, 0, w, h), QRect(), s.cameraFlipHorizontal, at);
+        if (!layer.isNull()) {
+            if constexpr (std::is_same_v<P, raster::Bgra8>) {
+                raster::gaussianBlur(layer, layer.rect(), cameraBlur, cx.state.profile.blurQuality);
+                camera = Picture::of(layer);
+            } else {
+                raster::gaussianBlur(layer, layer.rect(), cameraBlur);
+                camera = Picture();
+                camera.frame16 = layer;
+                camera.sourceRect = QRectF(0, 0, layer.width(), layer.height());
+            }
+            drawDecoratedPicture(cx, camera, rect, d, 1.0, false);
+            return true;
+        }
+    }
+    drawDecoratedPicture(cx, camera, rect, d, 1.0, s.cameraFlipHorizontal);
     return true;
 }
 

@@ -9,6 +9,10 @@ namespace zavoro::compositing {
 
 namespace {
 
+// Three box passes reach at most 3σ (plus rounding) beyond the region; the preview's
+// downscaled blur a few pixels more.
+int blurReach(double sigma) { return sigma > 0 ? int(std::ceil(3.5 * sigma)) + 8 : 0; }
+
 template <class P> void blurRegion(LayerContext<P>& cx, QRect roi, double sigma) {
     if (roi.isEmpty() || !(sigma > 0)) return;
     if constexpr (std::is_same_v<P, raster::Bgra8>) raster::gaussianBlur(cx.canvas, roi, sigma, cx.state.profile.blurQuality);
@@ -16,10 +20,13 @@ template <class P> void blurRegion(LayerContext<P>& cx, QRect roi, double sigma)
 }
 
 // `effect` applied to a copy of the region, laid back through `mask` (region-sized).
-template <class P, class F> void throughMask(LayerContext<P>& cx, QRect roi, const raster::Mask& mask, F effect) {
+// `reach`: how far around the region the effect reads.
+template <class P, class F>
+void throughMask(LayerContext<P>& cx, QRect roi, const raster::Mask& mask, int reach, F effect) {
     raster::Frame<P> copy = newFrame<P>(cx.canvas.width(), cx.canvas.height(), false);
-    for (int y = roi.top(); y <= roi.bottom(); ++y)
-        std::memcpy(copy.row(y) + 4 * roi.left(), cx.canvas.row(y) + 4 * roi.left(), std::size_t(roi.width()) * 4 * sizeof(typename P::Channel));
+    const QRect read = roi.adjusted(-reach, -reach, reach, reach) & cx.canvas.rect();
+    for (int y = read.top(); y <= read.bottom(); ++y)
+        std::memcpy(copy.row(y) + 4 * read.left(), cx.canvas.row(y) + 4 * read.left(), std::size_t(read.width()) * 4 * sizeof(typename P::Channel));
     effect(copy);
     // only the region of the copy is valid: lay it back through the mask placed there
     raster::Frame<P> region = newFrame<P>(roi.width(), roi.height(), false);
@@ -38,7 +45,7 @@ template <class P> void drawBlurClip(LayerContext<P>& cx, const timeline::BlurCl
     const double radius = b.cornerRadius * H / 1080;
     if (!(radius > 0)) return blurRegion(cx, roi, sigma);
     const auto mask = raster::roundedRectMask(roi.size(), r.translated(-roi.left(), -roi.top()), radius);
-    throughMask(cx, roi, *mask, [&](raster::Frame<P>& f) {
+    throughMask(cx, roi, *mask, blurReach(sigma), [&](raster::Frame<P>& f) {
         LayerContext<P> sub{cx.state, cx.instruction, cx.plan, f};
         blurRegion(sub, roi, sigma);
     });
@@ -47,6 +54,8 @@ template <class P> void drawBlurClip(LayerContext<P>& cx, const timeline::BlurCl
 template <class P> void drawFaceBlurClip(LayerContext<P>& cx, const timeline::EditorClip& clip, const timeline::FaceBlurClipData& fb) {
     const FramePlan& plan = cx.plan;
     if (plan.main.isNull()) return;
+    // faces found in one clip's picture hide only that clip's picture
+    if (fb.sourceClipId && (!plan.clip || plan.clip->id != *fb.sourceClipId)) return;
     const PictureMapping map = mainPictureMapping(cx.instruction, plan, QSizeF(plan.main.width(), plan.main.height()));
     if (!map.valid()) return;
     const double H = cx.height();
@@ -66,12 +75,15 @@ template <class P> void drawFaceBlurClip(LayerContext<P>& cx, const timeline::Ed
         const QRectF local = face.translated(-roi.left(), -roi.top());
         const auto mask = fb.shape == timeline::FaceBlurClipData::FaceBlurShape::circle ? raster::ellipseMask(roi.size(), local)
                                                                                       : raster::roundedRectMask(roi.size(), local, 0);
-        throughMask(cx, roi, *mask, [&](raster::Frame<P>& f) {
+        const double sigma = fb.blurRadius * H / 1080; // a face hidden in the preview stays hidden in 4K
+        const bool mosaic = fb.mode == timeline::FaceBlurClipData::FaceBlurMode::mosaic;
+        const int cell = std::max(1, int(std::lround(fb.mosaicSize * H / 1080)));
+        throughMask(cx, roi, *mask, mosaic ? cell : blurReach(sigma), [&](raster::Frame<P>& f) {
             if (fb.mode == timeline::FaceBlurClipData::FaceBlurMode::mosaic) {
-                raster::pixellate(f, roi, std::max(1, int(std::lround(fb.mosaicSize * H / 1080))), face.topLeft());
+                raster::pixellate(f, roi, cell, face.topLeft());
             } else {
                 LayerContext<P> sub{cx.state, cx.instruction, cx.plan, f};
-                blurRegion(sub, roi, fb.blurRadius * H / 1080); // a face hidden in the preview stays hidden in 4K
+                blurRegion(sub, roi, sigma);
             }
         });
     }

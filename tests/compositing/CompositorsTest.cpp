@@ -198,3 +198,33 @@ TEST(ExportRenderPaths, StretchesAreClassifiedByWhatCanShow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Compositors, TheExportReadsUndeliveredFramesKeyedOnTheFullPath) {
+    QTemporaryDir a, b;
+    QDir().mkpath(a.filePath("x"));
+    QDir().mkpath(b.filePath("x"));
+    // two files of the same name in different folders
+    ASSERT_TRUE(test::makeLavfi(a.filePath("x/main.mp4"), "color=c=red:s=32x18:d=2", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(test::makeLavfi(b.filePath("x/main.mp4"), "color=c=blue:s=32x18:d=2", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    auto in = test::plainEdit({32, 18}, {32, 18});
+    in.backgroundSettings.solidColor = timeline::Color{0, 1, 0, 1};
+    ExportVideoCompositor exporter;
+    auto frameOf = [&](const QString& path) {
+        auto ins = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+        ins->mainVideoURL = QUrl::fromLocalFile(path);
+        CompositionRequest r;
+        r.instruction = ins;
+        r.compositionTime = 1;
+        r.renderSize = {32, 18};
+        return exporter.renderFrame(r).frame.sdr;
+    };
+    const auto red = frameOf(a.filePath("x/main.mp4"));
+    const auto blue = frameOf(b.filePath("x/main.mp4"));
+    ASSERT_FALSE(red.isNull());
+    EXPECT_GT(pixel(red, 16, 9)[2], 200);
+    EXPECT_GT(pixel(blue, 16, 9)[0], 200);
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace zavoro;
 using namespace zavoro::compositing;
 using test::pixel;
@@ -240,6 +242,72 @@ TEST(Layers, CursorTipSitsOnTheRecordedPositionInBothProfiles) {
         EXPECT_LE(box.height(), 18);
     }
     EXPECT_EQ(brightBox(p, QRect(0, 0, 216, 216)), brightBox(e, QRect(0, 0, 216, 216)));
+}
+
+} // namespace
+
+namespace {
+
+// The pixels that differ between two frames.
+QRect changedBox(const raster::Frame8& a, const raster::Frame8& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (std::memcmp(a.row(y) + 4 * x, b.row(y) + 4 * x, 4) != 0) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(Layers, FaceMasksFollowTheSelfieCropOfALandscapeCameraInAPortraitProject) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "selfie.mp4", "testsrc2=s=128x72,noise=alls=80");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({72, 128}, {128, 72});
+    in.isSelfieRecording = true;
+    in.transformSettings.videoAspectRatio = timeline::VideoAspectRatio::portrait9x16;
+    in.transformSettings.cameraFlipHorizontal = true; // the main picture is not mirrored, so neither are its masks
+    const Outputs sharp = renderBoth(in, {72, 128}, main);
+    timeline::FaceBlurClipData face;
+    face.shape = timeline::FaceBlurClipData::FaceBlurShape::box;
+    face.mode = timeline::FaceBlurClipData::FaceBlurMode::mosaic;
+    face.mosaicSize = 80;
+    face.faces[QUuid::createUuid()] = {{0, timeline::Rect{{0.4, 0.4}, {0.05, 0.2}}}}; // bottom-left origin
+    timeline::EditorClip c;
+    c.duration = 10;
+    in.faceBlurClips = {{c, face}};
+    const Outputs hidden = renderBoth(in, {72, 128}, main);
+    // the source is cropped to x 43.75 … 84.25 and scaled by 128 / 72: the face lands at
+    // x 13.2 … 24.9, y 51.2 … 76.8 of the canvas
+    for (const auto& [s, h] : {std::pair{&sharp.preview, &hidden.preview}, std::pair{&sharp.exported, &hidden.exported}}) {
+        const QRect box = changedBox(*s, *h);
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(box.left(), 13, 2);
+        EXPECT_NEAR(box.right(), 24, 2);
+        EXPECT_NEAR(box.top(), 51, 2);
+        EXPECT_NEAR(box.bottom(), 76, 2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Layers, TransitionsFadeAndSlideTheVideoLayerInBothProfiles) {
+    QTemporaryDir dir;
+    const auto white = test::lavfiFrame(dir, "white.mp4", "color=c=white:s=64x36");
+    ASSERT_FALSE(white.isNull());
+    auto in = test::plainEdit({64, 36}, {64, 36});
+    in.backgroundSettings.solidColor = timeline::Color::black();
+    in.videoClips[0].inTransition = timeline::VideoTransition{timeline::TransitionType::crossDissolve, 2};
+    // half way through the fade: e = 0.5² × (3 − 1) = 0.5
+    const Outputs half = renderBoth(in, {64, 36}, white, {}, 1);
+    for (const auto* f : {&half.preview, &half.exported}) EXPECT_NEAR(pixel(*f, 32, 18)[1], 128, 4);
+    in.videoClips[0].inTransition = timeline::VideoTransition{timeline::TransitionType::slideLeft, 2};
+    // entering from the right: at e = 0.5 the layer sits 0.1 × W = 6.4 pixels right
+    const Outputs slide = renderBoth(in, {64, 36}, white, {}, 1);
+    for (const auto* f : {&slide.preview, &slide.exported}) {
+        EXPECT_LT(pixel(*f, 3, 18)[1], 8);
+        EXPECT_GT(pixel(*f, 10, 18)[1], 100);
+    }
 }
 
 } // namespace
