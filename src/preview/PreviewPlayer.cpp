@@ -67,6 +67,7 @@ struct PreviewPlayer::Engine {
     Clock::time_point anchorTime;   // system time of that
     bool audioMaster = false;       // the sound worker drives the clock
     double audioClock = 0;          // composition seconds played, as of audioStamp
+    bool audioStarted = false;      // some sound of this run has been played
     Clock::time_point audioStamp;
     double lastClock = 0;
 
@@ -91,7 +92,7 @@ struct PreviewPlayer::Engine {
         double c = anchor;
         if (playing) {
             if (audioMaster)
-                c = audioClock + std::min(secondsSince(audioStamp), 0.05);
+                c = audioStarted ? audioClock + std::min(secondsSince(audioStamp), 0.05) : anchor;
             else
                 c = anchor + secondsSince(anchorTime) * rate;
         }
@@ -106,6 +107,7 @@ struct PreviewPlayer::Engine {
         lastClock = anchor;
         audioClock = anchor;
         audioStamp = anchorTime;
+        audioStarted = false;
         audioMaster = playing && output && rate == 1.0;
         ++generation;
         cv.notify_all();
@@ -265,6 +267,7 @@ void PreviewPlayer::Engine::audioLoop() {
             if (stop || gen != generation || !playing) break;
             audioClock = from + double(played) / sampleRate;
             audioStamp = Clock::now();
+            audioStarted = audioStarted || played > 0; // the clock starts with the sound
         }
         lock.lock();
         if (!ok) {
@@ -283,7 +286,9 @@ PreviewPlayer::PreviewPlayer(QObject* parent) : QObject(parent) {
     connect(&ticker_, &QTimer::timeout, this, &PreviewPlayer::tick);
 }
 
-PreviewPlayer::~PreviewPlayer() {
+PreviewPlayer::~PreviewPlayer() { stopEngine(); }
+
+void PreviewPlayer::stopEngine() {
     if (!engine_) return;
     {
         std::lock_guard lock(engine_->m);
@@ -293,19 +298,14 @@ PreviewPlayer::~PreviewPlayer() {
     engine_->video.join();
     engine_->present.join();
     engine_->audio.join();
+    engine_.reset();
 }
 
 void PreviewPlayer::setBuild(PreviewBuildResult build, double at, FrameStep step) {
-    if (engine_) {
-        {
-            std::lock_guard lock(engine_->m);
-            engine_->stop = true;
-            engine_->cv.notify_all();
-        }
-        engine_->video.join();
-        engine_->present.join();
-        engine_->audio.join();
-    }
+    stopEngine();
+    frame_ = QImage();
+    frameTime_ = -1;
+    if (!build.composition) return; // nothing to play
     auto e = std::make_unique<Engine>();
     e->owner = this;
     e->fps = std::max(1, build.videoComposition.frameRate);

@@ -71,6 +71,7 @@ signals:
 
 private:
     struct Engine;
+    void stopEngine();
     void deliver(std::int64_t generation, double t, QImage image);
     void tick();
 

@@ -215,3 +215,30 @@ TEST_F(PreviewBuild, MainFileWithoutPictureFails) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, BuildError::Kind::loadingFailed);
 }
+
+TEST_F(PreviewBuild, TransitionTrackCarriesTheIncomingClip) {
+    auto a = clip(0, 2, 0, 1, mainVideo());
+    a.outTransition = timeline::VideoTransition{timeline::TransitionType::crossDissolve, 0.5};
+    auto b = clip(2, 2, 3.0, 1, mainVideo());
+    b.inTransition = timeline::VideoTransition{};
+    in.timeline.tracks = {track(TrackType::video, {a, b})};
+    const auto r = build();
+    ASSERT_TRUE(r.composition);
+    const auto& ins = *r.videoComposition.instruction;
+    EXPECT_EQ(ins.transitionTrackID, std::optional<std::int32_t>(4));
+    EXPECT_EQ(ins.requiredSourceTrackIDs(), (std::vector<std::int32_t>{1, 4}));
+    // during [1.5, 2) track 4 shows the first half second of the incoming clip
+    EXPECT_EQ(frames(r, 4, {1.4, 1.5, 1.9, 2.1}), (std::vector<int>{-1, 30, 34, -1}));
+}
+
+TEST_F(PreviewBuild, CameraOnlyClipsUseTheCameraWithoutOverlay) {
+    in.cameraVideoURL = QUrl::fromLocalFile(cameraPath);
+    in.timeline.tracks = {track(TrackType::video, {clip(0, 3, 0, 1, mainVideo())}),
+                          track(TrackType::cameraOnly, {clip(1, 1, 0, 1, ClipData::cameraOnly({}))})};
+    const auto r = build();
+    ASSERT_TRUE(r.composition);
+    EXPECT_TRUE(r.composition->track(2));
+    EXPECT_EQ(r.videoComposition.instruction->edit().cameraTrackID, std::optional<std::int32_t>(2));
+    EXPECT_FALSE(r.videoComposition.instruction->edit().showCameraOverlay);
+    EXPECT_EQ(frames(r, 2, {1.5}), (std::vector<int>{15}));
+}

@@ -1,5 +1,7 @@
 #include "PreviewFixtures.h"
+#include "core/UserDefaults.h"
 #include "preview/PreviewClipLists.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +233,15 @@ TEST(PreviewClipLists, BackgroundPictureFromALocalFileOnly) {
     s.customImageURL = QUrl::fromLocalFile(dir.filePath("gone.png")).toString();
     s.presetImageName = QStringLiteral("no-such-preset.webp");
     EXPECT_FALSE(loadBackgroundImage(s));
+}
+
+TEST(PreviewBuildStart, PreviewFrameRatePreference) {
+    test::ScopedXdgHome home;
+    UserDefaults::resetStandard(UserDefaults::defaultFilePath());
+    EXPECT_EQ(PreviewCompositionBuilder::previewFrameRate(), 30);
+    UserDefaults::standard().setString("previewFPS", "50");
+    EXPECT_EQ(PreviewCompositionBuilder::previewFrameRate(), 30);
+    UserDefaults::standard().setInteger("previewFPS", 50);
+    EXPECT_EQ(PreviewCompositionBuilder::previewFrameRate(), 50);
+    UserDefaults::resetStandard(UserDefaults::defaultFilePath());
 }
