@@ -7,6 +7,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -54,7 +55,6 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     if (!built) return unexpected(built.error());
     const RenderComposition& rc = *built;
     const ExportConfiguration& cfg = *in.render.configuration;
-    const FrameRenderer renderFrame = in.renderFrame ? in.renderFrame : exportCompositorRenderer();
 
     av::WriterSettings ws;
     ws.path = in.outputPath;
@@ -71,43 +71,63 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
                                   composition::MediaTimeRange{MediaTime::zero(), length});
     auto cancelled = [&in] { return in.isCancelled && in.isCancelled(); };
 
-    // Frames are composed on a thread of their own, a few ahead of the encoder on this one.
+    // Frames are composed on threads of the pass's own, in order of their index, a few ahead of
+    // the encoder on this one. Two composers (each with its own compositor) share the work when
+    // no frame depends on the one before (no stabilisation) and the step is the export compositor.
     struct Composed {
         MediaTime time;
         compositing::ComposedFrame picture;
     };
-    constexpr std::size_t ahead = 3;
+    const bool parallel = !in.renderFrame && !cfg.stabilizationEnabled;
+    const int composers = parallel ? 2 : 1;
+    const std::int64_t ahead = 3 * composers;
     std::mutex m;
     std::condition_variable cv;
-    std::deque<Composed> queue;
+    std::map<std::int64_t, Composed> done; // by frame index
+    std::int64_t taken = 0, written = 0, total = -1;
     std::optional<ExportError> failure;
-    bool ended = false, stop = false;
-    std::thread composer([&] {
-        auto finish = [&](std::optional<ExportError> e) {
+    bool stop = false;
+    std::mutex pumpLock;
+    auto compose = [&](FrameRenderer step) {
+        auto fail = [&](ExportError e) {
             std::lock_guard g(m);
-            failure = std::move(e);
-            ended = true;
+            if (!failure) failure = std::move(e);
             cv.notify_all();
         };
         for (;;) {
             {
                 std::unique_lock l(m);
-                cv.wait(l, [&] { return stop || queue.size() < ahead; });
-                if (stop) return;
+                cv.wait(l, [&] { return stop || failure || total >= 0 || taken - written < ahead; });
+                if (stop || failure || total >= 0) return;
             }
-            if (cancelled()) return finish(ExportError::cancelled());
-            auto next = pump.next();
-            if (!next) return finish(ExportError::readerFailed(next.error().description()));
-            if (!*next) return finish(std::nullopt);
-            auto picture = renderFrame(rc.instruction, **next, in.render.outputSize);
-            if (!picture) return finish(picture.error());
+            if (cancelled()) return fail(ExportError::cancelled());
+            std::optional<composition::PumpedFrame> frame;
+            std::int64_t index = 0;
+            {
+                std::lock_guard p(pumpLock);
+                auto next = pump.next();
+                if (!next) return fail(ExportError::readerFailed(next.error().description()));
+                std::lock_guard g(m);
+                if (!*next) {
+                    if (total < 0) total = taken;
+                    cv.notify_all();
+                    return;
+                }
+                frame = std::move(**next);
+                index = taken++;
+            }
+            auto picture = step(rc.instruction, *frame, in.render.outputSize);
+            if (!picture) return fail(picture.error());
             std::lock_guard g(m);
-            queue.push_back({(*next)->time, std::move(*picture)});
+            done.emplace(index, Composed{frame->time, std::move(*picture)});
             cv.notify_all();
         }
-    });
+    };
+    std::vector<std::thread> threads;
+    for (int k = 0; k < composers; ++k)
+        threads.emplace_back(compose, in.renderFrame ? in.renderFrame : exportCompositorRenderer());
     struct Join {
-        std::thread& t;
+        std::vector<std::thread>& threads;
         std::mutex& m;
         std::condition_variable& cv;
         bool& stop;
@@ -117,9 +137,9 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
                 stop = true;
             }
             cv.notify_all();
-            t.join();
+            for (std::thread& t : threads) t.join();
         }
-    } join{composer, m, cv, stop};
+    } join{threads, m, cv, stop};
 
     const double d = rc.renderDuration;
     double lastProgress = 0;
@@ -128,16 +148,17 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
         Composed frame;
         {
             std::unique_lock l(m);
-            cv.wait(l, [&] { return !queue.empty() || ended; });
-            if (queue.empty()) {
+            cv.wait(l, [&] { return done.count(written) || failure || (total >= 0 && written >= total); });
+            if (!done.count(written)) {
                 if (failure) {
                     writer->cancel();
                     return unexpected(*failure);
                 }
                 break;
             }
-            frame = std::move(queue.front());
-            queue.pop_front();
+            frame = std::move(done.at(written));
+            done.erase(written);
+            ++written;
             cv.notify_all();
         }
         if (cancelled()) {
