@@ -7,6 +7,7 @@
 
 #include "compositing/ExportVideoCompositor.h"
 #include "compositing/PreviewVideoCompositor.h"
+#include "platform/raster/Effects.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,20 @@ TEST(GoldenFrames, EveryLayerKindInBothProfiles) {
         auto previewed = preview.renderFrame(r).frame.sdr;
         ASSERT_FALSE(previewed.isNull()) << edit.name;
         EXPECT_LE(meanDifference(test::toImage(previewed), e), 6.0) << edit.name;
+        // the same edit in HDR: every layer converts into the 16-bit working space
+        in.colorMode = VideoColorMode::hdr;
+        auto hdrIns = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+        hdrIns->cursorEvents = ex->cursorEvents;
+        r.instruction = hdrIns;
+        const auto deep = exporter.renderFrame(r).frame;
+        ASSERT_FALSE(deep.hdr.isNull()) << edit.name;
+        EXPECT_EQ(deep.colors, av::ColorTags::hdrHlg());
+        // sRGB red of the background's corner at its HLG value
+        const raster::Rgba red = raster::hlgFromSrgb({1, 0, 0, 1});
+        const bool cornerIsRed = exported.row(0)[0] == 0 && exported.row(0)[1] == 0 && exported.row(0)[2] == 255;
+        if (cornerIsRed) {
+            EXPECT_NEAR(deep.hdr.row(0)[0] / 65535.0, red.r, 0.01) << edit.name;
+        }
     }
 }
 
