@@ -1,9 +1,7 @@
 #include "preview/PreviewClipLists.h"
 
+#include "compositing/BackgroundPicture.h"
 #include "preview/CompositionRules.h"
-
-#include <QFile>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -101,22 +99,7 @@ std::vector<TransitionClipInfo> makeTransitionClips(const std::vector<EditorTrac
 }
 
 std::optional<QImage> loadBackgroundImage(const timeline::BackgroundSettings& settings) {
-    if (settings.customImageURL) {
-        // only a local file: a file URL or an absolute path
-        const QUrl url(*settings.customImageURL);
-        const QString path = url.isLocalFile() ? url.toLocalFile()
-                             : settings.customImageURL->startsWith(u'/') ? *settings.customImageURL
-                                                                        : QString();
-        if (!path.isEmpty())
-            if (QImage image(path); !image.isNull()) return image;
-    }
-    QString name = settings.presetImageName;
-    name.remove(QStringLiteral(".webp"));
-    // A preset is a bundled picture by bare name; anything that names a path is no preset.
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\')) return std::nullopt;
-    QImage image(QStringLiteral(":/backgrounds/") + name);
-    if (image.isNull()) return std::nullopt;
-    return image;
+    return compositing::loadBackgroundPicture(settings);
 }
 
 } // namespace zavoro::preview

@@ -23,7 +23,7 @@ std::vector<CameraZoomClipInfo> makeCameraZoomClips(const std::vector<timeline::
 std::vector<CameraZoomClipInfo> makeMainVideoZoomClips(const std::vector<timeline::EditorTrack>& tracks);
 // Transitions between neighbouring video clips of each visible video track.
 std::vector<TransitionClipInfo> makeTransitionClips(const std::vector<timeline::EditorTrack>& tracks);
-// The custom image file, else the bundled preset (":/backgrounds/<name without .webp>").
+// The custom picture file, else the built-in preset (the compositors' background pictures).
 std::optional<QImage> loadBackgroundImage(const timeline::BackgroundSettings& settings);
 
 } // namespace zavoro::preview
