@@ -37,6 +37,31 @@ std::vector<int> copiedStreams(const AVFormatContext* ic) {
     return out;
 }
 
+using OutputPtr = std::unique_ptr<AVFormatContext, OutputFreer>;
+
+// A stream-copy output over `out`: one stream per input stream (same parameters and time
+// base), its header written.
+Expected<OutputPtr, AvError> openCopyOutput(detail::OutputFile& out, const QString& to, ContainerFormat container,
+                                            const std::vector<const AVStream*>& streams) {
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_alloc_output_context2(&raw, nullptr, muxerFor(container), nullptr);
+    if (rc < 0 || !raw) return unexpected(detail::makeError(AvErrorCode::unsupported, to, rc));
+    OutputPtr oc(raw);
+    oc->pb = out.io();
+    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
+    for (const AVStream* is : streams) {
+        AVStream* os = avformat_new_stream(oc.get(), nullptr);
+        if (!os) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, AVERROR(ENOMEM)));
+        rc = avcodec_parameters_copy(os->codecpar, is->codecpar);
+        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+        if (is->codecpar->codec_id != AV_CODEC_ID_HEVC) os->codecpar->codec_tag = 0;
+        os->time_base = is->time_base;
+    }
+    rc = avformat_write_header(oc.get(), nullptr);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    return oc;
+}
+
 bool sameParameters(const AVCodecParameters* a, const AVCodecParameters* b) {
     return a->codec_type == b->codec_type && a->codec_id == b->codec_id && a->width == b->width &&
            a->height == b->height && a->sample_rate == b->sample_rate &&
@@ -68,23 +93,12 @@ Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QStri
 
     auto out = detail::OutputFile::create(to);
     if (!out) return unexpected(out.error());
-    AVFormatContext* raw = nullptr;
-    int rc = avformat_alloc_output_context2(&raw, nullptr, muxerFor(container), nullptr);
-    if (rc < 0 || !raw) return unexpected(detail::makeError(AvErrorCode::unsupported, to, rc));
-    std::unique_ptr<AVFormatContext, OutputFreer> oc(raw);
-    oc->pb = out->io();
-    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
-    for (int index : first) {
-        const AVStream* is = inputs.front()->streams[index];
-        AVStream* os = avformat_new_stream(oc.get(), nullptr);
-        if (!os) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, AVERROR(ENOMEM)));
-        rc = avcodec_parameters_copy(os->codecpar, is->codecpar);
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
-        if (is->codecpar->codec_id != AV_CODEC_ID_HEVC) os->codecpar->codec_tag = 0;
-        os->time_base = is->time_base;
-    }
-    rc = avformat_write_header(oc.get(), nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    std::vector<const AVStream*> copied;
+    for (int index : first) copied.push_back(inputs.front()->streams[index]);
+    auto output = openCopyOutput(*out, to, container, copied);
+    if (!output) return unexpected(output.error());
+    OutputPtr oc = std::move(*output);
+    int rc = 0;
 
     // Per output stream: where the next part starts, in that stream's output time base.
     std::vector<std::int64_t> offset(first.size(), 0);
@@ -118,6 +132,130 @@ Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QStri
             if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
         }
         for (std::size_t o = 0; o < offset.size(); ++o) offset[o] = std::max(offset[o], end[o]);
+    }
+    rc = av_write_trailer(oc.get());
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
+    oc.reset();
+    return out->commit();
+}
+
+namespace {
+
+int firstStream(const AVFormatContext* ic, AVMediaType type) {
+    for (unsigned i = 0; i < ic->nb_streams; ++i)
+        if (ic->streams[i]->codecpar->codec_type == type && !(ic->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return int(i);
+    return -1;
+}
+
+std::int64_t toBase(MediaTime t, AVRational tb) {
+    return av_rescale_q_rnd(t.value(), AVRational{1, t.timescale()}, tb, AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+}
+
+// The length of a stream: its own duration, else the file's.
+std::int64_t streamLength(const AVFormatContext* ic, int index) {
+    const AVStream* s = ic->streams[index];
+    if (s->duration != AV_NOPTS_VALUE && s->duration > 0) return s->duration;
+    if (ic->duration != AV_NOPTS_VALUE && ic->duration > 0) return av_rescale_q(ic->duration, AV_TIME_BASE_Q, s->time_base);
+    return INT64_MAX;
+}
+
+} // namespace
+
+Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QString& audioPath, const QString& to,
+                                          ContainerFormat container, const AudioPlacement& placement) {
+    auto vin = detail::openInput(videoPath);
+    if (!vin) return unexpected(vin.error());
+    auto ain = detail::openInput(audioPath);
+    if (!ain) return unexpected(ain.error());
+    AVFormatContext* vic = vin->get();
+    AVFormatContext* aic = ain->get();
+    const int vs = firstStream(vic, AVMEDIA_TYPE_VIDEO);
+    if (vs < 0) return unexpected(detail::makeError(AvErrorCode::noStream, videoPath, QStringLiteral("no video stream")));
+    const int as = firstStream(aic, AVMEDIA_TYPE_AUDIO);
+    if (as < 0) return unexpected(detail::makeError(AvErrorCode::noStream, audioPath, QStringLiteral("no audio stream")));
+    if (!placement.sourceStart.isValid() || !placement.at.isValid() || placement.sourceStart < MediaTime::zero() ||
+        placement.at < MediaTime::zero())
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, audioPath, QStringLiteral("invalid audio placement")));
+
+    auto out = detail::OutputFile::create(to);
+    if (!out) return unexpected(out.error());
+    auto output = openCopyOutput(*out, to, container, {vic->streams[vs], aic->streams[as]});
+    if (!output) return unexpected(output.error());
+    OutputPtr oc = std::move(*output);
+    int rc = 0;
+
+    // The audio window in the audio stream's time base, and its shift onto the output clock.
+    const AVRational atb = aic->streams[as]->time_base;
+    const AVRational vtb = vic->streams[vs]->time_base;
+    const std::int64_t videoEnd = streamLength(vic, vs);
+    const std::int64_t from = toBase(placement.sourceStart, atb);
+    const std::int64_t until = placement.length.isValid() ? from + toBase(placement.length, atb) : INT64_MAX;
+    const std::int64_t shift = toBase(placement.at, atb) - from;
+    const std::int64_t videoEndInAudio = videoEnd == INT64_MAX ? INT64_MAX : av_rescale_q(videoEnd, vtb, atb);
+    const std::int64_t audioStart0 = aic->streams[as]->start_time != AV_NOPTS_VALUE ? aic->streams[as]->start_time : 0;
+
+    struct Side {
+        AVFormatContext* ic;
+        int stream;
+        int out;
+        QString path;
+        detail::PacketPtr pkt = detail::makePacket();
+        bool have = false, done = false;
+    };
+    Side sides[2] = {{vic, vs, 0, videoPath}, {aic, as, 1, audioPath}};
+    auto pull = [&](Side& s) -> Expected<void, AvError> {
+        while (!s.done && !s.have) {
+            rc = av_read_frame(s.ic, s.pkt.get());
+            if (rc == AVERROR_EOF) {
+                s.done = true;
+                break;
+            }
+            if (rc < 0) return unexpected(detail::makeError(AvErrorCode::decodeFailed, s.path, rc));
+            if (s.pkt->stream_index != s.stream) {
+                av_packet_unref(s.pkt.get());
+                continue;
+            }
+            if (s.out == 1) {
+                const std::int64_t pts = (s.pkt->pts != AV_NOPTS_VALUE ? s.pkt->pts : s.pkt->dts) - audioStart0;
+                if (pts < from) {
+                    av_packet_unref(s.pkt.get());
+                    continue;
+                }
+                if (pts >= until || pts + shift >= videoEndInAudio) {
+                    av_packet_unref(s.pkt.get());
+                    s.done = true;
+                    break;
+                }
+                s.pkt->pts = pts + shift;
+                s.pkt->dts = pts + shift;
+            }
+            s.have = true;
+        }
+        return {};
+    };
+    for (;;) {
+        for (Side& s : sides)
+            if (auto r = pull(s); !r) return r;
+        Side* next = nullptr;
+        for (Side& s : sides) {
+            if (!s.have) continue;
+            const AVRational tb = s.ic->streams[s.stream]->time_base;
+            if (!next) {
+                next = &s;
+                continue;
+            }
+            const AVRational ntb = next->ic->streams[next->stream]->time_base;
+            if (av_compare_ts(s.pkt->dts, tb, next->pkt->dts, ntb) < 0) next = &s;
+        }
+        if (!next) break;
+        AVPacket* pkt = next->pkt.get();
+        av_packet_rescale_ts(pkt, next->ic->streams[next->stream]->time_base, oc->streams[next->out]->time_base);
+        pkt->stream_index = next->out;
+        pkt->pos = -1;
+        next->have = false;
+        rc = av_interleaved_write_frame(oc.get(), pkt);
+        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
     }
     rc = av_write_trailer(oc.get());
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));

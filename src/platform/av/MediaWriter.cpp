@@ -436,8 +436,9 @@ Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime t
         fmt = AV_PIX_FMT_RGB24;
         break;
     case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
     case QImage::Format_RGBX64:
-        fmt = AV_PIX_FMT_RGBA64LE; // 16 bits a channel, for 10-bit output
+        fmt = AV_PIX_FMT_RGBA64LE; // 16-bit pictures (HDR) keep their depth
         break;
     default:
         image = image.convertToFormat(QImage::Format_RGBA8888);

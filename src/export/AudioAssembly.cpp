@@ -1,0 +1,237 @@
+#include "export/AudioAssembly.h"
+
+#include "composition/AudioRenderer.h"
+#include "export/ClipTiming.h"
+#include "platform/av/JoinFiles.h"
+#include "platform/av/MediaSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <cmath>
+
+namespace zavoro::exporting {
+
+using composition::compositionTime;
+using composition::MediaTime;
+using composition::MediaTimeRange;
+using composition::VolumeRamp;
+
+QString audioSourceFor(const QString& clipFile, const std::optional<QString>& microphone,
+                       const std::optional<QString>& prepared) {
+    if (microphone && prepared && sameFile(clipFile, *microphone)) return *prepared;
+    return clipFile;
+}
+
+namespace {
+
+QString clipName(const EditorClip& c) {
+    return c.name.empty() ? c.id.toString(QUuid::WithoutBraces) : QString::fromStdString(c.name);
+}
+
+// The length of a file's audio in seconds; none when it has no audio or cannot be read.
+std::optional<double> audioLength(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    auto info = av::probeMedia(path);
+    if (!info) return std::nullopt;
+    const av::StreamInfo* a = info->firstAudio();
+    if (!a) return std::nullopt;
+    const double d = a->duration.isValid() ? a->duration.seconds() : info->duration.seconds();
+    if (!(d > 0)) return std::nullopt;
+    return d;
+}
+
+std::optional<double> videoLength(const QString& path) {
+    auto info = av::probeMedia(path);
+    if (!info) return std::nullopt;
+    const av::StreamInfo* v = info->firstVideo();
+    if (!v) return std::nullopt;
+    return v->duration.isValid() ? v->duration.seconds() : info->duration.seconds();
+}
+
+VolumeRamp ramp(double from, double to, float a, float b) {
+    return {{compositionTime(from), compositionTime(std::max(0.0, to - from))}, a, b};
+}
+
+// A clip's volume on its track: its automation (limited to 2), else its fades, else its base.
+void addVolume(composition::AudioMixTrack& track, const EditorClip& clip, const timeline::AudioClipData& data,
+               double start, double duration) {
+    const float base = float(data.baseVolume);
+    if (!data.volumeAutomation.empty()) {
+        const std::vector<timeline::VolumeRampPoint> env = data.volumeEnvelope(start, duration);
+        if (env.empty()) return;
+        track.ramps.push_back(ramp(start, start, float(env.front().gain), float(env.front().gain)));
+        for (std::size_t i = 1; i < env.size(); ++i)
+            track.ramps.push_back(ramp(env[i - 1].time, env[i].time, float(env[i - 1].gain), float(env[i].gain)));
+        return;
+    }
+    const double fadeIn = clip.audioFade ? safeSeconds(clip.audioFade->fadeInDuration) : 0.0;
+    const double fadeOut = clip.audioFade ? safeSeconds(clip.audioFade->fadeOutDuration) : 0.0;
+    if (fadeIn > 0 || fadeOut > 0) {
+        const double inEnd = start + fadeIn;
+        const double outStart = start + duration - fadeOut;
+        track.ramps.push_back(fadeIn > 0 ? ramp(start, inEnd, 0.0f, base) : ramp(start, start, base, base));
+        if (inEnd < outStart) track.ramps.push_back(ramp(inEnd, outStart, base, base));
+        if (fadeOut > 0) track.ramps.push_back(ramp(outStart, start + duration, base, 0.0f));
+        return;
+    }
+    track.ramps.push_back(ramp(start, start + duration, base, base));
+}
+
+Expected<void, ExportError> mediaResult(Expected<void, av::AvError> r) {
+    if (!r) return unexpected(ExportError::media(r.error()));
+    return {};
+}
+
+} // namespace
+
+Expected<std::optional<SingleClipSource>, ExportError> singleAudioClipSource(const ExportContext& context,
+                                                                            double videoDuration,
+                                                                            const std::optional<QString>& microphone,
+                                                                            const std::optional<QString>& prepared) {
+    const EditorClip* only = nullptr;
+    int count = 0;
+    for (const auto& t : context.allAudioTracks)
+        for (const EditorClip& c : t) {
+            ++count;
+            only = &c;
+        }
+    if (count != 1) return std::optional<SingleClipSource>{};
+    const auto* data = only->clipData.get<timeline::AudioClipData>();
+    if (!data || only->clipData.type() != timeline::ClipType::audio) return std::optional<SingleClipSource>{};
+    if (!(std::abs(only->playbackSpeed - 1) < 0.001) || !(std::abs(data->baseVolume - 1) < 0.001) ||
+        !data->volumeAutomation.empty())
+        return std::optional<SingleClipSource>{};
+    if (only->audioFade && !(only->audioFade->fadeInDuration <= 0.0001 && only->audioFade->fadeOutDuration <= 0.0001))
+        return std::optional<SingleClipSource>{};
+    const QString path = audioSourceFor(clipPath(data->url), microphone, prepared);
+    const std::optional<double> length = audioLength(path);
+    if (!length) return std::optional<SingleClipSource>{};
+    const double start = safeSeconds(only->sourceStartTime);
+    const double clipLength = std::max(safeSeconds(only->duration), 0.1);
+    const double take = std::min(clipLength, std::max(*length - start, 0.0));
+    if (!(take > 0)) return std::optional<SingleClipSource>{};
+    const double at = safeSeconds(only->startTime);
+    const double rest = std::max(videoDuration - at, 0.0);
+    if (!(rest > 0)) return std::optional<SingleClipSource>{};
+    return std::optional<SingleClipSource>{SingleClipSource{path, start, std::min(take, rest), at}};
+}
+
+TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tracks,
+                                 const std::optional<QString>& microphone, const std::optional<QString>& prepared,
+                                 bool stretchCutClips) {
+    TimelineAudio out;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const std::vector<EditorClip>& entry = tracks[i];
+        if (entry.empty()) continue;
+        const int id = i == 0 ? preview::audioTrackID : preview::additionalAudioTrackStartID + int(i - 1);
+        composition::CompositionTrack& track = out.composition.addTrack(id, composition::TrackKind::audio);
+        composition::AudioMixTrack volume;
+        volume.trackId = track.trackId();
+        for (const EditorClip& clip : sortedByStart(entry)) {
+            const auto* data = clip.clipData.get<timeline::AudioClipData>();
+            if (!data || clip.clipData.type() != timeline::ClipType::audio) continue;
+            const std::optional<ClipTiming> timing = clipTiming(clip);
+            const QString path = audioSourceFor(clipPath(data->url), microphone, prepared);
+            const std::optional<double> length = audioLength(path);
+            if (!timing || !length) {
+                out.skippedClips << clipName(clip);
+                continue;
+            }
+            const double wanted = timing->sourceLength();
+            const double take = std::min(wanted, *length - timing->sourceStart);
+            if (!(take > 0)) {
+                out.skippedClips << clipName(clip);
+                continue;
+            }
+            const MediaTime at = compositionTime(timing->start);
+            const MediaTime len = compositionTime(take);
+            if (!track.insertTimeRange(QUrl::fromLocalFile(path), {compositionTime(timing->sourceStart), len}, at)) {
+                out.skippedClips << clipName(clip);
+                continue;
+            }
+            if (!isNormalSpeed(timing->speed)) {
+                const double target = stretchCutClips ? timing->duration : timing->duration * (take / wanted);
+                track.scaleTimeRange({at, len}, compositionTime(target));
+            }
+            addVolume(volume, clip, *data, timing->start, timing->duration);
+            out.anyPlaced = true;
+        }
+        out.mix.tracks.push_back(std::move(volume));
+    }
+    return out;
+}
+
+Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder, double until) {
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("mixed_audio_%1.m4a").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    QFile::remove(path);
+    const MediaTime end = std::min(audio.composition.duration(), compositionTime(until));
+    composition::AudioRenderer renderer(audio.composition, audio.mix);
+    auto r = renderer.writeMix(path, {MediaTime::zero(), end}, av::ContainerFormat::m4a, av::AudioCodec::aac);
+    if (!r) {
+        QFile::remove(path);
+        return unexpected(ExportError::exportFailed(QStringLiteral("Audio mix failed: ") + r.error().description()));
+    }
+    return path;
+}
+
+Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPath, const QString& audioPath,
+                                                   const QString& outputPath, av::ContainerFormat container) {
+    return mediaResult(av::muxVideoWithAudio(videoPath, audioPath, outputPath, container));
+}
+
+Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in) {
+    const std::optional<double> v = videoLength(in.videoPath);
+    if (!v) return unexpected(ExportError::exportFailed(QStringLiteral("No video track in temp file")));
+    const ExportContext empty;
+    const ExportContext& context = in.context ? *in.context : empty;
+    AudioJoinResult result;
+
+    auto single = singleAudioClipSource(context, *v, in.microphone, in.preparedMicrophone);
+    if (!single) return unexpected(single.error());
+    if (*single) {
+        const SingleClipSource& s = **single;
+        av::AudioPlacement p{MediaTime::fromSecondsRounded(s.sourceStart, 600),
+                             MediaTime::fromSecondsRounded(s.length, 600), MediaTime::fromSecondsRounded(s.at, 600)};
+        // A codec the container cannot hold (PCM in MP4) is mixed instead; a failed copy leaves nothing behind.
+        if (av::muxVideoWithAudio(in.videoPath, s.path, in.outputPath, in.container, p)) {
+            result.hasAudio = true;
+            return result;
+        }
+    }
+
+    if (context.hasAudioTracks || !context.audioClips.empty()) {
+        // The tracks of the timeline, or, without any, the audio clips lying on other tracks.
+        const std::vector<std::vector<EditorClip>> entries =
+            context.hasAudioTracks ? context.allAudioTracks : std::vector<std::vector<EditorClip>>{context.audioClips};
+        const TimelineAudio audio = buildTimelineAudio(entries, in.microphone, in.preparedMicrophone, entries.size() >= 2);
+        result.skippedClips = audio.skippedClips;
+        if (!audio.anyPlaced) {
+            if (auto r = mediaResult(av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)
+                return unexpected(r.error());
+            return result;
+        }
+        auto mixed = mixAudioTracks(audio, in.tempFolder, *v);
+        if (!mixed) return unexpected(mixed.error());
+        auto r = mediaResult(av::muxVideoWithAudio(in.videoPath, *mixed, in.outputPath, in.container));
+        QFile::remove(*mixed);
+        if (!r) return unexpected(r.error());
+        result.hasAudio = true;
+        return result;
+    }
+
+    // No audio track at all: the recording's own sound, as recorded.
+    if (!in.sourcePath) {
+        if (auto r = mediaResult(av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)
+            return unexpected(r.error());
+        return result;
+    }
+    if (auto r = muxVideoWithAudioTrack(in.videoPath, *in.sourcePath, in.outputPath, in.container); !r)
+        return unexpected(r.error());
+    result.hasAudio = true;
+    return result;
+}
+
+} // namespace zavoro::exporting

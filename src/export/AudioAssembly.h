@@ -1,0 +1,74 @@
+#pragma once
+// Gives the rendered picture its sound without encoding the picture again. The timeline's
+// audio reaches the output by the first way that applies:
+//   1. one untouched audio clip in the whole timeline: its packets are copied, placed and cut
+//      (when the container can hold its codec; else it is mixed like any other);
+//   2. otherwise the audio tracks are mixed (placement, speed, base volume, fades and volume
+//      automation, paired with their track by ID) into "mixed_audio_<uuid>.m4a" and joined;
+//   3. a timeline without any audio track gets the export's own audio source whole.
+// A clip whose file is missing, unreadable or silent is skipped and named in the result;
+// a timeline whose audio is all muted or skipped gives a picture without sound. Blocking:
+// runs on the export's worker thread.
+
+#include "composition/AudioMix.h"
+#include "composition/Composition.h"
+#include "export/ExportConfiguration.h"
+#include "export/ExportContext.h"
+#include "export/ExportError.h"
+
+#include <QStringList>
+
+namespace zavoro::exporting {
+
+struct AudioJoinInputs {
+    QString videoPath;               // the rendered picture
+    std::optional<QString> sourcePath; // the export's own audio source (microphone or main recording)
+    QString outputPath;
+    av::ContainerFormat container = av::ContainerFormat::mp4;
+    const ExportContext* context = nullptr;
+    std::optional<QString> microphone, preparedMicrophone;
+    QString tempFolder; // the export's private folder
+};
+
+struct AudioJoinResult {
+    bool hasAudio = false;         // false: the output holds the picture alone
+    QStringList skippedClips;      // names of the audio clips that could not be heard
+};
+
+// The file a clip reads: the prepared microphone in place of the recorded one.
+QString audioSourceFor(const QString& clipFile, const std::optional<QString>& microphone,
+                       const std::optional<QString>& prepared);
+
+// The untouched single clip: its file and placement (source start, length, insertion), cut
+// to the video's length; none when the timeline's audio is anything else.
+struct SingleClipSource {
+    QString path;
+    double sourceStart = 0, length = 0, at = 0;
+};
+Expected<std::optional<SingleClipSource>, ExportError> singleAudioClipSource(const ExportContext& context,
+                                                                            double videoDuration,
+                                                                            const std::optional<QString>& microphone,
+                                                                            const std::optional<QString>& prepared);
+
+// The audio tracks as a composition and their volume envelopes, paired by track ID (the
+// first entry is track 3, the later ones 100, 101, ... counted over all entries); clips that cannot be heard are listed. `stretchCutClips`: a clip cut short by
+// the end of its file still fills its whole duration (else it keeps its speed and ends early).
+struct TimelineAudio {
+    composition::Composition composition;
+    composition::AudioMix mix;
+    bool anyPlaced = false;
+    QStringList skippedClips;
+};
+TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tracks,
+                                 const std::optional<QString>& microphone, const std::optional<QString>& prepared,
+                                 bool stretchCutClips);
+
+// Renders the tracks into "mixed_audio_<uuid>.m4a" in `folder`, cut at `until` seconds.
+Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder, double until);
+
+Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in);
+// The rendered video with the source's audio from 0, cut at the video's end.
+Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPath, const QString& audioPath,
+                                                   const QString& outputPath, av::ContainerFormat container);
+
+} // namespace zavoro::exporting

@@ -1,0 +1,95 @@
+#include "export/ExportConfiguration.h"
+
+#include <cmath>
+
+namespace zavoro::exporting {
+
+std::string_view rawValue(AspectRatio a) {
+    switch (a) {
+    case AspectRatio::landscape16x9: return "16:9";
+    case AspectRatio::portrait9x16: return "9:16";
+    case AspectRatio::square1x1: return "1:1";
+    case AspectRatio::classic4x3: return "4:3";
+    }
+    return {};
+}
+
+std::string_view rawValue(ExportQuality q) {
+    switch (q) {
+    case ExportQuality::sd720p: return "720p";
+    case ExportQuality::hd1080p: return "1080p";
+    case ExportQuality::uhd4k: return "4K";
+    }
+    return {};
+}
+
+std::optional<AspectRatio> aspectRatioFromRaw(std::string_view text) {
+    for (AspectRatio a : allAspectRatios)
+        if (rawValue(a) == text) return a;
+    return std::nullopt;
+}
+
+std::optional<ExportQuality> exportQualityFromRaw(std::string_view text) {
+    for (ExportQuality q : allExportQualities)
+        if (rawValue(q) == text) return q;
+    return std::nullopt;
+}
+
+std::int64_t ExportConfiguration::exportBitrate(double width, double height) const {
+    const std::int64_t base = bitsPerSecond(bitrateLevel, static_cast<std::int64_t>(width),
+                                            static_cast<std::int64_t>(height), frameRate);
+    const double level = bitrateLevel == VideoBitrate::performance ? 0.7
+                         : bitrateLevel == VideoBitrate::normal    ? 0.75
+                                                                   : 0.8;
+    const double codecFactor = codec == VideoCodec::h265 ? 0.92 : 1.0;
+    const double scaled = static_cast<double>(base) * level * codecFactor;
+    std::int64_t candidate = static_cast<std::int64_t>(scaled);
+    if (candidate < 4'000'001) candidate = 4'000'000;
+    if (overrideBitrate && *overrideBitrate > 0) return std::max(*overrideBitrate, candidate);
+    return candidate;
+}
+
+VideoColorMode ExportConfiguration::effectiveColorMode() const {
+    return codec == VideoCodec::h265 ? colorMode : VideoColorMode::sdr;
+}
+
+QSize ExportConfiguration::outputSize() const {
+    const double b = quality == ExportQuality::sd720p ? 720 : quality == ExportQuality::hd1080p ? 1080 : 2160;
+    const int wide = static_cast<int>(std::round(b * 16 / 9));
+    const int base = static_cast<int>(b);
+    switch (aspectRatio) {
+    case AspectRatio::landscape16x9: return {wide, base};
+    case AspectRatio::portrait9x16: return {base, wide};
+    case AspectRatio::square1x1: return {base, base};
+    case AspectRatio::classic4x3: return {static_cast<int>(std::round(b * 4 / 3)), base};
+    }
+    return {wide, base};
+}
+
+av::ContainerFormat ExportConfiguration::container() const {
+    return format == VideoFormat::mov ? av::ContainerFormat::mov : av::ContainerFormat::mp4;
+}
+
+av::VideoCodec ExportConfiguration::videoCodec() const {
+    return codec == VideoCodec::h265 ? av::VideoCodec::hevc : av::VideoCodec::h264;
+}
+
+av::VideoEncoderSettings ExportConfiguration::encoderSettings(QSize size, std::int64_t bitRate) const {
+    av::VideoEncoderSettings v;
+    const bool hdr = effectiveColorMode() == VideoColorMode::hdr;
+    v.codec = videoCodec();
+    v.profile = codec == VideoCodec::h264 ? av::VideoProfile::h264High
+                : hdr                     ? av::VideoProfile::hevcMain10
+                                          : av::VideoProfile::hevcMain;
+    v.width = size.width();
+    v.height = size.height();
+    v.frameRate = {frameRate, 1};
+    v.bitRate = bitRate;
+    v.maxBFrames = 2; // frame reordering on
+    v.bitDepth = hdr ? 10 : 8;
+    v.colors = hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
+    v.preset = QStringLiteral("veryfast");
+    return v;
+}
+
+} // namespace zavoro::exporting

@@ -1,0 +1,69 @@
+#pragma once
+// The options of one export, chosen in the export panel and read unchanged by every stage,
+// and the values derived from them: the output size, the video bit rate and the colour
+// mode that is really rendered (HDR only with HEVC).
+
+#include "media/AudioCleanupService.h"
+#include "platform/av/MediaWriter.h"
+#include "services/ChoiceTypes.h"
+
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zavoro::exporting {
+
+enum class AspectRatio { landscape16x9, portrait9x16, square1x1, classic4x3 };
+enum class ExportQuality { sd720p, hd1080p, uhd4k };
+inline constexpr std::array allAspectRatios{AspectRatio::landscape16x9, AspectRatio::portrait9x16,
+                                            AspectRatio::square1x1, AspectRatio::classic4x3};
+inline constexpr std::array allExportQualities{ExportQuality::sd720p, ExportQuality::hd1080p,
+                                               ExportQuality::uhd4k};
+// "16:9", "9:16", "1:1", "4:3" and "720p", "1080p", "4K"; the readers match exactly.
+std::string_view rawValue(AspectRatio a);
+std::string_view rawValue(ExportQuality q);
+std::optional<AspectRatio> aspectRatioFromRaw(std::string_view text);
+std::optional<ExportQuality> exportQualityFromRaw(std::string_view text);
+
+struct ExportConfiguration {
+    QString outputURL; // a local path
+    VideoFormat format = VideoFormat::mp4;
+    VideoCodec codec = VideoCodec::h264;
+    VideoBitrate bitrateLevel = VideoBitrate::normal;
+    std::optional<std::int64_t> overrideBitrate;
+    int frameRate = 30;
+    bool includeAudio = true;
+    int audioBitrate = 192000;
+    AudioCodec audioCodec = AudioCodec::aac;
+    AspectRatio aspectRatio = AspectRatio::landscape16x9;
+    ExportQuality quality = ExportQuality::hd1080p;
+    bool fillToScreen = false;
+    bool stabilizationEnabled = false, denoiseEnabled = false, autoEnhanceEnabled = false,
+         lensCorrectionEnabled = false, sharpenEnabled = false;
+    bool audioCleanupEnabled = false;
+    AudioChannelMode audioChannelMode = AudioChannelMode::source;
+    double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0, lensCorrectionStrength = 0,
+           sharpenStrength = 0;
+    double audioEchoReduction = 0, audioNoiseReduction = 0;
+    VideoColorMode colorMode = VideoColorMode::sdr;
+
+    // The recording rule for the output size, scaled by the level's and the codec's factor,
+    // at least 4,000,000; an override that is positive and higher replaces it.
+    std::int64_t exportBitrate(double width, double height) const;
+    // HDR only with HEVC: H.264 always renders and tags SDR.
+    VideoColorMode effectiveColorMode() const;
+    // From the quality's base height and the aspect alone.
+    QSize outputSize() const;
+
+    av::ContainerFormat container() const;
+    av::VideoCodec videoCodec() const;
+    // The writer's video settings for the rendered movie: codec, High / Main / Main 10
+    // profile, size, rate, bit rate, frame reordering and the effective colour tags.
+    av::VideoEncoderSettings encoderSettings(QSize size, std::int64_t bitRate) const;
+};
+
+} // namespace zavoro::exporting

@@ -1,0 +1,173 @@
+#include "export/ExportContext.h"
+
+#include "preview/CompositionRules.h"
+#include "project/Project.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::exporting {
+
+using timeline::ClipType;
+using timeline::TrackType;
+
+bool sameFile(const QString& a, const QString& b) {
+    return !a.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+QString clipPath(const QUrl& url) {
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+std::vector<EditorClip> sortedByStart(std::vector<EditorClip> clips) {
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](const EditorClip& a, const EditorClip& b) { return a.startTime < b.startTime; });
+    return clips;
+}
+
+bool ExportContext::trackContainsVideoSource(const timeline::EditorTrack& track, const QString& path) {
+    return preview::trackContainsVideoSource(track, QUrl::fromLocalFile(path));
+}
+
+std::optional<int> ExportContext::findMainVideoTrack(const std::vector<const timeline::EditorTrack*>& tracks,
+                                                     const QString& path) {
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (trackContainsVideoSource(*tracks[i], path)) return int(i);
+    return std::nullopt;
+}
+
+namespace {
+
+template <class D>
+void appendPair(std::vector<ClipPair<D>>& list, const EditorClip& clip) {
+    if (const D* d = clip.clipData.get<D>()) list.push_back({clip, *d});
+}
+
+void appendByKind(ExportContext& c, const EditorClip& clip, bool muted) {
+    switch (clip.clipData.type()) {
+    case ClipType::video:
+    case ClipType::magicZoom: break;
+    case ClipType::audio:
+        if (!muted) c.audioClips.push_back(clip);
+        break;
+    case ClipType::text: appendPair(c.textClips, clip); break;
+    case ClipType::subtitle: appendPair(c.subtitleClips, clip); break;
+    case ClipType::shape: appendPair(c.shapeClips, clip); break;
+    case ClipType::blur: appendPair(c.blurClips, clip); break;
+    case ClipType::faceBlur: appendPair(c.faceBlurClips, clip); break;
+    case ClipType::cameraPosition: appendPair(c.cameraPositionClips, clip); break;
+    case ClipType::faceCenter: appendPair(c.faceCenterClips, clip); break;
+    case ClipType::cameraOnly: appendPair(c.cameraOnlyClips, clip); break;
+    case ClipType::cameraZoom: appendPair(c.cameraZoomClips, clip); break;
+    case ClipType::videoZoom: appendPair(c.mainVideoZoomClips, clip); break;
+    }
+}
+
+} // namespace
+
+ExportContext ExportContext::make(const ExportContextInputs& in) {
+    ExportContext c;
+    c.mainVideoURL = in.mainVideoURL;
+    c.cameraVideoURL = in.cameraVideoURL;
+    c.microphoneAudioURL = in.microphoneAudioURL;
+    c.backgroundSettings = in.backgroundSettings;
+    c.transformSettings = in.transformSettings;
+    c.magicZoomSegments = in.magicZoomSegments;
+    c.showCameraOverlay = in.showCameraOverlay;
+    c.cameraAudioEnabled = in.cameraAudioEnabled;
+    c.duration = in.duration;
+    c.cursorRecording = in.cursorRecording;
+    c.cursorImagesFolder = in.cursorImagesFolder;
+
+    if (in.timeline) {
+        const auto& tracks = in.timeline->tracks;
+        bool anyZoom = false, zoomVisible = false, anyAudio = false, audioVisible = false;
+        std::vector<const timeline::EditorTrack*> video;
+        for (const timeline::EditorTrack& t : tracks) {
+            if (t.type == TrackType::magicZoom) {
+                anyZoom = true;
+                zoomVisible = zoomVisible || t.isVisible;
+            }
+            if (t.type == TrackType::audio) {
+                anyAudio = true;
+                audioVisible = audioVisible || t.isVisible;
+            }
+            if (!t.isVisible) continue;
+            if (t.type == TrackType::video) {
+                video.push_back(&t);
+                c.allVideoTracks.push_back(t.clips);
+            }
+            if (t.type == TrackType::audio) c.allAudioTracks.push_back(t.isMuted ? std::vector<EditorClip>{} : t.clips);
+            for (const EditorClip& clip : t.clips) appendByKind(c, clip, t.isMuted);
+        }
+        if (anyZoom && !zoomVisible) c.magicZoomSegments.clear();
+        c.hasAudioTracks = preview::primaryAudio(tracks) != preview::PrimaryAudio::wholeSource;
+        c.isAudioTrackVisible = !anyAudio || audioVisible;
+        if (auto m = findMainVideoTrack(video, in.mainVideoURL)) {
+            c.mainVideoTrackIndex = *m;
+            c.videoClips = video[std::size_t(*m)]->clips;
+        }
+    }
+    if (in.project) {
+        const timeline::TransformSettings fromProject =
+            transformSettingsFromProject(*in.project, in.cameraFallbacks);
+        timeline::applyVideoClipSettings(c.transformSettings,
+                                         timeline::VideoClipSettings::fromTransformSettings(fromProject));
+        c.projectFPS = in.project->fps();
+        c.isSelfieRecording = in.project->recordingType() == QLatin1String("me");
+    }
+    return c;
+}
+
+double ExportContext::contentDuration() const {
+    double end = duration;
+    auto extend = [&end](const EditorClip& c) {
+        const double e = c.startTime + c.duration;
+        if (std::isfinite(e)) end = std::max(end, e); // a clip with a non-finite time extends nothing
+    };
+    for (const auto& t : allVideoTracks)
+        for (const EditorClip& c : t) extend(c);
+    for (const EditorClip& c : audioClips) extend(c);
+    for (const auto& p : textClips) extend(p.clip);
+    for (const auto& p : subtitleClips) extend(p.clip);
+    for (const auto& p : blurClips) extend(p.clip);
+    for (const auto& p : faceBlurClips) extend(p.clip);
+    for (const auto& p : cameraOnlyClips) extend(p.clip);
+    return end;
+}
+
+std::optional<int> ExportContext::resolvedMainVideoTrackIndex() const {
+    if (allVideoTracks.empty()) return std::nullopt;
+    int m = mainVideoTrackIndex.value_or(0);
+    if (m < 0) m = 0;
+    return std::min(m, int(allVideoTracks.size()) - 1);
+}
+
+std::vector<TransitionClipInfo> collectVideoTransitions(const std::vector<std::vector<EditorClip>>& tracks) {
+    std::vector<TransitionClipInfo> out;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const std::vector<EditorClip> clips = sortedByStart(tracks[i]);
+        for (std::size_t k = 1; k < clips.size(); ++k) {
+            const EditorClip& a = clips[k - 1];
+            const EditorClip& b = clips[k];
+            if (!a.outTransition || !b.inTransition || a.clipData.type() != ClipType::video ||
+                b.clipData.type() != ClipType::video)
+                continue;
+            TransitionClipInfo t;
+            t.timelineStart = a.startTime + a.duration - a.outTransition->duration;
+            t.duration = a.outTransition->duration;
+            t.type = a.outTransition->type;
+            t.incomingTrackIndex = int(i);
+            t.incomingClipTimelineStart = b.startTime;
+            t.outgoingClipSourceEnd = a.duration * a.playbackSpeed + a.sourceStartTime;
+            t.incomingClipSourceStart = b.sourceStartTime;
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+} // namespace zavoro::exporting

@@ -1,0 +1,102 @@
+#pragma once
+// The snapshot of the edited project that one export works from: its media files, the
+// look, the zoom segments, the camera switches, the timeline's length and the clips of the
+// visible tracks split by kind (copies in timeline order; the stages sort their own copies).
+// Muted tracks give no audio: their audio clips are left out.
+
+#include "compositing/ExportInstruction.h"
+#include "project/ProjectLook.h"
+#include "timeline/EditorTimeline.h"
+#include "timeline/Transitions.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zavoro {
+class Project;
+}
+
+namespace zavoro::exporting {
+
+using compositing::ClipPair;
+using timeline::EditorClip;
+
+// One transition between neighbouring video clips of a track.
+struct TransitionClipInfo {
+    double timelineStart = 0, duration = 0;
+    timeline::TransitionType type = timeline::TransitionType::crossDissolve;
+    int incomingTrackIndex = 0;
+    double incomingClipTimelineStart = 0, outgoingClipSourceEnd = 0, incomingClipSourceStart = 0;
+};
+
+struct ExportContextInputs {
+    QString mainVideoURL;
+    std::optional<QString> cameraVideoURL, microphoneAudioURL;
+    timeline::BackgroundSettings backgroundSettings;
+    timeline::TransformSettings transformSettings;
+    std::vector<timeline::MagicZoomSegment> magicZoomSegments;
+    double duration = 0;
+    bool showCameraOverlay = false, cameraAudioEnabled = false;
+    const Project* project = nullptr;
+    CameraFallbacks cameraFallbacks;
+    const timeline::EditorTimeline* timeline = nullptr;
+    std::optional<timeline::CursorRecording> cursorRecording;
+    std::optional<QString> cursorImagesFolder;
+};
+
+struct ExportContext {
+    QString mainVideoURL;
+    std::optional<QString> cameraVideoURL, microphoneAudioURL;
+    timeline::BackgroundSettings backgroundSettings;
+    timeline::TransformSettings transformSettings;
+    std::vector<timeline::MagicZoomSegment> magicZoomSegments;
+    bool showCameraOverlay = false, cameraAudioEnabled = false;
+    double duration = 0;
+    std::optional<std::int64_t> projectFPS;
+    std::vector<ClipPair<timeline::TextClipData>> textClips;
+    std::vector<ClipPair<timeline::SubtitleClipData>> subtitleClips;
+    std::vector<ClipPair<timeline::BlurClipData>> blurClips;
+    std::vector<ClipPair<timeline::FaceBlurClipData>> faceBlurClips;
+    std::vector<ClipPair<timeline::ShapeClipData>> shapeClips;
+    std::vector<ClipPair<timeline::CameraPositionClipData>> cameraPositionClips;
+    std::vector<ClipPair<timeline::FaceCenterClipData>> faceCenterClips;
+    std::vector<ClipPair<timeline::CameraOnlyClipData>> cameraOnlyClips;
+    std::vector<ClipPair<timeline::CameraZoomClipData>> cameraZoomClips;
+    std::vector<ClipPair<timeline::CameraZoomClipData>> mainVideoZoomClips;
+    std::optional<timeline::CursorRecording> cursorRecording;
+    std::optional<QString> cursorImagesFolder;
+    std::vector<EditorClip> videoClips;
+    std::optional<int> mainVideoTrackIndex;
+    std::vector<std::vector<EditorClip>> allVideoTracks;
+    std::vector<EditorClip> audioClips;
+    std::vector<std::vector<EditorClip>> allAudioTracks; // a muted track's entry is empty
+    bool isAudioTrackVisible = true;
+    bool hasAudioTracks = false; // the timeline has an audio track at all (shown or not)
+    bool isSelfieRecording = false;
+
+    static ExportContext make(const ExportContextInputs& in);
+
+    // The latest end of the duration and of every clip that shows something over time.
+    double contentDuration() const;
+    // A usable index into allVideoTracks, none without video tracks.
+    std::optional<int> resolvedMainVideoTrackIndex() const;
+
+    static bool trackContainsVideoSource(const timeline::EditorTrack& track, const QString& path);
+    static std::optional<int> findMainVideoTrack(const std::vector<const timeline::EditorTrack*>& tracks,
+                                                 const QString& path);
+};
+
+// Two paths naming the same file once "." and ".." are resolved.
+bool sameFile(const QString& a, const QString& b);
+// The local path of a clip's media URL (empty for a URL that is not a file).
+QString clipPath(const QUrl& url);
+
+// Transitions between neighbouring video clips of each track, in start-time order.
+std::vector<TransitionClipInfo> collectVideoTransitions(const std::vector<std::vector<EditorClip>>& tracks);
+
+// A stable copy sorted by start time.
+std::vector<EditorClip> sortedByStart(std::vector<EditorClip> clips);
+
+} // namespace zavoro::exporting

@@ -1,0 +1,34 @@
+#pragma once
+// The one error type of every export stage. The five cases of the export itself, plus a
+// failure of the media layer passed through as it came (its own description is shown).
+
+#include "core/Expected.h"
+#include "platform/av/AvError.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace zavoro::exporting {
+
+struct ExportError {
+    enum class Case { writerFailed, readerFailed, exportFailed, invalidVideoURL, cancelled, media };
+    Case kind = Case::exportFailed;
+    QString message;                // the three cases with a message
+    std::optional<av::AvError> av;  // Case::media only
+
+    static ExportError writerFailed(QString m) { return {Case::writerFailed, std::move(m), {}}; }
+    static ExportError readerFailed(QString m) { return {Case::readerFailed, std::move(m), {}}; }
+    static ExportError exportFailed(QString m) { return {Case::exportFailed, std::move(m), {}}; }
+    static ExportError invalidVideoURL() { return {Case::invalidVideoURL, {}, {}}; }
+    static ExportError cancelled() { return {Case::cancelled, {}, {}}; }
+    static ExportError media(av::AvError e) { return {Case::media, {}, std::move(e)}; }
+
+    bool isCancelled() const { return kind == Case::cancelled; }
+    // "Writer failed: …", "Reader failed: …", "Export failed: …", "Invalid video URL",
+    // "Export was cancelled", or the media layer's own sentence.
+    QString description() const;
+    bool operator==(const ExportError& o) const;
+};
+
+} // namespace zavoro::exporting

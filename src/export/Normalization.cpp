@@ -1,0 +1,82 @@
+#include "export/Normalization.h"
+
+#include "platform/av/MediaWriter.h"
+#include "platform/av/VideoReader.h"
+
+#include <QDir>
+#include <QUuid>
+
+#include <cmath>
+
+namespace zavoro::exporting {
+
+QSizeF displaySize(const av::VideoStreamInfo& v) {
+    const av::DisplayTransform& m = v.transform;
+    const double w = v.width, h = v.height;
+    // the size through the matrix, as a size: the translation plays no part
+    return {std::abs(m.a * w + m.c * h), std::abs(m.b * w + m.d * h)};
+}
+
+namespace {
+
+bool notEven(double x) {
+    if (!std::isfinite(x) || x > 9.0e18) return true;
+    const auto k = static_cast<std::int64_t>(x * 0.5);
+    return std::abs(x - 2.0 * double(k)) > 0.1;
+}
+
+} // namespace
+
+bool needsNormalization(const av::VideoStreamInfo& v) {
+    const QSizeF shown = displaySize(v);
+    if (notEven(shown.width()) || notEven(shown.height())) return true;
+    if (!v.hasPictureSize()) return false;
+    if (v.width % 2 != 0 || v.height % 2 != 0) return true;
+    const auto w = static_cast<std::int64_t>(shown.width());
+    const auto h = static_cast<std::int64_t>(shown.height());
+    return std::abs(h - v.height) > 8 || std::abs(w - v.width) > 8;
+}
+
+Expected<QString, ExportError> normalizeAsset(const QString& path, const QString& folder) {
+    const QString out = QDir(folder).filePath(
+        QStringLiteral("normalized_%1.mp4").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    QFile::remove(out);
+    auto reader = av::VideoReader::open(path);
+    if (!reader) return unexpected(ExportError::exportFailed(QStringLiteral("Normalization failed: ") + reader.error().description()));
+    const av::VideoStreamInfo& v = *reader->stream().video;
+    // the stored picture, fitted; a turned recording keeps its turn in the track matrix
+    QSizeF size(v.width, v.height);
+    const double larger = std::max(size.width(), size.height());
+    if (larger > 1080) {
+        const double k = std::min(1920.0 / std::max(size.width(), size.height()), 1080.0 / std::min(size.width(), size.height()));
+        if (k < 1) size *= k;
+    }
+    av::WriterSettings s;
+    s.path = out;
+    s.container = av::ContainerFormat::mp4;
+    av::VideoEncoderSettings e;
+    e.width = std::max(2, int(size.width()) & ~1);
+    e.height = std::max(2, int(size.height()) & ~1);
+    e.frameRate = v.nominalFrameRate.isValid() ? v.nominalFrameRate : av::Rational{30, 1};
+    e.bitRate = std::int64_t(e.width) * e.height * 8;
+    e.rotationDegrees = v.rotationDegrees;
+    e.colors = v.colors.primaries == av::ColorPrimaries::bt2020 ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
+    e.bitDepth = v.bitDepth > 8 ? 10 : 8;
+    if (e.bitDepth == 10) e.codec = av::VideoCodec::hevc;
+    s.video = e;
+    auto writer = av::MediaWriter::create(s);
+    auto failed = [](const av::AvError& err) {
+        return unexpected(ExportError::exportFailed(QStringLiteral("Normalization failed: ") + err.description()));
+    };
+    if (!writer) return failed(writer.error());
+    for (;;) {
+        auto f = reader->next();
+        if (!f) return failed(f.error());
+        if (!*f) break;
+        if (auto w = writer->writeVideo(**f, (*f)->time()); !w) return failed(w.error());
+    }
+    if (auto r = writer->finish(); !r) return failed(r.error());
+    return out;
+}
+
+} // namespace zavoro::exporting

@@ -1,0 +1,233 @@
+#include "export/RenderComposition.h"
+
+#include "compositing/ClipZoom.h"
+#include "export/ClipTiming.h"
+#include "platform/av/MediaSource.h"
+
+#include <algorithm>
+
+namespace zavoro::exporting {
+
+using composition::compositionTime;
+using composition::CompositionTrack;
+using composition::MediaTime;
+using composition::TrackKind;
+
+namespace {
+
+struct Source {
+    QString path;
+    double length = 0;
+};
+
+// Each media file is measured once per render.
+class SourceCache {
+public:
+    SourceCache(const RenderInputs& in) : in_(in) {}
+    std::optional<Source> find(const QString& path) {
+        if (sameFile(path, in_.context->mainVideoURL)) return Source{in_.mainVideoPath, in_.duration};
+        if (auto it = known_.find(path); it != known_.end()) return it->second;
+        auto info = av::probeMedia(path);
+        if (!info || !info->firstVideo()) return std::nullopt; // not cached: a file without picture
+        const av::StreamInfo* v = info->firstVideo();
+        const double d = v->duration.isValid() ? v->duration.seconds() : info->duration.seconds();
+        return known_[path] = Source{path, d};
+    }
+
+private:
+    const RenderInputs& in_;
+    std::map<QString, Source> known_;
+};
+
+// Lays a video clip onto a track; a clip that shows nothing of its file is left out.
+void placeVideoClip(CompositionTrack& track, const EditorClip& clip, SourceCache& sources) {
+    const auto* v = clip.clipData.get<timeline::VideoClipData>();
+    if (!v || clip.clipData.type() != timeline::ClipType::video) return;
+    const std::optional<ClipTiming> t = clipTiming(clip);
+    if (!t) return;
+    const std::optional<Source> src = sources.find(clipPath(v->url));
+    if (!src || t->sourceStart >= src->length) return;
+    const double wanted = t->sourceLength();
+    const double take = std::min(wanted, src->length - t->sourceStart);
+    const MediaTime len = compositionTime(take);
+    if (!(take > 0) || len.value() <= 0) return;
+    const MediaTime at = compositionTime(t->start);
+    if (!track.insertTimeRange(QUrl::fromLocalFile(src->path), {compositionTime(t->sourceStart), len}, at)) return;
+    if (!isNormalSpeed(t->speed)) track.scaleTimeRange({at, len}, compositionTime(t->duration * (take / wanted)));
+}
+
+// Copies what `from` shows during `range` into `to` at `at`.
+void copyRange(const CompositionTrack& from, CompositionTrack& to, composition::MediaTimeRange range, MediaTime at) {
+    for (const composition::CompositionSegment& s : from.segments()) {
+        const MediaTime a = std::max(s.target.start, range.start);
+        const MediaTime b = std::min(s.target.end(), range.end());
+        if (!(a < b) || s.isEmpty()) continue;
+        const MediaTime srcA = s.sourceTime(a);
+        const MediaTime srcB = s.sourceTime(b);
+        const MediaTime place = at + (a - range.start);
+        const MediaTime srcLen = srcB - srcA;
+        if (srcLen.value() <= 0 || !to.insertTimeRange(QUrl::fromLocalFile(s.sourcePath), {srcA, srcLen}, place)) continue;
+        to.scaleTimeRange({place, srcLen}, b - a);
+    }
+}
+
+EditorClip wholeRecordingClip(const ExportContext& context, double seconds) {
+    EditorClip c;
+    c.name = "Main Video";
+    c.duration = seconds;
+    c.sourceDuration = seconds;
+    c.clipData = timeline::ClipData::video(QUrl::fromLocalFile(context.mainVideoURL));
+    return c;
+}
+
+template <class D> std::vector<ClipPair<D>> copyOf(const std::vector<ClipPair<D>>& v) { return v; }
+
+} // namespace
+
+Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in) {
+    const ExportContext& cx = *in.context;
+    const ExportConfiguration& cfg = *in.configuration;
+    RenderComposition rc;
+    const double duration = safeSeconds(in.duration);
+    rc.wholeRecording = preview::usesWholeRecording(cx.videoClips, duration);
+    rc.renderDuration = rc.wholeRecording ? std::max(safeSeconds(cx.duration), duration)
+                                          : safeSeconds(cx.contentDuration());
+    const MediaTime render = compositionTime(rc.renderDuration);
+    const MediaTime mainLength = MediaTime::fromSecondsRounded(duration, 600000);
+    SourceCache sources(in);
+
+    CompositionTrack& main = rc.composition.addTrack(mainTrackID, TrackKind::video);
+    const QUrl mainUrl = QUrl::fromLocalFile(in.mainVideoPath);
+    if (rc.wholeRecording) {
+        if (auto r = main.insertTimeRange(mainUrl, {MediaTime::zero(), std::min(mainLength, render)}, MediaTime::zero()); !r)
+            return unexpected(ExportError::media(r.error()));
+    } else {
+        for (const EditorClip& c : sortedByStart(cx.videoClips)) placeVideoClip(main, c, sources);
+    }
+    // the recording's last frame holds to the end of the render
+    if (main.duration() < render) {
+        const MediaTime gap = render - main.duration();
+        const MediaTime at = main.duration();
+        const MediaTime frame(1, 600);
+        if (mainLength > frame && main.insertTimeRange(mainUrl, {mainLength - frame, frame}, at))
+            main.scaleTimeRange({at, frame}, gap);
+        else
+            main.insertEmptyTimeRange({at, gap});
+    }
+
+    if (in.cameraPath && (cx.showCameraOverlay || !cx.cameraOnlyClips.empty())) {
+        auto info = av::probeMedia(*in.cameraPath);
+        if (info && info->firstVideo()) {
+            CompositionTrack& cam = rc.composition.addTrack(cameraTrackID, TrackKind::video);
+            rc.cameraTrack = cameraTrackID;
+            const QUrl camUrl = QUrl::fromLocalFile(*in.cameraPath);
+            const double camLength = info->duration.seconds();
+            if (!cx.videoClips.empty()) {
+                for (const EditorClip& c : sortedByStart(cx.videoClips)) {
+                    const std::optional<ClipTiming> t = clipTiming(c);
+                    if (!t) continue;
+                    const double speed = c.applySpeedToCamera ? t->speed : 1.0;
+                    const double take = std::min(t->duration * speed, camLength - t->sourceStart);
+                    const MediaTime len = compositionTime(take);
+                    if (!(take > 0) || len.value() <= 0) continue;
+                    const MediaTime at = compositionTime(t->start);
+                    if (cam.insertTimeRange(camUrl, {compositionTime(t->sourceStart), len}, at) && !isNormalSpeed(speed))
+                        cam.scaleTimeRange({at, len}, compositionTime(t->duration));
+                }
+            } else {
+                (void)cam.insertTimeRange(camUrl, {MediaTime::zero(), std::min(compositionTime(camLength), render)},
+                                          MediaTime::zero());
+            }
+        }
+    }
+
+    const std::optional<int> m = cx.resolvedMainVideoTrackIndex();
+    if (m) rc.videoTrackIDByIndex[*m] = mainTrackID;
+    int k = 0;
+    for (int i = 0; i < int(cx.allVideoTracks.size()); ++i) {
+        if (m && i == *m) continue;
+        const int id = firstAdditionalTrackID + k++;
+        rc.additionalTrackIDs.push_back(id);
+        rc.videoTrackIDByIndex[i] = id;
+        CompositionTrack& t = rc.composition.addTrack(id, TrackKind::video);
+        for (const EditorClip& c : sortedByStart(cx.allVideoTracks[std::size_t(i)])) placeVideoClip(t, c, sources);
+    }
+
+    // The instruction.
+    compositing::ExportInstructionInputs e;
+    e.duration = rc.renderDuration;
+    if (rc.cameraTrack) e.cameraTrackID = rc.cameraTrack;
+    e.requiredSourceTrackIDs.push_back(mainTrackID);
+    if (rc.cameraTrack) e.requiredSourceTrackIDs.push_back(rc.cameraTrack);
+    for (int id : rc.additionalTrackIDs) e.requiredSourceTrackIDs.push_back(id);
+    e.transformSettings = cx.transformSettings;
+    e.backgroundSettings = cx.backgroundSettings;
+    e.magicZoomSegments = in.magicZoomSegmentsOverride ? *in.magicZoomSegmentsOverride : cx.magicZoomSegments;
+    e.textClips = cx.textClips;
+    e.subtitleClips = cx.subtitleClips;
+    e.blurClips = cx.blurClips;
+    e.faceBlurClips = cx.faceBlurClips;
+    e.shapeClips = cx.shapeClips;
+    const bool placeholder = rc.wholeRecording && cx.videoClips.size() <= 1;
+    e.videoClips = placeholder ? std::vector<EditorClip>{wholeRecordingClip(cx, duration)} : cx.videoClips;
+    e.showCameraOverlay = cx.showCameraOverlay;
+    e.cameraOnlyClips = cx.cameraOnlyClips;
+    e.cameraPositionClips = cx.cameraPositionClips;
+    e.faceCenterClips = cx.faceCenterClips;
+    e.cameraZoomClips = cx.cameraZoomClips;
+    e.mainVideoZoomClips = cx.mainVideoZoomClips;
+    e.outputSize = QSizeF(in.outputSize);
+    e.videoSize = in.videoSize;
+    e.fillToScreen = cfg.fillToScreen;
+    e.stabilizationEnabled = cfg.stabilizationEnabled;
+    e.denoiseEnabled = cfg.denoiseEnabled;
+    e.autoEnhanceEnabled = cfg.autoEnhanceEnabled;
+    e.lensCorrectionEnabled = cfg.lensCorrectionEnabled;
+    e.sharpenEnabled = cfg.sharpenEnabled;
+    e.stabilizationStrength = cfg.stabilizationStrength;
+    e.denoiseStrength = cfg.denoiseStrength;
+    e.autoEnhanceStrength = cfg.autoEnhanceStrength;
+    e.lensCorrectionStrength = cfg.lensCorrectionStrength;
+    e.sharpenStrength = cfg.sharpenStrength;
+    // the colour mode really rendered: H.264 is SDR throughout, also when HDR was chosen
+    e.colorMode = cfg.effectiveColorMode();
+    e.isSelfieRecording = cx.isSelfieRecording;
+    const std::vector<EditorClip> mainClips = e.videoClips;
+    auto instruction = std::make_shared<compositing::ExportVideoCompositionInstruction>(std::move(e));
+
+    if ((rc.wholeRecording && cx.allVideoTracks.size() == 1) || cx.allVideoTracks.empty()) {
+        instruction->allVideoTrackClips = {mainClips};
+        instruction->videoTrackIDs = {mainTrackID};
+    } else {
+        instruction->allVideoTrackClips = cx.allVideoTracks;
+        for (int i = 0; i < int(cx.allVideoTracks.size()); ++i)
+            if (auto it = rc.videoTrackIDByIndex.find(i); it != rc.videoTrackIDByIndex.end())
+                instruction->videoTrackIDs.push_back(it->second);
+    }
+    instruction->prepareAllVideoTrackLookups();
+    instruction->mainVideoURL = QUrl::fromLocalFile(cx.mainVideoURL);
+    if (cx.cameraVideoURL) instruction->cameraVideoURL = QUrl::fromLocalFile(*cx.cameraVideoURL);
+
+    const std::vector<TransitionClipInfo> transitions = collectVideoTransitions(instruction->allVideoTrackClips);
+    if (!transitions.empty()) {
+        CompositionTrack& tt = rc.composition.addTrack(transitionTrackID, TrackKind::video);
+        instruction->transitionTrackID = transitionTrackID;
+        for (const TransitionClipInfo& t : transitions) {
+            if (t.incomingTrackIndex < 0 || t.incomingTrackIndex >= int(instruction->videoTrackIDs.size())) continue;
+            const CompositionTrack* from = rc.composition.track(instruction->videoTrackIDs[std::size_t(t.incomingTrackIndex)]);
+            const MediaTime len = preview::safeTime(t.duration);
+            if (!from || len.value() <= 0) continue;
+            copyRange(*from, tt, {preview::safeTime(t.incomingClipTimelineStart), len},
+                      preview::safeTime(t.timelineStart));
+        }
+        instruction->addTransitionTrackToRequiredSources();
+    }
+    if (cx.cursorRecording) {
+        instruction->cursorEvents = timeline::CursorEvent::eventsFromRecording(*cx.cursorRecording);
+        if (cx.cursorImagesFolder) instruction->cursorImagesFolder = QUrl::fromLocalFile(*cx.cursorImagesFolder);
+    }
+    rc.instruction = std::move(instruction);
+    return rc;
+}
+
+} // namespace zavoro::exporting

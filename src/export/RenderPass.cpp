@@ -1,0 +1,183 @@
+#include "export/RenderPass.h"
+
+#include "compositing/ExportVideoCompositor.h"
+#include "platform/av/MediaWriter.h"
+
+
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace zavoro::exporting {
+
+using composition::MediaTime;
+
+FrameRenderer exportCompositorRenderer() {
+    auto compositor = std::make_shared<compositing::ExportVideoCompositor>();
+    return [compositor](const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>& instruction,
+                        const composition::PumpedFrame& f, QSize size) -> Expected<compositing::ComposedFrame, ExportError> {
+        compositing::CompositionRequest request;
+        request.instruction = instruction;
+        request.compositionTime = f.time.seconds();
+        for (const auto& [id, frame] : f.frames) request.sourceFrames[id] = frame;
+        request.renderSize = size;
+        compositing::CompositionOutcome out = compositor->renderFrame(request);
+        switch (out.status) {
+        case compositing::CompositionOutcome::Status::composed: return std::move(out.frame);
+        case compositing::CompositionOutcome::Status::cancelled: return unexpected(ExportError::cancelled());
+        case compositing::CompositionOutcome::Status::failed: break;
+        }
+        return unexpected(ExportError::readerFailed(out.error ? out.error->message : QStringLiteral("Reader failed")));
+    };
+}
+
+namespace {
+
+// Hands a composed frame to the writer; the pixels are wrapped, not copied.
+Expected<void, av::AvError> writeFrame(av::MediaWriter& writer, const compositing::ComposedFrame& f, MediaTime t) {
+    if (f.isPassthrough()) return writer.writeVideo(f.passthrough, t);
+    if (!f.hdr.isNull())
+        return writer.writeVideo(QImage(f.hdr.bytes(), f.hdr.width(), f.hdr.height(), qsizetype(f.hdr.stride()),
+                                        QImage::Format_RGBA64_Premultiplied),
+                                 t);
+    return writer.writeVideo(QImage(f.sdr.bytes(), f.sdr.width(), f.sdr.height(), qsizetype(f.sdr.stride()),
+                                    QImage::Format_ARGB32_Premultiplied),
+                             t);
+}
+
+} // namespace
+
+Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
+    auto built = buildRenderComposition(in.render);
+    if (!built) return unexpected(built.error());
+    const RenderComposition& rc = *built;
+    const ExportConfiguration& cfg = *in.render.configuration;
+
+    av::WriterSettings ws;
+    ws.path = in.outputPath;
+    ws.container = cfg.container();
+    ws.video = cfg.encoderSettings(in.render.outputSize, in.bitrate);
+    auto writer = av::MediaWriter::create(ws);
+    if (!writer) return unexpected(ExportError::media(writer.error()));
+
+    std::vector<int> tracks;
+    for (std::int32_t id : rc.instruction->requiredSourceTrackIDs())
+        if (rc.composition.track(id)) tracks.push_back(id);
+    const MediaTime length = composition::compositionTime(rc.renderDuration);
+    composition::OfflinePump pump(rc.composition, tracks, {cfg.frameRate, 1},
+                                  composition::MediaTimeRange{MediaTime::zero(), length});
+    auto cancelled = [&in] { return in.isCancelled && in.isCancelled(); };
+
+    // Frames are composed on threads of the pass's own, in order of their index, a few ahead of
+    // the encoder on this one. Two composers (each with its own compositor) share the work when
+    // no frame depends on the one before (no stabilisation) and the step is the export compositor.
+    struct Composed {
+        MediaTime time;
+        compositing::ComposedFrame picture;
+    };
+    const bool parallel = !in.renderFrame && !cfg.stabilizationEnabled;
+    const int composers = parallel ? 2 : 1;
+    const std::int64_t ahead = 3 * composers;
+    std::mutex m;
+    std::condition_variable cv;
+    std::map<std::int64_t, Composed> done; // by frame index
+    std::int64_t taken = 0, written = 0, total = -1;
+    std::optional<ExportError> failure;
+    bool stop = false;
+    std::mutex pumpLock;
+    auto compose = [&](FrameRenderer step) {
+        auto fail = [&](ExportError e) {
+            std::lock_guard g(m);
+            if (!failure) failure = std::move(e);
+            cv.notify_all();
+        };
+        for (;;) {
+            {
+                std::unique_lock l(m);
+                cv.wait(l, [&] { return stop || failure || total >= 0 || taken - written < ahead; });
+                if (stop || failure || total >= 0) return;
+            }
+            if (cancelled()) return fail(ExportError::cancelled());
+            std::optional<composition::PumpedFrame> frame;
+            std::int64_t index = 0;
+            {
+                std::lock_guard p(pumpLock);
+                auto next = pump.next();
+                if (!next) return fail(ExportError::readerFailed(next.error().description()));
+                std::lock_guard g(m);
+                if (!*next) {
+                    if (total < 0) total = taken;
+                    cv.notify_all();
+                    return;
+                }
+                frame = std::move(**next);
+                index = taken++;
+            }
+            auto picture = step(rc.instruction, *frame, in.render.outputSize);
+            if (!picture) return fail(picture.error());
+            std::lock_guard g(m);
+            done.emplace(index, Composed{frame->time, std::move(*picture)});
+            cv.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int k = 0; k < composers; ++k)
+        threads.emplace_back(compose, in.renderFrame ? in.renderFrame : exportCompositorRenderer());
+    struct Join {
+        std::vector<std::thread>& threads;
+        std::mutex& m;
+        std::condition_variable& cv;
+        bool& stop;
+        ~Join() {
+            {
+                std::lock_guard g(m);
+                stop = true;
+            }
+            cv.notify_all();
+            for (std::thread& t : threads) t.join();
+        }
+    } join{threads, m, cv, stop};
+
+    const double d = rc.renderDuration;
+    double lastProgress = 0;
+    std::int64_t appended = 0;
+    for (;;) {
+        Composed frame;
+        {
+            std::unique_lock l(m);
+            cv.wait(l, [&] { return done.count(written) || failure || (total >= 0 && written >= total); });
+            if (!done.count(written)) {
+                if (failure) {
+                    writer->cancel();
+                    return unexpected(*failure);
+                }
+                break;
+            }
+            frame = std::move(done.at(written));
+            done.erase(written);
+            ++written;
+            cv.notify_all();
+        }
+        if (cancelled()) {
+            writer->cancel();
+            return unexpected(ExportError::cancelled());
+        }
+        if (auto w = writeFrame(*writer, frame.picture, frame.time); !w)
+            return unexpected(ExportError::writerFailed(w.error().description()));
+        ++appended;
+        double p = frame.time.seconds() / d;
+        if (!(p <= 1)) p = 1;
+        if (p - lastProgress > 0.005) {
+            lastProgress = p;
+            if (in.progress) in.progress(p);
+        }
+    }
+    if (appended == 0) return unexpected(ExportError::readerFailed(QStringLiteral("No video frames were produced for export")));
+    if (auto f = writer->finish(); !f) return unexpected(ExportError::writerFailed(f.error().description()));
+    return {};
+}
+
+} // namespace zavoro::exporting

@@ -1,0 +1,40 @@
+#pragma once
+// The picture of the export without sound: every frame of the render composition is
+// composed by the per-frame step and encoded (H.264 High, or HEVC Main / Main 10 for HDR)
+// into a video-only movie. Frames are composed on composing threads of the pass's own, a few
+// ahead of the encoder on the calling thread, and written in order. A step given by the
+// caller runs on one composing thread only; the export compositor runs on two (each with a
+// compositor of its own) unless stabilisation makes each frame depend on the one before.
+// The cancel check runs before every frame on each thread; progress (0 to 1,
+// reported when it grew by more than 0.005) goes to the caller's callback on the calling
+// thread. Blocking: runs on the export's worker thread.
+
+#include "compositing/CompositionRequest.h"
+#include "composition/OfflinePump.h"
+#include "export/RenderComposition.h"
+
+#include <functional>
+
+namespace zavoro::exporting {
+
+// Composes one output frame from the source frames of the required tracks: 8-bit BT.709
+// for SDR, 16-bit BT.2020 HLG for HDR, or a source frame passed through.
+using FrameRenderer = std::function<Expected<compositing::ComposedFrame, ExportError>(
+    const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>&, const composition::PumpedFrame&,
+    QSize renderSize)>;
+
+// The export compositor, one frame at a time on the calling thread.
+FrameRenderer exportCompositorRenderer();
+
+struct RenderPassInputs {
+    RenderInputs render;
+    QString outputPath;
+    std::int64_t bitrate = 0;
+    FrameRenderer renderFrame; // empty: exportCompositorRenderer()
+    std::function<bool()> isCancelled;
+    std::function<void(double)> progress;
+};
+
+Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in);
+
+} // namespace zavoro::exporting

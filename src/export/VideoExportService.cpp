@@ -1,0 +1,258 @@
+#include "export/VideoExportService.h"
+
+#include "core/Files.h"
+#include "export/AudioAssembly.h"
+#include "export/MicrophonePreparation.h"
+#include "export/Normalization.h"
+#include "platform/av/JoinFiles.h"
+#include "platform/av/MediaSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace zavoro::exporting {
+
+namespace {
+
+QString uuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// The export's private folder, removed with everything in it when the job ends.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        if (auto base = files::privateTempFolder())
+            if (auto f = files::privateFolder(QDir(*base).filePath(QStringLiteral("export-") + uuid()))) path_ = *f;
+    }
+    ~PrivateFolder() {
+        if (!path_.isEmpty()) QDir(path_).removeRecursively();
+    }
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+struct Measured {
+    double duration = 0;
+    QSizeF videoSize;
+};
+
+Expected<Measured, ExportError> measure(const QString& path) {
+    auto info = av::probeMedia(path);
+    if (!info) return unexpected(ExportError::media(info.error()));
+    const av::StreamInfo* v = info->firstVideo();
+    if (!v || !v->video) return unexpected(ExportError::readerFailed(QStringLiteral("No video track")));
+    const double d = v->duration.isValid() ? v->duration.seconds() : info->duration.seconds();
+    return Measured{d, displaySize(*v->video)};
+}
+
+bool hasAudio(const QString& path) {
+    auto info = av::probeMedia(path);
+    return info && info->firstAudio();
+}
+
+// The edit is the recording as it is: one main clip at 0 from 0 at normal speed, or none.
+bool isIdentityEdit(const ExportContext& c) {
+    if (c.videoClips.size() > 1) return false;
+    if (c.videoClips.size() == 1) {
+        const EditorClip& v = c.videoClips.front();
+        if (v.startTime != 0 || v.sourceStartTime != 0 || v.playbackSpeed != 1) return false;
+    }
+    return !c.hasAudioTracks && c.audioClips.empty();
+}
+
+} // namespace
+
+VideoExportService::VideoExportService(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<ExportResult>("zavoro::exporting::ExportResult");
+}
+
+VideoExportService::~VideoExportService() {
+    cancelExport();
+    if (worker_.joinable()) worker_.join();
+}
+
+void VideoExportService::cancelExport() {
+    std::lock_guard g(lock_);
+    cancelled_ = true;
+}
+
+bool VideoExportService::isCancelled() const {
+    std::lock_guard g(lock_);
+    return cancelled_;
+}
+
+void VideoExportService::resetCancel() {
+    std::lock_guard g(lock_);
+    cancelled_ = false;
+}
+
+bool VideoExportService::start(const ExportContext& context, const ExportConfiguration& configuration) {
+    if (running_.exchange(true)) return false;
+    if (worker_.joinable()) worker_.join();
+    resetCancel();
+    QPointer<VideoExportService> self(this);
+    worker_ = std::thread([this, self, context, configuration] {
+        // the flag was cleared by start(): a cancel made since then is honoured
+        ExportResult r = runJob(context, configuration, [this, self](double p) {
+            QMetaObject::invokeMethod(this, [self, p] {
+                if (self) emit self->progressChanged(p);
+            }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(this, [self, r] {
+            if (!self) return;
+            self->running_ = false;
+            emit self->finished(r);
+        }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+ExportResult VideoExportService::run(const ExportContext& context, const ExportConfiguration& cfg,
+                                     const std::function<void(double)>& progress) {
+    resetCancel();
+    return runJob(context, cfg, progress);
+}
+
+ExportResult VideoExportService::runJob(const ExportContext& context, const ExportConfiguration& cfg,
+                                        const std::function<void(double)>& progress) {
+    auto report = [&progress](double p) {
+        if (progress) progress(p);
+    };
+    auto checkCancel = [this]() -> std::optional<ExportError> {
+        if (isCancelled()) return ExportError::cancelled();
+        return std::nullopt;
+    };
+    if (!files::isRegularFile(context.mainVideoURL)) return unexpected(ExportError::invalidVideoURL());
+    bool gpu = useGraphicsAcceleration_;
+
+    const PrivateFolder folder;
+    if (folder.path().isEmpty())
+        return unexpected(ExportError::exportFailed(QStringLiteral("Could not create the export's temporary folder")));
+
+    // Normalisation of the main recording.
+    QString current = context.mainVideoURL;
+    if (auto info = av::probeMedia(context.mainVideoURL); info && info->firstVideo() && info->firstVideo()->video &&
+                                                           needsNormalization(*info->firstVideo()->video)) {
+        auto copy = normalizeAsset(context.mainVideoURL, folder.path());
+        if (!copy) return unexpected(copy.error());
+        current = *copy;
+    }
+    if (auto c = checkCancel()) return unexpected(*c);
+    auto measured = measure(current);
+    if (!measured) return unexpected(measured.error());
+
+    std::optional<QString> camera;
+    if (context.cameraVideoURL && (context.showCameraOverlay || !context.cameraOnlyClips.empty()) &&
+        files::isRegularFile(*context.cameraVideoURL))
+        camera = context.cameraVideoURL;
+
+    ExportOutcome outcome;
+    AudioCleanupService& cleanup = cleanup_ ? *cleanup_ : AudioCleanupService::shared();
+    const PreparedMicrophone prepared = prepareMicrophoneAudio(context.microphoneAudioURL, cfg, cleanup);
+    outcome.withRawMicrophone = prepared.failed;
+
+    const bool wantAudio = cfg.includeAudio && context.isAudioTrackVisible;
+    std::optional<QString> audioSource;
+    if (wantAudio) {
+        const std::optional<QString> mic = prepared.path ? prepared.path : context.microphoneAudioURL;
+        if (mic && files::isRegularFile(*mic) && hasAudio(*mic)) audioSource = mic;
+        else if (hasAudio(context.mainVideoURL)) audioSource = context.mainVideoURL;
+    }
+
+    const QSize size = cfg.outputSize();
+    const std::int64_t bitrate = cfg.exportBitrate(size.width(), size.height());
+
+    // The attempts: as asked, without the GPU, from a new normalised copy, without zooms.
+    bool softwareRetried = false, renormalised = false, zoomsDropped = false;
+    std::optional<std::vector<timeline::MagicZoomSegment>> zoomOverride;
+    QString tempVideo;
+    for (int attempt = 0;; ++attempt) {
+        tempVideo = QDir(folder.path()).filePath(QStringLiteral("temp_video_%1.mp4").arg(uuid()));
+        QFile::remove(tempVideo);
+        std::optional<ExportError> failure = checkCancel();
+        if (!failure && attemptHook_) failure = attemptHook_(attempt, zoomsDropped);
+        if (!failure) {
+            RenderPassInputs rp;
+            rp.render = {current, measured->duration, camera, &context, &cfg, size, measured->videoSize, zoomOverride};
+            rp.outputPath = tempVideo;
+            rp.bitrate = bitrate;
+            rp.renderFrame = frameRenderer_;
+            rp.isCancelled = [this] { return isCancelled(); };
+            rp.progress = [&report](double p) { report(p * 0.9); };
+            if (auto r = exportVideoOnly(rp); !r) failure = r.error();
+        }
+        if (!failure) break;
+        QFile::remove(tempVideo);
+        if (failure->isCancelled()) return unexpected(*failure);
+        if (gpu && !softwareRetried) {
+            gpu = false;
+            softwareRetried = true;
+        } else if (!renormalised) {
+            auto copy = normalizeAsset(context.mainVideoURL, folder.path());
+            if (!copy) return unexpected(copy.error());
+            if (current != context.mainVideoURL) QFile::remove(current);
+            current = *copy;
+            renormalised = true;
+            auto again = measure(current); // the new copy's own length and size
+            if (!again) return unexpected(again.error());
+            measured = again;
+        } else if (!zoomsDropped && !context.magicZoomSegments.empty()) {
+            zoomOverride = std::vector<timeline::MagicZoomSegment>{};
+            zoomsDropped = true;
+        } else {
+            return unexpected(*failure);
+        }
+    }
+    outcome.withoutZooms = zoomsDropped;
+    if (auto c = checkCancel()) return unexpected(*c);
+    report(0.9);
+
+    // Join beside the destination under a temporary name; the destination is untouched so far.
+    const QFileInfo dest(cfg.outputURL);
+    const QString staging = dest.absoluteDir().filePath(QStringLiteral(".%1.export-%2").arg(dest.fileName(), uuid()));
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } stagingGuard{staging};
+    if (auto c = checkCancel()) return unexpected(*c);
+    if (wantAudio) {
+        AudioJoinInputs j{tempVideo, audioSource, staging, cfg.container(), &context,
+                          context.microphoneAudioURL, prepared.path, folder.path()};
+        auto joined = muxVideoWithTimelineAudio(j);
+        if (!joined && isIdentityEdit(context) && audioSource) {
+            if (auto single = muxVideoWithAudioTrack(tempVideo, *audioSource, staging, cfg.container()); single)
+                joined = AudioJoinResult{true, {}};
+        }
+        if (!joined) return unexpected(joined.error());
+        outcome.skippedAudioClips = joined->skippedClips;
+        outcome.withoutAudio = !joined->hasAudio && (audioSource || context.hasAudioTracks);
+    } else if (auto r = av::remuxFile(tempVideo, staging, cfg.container()); !r) {
+        return unexpected(ExportError::media(r.error()));
+    }
+    QFile::remove(tempVideo);
+
+    // Checks, then the rename over the destination.
+    const QFileInfo staged(staging);
+    if (!staged.exists()) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
+    if (staged.size() < 1) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
+    if (auto c = checkCancel()) return unexpected(*c);
+    if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(dest.absoluteFilePath()).constData()) != 0)
+        return unexpected(ExportError::exportFailed(QStringLiteral("Could not move the export to its destination")));
+    const QFileInfo done(dest.absoluteFilePath());
+    if (!done.exists()) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
+    if (done.size() < 1) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
+    report(1.0);
+    outcome.url = dest.absoluteFilePath();
+    return outcome;
+}
+
+} // namespace zavoro::exporting

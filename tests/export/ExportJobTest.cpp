@@ -1,0 +1,361 @@
+// The export end to end on small lavfi recordings: what ffprobe sees in the file, the
+// retry ladder, cancellation and the destination, progress.
+
+#include "ExportFixtures.h"
+#include "export/Normalization.h"
+#include "platform/av/MediaSource.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace zavoro::exporting {
+namespace {
+
+using test::ffprobe;
+using test::probeStream;
+
+class ExportJobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // a private runtime folder of this test's own, so its temporary folders can be counted
+        runtime = dir.filePath("runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        recording = test::makeRecording(dir, "main.mp4", 3);
+        ASSERT_FALSE(recording.isEmpty());
+        service.setUseGraphicsAcceleration(false);
+    }
+    ExportContext context() const {
+        ExportContextInputs in;
+        in.mainVideoURL = recording;
+        in.duration = 3;
+        return ExportContext::make(in);
+    }
+    // Temporary files of exports left anywhere under the runtime folder.
+    QStringList leftovers() const {
+        QStringList out;
+        QDirIterator it(runtime, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            if (p.contains("export-")) out << p;
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString runtime, recording;
+    VideoExportService service;
+};
+
+struct TableCase {
+    ExportQuality quality;
+    AspectRatio aspect;
+    VideoCodec codec;
+    VideoColorMode color;
+    VideoFormat format;
+};
+
+void checkFile(const QString& path, const TableCase& k, const ExportConfiguration& c) {
+    const QJsonObject probe = ffprobe(path);
+    const QJsonObject v = probeStream(probe, "video");
+    const QSize size = c.outputSize();
+    EXPECT_EQ(v.value("width").toInt(), size.width());
+    EXPECT_EQ(v.value("height").toInt(), size.height());
+    const bool hdr = k.codec == VideoCodec::h265 && k.color == VideoColorMode::hdr;
+    EXPECT_EQ(v.value("codec_name").toString(), k.codec == VideoCodec::h265 ? "hevc" : "h264");
+    EXPECT_EQ(v.value("profile").toString(), k.codec == VideoCodec::h264 ? "High" : hdr ? "Main 10" : "Main");
+    EXPECT_EQ(v.value("pix_fmt").toString(), hdr ? "yuv420p10le" : "yuv420p");
+    EXPECT_EQ(v.value("color_primaries").toString(), hdr ? "bt2020" : "bt709");
+    EXPECT_EQ(v.value("color_transfer").toString(), hdr ? "arib-std-b67" : "bt709");
+    EXPECT_EQ(v.value("color_space").toString(), hdr ? "bt2020nc" : "bt709");
+    const QString brand = probe.value("format").toObject().value("tags").toObject().value("major_brand").toString();
+    EXPECT_EQ(brand, k.format == VideoFormat::mov ? "qt  " : "isom");
+    // the recording's picture is in it (a test pattern of many colours, not an empty canvas)
+    const QString still = path + ".png";
+    ASSERT_TRUE(test::runFfmpeg({"-ss", "1", "-i", path, "-frames:v", "1", still}));
+    const QImage picture(still);
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 8)
+        for (int x = 0; x < picture.width(); x += 8) colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);
+    QFile::remove(still);
+    // the encoder's own settings string carries the rule's bit rate (in kbit/s)
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch m = QRegularExpression("bitrate=(\\d+)").match(QString::fromLatin1(f.readAll()));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1).toLongLong(), c.exportBitrate(size.width(), size.height()) / 1000);
+}
+
+TEST_F(ExportJobTest, FilesMatchTheTableOfChoices) {
+    std::vector<TableCase> cases = {
+        {ExportQuality::sd720p, AspectRatio::square1x1, VideoCodec::h264, VideoColorMode::sdr, VideoFormat::mp4},
+        {ExportQuality::sd720p, AspectRatio::portrait9x16, VideoCodec::h264, VideoColorMode::hdr, VideoFormat::mov},
+        {ExportQuality::sd720p, AspectRatio::classic4x3, VideoCodec::h265, VideoColorMode::hdr, VideoFormat::mov},
+        {ExportQuality::sd720p, AspectRatio::landscape16x9, VideoCodec::h265, VideoColorMode::sdr, VideoFormat::mp4},
+    };
+    if (qEnvironmentVariableIsSet("ZAVORO_EXPORT_FULL_TABLE")) {
+        cases.clear();
+        for (ExportQuality q : allExportQualities)
+            for (AspectRatio a : allAspectRatios)
+                for (VideoCodec codec : {VideoCodec::h264, VideoCodec::h265})
+                    for (VideoColorMode color : {VideoColorMode::sdr, VideoColorMode::hdr})
+                        for (VideoFormat format : {VideoFormat::mp4, VideoFormat::mov})
+                            cases.push_back({q, a, codec, color, format});
+    }
+    int n = 0;
+    for (const TableCase& k : cases) {
+        ExportConfiguration c = test::smallConfig(dir.filePath(QStringLiteral("out%1.%2").arg(n++).arg(k.format == VideoFormat::mov ? "mov" : "mp4")));
+        c.quality = k.quality;
+        c.aspectRatio = k.aspect;
+        c.codec = k.codec;
+        c.colorMode = k.color;
+        c.format = k.format;
+        if (n == 2) c.overrideBitrate = 9'000'000; // an override above the rule wins
+        const ExportResult r = service.run(context(), c);
+        ASSERT_TRUE(r) << r.error().description().toStdString();
+        SCOPED_TRACE(c.outputURL.toStdString());
+        checkFile(r->url, k, c);
+    }
+}
+
+TEST_F(ExportJobTest, AudioIsJoinedWithoutTouchingThePicture) {
+    ExportConfiguration with = test::smallConfig(dir.filePath("with.mp4"));
+    ExportConfiguration without = test::smallConfig(dir.filePath("without.mp4"));
+    without.includeAudio = false;
+    std::vector<double> progress;
+    const ExportResult a = service.run(context(), with, [&](double p) { progress.push_back(p); });
+    ASSERT_TRUE(a) << a.error().description().toStdString();
+    const ExportResult b = service.run(context(), without);
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(probeStream(ffprobe(a->url), "audio").isEmpty());
+    EXPECT_TRUE(probeStream(ffprobe(b->url), "audio").isEmpty());
+    EXPECT_EQ(test::videoPacketHash(a->url), test::videoPacketHash(b->url));
+    // render progress scaled below 0.9, then 0.9, then 1.0 last
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_DOUBLE_EQ(progress[progress.size() - 2], 0.9);
+    for (std::size_t i = 0; i + 2 < progress.size(); ++i) EXPECT_LE(progress[i], 0.9);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}
+
+TEST_F(ExportJobTest, EndStates) {
+    // no main file: at once, nothing made, no progress
+    ExportContext missing = context();
+    missing.mainVideoURL = dir.filePath("gone.mp4");
+    bool reported = false;
+    const ExportResult r = service.run(missing, test::smallConfig(dir.filePath("x.mp4")), [&](double) { reported = true; });
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), ExportError::invalidVideoURL());
+    EXPECT_FALSE(reported);
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.mp4")));
+
+    // a join that cannot write is a failure, never a silent success
+    const ExportResult unwritable = service.run(context(), test::smallConfig(dir.filePath("no/such/folder/x.mp4")));
+    ASSERT_FALSE(unwritable);
+    EXPECT_FALSE(unwritable.error().isCancelled());
+
+    // a cancel during the render leaves the old destination as it was and no files behind
+    const QString dest = dir.filePath("keep.mp4");
+    {
+        QFile f(dest);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old export");
+    }
+    int frames = 0;
+    const FrameRenderer compositor = exportCompositorRenderer();
+    service.setFrameRenderer([&](const auto& instruction, const composition::PumpedFrame& f, QSize size) {
+        if (++frames == 10) service.cancelExport();
+        return compositor(instruction, f, size);
+    });
+    const ExportResult c = service.run(context(), test::smallConfig(dest));
+    ASSERT_FALSE(c);
+    EXPECT_TRUE(c.error().isCancelled());
+    EXPECT_EQ(frames, 10);
+    QFile f(dest);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old export");
+    EXPECT_EQ(test::filesIn(dir.path()), QStringList({"keep.mp4", "main.mp4"}));
+    EXPECT_TRUE(leftovers().isEmpty());
+
+    // a cancel once the picture is rendered is honoured too, and 1.0 is never reported
+    service.setFrameRenderer({});
+    double last = 0;
+    const ExportResult late = service.run(context(), test::smallConfig(dest), [&](double p) {
+        last = p;
+        if (p == 0.9) service.cancelExport();
+    });
+    ASSERT_FALSE(late);
+    EXPECT_TRUE(late.error().isCancelled());
+    EXPECT_DOUBLE_EQ(last, 0.9);
+    ASSERT_TRUE(f.seek(0));
+    EXPECT_EQ(f.readAll(), "old export");
+    EXPECT_EQ(test::filesIn(dir.path()), QStringList({"keep.mp4", "main.mp4"}));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(ExportJobTest, RetryLadder) {
+    timeline::MagicZoomSegment zoom;
+    zoom.endTime = 1;
+    ExportContext withZooms = context();
+    withZooms.magicZoomSegments = {zoom};
+    struct Case {
+        bool gpu;
+        bool zooms;
+        int failUntil; // attempts that fail; -1: all
+        int attempts;
+        bool ok;
+        bool withoutZooms;
+    };
+    const Case cases[] = {
+        {false, false, -1, 2, false, false}, // first, then the renormalised one
+        {true, true, -1, 4, false, false},   // every rung once
+        {true, true, 3, 4, true, true},      // only the render without zooms works
+        {false, false, 1, 2, true, false},   // the renormalised copy renders
+    };
+    for (const Case& k : cases) {
+        int attempts = 0;
+        bool lastDropped = false;
+        service.setUseGraphicsAcceleration(k.gpu);
+        service.setAttemptHook([&](int attempt, bool dropped) -> std::optional<ExportError> {
+            attempts = attempt + 1;
+            lastDropped = dropped;
+            if (k.failUntil < 0 || attempt < k.failUntil)
+                return ExportError::writerFailed(QStringLiteral("attempt %1").arg(attempt));
+            return std::nullopt;
+        });
+        const ExportResult r = service.run(k.zooms ? withZooms : context(), test::smallConfig(dir.filePath("ladder.mp4")));
+        EXPECT_EQ(attempts, k.attempts);
+        ASSERT_EQ(bool(r), k.ok);
+        if (!k.ok) EXPECT_EQ(r.error(), ExportError::writerFailed(QStringLiteral("attempt %1").arg(k.attempts - 1)));
+        else EXPECT_EQ(r->withoutZooms, k.withoutZooms);
+        EXPECT_EQ(lastDropped, k.zooms && k.attempts == 4);
+    }
+    // a cancelled render is never retried
+    int attempts = 0;
+    service.setAttemptHook([&](int, bool) -> std::optional<ExportError> {
+        ++attempts;
+        return ExportError::cancelled();
+    });
+    const ExportResult r = service.run(withZooms, test::smallConfig(dir.filePath("ladder.mp4")));
+    EXPECT_EQ(attempts, 1);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().isCancelled());
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
+    const QString wav = test::makeTone(dir, "music.wav", 440, 5);
+    const QString tone = dir.filePath("music.m4a"); // AAC: the container can hold it as it is
+    ASSERT_TRUE(test::runFfmpeg({"-i", wav, "-c:a", "aac", tone}));
+    timeline::EditorClip pcm;
+    pcm.name = "pcm";
+    pcm.startTime = 1;
+    pcm.duration = 5;
+    pcm.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(wav)});
+    timeline::EditorClip clip;
+    clip.name = "music";
+    clip.startTime = 1;
+    clip.duration = 5;
+    clip.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(tone)});
+    timeline::EditorClip lost = clip;
+    lost.name = "lost";
+    lost.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(dir.filePath("lost.wav"))});
+    struct Case {
+        std::vector<std::vector<timeline::EditorClip>> tracks;
+        bool audio;
+        double start;
+        QStringList skipped;
+    };
+    const Case cases[] = {
+        {{{clip}}, true, 1.0, {}},       // one untouched clip: copied, placed at 1 s, cut at the video's end
+        {{{pcm}}, true, 0.0, {}},        // PCM cannot go into MP4 as it is: mixed (silent up to 1 s)
+        {{{}}, false, 0, {}},            // the user's removed audio does not come back as the recording's
+        {{{lost}}, false, 0, {"lost"}},  // a missing file is skipped and named, never replaced
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        ExportContext c = context();
+        c.hasAudioTracks = true;
+        c.allAudioTracks = k.tracks;
+        const ExportResult r = service.run(c, test::smallConfig(dir.filePath(QStringLiteral("audio%1.mp4").arg(n++))));
+        ASSERT_TRUE(r) << r.error().description().toStdString();
+        const QJsonObject audio = probeStream(ffprobe(r->url), "audio");
+        EXPECT_EQ(!audio.isEmpty(), k.audio);
+        EXPECT_EQ(r->withoutAudio, !k.audio);
+        EXPECT_EQ(r->skippedAudioClips, k.skipped);
+        if (k.audio) {
+            EXPECT_NEAR(audio.value("start_time").toString().toDouble(), k.start, 0.05);
+            EXPECT_NEAR(audio.value("start_time").toString().toDouble() + test::streamSeconds(audio), 3.0, 0.05);
+        }
+    }
+}
+
+TEST_F(ExportJobTest, ATurnedRecordingIsNormalisedFirst) {
+    const QString turned = dir.filePath("turned.mp4");
+    ASSERT_TRUE(test::runFfmpeg({"-i", recording, "-c", "copy", "-metadata:s:v:0", "rotate=90", turned}));
+    auto info = av::probeMedia(turned);
+    ASSERT_TRUE(info && info->firstVideo());
+    ASSERT_TRUE(needsNormalization(*info->firstVideo()->video));
+    ExportContext c = context();
+    c.mainVideoURL = turned;
+    const ExportResult r = service.run(c, test::smallConfig(dir.filePath("turned-out.mp4")));
+    ASSERT_TRUE(r) << r.error().description().toStdString();
+    EXPECT_EQ(probeStream(ffprobe(r->url), "video").value("width").toInt(), 720);
+    EXPECT_TRUE(leftovers().isEmpty()); // the normalised copy went with the export's folder
+}
+
+TEST_F(ExportJobTest, AFailedMicrophoneCleanUpIsReported) {
+    const QString junk = dir.filePath("mic.wav");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not audio");
+    }
+    AudioCleanupService cleanup;
+    service.setCleanupService(&cleanup);
+    ExportContext c = context();
+    c.microphoneAudioURL = junk;
+    ExportConfiguration cfg = test::smallConfig(dir.filePath("raw.mp4"));
+    cfg.audioChannelMode = AudioChannelMode::mono;
+    const ExportResult r = service.run(c, cfg);
+    ASSERT_TRUE(r) << r.error().description().toStdString();
+    EXPECT_TRUE(r->withRawMicrophone);
+    // the unreadable microphone gives way to the recording's own sound
+    EXPECT_FALSE(probeStream(ffprobe(r->url), "audio").isEmpty());
+}
+
+TEST_F(ExportJobTest, StartReportsOnTheServicesThread) {
+    std::vector<double> progress;
+    std::optional<ExportResult> result;
+    bool offThread = false;
+    QObject::connect(&service, &VideoExportService::progressChanged, [&](double p) {
+        offThread = offThread || QThread::currentThread() != service.thread();
+        progress.push_back(p);
+    });
+    QObject::connect(&service, &VideoExportService::finished, [&](const ExportResult& r) {
+        offThread = offThread || QThread::currentThread() != service.thread();
+        result = r;
+    });
+    ASSERT_TRUE(service.start(context(), test::smallConfig(dir.filePath("async.mp4"))));
+    EXPECT_FALSE(service.start(context(), test::smallConfig(dir.filePath("second.mp4")))); // one at a time
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, 60000));
+    ASSERT_TRUE(*result) << result->error().description().toStdString();
+    EXPECT_FALSE(offThread);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_FALSE(service.isRunning());
+}
+
+} // namespace
+} // namespace zavoro::exporting
