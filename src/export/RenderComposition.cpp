@@ -2,6 +2,7 @@
 
 #include "compositing/ClipZoom.h"
 #include "export/ClipTiming.h"
+#include "preview/PreviewBuildMedia.h"
 #include "platform/av/MediaSource.h"
 
 #include <algorithm>
@@ -54,21 +55,6 @@ void placeVideoClip(CompositionTrack& track, const EditorClip& clip, SourceCache
     const MediaTime at = compositionTime(t->start);
     if (!track.insertTimeRange(QUrl::fromLocalFile(src->path), {compositionTime(t->sourceStart), len}, at)) return;
     if (!isNormalSpeed(t->speed)) track.scaleTimeRange({at, len}, compositionTime(t->duration * (take / wanted)));
-}
-
-// Copies what `from` shows during `range` into `to` at `at`.
-void copyRange(const CompositionTrack& from, CompositionTrack& to, composition::MediaTimeRange range, MediaTime at) {
-    for (const composition::CompositionSegment& s : from.segments()) {
-        const MediaTime a = std::max(s.target.start, range.start);
-        const MediaTime b = std::min(s.target.end(), range.end());
-        if (!(a < b) || s.isEmpty()) continue;
-        const MediaTime srcA = s.sourceTime(a);
-        const MediaTime srcB = s.sourceTime(b);
-        const MediaTime place = at + (a - range.start);
-        const MediaTime srcLen = srcB - srcA;
-        if (srcLen.value() <= 0 || !to.insertTimeRange(QUrl::fromLocalFile(s.sourcePath), {srcA, srcLen}, place)) continue;
-        to.scaleTimeRange({place, srcLen}, b - a);
-    }
 }
 
 EditorClip wholeRecordingClip(const ExportContext& context, double seconds) {
@@ -217,8 +203,8 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
             const CompositionTrack* from = rc.composition.track(instruction->videoTrackIDs[std::size_t(t.incomingTrackIndex)]);
             const MediaTime len = preview::safeTime(t.duration);
             if (!from || len.value() <= 0) continue;
-            copyRange(*from, tt, {preview::safeTime(t.incomingClipTimelineStart), len},
-                      preview::safeTime(t.timelineStart));
+            preview::copyTrackRange(*from, {preview::safeTime(t.incomingClipTimelineStart), len}, tt,
+                                    preview::safeTime(t.timelineStart));
         }
         instruction->addTransitionTrackToRequiredSources();
     }
