@@ -48,11 +48,17 @@ void boxLine(const T* in, T* out, int n, std::ptrdiff_t step, int r) {
         for (int i = -r; i <= r; ++i) s += in[std::clamp(i, 0, n - 1) * step + c];
         sum[c] = s;
     }
-    for (int i = 0; i < n; ++i) {
+    auto next = [&](int i, std::ptrdiff_t add, std::ptrdiff_t sub) {
         for (int c = 0; c < C; ++c) out[i * step + c] = T(div(sum[c]));
-        const std::ptrdiff_t add = std::min(i + r + 1, n - 1) * step, sub = std::max(i - r, 0) * step;
         for (int c = 0; c < C; ++c) sum[c] += in[add + c] - in[sub + c];
-    }
+    };
+    auto clamped = [&](int i) { next(i, std::min(i + r + 1, n - 1) * step, std::max(i - r, 0) * step); };
+    // the edges clamp; in between every window lies inside the line
+    const int inner0 = std::min(r, n), inner1 = std::max(inner0, n - r - 1);
+    int i = 0;
+    for (; i < inner0; ++i) clamped(i);
+    for (; i < inner1; ++i) next(i, (i + r + 1) * step, (i - r) * step);
+    for (; i < n; ++i) clamped(i);
 }
 
 // One vertical box pass over columns [x0, x1): row after row, so memory is read in order.
@@ -82,11 +88,14 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
         std::vector<T> tmp(std::size_t(p.w) * C);
         for (int y = y0; y < y1; ++y) {
             T* row = p.at(0, y);
+            T* from = row;
+            T* to = tmp.data();
             for (int s : sizes) {
                 if (s <= 1) continue;
-                boxLine<C, T>(row, tmp.data(), p.w, C, s / 2);
-                std::copy(tmp.begin(), tmp.end(), row);
+                boxLine<C, T>(from, to, p.w, C, s / 2);
+                std::swap(from, to);
             }
+            if (from != row) std::copy(tmp.begin(), tmp.end(), row);
         }
     });
     // columns: three passes, ping-ponging between the plane and a second one

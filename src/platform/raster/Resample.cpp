@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace zavoro::raster {
@@ -95,6 +96,37 @@ struct TapTable {
 
 std::vector<Taps> lanczosTaps(double srcStart, double step, int count, int lo, int hi);
 
+// One pixel's four channels in one register: the same per-lane arithmetic as four floats.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+Float4 load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Sums of `count` taps for `n` neighbouring pixels at once (independent chains keep the
+// adder busy); pixel i reads p[i][k * 4] with weight wt[i][k], added in tap order.
+template <int n>
+void dotTaps(const float* const* p, const float* const* wt, int count, float* out) {
+    Float4 s[n] = {};
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < n; ++i) s[i] += wt[i][k] * load4(p[i] + std::size_t(k) * 4);
+    std::memcpy(out, s, sizeof s);
+}
+
+// Premultiplied output: alpha clamped to the channel's range, colours to [0, alpha], rounded.
+template <class C>
+void store(Float4 s, float maxValue, C* d) {
+    const float a = s[3] < 0.0f ? 0.0f : (maxValue < s[3] ? maxValue : s[3]);
+    const Float4 zero = {0, 0, 0, 0}, hi = {a, a, a, a};
+    s = s < zero ? zero : s;
+    s = hi < s ? hi : s;
+    const Int4 v = __builtin_convertvector(s + 0.5f, Int4);
+    for (int c = 0; c < 4; ++c) d[c] = C(v[c]);
+}
+
 TapTable flatten(const std::vector<Taps>& taps, int lo, int hi) {
     TapTable t;
     for (const Taps& s : taps) t.count = std::max(t.count, int(s.w.size()));
@@ -150,45 +182,66 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
     srcRect = area;
     const TapTable cols = flatten(lanczosTaps(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx, clipped.width(), minX, maxX), minX, maxX);
     const TapTable rows = flatten(lanczosTaps(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy, clipped.height(), minY, maxY), minY, maxY);
-    // horizontal pass over every source row the vertical taps touch
-    const int rowLo = *std::min_element(rows.first.begin(), rows.first.end());
-    const int rowHi = *std::max_element(rows.first.begin(), rows.first.end()) + rows.count - 1;
+    // Per band, horizontally filtered source rows live in a ring of rows.count slots: the
+    // rows one output row reads are consecutive, so they never share a slot, and the first
+    // row only grows, so each source row is filtered once per band. A row's values are the
+    // same whichever band computes it, so the split never changes the picture.
     const int w = clipped.width();
-    std::vector<float> mid(std::size_t(rowHi - rowLo + 1) * std::size_t(w) * 4);
-    pool.run(rowHi - rowLo + 1, [&](int r0, int r1) {
-        for (int r = r0; r < r1; ++r) {
-            const C* in = src.row(rowLo + r);
-            float* out = mid.data() + std::size_t(r) * std::size_t(w) * 4;
-            for (int x = 0; x < w; ++x) {
-                const float* wt = cols.w.data() + std::size_t(x) * std::size_t(cols.count);
-                const C* p = in + cols.first[std::size_t(x)] * 4;
-                float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-                for (int k = 0; k < cols.count; ++k, p += 4) {
-                    a0 += wt[k] * float(p[0]);
-                    a1 += wt[k] * float(p[1]);
-                    a2 += wt[k] * float(p[2]);
-                    a3 += wt[k] * float(p[3]);
-                }
-                out[x * 4] = a0, out[x * 4 + 1] = a1, out[x * 4 + 2] = a2, out[x * 4 + 3] = a3;
-            }
-        }
-    });
+    const int spanLo = *std::min_element(cols.first.begin(), cols.first.end());
+    const int spanHi = *std::max_element(cols.first.begin(), cols.first.end()) + cols.count - 1;
+    const std::size_t rowFloats = std::size_t(w) * 4;
+    const int ringRows = rows.count;
     pool.run(clipped.height(), [&](int y0, int y1) {
-        std::vector<float> acc(std::size_t(w) * 4);
+        std::vector<float> ring(std::size_t(ringRows) * rowFloats), line(std::size_t(spanHi - spanLo + 1) * 4);
+        std::vector<int> held(std::size_t(ringRows), -1); // the source row in each slot
+        auto filtered = [&](int r) -> const float* {
+            const std::size_t slot = std::size_t(r % ringRows);
+            float* out = ring.data() + slot * rowFloats;
+            if (held[slot] == r) return out;
+            held[slot] = r;
+            const C* in = src.row(r) + spanLo * 4;
+            for (std::size_t i = 0; i < line.size(); ++i) line[i] = float(in[i]);
+            auto at = [&](int x) { return line.data() + std::size_t(cols.first[std::size_t(x)] - spanLo) * 4; };
+            auto weights = [&](int x) { return cols.w.data() + std::size_t(x) * std::size_t(cols.count); };
+            int x = 0;
+            for (; x + 4 <= w; x += 4) {
+                const float* p[4] = {at(x), at(x + 1), at(x + 2), at(x + 3)};
+                const float* wt[4] = {weights(x), weights(x + 1), weights(x + 2), weights(x + 3)};
+                dotTaps<4>(p, wt, cols.count, out + std::size_t(x) * 4);
+            }
+            for (; x < w; ++x) {
+                const float* p[1] = {at(x)};
+                const float* wt[1] = {weights(x)};
+                dotTaps<1>(p, wt, cols.count, out + std::size_t(x) * 4);
+            }
+            return out;
+        };
+        std::vector<const float*> in(std::size_t(rows.count));
+        std::vector<float> weight(std::size_t(rows.count));
         for (int y = y0; y < y1; ++y) {
             const float* wt = rows.w.data() + std::size_t(y) * std::size_t(rows.count);
-            std::fill(acc.begin(), acc.end(), 0.0f);
+            std::size_t taps = 0;
             for (int k = 0; k < rows.count; ++k) {
                 if (wt[k] == 0.0f) continue;
-                const float* in = mid.data() + std::size_t(rows.first[std::size_t(y)] + k - rowLo) * std::size_t(w) * 4;
-                const float wk = wt[k];
-                for (std::size_t i = 0; i < acc.size(); ++i) acc[i] += wk * in[i];
+                in[taps] = filtered(rows.first[std::size_t(y)] + k);
+                weight[taps++] = wt[k];
             }
+            // four pixels' sums in registers at a time, the taps added in order
             C* d = dst.row(clipped.top() + y) + clipped.left() * 4;
-            for (int x = 0; x < w; ++x) {
-                const float a = std::clamp(acc[std::size_t(x) * 4 + 3], 0.0f, float(P::maxValue));
-                for (int c = 0; c < 3; ++c) d[x * 4 + c] = C(std::clamp(acc[std::size_t(x) * 4 + std::size_t(c)], 0.0f, a) + 0.5f);
-                d[x * 4 + 3] = C(a + 0.5f);
+            const float maxValue = float(P::maxValue);
+            int x = 0;
+            for (; x + 4 <= w; x += 4) {
+                Float4 s[4] = {};
+                for (std::size_t j = 0; j < taps; ++j) {
+                    const float* p = in[j] + std::size_t(x) * 4;
+                    for (int i = 0; i < 4; ++i) s[i] += weight[j] * load4(p + i * 4);
+                }
+                for (int i = 0; i < 4; ++i) store(s[i], maxValue, d + (x + i) * 4);
+            }
+            for (; x < w; ++x) {
+                Float4 s = {};
+                for (std::size_t j = 0; j < taps; ++j) s += weight[j] * load4(in[j] + std::size_t(x) * 4);
+                store(s, maxValue, d + x * 4);
             }
         }
     });

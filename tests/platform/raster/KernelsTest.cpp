@@ -91,6 +91,8 @@ TEST(RasterBlend, ResultsDoNotDependOnTheBandSplit) {
         {"gaussianPreview", [&](Frame8& f, BandPool& p) { gaussianBlur(f, QRect(8, 6, 70, 40), 20, BlurQuality::preview, p); }},
         {"pixellate", [&](Frame8& f, BandPool& p) { pixellate(f, QRect(5, 5, 60, 50), 7, {3, 1}, p); }},
         {"resample", [&](Frame8& f, BandPool& p) { resampleBilinear(overlay, QRectF(3.5, 2.25, 50, 31), f, QRect(4, 4, 80, 50), true, p); }},
+        {"lanczosEnlarging", [&](Frame8& f, BandPool& p) { resampleLanczos(overlay, QRectF(3.5, 2.25, 50, 31), f, QRect(4, 4, 81, 50), p); }},
+        {"lanczosShrinking", [&](Frame8& f, BandPool& p) { resampleLanczos(overlay, QRectF(1.5, 0.25, 90, 60), f, QRect(2, 3, 41, 27), p); }},
         {"colorMatrix", [&](Frame8& f, BandPool& p) {
              applyColorMatrix(f, f.rect(), ColorMatrix::scale(1.2, 0.9, 0.7).then({{0.5, 0.5, 0, 0.1, 0, 1, 0, 0, 0, 0, 1, -0.05}}), p);
          }},
