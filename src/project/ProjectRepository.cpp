@@ -136,6 +136,11 @@ void ProjectRepository::saveProject(const ProjectPtr& project) {
     if (!project) return;
     project->setUpdatedAt(QDateTime::currentDateTimeUtc());
     project->saveJSONBackup();
+    listSaved(project);
+}
+
+void ProjectRepository::listSaved(const ProjectPtr& project) {
+    if (!project) return;
     auto it = std::find_if(projects_.begin(), projects_.end(),
                            [&](const ProjectPtr& p) { return p->id() == project->id(); });
     if (it != projects_.end()) {

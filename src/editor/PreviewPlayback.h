@@ -1,0 +1,47 @@
+#pragma once
+// What the editor state needs of the preview player: rebuild the preview of the current
+// edit, and play, pause and seek it. The preview player implements this; the editor state
+// numbers its rebuild requests and applies only the newest answer.
+
+#include "timeline/EditorTimeline.h"
+#include "timeline/MagicZoomSegment.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zavoro::editor {
+
+struct PreviewBuildRequest {
+    timeline::EditorTimeline timeline;
+    QString mainVideo;
+    std::optional<QString> cameraVideo;
+    std::vector<timeline::MagicZoomSegment> segments;
+    double renderScale = 1.0;
+    double renderHeight = 480.0;
+    bool showCameraOverlay = true;
+    bool cameraAudioEnabled = true;
+    bool fillScreen = false;
+};
+
+struct PreviewBuildOutcome {
+    bool ok = false;
+    double mainVideoDuration = 0.0; // seconds of the main recording
+    double videoWidth = 0.0;
+    double videoHeight = 0.0;
+};
+
+class PreviewPlayback {
+public:
+    virtual ~PreviewPlayback() = default;
+    // Builds the preview and answers once on the GUI thread; the new item replaces the
+    // player's item when the answer is ok.
+    virtual void rebuild(const PreviewBuildRequest& request, std::function<void(PreviewBuildOutcome)> done) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void seek(double seconds) = 0;
+};
+
+} // namespace zavoro::editor
