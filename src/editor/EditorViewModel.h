@@ -12,6 +12,7 @@
 #include "editor/Observable.h"
 #include "editor/PreviewPlayback.h"
 #include "media/AudioCleanupService.h"
+#include "platform/av/MediaTime.h"
 #include "project/Project.h"
 #include "project/ZoomData.h"
 #include "services/ChoiceTypes.h"
@@ -36,6 +37,8 @@ namespace zavoro {
 class AnalyticsService;
 class AppSettingsStore;
 class ProjectRepository;
+class ToastManager;
+struct AnalysisError;
 } // namespace zavoro
 
 namespace zavoro::editor {
@@ -61,6 +64,7 @@ struct EditorServices {
     AppSettingsStore* settings = nullptr;
     PreviewPlayback* preview = nullptr;
     ProjectSaver* saver = nullptr;
+    ToastManager* toasts = nullptr;
 };
 
 struct ProjectIdEqual {
@@ -223,6 +227,9 @@ public:
     void setAudioFadeOut(const QUuid& clipId, double seconds);
     void updateAudioCleanup(bool enabled, AudioChannelMode mode, double echo, double noise);
 
+    // --- silence (EditorAnalysis.cpp): cuts the main tracks at the recording's quiet stretches
+    void cutSilence();
+
     // --- preview (EditorPreview.cpp)
     void rebuildComposition(bool immediate = false);
     void play();
@@ -241,7 +248,8 @@ private:
     QByteArray zoomsDocument() const;
     void writeEditsIntoProject(bool includeStabilization);
     void submitSave(bool wait);
-    void logEnhancement(int which, bool enabled);
+    void finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result);
+    void toast(const QString& message, int style);
 
     EditorServices services_;
     std::unique_ptr<Scheduler> ownScheduler_;
