@@ -17,6 +17,7 @@
 #include "project/ZoomData.h"
 #include "services/ChoiceTypes.h"
 #include "speech/SubtitleTranslation.h"
+#include "speech/Transcription.h"
 #include "timeline/BackgroundSettings.h"
 #include "timeline/CropSettings.h"
 #include "timeline/CursorRecording.h"
@@ -44,6 +45,7 @@ struct AnalysisError;
 namespace zavoro::editor {
 
 class ProjectSaver;
+class SubtitleSpeech;
 
 // The process-wide undo and redo commands of the keyboard menu; every live editor state
 // listens to them.
@@ -65,7 +67,23 @@ struct EditorServices {
     PreviewPlayback* preview = nullptr;
     ProjectSaver* saver = nullptr;
     ToastManager* toasts = nullptr;
+    SubtitleSpeech* speech = nullptr;
 };
+
+// The recording whose speech makes subtitles; a movie's sound is extracted first.
+struct SubtitleAudioSource {
+    QString file;
+    bool extractFirst = false;
+};
+
+// One cue of subtitle text (SRT or WebVTT).
+struct SubtitleFileEntry {
+    double startTime = 0.0;
+    double endTime = 0.0;
+    QString text;
+};
+// The cues of the text in start-time order; what cannot be read is skipped.
+std::vector<SubtitleFileEntry> parseSubtitleEntries(const QString& text);
 
 struct ProjectIdEqual {
     bool operator()(const ProjectPtr& a, const ProjectPtr& b) const {
@@ -230,6 +248,11 @@ public:
     // --- silence (EditorAnalysis.cpp): cuts the main tracks at the recording's quiet stretches
     void cutSilence();
 
+    // --- subtitles (EditorSubtitles.cpp)
+    std::optional<SubtitleAudioSource> resolveSubtitleAudioSource() const;
+    void generateSubtitles();
+    void translateSubtitles(speech::SubtitleLanguage language);
+
     // --- preview (EditorPreview.cpp)
     void rebuildComposition(bool immediate = false);
     void play();
@@ -250,6 +273,10 @@ private:
     void submitSave(bool wait);
     void finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result);
     void toast(const QString& message, int style);
+    void finishTranscription(Expected<std::vector<speech::TranscriptionSegment>, QString> result);
+    void finishTranslation(Expected<QString, QString> result);
+    void addSubtitleTrack(std::vector<timeline::EditorClip> clips);
+    void finishAfterAMoment(Property<bool>& running, Property<double>& progress);
 
     EditorServices services_;
     std::unique_ptr<Scheduler> ownScheduler_;
