@@ -78,6 +78,7 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     showCameraOverlay.set(p.cameraOverlayEnabled());
     cameraAudioEnabled.set(p.cameraAudioEnabled());
     buildTracksFromProject();
+    loadBackgroundSettings();
     cropSettings.set(cropSettingsFromProject(p));
 
     std::optional<AspectRatio> aspect = aspectRatioFromRaw(p.outputAspectRatio().toStdString());
@@ -85,6 +86,7 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     if (aspect) outputAspectRatio.set(*aspect);
     if (p.outputAspectRatio().isEmpty()) opened->setOutputAspectRatio(qtext(rawValue(outputAspectRatio())));
 
+    loadCursorRecording();
     loadZoomData(p);
     updateTimelineDuration();
     isLoadingProject.set(false);

@@ -32,6 +32,7 @@ void EditorViewModel::writeEditsIntoProject(bool includeStabilization) {
         writeCameraToProject(transformSettings(), p);
     else
         writeToProject(transformSettings(), p);
+    writeBackgroundIntoProject();
     writeToProject(cropSettings(), p);
     if (includeStabilization) {
         p.setStabilizationEnabled(stabilizationEnabled());

@@ -30,7 +30,8 @@ ProjectSaver* pickSaver(ProjectSaver* given, std::unique_ptr<ProjectSaver>& own)
 
 EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
     : PropertyOwner(parent), services_(services), scheduler_(*pickScheduler(services.scheduler, ownScheduler_)),
-      saver_(*pickSaver(services.saver, ownSaver_)), projectSave_(scheduler_), rebuild_(scheduler_) {
+      saver_(*pickSaver(services.saver, ownSaver_)), projectSave_(scheduler_), rebuild_(scheduler_),
+      backgroundApply_(scheduler_) {
     // The connections end with this object, so a command after teardown reaches nobody.
     connect(&EditorCommands::instance(), &EditorCommands::undoRequested, this, &EditorViewModel::undo);
     connect(&EditorCommands::instance(), &EditorCommands::redoRequested, this, &EditorViewModel::redo);
@@ -222,6 +223,11 @@ void EditorViewModel::redo() {
 void EditorViewModel::cleanup() {
     rebuild_.cancel();
     projectSave_.cancel();
+    // The last background edit is applied now, so the closing save stores it.
+    if (backgroundApply_.isPending()) {
+        backgroundApply_.cancel();
+        applyBackgroundSettings();
+    }
     saveProject();
     if (services_.preview && playerReady_) services_.preview->pause();
     playerReady_ = false;

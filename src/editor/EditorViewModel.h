@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -106,6 +107,7 @@ public:
     static constexpr double snapThreshold = 0.2;
     static constexpr double projectSaveDelay = 1.0;
     static constexpr double rebuildDelay = 0.1;
+    static constexpr double backgroundApplyDelay = 0.5;
 
     template <class T> using P = Property<T>;
     template <class T> using PA = Property<T, Notify::always>;
@@ -239,6 +241,17 @@ public:
     void scheduleProjectSave();
     bool isProjectSavePending() const { return projectSave_.isPending(); }
 
+    // --- look (EditorLook.cpp)
+    void loadBackgroundSettings();
+    void loadCursorRecording();
+    void applyBackgroundSettings();
+    void scheduleBackgroundSettingsApply();
+    void commitTransformSettings();
+    bool applyTransformToSelectedVideoClip();
+    // Switches and strengths in the order stabilization, denoise, auto-enhance, lens
+    // correction, sharpen.
+    void applyEnhancementSettings(const std::array<bool, 5>& enabled, std::array<double, 5> strengths);
+
     // --- audio (EditorAudio.cpp)
     void setAudioClipVolume(const QUuid& clipId, double volume);
     void setAudioFadeIn(const QUuid& clipId, double seconds);
@@ -267,6 +280,7 @@ private:
     void applyRebuild(std::uint64_t requestId, const PreviewBuildOutcome& outcome, double resumeAt);
     void buildTracksFromProject();
     void loadZoomData(const Project& p);
+    void writeBackgroundIntoProject(); // needs an open project
     void stretchPlaceholders(timeline::TrackType kind, double seconds);
     QByteArray zoomsDocument() const;
     void writeEditsIntoProject(bool includeStabilization);
@@ -285,6 +299,7 @@ private:
     ProjectSaver& saver_;
     Debounced projectSave_;
     Debounced rebuild_;
+    Debounced backgroundApply_;
     int analysisCount_ = 0;
     std::set<QUuid> placeholderClipIds_; // made by this load, stretched once
     bool playerReady_ = false;

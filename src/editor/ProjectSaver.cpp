@@ -2,6 +2,8 @@
 
 #include "core/Files.h"
 
+#include <algorithm>
+
 namespace zavoro::editor {
 
 ProjectSaver::ProjectSaver() : thread_([this] { run(); }) {}
@@ -26,10 +28,17 @@ std::uint64_t ProjectSaver::submit(std::vector<SaveFile> files) {
     return number;
 }
 
+void ProjectSaver::submitTask(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back({0, {}, std::move(task)});
+    }
+    wake_.notify_all();
+}
+
 void ProjectSaver::flush() {
     std::unique_lock lock(mutex_);
-    const std::uint64_t target = nextNumber_;
-    idle_.wait(lock, [&] { return lastFinished_ >= target; });
+    idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
 }
 
 std::uint64_t ProjectSaver::lastWritten() const {
@@ -46,22 +55,32 @@ void ProjectSaver::run() {
     for (;;) {
         Request request;
         std::function<void(std::uint64_t)> hook;
+        bool overtaken = false;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            // Only the newest waiting snapshot matters: the older ones are skipped.
-            request = std::move(queue_.back());
-            queue_.clear();
+            request = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            // A save with a newer save waiting behind it is skipped: only the newest matters.
+            overtaken = !request.task && std::any_of(queue_.begin(), queue_.end(),
+                                                     [](const Request& r) { return !r.task; });
             hook = beforeWrite_;
         }
-        if (hook) hook(request.number);
-        for (const SaveFile& file : request.files)
-            (void)files::writeAtomically(file.path, file.data); // the next save writes it again
+        if (request.task) {
+            request.task();
+        } else if (!overtaken) {
+            if (hook) hook(request.number);
+            for (const SaveFile& file : request.files)
+                (void)files::writeAtomically(file.path, file.data); // the next save writes it again
+        }
         {
             std::lock_guard lock(mutex_);
-            lastWritten_ = request.number;
-            lastFinished_ = request.number;
+            if (!request.task) {
+                if (!overtaken) lastWritten_ = request.number;
+            }
+            busy_ = false;
         }
         idle_.notify_all();
     }

@@ -31,7 +31,9 @@ public:
 
     // Queues one save of these files; gives its number.
     std::uint64_t submit(std::vector<SaveFile> files);
-    // Waits until every save asked for so far is written or skipped.
+    // Queues file work (a picture copy) that later saves must not overtake; never skipped.
+    void submitTask(std::function<void()> task);
+    // Waits until everything queued so far is done (written or skipped).
     void flush();
     // The newest save number that reached the disk.
     std::uint64_t lastWritten() const;
@@ -43,6 +45,7 @@ private:
     struct Request {
         std::uint64_t number = 0;
         std::vector<SaveFile> files;
+        std::function<void()> task; // set for file work, empty for a save
     };
     void run();
 
@@ -52,7 +55,7 @@ private:
     std::deque<Request> queue_;
     std::uint64_t nextNumber_ = 0;
     std::uint64_t lastWritten_ = 0;
-    std::uint64_t lastFinished_ = 0;
+    bool busy_ = false;
     bool stopping_ = false;
     std::function<void(std::uint64_t)> beforeWrite_;
     std::thread thread_;
