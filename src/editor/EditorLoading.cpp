@@ -102,6 +102,7 @@ void EditorViewModel::loadZoomData(const Project& p) {
                 faceEvents.set(std::move(data->faceEvents));
                 magicZoomSegments.set(std::move(data->segments));
             }
+    if (!magicZoomSegments().empty()) syncMagicZoomTrackClips();
 }
 
 void EditorViewModel::buildTracksFromProject() {

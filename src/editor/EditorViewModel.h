@@ -241,6 +241,22 @@ public:
     void scheduleProjectSave();
     bool isProjectSavePending() const { return projectSave_.isPending(); }
 
+    // --- Vuzev Adaz segments (EditorZoomSegments.cpp)
+    void syncMagicZoomTrackClips();
+    std::optional<int> selectedMagicZoomSegmentIndex() const;
+    void addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start, double scale,
+                             double length);
+    void setSelectedMagicZoomScale(double scale);
+    void deleteSelectedMagicZoomSegment();
+    void setSelectedMagicZoomDuration(double length);
+    void setSelectedMagicZoomRampDuration(double ramp);
+    void setSelectedMagicZoomEffect(timeline::MagicZoomEffect effect);
+    void shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift);
+    void syncMagicZoomSegmentForTrimmedClip(int clipIndex, double change);
+    static double magicZoomRampDuration(const timeline::MagicZoomSegment& segment);
+    static timeline::MagicZoomSegment rebuildMagicZoomKeyframes(const timeline::MagicZoomSegment& segment,
+                                                                std::optional<double> ramp, double length);
+
     // --- look (EditorLook.cpp)
     void loadBackgroundSettings();
     void loadCursorRecording();
@@ -281,6 +297,9 @@ private:
     void buildTracksFromProject();
     void loadZoomData(const Project& p);
     void writeBackgroundIntoProject(); // needs an open project
+    double magicZoomLengthLimit() const;
+    std::optional<int> magicZoomSegmentIndexOf(const QUuid& id) const;
+    bool editSelectedSegment(const std::function<void(timeline::MagicZoomSegment&)>& change);
     void stretchPlaceholders(timeline::TrackType kind, double seconds);
     QByteArray zoomsDocument() const;
     void writeEditsIntoProject(bool includeStabilization);
