@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
                              mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius), -int(cornerRadius)));
             lap();
             Frame8 video = pool.frame8(mainRect.width(), mainRect.height(), false);
-            sampler.sample(**m, QRectF(480, 270, 960, 540), video, video.rect()); // zoomed 2×
+            // zoomed 2×, the view panning a little every frame as Vuzev Adaz does
+            sampler.sample(**m, QRectF(480 + 0.37 * (i % 50), 270 + 0.21 * (i % 50), 960, 540), video, video.rect());
             lap();
             overMasked(canvas, video, mainRect.topLeft(), *rounded);
             fillMasked(canvas, *ring, mainRect.topLeft(), {1, 1, 1, 1});

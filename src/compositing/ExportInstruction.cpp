@@ -1,145 +1,110 @@
 #include "compositing/ExportInstruction.h"
 
-#include "compositing/ClipZoom.h"
-#include "compositing/Easing.h"
+#include "timeline/VideoClipSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace zavoro::compositing {
 
-TimedList<EditorClip> clipList(std::vector<EditorClip> clips) {
-    return {std::move(clips), [](const EditorClip& c) { return c.startTime; },
-            [](const EditorClip& c) { return c.duration; }};
-}
-
-ExportVideoCompositionInstruction::ExportVideoCompositionInstruction(ExportInstructionInputs inputs)
-    : in_(std::move(inputs)), text_(clipPairList(in_.textClips)), subtitle_(clipPairList(in_.subtitleClips)),
-      blur_(clipPairList(in_.blurClips)), faceBlur_(clipPairList(in_.faceBlurClips)),
-      shape_(clipPairList(in_.shapeClips)), cameraOnly_(clipPairList(in_.cameraOnlyClips)),
-      cameraPosition_(clipPairList(in_.cameraPositionClips)), faceCenter_(clipPairList(in_.faceCenterClips)),
-      cameraZoom_(clipPairList(in_.cameraZoomClips)), mainZoom_(clipPairList(in_.mainVideoZoomClips)),
-      video_(clipList(in_.videoClips)) {
-    for (const auto& s : in_.magicZoomSegments) {
-        auto events = keyframesAsCursorEvents(s);
-        cachedCursorEvents_.insert(cachedCursorEvents_.end(), events.begin(), events.end());
-    }
-    std::stable_sort(cachedCursorEvents_.begin(), cachedCursorEvents_.end(),
-                     [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
+ExportVideoCompositionInstruction::ExportVideoCompositionInstruction(CompositionInstructionInputs inputs)
+    : CompositionInstruction(std::move(inputs)) {
+    renderPathSegments = buildRenderPathSegments();
 }
 
 void ExportVideoCompositionInstruction::prepareAllVideoTrackLookups() {
-    tracks_.clear();
-    for (const auto& track : allVideoTrackClips) tracks_.push_back(clipList(track));
+    CompositionInstruction::prepareAllVideoTrackLookups();
+    renderPathSegments = buildRenderPathSegments();
 }
 
-void ExportVideoCompositionInstruction::addTransitionTrackToRequiredSources() {
-    if (transitionTrackID) in_.requiredSourceTrackIDs.push_back(*transitionTrackID);
-}
-
-std::optional<double> ExportVideoCompositionInstruction::mainSourceTime(double t) const {
-    if (video_.empty()) return t;
-    const EditorClip* c = video_.latestActive(t, video_.exportWindow(t));
-    if (!c) return std::nullopt;
-    return (t - c->startTime) * c->playbackSpeed + c->sourceStartTime;
-}
-
-std::optional<double> ExportVideoCompositionInstruction::cameraSourceTime(double t) const {
-    if (video_.empty()) return std::nullopt;
-    const EditorClip* c = video_.latestActive(t, video_.exportWindow(t));
-    if (!c) return std::nullopt;
-    return (t - c->startTime) * (c->applySpeedToCamera ? c->playbackSpeed : 1.0) + c->sourceStartTime;
-}
-
-std::optional<ActiveTrackClip> ExportVideoCompositionInstruction::activeTrackClip(double t) const {
-    for (std::size_t i = 0; i < tracks_.size(); ++i) {
-        const EditorClip* c = tracks_[i].latestActive(t, tracks_[i].exportWindow(t));
-        if (c && i < videoTrackIDs.size()) return ActiveTrackClip{int(i), videoTrackIDs[i], *c};
+std::vector<RenderPathSegment> ExportVideoCompositionInstruction::buildRenderPathSegments() const {
+    const auto& e = edit();
+    std::vector<double> b{0, e.duration};
+    auto add = [&](const auto& list) {
+        for (const auto& p : list) {
+            b.push_back(p.clip.startTime);
+            b.push_back(p.clip.startTime + p.clip.duration);
+        }
+    };
+    add(e.textClips);
+    add(e.subtitleClips);
+    add(e.blurClips);
+    add(e.faceBlurClips);
+    add(e.shapeClips);
+    add(e.cameraOnlyClips);
+    add(e.cameraPositionClips);
+    add(e.faceCenterClips);
+    add(e.cameraZoomClips);
+    add(e.mainVideoZoomClips);
+    auto addClips = [&](const std::vector<EditorClip>& clips) {
+        for (const auto& c : clips) {
+            b.push_back(c.startTime);
+            b.push_back(c.startTime + c.duration);
+        }
+    };
+    addClips(e.videoClips);
+    for (const auto& track : allVideoTrackClips) addClips(track);
+    for (const auto& s : e.magicZoomSegments) {
+        b.push_back(s.startTime);
+        b.push_back(s.endTime);
     }
-    return std::nullopt;
+    std::erase_if(b, [](double v) { return !std::isfinite(v) || v < 0; });
+    for (double& v : b) v = v == 0 ? 0.0 : v; // negative zero counts as 0
+    std::sort(b.begin(), b.end());
+    b.erase(std::unique(b.begin(), b.end()), b.end());
+    std::vector<RenderPathSegment> out;
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+        const double m = (b[i + 1] - b[i]) * 0.5 + b[i];
+        const RenderPathMode mode = hasActiveOverlays(m)    ? RenderPathMode::fullComposite
+                                    : needsMainProcessing(m) ? RenderPathMode::mainOnly
+                                                             : RenderPathMode::passthroughCandidate;
+        out.push_back({b[i], b[i + 1], mode});
+    }
+    return out;
 }
 
-std::optional<timeline::VideoClipSettings> ExportVideoCompositionInstruction::activeMainClip(double t) const {
-    if (auto a = activeTrackClip(t)) return a->clip.videoSettingsOverride;
-    const EditorClip* c = video_.latestActive(t, video_.exportWindow(t));
-    return c ? c->videoSettingsOverride : std::nullopt;
+RenderPathMode ExportVideoCompositionInstruction::renderPathMode(double t) const {
+    if (renderPathSegments.empty()) return RenderPathMode::fullComposite;
+    int lo = 0, hi = int(renderPathSegments.size()) - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const auto& s = renderPathSegments[std::size_t(mid)];
+        if (t < s.startTime) hi = mid - 1;
+        else if (t >= s.endTime) lo = mid + 1;
+        else return s.mode;
+    }
+    return renderPathSegments.back().mode;
 }
 
-namespace {
-template <class D> auto active(const TimedList<ClipPair<D>>& list, double t) {
-    return list.allActive(t, list.exportWindow(t));
-}
-} // namespace
-
-std::vector<const ClipPair<timeline::TextClipData>*> ExportVideoCompositionInstruction::activeTextClips(double t) const {
-    return active(text_, t);
-}
-std::vector<const ClipPair<timeline::SubtitleClipData>*> ExportVideoCompositionInstruction::activeSubtitleClips(
-    double t) const {
-    return active(subtitle_, t);
-}
-std::vector<const ClipPair<timeline::BlurClipData>*> ExportVideoCompositionInstruction::activeBlurClips(double t) const {
-    return active(blur_, t);
-}
-std::vector<const ClipPair<timeline::FaceBlurClipData>*> ExportVideoCompositionInstruction::activeFaceBlurClips(
-    double t) const {
-    return active(faceBlur_, t);
-}
-std::vector<const ClipPair<timeline::ShapeClipData>*> ExportVideoCompositionInstruction::activeShapeClips(
-    double t) const {
-    return active(shape_, t);
+bool ExportVideoCompositionInstruction::hasActiveOverlays(double t) const {
+    const auto& e = edit();
+    if (!activeTextClips(t).empty() || !activeSubtitleClips(t).empty() || !activeBlurClips(t).empty() ||
+        !activeFaceBlurClips(t).empty() || !activeShapeClips(t).empty())
+        return true;
+    if (activeCameraOnlyClip(t) || cameraPositionClip(t)) return true;
+    if (activeZoomClip(sortedCameraZoomClips(), t) || zoomClipScale(sortedMainVideoZoomClips(), t) != 1.0) return true;
+    if (activeMagicZoomSegment(t) || magicZoomState(t)) return true; // bridged gaps zoom too
+    if (e.showCameraOverlay && cameraSourceTime(t)) return true;
+    if (e.isSelfieRecording && faceCenterOffset(t)) return true;
+    return e.transformSettings.cursorSettings.enabled;
 }
 
-std::optional<CameraOnlyState> ExportVideoCompositionInstruction::activeCameraOnlyClip(double t) const {
-    const auto* pair = cameraOnly_.latestActive(t, cameraOnly_.exportWindow(t));
-    if (!pair) return std::nullopt;
-    return cameraOnlyStateAt(pair->clip.startTime, pair->clip.duration, pair->data, t);
-}
-
-std::optional<CameraPositionState> ExportVideoCompositionInstruction::cameraPositionClip(double t) const {
-    const int i = cameraPosition_.lastStartingBy(t);
-    if (i < 0) return std::nullopt;
-    const auto& items = cameraPosition_.items();
-    const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].data.positionX, items[std::size_t(i - 1)].data.positionY)
-                               : QPointF(in_.transformSettings.cameraPositionX, in_.transformSettings.cameraPositionY);
-    return cameraPositionStateAt(items[std::size_t(i)].clip.startTime, items[std::size_t(i)].data, from, t);
-}
-
-const ClipPair<timeline::CameraZoomClipData>* ExportVideoCompositionInstruction::activeZoomClip(
-    const TimedList<ClipPair<timeline::CameraZoomClipData>>& list, double t) {
-    return list.latestActive(t, list.exportWindow(t));
-}
-
-double ExportVideoCompositionInstruction::zoomClipScale(const TimedList<ClipPair<timeline::CameraZoomClipData>>& list,
-                                                        double t) {
-    const auto* c = activeZoomClip(list, t);
-    if (!c) return 1.0;
-    // the clip is active, so only the ramps remain; a clip shorter than 0.0001 s counts as that long
-    return zoomClipRamp(c->clip.startTime, std::max(c->clip.duration, 0.0001), c->data.targetScale, t,
-                        [&](double p) { return cameraZoomEasing(c->data.easing, p); });
-}
-
-std::optional<QPointF> ExportVideoCompositionInstruction::faceCenterOffset(double t) const {
-    if (!in_.isSelfieRecording || faceCenter_.empty()) return std::nullopt;
-    const int i = faceCenter_.lastStartingBy(t);
-    if (i < 0) return std::nullopt;
-    const auto& items = faceCenter_.items();
-    const auto& c = items[std::size_t(i)];
-    if (!(t < c.clip.startTime + c.clip.duration)) return std::nullopt;
-    const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].data.offsetX, items[std::size_t(i - 1)].data.offsetY)
-                               : QPointF(0, 0);
-    return faceCenterOffsetAt(c.clip.startTime, c.data, from, t);
-}
-
-const timeline::MagicZoomSegment* ExportVideoCompositionInstruction::activeMagicZoomSegment(double t) const {
-    for (const auto& s : in_.magicZoomSegments)
-        if (s.startTime <= t && t <= s.endTime) return &s;
-    return nullptr;
-}
-
-std::optional<MagicZoomState> ExportVideoCompositionInstruction::magicZoomState(double t) const {
-    if (in_.isSelfieRecording) return std::nullopt;
-    return resolveMagicZoomState(in_.magicZoomSegments, t);
+bool ExportVideoCompositionInstruction::needsMainProcessing(double t) const {
+    const auto& e = edit();
+    const auto a = activeTrackClip(t);
+    if (!a || a->trackIndex != 0) return true;
+    if (e.backgroundSettings.type != timeline::BackgroundType::solid) return true;
+    if (timeline::hexString(e.backgroundSettings.solidColor) != timeline::hexString(timeline::Color::black())) return true;
+    if (e.fillToScreen) return true;
+    if (e.stabilizationEnabled || e.denoiseEnabled || e.autoEnhanceEnabled || e.lensCorrectionEnabled || e.sharpenEnabled)
+        return true;
+    const auto& c = a->clip;
+    if (!c.effects.empty() || c.inTransition || c.outTransition) return true;
+    timeline::TransformSettings s = e.transformSettings;
+    if (auto look = activeMainClip(t)) timeline::applyVideoClipSettings(s, *look);
+    return !(std::abs(s.videoScale - 1) < 0.001 && std::abs(s.videoPositionX - 0.5) < 0.001 &&
+             std::abs(s.videoPositionY - 0.5) < 0.001 && std::abs(s.videoCornerRadius) < 0.001 && !s.videoShadowEnabled &&
+             !s.videoBorderEnabled && s.videoColorAdjustments.isNeutral());
 }
 
 } // namespace zavoro::compositing

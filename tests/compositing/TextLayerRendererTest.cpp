@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace zavoro;
 using namespace zavoro::compositing;
 using TextLayerRenderer::renderText;
@@ -72,6 +74,23 @@ TEST(TextLayerRenderer, PlainTextBackgroundsAndGolden) {
     auto golden = renderText(boxed);
     ASSERT_TRUE(golden);
     EXPECT_EQ(test::matchesGolden(test::toImage(golden->frame), "text_box_shadow", 8), "");
+}
+
+// Both compositors render text on their own threads at once; results match the GUI thread's.
+TEST(TextLayerRenderer, RendersOnWorkerThreadsAlike) {
+    TextLayerRenderer::registerFonts();
+    auto reference = renderText(spec("Threads alike"));
+    ASSERT_TRUE(reference);
+    std::vector<std::optional<TextLayerRenderer::RenderedText>> results(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = renderText(spec("Threads alike")); });
+    for (auto& t : threads) t.join();
+    for (auto& r : results) {
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->size, reference->size);
+        EXPECT_EQ(test::maxDifference(test::toImage(r->frame), test::toImage(reference->frame)), 0);
+    }
 }
 
 } // namespace

@@ -51,6 +51,18 @@ TEST(AudioTempo, ChainsStagesBelowHalfAndAboveDouble) {
     EXPECT_EQ(av::tempoChain(-1), QString());
 }
 
+TEST(AudioMixGain, BaseVolumeRampsAndHolds) {
+    AudioMixTrack t{3, 0.8f, {{{MediaTime(4, 1), MediaTime(2, 1)}, 1.0f, 0.0f}, {{MediaTime(1, 1), MediaTime(1, 1)}, 0.0f, 1.0f}}};
+    struct Case {
+        double at;
+        float gain;
+    } cases[] = {{0.5, 0.8f}, {1.0, 0.0f}, {1.5, 0.5f}, {3.0, 1.0f}, {5.0, 0.5f}, {7.0, 0.0f}};
+    for (const Case& c : cases) EXPECT_NEAR(t.gainAt(c.at), c.gain, 1e-6) << c.at;
+    AudioMix mix{{t}};
+    EXPECT_EQ(mix.parameters(3), &mix.tracks[0]);
+    EXPECT_EQ(mix.parameters(4), nullptr);
+}
+
 TEST_F(AudioMixing, TracksSumWithGapsAndEnvelopes) {
     Composition c;
     CompositionTrack& t1 = c.addTrack(3, TrackKind::audio);

@@ -11,6 +11,12 @@
 
 namespace zavoro::raster {
 
+namespace {
+// Set while a thread works a band: a kernel called from inside a band runs inline instead
+// of waiting for the pool it is already part of.
+thread_local bool insideBand = false;
+} // namespace
+
 struct BandPool::Impl {
     int threads = 1;
     std::vector<std::thread> workers;
@@ -28,7 +34,11 @@ struct BandPool::Impl {
     void band(int b) const {
         const int begin = int(std::int64_t(count) * b / bandCount);
         const int end = int(std::int64_t(count) * (b + 1) / bandCount);
-        if (begin < end) (*work)(begin, end);
+        if (begin >= end) return;
+        const bool outer = insideBand;
+        insideBand = true;
+        (*work)(begin, end);
+        insideBand = outer;
     }
     void drain() {
         for (int b; (b = nextBand.fetch_add(1)) < bandCount;) band(b);
@@ -72,7 +82,7 @@ void BandPool::run(int count, const std::function<void(int, int)>& work, int ban
     if (count <= 0) return;
     if (bands <= 0) bands = d_->threads;
     bands = std::min(bands, count);
-    if (bands <= 1 || count < minimum) {
+    if (bands <= 1 || count < minimum || insideBand) {
         work(0, count);
         return;
     }

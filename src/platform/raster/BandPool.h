@@ -2,7 +2,8 @@
 // The one band-parallel pool that every raster kernel shares: run() cuts a span of rows
 // (or columns) into bands and works them on the pool's threads and the caller's. Kernels
 // compute each output pixel from inputs alone, so results are identical whatever the split.
-// run() blocks until every band is done; calls from several threads are served one at a time.
+// run() blocks until every band is done; calls from several threads are served one at a time,
+// and a run() from inside a band works inline on that band's thread.
 
 #include <functional>
 #include <memory>

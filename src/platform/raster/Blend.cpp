@@ -25,7 +25,12 @@ template <class P, class Op> void eachPixel(Frame<P>& dst, QRect rect, Rgba colo
 } // namespace
 
 template <class P> void fill(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool) {
-    eachPixel(dst, rect, color, pool, [](auto* d, const auto* px) { std::copy_n(px, 4, d); });
+    rect &= dst.rect();
+    if (rect.isEmpty()) return;
+    const auto px = premultiplied<P>(color);
+    pool.run(rect.height(), [&](int y0, int y1) {
+        for (int y = rect.top() + y0; y < rect.top() + y1; ++y) fillRow<P>(dst.row(y) + rect.left() * 4, px, rect.width());
+    });
 }
 
 template <class P> void fillOver(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool) {

@@ -20,7 +20,7 @@ struct Rgba {
 
 // The whole `rect` set to `color` (premultiplied; replaces what was there).
 template <class P> void fill(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool = BandPool::shared());
-// `color` drawn over `rect` at `opacity`.
+// `color` drawn over what `rect` holds.
 template <class P> void fillOver(Frame<P>& dst, QRect rect, Rgba color, BandPool& pool = BandPool::shared());
 // `src` over `dst` at `opacity` (0 to 1), only inside `clip` (in dst coordinates).
 template <class P>

@@ -16,9 +16,7 @@ template <class P> void verticalGradient(Frame<P>& dst, QRect rect, Rgba top, Rg
             const double f = full.height() > 1 ? double(y - full.top()) / (full.height() - 1) : 0.0;
             const Rgba c{top.r + (bottom.r - top.r) * f, top.g + (bottom.g - top.g) * f,
                          top.b + (bottom.b - top.b) * f, top.a + (bottom.a - top.a) * f};
-            const auto px = premultiplied<P>(c);
-            auto* d = dst.row(y) + rect.left() * 4;
-            for (int x = 0; x < rect.width(); ++x, d += 4) std::copy(px.begin(), px.end(), d);
+            fillRow<P>(dst.row(y) + rect.left() * 4, premultiplied<P>(c), rect.width());
         }
     });
 }

@@ -3,9 +3,12 @@
 
 #include "platform/raster/Blend.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace zavoro::raster {
 
@@ -40,6 +43,15 @@ template <class P> inline std::array<typename P::Channel, 4> premultiplied(Rgba 
     const C b = C(mulChannel<P>(unitToChannel<P>(c.b), a));
     if constexpr (P::maxValue == 255) return {b, g, r, C(a)};
     else return {r, g, b, C(a)};
+}
+
+// `n` pixels of one premultiplied colour, as whole-pixel words.
+template <class P> inline void fillRow(typename P::Channel* d, const std::array<typename P::Channel, 4>& px, int n) {
+    using Word = std::conditional_t<P::maxValue == 255, std::uint32_t, std::uint64_t>;
+    Word w;
+    std::memcpy(&w, px.data(), sizeof w);
+    Word* out = reinterpret_cast<Word*>(d); // rows are aligned, pixels are whole words
+    std::fill_n(out, n, w);
 }
 
 // d = s × k + d × (1 - sa × k), with k the source's extra opacity (max = none).

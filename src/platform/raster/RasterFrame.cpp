@@ -8,8 +8,9 @@ namespace zavoro::raster {
 struct PoolState {
     std::mutex lock;
     std::vector<std::pair<std::size_t, std::uint8_t*>> free; // size, aligned allocation
-    bool closed = false;
     int keep = 16;
+    std::size_t maxBytes = std::size_t(96) << 20; // idle buffers held at most
+    std::size_t freeBytes = 0;
     ~PoolState() {
         for (auto& f : free) std::free(f.second);
     }
@@ -35,6 +36,7 @@ std::shared_ptr<std::uint8_t[]> FramePool::take(std::size_t size, std::uint8_t*&
         for (std::size_t i = 0; i < state_->free.size(); ++i)
             if (state_->free[i].first == size) {
                 raw = state_->free[i].second;
+                state_->freeBytes -= size;
                 state_->free.erase(state_->free.begin() + std::ptrdiff_t(i));
                 break;
             }
@@ -46,8 +48,9 @@ std::shared_ptr<std::uint8_t[]> FramePool::take(std::size_t size, std::uint8_t*&
     return std::shared_ptr<std::uint8_t[]>(raw, [pool, size](std::uint8_t* p) {
         if (auto s = pool.lock()) {
             std::lock_guard g(s->lock);
-            if (int(s->free.size()) < s->keep) {
+            if (int(s->free.size()) < s->keep && s->freeBytes + size <= s->maxBytes) {
                 s->free.emplace_back(size, p);
+                s->freeBytes += size;
                 return;
             }
         }

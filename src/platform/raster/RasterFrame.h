@@ -61,7 +61,7 @@ struct Mask {
 };
 
 // Frames of recurring sizes without reallocating: released buffers wait for the next
-// request of the same byte size (at most `keep` of them). Thread-safe.
+// request of the same byte size (at most `keep` of them and 96 MB). Thread-safe.
 class FramePool {
 public:
     explicit FramePool(int keep = 16) : keep_(keep) {}
@@ -75,10 +75,6 @@ public:
     static FramePool& shared(); // the process-wide pool
 
 private:
-    struct Buffer {
-        std::size_t size;
-        std::uint8_t* raw;
-    };
     std::shared_ptr<std::uint8_t[]> take(std::size_t size, std::uint8_t*& aligned);
     template <class P> Frame<P> make(int width, int height, bool clear);
     std::shared_ptr<struct PoolState> state_;

@@ -1,7 +1,8 @@
 #pragma once
 // Resampling raster frames: `srcRect` of `src` (sub-pixel) stretched onto `dstRect` of
 // `dst`, replacing what was there, bilinearly (edges clamp to the source rectangle's
-// pixels), optionally mirrored left to right. For scaled text, camera pictures, transitions.
+// pixels), optionally mirrored left to right, or with Lanczos. For scaled text, camera
+// pictures, transitions, and the video sampler's scaling.
 // Each output pixel depends on its inputs alone: any band split gives the same bytes.
 
 #include "platform/raster/BandPool.h"
@@ -14,5 +15,10 @@ namespace zavoro::raster {
 template <class P>
 void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect, bool mirror = false,
                       BandPool& pool = BandPool::shared());
+
+// The same with a three-lobe Lanczos filter, widened when shrinking so it never aliases.
+template <class P>
+void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect,
+                     BandPool& pool = BandPool::shared());
 
 } // namespace zavoro::raster

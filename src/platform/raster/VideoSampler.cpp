@@ -1,5 +1,7 @@
 #include "platform/raster/VideoSampler.h"
 
+#include "platform/raster/Resample.h"
+
 #include <libyuv/convert_argb.h>
 #include <zimg.h>
 
@@ -21,7 +23,7 @@ namespace {
 struct GraphFreer {
     void operator()(zimg_filter_graph* g) const { zimg_filter_graph_free(g); }
 };
-using GraphPtr = std::unique_ptr<zimg_filter_graph, GraphFreer>;
+using GraphPtr = std::shared_ptr<zimg_filter_graph>; // bands keep theirs while the cache is emptied
 
 struct SourceLayout {
     int subW = 0, subH = 0, depth = 8;
@@ -63,8 +65,7 @@ zimg_color_primaries_e primariesOf(av::ColorPrimaries p) {
     }
 }
 
-using GraphKey = std::tuple<int, int, int, int, int, int, int, int, int, int, double, double, double, double, int, int,
-                            int>; // src w h sub depth mat trc prim range, region, dst w h depth
+using GraphKey = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, int, int>; // src w h subsampling depth matrix transfer primaries range, dst transfer primaries w h depth
 
 } // namespace
 
@@ -75,15 +76,14 @@ struct VideoSampler::Impl {
     std::mutex lock;
     std::map<GraphKey, GraphPtr> graphs; // guarded by lock; each used by one band at a time
 
-    zimg_filter_graph* graph(const zimg_image_format& src, const zimg_image_format& dst) {
+    GraphPtr graph(const zimg_image_format& src, const zimg_image_format& dst) {
         const GraphKey key{int(src.width), int(src.height), int(src.subsample_w), int(src.subsample_h),
                            int(src.depth), int(src.matrix_coefficients), int(src.transfer_characteristics),
                            int(src.color_primaries), int(src.pixel_range), int(dst.transfer_characteristics),
-                           src.active_region.left, src.active_region.top, src.active_region.width,
-                           src.active_region.height, int(dst.width), int(dst.height), int(dst.depth)};
+                           int(dst.color_primaries), int(dst.width), int(dst.height), int(dst.depth)};
         std::lock_guard g(lock);
         auto it = graphs.find(key);
-        if (it != graphs.end()) return it->second.get();
+        if (it != graphs.end()) return it->second;
         if (graphs.size() > 64) graphs.clear();
         zimg_graph_builder_params params;
         zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
@@ -93,13 +93,16 @@ struct VideoSampler::Impl {
         params.filter_param_a_uv = params.filter_param_a;
         params.dither_type = ZIMG_DITHER_NONE;
         params.nominal_peak_luminance = 203; // HLG reference white for SDR conversions
-        GraphPtr graph(zimg_filter_graph_build(&src, &dst, &params));
+        GraphPtr graph(zimg_filter_graph_build(&src, &dst, &params), GraphFreer());
         if (!graph) return nullptr;
-        return graphs.emplace(key, std::move(graph)).first->second.get();
+        graphs.emplace(key, graph);
+        return graph;
     }
 
     template <class P> bool run(const av::VideoFrame& frame, QRectF sourceRect, Frame<P>& dst, QRect dstRect);
-    bool fastPath(const av::VideoFrame& frame, QRectF sourceRect, Frame8& dst, QRect dstRect);
+    // libyuv's BT.709 / BT.2020 constants when the preview may convert this frame with them.
+    const libyuv::YuvConstants* libyuvConstants(const av::VideoFrame& frame) const;
+    void libyuvConvert(const av::VideoFrame& frame, const libyuv::YuvConstants* k, QRect region, Frame8& dst, QPoint at);
 };
 
 VideoSampler::VideoSampler(SampleFilter filter, BandPool& pool) : d_(std::make_unique<Impl>()) {
@@ -112,33 +115,31 @@ void VideoSampler::setBands(int bands) {
     d_->bands = bands;
 }
 
-bool VideoSampler::Impl::fastPath(const av::VideoFrame& frame, QRectF sourceRect, Frame8& dst, QRect dstRect) {
+const libyuv::YuvConstants* VideoSampler::Impl::libyuvConstants(const av::VideoFrame& frame) const {
+    if (filter != SampleFilter::bilinear) return nullptr; // the export always converts exactly
     if (frame.pixelFormat() != QStringLiteral("yuv420p") && frame.pixelFormat() != QStringLiteral("yuvj420p"))
-        return false;
-    if (sourceRect != QRectF(0, 0, frame.width(), frame.height()) || dstRect.size() != QSize(frame.width(), frame.height()))
-        return false;
+        return nullptr;
     const av::ColorTags c = frame.colors();
+    if (c.transfer == av::TransferFunction::hlg || c.transfer == av::TransferFunction::pq) return nullptr;
     const bool full = c.range == av::ColorRange::full || frame.pixelFormat() == QStringLiteral("yuvj420p");
-    const libyuv::YuvConstants* k = nullptr;
-    if (c.matrix == av::ColorMatrix::bt2020) {
-        if (full) return false;
-        k = &libyuv::kYuv2020Constants;
-    } else if (c.matrix == av::ColorMatrix::bt709 || c.matrix == av::ColorMatrix::unspecified) {
-        k = full ? &libyuv::kYuvF709Constants : &libyuv::kYuvH709Constants;
-    } else {
-        return false;
-    }
-    if (c.transfer == av::TransferFunction::hlg || c.transfer == av::TransferFunction::pq) return false;
-    const int h = frame.height();
-    pool->run(h / 2, [&](int r0, int r1) {
-        const int y0 = r0 * 2, y1 = r1 * 2 == (h / 2) * 2 ? h : r1 * 2;
-        libyuv::I420ToARGBMatrix(frame.planeData(0) + std::ptrdiff_t(y0) * frame.lineSize(0), frame.lineSize(0),
-                                 frame.planeData(1) + std::ptrdiff_t(y0 / 2) * frame.lineSize(1), frame.lineSize(1),
-                                 frame.planeData(2) + std::ptrdiff_t(y0 / 2) * frame.lineSize(2), frame.lineSize(2),
-                                 dst.row(dstRect.top() + y0) + dstRect.left() * 4, int(dst.stride()), k, frame.width(),
-                                 y1 - y0);
+    if (c.matrix == av::ColorMatrix::bt2020) return full ? nullptr : &libyuv::kYuv2020Constants;
+    if (c.matrix == av::ColorMatrix::bt709 || c.matrix == av::ColorMatrix::unspecified)
+        return full ? &libyuv::kYuvF709Constants : &libyuv::kYuvH709Constants;
+    return nullptr;
+}
+
+void VideoSampler::Impl::libyuvConvert(const av::VideoFrame& frame, const libyuv::YuvConstants* k, QRect region,
+                                       Frame8& dst, QPoint at) {
+    // region starts on even coordinates; rows go in pairs (one chroma row each)
+    const int h = region.height();
+    pool->run((h + 1) / 2, [&](int r0, int r1) {
+        const int y0 = r0 * 2, y1 = std::min(r1 * 2, h);
+        const int sy = region.top() + y0, sx = region.left();
+        libyuv::I420ToARGBMatrix(frame.planeData(0) + std::ptrdiff_t(sy) * frame.lineSize(0) + sx, frame.lineSize(0),
+                                 frame.planeData(1) + std::ptrdiff_t(sy / 2) * frame.lineSize(1) + sx / 2, frame.lineSize(1),
+                                 frame.planeData(2) + std::ptrdiff_t(sy / 2) * frame.lineSize(2) + sx / 2, frame.lineSize(2),
+                                 dst.row(at.y() + y0) + at.x() * 4, int(dst.stride()), k, region.width(), y1 - y0);
     }, bands, 8);
-    return true;
 }
 
 template <class P>
@@ -153,8 +154,15 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
                         sourceRect.top() + (clipped.top() - dstRect.top()) * sy, clipped.width() * sx,
                         clipped.height() * sy);
     dstRect = clipped;
-    if constexpr (!deep)
-        if (filter == SampleFilter::bilinear && fastPath(frame, sourceRect, dst, dstRect)) return true;
+    if constexpr (!deep) {
+        // a whole frame at its own size: straight into the destination
+        const auto* k = libyuvConstants(frame);
+        if (k && sourceRect == QRectF(0, 0, frame.width(), frame.height()) &&
+            dstRect.size() == QSize(frame.width(), frame.height())) {
+            libyuvConvert(frame, k, QRect(0, 0, frame.width(), frame.height()), dst, dstRect.topLeft());
+            return true;
+        }
+    }
 
     const SourceLayout layout = layoutOf(frame.pixelFormat());
     if (!layout.ok) {
@@ -208,68 +216,106 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
         out.transfer_characteristics = src.transfer_characteristics;
     }
 
-    const int w = dstRect.width(), h = dstRect.height();
-    const int bandCount = bands > 0 ? bands : pool->threads();
+    // Convert the source pixels the filter reaches (crop sizes rounded up to 64 so a panning
+    // or zooming view keeps reusing the same conversion graphs), then resample them.
+    const bool lanczos = filter == SampleFilter::lanczos;
+    const int marginX = (lanczos ? int(std::ceil(3 * std::max(1.0, sx))) : 1) + 2;
+    const int marginY = (lanczos ? int(std::ceil(3 * std::max(1.0, sy))) : 1) + 2;
+    auto span = [](double lo, double hi, int margin, int limit) {
+        const int even = limit & ~1;
+        int a = std::max(0, int(std::floor(lo)) - margin) & ~1;
+        int n = std::min(even, int(std::ceil(hi)) + margin) - a;
+        n = std::min(even, (n + 63) / 64 * 64);
+        a = std::min(a, even - n) & ~1;
+        return std::pair{a, n};
+    };
+    const auto [cx, cw] = span(sourceRect.left(), sourceRect.right(), marginX, frame.width());
+    const auto [cy, ch] = span(sourceRect.top(), sourceRect.bottom(), marginY, frame.height());
+    if (cw <= 0 || ch <= 0) return false;
+    Frame<P> crop;
+    if constexpr (deep)
+        crop = FramePool::shared().frame16(cw, ch, false);
+    else
+        crop = FramePool::shared().frame8(cw, ch, false);
+    if (crop.isNull()) return false;
+    bool converted = false;
+    if constexpr (!deep) {
+        if (const auto* k = libyuvConstants(frame)) {
+            libyuvConvert(frame, k, QRect(cx, cy, cw, ch), crop, {0, 0});
+            converted = true;
+        }
+    }
+    constexpr int bandRows = 64, bandMargin = 4; // margins keep chroma upsampling seamless
+    const int bytes = layout.depth > 8 ? 2 : 1;
     std::atomic<bool> failed{false};
-    pool->run(h, [&](int y0, int y1) {
-        zimg_image_format s = src, o = out;
-        s.active_region.left = sourceRect.left();
-        s.active_region.width = sourceRect.width();
-        s.active_region.top = sourceRect.top() + y0 * sy;
-        s.active_region.height = (y1 - y0) * sy;
-        o.width = unsigned(w);
-        o.height = unsigned(y1 - y0);
-        zimg_filter_graph* g = graph(s, o);
-        if (!g) {
-            failed = true;
-            return;
-        }
-        std::size_t tmpSize = 0;
-        zimg_filter_graph_get_tmp_size(g, &tmpSize);
-        const std::size_t bytes = deep ? 2 : 1;
-        const std::ptrdiff_t planeStride = std::ptrdiff_t((std::size_t(w) * bytes + 63) / 64 * 64);
-        std::vector<std::uint8_t> storage(tmpSize + 64 +
-                                                                        3 * std::size_t(planeStride) * std::size_t(y1 - y0) + 64);
-        auto* base = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(storage.data()) + 63) & ~std::uintptr_t(63));
-        std::uint8_t* planes = base;
-        void* tmp = base + 3 * std::size_t(planeStride) * std::size_t(y1 - y0);
-        tmp = reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(tmp) + 63) & ~std::uintptr_t(63));
-        zimg_image_buffer_const in;
-        std::memset(&in, 0, sizeof in);
-        in.version = ZIMG_API_VERSION;
-        for (int p = 0; p < 3; ++p) {
-            in.plane[p].data = frame.planeData(p);
-            in.plane[p].stride = frame.lineSize(p);
-            in.plane[p].mask = ZIMG_BUFFER_MAX;
-        }
-        zimg_image_buffer ob;
-        std::memset(&ob, 0, sizeof ob);
-        ob.version = ZIMG_API_VERSION;
-        for (int p = 0; p < 3; ++p) { // zimg's RGB plane order: R, G, B
-            ob.plane[p].data = planes + std::size_t(p) * std::size_t(planeStride) * std::size_t(y1 - y0);
-            ob.plane[p].stride = planeStride;
-            ob.plane[p].mask = ZIMG_BUFFER_MAX;
-        }
-        if (zimg_filter_graph_process(g, &in, &ob, tmp, nullptr, nullptr, nullptr, nullptr) != ZIMG_ERROR_SUCCESS) {
-            failed = true;
-            return;
-        }
-        using C = typename P::Channel;
-        for (int y = 0; y < y1 - y0; ++y) {
-            const auto* r = reinterpret_cast<const C*>(static_cast<std::uint8_t*>(ob.plane[0].data) + y * planeStride);
-            const auto* gch = reinterpret_cast<const C*>(static_cast<std::uint8_t*>(ob.plane[1].data) + y * planeStride);
-            const auto* b = reinterpret_cast<const C*>(static_cast<std::uint8_t*>(ob.plane[2].data) + y * planeStride);
-            C* d = dst.row(dstRect.top() + y0 + y) + dstRect.left() * 4;
-            for (int x = 0; x < w; ++x, d += 4) {
-                if constexpr (deep) {
-                    d[0] = r[x], d[1] = gch[x], d[2] = b[x], d[3] = C(P::maxValue);
-                } else {
-                    d[0] = b[x], d[1] = gch[x], d[2] = r[x], d[3] = C(P::maxValue);
+    if (!converted) pool->run((ch + bandRows - 1) / bandRows, [&](int b0, int b1) {
+        for (int band = b0; band < b1; ++band) {
+            const int a = band * bandRows, e = std::min(a + bandRows, ch);
+            const int ra = std::max(a - bandMargin, 0), rb = std::min(e + bandMargin, ch);
+            zimg_image_format s = src, o = out;
+            s.width = o.width = unsigned(cw);
+            s.height = o.height = unsigned(rb - ra);
+            const GraphPtr holder = graph(s, o);
+            if (!holder) {
+                failed = true;
+                return;
+            }
+            std::size_t tmpSize = 0;
+            zimg_filter_graph_get_tmp_size(holder.get(), &tmpSize);
+            const std::size_t outBytes = deep ? 2 : 1;
+            const std::ptrdiff_t planeStride = std::ptrdiff_t((std::size_t(cw) * outBytes + 63) / 64 * 64);
+            const std::size_t planeSize = std::size_t(planeStride) * std::size_t(rb - ra);
+            std::vector<std::uint8_t> storage(3 * planeSize + tmpSize + 128);
+            auto* base = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(storage.data()) + 63) &
+                                                         ~std::uintptr_t(63));
+            void* tmp = base + 3 * planeSize;
+            zimg_image_buffer_const in;
+            std::memset(&in, 0, sizeof in);
+            in.version = ZIMG_API_VERSION;
+            for (int p = 0; p < 3; ++p) {
+                const int shiftX = p == 0 ? 0 : layout.subW, shiftY = p == 0 ? 0 : layout.subH;
+                in.plane[p].data = frame.planeData(p) + std::ptrdiff_t((cy + ra) >> shiftY) * frame.lineSize(p) +
+                                   std::ptrdiff_t(cx >> shiftX) * bytes;
+                in.plane[p].stride = frame.lineSize(p);
+                in.plane[p].mask = ZIMG_BUFFER_MAX;
+            }
+            zimg_image_buffer ob;
+            std::memset(&ob, 0, sizeof ob);
+            ob.version = ZIMG_API_VERSION;
+            for (int p = 0; p < 3; ++p) { // zimg's RGB plane order: R, G, B
+                ob.plane[p].data = base + std::size_t(p) * planeSize;
+                ob.plane[p].stride = planeStride;
+                ob.plane[p].mask = ZIMG_BUFFER_MAX;
+            }
+            if (zimg_filter_graph_process(holder.get(), &in, &ob, tmp, nullptr, nullptr, nullptr, nullptr) !=
+                ZIMG_ERROR_SUCCESS) {
+                failed = true;
+                return;
+            }
+            using C = typename P::Channel;
+            for (int y = a; y < e; ++y) {
+                const std::ptrdiff_t off = std::ptrdiff_t(y - ra) * planeStride;
+                const auto* r = reinterpret_cast<const C*>(base + off);
+                const auto* g = reinterpret_cast<const C*>(base + planeSize + off);
+                const auto* bl = reinterpret_cast<const C*>(base + 2 * planeSize + off);
+                C* d = crop.row(y);
+                for (int x = 0; x < cw; ++x, d += 4) {
+                    if constexpr (deep) {
+                        d[0] = r[x], d[1] = g[x], d[2] = bl[x], d[3] = C(P::maxValue);
+                    } else {
+                        d[0] = bl[x], d[1] = g[x], d[2] = r[x], d[3] = C(P::maxValue);
+                    }
                 }
             }
         }
-    }, bandCount, 8);
-    return !failed;
+    }, bands > 0 ? bands : pool->threads(), 1);
+    if (failed) return false;
+    const QRectF local = sourceRect.translated(-cx, -cy);
+    if (lanczos)
+        resampleLanczos(crop, local, dst, dstRect, *pool);
+    else
+        resampleBilinear(crop, local, dst, dstRect, false, *pool);
+    return true;
 }
 
 bool VideoSampler::sample(const av::VideoFrame& frame, QRectF sourceRect, Frame8& dst, QRect dstRect) {

@@ -138,6 +138,18 @@ TEST(RasterBlend, SixteenBitFramesForHdr) {
     EXPECT_EQ(painterImage(c).format(), QImage::Format_RGBA64_Premultiplied);
 }
 
+TEST(RasterBlend, KernelsCalledInsideABandRunInline) {
+    BandPool four(4);
+    std::vector<Frame8> frames;
+    for (int i = 0; i < 8; ++i) frames.push_back(testPicture());
+    four.run(8, [&](int b, int e) {
+        for (int i = b; i < e; ++i) gaussianBlur(frames[std::size_t(i)], QRect(0, 0, 96, 64), 2.0, BlurQuality::exact, four);
+    }, 8, 1);
+    Frame8 reference = testPicture();
+    gaussianBlur(reference, reference.rect(), 2.0, BlurQuality::exact, four);
+    for (const Frame8& f : frames) EXPECT_TRUE(sameBytes(reference, f));
+}
+
 TEST(RasterGaussian, BoxSizesMatchSigmaAndOnlyTheRegionChanges) {
     // three boxes of widths w have variance Σ (w² - 1) / 12 ≈ σ²
     for (double sigma : {1.0, 2.5, 7.0, 30.0}) {

@@ -46,9 +46,9 @@ TEST(VideoSampler, Bt709ColoursOnTheFastPathAndWhenScaling) {
         Frame8 whole = pool.frame8(64, 48), half = pool.frame8(40, 30);
         ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 64, 48), whole, whole.rect()));
         ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 64, 48), half, QRect(4, 3, 32, 24)));
-        // the preview's 1:1 fast path rounds blue more coarsely (libyuv's fixed-point blue gain)
-        const int fastTolerance = filter == SampleFilter::bilinear ? 8 : 3;
-        for (const auto& [frame, x, y, tolerance] : {std::tuple{&whole, 30, 20, fastTolerance}, {&half, 20, 15, 3}}) {
+        // the preview converts with libyuv, which rounds blue more coarsely (its fixed-point blue gain)
+        const int tolerance = filter == SampleFilter::bilinear ? 8 : 3;
+        for (const auto& [frame, x, y] : {std::tuple{&whole, 30, 20}, {&half, 20, 15}}) {
             const std::uint8_t* p = frame->row(y) + x * 4;
             EXPECT_NEAR(p[0], 0xC0, tolerance);
             EXPECT_NEAR(p[1], 0x80, 3);
@@ -56,6 +56,26 @@ TEST(VideoSampler, Bt709ColoursOnTheFastPathAndWhenScaling) {
             EXPECT_EQ(p[3], 255);
         }
         EXPECT_EQ(half.row(1)[4 * 1 + 3], 0); // outside the destination rectangle
+    }
+}
+
+// A view that pans and zooms every frame (Vuzev Adaz) keeps sampling the same picture: the
+// conversion work is shared between frames without one band losing what it works with.
+TEST(VideoSampler, AMovingViewSamplesConsistently) {
+    QTemporaryDir dir;
+    const av::VideoFrame f = firstFrame(dir, "flat.mp4", "color=c=0x4080C0:s=256x144" + bt709, sdr8);
+    ASSERT_FALSE(f.isNull());
+    FramePool pool;
+    for (SampleFilter filter : {SampleFilter::bilinear, SampleFilter::lanczos}) {
+        VideoSampler sampler(filter);
+        sampler.setBands(4);
+        Frame8 out = pool.frame8(120, 68);
+        for (int i = 0; i < 150; ++i) {
+            const double zoom = 1.0 + (i % 37) * 0.03;
+            const QRectF view(10 + i * 0.37, 5 + i * 0.11, 200 / zoom, 112 / zoom);
+            ASSERT_TRUE(sampler.sample(f, view, out, out.rect())) << i;
+            ASSERT_NEAR(out.row(30)[60 * 4 + 1], 0x80, 3) << i;
+        }
     }
 }
 

@@ -1,0 +1,159 @@
+// The representative frame through the compositors themselves: the export compositor at
+// 1920×1080 and the preview compositor at 854×480, each on 4 and on 2 raster threads (the
+// program runs itself once per thread count). A gradient background, the main video under a
+// 2× Vuzev Adaz zoom with rounded corners, a shadow and a border, a circular camera bubble
+// with a border, a text overlay, a subtitle line, a blur region and the cursor with its
+// trail. The anchor, in the same run: ffmpeg decoding the same main video and scaling it to
+// the same size as BGRA with as many threads. Both figures and their ratio print.
+//
+//   bench_compositors [frames]     (default 90)
+
+#include "BenchSupport.h"
+#include "compositing/ExportVideoCompositor.h"
+#include "compositing/PreviewVideoCompositor.h"
+#include "platform/av/VideoReader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace zavoro;
+using namespace zavoro::compositing;
+
+namespace {
+
+CompositionInstructionInputs representativeEdit() {
+    CompositionInstructionInputs in;
+    in.duration = 60;
+    in.outputSize = {1920, 1080};
+    in.videoSize = {1920, 1080};
+    in.backgroundSettings.type = timeline::BackgroundType::gradient;
+    auto& s = in.transformSettings;
+    s.videoScale = 0.8;
+    s.videoCornerRadius = 40;
+    s.videoShadowEnabled = true;
+    s.videoShadowRadius = 12;
+    s.videoBorderEnabled = true;
+    s.cameraShape = timeline::CameraShape::circle;
+    s.cameraBorderEnabled = true;
+    s.cursorSettings.enabled = true;
+    s.cursorSettings.trailEnabled = true;
+    in.showCameraOverlay = true;
+    in.cameraTrackID = 2;
+    timeline::EditorClip clip;
+    clip.duration = 60;
+    clip.sourceDuration = 60;
+    in.videoClips = {clip};
+    timeline::MagicZoomSegment zoom;
+    zoom.startTime = 0;
+    zoom.endTime = 60;
+    zoom.keyframes = {{0, {0.4, 0.4}, 2.0}, {60, {0.6, 0.6}, 2.0}};
+    in.magicZoomSegments = {zoom};
+    auto text = timeline::TextClipData::forText("Quarterly review");
+    text.animation.animation = timeline::TextAnimationType::none;
+    in.textClips = {{clip, text}};
+    auto sub = timeline::SubtitleClipData::forText("and this is where the numbers start to move");
+    sub.backgroundOpacity = 0.6;
+    in.subtitleClips = {{clip, sub}};
+    timeline::BlurClipData blur;
+    blur.position = {0.25, 0.25};
+    in.blurClips = {{clip, blur}};
+    return in;
+}
+
+template <class C, class I>
+double millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, QSize size, int frames) {
+    auto in = representativeEdit();
+    auto ins = std::make_shared<I>(in);
+    ins->allVideoTrackClips = {in.videoClips};
+    ins->videoTrackIDs = {1};
+    ins->prepareAllVideoTrackLookups();
+    std::vector<timeline::CursorEvent> events;
+    for (int i = 0; i <= 600; ++i) events.push_back({i * 0.1, {0.5 + 0.2 * std::sin(i * 0.1), 0.5 + 0.2 * std::cos(i * 0.13)}});
+    ins->cursorEvents = events;
+    auto main = av::VideoReader::open(mainPath);
+    auto camera = av::VideoReader::open(cameraPath);
+    if (!main || !camera) std::exit(1);
+    C compositor;
+    qint64 ns = 0;
+    QElapsedTimer timer;
+    for (int i = 0; i < frames; ++i) {
+        auto m = main->next();
+        auto c = camera->next();
+        if (!m || !*m || !c || !*c) std::exit(1);
+        CompositionRequest r;
+        r.instruction = ins;
+        r.compositionTime = i / 30.0;
+        r.renderSize = size;
+        r.sourceFrames[1] = **m;
+        r.sourceFrames[2] = **c;
+        timer.start();
+        const auto out = compositor.renderFrame(r);
+        if (i > 0) ns += timer.nsecsElapsed(); // the first frame fills the caches
+        if (out.status != CompositionOutcome::Status::composed) std::exit(1);
+    }
+    return ns / 1e6 / (frames - 1);
+}
+
+double anchorMilliseconds(const QString& mainPath, QSize size, int threads, int frames) {
+    QElapsedTimer t;
+    t.start();
+    if (!bench::runFfmpeg({"-threads", QString::number(threads), "-i", mainPath, "-frames:v", QString::number(frames),
+                           "-filter_threads", QString::number(threads), "-vf",
+                           QStringLiteral("scale=%1:%2,format=bgra").arg(size.width()).arg(size.height()), "-f", "null", "-"}))
+        std::exit(1);
+    return t.nsecsElapsed() / 1e6 / frames;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 90;
+    const QString child = qEnvironmentVariable("ZAVORO_BENCH_CHILD");
+    if (child.isEmpty()) {
+        QTemporaryDir dir;
+        const QString mainPath = dir.filePath("main.mp4"), cameraPath = dir.filePath("camera.mp4");
+        std::printf("making the main (1080p) and camera (640x480) videos...\n");
+        const QString seconds = QString::number(frames / 30.0 + 1);
+        if (!bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds, "-c:v", "libx264",
+                               "-preset", "ultrafast", "-pix_fmt", "yuv420p", mainPath}) ||
+            !bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds, "-c:v", "libx264",
+                               "-preset", "ultrafast", "-pix_fmt", "yuv420p", cameraPath}))
+            return 1;
+        for (int threads : {4, 2}) {
+            QProcess p;
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.insert("ZAVORO_RASTER_THREADS", QString::number(threads));
+            env.insert("ZAVORO_BENCH_CHILD", mainPath + QLatin1Char('|') + cameraPath);
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(QCoreApplication::applicationFilePath(), {QString::number(frames)});
+            p.waitForFinished(-1);
+        }
+        return 0;
+    }
+    const QString mainPath = child.section(QLatin1Char('|'), 0, 0), cameraPath = child.section(QLatin1Char('|'), 1, 1);
+    const int threads = qEnvironmentVariableIntValue("ZAVORO_RASTER_THREADS");
+    struct Row {
+        const char* name;
+        QSize size;
+        double target;
+        bool exporter;
+    };
+    for (const Row& row : {Row{"export compositor", {1920, 1080}, 15, true}, Row{"preview compositor", {854, 480}, 10, false}}) {
+        const double ours = row.exporter
+                                ? millisecondsPerFrame<ExportVideoCompositor, ExportVideoCompositionInstruction>(mainPath, cameraPath, row.size, frames)
+                                : millisecondsPerFrame<PreviewVideoCompositor, PreviewVideoCompositionInstruction>(mainPath, cameraPath, row.size, frames);
+        const double anchor = anchorMilliseconds(mainPath, row.size, threads, frames);
+        std::printf("%-19s %4dx%-4d %d threads: %6.2f ms/frame (target %.0f); anchor ffmpeg decode+scale %6.2f ms/frame; ratio %.2f\n",
+                    row.name, row.size.width(), row.size.height(), threads, ours, row.target, anchor, ours / anchor);
+    }
+    return 0;
+}

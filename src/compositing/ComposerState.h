@@ -1,0 +1,42 @@
+#pragma once
+// Internal to the compositors: what a FrameComposer keeps between frames. Used by its
+// compositor's worker thread only, so nothing here locks (the shared blur-filter and mask
+// caches lock themselves).
+
+#include "compositing/CompositorProfile.h"
+#include "compositing/FrameComposer.h"
+#include "compositing/LayerKit.h"
+#include "compositing/RenderCache.h"
+#include "compositing/SyntheticCursor.h"
+#include "media/EnhancementFilters.h"
+#include "platform/raster/Masks.h"
+#include "timeline/BackgroundSettings.h"
+
+#include <QImage>
+
+#include <optional>
+
+namespace zavoro::compositing {
+
+struct FrameComposer::Impl {
+    explicit Impl(CompositorProfile p);
+
+    template <class P>
+    raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture, int width, int height);
+    void resetAll();
+    void resetText();
+
+    CompositorProfile profile;
+    PictureSampler sampler;
+    raster::MaskCache masks;
+    RenderCache<raster::Frame8> textCache;     // rendered text boxes, by every field that shapes them
+    RenderCache<raster::Frame8> subtitleCache; // subtitle lines, by every field that shapes them
+    // the last background (8- and 16-bit), by everything that shapes it
+    QString backgroundKey8, backgroundKey16;
+    raster::Frame8 background8;
+    raster::Frame16 background16;
+    EnhancementPipeline enhancement;
+    CursorOverlayBuilder cursor;
+};
+
+} // namespace zavoro::compositing

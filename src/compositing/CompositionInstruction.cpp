@@ -1,0 +1,145 @@
+#include "compositing/CompositionInstruction.h"
+
+#include "compositing/ClipZoom.h"
+#include "compositing/Easing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::compositing {
+
+TimedList<EditorClip> clipList(std::vector<EditorClip> clips) {
+    return {std::move(clips), [](const EditorClip& c) { return c.startTime; },
+            [](const EditorClip& c) { return c.duration; }};
+}
+
+CompositionInstruction::CompositionInstruction(CompositionInstructionInputs inputs)
+    : in_(std::move(inputs)), text_(clipPairList(in_.textClips)), subtitle_(clipPairList(in_.subtitleClips)),
+      blur_(clipPairList(in_.blurClips)), faceBlur_(clipPairList(in_.faceBlurClips)),
+      shape_(clipPairList(in_.shapeClips)), cameraOnly_(clipPairList(in_.cameraOnlyClips)),
+      cameraPosition_(clipPairList(in_.cameraPositionClips)), faceCenter_(clipPairList(in_.faceCenterClips)),
+      cameraZoom_(clipPairList(in_.cameraZoomClips)), mainZoom_(clipPairList(in_.mainVideoZoomClips)),
+      video_(clipList(in_.videoClips)) {
+    for (const auto& s : in_.magicZoomSegments) {
+        auto events = keyframesAsCursorEvents(s);
+        cachedCursorEvents_.insert(cachedCursorEvents_.end(), events.begin(), events.end());
+    }
+    std::stable_sort(cachedCursorEvents_.begin(), cachedCursorEvents_.end(),
+                     [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
+}
+
+void CompositionInstruction::prepareAllVideoTrackLookups() {
+    tracks_.clear();
+    for (const auto& track : allVideoTrackClips) tracks_.push_back(clipList(track));
+}
+
+void CompositionInstruction::addTransitionTrackToRequiredSources() {
+    if (transitionTrackID) in_.requiredSourceTrackIDs.push_back(*transitionTrackID);
+}
+
+std::optional<double> CompositionInstruction::mainSourceTime(double t) const {
+    if (video_.empty()) return t;
+    const EditorClip* c = video_.latestActive(t, video_.exportWindow(t));
+    if (!c) return std::nullopt;
+    return (t - c->startTime) * c->playbackSpeed + c->sourceStartTime;
+}
+
+std::optional<double> CompositionInstruction::cameraSourceTime(double t) const {
+    if (video_.empty()) return std::nullopt;
+    const EditorClip* c = video_.latestActive(t, video_.exportWindow(t));
+    if (!c) return std::nullopt;
+    return (t - c->startTime) * (c->applySpeedToCamera ? c->playbackSpeed : 1.0) + c->sourceStartTime;
+}
+
+std::optional<ActiveTrackClip> CompositionInstruction::activeTrackClip(double t) const {
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        const EditorClip* c = tracks_[i].latestActive(t, tracks_[i].exportWindow(t));
+        if (c && i < videoTrackIDs.size()) return ActiveTrackClip{int(i), videoTrackIDs[i], *c};
+    }
+    return std::nullopt;
+}
+
+std::optional<timeline::VideoClipSettings> CompositionInstruction::activeMainClip(double t) const {
+    if (auto a = activeTrackClip(t)) return a->clip.videoSettingsOverride;
+    const EditorClip* c = video_.latestActive(t, video_.exportWindow(t));
+    return c ? c->videoSettingsOverride : std::nullopt;
+}
+
+namespace {
+template <class D> auto active(const TimedList<ClipPair<D>>& list, double t) {
+    return list.allActive(t, list.exportWindow(t));
+}
+} // namespace
+
+std::vector<const ClipPair<timeline::TextClipData>*> CompositionInstruction::activeTextClips(double t) const {
+    return active(text_, t);
+}
+std::vector<const ClipPair<timeline::SubtitleClipData>*> CompositionInstruction::activeSubtitleClips(
+    double t) const {
+    return active(subtitle_, t);
+}
+std::vector<const ClipPair<timeline::BlurClipData>*> CompositionInstruction::activeBlurClips(double t) const {
+    return active(blur_, t);
+}
+std::vector<const ClipPair<timeline::FaceBlurClipData>*> CompositionInstruction::activeFaceBlurClips(
+    double t) const {
+    return active(faceBlur_, t);
+}
+std::vector<const ClipPair<timeline::ShapeClipData>*> CompositionInstruction::activeShapeClips(
+    double t) const {
+    return active(shape_, t);
+}
+
+std::optional<CameraOnlyState> CompositionInstruction::activeCameraOnlyClip(double t) const {
+    const auto* pair = cameraOnly_.latestActive(t, cameraOnly_.exportWindow(t));
+    if (!pair) return std::nullopt;
+    return cameraOnlyStateAt(pair->clip.startTime, pair->clip.duration, pair->data, t);
+}
+
+std::optional<CameraPositionState> CompositionInstruction::cameraPositionClip(double t) const {
+    const int i = cameraPosition_.lastStartingBy(t);
+    if (i < 0) return std::nullopt;
+    const auto& items = cameraPosition_.items();
+    const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].data.positionX, items[std::size_t(i - 1)].data.positionY)
+                               : QPointF(in_.transformSettings.cameraPositionX, in_.transformSettings.cameraPositionY);
+    return cameraPositionStateAt(items[std::size_t(i)].clip.startTime, items[std::size_t(i)].data, from, t);
+}
+
+const ClipPair<timeline::CameraZoomClipData>* CompositionInstruction::activeZoomClip(
+    const TimedList<ClipPair<timeline::CameraZoomClipData>>& list, double t) {
+    return list.latestActive(t, list.exportWindow(t));
+}
+
+double CompositionInstruction::zoomClipScale(const TimedList<ClipPair<timeline::CameraZoomClipData>>& list,
+                                                        double t) {
+    const auto* c = activeZoomClip(list, t);
+    if (!c) return 1.0;
+    // the clip is active, so only the ramps remain; a clip shorter than 0.0001 s counts as that long
+    return zoomClipRamp(c->clip.startTime, std::max(c->clip.duration, 0.0001), c->data.targetScale, t,
+                        [&](double p) { return cameraZoomEasing(c->data.easing, p); });
+}
+
+std::optional<QPointF> CompositionInstruction::faceCenterOffset(double t) const {
+    if (!in_.isSelfieRecording || faceCenter_.empty()) return std::nullopt;
+    const int i = faceCenter_.lastStartingBy(t);
+    if (i < 0) return std::nullopt;
+    const auto& items = faceCenter_.items();
+    const auto& c = items[std::size_t(i)];
+    if (!(t < c.clip.startTime + c.clip.duration)) return std::nullopt;
+    const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].data.offsetX, items[std::size_t(i - 1)].data.offsetY)
+                               : QPointF(0, 0);
+    return faceCenterOffsetAt(c.clip.startTime, c.data, from, t);
+}
+
+const timeline::MagicZoomSegment* CompositionInstruction::activeMagicZoomSegment(double t) const {
+    for (const auto& s : in_.magicZoomSegments)
+        if (s.startTime <= t && t <= s.endTime) return &s;
+    return nullptr;
+}
+
+std::optional<MagicZoomState> CompositionInstruction::magicZoomState(double t) const {
+    if (in_.isSelfieRecording) return std::nullopt;
+    return resolveMagicZoomState(in_.magicZoomSegments, t);
+}
+
+} // namespace zavoro::compositing

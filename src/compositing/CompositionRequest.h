@@ -1,0 +1,68 @@
+#pragma once
+// What a compositor is asked and what it answers: one request per output frame (the
+// instruction, the composition time, the decoded source frame of every required track and
+// the output size), answered exactly once with a composed frame, an error or "cancelled".
+// Frames are reference-counted and read-only, so requests and answers cross threads freely.
+
+#include "compositing/CompositionInstruction.h"
+#include "platform/av/MediaInfo.h"
+#include "platform/av/VideoFrame.h"
+#include "platform/raster/RasterFrame.h"
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace zavoro::compositing {
+
+struct CompositionRequest {
+    std::shared_ptr<const CompositionInstruction> instruction;
+    double compositionTime = 0; // seconds
+    std::map<std::int32_t, av::VideoFrame> sourceFrames;
+    QSize renderSize; // output pixels
+
+    // A null frame when the track delivered none.
+    av::VideoFrame sourceFrameByTrackID(std::int32_t trackID) const;
+};
+
+// A finished picture. Exactly one of the three is set: `sdr` (BT.709 gamma, premultiplied
+// BGRA), `hdr` (BT.2020 HLG, premultiplied 16-bit RGBA) or `passthrough` (a source frame
+// handed on untouched; the encoder takes its planes as they are). `colors` tags what the
+// pixels are.
+struct ComposedFrame {
+    raster::Frame8 sdr;
+    raster::Frame16 hdr;
+    av::VideoFrame passthrough;
+    av::ColorTags colors = av::ColorTags::sdr();
+
+    bool isPassthrough() const { return !passthrough.isNull(); }
+    int width() const;
+    int height() const;
+};
+
+struct CompositorError {
+    QString domain; // "PreviewVideoCompositor", "ExportVideoCompositor"
+    int code = 0;
+    QString message;
+};
+
+struct CompositionOutcome {
+    enum class Status { composed, failed, cancelled };
+    Status status = Status::cancelled;
+    ComposedFrame frame;                 // composed
+    std::optional<CompositorError> error; // failed
+
+    static CompositionOutcome composed(ComposedFrame f) { return {Status::composed, std::move(f), std::nullopt}; }
+    static CompositionOutcome failed(CompositorError e) { return {Status::failed, {}, std::move(e)}; }
+    static CompositionOutcome cancelled() { return {}; }
+};
+
+// Called once per request, on the compositor's worker thread.
+using CompositionFinish = std::function<void(CompositionOutcome)>;
+
+} // namespace zavoro::compositing

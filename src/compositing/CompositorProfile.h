@@ -1,0 +1,27 @@
+#pragma once
+// What truly differs between the preview and the export compositor, and nothing else: the
+// layers are one implementation that reads this profile.
+
+#include "platform/raster/Gaussian.h"
+#include "platform/raster/VideoSampler.h"
+
+namespace zavoro::compositing {
+
+struct CompositorProfile {
+    enum class Kind { preview, exporter };
+    Kind kind = Kind::preview;
+    raster::SampleFilter sampling = raster::SampleFilter::bilinear; // main video and camera
+    raster::BlurQuality blurQuality = raster::BlurQuality::preview; // large radii on a downscaled copy
+    int textCacheLimit = 30;     // entries, emptied whole when full
+    int subtitleCacheLimit = 30;
+    int maskCacheLimit = 50;
+
+    bool isPreview() const { return kind == Kind::preview; }
+
+    static CompositorProfile preview() { return {}; }
+    static CompositorProfile exporter() {
+        return {Kind::exporter, raster::SampleFilter::lanczos, raster::BlurQuality::exact, 100, 100, 50};
+    }
+};
+
+} // namespace zavoro::compositing

@@ -1,0 +1,107 @@
+#include "compositing/ExportVideoCompositor.h"
+
+#include "compositing/BackgroundPicture.h"
+#include "compositing/CompositingUtilities.h"
+#include "compositing/CompositorWorker.h"
+#include "compositing/FrameComposer.h"
+#include "compositing/FrameExtractor.h"
+
+namespace zavoro::compositing {
+
+namespace {
+CompositorError exportError(int code, const char* message) {
+    return {QString::fromLatin1(ExportVideoCompositor::errorDomain), code, QString::fromLatin1(message)};
+}
+// A frame the encoder can take as it is: SDR output wants BT.709 (or untagged) SDR,
+// HDR output BT.2020 HLG.
+bool carriesOutputColours(const av::VideoFrame& f, bool hdr) {
+    const av::ColorTags c = f.colors();
+    if (hdr) return c.transfer == av::TransferFunction::hlg && c.primaries == av::ColorPrimaries::bt2020;
+    const bool sdrTransfer = c.transfer == av::TransferFunction::bt709 || c.transfer == av::TransferFunction::unspecified;
+    const bool sdrPrimaries = c.primaries == av::ColorPrimaries::bt709 || c.primaries == av::ColorPrimaries::unspecified;
+    const bool sdrMatrix = c.matrix == av::ColorMatrix::bt709 || c.matrix == av::ColorMatrix::unspecified;
+    return sdrTransfer && sdrPrimaries && sdrMatrix && f.bitDepth() == 8;
+}
+
+} // namespace
+
+ExportVideoCompositor::ExportVideoCompositor()
+    : composer_(std::make_unique<FrameComposer>(CompositorProfile::exporter())),
+      extractor_(std::make_unique<FrameExtractor>()),
+      worker_(std::make_unique<CompositorWorker>(QStringLiteral("com.zavoro.exportvideocompositor.rendering"))) {}
+
+ExportVideoCompositor::~ExportVideoCompositor() {
+    worker_.reset();
+    resetCaches();
+}
+
+void ExportVideoCompositor::startVideoCompositionRequest(CompositionRequest request, CompositionFinish finish) {
+    worker_->enqueue([this, request = std::move(request), finish = std::move(finish)](bool cancelled) {
+        finish(cancelled ? CompositionOutcome::cancelled() : renderFrame(request));
+    });
+}
+
+void ExportVideoCompositor::cancelAllPendingVideoCompositionRequests() {
+    worker_->cancelAll([this] { resetCaches(); });
+}
+
+void ExportVideoCompositor::renderContextChanged() {
+    worker_->runAndWait([this] { resetCaches(); });
+}
+
+void ExportVideoCompositor::resetCaches() {
+    composer_->resetCaches();
+    extractor_->reset();
+    backgroundPicture_.reset();
+    backgroundPictureKey_.reset();
+    CompositorBlurFilterCache::exportCache().reset();
+}
+
+CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& request) {
+    const auto* ins = dynamic_cast<const ExportVideoCompositionInstruction*>(request.instruction.get());
+    if (!ins) return CompositionOutcome::failed(exportError(-1, "Missing instruction"));
+    const QSize size = request.renderSize;
+    if (size.isEmpty()) return CompositionOutcome::failed(exportError(-2, "Could not create output buffer"));
+    const double t = request.compositionTime;
+    auto mainFrame = [&](std::int32_t id) {
+        av::VideoFrame f = request.sourceFrameByTrackID(id);
+        if (f.isNull() && id == CompositionInstruction::mainTrackID && ins->mainVideoURL)
+            if (auto st = ins->mainSourceTime(t)) f = extractor_->frameAt(*ins->mainVideoURL, *st);
+        return f;
+    };
+    auto cameraFrame = [&](std::int32_t id) {
+        av::VideoFrame f = request.sourceFrameByTrackID(id);
+        if (f.isNull() && ins->cameraVideoURL)
+            if (auto st = ins->cameraSourceTime(t)) f = extractor_->frameAt(*ins->cameraVideoURL, *st);
+        return f;
+    };
+    const bool hdr = ins->edit().colorMode == VideoColorMode::hdr;
+    const RenderPathMode mode = ins->renderPathMode(t);
+    if (mode == RenderPathMode::passthroughCandidate) {
+        // the untouched main picture: handed on when it already is the output, size and colour alike
+        if (auto a = ins->activeTrackClip(t)) {
+            const av::VideoFrame f = mainFrame(a->trackID);
+            if (!f.isNull() && f.width() == size.width() && f.height() == size.height() && carriesOutputColours(f, hdr)) {
+                ComposedFrame out;
+                out.passthrough = f;
+                out.colors = f.colors();
+                return CompositionOutcome::composed(std::move(out));
+            }
+        }
+    }
+    FramePlan plan = composer_->plan(*ins, t, size, ins->edit().videoSize, mainFrame, cameraFrame);
+    plan.mainOnly = mode != RenderPathMode::fullComposite;
+    const auto& bg = ins->edit().backgroundSettings;
+    const QImage* picture = nullptr;
+    if (bg.type == timeline::BackgroundType::image) {
+        const QString key = bg.customImageURL.value_or(QString()) + QLatin1Char('|') + bg.presetImageName;
+        if (backgroundPictureKey_ != key) {
+            backgroundPicture_ = loadBackgroundPicture(bg);
+            backgroundPictureKey_ = key;
+        }
+        if (backgroundPicture_) picture = &*backgroundPicture_;
+    }
+    return CompositionOutcome::composed(composer_->compose(*ins, plan, picture, hdr));
+}
+
+} // namespace zavoro::compositing

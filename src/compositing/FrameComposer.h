@@ -1,0 +1,92 @@
+#pragma once
+// The layers of one output frame, drawn in the same order by the preview and the export
+// compositor: background, main video (enhanced, clip zooms, transitions), camera-only
+// picture, blur and face-blur regions, shapes, text, subtitles, camera overlay, cursor.
+// One implementation for both, reading a CompositorProfile for what differs (sampling and
+// blur quality, cache sizes). A composer belongs to one compositor and is used by its worker
+// thread only; it owns the caches, the samplers, the cursor builder and the enhancement state.
+
+#include "compositing/CompositionInstruction.h"
+#include "compositing/CompositionRequest.h"
+#include "compositing/CompositorProfile.h"
+#include "compositing/LayerKit.h"
+#include "timeline/TransformSettings.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zavoro::compositing {
+
+// Where the main picture lands: the part of the source shown (after the selfie crop), its
+// scale and its rectangle on the canvas (top-left origin). Face masks and the cursor use
+// the same mapping, so they follow the picture exactly.
+struct VideoPlacement {
+    QRectF sourceRect;  // in source pixels, before clip zoom effects
+    double scale = 1;   // canvas pixels per source pixel
+    QRectF canvasRect;  // V
+    bool valid() const { return canvasRect.width() > 0 && canvasRect.height() > 0; }
+    // A point of the source (pixels, top-left origin) on the canvas.
+    QPointF toCanvas(QPointF source) const;
+};
+
+VideoPlacement placeVideo(QSizeF pictureSize, const timeline::TransformSettings& settings,
+                          const std::optional<timeline::MagicZoomState>& zoom, bool fillToScreen, bool isSelfieRecording,
+                          const std::optional<QPointF>& faceOffset, double width, double height);
+
+// Everything a frame's layers read, resolved once at the frame's time.
+struct FramePlan {
+    double time = 0;
+    int width = 0, height = 0;
+    timeline::TransformSettings settings;       // with the active clip's look
+    timeline::TransformSettings cameraSettings; // camera place and scale at t, no clip look
+    double cameraScaleFactor = 1;
+    std::optional<timeline::MagicZoomState> zoom;
+    av::VideoFrame main;
+    int mainTrackIndex = -1;
+    std::optional<timeline::EditorClip> clip; // whose effects and transitions shape the main picture
+    QSizeF referenceSize;                     // the main picture's size, else the recording's
+    av::VideoFrame camera;
+    std::optional<CameraOnlyState> cameraOnly;
+    std::optional<double> mainSourceTime;
+    std::optional<QPointF> faceOffset;
+    bool mainOnly = false; // only background and main picture can show: the other layers are skipped
+};
+
+class FrameComposer {
+public:
+    using FrameForTrack = std::function<av::VideoFrame(std::int32_t trackID)>;
+
+    explicit FrameComposer(CompositorProfile profile);
+    ~FrameComposer();
+    const CompositorProfile& profile() const { return profile_; }
+
+    FramePlan plan(const CompositionInstruction& instruction, double time, QSize size, QSizeF sourceVideoSize,
+                   const FrameForTrack& mainFrame, const FrameForTrack& cameraFrame) const;
+
+    // Composes the plan: SDR (8-bit BT.709) or HDR (16-bit BT.2020 HLG). `backgroundPicture`
+    // is the loaded picture of an `image` background (none: black).
+    ComposedFrame compose(const CompositionInstruction& instruction, const FramePlan& plan,
+                          const QImage* backgroundPicture, bool hdr);
+
+    // The background alone (the export's "video over background" path uses it too).
+    template <class P>
+    raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture, int width, int height);
+
+    void resetCaches();     // every cached picture and the enhancement state
+    void resetTextCaches(); // text and subtitle pictures and the enhancement state
+
+    struct Impl; // the layers' shared state (ComposerState.h)
+
+private:
+    template <class P> raster::Frame<P> composeLayers(const CompositionInstruction& ins, const FramePlan& plan,
+                                                      const QImage* backgroundPicture);
+    CompositorProfile profile_;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace zavoro::compositing

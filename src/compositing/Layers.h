@@ -1,0 +1,75 @@
+#pragma once
+// Internal to the compositors: the layer functions of FrameComposer, one per kind of layer,
+// each drawing onto the canvas only inside its region of interest.
+
+#include "compositing/ComposerState.h"
+
+#include <QColor>
+
+namespace zavoro::compositing {
+
+template <class P> struct LayerContext {
+    FrameComposer::Impl& state;
+    const CompositionInstruction& instruction;
+    const FramePlan& plan;
+    raster::Frame<P>& canvas;
+    double width() const { return plan.width; }
+    double height() const { return plan.height; }
+};
+
+// Where the main picture's source pixels land: `source` (picture pixels, after clip zoom
+// effects and the selfie crop) fills `canvas`. Face masks and the cursor use the same mapping.
+struct PictureMapping {
+    QRectF source, canvas;
+    bool valid() const { return source.width() > 0 && source.height() > 0 && canvas.width() > 0; }
+    QPointF toCanvas(QPointF p) const {
+        return {canvas.left() + (p.x() - source.left()) * canvas.width() / source.width(),
+                canvas.top() + (p.y() - source.top()) * canvas.height() / source.height()};
+    }
+};
+PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan, QSizeF pictureSize);
+
+// The main picture with its enhancement, clip zoom effects, corners, shadow, border and transitions.
+template <class P> void drawMainVideo(LayerContext<P>& cx);
+// The camera growing from its overlay place to the whole frame; true when it drew.
+template <class P> bool drawCameraOnly(LayerContext<P>& cx);
+// The picture-in-picture camera.
+template <class P> void drawCameraOverlay(LayerContext<P>& cx);
+// A picture drawn in sRGB (`contentsScale` times larger than `rect`) over `rect`.
+template <class P> void drawOverlayImage(LayerContext<P>& cx, const raster::Frame8& image, QRectF rect);
+QColor qcolor(const timeline::Color& c, double alpha);
+// The subtitle clips acting at the frame's time.
+template <class P> void drawSubtitles(LayerContext<P>& cx);
+// The synthetic pointer (and its trail) over everything.
+template <class P> void drawCursor(LayerContext<P>& cx);
+// The text clips acting at the frame's time, animated and placed.
+template <class P> void drawTextOverlays(LayerContext<P>& cx);
+// Blur regions and face blurs (interleaved by start), shapes, text and subtitles.
+template <class P> void drawOverlays(LayerContext<P>& cx);
+
+} // namespace zavoro::compositing
+
+namespace zavoro::compositing {
+
+// A picture in a rounded rectangle or an ellipse with an optional drop shadow and border:
+// the video layer and the camera overlay share it.
+struct FrameDecoration {
+    enum class Outline { roundedRect, ellipse };
+    Outline outline = Outline::roundedRect;
+    double cornerRadius = 0;
+    bool shadow = false;
+    double shadowSigma = 0;
+    QPointF shadowOffset; // canvas pixels, y down
+    raster::Rgba shadowColor;  // sRGB, alpha = opacity
+    bool border = false;
+    double borderWidth = 0;
+    raster::Rgba borderColor; // sRGB, alpha = opacity
+    const timeline::ColorAdjustments* adjustments = nullptr; // of the picture only
+};
+
+// Draws `picture` onto `rect` (canvas pixels) with the decoration, at `opacity`.
+template <class P>
+void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF rect, const FrameDecoration& d,
+                          double opacity = 1.0, bool mirror = false);
+
+} // namespace zavoro::compositing

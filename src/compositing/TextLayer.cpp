@@ -1,0 +1,164 @@
+#include "compositing/CompositingUtilities.h"
+#include "compositing/Layers.h"
+#include "compositing/TextLayerRenderer.h"
+#include "platform/raster/Gaussian.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace zavoro::compositing {
+
+namespace {
+
+int textAlignment(timeline::TextAlignment a) {
+    switch (a) {
+    case timeline::TextAlignment::leading: return 0;
+    case timeline::TextAlignment::trailing: return 1;
+    case timeline::TextAlignment::center: break;
+    }
+    return 2;
+}
+
+// An offset copy of `src` drawn into `dst` (same size) at `opacity`.
+void overAt(raster::Frame8& dst, const raster::Frame8& src, QPointF offset, double opacity) {
+    raster::over(dst, src, QPoint(int(std::lround(offset.x())), int(std::lround(offset.y()))), opacity);
+}
+
+// The text box with its effect: one rule for both compositors, so the export writes what
+// the preview shows. Glyph copies of the effect colour are laid under the text.
+std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, double W, double k, double opacity,
+                                              double zoom) {
+    using timeline::TextEffect;
+    const double fontPx = d.fontSize * k * zoom;
+    const double pad = 20 * k + std::max(d.shadowRadius, 0.0) * k;
+    TextLayerRenderer::RenderSpec spec;
+    spec.text = QString::fromStdString(d.text);
+    spec.fontName = QString::fromStdString(d.font);
+    spec.fontSize = fontPx;
+    spec.textColor = qcolor(d.textColor, d.textColor.alpha * opacity);
+    spec.alignment = textAlignment(d.alignment);
+    spec.maxWidth = 0.96 * W;
+    spec.padding = QSizeF(pad, pad);
+    if (d.backgroundColor) spec.backgroundColor = qcolor(*d.backgroundColor, d.backgroundColor->alpha);
+    spec.backgroundOpacity = 0.8 * opacity;
+    spec.cornerRadius = 4 * k;
+    if (d.shadowRadius > 0)
+        spec.shadow = TextLayerRenderer::ShadowSpec{qcolor(d.shadowColor, 0.8 * opacity), d.shadowRadius * k,
+                                                    QSizeF(0, 2 * k), float(opacity)};
+    auto base = TextLayerRenderer::renderText(spec);
+    if (!base) return std::nullopt;
+    if (d.effect == TextEffect::none || d.effect == TextEffect::gradient) return base->frame;
+    // the glyphs alone in the effect colour, laid out exactly like the text
+    TextLayerRenderer::RenderSpec glyphSpec = spec;
+    glyphSpec.backgroundColor.reset();
+    glyphSpec.shadow.reset();
+    glyphSpec.textColor = qcolor(d.effectColor, 1.0);
+    if (d.effect == TextEffect::neon) glyphSpec.textColor = qcolor(d.effectColor, 1.0);
+    auto glyphs = TextLayerRenderer::renderText(glyphSpec);
+    if (!glyphs) return base->frame;
+    const raster::Frame8& g = glyphs->frame;
+    const double I = d.effectIntensity, scale = base->contentsScale;
+    raster::Frame8 out = raster::FramePool::shared().frame8(g.width(), g.height());
+    switch (d.effect) {
+    case TextEffect::glow:
+    case TextEffect::neon: {
+        const bool neon = d.effect == TextEffect::neon;
+        for (double r : neon ? std::vector<double>{15, 9, 3} : std::vector<double>{10, 6, 2}) {
+            raster::Frame8 halo = raster::FramePool::shared().frame8(g.width(), g.height());
+            raster::over(halo, g, {0, 0});
+            raster::gaussianBlur(halo, halo.rect(), r * k * scale);
+            overAt(out, halo, {}, std::clamp(I * opacity * (neon ? 0.5 : 0.3) * 1.6, 0.0, 1.0));
+        }
+        if (neon) {
+            // a white core over the coloured halo
+            glyphSpec.textColor = qcolor(timeline::Color{1, 1, 1, 1}, opacity);
+            if (auto core = TextLayerRenderer::renderText(glyphSpec)) overAt(out, core->frame, {}, 1.0);
+            return out;
+        }
+        break;
+    }
+    case TextEffect::outline: {
+        const double o = I * k * scale;
+        for (QPointF off : {QPointF(-o, 0), QPointF(o, 0), QPointF(0, -o), QPointF(0, o), QPointF(-o, -o), QPointF(o, -o),
+                            QPointF(-o, o), QPointF(o, o)})
+            overAt(out, g, off, opacity);
+        break;
+    }
+    case TextEffect::shadow3D: {
+        const int n = int(I * 5 * k);
+        for (int i = n; i >= 1; --i) overAt(out, g, QPointF(i * scale, -i * scale), std::min(1.0, opacity * i / 10.0));
+        break;
+    }
+    case TextEffect::blur:
+        for (int c = 1; c <= 4; ++c) overAt(out, g, QPointF(-4 * c * I * k * scale, 0), (0.3 - 0.06 * c) * opacity);
+        break;
+    default: break;
+    }
+    overAt(out, base->frame, {}, 1.0);
+    return out;
+}
+
+// Every field that shapes the picture, and the output scale; not the place.
+QString textKey(const timeline::TextClipData& d, double W, double k, double opacity, double zoom) {
+    nlohmann::ordered_json j = d;
+    j.erase("position");
+    j.erase("animation");
+    return QStringLiteral("text|%1|%2|%3|%4|%5")
+        .arg(QString::fromStdString(j.dump()))
+        .arg(W, 0, 'f', 1)
+        .arg(k, 0, 'f', 6)
+        .arg(opacity, 0, 'f', 4)
+        .arg(zoom, 0, 'f', 4);
+}
+
+} // namespace
+
+QColor qcolor(const timeline::Color& c, double alpha) {
+    return QColor::fromRgbF(float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
+                            float(std::clamp(c.blue, 0.0, 1.0)), float(std::clamp(alpha, 0.0, 1.0)));
+}
+
+template <class P> void drawTextOverlays(LayerContext<P>& cx) {
+    const double W = cx.width(), H = cx.height(), t = cx.plan.time;
+    const double k = std::min(W, H) > 0 ? std::min(W, H) / 1080 : 1;
+    for (const auto* clip : cx.instruction.activeTextClips(t)) {
+        const auto& d = clip->data;
+        const auto& a = d.animation;
+        const double start = clip->clip.startTime, duration = clip->clip.duration;
+        const double opacity = a.animatedOpacity(start, duration, t);
+        if (!(opacity > 0.01)) continue;
+        const double zoom = a.animatedScale(start, duration, t);
+        const auto phases = a.animationPhases(start, duration, t);
+        QPointF slide;
+        for (const auto& ph : {phases.entry, phases.exit})
+            if (ph) {
+                const auto o = timeline::TextAnimationData::slideOffset(ph->type, ph->entering, ph->progress);
+                slide += QPointF(o.dx, o.dy);
+            }
+        const bool still = std::abs(opacity - 1) < 0.01 && std::abs(zoom - 1) < 0.01;
+        auto make = [&] { return renderTextImage(d, W, k, opacity, zoom); };
+        const auto image = still ? cx.state.textCache.get(textKey(d, W, k, opacity, zoom), make) : make();
+        if (!image) continue;
+        // the picture is contentsScale times the box; draw it back at the box's size
+        const double scale = std::min(std::max(2 * k, 1.0), 2.0);
+        const QSizeF box(image->width() / scale, image->height() / scale);
+        const QPointF centre(d.position.x * W + k * slide.x(), d.position.y * H + k * slide.y());
+        drawOverlayImage(cx, *image, QRectF(centre - QPointF(box.width() / 2, box.height() / 2), box));
+    }
+}
+
+template <class P> void drawOverlayImage(LayerContext<P>& cx, const raster::Frame8& image, QRectF rect) {
+    const QRect target = pixelRect(rect) & cx.canvas.rect();
+    if (target.isEmpty() || image.isNull()) return;
+    raster::Frame<P> layer = newFrame<P>(target.width(), target.height());
+    cx.state.sampler.draw(Picture::of(image), rect.translated(-target.left(), -target.top()), layer);
+    raster::over(cx.canvas, layer, target.topLeft());
+}
+
+template void drawOverlayImage<raster::Bgra8>(LayerContext<raster::Bgra8>&, const raster::Frame8&, QRectF);
+template void drawOverlayImage<raster::Rgba16>(LayerContext<raster::Rgba16>&, const raster::Frame8&, QRectF);
+template void drawTextOverlays<raster::Bgra8>(LayerContext<raster::Bgra8>&);
+template void drawTextOverlays<raster::Rgba16>(LayerContext<raster::Rgba16>&);
+
+} // namespace zavoro::compositing

@@ -1,0 +1,263 @@
+#include "compositing/ClipZoom.h"
+#include "compositing/CompositingUtilities.h"
+#include "compositing/Layers.h"
+#include "platform/raster/Effects.h"
+#include "platform/raster/PainterBridge.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace zavoro::compositing {
+
+namespace {
+
+QString maskKey(const char* kind, QSize size, QRectF r, double radius) {
+    return QStringLiteral("%1|%2x%3|%4,%5,%6,%7|%8")
+        .arg(QLatin1String(kind)).arg(size.width()).arg(size.height())
+        .arg(r.x(), 0, 'f', 2).arg(r.y(), 0, 'f', 2).arg(r.width(), 0, 'f', 2).arg(r.height(), 0, 'f', 2)
+        .arg(radius, 0, 'f', 2);
+}
+
+template <class P> raster::Frame<P> copyRegion(const raster::Frame<P>& f, QRect r) {
+    raster::Frame<P> out = newFrame<P>(r.width(), r.height(), false);
+    for (int y = 0; y < r.height(); ++y)
+        std::memcpy(out.row(y), f.row(r.top() + y) + 4 * r.left(), std::size_t(r.width()) * 4 * sizeof(typename P::Channel));
+    return out;
+}
+
+template <class P> void pasteRegion(raster::Frame<P>& f, const raster::Frame<P>& part, QPoint at) {
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(f.row(at.y() + y) + 4 * at.x(), part.row(y), std::size_t(part.width()) * 4 * sizeof(typename P::Channel));
+}
+
+double smoothstep(double p) {
+    p = std::clamp(p, 0.0, 1.0);
+    return p * p * (3 - 2 * p);
+}
+
+// The transitions of the clip at local time u: opacity, scale about the canvas centre and offset.
+struct TransitionLook {
+    double opacity = 1, scale = 1;
+    QPointF offset;
+};
+
+void applyTransition(TransitionLook& look, const timeline::VideoTransition& tr, double e, bool incoming, double W, double H) {
+    using timeline::TransitionType;
+    const double a = incoming ? e : 1 - e; // opacity factor
+    switch (tr.type) {
+    case TransitionType::crossDissolve: break;
+    case TransitionType::zoomOutIn: look.scale *= incoming ? 0.88 + 0.12 * e : 1 - 0.12 * e; break;
+    case TransitionType::slideLeft: look.offset.rx() += incoming ? (1 - e) * 0.2 * W : -e * 0.2 * W; break;
+    case TransitionType::slideRight: look.offset.rx() += incoming ? -(1 - e) * 0.2 * W : e * 0.2 * W; break;
+    // canvas y runs down: "up" is negative y
+    case TransitionType::slideUp: look.offset.ry() += incoming ? (1 - e) * 0.2 * H : -e * 0.2 * H; break;
+    case TransitionType::slideDown: look.offset.ry() += incoming ? -(1 - e) * 0.2 * H : e * 0.2 * H; break;
+    }
+    look.opacity *= a;
+}
+
+TransitionLook transitionLook(const timeline::EditorClip& clip, double u, double W, double H) {
+    TransitionLook look;
+    const double d = clip.duration;
+    if (!(d > 0)) return look;
+    if (clip.inTransition) {
+        const double T = std::min(d, clip.inTransition->duration);
+        if (T > 0 && u >= 0 && u < T) applyTransition(look, *clip.inTransition, smoothstep(u / T), true, W, H);
+    }
+    if (clip.outTransition) {
+        const double T = std::min(d, clip.outTransition->duration);
+        if (T > 0 && u >= d - T && u <= d) applyTransition(look, *clip.outTransition, smoothstep((u - (d - T)) / T), false, W, H);
+    }
+    return look;
+}
+
+EnhancementOptions enhancementOptions(const CompositionInstructionInputs& e) {
+    EnhancementOptions o;
+    o.stabilizationEnabled = e.stabilizationEnabled;
+    o.denoiseEnabled = e.denoiseEnabled;
+    o.autoEnhanceEnabled = e.autoEnhanceEnabled;
+    o.lensCorrectionEnabled = e.lensCorrectionEnabled;
+    o.sharpenEnabled = e.sharpenEnabled;
+    o.stabilizationStrength = e.stabilizationStrength;
+    o.denoiseStrength = e.denoiseStrength;
+    o.autoEnhanceStrength = e.autoEnhanceStrength;
+    o.lensCorrectionStrength = e.lensCorrectionStrength;
+    o.sharpenStrength = e.sharpenStrength;
+    return o;
+}
+
+} // namespace
+
+PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan, QSizeF size) {
+    const auto& edit = ins.edit();
+    const VideoPlacement place = placeVideo(size, plan.settings, plan.zoom, edit.fillToScreen, edit.isSelfieRecording,
+                                            plan.faceOffset, plan.width, plan.height);
+    if (!place.valid()) return {};
+    // clip zoom effects magnify about the picture's centre; the selfie crop applies to the zoomed picture
+    const double u = plan.clip ? plan.time - plan.clip->startTime : 0;
+    const QRectF full(QPointF(0, 0), size);
+    const QRectF zoomed = plan.clip ? applyClipZoomEffects(full, plan.clip->effects, u) : full;
+    const double zx = zoomed.width() / full.width(), zy = zoomed.height() / full.height();
+    return {QRectF(zoomed.left() + place.sourceRect.left() * zx, zoomed.top() + place.sourceRect.top() * zy,
+                   place.sourceRect.width() * zx, place.sourceRect.height() * zy),
+            place.canvasRect};
+}
+
+template <class P>
+void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V, const FrameDecoration& d,
+                          double opacity, bool mirror) {
+    if (picture.isNull() || !(V.width() > 0) || !(V.height() > 0) || !(opacity > 0)) return;
+    raster::Frame<P>& canvas = cx.canvas;
+    const QRect canvasRect = canvas.rect();
+    const int pad = d.shadow ? raster::shadowPadding(d.shadowSigma) : 0;
+    const QRect roi = pixelRect(V.adjusted(-pad - std::abs(d.shadowOffset.x()), -pad - std::abs(d.shadowOffset.y()),
+                                           pad + std::abs(d.shadowOffset.x()), pad + std::abs(d.shadowOffset.y()))) &
+                      canvasRect;
+    if (roi.isEmpty()) return;
+    // Below full opacity the decorated picture is built on a layer of the region first.
+    raster::Frame<P> layer;
+    QPoint layerAt = roi.topLeft();
+    if (opacity < 1) layer = newFrame<P>(roi.width(), roi.height());
+    raster::Frame<P>& target = opacity < 1 ? layer : canvas;
+    const QPointF shift = opacity < 1 ? QPointF(-roi.left(), -roi.top()) : QPointF(0, 0);
+    const QRectF v = V.translated(shift);
+    const bool ellipse = d.outline == FrameDecoration::Outline::ellipse;
+    const double radius = ellipse ? 0 : std::clamp(d.cornerRadius, 0.0, std::min(V.width(), V.height()) / 2);
+
+    const QRect area = pixelRect(v) & target.rect();
+    if (area.isEmpty()) return;
+    // The corner squares of the outline that show; outside them the picture is a plain rectangle.
+    const double reach = ellipse ? 0 : std::max(radius, d.border ? d.borderWidth : 0.0) + 1;
+    std::vector<QRect> corners;
+    if (!ellipse)
+        for (QPointF c : {v.topLeft(), QPointF(v.right() - reach, v.top()), QPointF(v.left(), v.bottom() - reach),
+                          QPointF(v.right() - reach, v.bottom() - reach)}) {
+            const QRect sq = pixelRect(QRectF(c, QSizeF(reach, reach))) & area;
+            if (!sq.isEmpty()) corners.push_back(sq);
+        }
+    // an opaque picture covering the whole target hides its shadow
+    const bool covers = !ellipse && corners.empty() && area == target.rect() && opacity >= 1;
+
+    if (d.shadow && d.shadowColor.a > 0 && !covers) {
+        const QRectF sr = v.translated(d.shadowOffset);
+        const QPoint at(int(std::floor(sr.left())) - pad, int(std::floor(sr.top())) - pad);
+        const QSize inner(int(std::ceil(sr.right())) - int(std::floor(sr.left())),
+                          int(std::ceil(sr.bottom())) - int(std::floor(sr.top())));
+        const raster::MaskPtr m = cx.state.masks.get(
+            maskKey(ellipse ? "shadow-ellipse" : "shadow", inner, QRectF(0, 0, 0, 0), ellipse ? inner.width() / 2.0 : radius)
+                + QString::number(d.shadowSigma, 'f', 2),
+            [&] {
+                return raster::shadowMask(inner, ellipse ? std::min(inner.width(), inner.height()) / 2.0 : radius,
+                                          d.shadowSigma);
+            });
+        const raster::Rgba c = workingColor<P>({d.shadowColor.r, d.shadowColor.g, d.shadowColor.b, 1});
+        // under an opaque picture only the part around it shows
+        if (opacity >= 1) raster::fillMaskedAround(target, *m, at, c, d.shadowColor.a, area.adjusted(int(reach), int(reach), -int(reach), -int(reach)));
+        else raster::fillMasked(target, *m, at, c, d.shadowColor.a);
+    }
+
+    const auto matrix = d.adjustments ? colorAdjustmentMatrix(*d.adjustments) : std::nullopt;
+    if (ellipse) {
+        const QRectF local = v.translated(-area.left(), -area.top());
+        QPoint at;
+        raster::Frame<P> pic = cx.state.sampler.template drawToLayer<P>(picture, v, area, mirror, at);
+        if (pic.isNull()) return;
+        if (matrix) raster::applyColorMatrix(pic, pic.rect(), *matrix);
+        const raster::MaskPtr m = cx.state.masks.get(maskKey("ellipse", area.size(), local, 0),
+                                                     [&] { return raster::ellipseMask(area.size(), local); });
+        raster::overMasked(target, pic, at, *m);
+        if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
+            const raster::MaskPtr ring = cx.state.masks.get(maskKey("ring-ellipse", area.size(), local, d.borderWidth), [&] {
+                auto outer = std::const_pointer_cast<raster::Mask>(raster::ellipseMask(area.size(), local));
+                const auto inner = raster::ellipseMask(area.size(), local.adjusted(d.borderWidth, d.borderWidth, -d.borderWidth, -d.borderWidth));
+                for (std::size_t i = 0; i < outer->data.size(); ++i)
+                    outer->data[i] = std::uint8_t(std::max(0, int(outer->data[i]) - int(inner->data[i])));
+                return raster::MaskPtr(outer);
+            });
+            raster::fillMasked(target, *ring, area.topLeft(), workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
+                               d.borderColor.a);
+        }
+    } else {
+        // keep what lies under the corners, draw the picture straight in, then lay the kept
+        // pixels back outside the rounded outline
+        std::vector<raster::Frame<P>> kept;
+        for (const QRect& sq : corners) kept.push_back(copyRegion(target, sq));
+        cx.state.sampler.draw(picture, v, target, area, mirror);
+        if (matrix) raster::applyColorMatrix(target, area, *matrix);
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const QRect& sq = corners[i];
+            raster::Frame<P> drawn = copyRegion(target, sq);
+            pasteRegion(target, kept[i], sq.topLeft());
+            const auto m = raster::roundedRectMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius);
+            raster::lerpMasked(target, drawn, sq.topLeft(), *m);
+        }
+        if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
+            const raster::Rgba c = workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, d.borderColor.a});
+            const double L = d.borderWidth;
+            // the straight bands between the corners, then the corners' arcs
+            for (QRectF band : {QRectF(v.left() + reach, v.top(), v.width() - 2 * reach, L),
+                                QRectF(v.left() + reach, v.bottom() - L, v.width() - 2 * reach, L),
+                                QRectF(v.left(), v.top() + reach, L, v.height() - 2 * reach),
+                                QRectF(v.right() - L, v.top() + reach, L, v.height() - 2 * reach)}) {
+                const QRect r = pixelRect(band) & area;
+                if (!r.isEmpty()) raster::fillOver(target, r, c);
+            }
+            for (const QRect& sq : corners) {
+                const auto m = raster::roundedRingMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius, L);
+                raster::fillMasked(target, *m, sq.topLeft(), workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
+                                   d.borderColor.a);
+            }
+        }
+    }
+    if (opacity < 1) raster::over(canvas, layer, layerAt, opacity);
+}
+
+template <class P> void drawMainVideo(LayerContext<P>& cx) {
+    const FramePlan& plan = cx.plan;
+    if (plan.main.isNull()) return;
+    const auto& edit = cx.instruction.edit();
+    const double W = cx.width(), H = cx.height();
+    Picture picture = Picture::of(plan.main);
+    const EnhancementOptions options = enhancementOptions(edit);
+    if (plan.mainTrackIndex == 0 && options.anyEnabled()) {
+        const QImage processed = cx.state.enhancement.process(plan.main.toImage(), plan.time, options);
+        if (!processed.isNull()) picture = Picture::of(raster::frameFromImage(processed));
+    }
+    const PictureMapping map = mainPictureMapping(cx.instruction, plan, picture.pixelSize());
+    if (!map.valid()) return;
+    picture.sourceRect = map.source;
+    const double u = plan.clip ? plan.time - plan.clip->startTime : 0;
+    const VideoPlacement place{map.source, map.canvas.width() / map.source.width(), map.canvas};
+    // transitions move, scale and fade the whole layer
+    QRectF V = place.canvasRect;
+    double opacity = 1;
+    if (plan.clip) {
+        const TransitionLook look = transitionLook(*plan.clip, u, W, H);
+        const QPointF c(W / 2, H / 2);
+        V = QRectF(c + (V.topLeft() - c) * look.scale, V.size() * look.scale).translated(look.offset);
+        opacity = look.opacity;
+    }
+    const auto& s = plan.settings;
+    const double k = std::max(H / 1080.0, 1.0);
+    FrameDecoration d;
+    d.cornerRadius = s.videoCornerRadius > 0 ? place.scale * s.videoCornerRadius * k : 0;
+    d.shadow = s.videoShadowEnabled && s.videoShadowOpacity > 0 && s.videoShadowRadius * k > 0;
+    d.shadowSigma = s.videoShadowRadius * k;
+    d.shadowOffset = QPointF(s.videoShadowOffsetX * k, s.videoShadowOffsetY * k);
+    d.shadowColor = toRgba(s.videoShadowColor);
+    d.shadowColor.a = std::clamp(s.videoShadowOpacity, 0.0, 1.0);
+    d.border = s.videoBorderEnabled && s.videoBorderWidth > 0 && s.videoBorderOpacity > 0;
+    d.borderWidth = s.videoBorderWidth * k;
+    d.borderColor = toRgba(s.videoBorderColor);
+    d.borderColor.a = std::clamp(s.videoBorderOpacity, 0.0, 1.0);
+    d.adjustments = &s.videoColorAdjustments;
+    drawDecoratedPicture(cx, picture, V, d, opacity);
+}
+
+template void drawDecoratedPicture<raster::Bgra8>(LayerContext<raster::Bgra8>&, const Picture&, QRectF, const FrameDecoration&, double, bool);
+template void drawDecoratedPicture<raster::Rgba16>(LayerContext<raster::Rgba16>&, const Picture&, QRectF, const FrameDecoration&, double, bool);
+template void drawMainVideo<raster::Bgra8>(LayerContext<raster::Bgra8>&);
+template void drawMainVideo<raster::Rgba16>(LayerContext<raster::Rgba16>&);
+
+} // namespace zavoro::compositing

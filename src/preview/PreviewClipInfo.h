@@ -1,0 +1,77 @@
+#pragma once
+// Flat copies of the timeline clips the preview compositor reads at render time. Plain
+// values; lists of them live in the preview instruction, sorted by start.
+
+#include "compositing/ClipInfo.h"
+#include "timeline/EditorClip.h"
+#include "timeline/FaceCenterClipData.h"
+#include "timeline/RegionClipData.h"
+#include "timeline/Transitions.h"
+
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zavoro::preview {
+
+using compositing::CameraZoomClipInfo;
+using compositing::OverlayClipInfo;
+
+// A camera-only stretch with its ramps.
+struct CameraOnlyClipInfo {
+    double startTime = 0;
+    double duration = 0;
+    timeline::CameraOnlyClipData data;
+};
+
+// A re-centring of a selfie recording on the face.
+struct FaceCenterClipInfo {
+    double startTime = 0;
+    double duration = 0;
+    double offsetX = 0, offsetY = 0;
+    double animationDuration = 0;
+    timeline::FaceCenterClipData::FaceCenterEasing easing = timeline::FaceCenterClipData::FaceCenterEasing::easeInOut;
+};
+
+// A move of the camera overlay; it holds until the next one starts.
+struct CameraPositionClipInfo {
+    double startTime = 0;
+    double positionX = 0, positionY = 0;
+    double animationDuration = 0;
+    timeline::CameraPositionClipData::CameraPositionEasing easing =
+        timeline::CameraPositionClipData::CameraPositionEasing::easeInOut;
+    timeline::CameraPositionClipData::CameraPositionTransitionType transitionType =
+        timeline::CameraPositionClipData::CameraPositionTransitionType::slide;
+};
+
+// A piece of video (or audio) on the timeline with its timeline-to-source mapping.
+struct VideoClipInfo {
+    QUuid id;
+    double startTime = 0;
+    double duration = 0;
+    double sourceStartTime = 0;
+    double playbackSpeed = 1;
+    bool applySpeedToCamera = false;
+    std::vector<timeline::ClipEffect> effects;
+    std::optional<timeline::VideoTransition> inTransition, outTransition;
+    std::optional<timeline::VideoClipSettings> videoSettings;
+
+    static VideoClipInfo of(const timeline::EditorClip& clip); // every field
+    static VideoClipInfo audioOf(const timeline::EditorClip& clip); // timing only
+    static VideoClipInfo wholeRecording(double duration);      // the placeholder record
+};
+
+// A transition between two neighbouring clips of one video track.
+struct TransitionClipInfo {
+    double timelineStart = 0;
+    double duration = 0;
+    timeline::TransitionType type = timeline::TransitionType::crossDissolve;
+    std::int64_t incomingTrackIndex = 0; // among the visible video tracks
+    double incomingClipTimelineStart = 0;
+    double outgoingClipSourceEnd = 0;
+    double incomingClipSourceStart = 0;
+};
+
+} // namespace zavoro::preview

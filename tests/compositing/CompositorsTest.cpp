@@ -1,0 +1,230 @@
+#include "CompositorFixtures.h"
+
+#include "compositing/CompositorWorker.h"
+#include "compositing/ExportVideoCompositor.h"
+#include "compositing/PreviewVideoCompositor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+using namespace zavoro;
+using namespace zavoro::compositing;
+using test::pixel;
+
+namespace {
+
+CompositionRequest request(std::shared_ptr<const CompositionInstruction> ins, double t, QSize size,
+                           const av::VideoFrame& main) {
+    CompositionRequest r;
+    r.instruction = std::move(ins);
+    r.compositionTime = t;
+    r.renderSize = size;
+    r.sourceFrames[1] = main;
+    return r;
+}
+
+TEST(Compositors, MainVideoFitsOverTheBackgroundInBothProfiles) {
+    QTemporaryDir dir;
+    const av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
+    ASSERT_FALSE(blue.isNull());
+    auto in = test::plainEdit({128, 128}, {64, 36});
+    in.transformSettings.videoScale = 0.5;
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {128, 128}, blue));
+    const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {128, 128}, blue));
+    for (const auto* o : {&p, &e}) {
+        // the preview's 1:1 fast path uses libyuv's constants: blue within a few levels
+        const int blueTolerance = o == &p ? 12 : 3;
+        ASSERT_EQ(o->status, CompositionOutcome::Status::composed);
+        const raster::Frame8& f = o->frame.sdr;
+        ASSERT_EQ(f.width(), 128);
+        EXPECT_EQ(o->frame.colors, av::ColorTags::sdr());
+        // fitted to 128 wide, then halved: 64 × 36 in the middle
+        const auto c = pixel(f, 64, 64);
+        EXPECT_NEAR(c[0], 0xC0, blueTolerance);
+        EXPECT_NEAR(c[1], 0x40, 3);
+        EXPECT_NEAR(c[2], 0x20, 3);
+        EXPECT_EQ(pixel(f, 64, 40), (std::array<int, 4>{0, 0, 255, 255})); // background above the video
+        EXPECT_EQ(pixel(f, 20, 64), (std::array<int, 4>{0, 0, 255, 255}));
+        EXPECT_NEAR(pixel(f, 33, 64)[0], 0xC0, blueTolerance);
+    }
+}
+
+TEST(Compositors, EveryRequestFinishesOnceAndACancelDoesNotStopLaterOnes) {
+    QTemporaryDir dir;
+    const av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
+    ASSERT_FALSE(blue.isNull());
+    auto ins = test::makeInstruction<PreviewVideoCompositionInstruction>(test::plainEdit({64, 36}, {64, 36}));
+    PreviewVideoCompositor preview;
+    std::atomic<int> finished{0};
+    for (int i = 0; i < 5; ++i)
+        preview.startVideoCompositionRequest(request(ins, 0, {64, 36}, blue), [&](CompositionOutcome) { ++finished; });
+    preview.cancelAllPendingVideoCompositionRequests();
+    EXPECT_EQ(finished.load(), 5);
+    std::promise<CompositionOutcome> last;
+    preview.startVideoCompositionRequest(request(ins, 0, {64, 36}, blue), [&](CompositionOutcome o) { last.set_value(o); });
+    EXPECT_EQ(last.get_future().get().status, CompositionOutcome::Status::composed);
+}
+
+TEST(CompositorWorker, JobsQueuedBeforeACancelFinishAsCancelled) {
+    CompositorWorker w(QStringLiteral("test"));
+    std::promise<void> started, gate;
+    auto open = gate.get_future().share();
+    std::atomic<int> ran{0}, cancelled{0};
+    w.enqueue([&](bool c) {
+        started.set_value();
+        open.wait();
+        (c ? cancelled : ran)++;
+    });
+    for (int i = 0; i < 3; ++i) w.enqueue([&](bool c) { (c ? cancelled : ran)++; });
+    started.get_future().wait();
+    const auto before = w.generation();
+    auto cancel = std::async(std::launch::async, [&] { w.cancelAll(); });
+    while (w.generation() == before) std::this_thread::yield();
+    gate.set_value();
+    cancel.wait();
+    EXPECT_EQ(ran.load(), 1); // the job being rendered completes
+    EXPECT_EQ(cancelled.load(), 3);
+    std::promise<bool> after;
+    w.enqueue([&](bool c) { after.set_value(c); });
+    EXPECT_FALSE(after.get_future().get());
+}
+
+TEST(Compositors, ErrorsForAMissingInstructionOrOutput) {
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    CompositionRequest r;
+    r.renderSize = {32, 32};
+    const auto p = preview.renderFrame(r);
+    ASSERT_EQ(p.status, CompositionOutcome::Status::failed);
+    EXPECT_EQ(p.error->code, -1);
+    EXPECT_EQ(p.error->message, "Missing instruction or main video frame");
+    EXPECT_EQ(exporter.renderFrame(r).status, CompositionOutcome::Status::failed);
+    r.instruction = test::makeInstruction<PreviewVideoCompositionInstruction>(test::plainEdit({32, 32}, {32, 32}));
+    r.renderSize = {};
+    EXPECT_EQ(preview.renderFrame(r).error->code, -2);
+}
+
+TEST(CompositorWorker, DestructionFinishesQueuedJobsAsCancelled) {
+    std::atomic<int> cancelled{0};
+    {
+        CompositorWorker w(QStringLiteral("test"));
+        std::promise<void> gate;
+        auto open = gate.get_future().share();
+        w.enqueue([&](bool) { open.wait(); });
+        for (int i = 0; i < 4; ++i) w.enqueue([&](bool c) { cancelled += c ? 1 : 0; });
+        gate.set_value();
+        w.cancelAll();
+    }
+    EXPECT_EQ(cancelled.load(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
+    QTemporaryDir dir;
+    const av::VideoFrame white = test::lavfiFrame(dir, "white.mp4", "color=c=white:s=32x18");
+    ASSERT_FALSE(white.isNull());
+    auto in = test::plainEdit({64, 64}, {32, 18});
+    in.colorMode = VideoColorMode::hdr;
+    in.backgroundSettings.solidColor = timeline::Color{1, 1, 1, 1};
+    ExportVideoCompositor exporter;
+    const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {64, 64}, white));
+    ASSERT_EQ(e.status, CompositionOutcome::Status::composed);
+    ASSERT_FALSE(e.frame.hdr.isNull());
+    EXPECT_EQ(e.frame.colors, av::ColorTags::hdrHlg());
+    // sRGB white, on the background and in the video, at the HLG reference white 0.75
+    EXPECT_NEAR(e.frame.hdr.row(2)[2 * 4 + 1] / 65535.0, 0.75, 0.01);
+    EXPECT_NEAR(e.frame.hdr.row(32)[32 * 4 + 1] / 65535.0, 0.75, 0.02);
+    PreviewVideoCompositor preview;
+    const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {64, 64}, white));
+    EXPECT_FALSE(p.frame.sdr.isNull());
+    EXPECT_EQ(p.frame.colors, av::ColorTags::sdr());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Compositors, UntouchedStretchesPassTheSourceFrameThrough) {
+    QTemporaryDir dir;
+    const av::VideoFrame blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2040C0:s=64x36");
+    ASSERT_FALSE(blue.isNull());
+    auto in = test::plainEdit({64, 36}, {64, 36});
+    in.backgroundSettings.solidColor = timeline::Color::black();
+    ExportVideoCompositor exporter;
+    auto ins = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+    ASSERT_EQ(ins->renderPathMode(1), RenderPathMode::passthroughCandidate);
+    const auto same = exporter.renderFrame(request(ins, 1, {64, 36}, blue));
+    ASSERT_TRUE(same.frame.isPassthrough());
+    EXPECT_EQ(same.frame.passthrough.planeData(0), blue.planeData(0)); // the very pixels, no conversion
+    // another size, or HDR output from an SDR source, is composed instead
+    EXPECT_FALSE(exporter.renderFrame(request(ins, 1, {128, 72}, blue)).frame.isPassthrough());
+    in.colorMode = VideoColorMode::hdr;
+    auto hdr = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+    EXPECT_FALSE(exporter.renderFrame(request(hdr, 1, {64, 36}, blue)).frame.isPassthrough());
+}
+
+TEST(ExportRenderPaths, StretchesAreClassifiedByWhatCanShow) {
+    auto in = test::plainEdit({64, 36}, {64, 36});
+    in.backgroundSettings.solidColor = timeline::Color::black();
+    in.videoClips[0].duration = 4;
+    timeline::EditorClip second = in.videoClips[0];
+    second.startTime = 6;
+    in.videoClips.push_back(second);
+    timeline::EditorClip textClip;
+    textClip.startTime = 7;
+    textClip.duration = 1;
+    in.textClips = {{textClip, timeline::TextClipData::forText("Hi")}};
+    struct Case {
+        double t;
+        RenderPathMode mode;
+    };
+    auto ins = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+    for (const Case& c : {Case{1, RenderPathMode::passthroughCandidate}, Case{5, RenderPathMode::mainOnly},
+                          Case{6.5, RenderPathMode::passthroughCandidate}, Case{7.5, RenderPathMode::fullComposite},
+                          Case{20, RenderPathMode::passthroughCandidate}})
+        EXPECT_EQ(ins->renderPathMode(c.t), c.mode) << c.t;
+    in.transformSettings.cursorSettings.enabled = true;
+    EXPECT_EQ(test::makeInstruction<ExportVideoCompositionInstruction>(in)->renderPathMode(1), RenderPathMode::fullComposite);
+    in.transformSettings.cursorSettings.enabled = false;
+    in.backgroundSettings.solidColor = timeline::Color{1, 0, 0, 1};
+    EXPECT_EQ(test::makeInstruction<ExportVideoCompositionInstruction>(in)->renderPathMode(1), RenderPathMode::mainOnly);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Compositors, TheExportReadsUndeliveredFramesKeyedOnTheFullPath) {
+    QTemporaryDir a, b;
+    QDir().mkpath(a.filePath("x"));
+    QDir().mkpath(b.filePath("x"));
+    // two files of the same name in different folders
+    ASSERT_TRUE(test::makeLavfi(a.filePath("x/main.mp4"), "color=c=red:s=32x18:d=2", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(test::makeLavfi(b.filePath("x/main.mp4"), "color=c=blue:s=32x18:d=2", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    auto in = test::plainEdit({32, 18}, {32, 18});
+    in.backgroundSettings.solidColor = timeline::Color{0, 1, 0, 1};
+    ExportVideoCompositor exporter;
+    auto frameOf = [&](const QString& path) {
+        auto ins = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+        ins->mainVideoURL = QUrl::fromLocalFile(path);
+        CompositionRequest r;
+        r.instruction = ins;
+        r.compositionTime = 1;
+        r.renderSize = {32, 18};
+        return exporter.renderFrame(r).frame.sdr;
+    };
+    const auto red = frameOf(a.filePath("x/main.mp4"));
+    const auto blue = frameOf(b.filePath("x/main.mp4"));
+    ASSERT_FALSE(red.isNull());
+    EXPECT_GT(pixel(red, 16, 9)[2], 200);
+    EXPECT_GT(pixel(blue, 16, 9)[0], 200);
+}
+
+} // namespace

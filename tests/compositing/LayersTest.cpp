@@ -1,0 +1,313 @@
+#include "CompositorFixtures.h"
+
+#include "compositing/ExportVideoCompositor.h"
+#include "compositing/PreviewVideoCompositor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace zavoro;
+using namespace zavoro::compositing;
+using test::pixel;
+
+namespace {
+
+struct Outputs {
+    raster::Frame8 preview, exported;
+};
+
+Outputs renderBoth(const CompositionInstructionInputs& in, QSize size, const av::VideoFrame& main,
+                   const av::VideoFrame& camera = {}, double t = 1) {
+    CompositionRequest r;
+    r.compositionTime = t;
+    r.renderSize = size;
+    r.sourceFrames[1] = main;
+    if (!camera.isNull()) r.sourceFrames[2] = camera;
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    r.instruction = test::makeInstruction<PreviewVideoCompositionInstruction>(in);
+    Outputs o;
+    o.preview = preview.renderFrame(r).frame.sdr;
+    r.instruction = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+    o.exported = exporter.renderFrame(r).frame.sdr;
+    return o;
+}
+
+// The bounding box of the pixels whose green channel is above 200.
+QRect greenBox(const raster::Frame8& f) {
+    QRect box;
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x)
+            if (f.row(y)[4 * x + 1] > 200) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The mean channel difference (sampling filters differ at sharp edges, so no maximum).
+double meanDiff(const raster::Frame8& a, const raster::Frame8& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 4; ++x) sum += std::abs(int(a.row(y)[x]) - int(b.row(y)[x]));
+    return sum / (a.width() * a.height() * 4.0);
+}
+
+TEST(Layers, CameraOverlaySitsInItsCornerInBothProfiles) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x202020:s=64x36");
+    const auto camera = test::lavfiFrame(dir, "camera.mp4", "color=c=0x00FF00:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    ASSERT_FALSE(camera.isNull());
+    auto in = test::plainEdit({216, 216}, {64, 36});
+    in.showCameraOverlay = true;
+    in.cameraTrackID = 2;
+    in.transformSettings.cameraShape = timeline::CameraShape::square;
+    in.transformSettings.cameraCornerRadius = 0;
+    in.transformSettings.cameraPadding = 20;
+    const Outputs o = renderBoth(in, {216, 216}, main, camera);
+    // side 250 × 216 / 1080 = 50, padding 4, at the bottom-right corner
+    for (const auto* f : {&o.preview, &o.exported}) EXPECT_EQ(greenBox(*f), QRect(162, 162, 50, 50));
+}
+
+TEST(Layers, CameraOnlySixteenByNineCameraFillsAPortraitProject) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x202020:s=36x64");
+    const auto camera = test::lavfiFrame(dir, "camera.mp4", "color=c=0x00FF00:s=64x36");
+    auto in = test::plainEdit({72, 128}, {36, 64});
+    in.cameraTrackID = 2;
+    timeline::EditorClip c;
+    c.startTime = 0;
+    c.duration = 10;
+    in.cameraOnlyClips = {{c, timeline::CameraOnlyClipData{0.5, 0.5, 0}}};
+    const Outputs o = renderBoth(in, {72, 128}, main, camera, 5);
+    for (const auto* f : {&o.preview, &o.exported}) EXPECT_EQ(greenBox(*f), QRect(0, 0, 72, 128));
+}
+
+TEST(Layers, BlurRegionsAndFaceBlurAgreeBetweenPreviewAndExport) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "bars.mp4", "testsrc2=s=128x72");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({128, 72}, {128, 72});
+    timeline::EditorClip c;
+    c.startTime = 0;
+    c.duration = 10;
+    timeline::BlurClipData blur;
+    blur.position = {0.25, 0.5};
+    blur.size = {0.25, 0.5};
+    blur.blurRadius = 40;
+    in.blurClips = {{c, blur}};
+    timeline::FaceBlurClipData face;
+    face.shape = timeline::FaceBlurClipData::FaceBlurShape::box;
+    face.faces[QUuid::createUuid()] = {{0, timeline::Rect{{0.625, 0.25}, {0.25, 0.5}}}};
+    in.faceBlurClips = {{c, face}};
+    const Outputs blurred = renderBoth(in, {128, 72}, main);
+    in.blurClips.clear();
+    in.faceBlurClips.clear();
+    const Outputs sharp = renderBoth(in, {128, 72}, main);
+    // the two samplers differ at sharp edges by a few levels on average; the blurs must add little
+    EXPECT_LE(meanDiff(blurred.preview, blurred.exported), meanDiff(sharp.preview, sharp.exported) + 2.0);
+    // outside the regions nothing changes; inside, the picture is smoothed
+    for (const auto* pair : {&blurred}) {
+        EXPECT_EQ(pixel(pair->exported, 60, 5), pixel(sharp.exported, 60, 5));
+        EXPECT_NE(pixel(pair->exported, 32, 36), pixel(sharp.exported, 32, 36));
+        EXPECT_NE(pixel(pair->exported, 96, 36), pixel(sharp.exported, 96, 36));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({192, 108}, {64, 36});
+    timeline::EditorClip c;
+    c.startTime = 0;
+    c.duration = 10;
+    timeline::TextClipData text;
+    text.text = "III";
+    text.fontSize = 300;
+    text.shadowRadius = 0;
+    text.position = {0.25, 0.5};
+    text.textColor = timeline::Color{0, 1, 0, 1};
+    text.animation.animation = timeline::TextAnimationType::none;
+    in.textClips = {{c, text}};
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    auto frame = [&](auto& compositor, auto instruction) {
+        CompositionRequest r;
+        r.compositionTime = 2;
+        r.renderSize = {192, 108};
+        r.sourceFrames[1] = main;
+        r.instruction = instruction;
+        return compositor.renderFrame(r).frame.sdr;
+    };
+    const auto p = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
+    const auto e = frame(exporter, test::makeInstruction<ExportVideoCompositionInstruction>(in));
+    const QRect pb = greenBox(p), eb = greenBox(e);
+    ASSERT_FALSE(pb.isEmpty());
+    EXPECT_NEAR(pb.center().x(), 48, 3);
+    EXPECT_NEAR(pb.center().y(), 54, 4);
+    EXPECT_LE(std::abs(pb.left() - eb.left()) + std::abs(pb.right() - eb.right()), 2); // preview and export agree
+    // only the colour changes: the same compositor must not reuse the green picture
+    in.textClips[0].data.textColor = timeline::Color{0, 0, 1, 1};
+    const auto blue = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
+    EXPECT_TRUE(greenBox(blue).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+QRect blueBox(const raster::Frame8& f) {
+    QRect box;
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x)
+            if (f.row(y)[4 * x] > 200 && f.row(y)[4 * x + 1] < 80) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(Layers, SubtitlesSitAtTheTopInBothAndOnlyTheHighlightColoursWords) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({320, 180}, {64, 36});
+    timeline::EditorClip c;
+    c.startTime = 0;
+    c.duration = 3;
+    auto sub = timeline::SubtitleClipData::forText("II II II");
+    sub.fontSize = 200;
+    sub.textColor = timeline::Color{0, 1, 0, 1};
+    sub.highlightColor = timeline::Color{0, 0, 1, 1};
+    sub.shadowRadius = 0;
+    sub.position = timeline::SubtitleClipData::SubtitlePosition::top;
+    sub.animationType = timeline::SubtitleClipData::SubtitleAnimationType::none;
+    in.subtitleClips = {{c, sub}};
+    const Outputs none = renderBoth(in, {320, 180}, main, {}, 0.2);
+    for (const auto* f : {&none.preview, &none.exported}) {
+        const QRect g = greenBox(*f);
+        ASSERT_FALSE(g.isEmpty());
+        EXPECT_LT(g.top(), 90 - 20); // the upper part of the frame
+        EXPECT_TRUE(blueBox(*f).isEmpty());
+    }
+    EXPECT_LE(std::abs(greenBox(none.preview).top() - greenBox(none.exported).top()), 1);
+    in.subtitleClips[0].data.animationType = timeline::SubtitleClipData::SubtitleAnimationType::highlight;
+    const Outputs lit = renderBoth(in, {320, 180}, main, {}, 0.95); // word 0 nearly all highlight
+    for (const auto* f : {&lit.preview, &lit.exported}) EXPECT_FALSE(blueBox(*f).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Pixels brighter than 60 in any channel inside `area`.
+QRect brightBox(const raster::Frame8& f, QRect area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const auto* p = f.row(y) + 4 * x;
+            if (p[0] > 60 || p[1] > 60 || p[2] > 60) box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST(Layers, CursorTipSitsOnTheRecordedPositionInBothProfiles) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x64");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({216, 216}, {64, 64});
+    in.transformSettings.cursorSettings.enabled = true;
+    in.transformSettings.cursorSettings.cursorSize = 3;
+    std::vector<timeline::CursorEvent> events{{0, {0.25, 0.5}}, {5, {0.25, 0.5}}};
+    auto rb = [&](auto instruction, auto& compositor) {
+        instruction->cursorEvents = events;
+        CompositionRequest r;
+        r.compositionTime = 1;
+        r.renderSize = {216, 216};
+        r.sourceFrames[1] = main;
+        r.instruction = instruction;
+        return compositor.renderFrame(r).frame.sdr;
+    };
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    const auto p = rb(test::makeInstruction<PreviewVideoCompositionInstruction>(in), preview);
+    const auto e = rb(test::makeInstruction<ExportVideoCompositionInstruction>(in), exporter);
+    // size 216 × 0.03 × 3 × 0.85 = 16.5; the tip at (54, 108) lies near the box's top-left corner
+    for (const auto* f : {&p, &e}) {
+        const QRect box = brightBox(*f, QRect(0, 0, 216, 216));
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(box.left(), 54, 4);
+        EXPECT_NEAR(box.top(), 108, 7);
+        EXPECT_LE(box.height(), 18);
+    }
+    EXPECT_EQ(brightBox(p, QRect(0, 0, 216, 216)), brightBox(e, QRect(0, 0, 216, 216)));
+}
+
+} // namespace
+
+namespace {
+
+// The pixels that differ between two frames.
+QRect changedBox(const raster::Frame8& a, const raster::Frame8& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (std::memcmp(a.row(y) + 4 * x, b.row(y) + 4 * x, 4) != 0) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(Layers, FaceMasksFollowTheSelfieCropOfALandscapeCameraInAPortraitProject) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "selfie.mp4", "testsrc2=s=128x72,noise=alls=80");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({72, 128}, {128, 72});
+    in.isSelfieRecording = true;
+    in.transformSettings.videoAspectRatio = timeline::VideoAspectRatio::portrait9x16;
+    in.transformSettings.cameraFlipHorizontal = true; // the main picture is not mirrored, so neither are its masks
+    const Outputs sharp = renderBoth(in, {72, 128}, main);
+    timeline::FaceBlurClipData face;
+    face.shape = timeline::FaceBlurClipData::FaceBlurShape::box;
+    face.mode = timeline::FaceBlurClipData::FaceBlurMode::mosaic;
+    face.mosaicSize = 80;
+    face.faces[QUuid::createUuid()] = {{0, timeline::Rect{{0.4, 0.4}, {0.05, 0.2}}}}; // bottom-left origin
+    timeline::EditorClip c;
+    c.duration = 10;
+    in.faceBlurClips = {{c, face}};
+    const Outputs hidden = renderBoth(in, {72, 128}, main);
+    // the source is cropped to x 43.75 … 84.25 and scaled by 128 / 72: the face lands at
+    // x 13.2 … 24.9, y 51.2 … 76.8 of the canvas
+    for (const auto& [s, h] : {std::pair{&sharp.preview, &hidden.preview}, std::pair{&sharp.exported, &hidden.exported}}) {
+        const QRect box = changedBox(*s, *h);
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(box.left(), 13, 2);
+        EXPECT_NEAR(box.right(), 24, 2);
+        EXPECT_NEAR(box.top(), 51, 2);
+        EXPECT_NEAR(box.bottom(), 76, 2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Layers, TransitionsFadeAndSlideTheVideoLayerInBothProfiles) {
+    QTemporaryDir dir;
+    const auto white = test::lavfiFrame(dir, "white.mp4", "color=c=white:s=64x36");
+    ASSERT_FALSE(white.isNull());
+    auto in = test::plainEdit({64, 36}, {64, 36});
+    in.backgroundSettings.solidColor = timeline::Color::black();
+    in.videoClips[0].inTransition = timeline::VideoTransition{timeline::TransitionType::crossDissolve, 2};
+    // half way through the fade: e = 0.5² × (3 − 1) = 0.5
+    const Outputs half = renderBoth(in, {64, 36}, white, {}, 1);
+    for (const auto* f : {&half.preview, &half.exported}) EXPECT_NEAR(pixel(*f, 32, 18)[1], 128, 4);
+    in.videoClips[0].inTransition = timeline::VideoTransition{timeline::TransitionType::slideLeft, 2};
+    // entering from the right: at e = 0.5 the layer sits 0.1 × W = 6.4 pixels right
+    const Outputs slide = renderBoth(in, {64, 36}, white, {}, 1);
+    for (const auto* f : {&slide.preview, &slide.exported}) {
+        EXPECT_LT(pixel(*f, 3, 18)[1], 8);
+        EXPECT_GT(pixel(*f, 10, 18)[1], 100);
+    }
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "PreviewFixtures.h"
+#include "preview/PreviewPlayer.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+
+using namespace zavoro;
+using namespace zavoro::preview;
+
+namespace {
+
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `done` holds or `ms` pass.
+template <class F> bool runUntil(F done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) runFor(10);
+    return done();
+}
+
+class Player : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new QTemporaryDir;
+        mainPath = test::makeTimedVideo(*dir, "main.mkv", 4.0, 60, true);
+    }
+    static void TearDownTestSuite() { delete dir; }
+    void SetUp() override {
+        ASSERT_FALSE(mainPath.isEmpty());
+        PreviewBuildInputs in;
+        in.mainVideoURL = QUrl::fromLocalFile(mainPath);
+        auto r = PreviewCompositionBuilder::buildComposition(in);
+        ASSERT_TRUE(r);
+        build = *r;
+        // the compositor's step, noting which source frame of track 1 each composed time used
+        auto compose = compositorFrameStep(build);
+        step = [this, compose](double t, const std::map<std::int32_t, av::VideoFrame>& frames) {
+            {
+                std::lock_guard lock(m);
+                auto it = frames.find(1);
+                sourceFrames.emplace_back(t, it == frames.end() ? -1 : test::frameIndexOf(it->second));
+            }
+            return compose(t, frames);
+        };
+    }
+    static inline QTemporaryDir* dir = nullptr;
+    static inline QString mainPath;
+    PreviewBuildResult build;
+    FrameStep step;
+    std::mutex m;
+    std::vector<std::pair<double, int>> sourceFrames;
+};
+
+} // namespace
+
+TEST_F(Player, PlaysSeeksAndPausesOnTheAudioClock) {
+    PreviewPlayer player;
+    std::vector<std::pair<double, double>> shown; // (frame time, clock when shown)
+    std::vector<double> playheads;
+    QString silent;
+    QObject::connect(&player, &PreviewPlayer::frameChanged, [&](double t) { shown.emplace_back(t, player.currentTime()); });
+    QObject::connect(&player, &PreviewPlayer::playheadChanged, [&](double t) { playheads.push_back(t); });
+    QObject::connect(&player, &PreviewPlayer::playingSilently, [&](const QString& why) { silent = why; });
+    player.setBuild(build, 0, step);
+    EXPECT_TRUE(player.hasSound()) << "the test services provide a null sink";
+    ASSERT_TRUE(runUntil([&] { return !player.currentFrame().isNull(); }, 5000)); // the first frame, paused
+    EXPECT_EQ(player.currentFrame().size(), build.videoComposition.renderSize);
+    runFor(2500); // the null sink takes about 2 s to start its first stream
+
+    QElapsedTimer wall;
+    shown.clear();
+    player.play();
+    wall.start();
+    runFor(2000);
+    const double clock = player.currentTime();
+    const double elapsed = wall.elapsed() / 1000.0;
+    EXPECT_NEAR(clock, elapsed, 0.25); // the sound clock runs with real time
+    ASSERT_GT(shown.size(), 30u);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_GT(shown[i].first, shown[i - 1].first);
+        EXPECT_NEAR(shown[i].second, shown[i].first, 0.15) << "a frame shown far from its time";
+    }
+    // the playhead arrives about every 0.03 s and follows the clock
+    ASSERT_GT(playheads.size(), 30u);
+    EXPECT_NEAR(playheads.back(), clock, 0.1);
+    const auto stats = player.statistics();
+    EXPECT_GT(stats.delivered, 40);
+    EXPECT_LE(stats.late, 6);
+
+    // a frame-exact seek while playing, then a pause
+    player.seek(0.5);
+    EXPECT_NEAR(player.currentTime(), 0.5, 0.02);
+    runFor(600);
+    player.pause();
+    const double paused = player.currentTime();
+    EXPECT_NEAR(paused, 1.1, 0.25);
+    runFor(300);
+    EXPECT_DOUBLE_EQ(player.currentTime(), paused);
+    EXPECT_FALSE(player.isPlaying());
+
+    // seeking while paused shows the frame of the grid at or before the time
+    player.seek(1.234);
+    ASSERT_TRUE(runUntil([&] { return std::abs(player.currentFrameTime() - 37.0 / 30) < 1e-9; }, 3000));
+    {
+        std::lock_guard lock(m);
+        for (auto [t, index] : sourceFrames) EXPECT_EQ(index, int(std::floor(t * 10 + 1e-6))) << t;
+    }
+    EXPECT_TRUE(silent.isEmpty()) << silent.toStdString();
+}
+
+TEST_F(Player, EndsAtTheEndAndPlaysSilentlyAtAnotherRate) {
+    PreviewPlayer player;
+    int ended = 0;
+    QString silent;
+    QObject::connect(&player, &PreviewPlayer::playbackEnded, [&] { ++ended; });
+    QObject::connect(&player, &PreviewPlayer::playingSilently, [&](const QString& why) { silent = why; });
+    player.setBuild(build, 3.0, step);
+    player.setRate(2.0);
+    player.play();
+    ASSERT_TRUE(runUntil([&] { return ended > 0; }, 3000));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_NEAR(player.currentTime(), player.duration(), 1e-9);
+    EXPECT_FALSE(silent.isEmpty());
+}
+
+TEST_F(Player, WithoutSoundServerPlaysSilentlyOnTheSystemClock) {
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/zavoro-no-server");
+    PreviewPlayer player;
+    int told = 0;
+    QObject::connect(&player, &PreviewPlayer::playingSilently, [&](const QString&) { ++told; });
+    player.setBuild(build, 0, step);
+    if (saved.isEmpty()) qunsetenv("PULSE_SERVER");
+    else qputenv("PULSE_SERVER", saved);
+    EXPECT_FALSE(player.hasSound());
+    QElapsedTimer wall;
+    player.play();
+    wall.start();
+    runFor(1000);
+    EXPECT_NEAR(player.currentTime(), wall.elapsed() / 1000.0, 0.1);
+    EXPECT_GT(player.statistics().delivered, 15);
+    player.pause();
+    player.play();
+    runFor(100);
+    EXPECT_EQ(told, 1);
+}
