@@ -35,9 +35,17 @@ EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
     // The connections end with this object, so a command after teardown reaches nobody.
     connect(&EditorCommands::instance(), &EditorCommands::undoRequested, this, &EditorViewModel::undo);
     connect(&EditorCommands::instance(), &EditorCommands::redoRequested, this, &EditorViewModel::redo);
+    if (services_.preview) {
+        QPointer<EditorViewModel> weak(this);
+        services_.preview->setPlayheadHandler([weak](double t) {
+            if (weak) weak->handlePlaybackTick(t);
+        });
+    }
 }
 
-EditorViewModel::~EditorViewModel() = default;
+EditorViewModel::~EditorViewModel() {
+    if (services_.preview) services_.preview->setPlayheadHandler({});
+}
 
 // --- panels -------------------------------------------------------------------------------
 

@@ -42,6 +42,17 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seek(double seconds) = 0;
+
+    // Who hears the playhead while playing (the editor state).
+    void setPlayheadHandler(std::function<void(double)> handler) { playheadHandler_ = std::move(handler); }
+
+protected:
+    void reportPlayhead(double seconds) {
+        if (playheadHandler_) playheadHandler_(seconds);
+    }
+
+private:
+    std::function<void(double)> playheadHandler_;
 };
 
 } // namespace zavoro::editor
