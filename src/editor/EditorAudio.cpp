@@ -51,45 +51,43 @@ void EditorViewModel::setAudioClipVolume(const QUuid& clipId, double volume) {
 }
 
 void EditorViewModel::setAudioFadeIn(const QUuid& clipId, double seconds) {
-    timeline::EditorTimeline doc = timeline();
-    EditorClip* clip = findClip(doc, clipId);
-    AudioClipData* audio = clip ? clip->clipData.get<AudioClipData>() : nullptr;
-    if (!audio || !std::isfinite(seconds) || !(clip->duration > 0.0)) return;
-    const double f = std::min(std::max(seconds, 0.0) / clip->duration, 0.5);
-    auto& points = audio->volumeAutomation;
-    std::erase_if(points, [f](const VolumeAutomationPoint& p) { return p.position <= f + 0.01 && p.volume < 0.99; });
-    points.push_back(point(0.0, 0.0));
-    points.push_back(point(std::clamp(f, 0.0, 1.0), 1.0));
-    sortByPosition(points);
-    timeline::AudioFadeEffect fade;
-    fade.fadeInDuration = seconds;
-    fade.fadeOutDuration = clip->audioFade ? clip->audioFade->fadeOutDuration : 0.0;
-    clip->audioFade = fade;
-    pushUndoState();
-    timeline.set(std::move(doc));
-    if (services_.analytics) services_.analytics->enhancementToggled(AnalyticsService::Enhancement::audioFadeIn, true);
-    rebuildComposition(false);
-    saveProjectInBackground();
+    setAudioFade(clipId, seconds, true);
 }
 
 void EditorViewModel::setAudioFadeOut(const QUuid& clipId, double seconds) {
+    setAudioFade(clipId, seconds, false);
+}
+
+// A fade is its length in `audioFade` and a ramp in the envelope: the ramp covers at most
+// half the clip, and points below full level inside it make way for the new ramp.
+void EditorViewModel::setAudioFade(const QUuid& clipId, double seconds, bool fadeIn) {
     timeline::EditorTimeline doc = timeline();
     EditorClip* clip = findClip(doc, clipId);
     AudioClipData* audio = clip ? clip->clipData.get<AudioClipData>() : nullptr;
     if (!audio || !std::isfinite(seconds) || !(clip->duration > 0.0)) return;
-    const double s = std::max(1.0 - std::max(seconds, 0.0) / clip->duration, 0.5);
+    const double share = std::max(seconds, 0.0) / clip->duration;
     auto& points = audio->volumeAutomation;
-    std::erase_if(points, [s](const VolumeAutomationPoint& p) { return p.position >= s - 0.01 && p.volume < 0.99; });
-    points.push_back(point(std::min(s, 1.0), 1.0));
-    points.push_back(point(1.0, 0.0));
+    timeline::AudioFadeEffect fade = clip->audioFade.value_or(timeline::AudioFadeEffect{});
+    if (fadeIn) {
+        const double f = std::min(share, 0.5);
+        std::erase_if(points, [f](const VolumeAutomationPoint& p) { return p.position <= f + 0.01 && p.volume < 0.99; });
+        points.push_back(point(0.0, 0.0));
+        points.push_back(point(std::clamp(f, 0.0, 1.0), 1.0));
+        fade.fadeInDuration = seconds;
+    } else {
+        const double s = std::max(1.0 - share, 0.5);
+        std::erase_if(points, [s](const VolumeAutomationPoint& p) { return p.position >= s - 0.01 && p.volume < 0.99; });
+        points.push_back(point(std::min(s, 1.0), 1.0));
+        points.push_back(point(1.0, 0.0));
+        fade.fadeOutDuration = seconds;
+    }
     sortByPosition(points);
-    timeline::AudioFadeEffect fade;
-    fade.fadeInDuration = clip->audioFade ? clip->audioFade->fadeInDuration : 0.0;
-    fade.fadeOutDuration = seconds;
     clip->audioFade = fade;
     pushUndoState();
     timeline.set(std::move(doc));
-    if (services_.analytics) services_.analytics->enhancementToggled(AnalyticsService::Enhancement::audioFadeOut, true);
+    if (services_.analytics)
+        services_.analytics->enhancementToggled(
+            fadeIn ? AnalyticsService::Enhancement::audioFadeIn : AnalyticsService::Enhancement::audioFadeOut, true);
     rebuildComposition(false);
     saveProjectInBackground();
 }

@@ -226,11 +226,18 @@ void EditorViewModel::setSelectedMagicZoomEffect(timeline::MagicZoomEffect effec
     saveProjectInBackground();
 }
 
+// The segment of the clip at this position of the Vuzev Adaz track.
+std::optional<int> EditorViewModel::segmentIndexOfZoomClip(int clipIndex) const {
+    for (const auto& track : timeline().tracks) {
+        if (track.type != TrackType::magicZoom) continue;
+        if (clipIndex < 0 || clipIndex >= static_cast<int>(track.clips.size())) return std::nullopt;
+        return magicZoomSegmentIndexOf(track.clips[static_cast<std::size_t>(clipIndex)].id);
+    }
+    return std::nullopt;
+}
+
 void EditorViewModel::shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift) {
-    timeline::EditorTimeline doc = timeline();
-    const EditorTrack* track = zoomTrack(doc);
-    if (!track || clipIndex < 0 || clipIndex >= static_cast<int>(track->clips.size())) return;
-    const auto index = magicZoomSegmentIndexOf(track->clips[static_cast<std::size_t>(clipIndex)].id);
+    const auto index = segmentIndexOfZoomClip(clipIndex);
     if (!index) return;
     auto list = magicZoomSegments();
     auto& s = list[static_cast<std::size_t>(*index)];
@@ -242,10 +249,7 @@ void EditorViewModel::shiftMagicZoomSegmentsForMovedClips(int clipIndex, double 
 }
 
 void EditorViewModel::syncMagicZoomSegmentForTrimmedClip(int clipIndex, double change) {
-    timeline::EditorTimeline doc = timeline();
-    const EditorTrack* track = zoomTrack(doc);
-    if (!track || clipIndex < 0 || clipIndex >= static_cast<int>(track->clips.size())) return;
-    const auto index = magicZoomSegmentIndexOf(track->clips[static_cast<std::size_t>(clipIndex)].id);
+    const auto index = segmentIndexOfZoomClip(clipIndex);
     if (!index) return;
     auto list = magicZoomSegments();
     auto& s = list[static_cast<std::size_t>(*index)];

@@ -115,6 +115,19 @@ public:
 
     editor::EditorServices services() { return {&scheduler, nullptr, nullptr, &player, &saver}; }
 
+    std::unique_ptr<editor::EditorViewModel> open() {
+        auto vm = std::make_unique<editor::EditorViewModel>(services());
+        vm->loadProject(project, store.get());
+        return vm;
+    }
+    // The project as a fresh store reads it from disk.
+    ProjectPtr reread() const {
+        ProjectRepository fresh;
+        for (const auto& p : fresh.projects())
+            if (p->id() == project->id()) return p;
+        return nullptr;
+    }
+
     ScopedXdgHome home;
     std::unique_ptr<ProjectRepository> store;
     ProjectPtr project;

@@ -15,15 +15,6 @@ namespace {
 class EditorLook : public ::testing::Test, protected test::EditorProjectFixture {
 protected:
     void SetUp() override { ASSERT_TRUE(ok); }
-    std::unique_ptr<EditorViewModel> open() {
-        auto vm = std::make_unique<EditorViewModel>(services());
-        vm->loadProject(project, store.get());
-        return vm;
-    }
-    ProjectPtr reread() {
-        ProjectRepository fresh;
-        return fresh.projects().isEmpty() ? nullptr : fresh.projects().front();
-    }
 };
 
 TEST_F(EditorLook, BackgroundFieldsAreReadLeniently) {

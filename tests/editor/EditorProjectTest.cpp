@@ -18,19 +18,6 @@ namespace {
 class EditorProject : public ::testing::Test, protected test::EditorProjectFixture {
 protected:
     void SetUp() override { ASSERT_TRUE(ok) << "lavfi fixture"; }
-
-    std::unique_ptr<EditorViewModel> open() {
-        auto vm = std::make_unique<EditorViewModel>(services());
-        vm->loadProject(project, store.get());
-        return vm;
-    }
-    // The project as a fresh store reads it from disk.
-    ProjectPtr reread() {
-        ProjectRepository fresh;
-        for (const auto& p : fresh.projects())
-            if (p->id() == project->id()) return p;
-        return nullptr;
-    }
 };
 
 TEST_F(EditorProject, AFreshRecordingGetsVideoAndAudioClipsStretchedOnceToTheRecording) {
