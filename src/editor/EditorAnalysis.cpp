@@ -3,11 +3,13 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "editor/AudioWaveform.h"
 #include "editor/SilenceSplit.h"
 #include "media/SilenceDetectorActor.h"
 #include "services/ToastManager.h"
 
 #include <QFileInfo>
+#include <QtConcurrent>
 
 namespace zavoro::editor {
 
@@ -51,6 +53,40 @@ void EditorViewModel::finishCutSilence(const Expected<std::vector<av::MediaTimeR
     rebuildComposition(false);
     toast(QString::number(count) + QStringLiteral(" silent segments split"),
           static_cast<int>(ToastManager::ToastStyle::success));
+}
+
+} // namespace zavoro::editor
+
+namespace zavoro::editor {
+
+void EditorViewModel::requestAudioClipWaveform(const timeline::EditorClip& clip) {
+    const auto* audio = clip.clipData.get<timeline::AudioClipData>();
+    if (!audio || !audio->url.isLocalFile() || pendingWaveformClipIds().count(clip.id)) return;
+    pendingWaveformClipIds.modify([&](Ids& ids) { ids.insert(clip.id); });
+    const QString path = audio->url.toLocalFile();
+    const double start = std::max(0.0, clip.sourceStartTime);
+    const double length = clip.duration * std::max(clip.playbackSpeed, 0.01);
+    const QUuid id = clip.id;
+    QPointer<EditorViewModel> weak(this);
+    QtConcurrent::run([path, start, length] { return readWaveform(path, start, length); })
+        .then(this, [weak, id](std::optional<std::vector<float>> levels) {
+            if (!weak) return;
+            if (levels) weak->applyAudioClipWaveform(id, std::move(*levels));
+            weak->pendingWaveformClipIds.modify([&](Ids& ids) { ids.erase(id); });
+        });
+}
+
+void EditorViewModel::applyAudioClipWaveform(const QUuid& clipId, std::vector<float> levels) {
+    timeline::EditorTimeline doc = timeline();
+    for (auto& track : doc.tracks)
+        for (auto& clip : track.clips)
+            if (clip.id == clipId) {
+                auto* audio = clip.clipData.get<timeline::AudioClipData>();
+                if (!audio) return;
+                audio->waveform = std::move(levels);
+                timeline.set(std::move(doc));
+                return;
+            }
 }
 
 } // namespace zavoro::editor

@@ -276,6 +276,9 @@ public:
 
     // --- silence (EditorAnalysis.cpp): cuts the main tracks at the recording's quiet stretches
     void cutSilence();
+    // Reads the levels of an audio clip's source range in the background and stores them.
+    void requestAudioClipWaveform(const timeline::EditorClip& clip);
+    void applyAudioClipWaveform(const QUuid& clipId, std::vector<float> levels);
 
     // --- subtitles (EditorSubtitles.cpp)
     std::optional<SubtitleAudioSource> resolveSubtitleAudioSource() const;

@@ -1,5 +1,6 @@
 #include "EditorFixtures.h"
 
+#include "editor/AudioWaveform.h"
 #include "editor/SilenceSplit.h"
 #include "services/ToastManager.h"
 
@@ -118,6 +119,32 @@ TEST_F(CutSilence, SplitsTheMainTracksAsOneUndoStep) {
     EXPECT_EQ(vm.undoStack().size(), 1u);
     vm.undo();
     EXPECT_EQ(vm.timeline().tracks, before.tracks);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioWaveform, LevelsAreReducedToPeaks) {
+    std::vector<float> levels(1000, 0.1f);
+    levels[999] = 0.9f;
+    const auto reduced = reduceLevels(levels, 300);
+    ASSERT_EQ(reduced.size(), 334u);
+    EXPECT_EQ(reduced.back(), 0.9f);
+    EXPECT_EQ(reduceLevels({0.5f}, 64).size(), 1u);
+}
+
+TEST_F(CutSilence, AWaveformIsReadAndStoredInTheBackground) {
+    EditorViewModel vm(services());
+    vm.loadProject(project, store.get());
+    const auto clip = vm.timeline().tracks[1].clips[0]; // the microphone's
+    vm.requestAudioClipWaveform(clip);
+    EXPECT_EQ(vm.pendingWaveformClipIds().count(clip.id), 1u);
+    ASSERT_TRUE(test::waitUntil([&] { return vm.pendingWaveformClipIds().empty(); }, 20000));
+    const auto& waveform = vm.timeline().tracks[1].clips[0].clipData.get<timeline::AudioClipData>()->waveform;
+    ASSERT_TRUE(waveform);
+    ASSERT_FALSE(waveform->empty());
+    EXPECT_NEAR(*std::max_element(waveform->begin(), waveform->end()), 0.5, 0.05);
 }
 
 } // namespace
