@@ -4,6 +4,7 @@
 #include "editor/EditorViewModel.h"
 
 #include "editor/AudioWaveform.h"
+#include "editor/ClipThumbnails.h"
 #include "editor/SilenceSplit.h"
 #include "media/SilenceDetectorActor.h"
 #include "services/ToastManager.h"
@@ -87,6 +88,50 @@ void EditorViewModel::applyAudioClipWaveform(const QUuid& clipId, std::vector<fl
                 timeline.set(std::move(doc));
                 return;
             }
+}
+
+} // namespace zavoro::editor
+
+namespace zavoro::editor {
+
+void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart, double visibleEnd) {
+    const double from = std::max(clip.startTime, visibleStart);
+    const double to = std::min(visibleEnd, clip.startTime + clip.duration);
+    if (!(to > from)) return;
+    if (clip.clipData.type() == timeline::ClipType::audio) {
+        requestAudioClipWaveform(clip);
+        return;
+    }
+    const auto* video = clip.clipData.get<timeline::VideoClipData>();
+    if (!video || clip.clipData.type() != timeline::ClipType::video || !video->url.isLocalFile()) return;
+    if ((video->thumbnails && !video->thumbnails->empty()) || pendingThumbnailClipIds().count(clip.id)) return;
+    const double speed = std::max(clip.playbackSpeed, 0.01);
+    const double sourceStart = std::max(0.0, from - clip.startTime) * speed + std::max(0.0, clip.sourceStartTime);
+    const double span = std::max((to - from) * speed, 0.1);
+    pendingThumbnailClipIds.modify([&](Ids& ids) { ids.insert(clip.id); });
+    const QString path = video->url.toLocalFile();
+    const QUuid id = clip.id;
+    QPointer<EditorViewModel> weak(this);
+    QtConcurrent::run([path, sourceStart, span] { return makeClipThumbnails(path, sourceStart, span); })
+        .then(this, [weak, id](std::optional<std::vector<QByteArray>> pictures) {
+            if (!weak) return;
+            if (pictures) weak->applyClipThumbnails(id, std::move(*pictures));
+            weak->pendingThumbnailClipIds.modify([&](Ids& ids) { ids.erase(id); });
+        });
+}
+
+void EditorViewModel::applyClipThumbnails(const QUuid& clipId, std::vector<QByteArray> pictures) {
+    timeline::EditorTimeline doc = timeline();
+    for (auto& track : doc.tracks)
+        for (auto& clip : track.clips)
+            if (clip.id == clipId) {
+                if (auto* video = clip.clipData.get<timeline::VideoClipData>();
+                    video && clip.clipData.type() == timeline::ClipType::video)
+                    clip.clipData = timeline::ClipData::video(video->url, std::move(pictures));
+                timeline.set(std::move(doc));
+                return;
+            }
+    timeline.set(std::move(doc));
 }
 
 } // namespace zavoro::editor

@@ -279,6 +279,9 @@ public:
     // Reads the levels of an audio clip's source range in the background and stores them.
     void requestAudioClipWaveform(const timeline::EditorClip& clip);
     void applyAudioClipWaveform(const QUuid& clipId, std::vector<float> levels);
+    // Pictures of the visible part of a video clip (or the waveform of an audio clip).
+    void requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart, double visibleEnd);
+    void applyClipThumbnails(const QUuid& clipId, std::vector<QByteArray> pictures);
 
     // --- subtitles (EditorSubtitles.cpp)
     std::optional<SubtitleAudioSource> resolveSubtitleAudioSource() const;

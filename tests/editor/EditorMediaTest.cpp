@@ -1,6 +1,7 @@
 #include "EditorFixtures.h"
 
 #include "editor/AudioWaveform.h"
+#include "editor/ClipThumbnails.h"
 #include "editor/SilenceSplit.h"
 #include "services/ToastManager.h"
 
@@ -145,6 +146,44 @@ TEST_F(CutSilence, AWaveformIsReadAndStoredInTheBackground) {
     ASSERT_TRUE(waveform);
     ASSERT_FALSE(waveform->empty());
     EXPECT_NEAR(*std::max_element(waveform->begin(), waveform->end()), 0.5, 0.05);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClipThumbnailTimes, OnePictureASecondOfTheRequestedSpan) {
+    struct Case {
+        double length;
+        std::optional<double> start, span;
+        std::vector<double> times;
+    };
+    const Case cases[] = {
+        {60.0, 3.0, 4.2, {3, 4, 5, 6, 7}},
+        {60.0, 59.95, {}, {59.9}},
+        {60.0, 0.0, 0.05, {0}},
+        {2.5, {}, {}, {0, 1, 2}},
+        {0.05, {}, {}, {0}},
+    };
+    for (const auto& c : cases) {
+        const auto times = thumbnailTimes(c.length, c.start, c.span);
+        ASSERT_EQ(times.size(), c.times.size()) << c.length;
+        for (std::size_t i = 0; i < times.size(); ++i)
+            EXPECT_NEAR(times[i], c.times[i], 1e-9);
+    }
+}
+
+TEST_F(CutSilence, ThumbnailsOfTheVisiblePartOfAVideoClip) {
+    EditorViewModel vm(services());
+    vm.loadProject(project, store.get());
+    player.answer(0, 2.0);
+    const auto clip = vm.timeline().tracks[0].clips[0];
+    vm.requestClipThumbnails(clip, 0.0, 2.0);
+    ASSERT_TRUE(test::waitUntil([&] { return vm.pendingThumbnailClipIds().empty(); }, 20000));
+    const auto* video = vm.timeline().tracks[0].clips[0].clipData.get<timeline::VideoClipData>();
+    ASSERT_TRUE(video->thumbnails);
+    EXPECT_EQ(video->thumbnails->size(), 2u);
+    EXPECT_FALSE(QImage::fromData(video->thumbnails->front()).isNull());
 }
 
 } // namespace
