@@ -35,6 +35,20 @@ void EditorViewModel::runRebuild(std::uint64_t requestId) {
     request.cameraAudioEnabled = cameraAudioEnabled();
     request.fillScreen = fillScreen();
     request.renderHeight = previewRenderHeight(previewResolution());
+    request.transformSettings = transformSettings();
+    request.backgroundSettings = backgroundSettings();
+    request.cursorRecording = cursorRecording();
+    request.cursorImagesFolder = cursorImagesFolder();
+    request.enhancements = {stabilizationEnabled(), denoiseEnabled(), autoEnhanceEnabled(), lensCorrectionEnabled(),
+                            sharpenEnabled()};
+    request.strengths = {stabilizationStrength(), denoiseStrength(), autoEnhanceStrength(), lensCorrectionStrength(),
+                         sharpenStrength()};
+    request.outputAspectRatio = static_cast<timeline::VideoAspectRatio>(static_cast<int>(outputAspectRatio()));
+    if (project()) {
+        request.microphoneAudio = project()->microphoneAudioURL();
+        request.recordingType = project()->recordingType();
+        request.projectFPS = static_cast<int>(project()->fps());
+    }
     const double wasAt = currentTime();
     QPointer<EditorViewModel> weak(this);
     services_.preview->rebuild(request, [weak, requestId, wasAt](PreviewBuildOutcome outcome) {

@@ -22,6 +22,24 @@ void PlayerPreview::rebuild(const PreviewBuildRequest& request, std::function<vo
     in.showCameraOverlay = request.showCameraOverlay;
     in.cameraAudioEnabled = request.cameraAudioEnabled;
     in.fillToScreen = request.fillScreen;
+    if (request.microphoneAudio) in.microphoneAudioURL = QUrl::fromLocalFile(*request.microphoneAudio);
+    in.recordingType = request.recordingType;
+    if (request.projectFPS > 0) in.projectFPS = request.projectFPS;
+    in.transformSettings = request.transformSettings;
+    in.backgroundSettings = request.backgroundSettings;
+    in.cursorRecording = request.cursorRecording;
+    if (request.cursorImagesFolder) in.cursorImagesFolder = QUrl::fromLocalFile(*request.cursorImagesFolder);
+    in.stabilizationEnabled = request.enhancements[0];
+    in.denoiseEnabled = request.enhancements[1];
+    in.autoEnhanceEnabled = request.enhancements[2];
+    in.lensCorrectionEnabled = request.enhancements[3];
+    in.sharpenEnabled = request.enhancements[4];
+    in.stabilizationStrength = request.strengths[0];
+    in.denoiseStrength = request.strengths[1];
+    in.autoEnhanceStrength = request.strengths[2];
+    in.lensCorrectionStrength = request.strengths[3];
+    in.sharpenStrength = request.strengths[4];
+    in.outputAspectRatio = request.outputAspectRatio;
     PreviewBuildOutcome outcome;
     if (auto built = preview::PreviewCompositionBuilder::buildComposition(in)) {
         outcome.ok = true;

@@ -4,10 +4,14 @@
 // numbers its rebuild requests and applies only the newest answer.
 
 #include "timeline/EditorTimeline.h"
+#include "timeline/BackgroundSettings.h"
+#include "timeline/CursorRecording.h"
 #include "timeline/MagicZoomSegment.h"
+#include "timeline/TransformSettings.h"
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -18,6 +22,16 @@ struct PreviewBuildRequest {
     timeline::EditorTimeline timeline;
     QString mainVideo;
     std::optional<QString> cameraVideo;
+    std::optional<QString> microphoneAudio;
+    QString recordingType;
+    int projectFPS = 30;
+    timeline::TransformSettings transformSettings;
+    timeline::BackgroundSettings backgroundSettings;
+    std::optional<timeline::CursorRecording> cursorRecording;
+    std::optional<QString> cursorImagesFolder;
+    std::array<bool, 5> enhancements{};     // stabilization, denoise, auto-enhance, lens correction, sharpen
+    std::array<double, 5> strengths{};      // in the same order
+    timeline::VideoAspectRatio outputAspectRatio = timeline::VideoAspectRatio::landscape16x9;
     std::vector<timeline::MagicZoomSegment> segments;
     double renderScale = 1.0;
     double renderHeight = 480.0;
