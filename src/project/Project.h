@@ -62,6 +62,10 @@ public:
     ZAVORO_PROJECT_FIELDS(ZAVORO_PROJECT_ACCESSORS)
 #undef ZAVORO_PROJECT_ACCESSORS
 
+    // Takes every stored value and the folder of `other` (a fresh read of the same
+    // project), so that the one shared object stays the one everybody holds.
+    void takeValuesOf(const Project& other);
+
     // "m:ss" for the library: whole minutes (no hour field) and seconds, truncated.
     QString formattedDuration() const;
 

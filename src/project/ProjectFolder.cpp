@@ -136,6 +136,13 @@ std::optional<QString> Project::cursorImagesDirectoryURL() const {
     return std::nullopt;
 }
 
+void Project::takeValuesOf(const Project& other) {
+#define ZAVORO_PROJECT_TAKE(name, setter, kind, presence, signal, initial, docIndex) setter(other.name());
+    ZAVORO_PROJECT_FIELDS(ZAVORO_PROJECT_TAKE)
+#undef ZAVORO_PROJECT_TAKE
+    loadedFolder_ = other.loadedFolder_;
+}
+
 bool Project::saveJSONBackup() const {
     const QString dir = folder();
     auto bytes = backup().encode();

@@ -115,8 +115,20 @@ void ProjectRepository::loadProjects() {
     const auto entries = QDir(projectsDirectory_)
                              .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     QList<ProjectPtr> loaded;
-    for (const QFileInfo& entry : entries)
-        if (ProjectPtr project = loadFolder(entry)) loaded.append(std::move(project));
+    for (const QFileInfo& entry : entries) {
+        ProjectPtr project = loadFolder(entry);
+        if (!project) continue;
+        // One object per project folder: a listed one is updated in place, never replaced,
+        // so whoever holds it (an open editor) keeps working on the listed object.
+        const auto listed = std::find_if(projects_.cbegin(), projects_.cend(), [&](const ProjectPtr& p) {
+            return p->id() == project->id() && p->folder() == project->folder();
+        });
+        if (listed != projects_.cend()) {
+            (*listed)->takeValuesOf(*project);
+            project = *listed;
+        }
+        loaded.append(std::move(project));
+    }
     sortNewestFirst(loaded);
     setProjects(std::move(loaded));
     setIsLoading(false);
@@ -136,6 +148,11 @@ void ProjectRepository::saveProject(const ProjectPtr& project) {
     if (!project) return;
     project->setUpdatedAt(QDateTime::currentDateTimeUtc());
     project->saveJSONBackup();
+    listSaved(project);
+}
+
+void ProjectRepository::listSaved(const ProjectPtr& project) {
+    if (!project) return;
     auto it = std::find_if(projects_.begin(), projects_.end(),
                            [&](const ProjectPtr& p) { return p->id() == project->id(); });
     if (it != projects_.end()) {

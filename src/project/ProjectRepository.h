@@ -44,6 +44,9 @@ public:
     // Stamps updatedAt, writes project.json, and replaces the listed entry with this id in
     // place (or lists the project when none has it).
     void saveProject(const ProjectPtr& project);
+    // The list half of saveProject, for a caller that writes project.json itself (the
+    // editor's save worker): replaces the listed entry with this id, or lists the project.
+    void listSaved(const ProjectPtr& project);
     // Deletes the folder of every listed project and empties the list. Folders of projects
     // that are not listed stay on disk.
     void deleteAllProjects();

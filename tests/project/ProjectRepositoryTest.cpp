@@ -225,6 +225,23 @@ TEST_F(Store, DeleteAllRemovesOnlyTheListedFolders) {
     EXPECT_TRUE(QFileInfo::exists(projectsDir() + "/Unlisted/project.json"));
 }
 
+TEST_F(Store, AReloadUpdatesTheListedObjectsInPlace) {
+    writeProject(projectCreatedAt(2000, "kept"));
+    writeProject(projectCreatedAt(1000, "renamed"));
+    ProjectRepository store;
+    const ProjectPtr held = store.projects()[1]; // as the open editor holds it
+    auto renamed = Project::make(held->backup());
+    renamed->setName(QStringLiteral("renamed on disk"));
+    writeProject(renamed);
+    auto added = projectCreatedAt(3000, "added");
+    writeProject(added);
+
+    store.loadProjects();
+    EXPECT_EQ(names(store), (QStringList{"added", "kept", "renamed on disk"}));
+    EXPECT_EQ(store.projects()[2].get(), held.get());
+    EXPECT_EQ(held->name(), "renamed on disk");
+}
+
 TEST_F(Store, ACopiedFolderNeverTouchesTheOriginal) {
     auto original = projectCreatedAt(1000, "original");
     writeProject(original);

@@ -1,0 +1,220 @@
+// Opening a project: its settings into the editor state, its stored timeline (or a first
+// one made from the recorded files), and the preview.
+
+#include "editor/EditorViewModel.h"
+
+#include "core/Files.h"
+#include "platform/av/MediaSource.h"
+#include "project/ProjectLook.h"
+#include "services/AnalyticsService.h"
+#include "services/AppSettingsStore.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace zavoro::editor {
+
+using timeline::ClipData;
+using timeline::EditorClip;
+using timeline::EditorTrack;
+using timeline::TrackType;
+
+namespace {
+
+// A regular file that holds at least one audio stream.
+bool hasSound(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    const auto info = av::probeMedia(path);
+    return info && info->firstAudio() != nullptr;
+}
+
+EditorTrack emptyTrack(TrackType type) {
+    EditorTrack track;
+    track.type = type;
+    return track;
+}
+
+} // namespace
+
+void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* store) {
+    if (services_.analytics) services_.analytics->projectOpened();
+    isLoadingProject.set(true);
+    placeholderClipIds_.clear();
+    project.set(opened);
+    repository.set(store);
+    if (!opened) {
+        isLoadingProject.set(false);
+        return;
+    }
+    const Project& p = *opened;
+    stabilizationEnabled.set(p.stabilizationEnabled());
+    denoiseEnabled.set(p.denoiseEnabled());
+    autoEnhanceEnabled.set(p.autoEnhanceEnabled());
+    lensCorrectionEnabled.set(p.lensCorrectionEnabled());
+    sharpenEnabled.set(p.sharpenEnabled());
+    stabilizationStrength.set(p.stabilizationStrength());
+    denoiseStrength.set(p.denoiseStrength());
+    autoEnhanceStrength.set(p.autoEnhanceStrength());
+    lensCorrectionStrength.set(p.lensCorrectionStrength());
+    sharpenStrength.set(p.sharpenStrength());
+    audioCleanupEnabled.set(p.audioCleanupEnabled());
+    audioEchoReduction.set(p.audioEchoReduction());
+    audioNoiseReduction.set(p.audioNoiseReduction());
+    audioChannelMode.set(audioChannelModeFromRaw(p.audioChannelMode()).value_or(AudioChannelMode::source));
+
+    std::optional<PreviewResolution> resolution;
+    if (!p.previewResolutionRaw().isEmpty()) resolution = fromRaw<PreviewResolution>(p.previewResolutionRaw().toStdString());
+    if (!resolution && services_.settings)
+        resolution = fromRaw<PreviewResolution>(services_.settings->previewResolution().toStdString());
+    previewResolution.set(resolution.value_or(PreviewResolution::p480));
+
+    opened->deleteProxyFiles();
+    if (auto url = p.mainVideoURL()) mainVideoURL.set(std::move(url));
+    if (auto url = p.cameraVideoURL()) cameraVideoURL.set(std::move(url));
+
+    transformSettings.set(transformSettingsFromProject(p, CameraFallbacks{}));
+    showCameraOverlay.set(p.cameraOverlayEnabled());
+    cameraAudioEnabled.set(p.cameraAudioEnabled());
+    buildTracksFromProject();
+    loadBackgroundSettings();
+    cropSettings.set(cropSettingsFromProject(p));
+
+    std::optional<AspectRatio> aspect = aspectRatioFromRaw(p.outputAspectRatio().toStdString());
+    if (!aspect && p.recordingType() != QLatin1String("me")) aspect = aspectRatioFromRaw(p.videoAspectRatio().toStdString());
+    if (aspect) outputAspectRatio.set(*aspect);
+    if (p.outputAspectRatio().isEmpty()) opened->setOutputAspectRatio(qtext(rawValue(outputAspectRatio())));
+
+    loadCursorRecording();
+    loadZoomData(p);
+    updateTimelineDuration();
+    isLoadingProject.set(false);
+    if (mainVideoURL()) rebuildComposition(true);
+}
+
+// The recorded mouse events, face samples and zoom segments of zooms.json.
+void EditorViewModel::loadZoomData(const Project& p) {
+    recordedZoomEvents_ = p.loadZoomEvents();
+    if (const auto path = p.zoomsDataURL())
+        if (const auto bytes = files::readAll(*path))
+            if (auto data = decodeZoomData(*bytes)) {
+                faceEvents.set(std::move(data->faceEvents));
+                magicZoomSegments.set(std::move(data->segments));
+            }
+    if (!magicZoomSegments().empty()) syncMagicZoomTrackClips();
+}
+
+void EditorViewModel::buildTracksFromProject() {
+    const auto mainClipTrack = [this] {
+        EditorTrack track = emptyTrack(TrackType::video);
+        if (mainVideoURL()) {
+            EditorClip clip;
+            clip.name = project() ? project()->name().toStdString() : std::string("Main Video");
+            clip.duration = 1.0;
+            clip.sourceDuration = 1.0;
+            clip.clipData = ClipData::video(QUrl::fromLocalFile(*mainVideoURL()));
+            placeholderClipIds_.insert(clip.id);
+            track.clips.push_back(std::move(clip));
+        }
+        return track;
+    };
+
+    timeline::EditorTimeline doc = timeline();
+    doc.zoom = timelineZoom();
+    if (project() && project()->timelineData()) {
+        if (auto decoded = timeline::EditorTimeline::decode(*project()->timelineData())) {
+            doc = std::move(*decoded);
+            const bool hasVideo = std::any_of(doc.tracks.begin(), doc.tracks.end(),
+                                              [](const EditorTrack& t) { return t.type == TrackType::video; });
+            if (!hasVideo) doc.tracks.insert(doc.tracks.begin(), mainClipTrack());
+            timeline.set(std::move(doc));
+            ensureAudioTrack(project());
+            return;
+        }
+    }
+    doc.tracks = {mainClipTrack(), makeAudioTrack(preferredAudioURL(project()), 1.0, true)};
+    timeline.set(std::move(doc));
+}
+
+std::optional<QString> EditorViewModel::preferredAudioURL(const ProjectPtr& p) const {
+    if (p)
+        if (auto mic = p->microphoneAudioURL(); mic && hasSound(*mic)) return mic;
+    if (mainVideoURL() && hasSound(*mainVideoURL())) return mainVideoURL();
+    return std::nullopt;
+}
+
+EditorTrack EditorViewModel::makeAudioTrack(const std::optional<QString>& url, double length, bool placeholder) {
+    EditorTrack track = emptyTrack(TrackType::audio);
+    if (!url) return track;
+    EditorClip clip;
+    clip.name = "Audio";
+    clip.duration = std::max(length, 1.0);
+    clip.sourceDuration = clip.duration;
+    clip.color = timeline::trackColor(TrackType::audio);
+    timeline::AudioClipData audio;
+    audio.url = QUrl::fromLocalFile(*url);
+    clip.clipData = ClipData::audio(std::move(audio));
+    if (placeholder) placeholderClipIds_.insert(clip.id);
+    track.clips.push_back(std::move(clip));
+    return track;
+}
+
+double EditorViewModel::defaultAudioClipLength() const {
+    double m = 0.0;
+    for (const auto& track : timeline().tracks)
+        if (track.type == TrackType::video)
+            for (const auto& clip : track.clips)
+                m = std::max(m, clip.startTime + clip.duration);
+    const double d = duration();
+    if (m >= 1.0) return d >= m ? d : m;
+    return std::max(d, 1.0);
+}
+
+void EditorViewModel::ensureAudioTrack(const ProjectPtr& p) {
+    const auto url = preferredAudioURL(p);
+    if (!url) return;
+    timeline::EditorTimeline doc = timeline();
+    auto& tracks = doc.tracks;
+    const auto firstAudio = std::find_if(tracks.begin(), tracks.end(),
+                                         [](const EditorTrack& t) { return t.type == TrackType::audio; });
+    const double length = defaultAudioClipLength();
+    if (firstAudio != tracks.end()) {
+        if (!firstAudio->clips.empty()) return;
+        *firstAudio = makeAudioTrack(url, length, false);
+    } else {
+        const auto lastVideo = std::find_if(tracks.rbegin(), tracks.rend(),
+                                            [](const EditorTrack& t) { return t.type == TrackType::video; });
+        tracks.insert(lastVideo == tracks.rend() ? tracks.end() : lastVideo.base(), makeAudioTrack(url, length, false));
+    }
+    timeline.set(std::move(doc));
+}
+
+void EditorViewModel::updateMainVideoClipDuration(double seconds) {
+    stretchPlaceholders(TrackType::video, seconds);
+}
+
+void EditorViewModel::updateAudioClipDuration(double seconds) {
+    stretchPlaceholders(TrackType::audio, seconds);
+}
+
+// Only the clips this load made as 1-second placeholders take the recording's length, and
+// only once: a clip saved at 1.0 s stays as the user left it.
+void EditorViewModel::stretchPlaceholders(TrackType kind, double seconds) {
+    if (!(seconds > 0.0)) return;
+    timeline::EditorTimeline doc = timeline();
+    const auto track = std::find_if(doc.tracks.begin(), doc.tracks.end(),
+                                    [kind](const EditorTrack& t) { return t.type == kind; });
+    if (track == doc.tracks.end()) return;
+    bool changed = false;
+    for (auto& clip : track->clips) {
+        if (!placeholderClipIds_.erase(clip.id)) continue;
+        clip.duration = seconds;
+        clip.sourceDuration = seconds;
+        changed = true;
+    }
+    timeline.set(std::move(doc));
+    if (changed) rebuildComposition(false);
+}
+
+} // namespace zavoro::editor

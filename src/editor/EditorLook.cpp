@@ -1,0 +1,193 @@
+// The look of the edit in the Project: background (with the copy of a custom picture),
+// transform and camera switches, the recorded cursor, and the enhancement switches.
+
+#include "editor/EditorViewModel.h"
+
+#include "core/Files.h"
+#include "editor/ProjectSaver.h"
+#include "project/ProjectLook.h"
+#include "services/AnalyticsService.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+
+namespace zavoro::editor {
+
+using timeline::BackgroundSettings;
+using timeline::Color;
+
+namespace {
+
+// "transparent" and "Transparent" alike: each word's first letter upper case.
+QString capitalised(const QString& text) {
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar& c : out) {
+        if (start && c.isLetter()) c = c.toUpper();
+        start = c.isSpace();
+    }
+    return out;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a.toStdString(), b.toStdString(), error) && !error;
+}
+
+} // namespace
+
+void EditorViewModel::loadBackgroundSettings() {
+    if (!project()) return;
+    const Project& p = *project();
+    BackgroundSettings b = backgroundSettings();
+    if (auto type = timeline::backgroundTypeFromRawValue(capitalised(p.backgroundType()).toStdString())) b.type = *type;
+    b.presetImageName = p.backgroundPresetImageName();
+    b.solidColor = timeline::colorFromHex(p.backgroundSolidColorHex().toStdString()).value_or(Color::black());
+    std::vector<Color> gradient;
+    for (const QString& piece : p.backgroundGradientColorsHex().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (auto c = timeline::colorFromHex(piece.toStdString())) gradient.push_back(*c);
+    b.gradientColors = gradient.empty() ? std::vector{Color::standardPurple(), BackgroundSettings::standardBlue()}
+                                        : gradient;
+    b.blurEnabled = p.backgroundBlurEnabled();
+    b.blurRadius = p.backgroundBlurRadius();
+    if (const auto& stored = p.backgroundCustomImagePath())
+        if (auto path = files::resolveInside(p.folder(), *stored); path && QFileInfo(*path).isFile())
+            b.customImageURL = *path;
+    backgroundSettings.set(std::move(b));
+}
+
+void EditorViewModel::loadCursorRecording() {
+    if (!project()) return;
+    if (const auto url = project()->cursorDataURL()) {
+        const auto bytes = files::readAll(*url);
+        auto decoded = bytes ? timeline::decodeCursorRecording(*bytes) : unexpected(QString());
+        cursorRecording.set(decoded ? std::optional(std::move(*decoded)) : std::nullopt);
+    }
+    // The project's own cursor switch holds: a recording with moves does not turn it back on.
+    cursorImagesFolder.set(project()->cursorImagesDirectoryURL());
+}
+
+// The Project's fields are set now, so the save that follows stores them; only the copy of
+// a custom picture runs on the save worker, ahead of any later save.
+void EditorViewModel::applyBackgroundSettings() {
+    if (!project()) return;
+    writeBackgroundIntoProject();
+    rebuildComposition(false);
+}
+
+void EditorViewModel::writeBackgroundIntoProject() {
+    Project& p = *project();
+    const BackgroundSettings& b = backgroundSettings();
+    std::optional<QString> storedName;
+    if (b.customImageURL) {
+        const QString name = QStringLiteral("custom_background.") + QFileInfo(*b.customImageURL).suffix();
+        if (auto destination = files::resolveInside(p.folder(), name)) {
+            storedName = name;
+            const QString source = *b.customImageURL;
+            if (!sameFile(source, *destination))
+                saver_.submitTask([source, target = *destination] {
+                    // Written whole under a temporary name and renamed: the old copy goes
+                    // only once the new one is complete.
+                    if (const auto bytes = files::readAll(source)) (void)files::writeAtomically(target, *bytes);
+                });
+        }
+    }
+    QStringList gradient;
+    for (const Color& c : b.gradientColors)
+        gradient << QString::fromStdString(timeline::hexString(c));
+    p.setBackgroundType(QString::fromUtf8(timeline::rawValue(b.type).data()).toLower());
+    p.setBackgroundPresetImageName(b.presetImageName);
+    p.setBackgroundSolidColorHex(QString::fromStdString(timeline::hexString(b.solidColor)));
+    p.setBackgroundGradientColorsHex(gradient.join(QLatin1Char(',')));
+    p.setBackgroundBlurEnabled(b.blurEnabled);
+    p.setBackgroundBlurRadius(b.blurRadius);
+    p.setBackgroundCustomImagePath(storedName);
+    p.setUpdatedAt(QDateTime::currentDateTimeUtc());
+}
+
+void EditorViewModel::scheduleBackgroundSettingsApply() {
+    backgroundApply_.schedule(backgroundApplyDelay, [this] { applyBackgroundSettings(); });
+}
+
+void EditorViewModel::commitTransformSettings() {
+    if (!project()) return;
+    Project& p = *project();
+    if (activePanel() == ActivePanel::videoSettings && applyTransformToSelectedVideoClip()) {
+        p.setCameraOverlayEnabled(showCameraOverlay());
+        p.setCameraAudioEnabled(cameraAudioEnabled());
+        rebuildComposition(false);
+        scheduleProjectSave();
+        return;
+    }
+    if (isVideoClipSelected())
+        writeCameraToProject(transformSettings(), p);
+    else
+        writeToProject(transformSettings(), p);
+    p.setCameraOverlayEnabled(showCameraOverlay());
+    p.setCameraAudioEnabled(cameraAudioEnabled());
+    rebuildComposition(false);
+}
+
+bool EditorViewModel::applyTransformToSelectedVideoClip() {
+    const auto id = selectedClipId();
+    if (!id || !isVideoClipSelected()) return false;
+    const auto& t = transformSettings();
+    timeline::EditorTimeline doc = timeline();
+    for (auto& track : doc.tracks)
+        for (auto& clip : track.clips)
+            if (clip.id == *id) {
+                clip.videoSettingsOverride = timeline::VideoClipSettings::fromTransformSettings(t);
+                timeline.set(std::move(doc));
+                return true;
+            }
+    return false;
+}
+
+void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enabled, std::array<double, 5> strengths) {
+    if (!project()) return;
+    Project& p = *project();
+    for (double& s : strengths)
+        s = std::isfinite(s) ? std::clamp(s, 0.0, 1.0) : 0.0;
+    const std::array<bool, 5> stored{p.stabilizationEnabled(), p.denoiseEnabled(), p.autoEnhanceEnabled(),
+                                     p.lensCorrectionEnabled(), p.sharpenEnabled()};
+    const std::array<double, 5> storedStrengths{p.stabilizationStrength(), p.denoiseStrength(),
+                                                p.autoEnhanceStrength(), p.lensCorrectionStrength(),
+                                                p.sharpenStrength()};
+    bool changed = enabled != stored;
+    for (int i = 0; i < 5 && !changed; ++i)
+        changed = std::fabs(strengths[i] - storedStrengths[i]) > 0.001;
+
+    const std::array<Property<bool>*, 5> flags{&stabilizationEnabled, &denoiseEnabled, &autoEnhanceEnabled,
+                                               &lensCorrectionEnabled, &sharpenEnabled};
+    const std::array<Property<double>*, 5> levels{&stabilizationStrength, &denoiseStrength, &autoEnhanceStrength,
+                                                  &lensCorrectionStrength, &sharpenStrength};
+    for (int i = 0; i < 5; ++i) {
+        flags[i]->set(enabled[i]);
+        levels[i]->set(strengths[i]);
+    }
+    if (!changed) return;
+    static constexpr std::array kinds{AnalyticsService::Enhancement::stabilization,
+                                      AnalyticsService::Enhancement::denoise,
+                                      AnalyticsService::Enhancement::autoEnhance,
+                                      AnalyticsService::Enhancement::lensCorrection,
+                                      AnalyticsService::Enhancement::sharpen};
+    for (int i = 0; i < 5; ++i)
+        if (enabled[i] != stored[i] && services_.analytics) services_.analytics->enhancementToggled(kinds[i], enabled[i]);
+    p.setStabilizationEnabled(enabled[0]);
+    p.setDenoiseEnabled(enabled[1]);
+    p.setAutoEnhanceEnabled(enabled[2]);
+    p.setLensCorrectionEnabled(enabled[3]);
+    p.setSharpenEnabled(enabled[4]);
+    p.setStabilizationStrength(strengths[0]);
+    p.setDenoiseStrength(strengths[1]);
+    p.setAutoEnhanceStrength(strengths[2]);
+    p.setLensCorrectionStrength(strengths[3]);
+    p.setSharpenStrength(strengths[4]);
+    rebuildComposition(false);
+}
+
+} // namespace zavoro::editor

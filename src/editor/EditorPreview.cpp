@@ -1,0 +1,118 @@
+// Keeping the preview in step with the edit: numbered rebuild requests, a short delay that
+// turns a burst of edits into one build, and playback put back after the newest build.
+
+#include "editor/EditorViewModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::editor {
+
+using timeline::PlaybackState;
+
+void EditorViewModel::rebuildComposition(bool immediate) {
+    const std::uint64_t requestId = compositionRebuildRequestID() + 1;
+    compositionRebuildRequestID.set(requestId);
+    if (!services_.preview || !mainVideoURL()) return;
+    // Playing before the first of a burst of rebuilds means playing after the last one.
+    if (!isRebuildingComposition()) resumePlaying_ = playbackState() == PlaybackState::playing;
+    isRebuildingComposition.set(true);
+    if (immediate) {
+        rebuild_.cancel();
+        runRebuild(requestId);
+        return;
+    }
+    rebuild_.schedule(rebuildDelay, [this, requestId] { runRebuild(requestId); });
+}
+
+void EditorViewModel::runRebuild(std::uint64_t requestId) {
+    PreviewBuildRequest request;
+    request.timeline = timeline();
+    request.mainVideo = *mainVideoURL();
+    request.cameraVideo = cameraVideoURL();
+    request.segments = magicZoomSegments();
+    request.showCameraOverlay = showCameraOverlay();
+    request.cameraAudioEnabled = cameraAudioEnabled();
+    request.fillScreen = fillScreen();
+    request.renderHeight = previewRenderHeight(previewResolution());
+    request.transformSettings = transformSettings();
+    request.backgroundSettings = backgroundSettings();
+    request.cursorRecording = cursorRecording();
+    request.cursorImagesFolder = cursorImagesFolder();
+    request.enhancements = {stabilizationEnabled(), denoiseEnabled(), autoEnhanceEnabled(), lensCorrectionEnabled(),
+                            sharpenEnabled()};
+    request.strengths = {stabilizationStrength(), denoiseStrength(), autoEnhanceStrength(), lensCorrectionStrength(),
+                         sharpenStrength()};
+    request.outputAspectRatio = static_cast<timeline::VideoAspectRatio>(static_cast<int>(outputAspectRatio()));
+    if (project()) {
+        request.microphoneAudio = project()->microphoneAudioURL();
+        request.recordingType = project()->recordingType();
+        request.projectFPS = static_cast<int>(project()->fps());
+    }
+    const double wasAt = currentTime();
+    QPointer<EditorViewModel> weak(this);
+    services_.preview->rebuild(request, [weak, requestId, wasAt](PreviewBuildOutcome outcome) {
+        if (weak) weak->applyRebuild(requestId, outcome, wasAt);
+    });
+}
+
+void EditorViewModel::applyRebuild(std::uint64_t requestId, const PreviewBuildOutcome& outcome, double resumeAt) {
+    // Only the newest request's answer counts; an older one changes nothing.
+    if (requestId != compositionRebuildRequestID()) return;
+    isRebuildingComposition.set(false);
+    if (!outcome.ok) return;
+    const bool first = !playerReady_;
+    playerReady_ = true;
+    videoSize.set(timeline::Size{outcome.videoWidth, outcome.videoHeight});
+    if (first && outcome.mainVideoDuration > 0.0) {
+        updateMainVideoClipDuration(outcome.mainVideoDuration);
+        updateAudioClipDuration(outcome.mainVideoDuration);
+        updateTimelineDuration();
+    }
+    seek(std::max(resumeAt, currentTime()));
+    if (resumePlaying_) play();
+    resumePlaying_ = false;
+}
+
+void EditorViewModel::play() {
+    if (!services_.preview || !playerReady_) return;
+    if (currentTime() >= timelineDuration()) seek(0.0);
+    services_.preview->play();
+    playbackState.set(PlaybackState::playing);
+}
+
+void EditorViewModel::pause() {
+    if (services_.preview && playerReady_) services_.preview->pause();
+    if (playbackState() == PlaybackState::playing) playbackState.set(PlaybackState::paused);
+}
+
+void EditorViewModel::seek(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    const double t = std::clamp(seconds, 0.0, std::max(0.0, timelineDuration()));
+    currentTime.set(t);
+    if (services_.preview && playerReady_) services_.preview->seek(t);
+}
+
+void EditorViewModel::handlePlaybackTick(double seconds) {
+    if (!std::isfinite(seconds) || playbackState() != PlaybackState::playing) return;
+    const double end = timelineDuration();
+    if (seconds >= end) {
+        currentTime.set(end);
+        pause();
+        return;
+    }
+    currentTime.set(std::max(0.0, seconds));
+}
+
+double previewRenderHeight(PreviewResolution resolution) {
+    switch (resolution) {
+    case PreviewResolution::p360: return 360.0;
+    case PreviewResolution::p480: return 480.0;
+    case PreviewResolution::p540: return 540.0;
+    case PreviewResolution::p720: return 720.0;
+    case PreviewResolution::p1080: return 1080.0;
+    }
+    return 480.0;
+}
+
+} // namespace zavoro::editor

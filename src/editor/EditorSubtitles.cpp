@@ -1,0 +1,232 @@
+// Subtitles from speech: the recording to listen to, transcription into a new subtitle
+// track, and the translated subtitles of the speech services as another track. Sentence
+// times are times of the recording; they are mapped through the main track's clips, so
+// subtitles land where that speech plays in the edit.
+
+#include "editor/EditorViewModel.h"
+
+#include "editor/SubtitleSpeech.h"
+#include "platform/av/MediaSource.h"
+#include "services/AnalyticsService.h"
+#include "services/ToastManager.h"
+#include "timeline/SrtText.h"
+#include "timeline/TextClipData.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace zavoro::editor {
+
+using timeline::EditorClip;
+using timeline::EditorTrack;
+using timeline::TrackType;
+
+namespace {
+
+const QString noAudioText = QStringLiteral("No audio available. Enable system audio or microphone during recording.");
+
+bool usable(const std::optional<QString>& path) {
+    if (!path || !QFileInfo(*path).isFile()) return false;
+    const auto info = av::probeMedia(*path);
+    return info && info->firstAudio();
+}
+
+// Recording time → timeline time through the first video track's clips; none when the
+// edit no longer plays that moment. Without clips to map through, times stay as they are.
+struct RecordingClock {
+    explicit RecordingClock(const timeline::EditorTimeline& doc) {
+        for (const auto& track : doc.tracks)
+            if (track.type == TrackType::video) {
+                clips = track.clips;
+                break;
+            }
+    }
+    std::optional<std::pair<double, double>> map(double start, double end) const {
+        if (clips.empty()) return std::pair{start, end};
+        for (const auto& clip : clips) {
+            const double speed = std::max(clip.playbackSpeed, 0.01);
+            const double a = clip.sourceStartTime;
+            const double b = a + clip.duration * speed;
+            if (start < a || start >= b) continue;
+            const double t0 = clip.startTime + (start - a) / speed;
+            const double t1 = clip.startTime + (std::min(end, b) - a) / speed;
+            return std::pair{t0, t1};
+        }
+        return std::nullopt;
+    }
+    std::vector<EditorClip> clips;
+};
+
+struct TimedText {
+    double start;
+    double end;
+    QString text;
+    std::vector<speech::TranscriptionWord> words; // times of the recording
+    double sourceStart = 0.0;
+};
+
+// Sorted by start; no two clips overlap: a clip stops 0.05 s before the next one starts,
+// one that starts early waits for the previous end, and every clip lasts at least 0.1 s.
+std::vector<EditorClip> layOut(std::vector<TimedText> cues) {
+    std::stable_sort(cues.begin(), cues.end(), [](const TimedText& a, const TimedText& b) { return a.start < b.start; });
+    std::vector<EditorClip> clips;
+    double previousEnd = 0.0;
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+        const TimedText& cue = cues[i];
+        const double start = std::max(cue.start, previousEnd);
+        double end = start + (cue.end - cue.start);
+        const auto next = std::find_if(cues.begin() + static_cast<std::ptrdiff_t>(i) + 1, cues.end(),
+                                       [&](const TimedText& c) { return c.start > cue.start; });
+        if (next != cues.end() && end > next->start) end = next->start - 0.05;
+        const double length = std::max(end - start, 0.1);
+        previousEnd = start + length;
+
+        EditorClip clip;
+        const std::string text = cue.text.toStdString();
+        clip.name = text;
+        clip.startTime = start;
+        clip.duration = length;
+        clip.color = timeline::TextClipData::cyan;
+        timeline::SubtitleClipData data;
+        data.text = text;
+        if (cue.words.empty()) {
+            data.words = timeline::SubtitleClipData::wordsFromText(text);
+        } else {
+            for (const auto& w : cue.words)
+                data.words.push_back({w.text.toStdString(), w.startTime - cue.sourceStart, w.endTime - cue.sourceStart});
+        }
+        clip.clipData = timeline::ClipData::subtitle(std::move(data));
+        clips.push_back(std::move(clip));
+    }
+    return clips;
+}
+
+} // namespace
+
+std::vector<SubtitleFileEntry> parseSubtitleEntries(const QString& text) {
+    std::vector<SubtitleFileEntry> entries;
+    for (auto& cue : srt::read(text).cues)
+        entries.push_back({cue.startTime, cue.endTime, std::move(cue.text)});
+    return entries;
+}
+
+std::optional<SubtitleAudioSource> EditorViewModel::resolveSubtitleAudioSource() const {
+    if (project())
+        if (auto mic = project()->microphoneAudioURL(); usable(mic)) return SubtitleAudioSource{*mic, false};
+    if (usable(mainVideoURL())) return SubtitleAudioSource{*mainVideoURL(), true};
+    if (usable(cameraVideoURL())) return SubtitleAudioSource{*cameraVideoURL(), true};
+    return std::nullopt;
+}
+
+void EditorViewModel::generateSubtitles() {
+    if (isTranscribing() || !services_.speech) return;
+    const auto source = resolveSubtitleAudioSource();
+    if (!source) {
+        transcriptionError.set(noAudioText);
+        return;
+    }
+    isTranscribing.set(true);
+    transcriptionProgress.set(0.0);
+    transcriptionError.set(std::nullopt);
+    if (services_.analytics) services_.analytics->transcriptionStarted();
+    QPointer<EditorViewModel> weak(this);
+    services_.speech->transcribe(
+        source->file, source->extractFirst,
+        [weak](double fraction) {
+            if (weak) weak->transcriptionProgress.set(fraction);
+        },
+        [weak](TranscriptResult result) {
+            if (weak) weak->finishTranscription(std::move(result));
+        });
+}
+
+void EditorViewModel::finishTranscription(TranscriptResult result) {
+    if (!result) {
+        transcriptionError.set(result.error());
+        if (services_.analytics) services_.analytics->transcriptionFailed();
+        isTranscribing.set(false);
+        transcriptionProgress.set(0.0);
+        return;
+    }
+    transcriptionProgress.set(0.9);
+    const RecordingClock clock(timeline());
+    std::vector<TimedText> cues;
+    for (const auto& segment : *result)
+        if (const auto at = clock.map(segment.startTime, segment.endTime))
+            cues.push_back({at->first, at->second, segment.text, segment.words, segment.startTime});
+    addSubtitleTrack(layOut(std::move(cues)));
+    transcriptionProgress.set(1.0);
+    if (services_.analytics) services_.analytics->transcriptionCompleted(static_cast<qint64>(result->size()));
+    saveProjectInBackground();
+    finishAfterAMoment(isTranscribing, transcriptionProgress);
+}
+
+void EditorViewModel::translateSubtitles(speech::SubtitleLanguage language) {
+    if (isTranslatingSubtitles() || !services_.speech) return;
+    const auto source = resolveSubtitleAudioSource();
+    if (!source) {
+        subtitleTranslationError.set(noAudioText);
+        return;
+    }
+    isTranslatingSubtitles.set(true);
+    subtitleTranslationProgress.set(0.0);
+    subtitleTranslationError.set(std::nullopt);
+    QPointer<EditorViewModel> weak(this);
+    services_.speech->translate(
+        source->file, language,
+        [weak](double fraction) {
+            if (weak) weak->subtitleTranslationProgress.set(fraction);
+        },
+        [weak](TranslationTextResult result) {
+            if (weak) weak->finishTranslation(std::move(result));
+        });
+}
+
+void EditorViewModel::finishTranslation(TranslationTextResult result) {
+    std::vector<SubtitleFileEntry> entries;
+    if (result) entries = parseSubtitleEntries(*result);
+    if (!result || entries.empty()) {
+        subtitleTranslationError.set(
+            result ? QStringLiteral("Translation failed: No valid subtitle entries found in translation") : result.error());
+        isTranslatingSubtitles.set(false);
+        subtitleTranslationProgress.set(0.0);
+        return;
+    }
+    subtitleTranslationProgress.set(0.9);
+    const RecordingClock clock(timeline());
+    std::vector<TimedText> cues;
+    for (const auto& entry : entries)
+        if (const auto at = clock.map(entry.startTime, entry.endTime)) cues.push_back({at->first, at->second, entry.text, {}});
+    addSubtitleTrack(layOut(std::move(cues)));
+    saveProjectInBackground();
+    toast(QStringLiteral("Subtitles translated successfully"), static_cast<int>(ToastManager::ToastStyle::success));
+    subtitleTranslationProgress.set(1.0);
+    finishAfterAMoment(isTranslatingSubtitles, subtitleTranslationProgress);
+}
+
+void EditorViewModel::addSubtitleTrack(std::vector<EditorClip> clips) {
+    pushUndoState();
+    EditorTrack track;
+    track.type = TrackType::subtitle;
+    track.clips = std::move(clips);
+    const QUuid trackId = track.id;
+    const std::optional<QUuid> first = track.clips.empty() ? std::nullopt : std::optional(track.clips.front().id);
+    timeline.modify([&](timeline::EditorTimeline& doc) { doc.tracks.push_back(std::move(track)); });
+    selectedTrackId.set(trackId);
+    setSelectedClipId(first);
+    updateTimelineDuration();
+    rebuildComposition(false);
+}
+
+// The finished state shows for a second before the panel returns to idle.
+void EditorViewModel::finishAfterAMoment(Property<bool>& running, Property<double>& progress) {
+    QPointer<EditorViewModel> weak(this);
+    scheduler_.schedule(1.0, [weak, &running, &progress] {
+        if (!weak) return;
+        running.set(false);
+        progress.set(0.0);
+    });
+}
+
+} // namespace zavoro::editor

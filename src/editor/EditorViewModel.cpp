@@ -1,0 +1,267 @@
+#include "editor/EditorViewModel.h"
+
+#include "editor/ProjectSaver.h"
+#include "services/AnalyticsService.h"
+
+#include <algorithm>
+
+namespace zavoro::editor {
+
+using timeline::EditorClip;
+using timeline::TrackType;
+
+EditorCommands& EditorCommands::instance() {
+    static EditorCommands commands;
+    return commands;
+}
+
+namespace {
+Scheduler* pickScheduler(Scheduler* given, std::unique_ptr<Scheduler>& own) {
+    if (given) return given;
+    own = std::make_unique<speech::TimerScheduler>();
+    return own.get();
+}
+ProjectSaver* pickSaver(ProjectSaver* given, std::unique_ptr<ProjectSaver>& own) {
+    if (given) return given;
+    own = std::make_unique<ProjectSaver>();
+    return own.get();
+}
+} // namespace
+
+EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
+    : PropertyOwner(parent), services_(services), scheduler_(*pickScheduler(services.scheduler, ownScheduler_)),
+      saver_(*pickSaver(services.saver, ownSaver_)), projectSave_(scheduler_), rebuild_(scheduler_),
+      backgroundApply_(scheduler_) {
+    // The connections end with this object, so a command after teardown reaches nobody.
+    connect(&EditorCommands::instance(), &EditorCommands::undoRequested, this, &EditorViewModel::undo);
+    connect(&EditorCommands::instance(), &EditorCommands::redoRequested, this, &EditorViewModel::redo);
+    if (services_.preview) {
+        QPointer<EditorViewModel> weak(this);
+        services_.preview->setPlayheadHandler([weak](double t) {
+            if (weak) weak->handlePlaybackTick(t);
+        });
+    }
+}
+
+EditorViewModel::~EditorViewModel() {
+    if (services_.preview) services_.preview->setPlayheadHandler({});
+}
+
+// --- panels -------------------------------------------------------------------------------
+
+void EditorViewModel::setActivePanel(ActivePanel panel) {
+    activePanel.set(panel);
+    if (activePanel() != ActivePanel::none && playbackState() == timeline::PlaybackState::playing) pause();
+}
+
+void EditorViewModel::openPanel(ActivePanel panel) {
+    if (panel != ActivePanel::magicZoom) {
+        magicZoomPanelSectionOverride.set(std::nullopt);
+        magicZoomPanelLockedFromClip.set(false);
+    }
+    setActivePanel(panel);
+    if (panel != ActivePanel::none && services_.analytics)
+        services_.analytics->panelOpened(qtext(panelName(panel)));
+}
+
+void EditorViewModel::closePanel() {
+    setActivePanel(ActivePanel::none);
+    magicZoomPanelSectionOverride.set(std::nullopt);
+    magicZoomPanelLockedFromClip.set(false);
+}
+
+void EditorViewModel::openPanelForTrack(TrackType kind) {
+    const auto zoomPanel = [this](MagicZoomPanelSection section) {
+        magicZoomPanelSectionOverride.set(section);
+        magicZoomPanelLockedFromClip.set(false);
+        openPanel(ActivePanel::magicZoom);
+    };
+    switch (kind) {
+    case TrackType::video:
+    case TrackType::faceCenter: openPanel(ActivePanel::videoSettings); break;
+    case TrackType::audio: openPanel(ActivePanel::audioSettings); break;
+    case TrackType::text: openPanel(ActivePanel::textProperties); break;
+    case TrackType::subtitle: openPanel(ActivePanel::subtitleProperties); break;
+    case TrackType::magicZoom: zoomPanel(MagicZoomPanelSection::magic); break;
+    case TrackType::shape: break;
+    case TrackType::blur: openPanel(ActivePanel::blurProperties); break;
+    case TrackType::faceBlur: openPanel(ActivePanel::faceBlurProperties); break;
+    case TrackType::cameraPosition: openPanel(ActivePanel::cameraPositionProperties); break;
+    case TrackType::cameraOnly: openPanel(ActivePanel::cameraSettings); break;
+    case TrackType::cameraZoom: zoomPanel(MagicZoomPanelSection::camera); break;
+    case TrackType::videoZoom: zoomPanel(MagicZoomPanelSection::mainVideo); break;
+    }
+}
+
+// --- selection ----------------------------------------------------------------------------
+
+std::optional<QUuid> EditorViewModel::selectedClipId() const {
+    if (selectedClipIds().empty()) return std::nullopt;
+    return *selectedClipIds().begin();
+}
+
+void EditorViewModel::setSelectedClipId(std::optional<QUuid> id) {
+    if (!id) {
+        selectedClipIds.modify([](Ids& ids) { ids.clear(); });
+        return;
+    }
+    selectedClipIds.set(Ids{*id});
+}
+
+std::optional<EditorClip> EditorViewModel::selectedClip() const {
+    const auto id = selectedClipId();
+    if (!id) return std::nullopt;
+    for (const auto& track : timeline().tracks)
+        for (const auto& clip : track.clips)
+            if (clip.id == *id) return clip;
+    return std::nullopt;
+}
+
+void EditorViewModel::toggleClipSelection(const QUuid& id) {
+    selectedClipIds.modify([&](Ids& ids) {
+        if (!ids.erase(id)) ids.insert(id);
+    });
+    if (selectedClipIds().count(id)) selectTrackOfClip(id);
+}
+
+void EditorViewModel::clearSelection() {
+    selectedClipIds.modify([](Ids& ids) { ids.clear(); });
+}
+
+void EditorViewModel::selectClips(const std::vector<EditorClip>& clips) {
+    if (clips.empty()) {
+        selectedClipIds.set({});
+        return;
+    }
+    Ids ids;
+    for (const auto& clip : clips)
+        ids.insert(clip.id);
+    selectedClipIds.set(std::move(ids));
+    selectTrackOfClip(clips.front().id);
+}
+
+void EditorViewModel::selectTrackOfClip(const QUuid& id) {
+    for (const auto& track : timeline().tracks)
+        for (const auto& clip : track.clips)
+            if (clip.id == id) {
+                selectedTrackId.set(track.id);
+                return;
+            }
+}
+
+bool EditorViewModel::isVideoClipSelected() const {
+    const auto clip = selectedClip();
+    return clip && clip->clipData.type() == timeline::ClipType::video;
+}
+
+// --- durations ----------------------------------------------------------------------------
+
+namespace {
+double latestEnd(const timeline::EditorTimeline& doc, std::optional<TrackType> only) {
+    double end = 0.0;
+    for (const auto& track : doc.tracks) {
+        if (only && track.type != *only) continue;
+        for (const auto& clip : track.clips)
+            end = std::max(end, clip.startTime + clip.duration);
+    }
+    return end;
+}
+} // namespace
+
+double EditorViewModel::timelineDuration() const {
+    const double end = latestEnd(timeline(), std::nullopt);
+    return end >= 2.0 ? end : std::max(end, duration());
+}
+
+double EditorViewModel::mainVideoDuration() const {
+    const double end = latestEnd(timeline(), TrackType::video);
+    return end > 0.0 ? end : duration();
+}
+
+void EditorViewModel::updateTimelineDuration() {
+    const double end = latestEnd(timeline(), std::nullopt);
+    timeline.modify([&](timeline::EditorTimeline& doc) { doc.duration = end; });
+    duration.set(end);
+}
+
+void EditorViewModel::beginAnalysis() {
+    ++analysisCount_;
+    isAnalyzing.set(true);
+}
+
+void EditorViewModel::endAnalysis() {
+    analysisCount_ = std::max(0, analysisCount_ - 1);
+    isAnalyzing.set(analysisCount_ > 0);
+}
+
+// --- undo and redo ------------------------------------------------------------------------
+
+void EditorViewModel::pushUndoState() {
+    undoStack.modify([&](std::vector<EditorState>& stack) {
+        stack.push_back({timeline(), magicZoomSegments()});
+        if (stack.size() > static_cast<std::size_t>(maxUndoLevels)) stack.erase(stack.begin());
+    });
+    redoStack.set({});
+}
+
+void EditorViewModel::applySnapshot(const EditorState& state) {
+    timeline.set(state.timeline);
+    magicZoomSegments.set(state.magicZoomSegments);
+    updateTimelineDuration();
+    rebuildComposition(false);
+    scheduleProjectSave();
+}
+
+void EditorViewModel::undo() {
+    if (undoStack().empty()) return;
+    EditorState entry = undoStack().back();
+    undoStack.modify([](std::vector<EditorState>& stack) { stack.pop_back(); });
+    redoStack.modify([&](std::vector<EditorState>& stack) { stack.push_back({timeline(), magicZoomSegments()}); });
+    applySnapshot(entry);
+}
+
+void EditorViewModel::redo() {
+    if (redoStack().empty()) return;
+    EditorState entry = redoStack().back();
+    redoStack.modify([](std::vector<EditorState>& stack) { stack.pop_back(); });
+    undoStack.modify([&](std::vector<EditorState>& stack) { stack.push_back({timeline(), magicZoomSegments()}); });
+    applySnapshot(entry);
+}
+
+void EditorViewModel::cleanup() {
+    rebuild_.cancel();
+    projectSave_.cancel();
+    // The last background edit is applied now, so the closing save stores it.
+    if (backgroundApply_.isPending()) {
+        backgroundApply_.cancel();
+        applyBackgroundSettings();
+    }
+    saveProject();
+    if (services_.preview && playerReady_) services_.preview->pause();
+    playerReady_ = false;
+    playbackState.set(timeline::PlaybackState::stopped);
+    pendingThumbnailClipIds.set({});
+    pendingWaveformClipIds.set({});
+    project.set(nullptr);
+    repository.set(nullptr);
+}
+
+// --- preview choices ----------------------------------------------------------------------
+
+void EditorViewModel::setPreviewResolution(PreviewResolution value) {
+    if (previewResolution() == value) return;
+    previewResolution.set(value);
+    if (project()) project()->setPreviewResolutionRaw(qtext(toRaw(value)));
+    rebuildComposition(false);
+}
+
+void EditorViewModel::setOutputAspectRatio(AspectRatio value) {
+    if (outputAspectRatio() == value) return;
+    outputAspectRatio.set(value);
+    if (project()) project()->setOutputAspectRatio(qtext(rawValue(value)));
+    if (services_.analytics)
+        services_.analytics->aspectRatioChanged(static_cast<AnalyticsService::AspectRatio>(static_cast<int>(value)));
+    rebuildComposition(false);
+}
+
+} // namespace zavoro::editor

@@ -1,0 +1,337 @@
+#pragma once
+// The state of one open editor: the project, its editable timeline, the selection, the undo
+// history, playback and preview choices, look and enhancement settings, the zoom data and
+// the handles of the work it starts. Every view binds to this object only.
+//
+// Threads: everything here lives on the GUI thread. Deferred steps (debounced saves,
+// rebuilds) run through the injected scheduler and hold the object weakly; saves are
+// written by one serial worker (ProjectSaver).
+
+#include "editor/Debounce.h"
+#include "editor/EditorTypes.h"
+#include "editor/Observable.h"
+#include "editor/PreviewPlayback.h"
+#include "media/AudioCleanupService.h"
+#include "platform/av/MediaTime.h"
+#include "project/Project.h"
+#include "project/ZoomData.h"
+#include "services/ChoiceTypes.h"
+#include "speech/SubtitleTranslation.h"
+#include "speech/Transcription.h"
+#include "timeline/BackgroundSettings.h"
+#include "timeline/CropSettings.h"
+#include "timeline/CursorRecording.h"
+#include "timeline/EditorTool.h"
+#include "timeline/Geometry.h"
+#include "timeline/TransformSettings.h"
+
+#include <QPointer>
+#include <QUuid>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace zavoro {
+class AnalyticsService;
+class AppSettingsStore;
+class ProjectRepository;
+class ToastManager;
+struct AnalysisError;
+} // namespace zavoro
+
+namespace zavoro::editor {
+
+class ProjectSaver;
+class SubtitleSpeech;
+
+// The process-wide undo and redo commands of the keyboard menu; every live editor state
+// listens to them.
+class EditorCommands final : public QObject {
+    Q_OBJECT
+public:
+    static EditorCommands& instance();
+signals:
+    void undoRequested();
+    void redoRequested();
+};
+
+// What the editor state is handed; everything may be left out (a Qt timer scheduler and
+// a saver of its own are made then).
+struct EditorServices {
+    Scheduler* scheduler = nullptr;
+    AnalyticsService* analytics = nullptr;
+    AppSettingsStore* settings = nullptr;
+    PreviewPlayback* preview = nullptr;
+    ProjectSaver* saver = nullptr;
+    ToastManager* toasts = nullptr;
+    SubtitleSpeech* speech = nullptr;
+};
+
+// The recording whose speech makes subtitles; a movie's sound is extracted first.
+struct SubtitleAudioSource {
+    QString file;
+    bool extractFirst = false;
+};
+
+// One cue of subtitle text (SRT or WebVTT).
+struct SubtitleFileEntry {
+    double startTime = 0.0;
+    double endTime = 0.0;
+    QString text;
+};
+// The cues of the text in start-time order; what cannot be read is skipped.
+std::vector<SubtitleFileEntry> parseSubtitleEntries(const QString& text);
+
+struct ProjectIdEqual {
+    bool operator()(const ProjectPtr& a, const ProjectPtr& b) const {
+        if (!a || !b) return !a && !b;
+        return a->id() == b->id();
+    }
+};
+
+// The preview's render height for a resolution choice.
+double previewRenderHeight(PreviewResolution resolution);
+
+class EditorViewModel final : public PropertyOwner {
+    Q_OBJECT
+
+public:
+    explicit EditorViewModel(EditorServices services = {}, QObject* parent = nullptr);
+    ~EditorViewModel() override;
+
+    static constexpr int maxUndoLevels = 30;
+    static constexpr double snapThreshold = 0.2;
+    static constexpr double projectSaveDelay = 1.0;
+    static constexpr double rebuildDelay = 0.1;
+    static constexpr double backgroundApplyDelay = 0.5;
+
+    template <class T> using P = Property<T>;
+    template <class T> using PA = Property<T, Notify::always>;
+    using Ids = std::set<QUuid>;
+
+    // --- undo and redo
+    PA<std::vector<EditorState>> undoStack{this, "undoStack"};
+    PA<std::vector<EditorState>> redoStack{this, "redoStack"};
+    // --- project and media
+    Property<ProjectPtr, Notify::onChange, ProjectIdEqual> project{this, "project"};
+    PA<ProjectRepository*> repository{this, "repository", nullptr};
+    P<std::optional<QString>> mainVideoURL{this, "mainVideoURL"};
+    P<std::optional<QString>> cameraVideoURL{this, "cameraVideoURL"};
+    PA<std::optional<timeline::CursorRecording>> cursorRecording{this, "cursorRecording"};
+    P<std::optional<QString>> cursorImagesFolder{this, "cursorImagesFolder"};
+    // --- timeline, selection, clipboard
+    PA<timeline::EditorTimeline> timeline{this, "timeline"};
+    P<std::optional<QUuid>> selectedTrackId{this, "selectedTrackId"};
+    P<Ids> selectedClipIds{this, "selectedClipIds"};
+    PA<std::optional<TimelineClipboardItem>> timelineClipboardItem{this, "timelineClipboardItem"};
+    P<Ids> pendingThumbnailClipIds{this, "pendingThumbnailClipIds"};
+    P<Ids> pendingWaveformClipIds{this, "pendingWaveformClipIds"};
+    // --- playback and preview
+    P<timeline::PlaybackState> playbackState{this, "playbackState", timeline::PlaybackState::stopped};
+    P<double> currentTime{this, "currentTime", 0.0};
+    P<double> duration{this, "duration", 0.0};
+    P<bool> showCameraOverlay{this, "showCameraOverlay", true};
+    P<bool> cameraAudioEnabled{this, "cameraAudioEnabled", true};
+    P<PreviewResolution> previewResolution{this, "previewResolution", PreviewResolution::p480};
+    P<bool> isRebuildingComposition{this, "isRebuildingComposition", false};
+    P<std::uint64_t> compositionRebuildRequestID{this, "compositionRebuildRequestID", 0};
+    // --- timeline view state
+    P<double> timelineZoom{this, "timelineZoom", 1.0};
+    P<bool> autoSnapEnabled{this, "autoSnapEnabled", true};
+    P<bool> razorModeEnabled{this, "razorModeEnabled", false};
+    P<std::optional<QUuid>> draggingClipId{this, "draggingClipId"};
+    P<timeline::Point> multiDragOffset{this, "multiDragOffset", timeline::Point{0, 0}};
+    // --- loading and analysis
+    P<bool> isLoadingProject{this, "isLoadingProject", false};
+    P<bool> isAnalyzing{this, "isAnalyzing", false}; // beginAnalysis() / endAnalysis()
+    // --- transcription and translation
+    P<bool> isTranscribing{this, "isTranscribing", false};
+    P<double> transcriptionProgress{this, "transcriptionProgress", 0.0};
+    P<std::optional<QString>> transcriptionError{this, "transcriptionError"};
+    P<bool> isTranslatingSubtitles{this, "isTranslatingSubtitles", false};
+    P<double> subtitleTranslationProgress{this, "subtitleTranslationProgress", 0.0};
+    P<std::optional<QString>> subtitleTranslationError{this, "subtitleTranslationError"};
+    P<speech::SubtitleLanguage> selectedSubtitleLanguage{this, "selectedSubtitleLanguage",
+                                                         speech::SubtitleLanguage::english};
+    // --- export and overlays
+    P<bool> isExporting{this, "isExporting", false};
+    P<double> exportProgress{this, "exportProgress", 0.0};
+    P<std::optional<FixedTooltipState>> tooltipState{this, "tooltipState"};
+    // --- side panels (write activePanel through setActivePanel)
+    P<ActivePanel> activePanel{this, "activePanel", ActivePanel::none};
+    P<std::optional<MagicZoomPanelSection>> magicZoomPanelSectionOverride{this, "magicZoomPanelSectionOverride"};
+    P<bool> magicZoomPanelLockedFromClip{this, "magicZoomPanelLockedFromClip", false};
+    // --- look settings
+    PA<timeline::BackgroundSettings> backgroundSettings{this, "backgroundSettings"};
+    PA<timeline::TransformSettings> transformSettings{this, "transformSettings"};
+    PA<timeline::CropSettings> cropSettings{this, "cropSettings"};
+    // --- enhancements
+    P<bool> stabilizationEnabled{this, "stabilizationEnabled", false};
+    P<bool> denoiseEnabled{this, "denoiseEnabled", false};
+    P<bool> autoEnhanceEnabled{this, "autoEnhanceEnabled", false};
+    P<bool> lensCorrectionEnabled{this, "lensCorrectionEnabled", false};
+    P<bool> sharpenEnabled{this, "sharpenEnabled", false};
+    P<double> stabilizationStrength{this, "stabilizationStrength", 0.5};
+    P<double> denoiseStrength{this, "denoiseStrength", 0.5};
+    P<double> autoEnhanceStrength{this, "autoEnhanceStrength", 0.5};
+    P<double> lensCorrectionStrength{this, "lensCorrectionStrength", 0.5};
+    P<double> sharpenStrength{this, "sharpenStrength", 0.5};
+    // --- voice clean-up
+    P<bool> audioCleanupEnabled{this, "audioCleanupEnabled", false};
+    P<double> audioEchoReduction{this, "audioEchoReduction", 0.5};
+    P<double> audioNoiseReduction{this, "audioNoiseReduction", 0.4};
+    P<AudioChannelMode> audioChannelMode{this, "audioChannelMode", AudioChannelMode::source};
+    // --- zoom data
+    PA<std::vector<timeline::EditorZoomEvent>> magicZoomEvents{this, "magicZoomEvents"};
+    PA<std::vector<FaceTrackingEvent>> faceEvents{this, "faceEvents"};
+    PA<std::vector<timeline::MagicZoomSegment>> magicZoomSegments{this, "magicZoomSegments"};
+    // --- output
+    P<timeline::Size> videoSize{this, "videoSize", timeline::Size{0, 0}};
+    P<AspectRatio> outputAspectRatio{this, "outputAspectRatio", AspectRatio::landscape16x9};
+    P<bool> fillScreen{this, "fillScreen", false};
+
+    // --- panels and selection
+    void setActivePanel(ActivePanel panel);
+    void openPanel(ActivePanel panel);
+    void closePanel();
+    void openPanelForTrack(timeline::TrackType kind);
+    std::optional<QUuid> selectedClipId() const;
+    void setSelectedClipId(std::optional<QUuid> id);
+    std::optional<timeline::EditorClip> selectedClip() const;
+    void toggleClipSelection(const QUuid& id);
+    void clearSelection();
+    void selectClips(const std::vector<timeline::EditorClip>& clips);
+    void selectTrackOfClip(const QUuid& id);
+    double timelineDuration() const;
+    double mainVideoDuration() const;
+    void updateTimelineDuration();
+    bool isVideoClipSelected() const;
+
+    // --- analysis counter: isAnalyzing holds while any analysis runs
+    void beginAnalysis();
+    void endAnalysis();
+
+    // --- undo, redo, closing
+    void pushUndoState();
+    void undo();
+    void redo();
+    void cleanup();
+
+    // --- preview choices
+    void setPreviewResolution(PreviewResolution value);
+    void setOutputAspectRatio(AspectRatio value);
+
+    // --- loading (EditorLoading.cpp)
+    void loadProject(const ProjectPtr& project, ProjectRepository* repository);
+    std::optional<QString> preferredAudioURL(const ProjectPtr& project) const;
+    timeline::EditorTrack makeAudioTrack(const std::optional<QString>& url, double length, bool placeholder);
+    double defaultAudioClipLength() const;
+    void ensureAudioTrack(const ProjectPtr& project);
+    // Stretches the clips that this load created as placeholders to the recording's length.
+    void updateMainVideoClipDuration(double seconds);
+    void updateAudioClipDuration(double seconds);
+
+    // --- saving (EditorSaving.cpp)
+    void saveProject();
+    void saveProjectInBackground();
+    void scheduleProjectSave();
+    bool isProjectSavePending() const { return projectSave_.isPending(); }
+
+    // --- Vuzev Adaz segments (EditorZoomSegments.cpp)
+    void syncMagicZoomTrackClips();
+    std::optional<int> selectedMagicZoomSegmentIndex() const;
+    void addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start, double scale,
+                             double length);
+    void setSelectedMagicZoomScale(double scale);
+    void deleteSelectedMagicZoomSegment();
+    void setSelectedMagicZoomDuration(double length);
+    void setSelectedMagicZoomRampDuration(double ramp);
+    void setSelectedMagicZoomEffect(timeline::MagicZoomEffect effect);
+    void shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift);
+    void syncMagicZoomSegmentForTrimmedClip(int clipIndex, double change);
+    static double magicZoomRampDuration(const timeline::MagicZoomSegment& segment);
+    static timeline::MagicZoomSegment rebuildMagicZoomKeyframes(const timeline::MagicZoomSegment& segment,
+                                                                std::optional<double> ramp, double length);
+
+    // --- look (EditorLook.cpp)
+    void loadBackgroundSettings();
+    void loadCursorRecording();
+    void applyBackgroundSettings();
+    void scheduleBackgroundSettingsApply();
+    void commitTransformSettings();
+    bool applyTransformToSelectedVideoClip();
+    // Switches and strengths in the order stabilization, denoise, auto-enhance, lens
+    // correction, sharpen.
+    void applyEnhancementSettings(const std::array<bool, 5>& enabled, std::array<double, 5> strengths);
+
+    // --- audio (EditorAudio.cpp)
+    void setAudioClipVolume(const QUuid& clipId, double volume);
+    void setAudioFadeIn(const QUuid& clipId, double seconds);
+    void setAudioFadeOut(const QUuid& clipId, double seconds);
+    void updateAudioCleanup(bool enabled, AudioChannelMode mode, double echo, double noise);
+
+    // --- silence (EditorAnalysis.cpp): cuts the main tracks at the recording's quiet stretches
+    void cutSilence();
+    // Reads the levels of an audio clip's source range in the background and stores them.
+    void requestAudioClipWaveform(const timeline::EditorClip& clip);
+    void applyAudioClipWaveform(const QUuid& clipId, std::vector<float> levels);
+    // Pictures of the visible part of a video clip (or the waveform of an audio clip).
+    void requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart, double visibleEnd);
+    void applyClipThumbnails(const QUuid& clipId, std::vector<QByteArray> pictures);
+
+    // --- subtitles (EditorSubtitles.cpp)
+    std::optional<SubtitleAudioSource> resolveSubtitleAudioSource() const;
+    void generateSubtitles();
+    void translateSubtitles(speech::SubtitleLanguage language);
+
+    // --- preview (EditorPreview.cpp)
+    void rebuildComposition(bool immediate = false);
+    void play();
+    void pause();
+    void seek(double seconds);
+    // The player's playhead report.
+    void handlePlaybackTick(double seconds);
+
+private:
+    void applySnapshot(const EditorState& state);
+    void runRebuild(std::uint64_t requestId);
+    void applyRebuild(std::uint64_t requestId, const PreviewBuildOutcome& outcome, double resumeAt);
+    void buildTracksFromProject();
+    void loadZoomData(const Project& p);
+    void writeBackgroundIntoProject(); // needs an open project
+    double magicZoomLengthLimit() const;
+    std::optional<int> magicZoomSegmentIndexOf(const QUuid& id) const;
+    std::optional<int> segmentIndexOfZoomClip(int clipIndex) const;
+    void setAudioFade(const QUuid& clipId, double seconds, bool fadeIn);
+    bool editSelectedSegment(const std::function<void(timeline::MagicZoomSegment&)>& change);
+    void stretchPlaceholders(timeline::TrackType kind, double seconds);
+    QByteArray zoomsDocument() const;
+    void writeEditsIntoProject(bool includeStabilization);
+    void submitSave(bool wait);
+    void finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result);
+    void toast(const QString& message, int style);
+    void finishTranscription(Expected<std::vector<speech::TranscriptionSegment>, QString> result);
+    void finishTranslation(Expected<QString, QString> result);
+    void addSubtitleTrack(std::vector<timeline::EditorClip> clips);
+    void finishAfterAMoment(Property<bool>& running, Property<double>& progress);
+
+    EditorServices services_;
+    std::unique_ptr<Scheduler> ownScheduler_;
+    std::unique_ptr<ProjectSaver> ownSaver_;
+    Scheduler& scheduler_;
+    ProjectSaver& saver_;
+    Debounced projectSave_;
+    Debounced rebuild_;
+    Debounced backgroundApply_;
+    int analysisCount_ = 0;
+    std::set<QUuid> placeholderClipIds_; // made by this load, stretched once
+    bool playerReady_ = false;
+    std::vector<MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
+    bool resumePlaying_ = false; // playing when the current burst of rebuilds began
+};
+
+} // namespace zavoro::editor

@@ -1,0 +1,48 @@
+#include "editor/SubtitleSpeech.h"
+
+#include "speech/SubtitleTranslationService.h"
+#include "speech/TranscriptionService.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace zavoro::editor {
+
+SpeechServices::SpeechServices(speech::TranscriptionService& transcription,
+                               speech::SubtitleTranslationService& translation)
+    : transcription_(transcription), translation_(translation) {}
+
+void SpeechServices::transcribe(const QString& file, bool extractFirst, std::function<void(double)> progress,
+                                std::function<void(TranscriptResult)> done) {
+    auto& service = transcription_;
+    const auto run = [&service, done](const QString& audio, bool temporary) {
+        service.transcribe(audio, {}, [done, audio, temporary](speech::SegmentsResult result) {
+            if (temporary) QFile::remove(audio); // the extracted sound goes on every path
+            if (!result) return done(unexpected(result.error().message));
+            done(std::move(*result));
+        });
+    };
+    if (!service.requestAuthorization())
+        return done(unexpected(speech::errorDescription(speech::TranscriptionError::notAuthorized)));
+    if (progress) progress(0.1);
+    if (!extractFirst) {
+        if (progress) progress(0.3);
+        return run(file, false);
+    }
+    service.extractAudio(file, [run, progress, done](Expected<QString, speech::SpeechFailure> audio) {
+        if (!audio) return done(unexpected(audio.error().message));
+        if (progress) progress(0.3);
+        run(*audio, true);
+    });
+}
+
+void SpeechServices::translate(const QString& file, speech::SubtitleLanguage language,
+                               std::function<void(double)> progress, std::function<void(TranslationTextResult)> done) {
+    translation_.translate(file, language, std::move(progress), [done](speech::TranslationResult result) {
+        if (!result) return done(unexpected(result.error().message()));
+        done(std::move(result->srt));
+    });
+}
+
+} // namespace zavoro::editor

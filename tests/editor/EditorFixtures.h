@@ -1,0 +1,141 @@
+#pragma once
+// Fixtures of the editor state tests: a scheduler driven by the test's own clock, a stand-in
+// for the preview player (the player is built elsewhere), and a project folder in the real
+// store made from lavfi media.
+
+#include "editor/EditorViewModel.h"
+#include "editor/ProjectSaver.h"
+#include "project/ProjectRepository.h"
+#include "support/TempDir.h"
+
+#include "platform/av/AvFixtures.h"
+#include "project/ProjectSamples.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace zavoro::test {
+
+// Tasks run only when the test advances the clock.
+class ManualScheduler final : public editor::Scheduler {
+public:
+    void schedule(double seconds, std::function<void()> task) override {
+        tasks_.push_back({now_ + seconds, order_++, std::move(task)});
+    }
+    void advance(double seconds) {
+        const double until = now_ + seconds;
+        for (;;) {
+            auto next = std::min_element(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
+                return a.due != b.due ? a.due < b.due : a.order < b.order;
+            });
+            if (next == tasks_.end() || next->due > until + 1e-9) break;
+            now_ = std::max(now_, next->due);
+            auto task = std::move(next->task);
+            tasks_.erase(next);
+            task();
+        }
+        now_ = until;
+    }
+    std::size_t waiting() const { return tasks_.size(); }
+
+private:
+    struct Task {
+        double due;
+        int order;
+        std::function<void()> task;
+    };
+    std::vector<Task> tasks_;
+    double now_ = 0.0;
+    int order_ = 0;
+};
+
+// Stands in for the preview player: keeps each rebuild's answer for the test to give.
+class StandInPreviewPlayer final : public editor::PreviewPlayback {
+public:
+    struct Call {
+        editor::PreviewBuildRequest request;
+        std::function<void(editor::PreviewBuildOutcome)> done;
+    };
+    void rebuild(const editor::PreviewBuildRequest& request,
+                 std::function<void(editor::PreviewBuildOutcome)> done) override {
+        calls.push_back({request, std::move(done)});
+    }
+    void play() override { ++plays; }
+    void pause() override { ++pauses; }
+    void seek(double seconds) override { seeks.push_back(seconds); }
+
+    void answer(std::size_t index, double mainDuration = 2.0) {
+        editor::PreviewBuildOutcome outcome;
+        outcome.ok = true;
+        outcome.mainVideoDuration = mainDuration;
+        outcome.videoWidth = 64;
+        outcome.videoHeight = 48;
+        calls.at(index).done(outcome);
+    }
+
+    std::vector<Call> calls;
+    int plays = 0;
+    int pauses = 0;
+    std::vector<double> seeks;
+};
+
+// Counts how often each property announced a change.
+struct ChangeCounter {
+    explicit ChangeCounter(editor::PropertyOwner& owner) {
+        QObject::connect(&owner, &editor::PropertyOwner::propertyChanged,
+                         [this](const char* name) { ++counts[name]; });
+    }
+    int operator[](const std::string& name) const {
+        const auto it = counts.find(name);
+        return it == counts.end() ? 0 : it->second;
+    }
+    std::map<std::string, int> counts;
+};
+
+// A recorded project in the real store: a 2-second main video with sound.
+class EditorProjectFixture {
+public:
+    EditorProjectFixture() {
+        store = std::make_unique<ProjectRepository>();
+        project = sampleProject(QStringLiteral("Demo"));
+        store->addProject(project);
+        folder = project->folder();
+        const QString video = folder + QStringLiteral("/main.mp4");
+        ok = makeLavfi(video,
+                       QStringLiteral("testsrc=size=64x48:rate=25:duration=2[out0];sine=f=440:d=2[out1]"),
+                       {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+        project->setMainVideoPath(QStringLiteral("main.mp4"));
+        project->setDuration(2.0);
+        store->saveProject(project);
+    }
+
+    editor::EditorServices services() { return {&scheduler, nullptr, nullptr, &player, &saver}; }
+
+    std::unique_ptr<editor::EditorViewModel> open() {
+        auto vm = std::make_unique<editor::EditorViewModel>(services());
+        vm->loadProject(project, store.get());
+        return vm;
+    }
+    // The project as a fresh store reads it from disk.
+    ProjectPtr reread() const {
+        ProjectRepository fresh;
+        for (const auto& p : fresh.projects())
+            if (p->id() == project->id()) return p;
+        return nullptr;
+    }
+
+    ScopedXdgHome home;
+    std::unique_ptr<ProjectRepository> store;
+    ProjectPtr project;
+    QString folder;
+    bool ok = false;
+    ManualScheduler scheduler;
+    StandInPreviewPlayer player;
+    editor::ProjectSaver saver;
+};
+
+} // namespace zavoro::test

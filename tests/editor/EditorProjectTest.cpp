@@ -1,0 +1,189 @@
+#include "EditorFixtures.h"
+
+#include "core/Files.h"
+#include "project/ProjectBackup.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace zavoro;
+using namespace zavoro::editor;
+using timeline::TrackType;
+
+namespace {
+
+class EditorProject : public ::testing::Test, protected test::EditorProjectFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(ok) << "lavfi fixture"; }
+};
+
+TEST_F(EditorProject, AFreshRecordingGetsVideoAndAudioClipsStretchedOnceToTheRecording) {
+    auto vm = open();
+    ASSERT_EQ(vm->timeline().tracks.size(), 2u);
+    const auto& video = vm->timeline().tracks[0];
+    const auto& audio = vm->timeline().tracks[1];
+    EXPECT_EQ(video.type, TrackType::video);
+    ASSERT_EQ(video.clips.size(), 1u);
+    EXPECT_EQ(video.clips[0].name, "Demo");
+    EXPECT_EQ(video.clips[0].duration, 1.0);
+    ASSERT_EQ(audio.clips.size(), 1u);
+    EXPECT_EQ(audio.clips[0].name, "Audio");
+
+    ASSERT_EQ(player.calls.size(), 1u); // the first build starts at once
+    player.answer(0, 2.0);
+    EXPECT_EQ(vm->timeline().tracks[0].clips[0].duration, 2.0);
+    EXPECT_EQ(vm->timeline().tracks[0].clips[0].sourceDuration, 2.0);
+    EXPECT_EQ(vm->timeline().tracks[1].clips[0].duration, 2.0);
+    EXPECT_EQ(vm->duration(), 2.0);
+    EXPECT_FALSE(vm->isLoadingProject());
+}
+
+TEST_F(EditorProject, AClipSavedAtOneSecondIsNeverStretched) {
+    {
+        auto vm = open();
+        player.answer(0, 2.0);
+        vm->timeline.modify([](auto& doc) { doc.tracks[0].clips[0].duration = 1.0; });
+        vm->cleanup();
+    }
+    player.calls.clear();
+    auto vm = open();
+    ASSERT_FALSE(player.calls.empty());
+    player.answer(player.calls.size() - 1, 2.0);
+    EXPECT_EQ(vm->timeline().tracks[0].clips[0].duration, 1.0);
+}
+
+TEST_F(EditorProject, EditSaveReopenGivesTheSameDocument) {
+    auto vm = open();
+    player.answer(0, 2.0);
+    const QUuid audioClip = vm->timeline().tracks[1].clips[0].id;
+    vm->setAudioFadeIn(audioClip, 0.5);
+    vm->setOutputAspectRatio(AspectRatio::square1x1);
+    vm->setPreviewResolution(PreviewResolution::p1080);
+    vm->updateAudioCleanup(true, AudioChannelMode::mono, 1.4, -0.2);
+    const auto edited = vm->timeline();
+    vm->cleanup();
+    EXPECT_FALSE(vm->project());
+
+    const ProjectPtr stored = reread();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->outputAspectRatio(), "1:1");
+    EXPECT_EQ(stored->previewResolutionRaw(), "1080p (Full)");
+    EXPECT_EQ(stored->audioChannelMode(), "mono");
+    EXPECT_EQ(stored->audioEchoReduction(), 1.0);
+    EXPECT_EQ(stored->audioNoiseReduction(), 0.0);
+    EXPECT_TRUE(QFile::exists(folder + "/zooms.json"));
+
+    player.calls.clear();
+    EditorViewModel again(services());
+    again.loadProject(stored, store.get());
+    EXPECT_EQ(again.timeline(), edited);
+    EXPECT_EQ(again.outputAspectRatio(), AspectRatio::square1x1);
+    EXPECT_EQ(again.previewResolution(), PreviewResolution::p1080);
+    EXPECT_EQ(again.audioChannelMode(), AudioChannelMode::mono);
+}
+
+TEST_F(EditorProject, UndoRedoAcrossASave) {
+    auto vm = open();
+    player.answer(0, 2.0);
+    const QUuid audioClip = vm->timeline().tracks[1].clips[0].id;
+    const auto before = vm->timeline();
+    vm->setAudioFadeOut(audioClip, 0.4);
+    const auto after = vm->timeline();
+    vm->undo();
+    EXPECT_EQ(vm->timeline(), before);
+    EXPECT_TRUE(vm->isProjectSavePending());
+    scheduler.advance(1.0);
+    saver.flush();
+    EXPECT_EQ(reread()->timelineData(), before.encode().value());
+    vm->redo();
+    EXPECT_EQ(vm->timeline(), after);
+}
+
+TEST_F(EditorProject, ABurstOfRequestsGivesOneSaveAfterTheLast) {
+    auto vm = open();
+    std::atomic<int> writes{0};
+    saver.setBeforeWrite([&](std::uint64_t) { ++writes; });
+    for (int i = 0; i < 3; ++i) {
+        vm->scheduleProjectSave();
+        scheduler.advance(0.4);
+    }
+    saver.flush();
+    EXPECT_EQ(writes, 0);
+    scheduler.advance(0.6);
+    saver.flush();
+    EXPECT_EQ(writes, 1);
+}
+
+TEST_F(EditorProject, ClosingWithAPendingSaveSavesOnceSynchronously) {
+    auto vm = open();
+    std::atomic<int> writes{0};
+    saver.setBeforeWrite([&](std::uint64_t) { ++writes; });
+    vm->scheduleProjectSave();
+    vm->cleanup();
+    EXPECT_EQ(writes, 1);
+    scheduler.advance(5.0);
+    saver.flush();
+    EXPECT_EQ(writes, 1);
+}
+
+TEST_F(EditorProject, SavesDuringLoadingAreDropped) {
+    EditorViewModel vm(services());
+    vm.project.set(project);
+    vm.isLoadingProject.set(true);
+    std::atomic<int> writes{0};
+    saver.setBeforeWrite([&](std::uint64_t) { ++writes; });
+    vm.saveProjectInBackground();
+    saver.flush();
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(EditorProject, TheStoredCursorEventsStayAsRecorded) {
+    MagicZoomEvent recorded;
+    recorded.timestamp = 0.5;
+    recorded.type = MagicZoomEvent::EventType::leftClick;
+    recorded.positionX = 812;
+    recorded.positionY = 300;
+    recorded.boundsWidth = 1920;
+    recorded.boundsHeight = 1080;
+    ASSERT_TRUE(project->saveZoomEvents({recorded}));
+    auto vm = open();
+    vm->cleanup();
+    const auto data = decodeZoomData(files::readAll(folder + "/zooms.json").value());
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->cursorEvents.size(), 1u);
+    EXPECT_EQ(data->cursorEvents[0], recorded);
+    EXPECT_TRUE(data->didResolveCursorToSegments);
+}
+
+// --- the serial worker
+
+TEST(ProjectSaverTest, AnOlderSnapshotNeverOverwritesANewerOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("project.json");
+    ProjectSaver saver;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<std::uint64_t> written;
+    std::mutex lock;
+    saver.setBeforeWrite([&](std::uint64_t n) {
+        if (n == 1) released.wait(); // the first save is slow
+        std::lock_guard guard(lock);
+        written.push_back(n);
+    });
+    saver.submit({{path, "first"}});
+    saver.submit({{path, "second"}});
+    saver.submit({{path, "third"}});
+    release.set_value();
+    saver.flush();
+    EXPECT_EQ(files::readAll(path).value(), QByteArray("third"));
+    EXPECT_EQ(saver.lastWritten(), 3u);
+    std::lock_guard guard(lock);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), 3u);
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+}
+
+} // namespace

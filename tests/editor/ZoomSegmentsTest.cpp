@@ -1,0 +1,104 @@
+#include "EditorFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+using namespace zavoro::editor;
+using timeline::MagicZoomEffect;
+using timeline::TrackType;
+
+namespace {
+
+class ZoomSegments : public ::testing::Test {
+protected:
+    void SetUp() override { vm.duration.set(10.0); }
+    const timeline::EditorTrack* zoomTrack() const {
+        for (const auto& t : vm.timeline().tracks)
+            if (t.type == TrackType::magicZoom) return &t;
+        return nullptr;
+    }
+    std::vector<std::pair<double, double>> keys(std::size_t i = 0) const {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& k : vm.magicZoomSegments().at(i).keyframes)
+            out.emplace_back(k.time, k.scale);
+        return out;
+    }
+    test::ManualScheduler scheduler;
+    ProjectSaver saver;
+    EditorViewModel vm{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
+};
+
+using Keys = std::vector<std::pair<double, double>>;
+
+TEST_F(ZoomSegments, AddingMakesASelectedClipLinkedById) {
+    vm.addMagicZoomSegment(MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
+    EXPECT_EQ(keys(), (Keys{{0, 1.0}, {1, 1.8}, {2, 1.8}, {3, 1.0}}));
+    ASSERT_TRUE(zoomTrack());
+    ASSERT_EQ(zoomTrack()->clips.size(), 1u);
+    EXPECT_EQ(zoomTrack()->clips[0].name, "Zoom 1");
+    EXPECT_EQ(zoomTrack()->clips[0].id, vm.magicZoomSegments()[0].id);
+    EXPECT_EQ(vm.selectedMagicZoomSegmentIndex(), 0);
+    // Moving the clip on the timeline does not lose its segment.
+    vm.timeline.modify([](auto& doc) { doc.tracks.back().clips[0].startTime = 4.0; });
+    vm.shiftMagicZoomSegmentsForMovedClips(0, 4.0);
+    EXPECT_EQ(vm.magicZoomSegments()[0].startTime, 4.0);
+    EXPECT_EQ(vm.selectedMagicZoomSegmentIndex(), 0);
+}
+
+TEST_F(ZoomSegments, SegmentsNearTheEndStayValid) {
+    struct Case {
+        double timeline, start, length;
+    };
+    for (const Case c : {Case{10.0, 9.95, 3.0}, Case{10.0, 12.0, 3.0}, Case{2.5, 0.0, 3.0}, Case{1.1, 0.0, 3.0}}) {
+        EditorViewModel fresh{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
+        fresh.duration.set(c.timeline);
+        fresh.addMagicZoomSegment(MagicZoomEffect::smooth, c.start, 1.5, c.length);
+        const auto& s = fresh.magicZoomSegments().at(0);
+        EXPECT_GE(s.endTime - s.startTime, 0.2 - 1e-9) << c.start;
+        EXPECT_LE(s.endTime, std::max(c.timeline, 0.2) + 1e-9) << c.start;
+        EXPECT_TRUE(std::is_sorted(s.keyframes.begin(), s.keyframes.end(),
+                                   [](const auto& a, const auto& b) { return a.time < b.time; }))
+            << c.start;
+    }
+}
+
+TEST_F(ZoomSegments, ScaleOneKeepsTheSegmentEditable) {
+    vm.addMagicZoomSegment(MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
+    vm.setSelectedMagicZoomScale(1.0);
+    EXPECT_EQ(keys(), (Keys{{0, 1.0}, {1, 1.0}, {2, 1.0}, {3, 1.0}}));
+    EXPECT_EQ(EditorViewModel::magicZoomRampDuration(vm.magicZoomSegments()[0]), 1.0);
+    vm.setSelectedMagicZoomScale(2.0);
+    EXPECT_EQ(keys(), (Keys{{0, 1.0}, {1, 2.0}, {2, 2.0}, {3, 1.0}}));
+    const auto steps = vm.undoStack().size();
+    vm.setSelectedMagicZoomScale(2.0); // no change: no undo step
+    EXPECT_EQ(vm.undoStack().size(), steps);
+}
+
+TEST_F(ZoomSegments, RampAndLengthLimits) {
+    vm.addMagicZoomSegment(MagicZoomEffect::smooth, 0.0, 1.5, 3.0);
+    vm.setSelectedMagicZoomRampDuration(0.02);
+    EXPECT_NEAR(keys()[1].first, 0.05, 1e-9);
+    vm.setSelectedMagicZoomRampDuration(5.0);
+    EXPECT_NEAR(keys()[1].first, 1.49, 1e-9);
+    EXPECT_NEAR(keys()[2].first - keys()[1].first, 0.02, 1e-9);
+    vm.setSelectedMagicZoomDuration(0.1);
+    EXPECT_NEAR(vm.magicZoomSegments()[0].endTime, 0.2, 1e-9);
+    EXPECT_NEAR(zoomTrack()->clips[0].duration, 0.2, 1e-9);
+    const auto steps = vm.undoStack().size();
+    vm.setSelectedMagicZoomDuration(0.0);
+    EXPECT_EQ(vm.undoStack().size(), steps);
+}
+
+TEST_F(ZoomSegments, DeleteAndUndoBringBackSegmentAndTrackTogether) {
+    vm.addMagicZoomSegment(MagicZoomEffect::smooth, 1.0, 1.5, 2.0);
+    vm.deleteSelectedMagicZoomSegment();
+    EXPECT_TRUE(vm.magicZoomSegments().empty());
+    EXPECT_FALSE(zoomTrack());
+    EXPECT_FALSE(vm.selectedClipId());
+    vm.undo();
+    ASSERT_EQ(vm.magicZoomSegments().size(), 1u);
+    ASSERT_TRUE(zoomTrack());
+    EXPECT_EQ(zoomTrack()->clips[0].id, vm.magicZoomSegments()[0].id);
+}
+
+} // namespace
