@@ -2,6 +2,7 @@
 // The small vocabulary the editor's views share: side panels, the zoom panel's sections,
 // clipboard items, the canvas aspect ratio and the undo snapshot.
 
+#include "editing/Clipboard.h"
 #include "timeline/EditorTimeline.h"
 #include "timeline/Geometry.h"
 #include "timeline/MagicZoomSegment.h"
@@ -37,14 +38,10 @@ std::string_view panelName(ActivePanel panel);
 
 enum class MagicZoomPanelSection { magic, camera, mainVideo };
 
-struct TimelineClipClipboardItem {
-    timeline::EditorClip clip;
-    timeline::TrackType trackType = timeline::TrackType::video;
-};
-struct TimelineTrackClipboardItem {
-    timeline::EditorTrack track;
-};
-using TimelineClipboardItem = std::variant<TimelineClipClipboardItem, TimelineTrackClipboardItem>;
+// The editor's clipboard holds what the editing operations copy and paste.
+using TimelineClipClipboardItem = editing::ClipClipboardItem;
+using TimelineTrackClipboardItem = editing::TrackClipboardItem;
+using TimelineClipboardItem = editing::ClipboardItem;
 
 // The canvas shape, also the export's output aspect ratio.
 enum class AspectRatio { landscape16x9, portrait9x16, square1x1, classic4x3 };
