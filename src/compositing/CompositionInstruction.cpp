@@ -33,6 +33,32 @@ void CompositionInstruction::prepareAllVideoTrackLookups() {
     for (const auto& track : allVideoTrackClips) tracks_.push_back(clipList(track));
 }
 
+void CompositionInstruction::prepareTransitionLookups() {
+    transitions_ = {transitionClips, [](const TransitionClipInfo& c) { return c.timelineStart; },
+                    [](const TransitionClipInfo& c) { return c.duration; }};
+}
+
+const TransitionClipInfo* CompositionInstruction::activeTransition(double t) const {
+    return transitions_.latestActive(t, transitions_.exportWindow(t));
+}
+
+std::optional<EditorClip> CompositionInstruction::incomingClip(const TransitionClipInfo& transition) const {
+    if (transition.incomingTrackIndex < 0 || std::size_t(transition.incomingTrackIndex) >= tracks_.size()) return std::nullopt;
+    const auto& track = tracks_[std::size_t(transition.incomingTrackIndex)];
+    for (int i = track.lastStartingBy(transition.incomingClipTimelineStart); i >= 0; --i) {
+        const EditorClip& c = track.items()[std::size_t(i)];
+        if (c.startTime < transition.incomingClipTimelineStart) break;
+        return c;
+    }
+    return std::nullopt;
+}
+
+const TransitionClipInfo* CompositionInstruction::transitionInto(int trackIndex, double clipStart) const {
+    for (const auto& tr : transitions_.items())
+        if (tr.incomingTrackIndex == trackIndex && tr.incomingClipTimelineStart == clipStart) return &tr;
+    return nullptr;
+}
+
 void CompositionInstruction::addTransitionTrackToRequiredSources() {
     if (transitionTrackID) in_.requiredSourceTrackIDs.push_back(*transitionTrackID);
 }

@@ -5,6 +5,7 @@
 // walk back. Created once by the preview build or the render pass, completed before the first
 // frame, then only read (any thread).
 
+#include "compositing/ClipInfo.h"
 #include "compositing/MagicZoomResolver.h"
 #include "compositing/TimedLookup.h"
 #include "compositing/TimedStates.h"
@@ -90,11 +91,14 @@ public:
     std::vector<std::int32_t> videoTrackIDs;
     std::optional<QUrl> mainVideoURL, cameraVideoURL;
     std::optional<std::int32_t> transitionTrackID;
+    std::vector<TransitionClipInfo> transitionClips;
     std::vector<timeline::CursorEvent> cursorEvents;
     std::optional<QUrl> cursorImagesFolder;
 
     // Sorts each video track's clips and notes its longest clip.
     void prepareAllVideoTrackLookups();
+    // Sorts the transitions by start and notes the longest one.
+    void prepareTransitionLookups();
     // Appends the transition track (when set) to the required source tracks.
     void addTransitionTrackToRequiredSources();
     const std::vector<std::int32_t>& requiredSourceTrackIDs() const { return in_.requiredSourceTrackIDs; }
@@ -104,6 +108,12 @@ public:
     std::optional<double> mainSourceTime(double t) const;
     std::optional<double> cameraSourceTime(double t) const;
     std::optional<ActiveTrackClip> activeTrackClip(double t) const;
+    // The latest-starting transition whose stretch holds t (start inclusive, end exclusive).
+    const TransitionClipInfo* activeTransition(double t) const;
+    // The clip a transition leads into: on its track, starting at its incoming start.
+    std::optional<EditorClip> incomingClip(const TransitionClipInfo& transition) const;
+    // The transition leading into the clip of a track that starts at `clipStart`, if any.
+    const TransitionClipInfo* transitionInto(int trackIndex, double clipStart) const;
     // The look override of the clip supplying the main picture (possibly none).
     std::optional<timeline::VideoClipSettings> activeMainClip(double t) const;
 
@@ -131,6 +141,7 @@ public:
     const TimedList<ClipPair<timeline::CameraZoomClipData>>& sortedMainVideoZoomClips() const { return mainZoom_; }
     const TimedList<EditorClip>& sortedVideoClips() const { return video_; }
     const std::vector<TimedList<EditorClip>>& sortedAllVideoTrackClips() const { return tracks_; }
+    const TimedList<TransitionClipInfo>& sortedTransitionClips() const { return transitions_; }
     // Keyframes of all segments as move events, sorted by time.
     const std::vector<timeline::CursorEvent>& cachedCursorEvents() const { return cachedCursorEvents_; }
 
@@ -147,6 +158,7 @@ private:
     TimedList<ClipPair<timeline::CameraZoomClipData>> cameraZoom_, mainZoom_;
     TimedList<EditorClip> video_;
     std::vector<TimedList<EditorClip>> tracks_;
+    TimedList<TransitionClipInfo> transitions_;
     std::vector<timeline::CursorEvent> cachedCursorEvents_;
 };
 

@@ -17,6 +17,11 @@ void ExportVideoCompositionInstruction::prepareAllVideoTrackLookups() {
     renderPathSegments = buildRenderPathSegments();
 }
 
+void ExportVideoCompositionInstruction::prepareTransitionLookups() {
+    CompositionInstruction::prepareTransitionLookups();
+    renderPathSegments = buildRenderPathSegments();
+}
+
 std::vector<RenderPathSegment> ExportVideoCompositionInstruction::buildRenderPathSegments() const {
     const auto& e = edit();
     std::vector<double> b{0, e.duration};
@@ -47,6 +52,10 @@ std::vector<RenderPathSegment> ExportVideoCompositionInstruction::buildRenderPat
     for (const auto& s : e.magicZoomSegments) {
         b.push_back(s.startTime);
         b.push_back(s.endTime);
+    }
+    for (const auto& tr : transitionClips) {
+        b.push_back(tr.timelineStart);
+        b.push_back(tr.timelineStart + tr.duration);
     }
     std::erase_if(b, [](double v) { return !std::isfinite(v) || v < 0; });
     for (double& v : b) v = v == 0 ? 0.0 : v; // negative zero counts as 0
@@ -84,6 +93,8 @@ bool ExportVideoCompositionInstruction::hasActiveOverlays(double t) const {
     if (activeCameraOnlyClip(t) || cameraPositionClip(t)) return true;
     if (activeZoomClip(sortedCameraZoomClips(), t) || zoomClipScale(sortedMainVideoZoomClips(), t) != 1.0) return true;
     if (activeMagicZoomSegment(t) || magicZoomState(t)) return true; // bridged gaps zoom too
+    for (const auto& tr : transitionClips)
+        if (tr.timelineStart <= t && t < tr.timelineStart + tr.duration) return true;
     if (e.showCameraOverlay && cameraSourceTime(t)) return true;
     if (e.isSelfieRecording && faceCenterOffset(t)) return true;
     return e.transformSettings.cursorSettings.enabled;

@@ -26,6 +26,8 @@ public:
 
     // Sorts the video tracks' clips, then classifies the stretches again.
     void prepareAllVideoTrackLookups();
+    // Sorts the transitions, then classifies the stretches again.
+    void prepareTransitionLookups();
 
     std::vector<RenderPathSegment> renderPathSegments;
     // Cuts the timeline at every clip and segment edge and classifies each stretch by its midpoint.

@@ -94,6 +94,24 @@ FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize
     if (!p.clip || !(p.clip->duration > 0)) {
         if (const auto* c = ins.sortedVideoClips().latestActive(t, ins.sortedVideoClips().exportWindow(t))) p.clip = *c;
     }
+    // a transition out of the main picture's clip: the head of the incoming clip
+    if (ins.transitionTrackID && !p.main.isNull() && p.clip && mainFrame) {
+        const TransitionClipInfo* tr = ins.activeTransition(t);
+        const bool outOfMainClip = tr && tr->incomingTrackIndex == p.mainTrackIndex && p.clip->outTransition &&
+                                   std::abs(p.clip->startTime + p.clip->duration - (tr->timelineStart + tr->duration)) < 1e-6;
+        if (outOfMainClip) {
+            av::VideoFrame f = mainFrame(*ins.transitionTrackID);
+            if (!f.isNull()) {
+                IncomingSide in{std::move(f), *tr, ins.incomingClip(*tr), edit.transformSettings, t - tr->timelineStart};
+                if (in.clip && in.clip->videoSettingsOverride)
+                    timeline::applyVideoClipSettings(in.settings, *in.clip->videoSettingsOverride);
+                in.settings.videoScale *= CompositionInstruction::zoomClipScale(ins.sortedMainVideoZoomClips(), t);
+                p.incoming = std::move(in);
+            }
+        }
+    }
+    p.enteredByTransition = ins.transitionTrackID && !p.main.isNull() && p.clip &&
+                            ins.transitionInto(p.mainTrackIndex, p.clip->startTime);
     p.faceOffset = ins.faceCenterOffset(t);
     p.mainSourceTime = ins.mainSourceTime(t);
     // the camera

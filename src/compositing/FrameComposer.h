@@ -38,6 +38,16 @@ VideoPlacement placeVideo(QSizeF pictureSize, const timeline::TransformSettings&
                           const std::optional<timeline::MagicZoomState>& zoom, bool fillToScreen, bool isSelfieRecording,
                           const std::optional<QPointF>& faceOffset, double width, double height);
 
+// The incoming side of a transition in progress on the main picture's track: its frame from
+// the transition track, blended with the outgoing main picture by the transition's kind.
+struct IncomingSide {
+    av::VideoFrame frame;
+    TransitionClipInfo transition;
+    std::optional<timeline::EditorClip> clip; // the clip it leads into, for its look and zooms
+    timeline::TransformSettings settings;     // with that clip's look
+    double localTime = 0;                     // within that clip
+};
+
 // Everything a frame's layers read, resolved once at the frame's time.
 struct FramePlan {
     double time = 0;
@@ -50,6 +60,10 @@ struct FramePlan {
     int mainTrackIndex = -1;
     std::optional<timeline::EditorClip> clip; // whose effects and transitions shape the main picture
     QSizeF referenceSize;                     // the main picture's size, else the recording's
+    std::optional<IncomingSide> incoming;
+    // The main clip came in through a transition's blend, so its own in-transition is not
+    // run again after the cut.
+    bool enteredByTransition = false;
     av::VideoFrame camera;
     std::optional<CameraOnlyState> cameraOnly;
     std::optional<double> mainSourceTime;

@@ -36,16 +36,24 @@ double smoothstep(double p) {
     return p * p * (3 - 2 * p);
 }
 
-// The transitions of the clip at local time u: opacity, scale about the canvas centre and offset.
+// The transitions of the clip at local time u: opacity, scale about the canvas centre and
+// offset; `inOpacity` is the in-transition's share of the opacity and `outProgress` the eased
+// progress of the out-transition while it runs.
 struct TransitionLook {
     double opacity = 1, scale = 1;
     QPointF offset;
+    double inOpacity = 1;
+    std::optional<double> outProgress;
+    QRectF apply(QRectF V, double W, double H) const {
+        const QPointF c(W / 2, H / 2);
+        return QRectF(c + (V.topLeft() - c) * scale, V.size() * scale).translated(offset);
+    }
 };
 
-void applyTransition(TransitionLook& look, const timeline::VideoTransition& tr, double e, bool incoming, double W, double H) {
+void applyTransition(TransitionLook& look, timeline::TransitionType type, double e, bool incoming, double W, double H) {
     using timeline::TransitionType;
     const double a = incoming ? e : 1 - e; // opacity factor
-    switch (tr.type) {
+    switch (type) {
     case TransitionType::crossDissolve: break;
     case TransitionType::zoomOutIn: look.scale *= incoming ? 0.88 + 0.12 * e : 1 - 0.12 * e; break;
     case TransitionType::slideLeft: look.offset.rx() += incoming ? (1 - e) * 0.2 * W : -e * 0.2 * W; break;
@@ -57,19 +65,49 @@ void applyTransition(TransitionLook& look, const timeline::VideoTransition& tr, 
     look.opacity *= a;
 }
 
-TransitionLook transitionLook(const timeline::EditorClip& clip, double u, double W, double H) {
+TransitionLook transitionLook(const timeline::EditorClip& clip, double u, double W, double H, bool withIn) {
     TransitionLook look;
     const double d = clip.duration;
     if (!(d > 0)) return look;
-    if (clip.inTransition) {
+    if (clip.inTransition && withIn) {
         const double T = std::min(d, clip.inTransition->duration);
-        if (T > 0 && u >= 0 && u < T) applyTransition(look, *clip.inTransition, smoothstep(u / T), true, W, H);
+        if (T > 0 && u >= 0 && u < T) applyTransition(look, clip.inTransition->type, smoothstep(u / T), true, W, H);
     }
+    look.inOpacity = look.opacity;
     if (clip.outTransition) {
         const double T = std::min(d, clip.outTransition->duration);
-        if (T > 0 && u >= d - T && u <= d) applyTransition(look, *clip.outTransition, smoothstep((u - (d - T)) / T), false, W, H);
+        if (T > 0 && u >= d - T && u <= d) {
+            look.outProgress = smoothstep((u - (d - T)) / T);
+            applyTransition(look, clip.outTransition->type, *look.outProgress, false, W, H);
+        }
     }
     return look;
+}
+
+// The corners, shadow, border and colour of the video layer for a look, `scale` canvas
+// pixels per source pixel.
+FrameDecoration videoDecoration(const timeline::TransformSettings& s, double scale, double H) {
+    const double k = std::max(H / 1080.0, 1.0);
+    FrameDecoration d;
+    d.cornerRadius = s.videoCornerRadius > 0 ? scale * s.videoCornerRadius * k : 0;
+    d.shadow = s.videoShadowEnabled && s.videoShadowOpacity > 0 && s.videoShadowRadius * k > 0;
+    d.shadowSigma = s.videoShadowRadius * k;
+    d.shadowOffset = QPointF(s.videoShadowOffsetX * k, s.videoShadowOffsetY * k);
+    d.shadowColor = toRgba(s.videoShadowColor);
+    d.shadowColor.a = std::clamp(s.videoShadowOpacity, 0.0, 1.0);
+    d.border = s.videoBorderEnabled && s.videoBorderWidth > 0 && s.videoBorderOpacity > 0;
+    d.borderWidth = s.videoBorderWidth * k;
+    d.borderColor = toRgba(s.videoBorderColor);
+    d.borderColor.a = std::clamp(s.videoBorderOpacity, 0.0, 1.0);
+    d.adjustments = &s.videoColorAdjustments;
+    return d;
+}
+
+// The canvas pixels a decorated picture on `V` can touch, its shadow included.
+QRect decoratedBounds(QRectF V, const FrameDecoration& d) {
+    const double pad = d.shadow ? raster::shadowPadding(d.shadowSigma) : 0;
+    const double dx = pad + std::abs(d.shadowOffset.x()), dy = pad + std::abs(d.shadowOffset.y());
+    return pixelRect(V.adjusted(-dx, -dy, dx, dy));
 }
 
 EnhancementOptions enhancementOptions(const CompositionInstructionInputs& e) {
@@ -89,19 +127,27 @@ EnhancementOptions enhancementOptions(const CompositionInstructionInputs& e) {
 
 } // namespace
 
-PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan, QSizeF size) {
+namespace {
+// Where a clip's picture lands with `settings`, its clip zoom effects at local time u.
+PictureMapping pictureMapping(const CompositionInstruction& ins, const FramePlan& plan,
+                              const timeline::TransformSettings& settings, const std::optional<timeline::EditorClip>& clip,
+                              double u, QSizeF size) {
     const auto& edit = ins.edit();
-    const VideoPlacement place = placeVideo(size, plan.settings, plan.zoom, edit.fillToScreen, edit.isSelfieRecording,
+    const VideoPlacement place = placeVideo(size, settings, plan.zoom, edit.fillToScreen, edit.isSelfieRecording,
                                             plan.faceOffset, plan.width, plan.height);
     if (!place.valid()) return {};
     // clip zoom effects magnify about the picture's centre; the selfie crop applies to the zoomed picture
-    const double u = plan.clip ? plan.time - plan.clip->startTime : 0;
     const QRectF full(QPointF(0, 0), size);
-    const QRectF zoomed = plan.clip ? applyClipZoomEffects(full, plan.clip->effects, u) : full;
+    const QRectF zoomed = clip ? applyClipZoomEffects(full, clip->effects, u) : full;
     const double zx = zoomed.width() / full.width(), zy = zoomed.height() / full.height();
     return {QRectF(zoomed.left() + place.sourceRect.left() * zx, zoomed.top() + place.sourceRect.top() * zy,
                    place.sourceRect.width() * zx, place.sourceRect.height() * zy),
             place.canvasRect};
+}
+} // namespace
+
+PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan, QSizeF size) {
+    return pictureMapping(ins, plan, plan.settings, plan.clip, plan.clip ? plan.time - plan.clip->startTime : 0, size);
 }
 
 template <class P>
@@ -213,6 +259,45 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
     if (opacity < 1) raster::over(canvas, layer, layerAt, opacity);
 }
 
+namespace {
+// The outgoing main picture and the incoming one dissolved by the out-transition's progress
+// e, each moved by its side of the transition: the two layers are drawn apart, mixed as
+// (1 − e) × outgoing + e × incoming, and the mix laid over the canvas.
+template <class P>
+void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF outRect, const FrameDecoration& outLook,
+                         double outOpacity, double e) {
+    const FramePlan& plan = cx.plan;
+    const IncomingSide& side = *plan.incoming;
+    const double W = cx.width(), H = cx.height();
+    Picture incoming = Picture::of(side.frame);
+    const PictureMapping map = pictureMapping(cx.instruction, plan, side.settings, side.clip, side.localTime,
+                                              incoming.pixelSize());
+    if (!map.valid()) {
+        drawDecoratedPicture(cx, outgoing, outRect, outLook, outOpacity * (1 - e));
+        return;
+    }
+    incoming.sourceRect = map.source;
+    TransitionLook inLook;
+    applyTransition(inLook, side.transition.type, e, true, W, H);
+    const QRectF inRect = inLook.apply(map.canvas, W, H);
+    const FrameDecoration inDecoration = videoDecoration(side.settings, map.canvas.width() / map.source.width(), H);
+    const QRect roi = (decoratedBounds(outRect, outLook) | decoratedBounds(inRect, inDecoration)) & cx.canvas.rect();
+    if (roi.isEmpty()) return;
+    const QPointF shift(-roi.left(), -roi.top());
+    raster::Frame<P> outLayer = newFrame<P>(roi.width(), roi.height());
+    raster::Frame<P> mix = newFrame<P>(roi.width(), roi.height());
+    LayerContext<P> outCx{cx.state, cx.instruction, plan, outLayer};
+    LayerContext<P> inCx{cx.state, cx.instruction, plan, mix};
+    drawDecoratedPicture(outCx, outgoing, outRect.translated(shift), outLook, outOpacity);
+    drawDecoratedPicture(inCx, incoming, inRect.translated(shift), inDecoration);
+    raster::Mask weight{roi.width(), roi.height(),
+                        std::vector<std::uint8_t>(std::size_t(roi.width()) * std::size_t(roi.height()),
+                                                  std::uint8_t(std::lround((1 - e) * 255)))};
+    raster::lerpMasked(mix, outLayer, QPoint(0, 0), weight);
+    raster::over(cx.canvas, mix, roi.topLeft());
+}
+} // namespace
+
 template <class P> void drawMainVideo(LayerContext<P>& cx) {
     const FramePlan& plan = cx.plan;
     if (plan.main.isNull()) return;
@@ -228,31 +313,16 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
     if (!map.valid()) return;
     picture.sourceRect = map.source;
     const double u = plan.clip ? plan.time - plan.clip->startTime : 0;
-    const VideoPlacement place{map.source, map.canvas.width() / map.source.width(), map.canvas};
     // transitions move, scale and fade the whole layer
-    QRectF V = place.canvasRect;
-    double opacity = 1;
-    if (plan.clip) {
-        const TransitionLook look = transitionLook(*plan.clip, u, W, H);
-        const QPointF c(W / 2, H / 2);
-        V = QRectF(c + (V.topLeft() - c) * look.scale, V.size() * look.scale).translated(look.offset);
-        opacity = look.opacity;
+    TransitionLook look;
+    if (plan.clip) look = transitionLook(*plan.clip, u, W, H, !plan.enteredByTransition);
+    const QRectF V = look.apply(map.canvas, W, H);
+    const FrameDecoration d = videoDecoration(plan.settings, map.canvas.width() / map.source.width(), H);
+    if (plan.incoming && look.outProgress && *look.outProgress > 0) {
+        drawTransitionBlend(cx, picture, V, d, look.inOpacity, *look.outProgress);
+        return;
     }
-    const auto& s = plan.settings;
-    const double k = std::max(H / 1080.0, 1.0);
-    FrameDecoration d;
-    d.cornerRadius = s.videoCornerRadius > 0 ? place.scale * s.videoCornerRadius * k : 0;
-    d.shadow = s.videoShadowEnabled && s.videoShadowOpacity > 0 && s.videoShadowRadius * k > 0;
-    d.shadowSigma = s.videoShadowRadius * k;
-    d.shadowOffset = QPointF(s.videoShadowOffsetX * k, s.videoShadowOffsetY * k);
-    d.shadowColor = toRgba(s.videoShadowColor);
-    d.shadowColor.a = std::clamp(s.videoShadowOpacity, 0.0, 1.0);
-    d.border = s.videoBorderEnabled && s.videoBorderWidth > 0 && s.videoBorderOpacity > 0;
-    d.borderWidth = s.videoBorderWidth * k;
-    d.borderColor = toRgba(s.videoBorderColor);
-    d.borderColor.a = std::clamp(s.videoBorderOpacity, 0.0, 1.0);
-    d.adjustments = &s.videoColorAdjustments;
-    drawDecoratedPicture(cx, picture, V, d, opacity);
+    drawDecoratedPicture(cx, picture, V, d, look.opacity);
 }
 
 template void drawDecoratedPicture<raster::Bgra8>(LayerContext<raster::Bgra8>&, const Picture&, QRectF, const FrameDecoration&, double, bool);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace zavoro;
 using namespace zavoro::compositing;
@@ -307,6 +308,94 @@ TEST(Layers, TransitionsFadeAndSlideTheVideoLayerInBothProfiles) {
     for (const auto* f : {&slide.preview, &slide.exported}) {
         EXPECT_LT(pixel(*f, 3, 18)[1], 8);
         EXPECT_GT(pixel(*f, 10, 18)[1], 100);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Clip A (reddish) runs to 4 s and goes out over 2 s into clip B (bluish) at 4 s; at 3 s the
+// transition track delivers B's head, half way through the transition (e = 0.5).
+template <class I>
+std::shared_ptr<I> transitionInstruction(const CompositionInstructionInputs& in, const TransitionClipInfo& tr) {
+    auto ins = test::makeInstruction<I>(in);
+    ins->transitionClips = {tr};
+    ins->transitionTrackID = 4;
+    ins->prepareTransitionLookups();
+    ins->addTransitionTrackToRequiredSources();
+    return ins;
+}
+
+TEST(Layers, TransitionsBlendTheIncomingClipInBothProfiles) {
+    QTemporaryDir dir;
+    const auto red = test::lavfiFrame(dir, "red.mp4", "color=c=0xC02020:s=32x18");
+    const auto blue = test::lavfiFrame(dir, "blue.mp4", "color=c=0x2020C0:s=32x18");
+    ASSERT_FALSE(red.isNull());
+    ASSERT_FALSE(blue.isNull());
+    using timeline::TransitionType;
+    struct Probe {
+        int x;
+        double outgoing, incoming; // the weights of A and B in the pixel, over black
+    };
+    struct Case {
+        TransitionType type;
+        std::vector<Probe> probes;
+    };
+    // the slides move A 6.4 pixels out and bring B in from 6.4 pixels away; the zoom shrinks
+    // both to 0.94 about the centre
+    const std::vector<Case> cases{
+        {TransitionType::crossDissolve, {{2, 0.5, 0.5}, {32, 0.5, 0.5}, {61, 0.5, 0.5}}},
+        {TransitionType::slideLeft, {{2, 0.5, 0}, {32, 0.5, 0.5}, {61, 0, 0.5}}},
+        {TransitionType::slideRight, {{2, 0, 0.5}, {32, 0.5, 0.5}, {61, 0.5, 0}}},
+        {TransitionType::zoomOutIn, {{0, 0, 0}, {32, 0.5, 0.5}, {63, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        auto in = test::plainEdit({64, 36}, {32, 18}); // scaled 2×, in both profiles
+        in.backgroundSettings.solidColor = timeline::Color::black();
+        timeline::EditorClip a = in.videoClips[0], b = a;
+        a.duration = 4;
+        a.outTransition = timeline::VideoTransition{c.type, 2};
+        b.startTime = 4;
+        b.duration = 6;
+        b.inTransition = timeline::VideoTransition{c.type, 1};
+        in.videoClips = {a, b};
+        const TransitionClipInfo tr{2, 2, c.type, 0, 4, 4, 0};
+        CompositionRequest r;
+        r.compositionTime = 3;
+        r.renderSize = {64, 36};
+        r.sourceFrames[1] = red;
+        r.sourceFrames[4] = blue;
+        PreviewVideoCompositor preview;
+        ExportVideoCompositor exporter;
+        r.instruction = transitionInstruction<PreviewVideoCompositionInstruction>(in, tr);
+        const raster::Frame8 p = preview.renderFrame(r).frame.sdr;
+        auto exportIns = transitionInstruction<ExportVideoCompositionInstruction>(in, tr);
+        EXPECT_EQ(exportIns->renderPathMode(3), RenderPathMode::fullComposite);
+        EXPECT_EQ(exportIns->requiredSourceTrackIDs().back(), 4);
+        r.instruction = exportIns;
+        const raster::Frame8 e = exporter.renderFrame(r).frame.sdr;
+        for (const auto* f : {&p, &e}) {
+            ASSERT_FALSE(f->isNull());
+            const int tolerance = f == &p ? 8 : 4; // the preview converts with libyuv's constants
+            for (const Probe& probe : c.probes) {
+                const auto px = pixel(*f, probe.x, 18);
+                const auto where = [&] { return std::string(rawValue(c.type)) + " x " + std::to_string(probe.x) + (f == &p ? " preview" : " export"); };
+                EXPECT_NEAR(px[2], 0xC0 * probe.outgoing + 0x20 * probe.incoming, tolerance) << where();
+                EXPECT_NEAR(px[0], 0x20 * probe.outgoing + 0xC0 * probe.incoming, tolerance) << where();
+            }
+        }
+        // without the incoming frame the outgoing clip fades over the background alone
+        r.sourceFrames.erase(4);
+        const auto alone = pixel(exporter.renderFrame(r).frame.sdr, 32, 18);
+        EXPECT_NEAR(alone[2], 0xC0 / 2, 4);
+        EXPECT_NEAR(alone[0], 0x20 / 2, 4);
+        // after the cut B plays on its own track, already brought in: no second fade-in
+        r.compositionTime = 4.5;
+        r.sourceFrames[1] = blue;
+        EXPECT_NEAR(pixel(exporter.renderFrame(r).frame.sdr, 32, 18)[0], 0xC0, 4) << rawValue(c.type);
+        r.instruction = transitionInstruction<PreviewVideoCompositionInstruction>(in, tr);
+        EXPECT_NEAR(pixel(preview.renderFrame(r).frame.sdr, 32, 18)[0], 0xC0, 12) << rawValue(c.type);
     }
 }
 
