@@ -4,6 +4,7 @@
 // visible tracks split by kind (copies in timeline order; the stages sort their own copies).
 // Muted tracks give no audio: their audio clips are left out.
 
+#include "compositing/ClipInfo.h"
 #include "compositing/ExportInstruction.h"
 #include "project/ProjectLook.h"
 #include "timeline/EditorTimeline.h"
@@ -23,13 +24,8 @@ namespace zavoro::exporting {
 using compositing::ClipPair;
 using timeline::EditorClip;
 
-// One transition between neighbouring video clips of a track.
-struct TransitionClipInfo {
-    double timelineStart = 0, duration = 0;
-    timeline::TransitionType type = timeline::TransitionType::crossDissolve;
-    int incomingTrackIndex = 0;
-    double incomingClipTimelineStart = 0, outgoingClipSourceEnd = 0, incomingClipSourceStart = 0;
-};
+// One transition between neighbouring video clips of a track (one record with the compositors).
+using compositing::TransitionClipInfo;
 
 struct ExportContextInputs {
     QString mainVideoURL;

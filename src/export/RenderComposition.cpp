@@ -207,6 +207,8 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
                                     preview::safeTime(t.timelineStart));
         }
         instruction->addTransitionTrackToRequiredSources();
+        instruction->transitionClips = transitions;
+        instruction->prepareTransitionLookups();
     }
     if (cx.cursorRecording) {
         instruction->cursorEvents = timeline::CursorEvent::eventsFromRecording(*cx.cursorRecording);

@@ -90,6 +90,8 @@ std::shared_ptr<const compositing::PreviewVideoCompositionInstruction> makeCompo
     out->cursorEvents = preview.cursorEvents;
     out->cursorImagesFolder = preview.cursorImagesFolder;
     out->prepareAllVideoTrackLookups();
+    out->transitionClips = preview.transitionClips;
+    out->prepareTransitionLookups();
     out->cachedBackgroundImage = preview.cachedBackgroundImage;
     out->sourceVideoSize = preview.sourceVideoSize;
     out->frameRate = e.frameRate;

@@ -63,15 +63,7 @@ struct VideoClipInfo {
     static VideoClipInfo wholeRecording(double duration);      // the placeholder record
 };
 
-// A transition between two neighbouring clips of one video track.
-struct TransitionClipInfo {
-    double timelineStart = 0;
-    double duration = 0;
-    timeline::TransitionType type = timeline::TransitionType::crossDissolve;
-    std::int64_t incomingTrackIndex = 0; // among the visible video tracks
-    double incomingClipTimelineStart = 0;
-    double outgoingClipSourceEnd = 0;
-    double incomingClipSourceStart = 0;
-};
+// A transition between two neighbouring clips of one video track (one record with the compositors).
+using TransitionClipInfo = compositing::TransitionClipInfo;
 
 } // namespace zavoro::preview
