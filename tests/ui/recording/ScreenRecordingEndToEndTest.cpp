@@ -5,6 +5,9 @@
 
 #include "recording/CoordinatorFixture.h"
 
+#include "capture/CaptureFixtures.h"
+#include "export/VideoExportService.h"
+
 #include "recording/CaptureAdapters.h"
 #include "recording/RecordedMedia.h"
 #include "ui/recording/RecordingCountdownController.h"
@@ -122,4 +125,34 @@ TEST_F(EndToEnd, AnUnknownDisplayFailsCleanlyAndAValidStartThenRecords) {
     coordinator->stopRecording();
     ASSERT_TRUE(waitFor(Kind::completed, 60000));
     EXPECT_TRUE(recorded_media::isUsable(coordinator->currentProject()->mainVideoURL().value()));
+}
+
+// What the recorder made is what the export reads: a recording with a tone in the system
+// audio exports to an MP4 that holds the picture and that tone.
+TEST_F(EndToEnd, ARecordedProjectExportsWithPictureAndSound) {
+    settings.setRecordingCountdown(0);
+    TonePlayer tone(8, 1700);
+    coordinator->startDisplayRecording(display, true, 30, false, false, std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitFor(Kind::recording));
+    const ProjectPtr project = coordinator->currentProject();
+    pass(2.5);
+    coordinator->stopRecording();
+    ASSERT_TRUE(waitFor(Kind::completed, 60000)) << coordinator->recordingState().message.toStdString();
+
+    const QDir folder(project->folder());
+    exporting::ExportContextInputs in;
+    in.mainVideoURL = folder.filePath(QStringLiteral("main.mov"));
+    in.duration = probedDuration(in.mainVideoURL);
+    exporting::ExportConfiguration config;
+    config.outputURL = home.path() + QStringLiteral("/exported.mp4");
+    config.quality = exporting::ExportQuality::sd720p;
+    config.frameRate = 30;
+    exporting::VideoExportService exporter;
+    exporter.setUseGraphicsAcceleration(false);
+    const exporting::ExportResult exported = exporter.run(exporting::ExportContext::make(in), config);
+    ASSERT_TRUE(exported) << exported.error().description().toStdString();
+    EXPECT_FALSE(exported->withoutAudio);
+    EXPECT_NEAR(probedDuration(exported->url), in.duration, 0.5);
+    EXPECT_FALSE(frameAt(exported->url, in.duration / 2).isNull()) << "the picture decodes";
+    EXPECT_GT(toneAmplitude(exported->url, 1700, 0.5, in.duration - 0.5), 0.02) << "the recorded tone is heard";
 }
