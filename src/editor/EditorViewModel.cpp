@@ -197,6 +197,7 @@ void EditorViewModel::endAnalysis() {
 // --- undo and redo ------------------------------------------------------------------------
 
 void EditorViewModel::pushUndoState() {
+    openUndoGroup_.reset();
     undoStack.modify([&](std::vector<EditorState>& stack) {
         stack.push_back({timeline(), magicZoomSegments()});
         if (stack.size() > static_cast<std::size_t>(maxUndoLevels)) stack.erase(stack.begin());
@@ -205,6 +206,7 @@ void EditorViewModel::pushUndoState() {
 }
 
 void EditorViewModel::applySnapshot(const EditorState& state) {
+    openUndoGroup_.reset();
     timeline.set(state.timeline);
     magicZoomSegments.set(state.magicZoomSegments);
     updateTimelineDuration();

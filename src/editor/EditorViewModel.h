@@ -11,6 +11,7 @@
 #include "editor/EditorTypes.h"
 #include "editor/Observable.h"
 #include "editor/PreviewPlayback.h"
+#include "editing/Edit.h"
 #include "media/AudioCleanupService.h"
 #include "platform/av/MediaTime.h"
 #include "project/Project.h"
@@ -288,6 +289,32 @@ public:
     void generateSubtitles();
     void translateSubtitles(speech::SubtitleLanguage language);
 
+    // --- committed edits (EditorEditing.cpp)
+    // What the editing operations read: the timeline and the Vuzev Adaz data.
+    editing::EditDocument editDocument() const;
+    // Makes an operation's answer the editor state: a refusal changes nothing, warns through
+    // the toasts and returns false; an edit without change does nothing; a change takes one
+    // undo snapshot (one per run of edits in the same undo group), sets the document and the
+    // selection, rebuilds the preview and saves now or debounced as the edit says.
+    bool commitEdit(const editing::Edit& edit);
+    // The selection as the operations read it.
+    std::vector<QUuid> selectedClipIdList() const;
+    // The main operations, each read from the current state and committed.
+    bool addTextClipAtPlayhead(const QString& text, double length);
+    bool deleteSelectedClips();
+    bool moveClip(const QUuid& clipId, double newStart);
+    bool trimClipStart(const QUuid& clipId, double newStart);
+    bool trimClipEnd(const QUuid& clipId, double newDuration);
+    // Cuts the clip under the playhead on the selected clip's track, else on the selected track.
+    bool splitAtPlayhead();
+    // Puts the selection on the clipboard; false (with a warning) when it cannot be copied.
+    bool copySelection();
+    bool pasteClipboard();
+    bool duplicateSelection();
+    bool closeTrackGaps(const QUuid& trackId);
+    bool applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration);
+    bool removeTransition(const QUuid& clipId);
+
     // --- preview (EditorPreview.cpp)
     void rebuildComposition(bool immediate = false);
     void play();
@@ -332,6 +359,7 @@ private:
     bool playerReady_ = false;
     std::vector<MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
     bool resumePlaying_ = false; // playing when the current burst of rebuilds began
+    std::optional<QString> openUndoGroup_; // the group whose first edit took the last snapshot
 };
 
 } // namespace zavoro::editor

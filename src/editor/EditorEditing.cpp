@@ -1,0 +1,135 @@
+#include "editor/EditorViewModel.h"
+
+#include "editing/AddClips.h"
+#include "editing/Clipboard.h"
+#include "editing/DeleteClips.h"
+#include "editing/MoveClips.h"
+#include "editing/SplitClips.h"
+#include "editing/TrackOperations.h"
+#include "editing/Transitions.h"
+#include "editing/TrimClips.h"
+#include "services/ToastManager.h"
+
+namespace zavoro::editor {
+
+editing::EditDocument EditorViewModel::editDocument() const {
+    return {timeline(), magicZoomSegments(), magicZoomEvents()};
+}
+
+std::vector<QUuid> EditorViewModel::selectedClipIdList() const {
+    const Ids& ids = selectedClipIds();
+    return {ids.begin(), ids.end()};
+}
+
+bool EditorViewModel::commitEdit(const editing::Edit& edit) {
+    if (edit.refused()) {
+        const std::string_view text = editing::message(*edit.refusal);
+        toast(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+              static_cast<int>(ToastManager::ToastStyle::warning));
+        return false;
+    }
+    if (!edit.changed) return false;
+
+    if (edit.takesUndoSnapshot) {
+        const bool continuesGroup = edit.undoGroup && !edit.undoGroup->isEmpty() && openUndoGroup_ == edit.undoGroup;
+        if (!continuesGroup) {
+            pushUndoState();
+            if (edit.undoGroup && !edit.undoGroup->isEmpty()) openUndoGroup_ = edit.undoGroup;
+        }
+    }
+
+    timeline.set(edit.document.timeline);
+    magicZoomSegments.set(edit.document.magicZoomSegments);
+    magicZoomEvents.set(edit.document.magicZoomEvents);
+    updateTimelineDuration();
+
+    if (edit.selectedClipIds) selectedClipIds.set(Ids(edit.selectedClipIds->begin(), edit.selectedClipIds->end()));
+    if (edit.selectedTrackId)
+        selectedTrackId.set(edit.selectedTrackId);
+    else if (edit.clearTrackSelection)
+        selectedTrackId.set(std::nullopt);
+
+    rebuildComposition(false);
+    if (edit.save == editing::SaveTiming::now)
+        saveProjectInBackground();
+    else
+        scheduleProjectSave();
+    return true;
+}
+
+// --- the main operations ------------------------------------------------------------------
+
+bool EditorViewModel::addTextClipAtPlayhead(const QString& text, double length) {
+    return commitEdit(editing::addTextClip(editDocument(), text.toStdString(), currentTime(), length));
+}
+
+bool EditorViewModel::deleteSelectedClips() {
+    return commitEdit(editing::deleteSelectedClips(editDocument(), selectedClipIdList()));
+}
+
+bool EditorViewModel::moveClip(const QUuid& clipId, double newStart) {
+    return commitEdit(editing::moveClip(editDocument(), clipId, newStart, autoSnapEnabled()));
+}
+
+bool EditorViewModel::trimClipStart(const QUuid& clipId, double newStart) {
+    return commitEdit(editing::trimClipStart(editDocument(), clipId, newStart));
+}
+
+bool EditorViewModel::trimClipEnd(const QUuid& clipId, double newDuration) {
+    return commitEdit(editing::trimClipEnd(editDocument(), clipId, newDuration));
+}
+
+bool EditorViewModel::splitAtPlayhead() {
+    const editing::EditDocument document = editDocument();
+    std::optional<QUuid> trackId = selectedTrackId();
+    if (const std::optional<QUuid> clipId = selectedClipId()) {
+        if (const auto place = editing::findClip(document.timeline, *clipId))
+            trackId = document.timeline.tracks[place->track].id;
+    }
+    if (!trackId) return commitEdit(editing::refuse(document, editing::Refusal::nothingSelected));
+    return commitEdit(editing::splitClip(document, *trackId, currentTime()));
+}
+
+bool EditorViewModel::copySelection() {
+    const editing::Copy copy = editing::copySelection(timeline(), selectedClipIdList(), selectedTrackId());
+    if (copy.refusal) {
+        toast(QString::fromUtf8(copy.refusal), static_cast<int>(ToastManager::ToastStyle::warning));
+        return false;
+    }
+    if (!copy.item) return false;
+    timelineClipboardItem.set(copy.item);
+    return true;
+}
+
+bool EditorViewModel::pasteClipboard() {
+    const editing::EditDocument document = editDocument();
+    if (!timelineClipboardItem()) return commitEdit(editing::refuse(document, editing::Refusal::emptyClipboard));
+    editing::PasteContext context;
+    context.selectedTrackId = selectedTrackId();
+    context.anchorClipId = selectedClipId();
+    context.playhead = currentTime();
+    context.snapEnabled = autoSnapEnabled();
+    return commitEdit(editing::pasteFromClipboard(document, *timelineClipboardItem(), context));
+}
+
+bool EditorViewModel::duplicateSelection() {
+    return commitEdit(editing::duplicateSelection(editDocument(), selectedClipIdList(), selectedTrackId(),
+                                                  currentTime(), autoSnapEnabled()));
+}
+
+bool EditorViewModel::closeTrackGaps(const QUuid& trackId) {
+    const editing::EditDocument document = editDocument();
+    const std::optional<std::size_t> index = editing::findTrack(document.timeline, trackId);
+    if (!index) return commitEdit(editing::refuse(document, editing::Refusal::trackNotFound));
+    return commitEdit(editing::closeTrackGaps(document, static_cast<std::ptrdiff_t>(*index)));
+}
+
+bool EditorViewModel::applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration) {
+    return commitEdit(editing::applyTransition(editDocument(), type, clipId, duration));
+}
+
+bool EditorViewModel::removeTransition(const QUuid& clipId) {
+    return commitEdit(editing::removeTransition(editDocument(), clipId));
+}
+
+} // namespace zavoro::editor
