@@ -1,10 +1,8 @@
 // The camera-only and the device recording coordinators, over stand-in recorders.
 
-#include "CoordinatorFixture.h"
+#include "recording/OtherCoordinatorsFixture.h"
 
-#include "recording/IOSDeviceRecordingCoordinator.h"
 #include "recording/RecordedMedia.h"
-#include "recording/SelfieRecordingCoordinator.h"
 
 #include "platform/av/MediaSource.h"
 
@@ -16,23 +14,7 @@ using SKind = SimpleRecordingState::Kind;
 
 namespace {
 
-struct OtherCoordinators : CoordinatorFixture {
-    SelfieRecordingManager manager;
-    std::unique_ptr<SelfieRecordingCoordinator> selfie;
-    IOSDeviceRecorderService deviceRecorder; // no source here, as on every Linux system
-    std::unique_ptr<IOSDeviceRecordingCoordinator> device;
-
-    void SetUp() override {
-        CoordinatorFixture::SetUp();
-        DependencyContainer c = container();
-        c.screenRecorder = nullptr;
-        c.countdown = nullptr;
-        selfie = std::make_unique<SelfieRecordingCoordinator>(c, manager);
-        selfie->setRepository(&repository);
-        device = std::make_unique<IOSDeviceRecordingCoordinator>(c, deviceRecorder);
-        device->setRepository(&repository);
-    }
-};
+using OtherCoordinators = OtherCoordinatorsFixture;
 
 } // namespace
 

@@ -1,7 +1,5 @@
-#include "recording/CoordinatorFixture.h"
+#include "recording/OtherCoordinatorsFixture.h"
 
-#include "recording/IOSDeviceRecordingCoordinator.h"
-#include "recording/SelfieRecordingCoordinator.h"
 #include "ui/recording/StatusBarRecordingController.h"
 
 #include <QAction>
@@ -23,21 +21,11 @@ void trigger(QMenu* menu, const QString& text) {
         if (a->text() == text) a->trigger();
 }
 
-struct StatusBarFixture : CoordinatorFixture {
-    SelfieRecordingManager manager;
-    std::unique_ptr<SelfieRecordingCoordinator> selfie;
-    IOSDeviceRecorderService deviceRecorder;
-    std::unique_ptr<IOSDeviceRecordingCoordinator> device;
+struct StatusBarFixture : OtherCoordinatorsFixture {
     std::unique_ptr<StatusBarRecordingController> item;
 
     void SetUp() override {
-        CoordinatorFixture::SetUp();
-        DependencyContainer c = container();
-        c.screenRecorder = nullptr;
-        c.countdown = nullptr;
-        selfie = std::make_unique<SelfieRecordingCoordinator>(c, manager);
-        selfie->setRepository(&repository);
-        device = std::make_unique<IOSDeviceRecordingCoordinator>(c, deviceRecorder);
+        OtherCoordinatorsFixture::SetUp();
         item = std::make_unique<StatusBarRecordingController>(StatusBarRecordingController::Followed{
             coordinator.get(), &screen, selfie.get(), &manager, device.get()});
     }
