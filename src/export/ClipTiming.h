@@ -10,6 +10,7 @@
 
 namespace zavoro::exporting {
 
+using preview::filledSeconds;
 using preview::isNormalSpeed;
 using preview::safeSeconds;
 

@@ -118,7 +118,7 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
                     if (!(take > 0) || len.value() <= 0) continue;
                     const MediaTime at = compositionTime(t->start);
                     if (cam.insertTimeRange(camUrl, {compositionTime(t->sourceStart), len}, at) && !isNormalSpeed(speed))
-                        cam.scaleTimeRange({at, len}, compositionTime(t->duration));
+                        cam.scaleTimeRange({at, len}, compositionTime(filledSeconds(t->duration, speed, take)));
                 }
             } else {
                 (void)cam.insertTimeRange(camUrl, {MediaTime::zero(), std::min(compositionTime(camLength), render)},

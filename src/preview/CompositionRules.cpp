@@ -3,7 +3,6 @@
 #include <QDir>
 
 #include <algorithm>
-
 #include <cmath>
 
 namespace zavoro::preview {
@@ -17,6 +16,12 @@ bool isNormalSpeed(double speed) {
 double effectiveSpeed(double speed) { return isNormalSpeed(speed) ? 1.0 : speed; }
 
 double sourceSeconds(double duration, double speed) { return safeSeconds(duration) * effectiveSpeed(speed); }
+
+double filledSeconds(double duration, double speed, double takenSeconds) {
+    const double wanted = sourceSeconds(duration, speed);
+    if (!(wanted > 0)) return 0.0;
+    return safeSeconds(duration) * std::clamp(safeSeconds(takenSeconds) / wanted, 0.0, 1.0);
+}
 
 double safeSeconds(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0.0; }
 

@@ -37,6 +37,10 @@ bool isNormalSpeed(double speed);
 double effectiveSpeed(double speed);
 // Source seconds a clip of `duration` timeline seconds takes at `speed`.
 double sourceSeconds(double duration, double speed);
+// The timeline seconds that `takenSeconds` of source fill in a clip of `duration` at
+// `speed`: the whole clip when the source lasts, less when the file ends inside the clip,
+// so a cut-short stretch keeps its speed and stays in step with the other recordings.
+double filledSeconds(double duration, double speed, double takenSeconds);
 
 // --- Safe times --------------------------------------------------------------------------
 // Seconds fit to become a media time: non-finite or negative seconds give 0.

@@ -11,8 +11,8 @@ using composition::TrackKind;
 
 namespace {
 
-// Inserts `clip` from `media`, no more than the file holds, scaled to the clip's length
-// when it plays at another speed. Insertion failures leave the clip out.
+// Inserts `clip` from `media`, no more than the file holds, scaled to the part of the clip
+// it fills when it plays at another speed. Insertion failures leave the clip out.
 void insertAudioClip(CompositionTrack& track, const BuildMedia& media, const EditorClip& clip) {
     const double wanted = sourceSeconds(clip.duration, clip.playbackSpeed);
     const double length = std::min(wanted, media.duration - safeSeconds(clip.sourceStartTime));
@@ -20,7 +20,8 @@ void insertAudioClip(CompositionTrack& track, const BuildMedia& media, const Edi
     const MediaTime at = safeTime(clip.startTime);
     const MediaTimeRange source = safeRange(clip.sourceStartTime, length);
     if (!track.insertTimeRange(media.url, source, at)) return;
-    if (!isNormalSpeed(clip.playbackSpeed)) track.scaleTimeRange({at, source.duration}, safeTime(clip.duration));
+    if (!isNormalSpeed(clip.playbackSpeed))
+        track.scaleTimeRange({at, source.duration}, safeTime(filledSeconds(clip.duration, clip.playbackSpeed, length)));
 }
 
 Expected<void, BuildError> addPrimaryAudioTrack(composition::Composition& composition, const QUrl& source,

@@ -200,7 +200,7 @@ void insertCameraClips(Build& b, CompositionTrack& track, const BuildMedia& came
         const MediaTime at = safeTime(c.startTime);
         const MediaTimeRange source = safeRange(c.sourceStartTime, length);
         if (!track.insertTimeRange(camera.url, source, at)) return; // the rest stays without camera
-        if (!isNormalSpeed(speed)) track.scaleTimeRange({at, source.duration}, safeTime(c.duration));
+        if (!isNormalSpeed(speed)) track.scaleTimeRange({at, source.duration}, safeTime(filledSeconds(c.duration, speed, length)));
     }
 }
 

@@ -153,6 +153,17 @@ TEST_F(PreviewBuild, CameraTrackFollowsTheMainClips) {
         EXPECT_DOUBLE_EQ(*ins.cameraSourceTime(0.5), follow ? 2.0 : 1.5);
         EXPECT_EQ(frames(r, 2, {1.5, 2.5}), (std::vector<int>{-1, 45}));
     }
+    // a camera file that ends inside a sped-up clip keeps the clip's speed and ends early,
+    // in step with the main recording (3 s of camera: source 1..3 s fills 0..1 s at speed 2)
+    in.cameraVideoURL = QUrl::fromLocalFile(otherPath);
+    auto fast = clip(0, 2.0, 1.0, 2.0, mainVideo());
+    fast.applySpeedToCamera = true;
+    in.timeline.tracks = {track(TrackType::video, {fast})};
+    {
+        const auto r = build();
+        ASSERT_TRUE(r.composition);
+        EXPECT_EQ(frames(r, 2, {0.5, 0.9, 1.5}), (std::vector<int>{20, 28, -1}));
+    }
     // without overlay or camera-only clips there is no camera track
     in.showCameraOverlay = false;
     const auto r = build();
