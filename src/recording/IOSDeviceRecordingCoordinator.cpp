@@ -17,29 +17,10 @@ namespace rules = recording_rules;
 
 IOSDeviceRecordingCoordinator::IOSDeviceRecordingCoordinator(DependencyContainer container,
                                                              IOSDeviceRecorderProtocol& deviceRecorder, QObject* parent)
-    : QObject(parent), deps_(container), device_(deviceRecorder) {
-    durationTimer_.setInterval(100);
-    connect(&durationTimer_, &QTimer::timeout, this, [this] {
-        if (state_.kind != SimpleRecordingState::Kind::recording) return;
-        recordingDuration_ = time_.elapsed(recordingClockNow());
-        emit recordingDurationChanged();
-    });
-}
-
-void IOSDeviceRecordingCoordinator::setState(SimpleRecordingState s) {
-    const bool changed = !(s == state_);
-    state_ = std::move(s);
-    if (changed) emit stateChanged();
-}
-
-void IOSDeviceRecordingCoordinator::setIsRecording(bool v) {
-    if (v == isRecording_) return;
-    isRecording_ = v;
-    emit isRecordingChanged();
-}
+    : SimpleRecordingCoordinator(container, parent), device_(deviceRecorder) {}
 
 void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, const QString& deviceName) {
-    if (isRecording_ || ending_) return;
+    if (!canStart()) return;
     if (!repository_ || !deps_.cameraRecorder || !deps_.microphoneRecorder) {
         setState(SimpleRecordingState::failed(QStringLiteral("Repository not configured")));
         return;
@@ -121,81 +102,22 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
         }
     }
     project->setMainVideoPath(mainName);
-    currentProject_ = project;
-    setIsRecording(true);
-    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::recording));
-    time_.start(origin);
-    recordingDuration_ = 0;
-    durationTimer_.start();
-    if (deps_.statusItem) deps_.statusItem->show();
+    began(project, origin);
 }
 
-void IOSDeviceRecordingCoordinator::pauseRecording() {
-    if (!isRecording_ || ending_ || state_.kind != SimpleRecordingState::Kind::recording) return;
-    const double now = recordingClockNow();
-    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::paused));
-    time_.pause(now);
-    device_.pauseRecording();
-    deps_.cameraRecorder->pauseRecording(now);
-    if (!usingDeviceAudio_) deps_.microphoneRecorder->pauseRecording(now);
-}
-
-void IOSDeviceRecordingCoordinator::resumeRecording() {
-    if (!isRecording_ || ending_ || state_.kind != SimpleRecordingState::Kind::paused) return;
-    const double now = recordingClockNow();
-    device_.resumeRecording();
-    deps_.cameraRecorder->resumeRecording(now);
-    if (!usingDeviceAudio_) deps_.microphoneRecorder->resumeRecording(now);
-    time_.resume(now);
-    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::recording));
-}
-
-void IOSDeviceRecordingCoordinator::stopRecording() {
-    end(true);
-}
-
-void IOSDeviceRecordingCoordinator::cancelRecording() {
-    end(false);
-}
-
-void IOSDeviceRecordingCoordinator::end(bool keep) {
-    if (!isRecording_ || ending_) return;
-    ending_ = true;
-    const double now = recordingClockNow();
-    const double duration = time_.elapsed(now);
-    // Held at one clock value, every file ends at the same instant.
-    if (state_.kind == SimpleRecordingState::Kind::recording) {
-        device_.pauseRecording();
-        deps_.cameraRecorder->pauseRecording(now);
-        if (!usingDeviceAudio_) deps_.microphoneRecorder->pauseRecording(now);
-    }
-    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::stopping));
-    durationTimer_.stop();
-    QPointer<IOSDeviceRecordingCoordinator> self(this);
-    const ProjectPtr project = currentProject_;
-    device_.stopRecording([self, project, duration, keep](RecorderStopResult main) {
-        if (!self) return;
-        auto afterCamera = [self, project, duration, keep, main](RecorderStopResult) {
-            if (!self) return;
-            auto afterMic = [self, project, duration, keep, main](RecorderStopResult) {
-                if (!self) return;
-                if (self->deps_.statusItem) self->deps_.statusItem->hide();
-                if (!keep) {
-                    discardProject(self->repository_, project);
-                    return self->finish(true);
-                }
-                self->complete(project, duration, main.url ? main.url : project->mainVideoURL());
-            };
-            if (self->usingDeviceAudio_) afterMic({});
-            else self->deps_.microphoneRecorder->stopRecording(afterMic);
-        };
-        if (self->cameraStarted_) self->deps_.cameraRecorder->stopRecording(afterCamera);
-        else afterCamera({});
-    });
+std::vector<SimpleRecordingCoordinator::Recorder> IOSDeviceRecordingCoordinator::recorders() {
+    IOSDeviceRecorderProtocol* device = &device_;
+    std::vector<Recorder> running{{[device](double) { device->pauseRecording(); },
+                                   [device](double) { device->resumeRecording(); },
+                                   [device](StopCompletion done) { device->stopRecording(std::move(done)); }}};
+    if (cameraStarted_) running.push_back(recorder(deps_.cameraRecorder));
+    if (!usingDeviceAudio_) running.push_back(recorder(deps_.microphoneRecorder));
+    return running;
 }
 
 void IOSDeviceRecordingCoordinator::complete(const ProjectPtr& project, double duration,
-                                             std::optional<QString> mainVideo) {
+                                             const RecorderStopResult& main) {
+    const std::optional<QString> mainVideo = main.url ? main.url : project->mainVideoURL();
     QPointer<IOSDeviceRecordingCoordinator> self(this);
     auto checkAndSave = [self, project, duration] {
         if (!self) return;
@@ -210,16 +132,6 @@ void IOSDeviceRecordingCoordinator::complete(const ProjectPtr& project, double d
             if (name) project->setMicrophoneAudioPath(*name);
             checkAndSave();
         });
-}
-
-void IOSDeviceRecordingCoordinator::finish(bool mainUsable) {
-    currentProject_.reset();
-    recordingDuration_ = 0;
-    usingDeviceAudio_ = false;
-    ending_ = false;
-    setIsRecording(false);
-    setState(mainUsable ? SimpleRecordingState::of(SimpleRecordingState::Kind::idle)
-                        : SimpleRecordingState::failed(recording_errors::mainVideoUnusable().message));
 }
 
 } // namespace zavoro

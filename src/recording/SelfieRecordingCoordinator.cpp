@@ -36,32 +36,10 @@ Framing framing(CameraAspectRatio a) {
 
 SelfieRecordingCoordinator::SelfieRecordingCoordinator(DependencyContainer container, SelfieRecordingManager& manager,
                                                        QObject* parent)
-    : QObject(parent), deps_(container), manager_(manager) {
-    durationTimer_.setInterval(100);
-    connect(&durationTimer_, &QTimer::timeout, this, &SelfieRecordingCoordinator::tick);
-}
-
-void SelfieRecordingCoordinator::setState(SimpleRecordingState s) {
-    const bool changed = !(s == state_);
-    state_ = std::move(s);
-    if (changed) emit stateChanged();
-}
-
-void SelfieRecordingCoordinator::setIsRecording(bool v) {
-    if (v == isRecording_) return;
-    isRecording_ = v;
-    emit isRecordingChanged();
-}
-
-void SelfieRecordingCoordinator::tick() {
-    if (state_.kind != SimpleRecordingState::Kind::recording) return;
-    recordingDuration_ = time_.elapsed(recordingClockNow());
-    manager_.setRecordingDuration(recordingDuration_);
-    emit recordingDurationChanged();
-}
+    : SimpleRecordingCoordinator(container, parent), manager_(manager) {}
 
 void SelfieRecordingCoordinator::startRecording() {
-    if (isRecording_ || ending_) return;
+    if (!canStart()) return;
     if (!repository_) {
         setState(SimpleRecordingState::failed(QStringLiteral("Repository not configured")));
         return;
@@ -124,13 +102,7 @@ void SelfieRecordingCoordinator::startRecording() {
             logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
         else project->setMicrophoneAudioPath(name);
     }
-    currentProject_ = project;
-    setIsRecording(true);
-    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::recording));
-    time_.start(*c.origin);
-    recordingDuration_ = 0;
-    durationTimer_.start();
-    if (deps_.statusItem) deps_.statusItem->show();
+    began(project, *c.origin);
 }
 
 void SelfieRecordingCoordinator::fail(const QString& message, const ProjectPtr& project) {
@@ -139,67 +111,14 @@ void SelfieRecordingCoordinator::fail(const QString& message, const ProjectPtr& 
     discardProject(repository_, project);
 }
 
-void SelfieRecordingCoordinator::pauseRecording() {
-    if (!isRecording_ || ending_ || state_.kind != SimpleRecordingState::Kind::recording) return;
-    const double now = recordingClockNow();
-    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::paused));
-    time_.pause(now);
-    deps_.cameraRecorder->pauseRecording(now);
-    deps_.microphoneRecorder->pauseRecording(now);
+std::vector<SimpleRecordingCoordinator::Recorder> SelfieRecordingCoordinator::recorders() {
+    return {recorder(deps_.cameraRecorder), recorder(deps_.microphoneRecorder)};
 }
 
-void SelfieRecordingCoordinator::resumeRecording() {
-    if (!isRecording_ || ending_ || state_.kind != SimpleRecordingState::Kind::paused) return;
-    const double now = recordingClockNow();
-    deps_.cameraRecorder->resumeRecording(now);
-    deps_.microphoneRecorder->resumeRecording(now);
-    time_.resume(now);
-    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::recording));
-}
-
-void SelfieRecordingCoordinator::stopRecording() {
-    end(true);
-}
-
-void SelfieRecordingCoordinator::cancelRecording() {
-    end(false);
-}
-
-void SelfieRecordingCoordinator::end(bool keep) {
-    if (!isRecording_ || ending_) return;
-    ending_ = true;
-    const double now = recordingClockNow();
-    const double duration = time_.elapsed(now);
-    // Held at one clock value, both files end at the same instant.
-    if (state_.kind == SimpleRecordingState::Kind::recording) {
-        deps_.cameraRecorder->pauseRecording(now);
-        deps_.microphoneRecorder->pauseRecording(now);
-    }
-    setState(SimpleRecordingState::of(SimpleRecordingState::Kind::stopping));
-    durationTimer_.stop();
+void SelfieRecordingCoordinator::complete(const ProjectPtr& project, double duration, const RecorderStopResult&) {
     QPointer<SelfieRecordingCoordinator> self(this);
-    const ProjectPtr project = currentProject_;
-    // A main video that does not decode is not a finished recording: the user is told.
-    auto finish = [self, project](bool mainUsable = true) {
-        if (!self) return;
-        self->currentProject_.reset();
-        self->recordingDuration_ = 0;
-        self->ending_ = false;
-        self->setIsRecording(false);
-        self->setState(mainUsable ? SimpleRecordingState::of(SimpleRecordingState::Kind::idle)
-                                  : SimpleRecordingState::failed(recording_errors::mainVideoUnusable().message));
-    };
-    deps_.cameraRecorder->stopRecording([self, project, duration, keep, finish](RecorderStopResult) {
-        if (!self) return;
-        self->deps_.microphoneRecorder->stopRecording([self, project, duration, keep, finish](RecorderStopResult) {
-            if (!self) return;
-            if (self->deps_.statusItem) self->deps_.statusItem->hide();
-            if (!keep) {
-                discardProject(self->repository_, project);
-                return finish();
-            }
-            completeRecordedProject(project, duration, self->deps_.thumbnails, self, finish);
-        });
+    completeRecordedProject(project, duration, deps_.thumbnails, this, [self](bool mainUsable) {
+        if (self) self->finish(mainUsable);
     });
 }
 

@@ -5,16 +5,9 @@
 // files, completes the project, makes its thumbnail and writes project.json. Cancel
 // discards the recording. Lives on the GUI thread.
 
-#include "recording/DependencyContainer.h"
-#include "recording/RecordingProjects.h"
-#include "recording/SimpleRecordingState.h"
+#include "recording/SimpleRecordingCoordinator.h"
 
-#include "project/ProjectRepository.h"
 #include "services/ChoiceTypes.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
 
 namespace zavoro {
 
@@ -44,47 +37,21 @@ private:
     double duration_ = 0;
 };
 
-class SelfieRecordingCoordinator final : public QObject {
+class SelfieRecordingCoordinator final : public SimpleRecordingCoordinator {
     Q_OBJECT
 public:
     SelfieRecordingCoordinator(DependencyContainer container, SelfieRecordingManager& manager,
                                QObject* parent = nullptr);
 
-    bool isRecording() const { return isRecording_; }
-    double recordingDuration() const { return recordingDuration_; }
-    const SimpleRecordingState& recordingState() const { return state_; }
-    const ProjectPtr& currentProject() const { return currentProject_; }
-    ProjectRepository* repository() const { return repository_; }
-    void setRepository(ProjectRepository* repository) { repository_ = repository; }
-
     void startRecording();
-    void stopRecording();
-    void cancelRecording();
-    void pauseRecording();
-    void resumeRecording();
-
-signals:
-    void stateChanged();
-    void isRecordingChanged();
-    void recordingDurationChanged();
 
 private:
+    std::vector<Recorder> recorders() override;
+    void complete(const ProjectPtr& project, double duration, const RecorderStopResult& main) override;
+    void durationTicked(double seconds) override { manager_.setRecordingDuration(seconds); }
     void fail(const QString& message, const ProjectPtr& project);
-    void end(bool keep);
-    void tick();
-    void setState(SimpleRecordingState s);
-    void setIsRecording(bool v);
 
-    DependencyContainer deps_;
     SelfieRecordingManager& manager_;
-    QPointer<ProjectRepository> repository_;
-    bool isRecording_ = false;
-    bool ending_ = false;
-    double recordingDuration_ = 0;
-    SimpleRecordingState state_;
-    ProjectPtr currentProject_;
-    RecordedTime time_;
-    QTimer durationTimer_;
 };
 
 } // namespace zavoro
