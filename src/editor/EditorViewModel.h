@@ -365,7 +365,7 @@ private:
     void writeBackgroundIntoProject(); // needs an open project
     double magicZoomLengthLimit() const;
     std::optional<int> magicZoomSegmentIndexOf(const QUuid& id) const;
-    std::optional<int> segmentIndexOfZoomClip(int clipIndex) const;
+    std::optional<int> segmentIndexOfZoomClip(int clipIndex, double moved = 0.0) const;
     void setAudioFade(const QUuid& clipId, double seconds, bool fadeIn);
     bool editSelectedSegment(const std::function<void(timeline::MagicZoomSegment&)>& change);
     void stretchPlaceholders(timeline::TrackType kind, double seconds);

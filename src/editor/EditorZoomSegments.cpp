@@ -285,12 +285,14 @@ void EditorViewModel::setSelectedMagicZoomEffect(timeline::MagicZoomEffect effec
     saveProjectInBackground();
 }
 
-// The segment of the clip at this position of the Vuzev Adaz track.
-std::optional<int> EditorViewModel::segmentIndexOfZoomClip(int clipIndex) const {
+// The segment of the clip at this position of the Vuzev Adaz track, which was moved by `moved`.
+std::optional<int> EditorViewModel::segmentIndexOfZoomClip(int clipIndex, double moved) const {
     for (const auto& track : timeline().tracks) {
         if (track.type != TrackType::magicZoom) continue;
         if (clipIndex < 0 || clipIndex >= static_cast<int>(track.clips.size())) return std::nullopt;
-        return segmentIndexOfClip(track.clips[static_cast<std::size_t>(clipIndex)]);
+        EditorClip before = track.clips[static_cast<std::size_t>(clipIndex)];
+        before.startTime -= moved;
+        return segmentIndexOfClip(before);
     }
     return std::nullopt;
 }
@@ -340,7 +342,7 @@ bool EditorViewModel::mergeMagicZoomClips() {
 }
 
 void EditorViewModel::shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift) {
-    const auto index = segmentIndexOfZoomClip(clipIndex);
+    const auto index = segmentIndexOfZoomClip(clipIndex, shift);
     if (!index) return;
     auto list = magicZoomSegments();
     auto& s = list[static_cast<std::size_t>(*index)];

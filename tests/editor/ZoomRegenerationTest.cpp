@@ -234,6 +234,14 @@ TEST_F(ZoomSegmentCommands, ClipsWithAnotherIdStillFindTheirSegmentByStart) {
     EXPECT_EQ(vm.selectedMagicZoomSegmentIndex(), 1);
     EXPECT_EQ(vm.findMagicZoomSegmentIndex(5.05), 1);
     EXPECT_FALSE(vm.findMagicZoomSegmentIndex(5.2));
+    // A clip the timeline moved finds its segment at its start before the move.
+    vm.timeline.modify([](timeline::EditorTimeline& doc) {
+        for (auto& track : doc.tracks)
+            if (track.type == TrackType::magicZoom) track.clips[1].startTime += 1.0;
+    });
+    vm.shiftMagicZoomSegmentsForMovedClips(1, 1.0);
+    EXPECT_EQ(vm.magicZoomSegments()[1].startTime, 6.0);
+    EXPECT_EQ(vm.magicZoomSegments()[1].keyframes.back().time, 8.0);
     selectAllZoomClips();
     ASSERT_TRUE(vm.mergeMagicZoomClips());
     EXPECT_EQ(vm.magicZoomSegments().size(), 1u);
