@@ -66,8 +66,9 @@ bool hasZoomTrack(const timeline::EditorTimeline& doc) {
 }
 
 std::vector<MagicZoomSegment> sortedByStart(std::vector<MagicZoomSegment> list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const MagicZoomSegment& a, const MagicZoomSegment& b) { return a.startTime < b.startTime; });
+    std::stable_sort(list.begin(), list.end(), [](const MagicZoomSegment& a, const MagicZoomSegment& b) {
+        return a.startTime < b.startTime;
+    });
     return list;
 }
 
@@ -90,7 +91,8 @@ void EditorViewModel::storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effe
 
 // --- triggers -----------------------------------------------------------------------------
 
-std::vector<EditorZoomEvent> EditorViewModel::zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events) {
+std::vector<EditorZoomEvent>
+EditorViewModel::zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events) {
     std::vector<EditorZoomEvent> triggers;
     for (const MagicZoomEvent& e : events) {
         if (!isClick(e.type)) continue;
@@ -142,7 +144,8 @@ double EditorViewModel::magicZoomRegenerationDuration(const std::vector<EditorZo
 
 // --- joining segments ---------------------------------------------------------------------
 
-std::optional<MagicZoomSegment> EditorViewModel::mergeMagicZoomSegments(const std::vector<MagicZoomSegment>& list) {
+std::optional<MagicZoomSegment>
+EditorViewModel::mergeMagicZoomSegments(const std::vector<MagicZoomSegment>& list) {
     if (list.empty()) return std::nullopt;
     const std::vector<MagicZoomSegment> sorted = sortedByStart(list);
     const MagicZoomSegment& first = sorted.front();
@@ -173,7 +176,8 @@ std::optional<MagicZoomSegment> EditorViewModel::mergeMagicZoomSegments(const st
     add(zoomedIn, firstCenter, peak);
     if (zoomedIn + 0.01 < zoomOutStart) {
         for (std::size_t i = 1; i < sorted.size(); ++i)
-            add(std::clamp(sorted[i].startTime, zoomedIn + 0.01, zoomOutStart), magicZoomFocusCenter(sorted[i]), peak);
+            add(std::clamp(sorted[i].startTime, zoomedIn + 0.01, zoomOutStart),
+                magicZoomFocusCenter(sorted[i]), peak);
         const Point lastCenter = magicZoomFocusCenter(last);
         add(zoomOutStart, lastCenter, peak);
         add(end, lastCenter, 1.0);
@@ -183,8 +187,8 @@ std::optional<MagicZoomSegment> EditorViewModel::mergeMagicZoomSegments(const st
     return merged;
 }
 
-std::vector<MagicZoomSegment> EditorViewModel::mergeCloseMagicZoomSegments(const std::vector<MagicZoomSegment>& list,
-                                                                           double maxGap) {
+std::vector<MagicZoomSegment>
+EditorViewModel::mergeCloseMagicZoomSegments(const std::vector<MagicZoomSegment>& list, double maxGap) {
     if (list.size() < 2) return list;
     const std::vector<MagicZoomSegment> sorted = sortedByStart(list);
     std::vector<MagicZoomSegment> result;

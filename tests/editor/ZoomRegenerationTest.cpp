@@ -41,7 +41,8 @@ MagicZoomSegment segmentWithPeak(double start, double end, Point center, double 
     MagicZoomSegment s;
     s.startTime = start;
     s.endTime = end;
-    s.keyframes = {{start, center, 1.0}, {start + 0.5, center, peak}, {end - 0.5, center, peak}, {end, center, 1.0}};
+    s.keyframes = {
+        {start, center, 1.0}, {start + 0.5, center, peak}, {end - 0.5, center, peak}, {end, center, 1.0}};
     return s;
 }
 
@@ -61,8 +62,8 @@ TEST(ZoomTriggers, RecordedClicksBecomeTriggersInFramePoints) {
     MagicZoomEvent noBounds = recorded(2.5, T::leftClick, 300, 300);
     noBounds.boundsWidth = 0;
     const auto triggers = EditorViewModel::zoomEventsFromRecordedEvents({
-        recorded(0.5, T::leftClick, 350, 600),   // y grows upwards on screen
-        recorded(0.7, T::mouseMove, 400, 400),   // moves and scrolls make no trigger
+        recorded(0.5, T::leftClick, 350, 600), // y grows upwards on screen
+        recorded(0.7, T::mouseMove, 400, 400), // moves and scrolls make no trigger
         recorded(0.9, T::scroll, 400, 400),
         recorded(1.0, T::rightClick, 2000, -50), // outside the display: clamped
         recorded(1.5, T::doubleClick, nan, 400), // not a number: 0
@@ -94,16 +95,16 @@ TEST(ZoomTriggers, CursorClicksTakeTheirPositionOrTheLatestMove) {
         return c;
     };
     const auto triggers = EditorViewModel::zoomEventsFromCursorClicks(
-        {click(100),                    // before the first move: that move's place
-         click(150, false),             // a release
-         click(1200),                   // the first of the latest moves at or before it
-         click(1300),                   // 0.1 s later at the same place: the same click
-         click(1500, true, 0.1, 0.1),   // its own position
-         click(1700, true, 0.1, 0.1)},  // 0.2 s later: a click of its own
+        {click(100),                   // before the first move: that move's place
+         click(150, false),            // a release
+         click(1200),                  // the first of the latest moves at or before it
+         click(1300),                  // 0.1 s later at the same place: the same click
+         click(1500, true, 0.1, 0.1),  // its own position
+         click(1700, true, 0.1, 0.1)}, // 0.2 s later: a click of its own
         moves);
     ASSERT_EQ(triggers.size(), 4u);
-    const std::vector<std::pair<double, Point>> expected{{0.1, {0.2, 0.3}}, {1.2, {0.6, 0.7}}, {1.5, {0.1, 0.1}},
-                                                         {1.7, {0.1, 0.1}}};
+    const std::vector<std::pair<double, Point>> expected{
+        {0.1, {0.2, 0.3}}, {1.2, {0.6, 0.7}}, {1.5, {0.1, 0.1}}, {1.7, {0.1, 0.1}}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(triggers[i].timestamp, expected[i].first, 1e-12) << i;
         EXPECT_EQ(triggers[i].targetPoint, expected[i].second) << i;
@@ -158,7 +159,8 @@ TEST(ZoomSegmentJoining, OnlyNeighboursCloseEnoughJoin) {
     };
     for (const Case c : {Case{4.0, 1}, Case{4.5, 2}, Case{2.85, 2}}) {
         const auto joined = EditorViewModel::mergeCloseMagicZoomSegments(
-            {segmentWithPeak(c.secondStart, c.secondStart + 2, {0.5, 0.5}, 2), segmentWithPeak(1, 3, {0.5, 0.5}, 2)},
+            {segmentWithPeak(c.secondStart, c.secondStart + 2, {0.5, 0.5}, 2),
+             segmentWithPeak(1, 3, {0.5, 0.5}, 2)},
             1.2);
         EXPECT_EQ(joined.size(), c.segments) << c.secondStart;
         EXPECT_EQ(joined.front().startTime, 1.0) << c.secondStart;
@@ -173,7 +175,8 @@ protected:
         vm.duration.set(10.0);
         vm.addMagicZoomSegment(MagicZoomEffect::gentle, 2.0, 1.6, 2.0);
         vm.addMagicZoomSegment(MagicZoomEffect::smooth, 5.0, 2.0, 2.0);
-        vm.magicZoomEvents.set({trigger(1.9), trigger(1.96), trigger(3.0), trigger(4.5), trigger(6.0), trigger(7.2)});
+        vm.magicZoomEvents.set(
+            {trigger(1.9), trigger(1.96), trigger(3.0), trigger(4.5), trigger(6.0), trigger(7.2)});
     }
     std::vector<double> triggerTimes() const {
         std::vector<double> out;
@@ -319,10 +322,9 @@ protected:
 
 TEST_F(ZoomDataLoading, RecordedClicksAreTurnedIntoSegmentsOnceAndKeptAsRecorded) {
     using T = MagicZoomEvent::EventType;
-    const std::vector<MagicZoomEvent> mouse{recorded(0.4, T::mouseMove, 612.345678901, 400.1),
-                                            recorded(0.5, T::leftClick, 612.345678901, 400.1),
-                                            recorded(0.8, T::scroll, 650, 380),
-                                            recorded(1.1, T::rightClick, 640.5, 390.25)};
+    const std::vector<MagicZoomEvent> mouse{
+        recorded(0.4, T::mouseMove, 612.345678901, 400.1), recorded(0.5, T::leftClick, 612.345678901, 400.1),
+        recorded(0.8, T::scroll, 650, 380), recorded(1.1, T::rightClick, 640.5, 390.25)};
     ASSERT_TRUE(project->saveZoomEvents(mouse)); // as the recorder leaves it: no segments yet
     const ojson recordedJson = zoomsFile()["cursorEvents"];
 
@@ -349,14 +351,15 @@ TEST_F(ZoomDataLoading, RecordedClicksAreTurnedIntoSegmentsOnceAndKeptAsRecorded
     EXPECT_EQ(decodeZoomData(files::readAll(zoomsPath()).value())->cursorEvents, mouse);
 
     auto again = reopen();
-    EXPECT_EQ(again->magicZoomEvents(), triggers); // kind, place, scale and duration
+    EXPECT_EQ(again->magicZoomEvents(), triggers);   // kind, place, scale and duration
     EXPECT_EQ(again->magicZoomSegments(), segments); // taken as stored, not generated again
     EXPECT_EQ(again->magicZoomEvents()[0].zoomScale, 2.2);
 }
 
 TEST_F(ZoomDataLoading, WithoutRecordedClicksTheCursorRecordingsClicksAreUsed) {
     using T = MagicZoomEvent::EventType;
-    ASSERT_TRUE(project->saveZoomEvents({recorded(0.2, T::mouseMove, 500, 400), recorded(0.3, T::scroll, 500, 400)}));
+    ASSERT_TRUE(
+        project->saveZoomEvents({recorded(0.2, T::mouseMove, 500, 400), recorded(0.3, T::scroll, 500, 400)}));
     timeline::CursorRecording cursor;
     cursor.moves = {{"0", 0, 0.3, 0.3, {}}, {"0", 400, 0.4, 0.6, {}}};
     timeline::CursorRecordingClick press;
