@@ -3,7 +3,6 @@
 
 #include "editor/EditorViewModel.h"
 
-#include "core/Files.h"
 #include "platform/av/MediaSource.h"
 #include "project/ProjectLook.h"
 #include "services/AnalyticsService.h"
@@ -87,22 +86,10 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     if (p.outputAspectRatio().isEmpty()) opened->setOutputAspectRatio(qtext(rawValue(outputAspectRatio())));
 
     loadCursorRecording();
-    loadZoomData(p);
+    loadMagicZoomSegments();
     updateTimelineDuration();
     isLoadingProject.set(false);
     if (mainVideoURL()) rebuildComposition(true);
-}
-
-// The recorded mouse events, face samples and zoom segments of zooms.json.
-void EditorViewModel::loadZoomData(const Project& p) {
-    recordedZoomEvents_ = p.loadZoomEvents();
-    if (const auto path = p.zoomsDataURL())
-        if (const auto bytes = files::readAll(*path))
-            if (auto data = decodeZoomData(*bytes)) {
-                faceEvents.set(std::move(data->faceEvents));
-                magicZoomSegments.set(std::move(data->segments));
-            }
-    if (!magicZoomSegments().empty()) syncMagicZoomTrackClips();
 }
 
 void EditorViewModel::buildTracksFromProject() {

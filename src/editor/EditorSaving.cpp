@@ -13,16 +13,6 @@
 
 namespace zavoro::editor {
 
-QByteArray EditorViewModel::zoomsDocument() const {
-    ZoomData data;
-    data.cursorEvents = recordedZoomEvents_; // the recorded mouse events stay as recorded
-    data.faceEvents = faceEvents();
-    data.segments = magicZoomSegments();
-    data.didResolveCursorToSegments = true;
-    auto bytes = encodeZoomData(data);
-    return bytes ? *bytes : QByteArray();
-}
-
 void EditorViewModel::writeEditsIntoProject(bool includeStabilization) {
     Project& p = *project();
     if (auto encoded = timeline().encode()) p.setTimelineData(*encoded);
@@ -45,7 +35,7 @@ void EditorViewModel::submitSave(bool wait) {
     const ProjectPtr p = project();
     std::vector<SaveFile> documents;
     const QString folder = p->folder() + QLatin1Char('/');
-    if (const QByteArray zooms = zoomsDocument(); !zooms.isEmpty())
+    if (const QByteArray zooms = zoomsDocument(true); !zooms.isEmpty())
         documents.push_back({folder + QLatin1String(zoomsDocumentName), zooms});
     if (auto record = p->backup().encode())
         documents.push_back({folder + QLatin1String(projectDocumentName), *record});

@@ -258,6 +258,40 @@ public:
     static timeline::MagicZoomSegment rebuildMagicZoomKeyframes(const timeline::MagicZoomSegment& segment,
                                                                 std::optional<double> ramp, double length);
 
+    // --- Vuzev Adaz loading, regeneration and merging (EditorZoomRegeneration.cpp), and the
+    // segment operations by index (EditorZoomSegments.cpp)
+    // Fills the zoom triggers, face samples and segments from the open project (once per load).
+    void loadMagicZoomSegments();
+    // Segments generated from the click triggers (or the cursor recording's clicks).
+    void regenerateMagicZoomSegments();
+    // Replaces zooms.json: the recorded events as recorded, the triggers beside them.
+    void writeZoomsFile(bool didResolveCursorToSegments);
+    static std::vector<timeline::EditorZoomEvent> zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events);
+    static std::vector<timeline::EditorZoomEvent>
+    zoomEventsFromCursorClicks(const std::vector<timeline::CursorRecordingClick>& clicks,
+                               const std::vector<timeline::CursorRecordingMove>& moves);
+    double magicZoomRegenerationDuration(const std::vector<timeline::EditorZoomEvent>& events) const;
+    static std::vector<timeline::MagicZoomSegment>
+    mergeCloseMagicZoomSegments(const std::vector<timeline::MagicZoomSegment>& segments, double maxGap);
+    // One segment spanning the group; none for an empty list.
+    static std::optional<timeline::MagicZoomSegment>
+    mergeMagicZoomSegments(const std::vector<timeline::MagicZoomSegment>& segments);
+    // The first zoomed keyframe's centre, else the first keyframe's, else the picture centre.
+    static timeline::Point magicZoomFocusCenter(const timeline::MagicZoomSegment& segment);
+    static timeline::MagicZoomEffect defaultMagicZoomEffect();
+    static void storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect);
+    // The first segment starting less than 0.1 s from `time`.
+    std::optional<int> findMagicZoomSegmentIndex(double time) const;
+    // Moves the whole camera path of a segment so that it passes through `center` now; one
+    // undo step per drag.
+    bool setMagicZoomSegmentCenter(int index, timeline::Point center);
+    // The zoomed part of a segment (and the triggers inside it) at `scale`; one undo step per drag.
+    bool setMagicZoomSegmentScale(int index, double scale);
+    // The selected Vuzev Adaz clips, by start time.
+    std::vector<timeline::EditorClip> canMergeMagicZoomClips() const;
+    // The selected Vuzev Adaz clips' segments joined into one, selected afterwards.
+    bool mergeMagicZoomClips();
+
     // --- look (EditorLook.cpp)
     void loadBackgroundSettings();
     void loadCursorRecording();
@@ -328,15 +362,16 @@ private:
     void runRebuild(std::uint64_t requestId);
     void applyRebuild(std::uint64_t requestId, const PreviewBuildOutcome& outcome, double resumeAt);
     void buildTracksFromProject();
-    void loadZoomData(const Project& p);
     void writeBackgroundIntoProject(); // needs an open project
     double magicZoomLengthLimit() const;
     std::optional<int> magicZoomSegmentIndexOf(const QUuid& id) const;
-    std::optional<int> segmentIndexOfZoomClip(int clipIndex) const;
+    std::optional<int> segmentIndexOfZoomClip(int clipIndex, double moved = 0.0) const;
     void setAudioFade(const QUuid& clipId, double seconds, bool fadeIn);
     bool editSelectedSegment(const std::function<void(timeline::MagicZoomSegment&)>& change);
     void stretchPlaceholders(timeline::TrackType kind, double seconds);
-    QByteArray zoomsDocument() const;
+    // --- Vuzev Adaz data (EditorZoomRegeneration.cpp, EditorZoomSegments.cpp)
+    QByteArray zoomsDocument(bool didResolveCursorToSegments) const;
+    std::optional<int> segmentIndexOfClip(const timeline::EditorClip& clip) const;
     void writeEditsIntoProject(bool includeStabilization);
     void submitSave(bool wait);
     void finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result);

@@ -1,10 +1,13 @@
 // The Vuzev Adaz segments of the edit and their track. The segments are the truth; the
 // track shows one clip per segment, and each clip carries its segment's id, so a clip finds
-// its segment by id whatever its times.
+// its segment by id whatever its times (a clip with another id, by its start time).
 
 #include "editor/EditorViewModel.h"
 
+#include "editing/DeleteClips.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace zavoro::editor {
 
@@ -26,6 +29,55 @@ std::vector<Keyframe> sortedKeyframes(const MagicZoomSegment& segment) {
     auto keys = segment.keyframes;
     std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     return keys;
+}
+
+// Rebuilds the Vuzev Adaz track from the segments, one clip per segment carrying the
+// segment's id, at the place of the first old one; no segments leave no track. Gives the
+// track's id.
+std::optional<QUuid> placeZoomTrack(timeline::EditorTimeline& doc, const std::vector<MagicZoomSegment>& segments) {
+    const auto first = std::find_if(doc.tracks.begin(), doc.tracks.end(),
+                                    [](const EditorTrack& t) { return t.type == TrackType::magicZoom; });
+    const auto index = first - doc.tracks.begin();
+    std::optional<QUuid> trackId;
+    if (first != doc.tracks.end()) trackId = first->id;
+    std::erase_if(doc.tracks, [](const EditorTrack& t) { return t.type == TrackType::magicZoom; });
+    if (segments.empty()) return std::nullopt;
+    EditorTrack track;
+    if (trackId) track.id = *trackId;
+    track.type = TrackType::magicZoom;
+    int n = 0;
+    for (const auto& segment : segments) {
+        EditorClip clip;
+        clip.id = segment.id; // the clip's link to its segment
+        clip.name = "Zoom " + std::to_string(++n);
+        clip.startTime = segment.startTime;
+        clip.duration = std::max(segment.endTime - segment.startTime, 0.1);
+        clip.color = timeline::trackColor(TrackType::magicZoom);
+        clip.clipData = timeline::ClipData::magicZoom({});
+        track.clips.push_back(std::move(clip));
+    }
+    const QUuid id = track.id;
+    if (trackId && index < static_cast<std::ptrdiff_t>(doc.tracks.size()))
+        doc.tracks.insert(doc.tracks.begin() + index, std::move(track));
+    else
+        doc.tracks.push_back(std::move(track));
+    return id;
+}
+
+// Every keyframe but the two ends (in time order) at `scale`: those are the zoomed part, so a
+// segment set to 1.0 stays editable.
+void setInteriorScale(MagicZoomSegment& s, double scale) {
+    std::vector<std::size_t> byTime(s.keyframes.size());
+    for (std::size_t i = 0; i < byTime.size(); ++i)
+        byTime[i] = i;
+    std::stable_sort(byTime.begin(), byTime.end(),
+                     [&](std::size_t a, std::size_t b) { return s.keyframes[a].time < s.keyframes[b].time; });
+    for (std::size_t i = 1; i + 1 < byTime.size(); ++i)
+        s.keyframes[byTime[i]].scale = scale;
+}
+
+QString undoGroupOf(const char* what, const MagicZoomSegment& segment) {
+    return QLatin1String(what) + QLatin1Char(':') + segment.id.toString(QUuid::WithoutBraces);
 }
 
 } // namespace
@@ -63,32 +115,7 @@ MagicZoomSegment EditorViewModel::rebuildMagicZoomKeyframes(const MagicZoomSegme
 
 void EditorViewModel::syncMagicZoomTrackClips() {
     timeline::EditorTimeline doc = timeline();
-    const auto first = std::find_if(doc.tracks.begin(), doc.tracks.end(),
-                                    [](const EditorTrack& t) { return t.type == TrackType::magicZoom; });
-    const auto index = first - doc.tracks.begin();
-    std::optional<QUuid> trackId;
-    if (first != doc.tracks.end()) trackId = first->id;
-    std::erase_if(doc.tracks, [](const EditorTrack& t) { return t.type == TrackType::magicZoom; });
-    if (!magicZoomSegments().empty()) {
-        EditorTrack track;
-        if (trackId) track.id = *trackId;
-        track.type = TrackType::magicZoom;
-        int n = 0;
-        for (const auto& segment : magicZoomSegments()) {
-            EditorClip clip;
-            clip.id = segment.id; // the clip's link to its segment
-            clip.name = "Zoom " + std::to_string(++n);
-            clip.startTime = segment.startTime;
-            clip.duration = std::max(segment.endTime - segment.startTime, 0.1);
-            clip.color = timeline::trackColor(TrackType::magicZoom);
-            clip.clipData = timeline::ClipData::magicZoom({});
-            track.clips.push_back(std::move(clip));
-        }
-        if (trackId && index < static_cast<std::ptrdiff_t>(doc.tracks.size()))
-            doc.tracks.insert(doc.tracks.begin() + index, std::move(track));
-        else
-            doc.tracks.push_back(std::move(track));
-    }
+    placeZoomTrack(doc, magicZoomSegments());
     timeline.set(std::move(doc));
     if (!magicZoomSegments().empty()) saveProjectInBackground();
 }
@@ -100,13 +127,27 @@ std::optional<int> EditorViewModel::magicZoomSegmentIndexOf(const QUuid& id) con
     return std::nullopt;
 }
 
+std::optional<int> EditorViewModel::findMagicZoomSegmentIndex(double time) const {
+    const auto& list = magicZoomSegments();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (std::abs(list[i].startTime - time) < 0.1) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+// By id; a clip that carries another id (a stored track of an older version, a clip cut in
+// two) finds its segment by its start time.
+std::optional<int> EditorViewModel::segmentIndexOfClip(const EditorClip& clip) const {
+    if (const auto index = magicZoomSegmentIndexOf(clip.id)) return index;
+    return findMagicZoomSegmentIndex(clip.startTime);
+}
+
 std::optional<int> EditorViewModel::selectedMagicZoomSegmentIndex() const {
     const auto id = selectedClipId();
     if (!id) return std::nullopt;
     for (const auto& track : timeline().tracks)
         if (track.type == TrackType::magicZoom)
             for (const auto& clip : track.clips)
-                if (clip.id == *id) return magicZoomSegmentIndexOf(clip.id);
+                if (clip.id == *id) return segmentIndexOfClip(clip);
     return std::nullopt;
 }
 
@@ -154,26 +195,44 @@ bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegm
 }
 
 void EditorViewModel::setSelectedMagicZoomScale(double scale) {
-    std::optional<std::pair<double, double>> span;
-    const bool changed = editSelectedSegment([&](MagicZoomSegment& s) {
-        span = std::pair{s.startTime, s.endTime};
-        // Every keyframe but the two ends: a segment set to 1.0 stays editable.
-        auto order = s.keyframes;
-        std::vector<std::size_t> byTime(order.size());
-        for (std::size_t i = 0; i < byTime.size(); ++i)
-            byTime[i] = i;
-        std::stable_sort(byTime.begin(), byTime.end(),
-                         [&](std::size_t a, std::size_t b) { return order[a].time < order[b].time; });
-        for (std::size_t i = 1; i + 1 < byTime.size(); ++i)
-            s.keyframes[byTime[i]].scale = scale;
-    });
-    if (!changed || !span) return;
-    auto events = magicZoomEvents();
-    for (auto& e : events)
-        if (e.timestamp >= span->first && e.timestamp <= span->second) e.zoomScale = scale;
-    magicZoomEvents.set(std::move(events));
-    rebuildComposition(false);
-    saveProjectInBackground();
+    if (const auto index = selectedMagicZoomSegmentIndex()) setMagicZoomSegmentScale(*index, scale);
+}
+
+bool EditorViewModel::setMagicZoomSegmentScale(int index, double scale) {
+    const auto& list = magicZoomSegments();
+    if (index < 0 || index >= static_cast<int>(list.size()) || !std::isfinite(scale)) return false;
+    const MagicZoomSegment& segment = list[static_cast<std::size_t>(index)];
+    if (segment.keyframes.size() < 2) return false;
+    const editing::EditDocument before = editDocument();
+    editing::EditDocument after = before;
+    setInteriorScale(after.magicZoomSegments[static_cast<std::size_t>(index)], scale);
+    for (auto& e : after.magicZoomEvents)
+        if (e.timestamp >= segment.startTime && e.timestamp <= segment.endTime) e.zoomScale = scale;
+    editing::Edit edit = editing::commit(before, std::move(after));
+    edit.undoGroup = undoGroupOf("magicZoomScale", segment);
+    return commitEdit(edit);
+}
+
+bool EditorViewModel::setMagicZoomSegmentCenter(int index, timeline::Point center) {
+    const auto& list = magicZoomSegments();
+    if (index < 0 || index >= static_cast<int>(list.size()) || !std::isfinite(center.x) || !std::isfinite(center.y))
+        return false;
+    const MagicZoomSegment& segment = list[static_cast<std::size_t>(index)];
+    if (segment.keyframes.size() < 2) return false;
+    // Where the zoom looks now (outside the segment: where it settles), moved to `center`.
+    const auto now = segment.zoomState(currentTime());
+    const timeline::Point from = now ? now->center : magicZoomFocusCenter(segment);
+    const double dx = center.x - from.x;
+    const double dy = center.y - from.y;
+    const editing::EditDocument before = editDocument();
+    editing::EditDocument after = before;
+    for (auto& k : after.magicZoomSegments[static_cast<std::size_t>(index)].keyframes) {
+        k.center.x += dx;
+        k.center.y += dy;
+    }
+    editing::Edit edit = editing::commit(before, std::move(after));
+    edit.undoGroup = undoGroupOf("magicZoomCenter", segment);
+    return commitEdit(edit);
 }
 
 void EditorViewModel::deleteSelectedMagicZoomSegment() {
@@ -220,24 +279,70 @@ void EditorViewModel::setSelectedMagicZoomRampDuration(double ramp) {
 
 void EditorViewModel::setSelectedMagicZoomEffect(timeline::MagicZoomEffect effect) {
     const bool changed = editSelectedSegment([&](MagicZoomSegment& s) { s.effect = effect; });
-    timeline::setMagicZoomDefaultEffect(effect);
+    storeDefaultMagicZoomEffect(effect);
     if (!changed) return;
     rebuildComposition(false);
     saveProjectInBackground();
 }
 
-// The segment of the clip at this position of the Vuzev Adaz track.
-std::optional<int> EditorViewModel::segmentIndexOfZoomClip(int clipIndex) const {
+// The segment of the clip at this position of the Vuzev Adaz track, which was moved by `moved`.
+std::optional<int> EditorViewModel::segmentIndexOfZoomClip(int clipIndex, double moved) const {
     for (const auto& track : timeline().tracks) {
         if (track.type != TrackType::magicZoom) continue;
         if (clipIndex < 0 || clipIndex >= static_cast<int>(track.clips.size())) return std::nullopt;
-        return magicZoomSegmentIndexOf(track.clips[static_cast<std::size_t>(clipIndex)].id);
+        EditorClip before = track.clips[static_cast<std::size_t>(clipIndex)];
+        before.startTime -= moved;
+        return segmentIndexOfClip(before);
     }
     return std::nullopt;
 }
 
+std::vector<EditorClip> EditorViewModel::canMergeMagicZoomClips() const {
+    std::vector<EditorClip> clips;
+    for (const auto& track : timeline().tracks) {
+        if (track.type != TrackType::magicZoom) continue;
+        for (const auto& clip : track.clips)
+            if (selectedClipIds().count(clip.id)) clips.push_back(clip);
+        break;
+    }
+    editing::sortClipsByStartTime(clips);
+    return clips;
+}
+
+bool EditorViewModel::mergeMagicZoomClips() {
+    const std::vector<EditorClip> clips = canMergeMagicZoomClips();
+    if (clips.size() < 2) return false;
+    std::vector<MagicZoomSegment> found;
+    for (const auto& clip : clips) {
+        const auto index = segmentIndexOfClip(clip);
+        if (!index) continue;
+        const MagicZoomSegment& segment = magicZoomSegments()[static_cast<std::size_t>(*index)];
+        if (std::none_of(found.begin(), found.end(), [&](const MagicZoomSegment& s) { return s.id == segment.id; }))
+            found.push_back(segment);
+    }
+    if (found.size() < 2) return false;
+    const auto merged = mergeMagicZoomSegments(found);
+    if (!merged) return false;
+
+    const editing::EditDocument before = editDocument();
+    editing::EditDocument after = before;
+    for (const auto& segment : found)
+        editing::removeZoomEventsInSegment(after, segment);
+    std::erase_if(after.magicZoomSegments, [&](const MagicZoomSegment& s) {
+        return std::any_of(found.begin(), found.end(), [&](const MagicZoomSegment& f) { return f.id == s.id; });
+    });
+    after.magicZoomSegments.push_back(*merged);
+    std::stable_sort(after.magicZoomSegments.begin(), after.magicZoomSegments.end(),
+                     [](const MagicZoomSegment& a, const MagicZoomSegment& b) { return a.startTime < b.startTime; });
+    const std::optional<QUuid> trackId = placeZoomTrack(after.timeline, after.magicZoomSegments);
+    editing::Edit edit = editing::commit(before, std::move(after));
+    edit.selectedClipIds = std::vector<QUuid>{merged->id};
+    edit.selectedTrackId = trackId;
+    return commitEdit(edit);
+}
+
 void EditorViewModel::shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift) {
-    const auto index = segmentIndexOfZoomClip(clipIndex);
+    const auto index = segmentIndexOfZoomClip(clipIndex, shift);
     if (!index) return;
     auto list = magicZoomSegments();
     auto& s = list[static_cast<std::size_t>(*index)];

@@ -154,6 +154,7 @@ void from_json(const ojson& j, FaceTrackingEvent& e) {
 void to_json(ojson& j, const ZoomData& d) {
     j = ojson::object();
     j["cursorEvents"] = d.cursorEvents;
+    if (d.zoomEvents) j["zoomEvents"] = *d.zoomEvents;
     j["faceEvents"] = d.faceEvents;
     j["segments"] = timeline::segmentsToJson(d.segments);
     j["didResolveCursorToSegments"] = d.didResolveCursorToSegments;
@@ -161,6 +162,9 @@ void to_json(ojson& j, const ZoomData& d) {
 
 void from_json(const ojson& j, ZoomData& d) {
     d.cursorEvents = arrayOf<MagicZoomEvent>(json::required(j, "cursorEvents"), "cursorEvents");
+    d.zoomEvents.reset();
+    if (const ojson* triggers = json::optional(j, "zoomEvents"))
+        d.zoomEvents = arrayOf<timeline::EditorZoomEvent>(*triggers, "zoomEvents");
     d.faceEvents = arrayOf<FaceTrackingEvent>(json::required(j, "faceEvents"), "faceEvents");
     d.segments = arrayOf<timeline::MagicZoomSegment>(json::required(j, "segments"), "segments");
     d.didResolveCursorToSegments = json::requiredBool(j, "didResolveCursorToSegments");

@@ -2,13 +2,14 @@
 // zooms.json: the recorded mouse events of a recording, face-position samples and the Vuzev
 // Adaz segments built from them.
 //
-// Every key is always written and required on reading; reading is all or nothing (a missing
-// key, a wrong JSON type or an unknown event kind rejects the whole document). Keys the
-// document does not define are ignored. The file is pretty-printed, members in the order
+// Every key is always written and required on reading, except `zoomEvents`, which the editor
+// adds and older files lack; reading is all or nothing (a missing key, a wrong JSON type or an
+// unknown event kind rejects the whole document). Keys the document does not define are ignored. The file is pretty-printed, members in the order
 // below, and always replaced whole through a temporary file.
 
 #include "core/Expected.h"
 #include "timeline/Geometry.h"
+#include "timeline/MagicZoomClipData.h"
 #include "timeline/MagicZoomSegment.h"
 
 #include <QByteArray>
@@ -55,7 +56,10 @@ struct FaceTrackingEvent {
 };
 
 struct ZoomData {
-    std::vector<MagicZoomEvent> cursorEvents;
+    std::vector<MagicZoomEvent> cursorEvents; // as recorded; the editor never rewrites them
+    // The editor's zoom triggers (kind, target, scale, duration), stored beside the recorded
+    // events; none in files written before the editor stored them.
+    std::optional<std::vector<timeline::EditorZoomEvent>> zoomEvents;
     std::vector<FaceTrackingEvent> faceEvents;
     std::vector<timeline::MagicZoomSegment> segments;
     // Whether `segments` is final even when empty; when false and `segments` is empty, a
