@@ -32,19 +32,24 @@ void EditorViewModel::setSelectedZoomClipDuration(double seconds) {
 }
 
 void EditorViewModel::setSelectedCameraPosition(int keypadPosition) {
-    commitPropertyEdit(editing::setSelectedCameraPosition(editDocument(), selectedClipIdList(), keypadPosition));
+    commitPropertyEdit(
+        editing::setSelectedCameraPosition(editDocument(), selectedClipIdList(), keypadPosition));
 }
 
 void EditorViewModel::setSelectedCameraPositionEasing(CameraPositionClipData::CameraPositionEasing easing) {
-    commitPropertyEdit(editing::setSelectedCameraPositionEasing(editDocument(), selectedClipIdList(), easing));
+    commitPropertyEdit(
+        editing::setSelectedCameraPositionEasing(editDocument(), selectedClipIdList(), easing));
 }
 
 void EditorViewModel::setSelectedCameraPositionDuration(double seconds) {
-    commitPropertyEdit(editing::setSelectedCameraPositionDuration(editDocument(), selectedClipIdList(), seconds));
+    commitPropertyEdit(
+        editing::setSelectedCameraPositionDuration(editDocument(), selectedClipIdList(), seconds));
 }
 
-void EditorViewModel::setSelectedCameraPositionTransition(CameraPositionClipData::CameraPositionTransitionType type) {
-    commitPropertyEdit(editing::setSelectedCameraPositionTransition(editDocument(), selectedClipIdList(), type));
+void EditorViewModel::setSelectedCameraPositionTransition(
+    CameraPositionClipData::CameraPositionTransitionType type) {
+    commitPropertyEdit(
+        editing::setSelectedCameraPositionTransition(editDocument(), selectedClipIdList(), type));
 }
 
 // --- blur and face blur -------------------------------------------------------------------
@@ -92,7 +97,8 @@ void EditorViewModel::setSelectedClipSpeed(double speed) {
 }
 
 void EditorViewModel::setSelectedClipSpeedAppliesToCamera(bool on) {
-    commitPropertyEdit(editing::setSelectedClipSpeedAppliesToCamera(editDocument(), selectedClipIdList(), on));
+    commitPropertyEdit(
+        editing::setSelectedClipSpeedAppliesToCamera(editDocument(), selectedClipIdList(), on));
 }
 
 // --- the video clip's own look ------------------------------------------------------------
@@ -103,7 +109,8 @@ std::optional<editing::ClipPlace> EditorViewModel::selectedVideoClipLocation() c
     const auto& tracks = timeline().tracks;
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         const auto& clips = tracks[t].clips;
-        const auto clip = std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c.id == *id; });
+        const auto clip =
+            std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c.id == *id; });
         if (clip != clips.end() && clip->clipData.type() == timeline::ClipType::video)
             return editing::ClipPlace{t, static_cast<std::size_t>(clip - clips.begin())};
     }
@@ -119,7 +126,8 @@ void EditorViewModel::loadVideoSettingsForSelection() {
         }
     }
     if (project()) {
-        const timeline::TransformSettings projectLook = transformSettingsFromProject(*project(), CameraFallbacks{});
+        const timeline::TransformSettings projectLook =
+            transformSettingsFromProject(*project(), CameraFallbacks{});
         applyVideoClipSettings(timeline::VideoClipSettings::fromTransformSettings(projectLook));
         return;
     }
@@ -137,7 +145,8 @@ void EditorViewModel::applyVideoClipSettings(const timeline::VideoClipSettings& 
 bool EditorViewModel::saveVideoSettingsToSelectedClip() {
     if (!selectedVideoClipLocation()) return false;
     commitPropertyEdit(editing::saveVideoSettingsToSelectedClip(
-        editDocument(), selectedClipIdList(), timeline::VideoClipSettings::fromTransformSettings(transformSettings())));
+        editDocument(), selectedClipIdList(),
+        timeline::VideoClipSettings::fromTransformSettings(transformSettings())));
     return true;
 }
 

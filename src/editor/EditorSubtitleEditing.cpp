@@ -14,7 +14,8 @@ using timeline::Color;
 // --- text clips ---------------------------------------------------------------------------
 
 void EditorViewModel::setSelectedTextContent(const QString& text) {
-    commitPropertyEdit(editing::setSelectedTextContent(editDocument(), selectedClipIdList(), text.toStdString()));
+    commitPropertyEdit(
+        editing::setSelectedTextContent(editDocument(), selectedClipIdList(), text.toStdString()));
 }
 
 void EditorViewModel::setSelectedTextFontSize(double value) {
@@ -66,7 +67,8 @@ void EditorViewModel::setSelectedTextAnimation(timeline::TextAnimationType type)
 }
 
 void EditorViewModel::setSelectedTextAnimationDuration(double seconds) {
-    commitPropertyEdit(editing::setSelectedTextAnimationDuration(editDocument(), selectedClipIdList(), seconds));
+    commitPropertyEdit(
+        editing::setSelectedTextAnimationDuration(editDocument(), selectedClipIdList(), seconds));
 }
 
 // --- subtitle clips -----------------------------------------------------------------------
@@ -79,8 +81,8 @@ struct SubtitleSetter {
     const char* group;
 
     void selected(const editing::SubtitleChange& change) const {
-        editor.commitPropertyEdit(
-            editing::updateSelectedSubtitleClip(editor.editDocument(), editor.selectedClipIdList(), group, change));
+        editor.commitPropertyEdit(editing::updateSelectedSubtitleClip(
+            editor.editDocument(), editor.selectedClipIdList(), group, change));
     }
     void all(const editing::SubtitleChange& change) const {
         editor.commitPropertyEdit(editing::updateAllSubtitleClips(editor.editDocument(), group, change));
@@ -90,7 +92,8 @@ struct SubtitleSetter {
 } // namespace
 
 void EditorViewModel::setSelectedSubtitleText(const QString& text) {
-    commitPropertyEdit(editing::setSelectedSubtitleText(editDocument(), selectedClipIdList(), text.toStdString()));
+    commitPropertyEdit(
+        editing::setSelectedSubtitleText(editDocument(), selectedClipIdList(), text.toStdString()));
 }
 
 void EditorViewModel::setSelectedSubtitleAnimationType(SubtitleAnimationType type) {

@@ -6,7 +6,8 @@
 
 namespace zavoro::editor {
 
-std::vector<EditorViewModel::GapInfo> EditorViewModel::findTrackGaps(const timeline::EditorTrack& track) const {
+std::vector<EditorViewModel::GapInfo>
+EditorViewModel::findTrackGaps(const timeline::EditorTrack& track) const {
     return editing::findTrackGaps(track);
 }
 

@@ -8,7 +8,8 @@ namespace zavoro::test {
 class ScriptedFileChooser final : public editing::FileChooser {
 public:
     explicit ScriptedFileChooser(std::optional<QString> answer) : answer_(std::move(answer)) {}
-    std::optional<QString> chooseSaveFile(const QString&, const QString& proposedName, const QStringList&) override {
+    std::optional<QString> chooseSaveFile(const QString&, const QString& proposedName,
+                                          const QStringList&) override {
         proposed = proposedName;
         return answer_;
     }

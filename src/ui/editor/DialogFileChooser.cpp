@@ -6,14 +6,16 @@ namespace zavoro::ui {
 
 QString fileTypeFilter(const QStringList& fileTypes) {
     QStringList patterns;
-    for (const QString& type : fileTypes) patterns << QStringLiteral("*.") + type;
+    for (const QString& type : fileTypes)
+        patterns << QStringLiteral("*.") + type;
     return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 std::optional<QString> DialogFileChooser::chooseSaveFile(const QString& title, const QString& proposedName,
                                                          const QStringList& fileTypes) {
     // The dialog may make new folders; the caller corrects the extension.
-    const QString path = QFileDialog::getSaveFileName(parent_, title, proposedName, fileTypeFilter(fileTypes));
+    const QString path =
+        QFileDialog::getSaveFileName(parent_, title, proposedName, fileTypeFilter(fileTypes));
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
