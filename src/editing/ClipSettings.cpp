@@ -22,6 +22,12 @@ using Result = std::optional<Refusal>;
 
 constexpr Result accepted = std::nullopt;
 
+// The panels call these setters once per slider step; one save follows a burst of them.
+Edit savedLater(Edit edit) {
+    edit.save = SaveTiming::debounced;
+    return edit;
+}
+
 std::string zoomName(const EditorClip& clip, double scale) {
     const char* prefix = clip.clipData.type() == ClipType::videoZoom ? "Main Zoom" : "Zoom";
     return QString::asprintf("%s %.1fx", prefix, scale).toStdString();
@@ -35,18 +41,18 @@ void settleCameraPosition(EditorClip& clip, const CameraPositionClipData& data) 
 }
 
 template <class Change> Edit updateCameraPosition(const EditDocument& d, const Selection& s, const char* group, Change change) {
-    return updateSelectedClip<CameraPositionClipData>(d, s, group, [&](EditorClip& clip, CameraPositionClipData& data, TrackType) {
+    return savedLater(updateSelectedClip<CameraPositionClipData>(d, s, group, [&](EditorClip& clip, CameraPositionClipData& data, TrackType) {
         change(data);
         settleCameraPosition(clip, data);
         return accepted;
-    });
+    }));
 }
 
 template <class Payload, class Change> Edit updatePayload(const EditDocument& d, const Selection& s, const char* group, Change change) {
-    return updateSelectedClip<Payload>(d, s, group, [&](EditorClip&, Payload& data, TrackType) {
+    return savedLater(updateSelectedClip<Payload>(d, s, group, [&](EditorClip&, Payload& data, TrackType) {
         change(data);
         return accepted;
-    });
+    }));
 }
 
 Result finite(double value) { return std::isfinite(value) ? accepted : Result(Refusal::invalidValue); }
@@ -65,26 +71,26 @@ template <class F> void forLinkedAudio(EditorTimeline& timeline, const EditorCli
 
 Edit setSelectedZoomClipScale(const EditDocument& document, const Selection& selection, double scale) {
     if (const auto bad = finite(scale)) return refuse(document, *bad);
-    return updateSelectedClip<CameraZoomClipData>(document, selection, "zoomScale",
-                                                  [&](EditorClip& clip, CameraZoomClipData& data, TrackType) {
+    return savedLater(updateSelectedClip<CameraZoomClipData>(document, selection, "zoomScale",
+                                                             [&](EditorClip& clip, CameraZoomClipData& data, TrackType) {
         data.targetScale = std::max(scale, minimumZoomScale);
         clip.name = zoomName(clip, data.targetScale);
         return accepted;
-    });
+    }));
 }
 
 Edit setSelectedZoomClipDuration(const EditDocument& document, const Selection& selection, double seconds) {
     if (const auto bad = finite(seconds)) return refuse(document, *bad);
     const double mainLength = mainVideoDuration(document.timeline);
-    return updateSelectedClip<CameraZoomClipData>(document, selection, "zoomDuration",
-                                                  [&](EditorClip& clip, CameraZoomClipData& data, TrackType type) {
+    return savedLater(updateSelectedClip<CameraZoomClipData>(document, selection, "zoomDuration",
+                                                             [&](EditorClip& clip, CameraZoomClipData& data, TrackType type) {
         if (type != TrackType::cameraZoom && type != TrackType::videoZoom) return Result(Refusal::wrongKind);
         const double length =
             std::min(std::max(mainLength - clip.startTime, minimumClipLength), std::max(seconds, minimumClipLength));
         data.animationDuration = length;
         clip.duration = length;
         return accepted;
-    });
+    }));
 }
 
 Edit setSelectedCameraPosition(const EditDocument& document, const Selection& selection, int keypadPosition) {
@@ -220,11 +226,11 @@ std::optional<timeline::VideoClipSettings> selectedVideoClipSettings(const Edito
 
 Edit saveVideoSettingsToSelectedClip(const EditDocument& document, const Selection& selection,
                                      const timeline::VideoClipSettings& settings) {
-    return updateSelectedClip<VideoClipData>(document, selection, "videoSettings",
-                                             [&](EditorClip& clip, VideoClipData&, TrackType) {
+    return savedLater(updateSelectedClip<VideoClipData>(document, selection, "videoSettings",
+                                                        [&](EditorClip& clip, VideoClipData&, TrackType) {
         clip.videoSettingsOverride = settings;
         return accepted;
-    });
+    }));
 }
 
 } // namespace zavoro::editing

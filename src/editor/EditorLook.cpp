@@ -116,7 +116,7 @@ void EditorViewModel::scheduleBackgroundSettingsApply() {
 void EditorViewModel::commitTransformSettings() {
     if (!project()) return;
     Project& p = *project();
-    if (activePanel() == ActivePanel::videoSettings && applyTransformToSelectedVideoClip()) {
+    if (activePanel() == ActivePanel::videoSettings && saveVideoSettingsToSelectedClip()) {
         p.setCameraOverlayEnabled(showCameraOverlay());
         p.setCameraAudioEnabled(cameraAudioEnabled());
         rebuildComposition(false);
@@ -130,21 +130,6 @@ void EditorViewModel::commitTransformSettings() {
     p.setCameraOverlayEnabled(showCameraOverlay());
     p.setCameraAudioEnabled(cameraAudioEnabled());
     rebuildComposition(false);
-}
-
-bool EditorViewModel::applyTransformToSelectedVideoClip() {
-    const auto id = selectedClipId();
-    if (!id || !isVideoClipSelected()) return false;
-    const auto& t = transformSettings();
-    timeline::EditorTimeline doc = timeline();
-    for (auto& track : doc.tracks)
-        for (auto& clip : track.clips)
-            if (clip.id == *id) {
-                clip.videoSettingsOverride = timeline::VideoClipSettings::fromTransformSettings(t);
-                timeline.set(std::move(doc));
-                return true;
-            }
-    return false;
 }
 
 void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enabled, std::array<double, 5> strengths) {

@@ -12,6 +12,9 @@
 #include "editor/Observable.h"
 #include "editor/PreviewPlayback.h"
 #include "editing/Edit.h"
+#include "editing/OverlayText.h"
+#include "editing/SubtitleFiles.h"
+#include "editing/TrackOperations.h"
 #include "media/AudioCleanupService.h"
 #include "platform/av/MediaTime.h"
 #include "project/Project.h"
@@ -298,7 +301,6 @@ public:
     void applyBackgroundSettings();
     void scheduleBackgroundSettingsApply();
     void commitTransformSettings();
-    bool applyTransformToSelectedVideoClip();
     // Switches and strengths in the order stabilization, denoise, auto-enhance, lens
     // correction, sharpen.
     void applyEnhancementSettings(const std::array<bool, 5>& enabled, std::array<double, 5> strengths);
@@ -348,6 +350,99 @@ public:
     bool closeTrackGaps(const QUuid& trackId);
     bool applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration);
     bool removeTransition(const QUuid& clipId);
+
+    // --- property setters, subtitle files and tracks (EditorClipSettings.cpp,
+    // EditorSubtitleEditing.cpp, EditorTracks.cpp)
+    // Each setter edits the first selected clip (or every subtitle clip) through commitEdit: a run
+    // of calls of one setter on one clip is one undo step, the preview is rebuilt and the project
+    // saved at once (text, subtitles) or debounced (the rest).
+    // commitEdit for the setters: a setter that finds nothing selected, no clip, or a clip of
+    // another kind ends silently; a locked track or a value that is no number is still told.
+    bool commitPropertyEdit(const editing::Edit& edit);
+    // zoom and camera-position clips
+    void setSelectedZoomClipScale(double scale);
+    void setSelectedZoomClipDuration(double seconds);
+    void setSelectedCameraPosition(int keypadPosition);
+    void setSelectedCameraPositionEasing(timeline::CameraPositionClipData::CameraPositionEasing easing);
+    void setSelectedCameraPositionDuration(double seconds);
+    void setSelectedCameraPositionTransition(timeline::CameraPositionClipData::CameraPositionTransitionType type);
+    // blur and face-blur clips
+    void setSelectedBlurRadius(double value);
+    void setSelectedBlurCornerRadius(double value);
+    void moveSelectedBlurRegion(double x, double y);
+    void resizeSelectedBlurRegion(const std::function<void(timeline::BlurClipData&)>& change);
+    void setSelectedFaceBlurMode(timeline::FaceBlurClipData::FaceBlurMode mode);
+    void setSelectedFaceBlurRadius(double value);
+    void setSelectedFaceBlurMosaicSize(double value);
+    void setSelectedFaceBlurShape(timeline::FaceBlurClipData::FaceBlurShape shape);
+    // length and speed
+    void setSelectedClipDuration(double seconds);
+    void setSelectedClipSpeed(double speed);
+    void setSelectedClipSpeedAppliesToCamera(bool on);
+    // A video clip's own look, edited through transformSettings by the video-settings panel.
+    // Where the selected video clip is (the first track giving a video clip with the id).
+    std::optional<editing::ClipPlace> selectedVideoClipLocation() const;
+    // transformSettings shows the selected video clip's own look, else the project's, else the default.
+    void loadVideoSettingsForSelection();
+    // The look's main-video fields into transformSettings; camera and cursor stay.
+    void applyVideoClipSettings(const timeline::VideoClipSettings& settings);
+    // Stores transformSettings' main-video part on the selected video clip; false without one.
+    bool saveVideoSettingsToSelectedClip();
+    // text clips
+    void setSelectedTextContent(const QString& text);
+    void setSelectedTextFontSize(double value);
+    void setSelectedTextColor(timeline::Color color);
+    void setSelectedTextBackgroundColor(timeline::Color color);
+    void clearSelectedTextBackground();
+    void setSelectedTextAlignment(timeline::TextAlignment alignment);
+    void setSelectedTextVerticalPosition(double y);
+    void setSelectedTextShadowColor(timeline::Color color);
+    void setSelectedTextShadowRadius(double value);
+    void setSelectedTextEffect(timeline::TextEffect effect);
+    void setSelectedTextEffectColor(timeline::Color color);
+    void setSelectedTextEffectIntensity(double value);
+    void setSelectedTextAnimation(timeline::TextAnimationType type);
+    void setSelectedTextAnimationDuration(double seconds);
+    // subtitle clips: the selected one (renamed after its text) or all of them
+    using SubtitleAnimationType = timeline::SubtitleClipData::SubtitleAnimationType;
+    using SubtitlePosition = timeline::SubtitleClipData::SubtitlePosition;
+    using SubtitleStyle = timeline::SubtitleClipData::SubtitleStyle;
+    void setSelectedSubtitleText(const QString& text);
+    void setSelectedSubtitleAnimationType(SubtitleAnimationType type);
+    void setAllSubtitlesAnimationType(SubtitleAnimationType type);
+    void setSelectedSubtitleFontSize(double value);
+    void setAllSubtitlesFontSize(double value);
+    void setSelectedSubtitleBackgroundOpacity(double value);
+    void setAllSubtitlesBackgroundOpacity(double value);
+    void setSelectedSubtitleShadowRadius(double value);
+    void setAllSubtitlesShadowRadius(double value);
+    void setSelectedSubtitleShadowOffsetY(double value);
+    void setAllSubtitlesShadowOffsetY(double value);
+    void setSelectedSubtitlePosition(SubtitlePosition position);
+    void setAllSubtitlesPosition(SubtitlePosition position);
+    void setSelectedSubtitleTextColor(timeline::Color color);
+    void setAllSubtitlesTextColor(timeline::Color color);
+    void setSelectedSubtitleHighlightColor(timeline::Color color);
+    void setAllSubtitlesHighlightColor(timeline::Color color);
+    void setSelectedSubtitleBackgroundColor(timeline::Color color);
+    void setAllSubtitlesBackgroundColor(timeline::Color color);
+    void setSelectedSubtitleShadowColor(timeline::Color color);
+    void setAllSubtitlesShadowColor(timeline::Color color);
+    void applySubtitleStyleToSelected(SubtitleStyle style);
+    void applySubtitleStyleToAll(SubtitleStyle style);
+    // subtitle files: the chooser is the file dialog in the application
+    void exportSubtitles(const timeline::EditorTrack& track, editing::FileChooser& chooser);
+    void importSubtitles(const timeline::EditorTrack& track, editing::FileChooser& chooser);
+    // tracks and gaps
+    using GapInfo = editing::GapInfo;
+    std::vector<GapInfo> findTrackGaps(const timeline::EditorTrack& track) const;
+    void closeGap(std::optional<QUuid> clipBeforeId, const QUuid& clipAfterId);
+    void moveTrack(const QUuid& movedTrackId, const QUuid& targetTrackId);
+    void deleteTrack(const timeline::EditorTrack& track);
+    void toggleTrackLock(const timeline::EditorTrack& track);
+    void toggleTrackVisibility(const timeline::EditorTrack& track);
+    // The preview's volume follows the first audio track's visibility.
+    void applyAudioTrackVisibilityToPlayer();
 
     // --- preview (EditorPreview.cpp)
     void rebuildComposition(bool immediate = false);

@@ -18,6 +18,7 @@ public:
     void play() override { player_.play(); }
     void pause() override { player_.pause(); }
     void seek(double seconds) override { player_.seek(seconds); }
+    void setVolume(double volume) override { player_.setVolume(volume); }
 
     preview::PreviewPlayer& player() { return player_; }
 

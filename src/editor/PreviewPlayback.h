@@ -56,6 +56,8 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seek(double seconds) = 0;
+    // The gain of the preview's sound, 0 … 1; a preview without sound ignores it.
+    virtual void setVolume(double volume) { (void)volume; }
 
     // Who hears the playhead while playing (the editor state).
     void setPlayheadHandler(std::function<void(double)> handler) { playheadHandler_ = std::move(handler); }

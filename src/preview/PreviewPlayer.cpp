@@ -74,6 +74,7 @@ struct PreviewPlayer::Engine {
     std::unique_ptr<platform::pulse::AudioOutput> output;
     QString silentReason;
     std::atomic<bool> ended{false};
+    std::atomic<float> volume{1.0f}; // gain of the sound written to the server
     std::atomic<std::int64_t> delivered{0}, late{0};
     QString pendingError;
 
@@ -256,6 +257,8 @@ void PreviewPlayer::Engine::audioLoop() {
                 ok = false;
                 break;
             }
+            if (const float gain = volume.load(); gain != 1.0f)
+                for (float& sample : *pcm) sample *= gain;
             if (!output->write(pcm->data(), audioChunk)) {
                 problem = output->lastError();
                 ok = false;
@@ -308,6 +311,7 @@ void PreviewPlayer::setBuild(PreviewBuildResult build, double at, FrameStep step
     if (!build.composition) return; // nothing to play
     auto e = std::make_unique<Engine>();
     e->owner = this;
+    e->volume = volume_;
     e->fps = std::max(1, build.videoComposition.frameRate);
     e->duration = build.composition ? build.composition->duration().seconds() : 0;
     e->step = step ? std::move(step) : compositorFrameStep(build);
@@ -365,6 +369,12 @@ void PreviewPlayer::setRate(double rate) {
     engine_->restart(at);
     if (rate != 1.0 && engine_->output && engine_->silentReason.isEmpty())
         engine_->silentReason = QStringLiteral("Sound plays at normal speed only");
+}
+
+void PreviewPlayer::setVolume(double volume) {
+    if (!std::isfinite(volume)) return;
+    volume_ = static_cast<float>(std::clamp(volume, 0.0, 1.0));
+    if (engine_) engine_->volume = volume_;
 }
 
 bool PreviewPlayer::isPlaying() const {

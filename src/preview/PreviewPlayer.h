@@ -52,6 +52,9 @@ public:
     // Frame-exact: the frame of the grid at or before `seconds`; outstanding work is dropped.
     void seek(double seconds);
     void setRate(double rate);
+    // The gain of the sound, 0 (silent) … 1; kept across builds.
+    void setVolume(double volume);
+    double volume() const { return volume_; }
 
     bool isPlaying() const;
     double rate() const;
@@ -80,6 +83,7 @@ private:
     QImage frame_;
     double frameTime_ = -1;
     bool toldSilent_ = false;
+    float volume_ = 1.0f;
 };
 
 } // namespace zavoro::preview

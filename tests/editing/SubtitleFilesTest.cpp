@@ -1,5 +1,6 @@
 #include "EditingFixture.h"
 #include "editing/SubtitleFiles.h"
+#include "support/ScriptedFileChooser.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,20 +13,7 @@ using zavoro::timeline::SubtitleClipData;
 
 namespace {
 
-// The chooser the user would answer, scripted with one path.
-class ScriptedChooser : public FileChooser {
-public:
-    explicit ScriptedChooser(std::optional<QString> answer) : answer_(std::move(answer)) {}
-    std::optional<QString> chooseSaveFile(const QString&, const QString& proposedName, const QStringList&) override {
-        proposed = proposedName;
-        return answer_;
-    }
-    std::optional<QString> chooseOpenFile(const QString&, const QStringList&) override { return answer_; }
-    QString proposed;
-
-private:
-    std::optional<QString> answer_;
-};
+using ScriptedChooser = zavoro::test::ScriptedFileChooser;
 
 EditorClip subtitleAt(double start, double duration, std::string text) {
     auto clip = clipAt(start, duration);

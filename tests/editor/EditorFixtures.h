@@ -67,6 +67,7 @@ public:
     void play() override { ++plays; }
     void pause() override { ++pauses; }
     void seek(double seconds) override { seeks.push_back(seconds); }
+    void setVolume(double volume) override { volumes.push_back(volume); }
 
     void answer(std::size_t index, double mainDuration = 2.0) {
         editor::PreviewBuildOutcome outcome;
@@ -81,6 +82,7 @@ public:
     int plays = 0;
     int pauses = 0;
     std::vector<double> seeks;
+    std::vector<double> volumes;
 };
 
 // Counts how often each property announced a change.

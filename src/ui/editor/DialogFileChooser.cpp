@@ -1,0 +1,29 @@
+#include "ui/editor/DialogFileChooser.h"
+
+#include <QFileDialog>
+
+namespace zavoro::ui {
+
+QString fileTypeFilter(const QStringList& fileTypes) {
+    QStringList patterns;
+    for (const QString& type : fileTypes)
+        patterns << QStringLiteral("*.") + type;
+    return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+std::optional<QString> DialogFileChooser::chooseSaveFile(const QString& title, const QString& proposedName,
+                                                         const QStringList& fileTypes) {
+    // The dialog may make new folders; the caller corrects the extension.
+    const QString path =
+        QFileDialog::getSaveFileName(parent_, title, proposedName, fileTypeFilter(fileTypes));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> DialogFileChooser::chooseOpenFile(const QString& title, const QStringList& fileTypes) {
+    const QString path = QFileDialog::getOpenFileName(parent_, title, QString(), fileTypeFilter(fileTypes));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+} // namespace zavoro::ui
