@@ -1,5 +1,6 @@
 #include "core/Files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -211,6 +212,13 @@ Expected<void, QString> moveFile(const QString& from, const QString& to) {
     if (!source.copy(to)) return unexpected(reason(source, from));
     if (!QFile::remove(from)) return unexpected(QStringLiteral("the original could not be removed"));
     return {};
+}
+
+std::optional<QString> keepUnreadableAside(const QString& path) {
+    const QString aside = path + QStringLiteral(".unreadable-") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
+    if (QFileInfo::exists(aside) || !QFile::rename(path, aside)) return std::nullopt;
+    return aside;
 }
 
 } // namespace zavoro::files

@@ -46,4 +46,9 @@ std::optional<QString> privateFolder(const QString& folder);
 // Moves a file, falling back to copy-and-remove when the rename crosses file systems.
 Expected<void, QString> moveFile(const QString& from, const QString& to);
 
+// Keeps a document that cannot be read for the user before a fresh one takes its place:
+// renamed in its folder to "<name>.unreadable-<UTC time>". The new path, or none when it
+// could not be renamed.
+std::optional<QString> keepUnreadableAside(const QString& path);
+
 } // namespace zavoro::files

@@ -61,9 +61,7 @@ void UserDefaults::load() {
     }
     if (ok) return;
     // Keep the damaged file for the user; start from the defaults.
-    const QString aside =
-        path_ + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
-    if (QFile::rename(path_, aside)) setAside_ = aside;
+    if (auto aside = files::keepUnreadableAside(path_)) setAside_ = *aside;
     logLine(QStringLiteral("Preferences could not be read; the defaults are used and the old file was kept aside"));
 }
 

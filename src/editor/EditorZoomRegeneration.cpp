@@ -8,6 +8,7 @@
 
 #include "core/Files.h"
 #include "core/JsonCoding.h"
+#include "core/Log.h"
 #include "editor/ProjectSaver.h"
 #include "preview/MagicZoomSegmentBuilder.h"
 
@@ -258,6 +259,9 @@ void EditorViewModel::loadMagicZoomSegments() {
             writeZoomsFile(true);
             return;
         }
+        // A file that does not read is kept for the user; a fresh one is written below.
+        if (!stored && !files::keepUnreadableAside(*url))
+            logLine(QStringLiteral("zooms.json cannot be read or kept aside: ") + stored.error().message);
     }
 
     // 2. The project's own events, else its older event list.

@@ -3,6 +3,8 @@
 #include "core/Files.h"
 #include "core/UserDefaults.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -404,6 +406,10 @@ TEST_F(ZoomDataLoading, StoredDataIsTakenWithoutGeneratingAgain) {
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->segments, std::vector<MagicZoomSegment>{kept});
     EXPECT_TRUE(fresh->didResolveCursorToSegments);
+    // the unreadable file is kept beside it, as it was
+    const QStringList aside = QDir(project->folder()).entryList({QStringLiteral("zooms.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(files::readAll(QDir(project->folder()).filePath(aside[0])).value(), QByteArray("{ not json"));
 }
 
 } // namespace
