@@ -187,7 +187,15 @@ void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enable
     p.setAutoEnhanceStrength(strengths[2]);
     p.setLensCorrectionStrength(strengths[3]);
     p.setSharpenStrength(strengths[4]);
-    rebuildComposition(false);
+    // The analysing state shows for one turn of the event loop, then the preview follows the
+    // new values. Through the counter: another analysis that runs keeps the flag set.
+    beginAnalysis();
+    QPointer<EditorViewModel> weak(this);
+    scheduler_.schedule(0.0, [weak] {
+        if (!weak) return;
+        weak->endAnalysis();
+        weak->rebuildComposition(false);
+    });
 }
 
 } // namespace zavoro::editor

@@ -25,7 +25,17 @@ void EditorViewModel::rebuildComposition(bool immediate) {
     rebuild_.schedule(rebuildDelay, [this, requestId] { runRebuild(requestId); });
 }
 
+// The microphone file first (a cleaned copy may have to be made), then the build from the
+// state as it is by then; a request that a newer one overtook meanwhile builds nothing.
 void EditorViewModel::runRebuild(std::uint64_t requestId) {
+    QPointer<EditorViewModel> weak(this);
+    previewMicrophoneAudioURL([weak, requestId](std::optional<QString> microphone) {
+        if (weak && requestId == weak->compositionRebuildRequestID() && weak->mainVideoURL())
+            weak->buildPreview(requestId, std::move(microphone));
+    });
+}
+
+void EditorViewModel::buildPreview(std::uint64_t requestId, std::optional<QString> microphone) {
     PreviewBuildRequest request;
     request.timeline = timeline();
     request.mainVideo = *mainVideoURL();
@@ -44,8 +54,8 @@ void EditorViewModel::runRebuild(std::uint64_t requestId) {
     request.strengths = {stabilizationStrength(), denoiseStrength(), autoEnhanceStrength(), lensCorrectionStrength(),
                          sharpenStrength()};
     request.outputAspectRatio = static_cast<timeline::VideoAspectRatio>(static_cast<int>(outputAspectRatio()));
+    request.microphoneAudio = std::move(microphone);
     if (project()) {
-        request.microphoneAudio = project()->microphoneAudioURL();
         request.recordingType = project()->recordingType();
         request.projectFPS = static_cast<int>(project()->fps());
     }

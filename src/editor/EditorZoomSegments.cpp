@@ -139,8 +139,9 @@ void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffec
 }
 
 // Changes the selected segment through `change`; nothing (and no undo step) when no segment
-// is selected or the change leaves it as it was.
-bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegment&)>& change) {
+// is selected or the change leaves it as it was. The panel's sliders name their `slider`:
+// the steps of one drag on one segment are one undo step.
+bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegment&)>& change, const char* slider) {
     const auto index = selectedMagicZoomSegmentIndex();
     if (!index) return false;
     auto list = magicZoomSegments();
@@ -148,7 +149,10 @@ bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegm
     const MagicZoomSegment before = segment;
     change(segment);
     if (segment == before) return false;
-    pushUndoState();
+    if (slider)
+        pushUndoStateInGroup(QString::fromLatin1(slider) + QLatin1Char(':') + segment.id.toString(QUuid::WithoutBraces));
+    else
+        pushUndoState();
     magicZoomSegments.set(std::move(list));
     return true;
 }
@@ -166,7 +170,7 @@ void EditorViewModel::setSelectedMagicZoomScale(double scale) {
                          [&](std::size_t a, std::size_t b) { return order[a].time < order[b].time; });
         for (std::size_t i = 1; i + 1 < byTime.size(); ++i)
             s.keyframes[byTime[i]].scale = scale;
-    });
+    }, "magicZoomScale");
     if (!changed || !span) return;
     auto events = magicZoomEvents();
     for (auto& e : events)
@@ -194,7 +198,8 @@ void EditorViewModel::setSelectedMagicZoomDuration(double length) {
     if (!(length > 0.0)) return;
     const double l = std::clamp(length, 0.2, magicZoomLengthLimit());
     const bool changed = editSelectedSegment(
-        [&](MagicZoomSegment& s) { s = rebuildMagicZoomKeyframes(s, magicZoomRampDuration(s), l); });
+        [&](MagicZoomSegment& s) { s = rebuildMagicZoomKeyframes(s, magicZoomRampDuration(s), l); },
+        "magicZoomDuration");
     if (!changed) return;
     const auto id = *selectedClipId();
     timeline.modify([&](timeline::EditorTimeline& doc) {
@@ -212,7 +217,7 @@ void EditorViewModel::setSelectedMagicZoomRampDuration(double ramp) {
         const double l = std::max(s.endTime - s.startTime, 0.2);
         const double r = std::clamp(ramp, 0.05, std::max(0.5 * l - 0.01, 0.05));
         s = rebuildMagicZoomKeyframes(s, r, l);
-    });
+    }, "magicZoomRamp");
     if (!changed) return;
     rebuildComposition(false);
     saveProjectInBackground();
