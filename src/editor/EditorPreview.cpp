@@ -29,9 +29,11 @@ void EditorViewModel::rebuildComposition(bool immediate) {
 // state as it is by then; a request that a newer one overtook meanwhile builds nothing.
 void EditorViewModel::runRebuild(std::uint64_t requestId) {
     QPointer<EditorViewModel> weak(this);
-    previewMicrophoneAudioURL([weak, requestId](std::optional<QString> microphone) {
-        if (weak && requestId == weak->compositionRebuildRequestID() && weak->mainVideoURL())
-            weak->buildPreview(requestId, std::move(microphone));
+    const ProjectPtr opened = project(); // a build that waited past the close builds nothing
+    previewMicrophoneAudioURL([weak, requestId, opened](std::optional<QString> microphone) {
+        if (!weak || requestId != weak->compositionRebuildRequestID() || !weak->mainVideoURL()) return;
+        if (opened && weak->project() != opened) return;
+        weak->buildPreview(requestId, std::move(microphone));
     });
 }
 
@@ -45,7 +47,8 @@ void EditorViewModel::buildPreview(std::uint64_t requestId, std::optional<QStrin
     request.cameraAudioEnabled = cameraAudioEnabled();
     request.fillScreen = fillScreen();
     request.renderHeight = previewRenderHeight(previewResolution());
-    request.transformSettings = transformSettings();
+    request.renderScale = previewRenderScale(previewResolution());
+    request.transformSettings = previewTransformSettings();
     request.backgroundSettings = backgroundSettings();
     request.cursorRecording = cursorRecording();
     request.cursorImagesFolder = cursorImagesFolder();
@@ -58,6 +61,7 @@ void EditorViewModel::buildPreview(std::uint64_t requestId, std::optional<QStrin
     if (project()) {
         request.recordingType = project()->recordingType();
         request.projectFPS = static_cast<int>(project()->fps());
+        request.highDynamicRange = project()->recordedColorMode() == QLatin1String("hdr");
     }
     const double wasAt = currentTime();
     QPointer<EditorViewModel> weak(this);

@@ -325,7 +325,7 @@ public:
     // The player's playhead report.
     void handlePlaybackTick(double seconds);
 
-    // --- export run, preview microphone, grouped undo steps (EditorExport.cpp, EditorMicrophone.cpp)
+    // --- export run, preview inputs, grouped undo steps (EditorExport.cpp, EditorPreviewInputs.cpp)
     // The one export service of this editor, made with it and never replaced.
     exporting::VideoExportService& exportService() { return *exportService_; }
     // Exports the edit as it stands now with the panel's configuration: isExporting and
@@ -339,6 +339,11 @@ public:
     // change nothing. Without a running export only the flag is set, and the next export
     // clears it when it starts.
     void cancelExport();
+    // The preview's render scale for a resolution choice.
+    static double previewRenderScale(PreviewResolution resolution);
+    // The look every preview build starts from: the live settings, with the main video's
+    // position, scale, corners, colours, aspect, shadow and border from the project.
+    timeline::TransformSettings previewTransformSettings() const;
     // What the preview asks of voice clean-up: none when the microphone file plays as it was
     // recorded (no project or microphone file, source channels and clean-up off or too weak
     // to matter).
@@ -348,7 +353,7 @@ public:
     void previewMicrophoneAudioURL(std::function<void(std::optional<QString>)> done);
 
 private:
-    // --- export run, preview microphone, grouped undo steps
+    // --- export run, preview inputs, grouped undo steps
     // One snapshot for a run of changes in the same group (the steps of a slider drag); a
     // change without a group always takes its own.
     void pushUndoStateInGroup(const std::optional<QString>& group);

@@ -1,4 +1,5 @@
-// The microphone file the preview builds from: the recording, or the real clean-up
+// What a preview build is handed besides the edit: the render scale and height, the base
+// look, the colour range, and the microphone file: the recording, or the real clean-up
 // service's cleaned copy while voice clean-up or a channel change needs one.
 
 #include "EditorFixtures.h"
@@ -16,7 +17,7 @@ using namespace zavoro::editor;
 
 namespace {
 
-class PreviewMicrophone : public ::testing::Test, protected test::EditorProjectFixture {
+class PreviewInputs : public ::testing::Test, protected test::EditorProjectFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ok);
@@ -42,7 +43,7 @@ protected:
     std::unique_ptr<EditorViewModel> vm;
 };
 
-TEST_F(PreviewMicrophone, ACopyIsNeededForAChannelChangeOrAStrongEnoughCleanUp) {
+TEST_F(PreviewInputs, ACopyIsNeededForAChannelChangeOrAStrongEnoughCleanUp) {
     const struct {
         bool enabled;
         AudioChannelMode mode;
@@ -71,7 +72,7 @@ TEST_F(PreviewMicrophone, ACopyIsNeededForAChannelChangeOrAStrongEnoughCleanUp) 
     EXPECT_FALSE(vm->previewMicrophoneCleanup()) << "no microphone file, whatever the settings";
 }
 
-TEST_F(PreviewMicrophone, TheBuildPlaysTheCleanedCopyAndTheRecordingOnceCleanUpIsOff) {
+TEST_F(PreviewInputs, TheBuildPlaysTheCleanedCopyAndTheRecordingOnceCleanUpIsOff) {
     EXPECT_EQ(player.calls.front().request.microphoneAudio, microphone());
 
     const auto cleaned = nextBuildsMicrophone(true, AudioChannelMode::mono, 0.5, 0.4);
@@ -88,7 +89,7 @@ TEST_F(PreviewMicrophone, TheBuildPlaysTheCleanedCopyAndTheRecordingOnceCleanUpI
     EXPECT_EQ(nextBuildsMicrophone(true, AudioChannelMode::mono, 0.5, 0.4), cleaned);
 }
 
-TEST_F(PreviewMicrophone, AFailedCleanUpPlaysTheRecordingAsItIs) {
+TEST_F(PreviewInputs, AFailedCleanUpPlaysTheRecordingAsItIs) {
     QFile broken(microphone());
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("not a sound file");
@@ -96,7 +97,7 @@ TEST_F(PreviewMicrophone, AFailedCleanUpPlaysTheRecordingAsItIs) {
     EXPECT_EQ(nextBuildsMicrophone(false, AudioChannelMode::stereo, 0.5, 0.4), microphone());
 }
 
-TEST_F(PreviewMicrophone, OnlyTheNewestOfTwoWaitingRequestsBuilds) {
+TEST_F(PreviewInputs, OnlyTheNewestOfTwoWaitingRequestsBuilds) {
     const std::size_t before = player.calls.size();
     vm->updateAudioCleanup(true, AudioChannelMode::mono, 0.7, 0.2);
     vm->rebuildComposition(true); // waits for the copy
@@ -105,6 +106,45 @@ TEST_F(PreviewMicrophone, OnlyTheNewestOfTwoWaitingRequestsBuilds) {
     // Both heard the copy, the older first: it built nothing.
     EXPECT_EQ(player.calls.size(), before + 1);
     EXPECT_EQ(player.calls.back().request.microphoneAudio->startsWith(*AudioCleanupService::outputFolder()), true);
+}
+
+TEST_F(PreviewInputs, ResolutionLookAndColourRangeReachTheBuild) {
+    vm->setPreviewResolution(PreviewResolution::p540);
+    project->setVideoScale(0.8);
+    project->setRecordedColorMode(QStringLiteral("hdr"));
+    vm->transformSettings.modify([](timeline::TransformSettings& t) {
+        t.videoScale = 0.5; // a selected clip's own look in the live settings
+        t.cameraPositionX = 0.2;
+    });
+    vm->rebuildComposition(true);
+    const PreviewBuildRequest& request = player.calls.back().request;
+    EXPECT_EQ(request.renderScale, 0.5);
+    EXPECT_EQ(request.renderHeight, 540.0);
+    EXPECT_EQ(request.transformSettings.videoScale, 0.8) << "the base look is the project's";
+    EXPECT_EQ(request.transformSettings.cameraPositionX, 0.2) << "the rest is live";
+    EXPECT_TRUE(request.highDynamicRange);
+
+    const std::pair<PreviewResolution, double> scales[] = {
+        {PreviewResolution::p360, 0.33}, {PreviewResolution::p480, 0.45}, {PreviewResolution::p720, 0.67},
+        {PreviewResolution::p1080, 1.0}};
+    for (const auto& [resolution, scale] : scales)
+        EXPECT_EQ(EditorViewModel::previewRenderScale(resolution), scale);
+
+    project->setRecordedColorMode(QStringLiteral("HDR")); // neither "sdr" nor "hdr": standard range
+    vm->rebuildComposition(true);
+    EXPECT_FALSE(player.calls.back().request.highDynamicRange);
+}
+
+TEST_F(PreviewInputs, WithoutAProjectTheBuildIsStandardRangeAt30Fps) {
+    EditorViewModel bare(services());
+    bare.mainVideoURL.set(folder + "/main.mp4");
+    bare.transformSettings.modify([](timeline::TransformSettings& t) { t.videoScale = 0.5; });
+    bare.rebuildComposition(true);
+    const PreviewBuildRequest& request = player.calls.back().request;
+    EXPECT_FALSE(request.highDynamicRange);
+    EXPECT_EQ(request.projectFPS, 30);
+    EXPECT_FALSE(request.microphoneAudio);
+    EXPECT_EQ(request.transformSettings.videoScale, 0.5);
 }
 
 } // namespace

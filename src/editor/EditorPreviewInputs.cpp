@@ -1,18 +1,43 @@
-// The microphone file the preview plays: the recording as it is, or its cleaned copy while
-// voice clean-up or a channel change is on. The copy is made by the clean-up service on its
-// own workers, under a key of the preview's own ("preview-" and the project's id), so
-// rebuilds with unchanged settings get the finished file back at once and the export's
-// copies stay apart.
+// What every preview build is handed besides the edit itself: the render scale of the
+// preview resolution, the base look of the main video and the microphone file. That file is
+// the recording as it is, or its cleaned copy while voice clean-up or a channel change is on.
+// The copy is made by the clean-up service on its own workers, under a key of the preview's
+// own ("preview-" and the project's id), so rebuilds with unchanged settings get the
+// finished file back at once and the export's copies stay apart.
 
 #include "editor/EditorViewModel.h"
 
 #include "core/JsonCoding.h"
+#include "project/ProjectLook.h"
+#include "timeline/VideoClipSettings.h"
 
 #include <QFutureWatcher>
 
 #include <utility>
 
 namespace zavoro::editor {
+
+double EditorViewModel::previewRenderScale(PreviewResolution resolution) {
+    switch (resolution) {
+    case PreviewResolution::p360: return 0.33;
+    case PreviewResolution::p480: return 0.45;
+    case PreviewResolution::p540: return 0.5;
+    case PreviewResolution::p720: return 0.67;
+    case PreviewResolution::p1080: return 1.0;
+    }
+    return 0.45;
+}
+
+// The live settings with the main video's look taken from the project: while a video clip is
+// selected the live main-video part is that clip's own look, which reaches the preview
+// through the clip itself.
+timeline::TransformSettings EditorViewModel::previewTransformSettings() const {
+    timeline::TransformSettings settings = transformSettings();
+    if (!project()) return settings;
+    const timeline::TransformSettings stored = transformSettingsFromProject(*project(), CameraFallbacks{});
+    timeline::applyVideoClipSettings(settings, timeline::VideoClipSettings::fromTransformSettings(stored));
+    return settings;
+}
 
 std::optional<CleanupRequest> EditorViewModel::previewMicrophoneCleanup() const {
     if (!project()) return std::nullopt;
