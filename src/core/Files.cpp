@@ -182,6 +182,11 @@ std::optional<QString> resolveInside(const QString& folder, const QString& store
     return joined;
 }
 
+std::optional<QString> resolveEntryInside(const QString& folder, const QString& storedName) {
+    if (storedName.contains(QLatin1Char('/'))) return std::nullopt;
+    return resolveInside(folder, storedName);
+}
+
 bool isRegularFile(const QString& path) {
     struct stat st {};
     const QByteArray local = QFile::encodeName(path);

@@ -30,6 +30,9 @@ Expected<QByteArray, QString> readAll(const QString& path);
 // for an empty name, an absolute name, a name with a ".." component, or one that leads
 // outside `folder` (also through a symbolic link that already exists).
 std::optional<QString> resolveInside(const QString& folder, const QString& storedName);
+// resolveInside for a name that must be one entry directly in `folder`, as every file name a
+// project stores is: none also for a name with "/" in it (so never a subfolder's entry).
+std::optional<QString> resolveEntryInside(const QString& folder, const QString& storedName);
 
 // True for an existing regular file (after following links) on a local path.
 bool isRegularFile(const QString& path);

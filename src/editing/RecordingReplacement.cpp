@@ -57,8 +57,8 @@ Expected<QString, QString> install(const QString& folder, const QString& source,
 // Removes the file a stored name stands for, when it is a plain name of a regular file in
 // the folder other than `keep`.
 void removeOld(const QString& folder, const std::optional<QString>& storedName, const QString& keep) {
-    if (!storedName || storedName->contains(QLatin1Char('/')) || *storedName == keep) return;
-    const auto path = files::resolveInside(folder, *storedName);
+    if (!storedName || *storedName == keep) return;
+    const auto path = files::resolveEntryInside(folder, *storedName);
     if (path && files::isRegularFile(*path) && !QFileInfo(*path).isSymLink()) QFile::remove(*path);
 }
 

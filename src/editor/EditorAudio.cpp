@@ -83,7 +83,9 @@ void EditorViewModel::setAudioFade(const QUuid& clipId, double seconds, bool fad
     }
     sortByPosition(points);
     clip->audioFade = fade;
-    pushUndoState();
+    // A drag of the fade handle calls this once per step: the whole drag is one undo step.
+    pushUndoStateInGroup((fadeIn ? QStringLiteral("audioFadeIn:") : QStringLiteral("audioFadeOut:")) +
+                         clipId.toString(QUuid::WithoutBraces));
     timeline.set(std::move(doc));
     if (services_.analytics)
         services_.analytics->enhancementToggled(

@@ -21,6 +21,13 @@ std::vector<QUuid> EditorViewModel::selectedClipIdList() const {
     return {ids.begin(), ids.end()};
 }
 
+void EditorViewModel::pushUndoStateInGroup(const std::optional<QString>& group) {
+    const bool grouped = group && !group->isEmpty();
+    if (grouped && openUndoGroup_ == group) return; // the run's first change took the snapshot
+    pushUndoState();
+    if (grouped) openUndoGroup_ = group;
+}
+
 bool EditorViewModel::commitEdit(const editing::Edit& edit) {
     if (edit.refused()) {
         const std::string_view text = editing::message(*edit.refusal);
@@ -30,13 +37,7 @@ bool EditorViewModel::commitEdit(const editing::Edit& edit) {
     }
     if (!edit.changed) return false;
 
-    if (edit.takesUndoSnapshot) {
-        const bool continuesGroup = edit.undoGroup && !edit.undoGroup->isEmpty() && openUndoGroup_ == edit.undoGroup;
-        if (!continuesGroup) {
-            pushUndoState();
-            if (edit.undoGroup && !edit.undoGroup->isEmpty()) openUndoGroup_ = edit.undoGroup;
-        }
-    }
+    if (edit.takesUndoSnapshot) pushUndoStateInGroup(edit.undoGroup);
 
     timeline.set(edit.document.timeline);
     magicZoomSegments.set(edit.document.magicZoomSegments);

@@ -55,7 +55,7 @@ void EditorViewModel::loadBackgroundSettings() {
     b.blurEnabled = p.backgroundBlurEnabled();
     b.blurRadius = p.backgroundBlurRadius();
     if (const auto& stored = p.backgroundCustomImagePath())
-        if (auto path = files::resolveInside(p.folder(), *stored); path && QFileInfo(*path).isFile())
+        if (auto path = files::resolveEntryInside(p.folder(), *stored); path && QFileInfo(*path).isFile())
             b.customImageURL = *path;
     backgroundSettings.set(std::move(b));
 }
@@ -85,7 +85,7 @@ void EditorViewModel::writeBackgroundIntoProject() {
     std::optional<QString> storedName;
     if (b.customImageURL) {
         const QString name = QStringLiteral("custom_background.") + QFileInfo(*b.customImageURL).suffix();
-        if (auto destination = files::resolveInside(p.folder(), name)) {
+        if (auto destination = files::resolveEntryInside(p.folder(), name)) {
             storedName = name;
             const QString source = *b.customImageURL;
             if (!sameFile(source, *destination))
@@ -172,7 +172,15 @@ void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enable
     p.setAutoEnhanceStrength(strengths[2]);
     p.setLensCorrectionStrength(strengths[3]);
     p.setSharpenStrength(strengths[4]);
-    rebuildComposition(false);
+    // The analysing state shows for one turn of the event loop, then the preview follows the
+    // new values. Through the counter: another analysis that runs keeps the flag set.
+    beginAnalysis();
+    QPointer<EditorViewModel> weak(this);
+    scheduler_.schedule(0.0, [weak] {
+        if (!weak) return;
+        weak->endAnalysis();
+        weak->rebuildComposition(false);
+    });
 }
 
 } // namespace zavoro::editor

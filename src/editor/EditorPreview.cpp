@@ -25,7 +25,19 @@ void EditorViewModel::rebuildComposition(bool immediate) {
     rebuild_.schedule(rebuildDelay, [this, requestId] { runRebuild(requestId); });
 }
 
+// The microphone file first (a cleaned copy may have to be made), then the build from the
+// state as it is by then; a request that a newer one overtook meanwhile builds nothing.
 void EditorViewModel::runRebuild(std::uint64_t requestId) {
+    QPointer<EditorViewModel> weak(this);
+    const ProjectPtr opened = project(); // a build that waited past the close builds nothing
+    previewMicrophoneAudioURL([weak, requestId, opened](std::optional<QString> microphone) {
+        if (!weak || requestId != weak->compositionRebuildRequestID() || !weak->mainVideoURL()) return;
+        if (opened && weak->project() != opened) return;
+        weak->buildPreview(requestId, std::move(microphone));
+    });
+}
+
+void EditorViewModel::buildPreview(std::uint64_t requestId, std::optional<QString> microphone) {
     PreviewBuildRequest request;
     request.timeline = timeline();
     request.mainVideo = *mainVideoURL();
@@ -35,7 +47,8 @@ void EditorViewModel::runRebuild(std::uint64_t requestId) {
     request.cameraAudioEnabled = cameraAudioEnabled();
     request.fillScreen = fillScreen();
     request.renderHeight = previewRenderHeight(previewResolution());
-    request.transformSettings = transformSettings();
+    request.renderScale = previewRenderScale(previewResolution());
+    request.transformSettings = previewTransformSettings();
     request.backgroundSettings = backgroundSettings();
     request.cursorRecording = cursorRecording();
     request.cursorImagesFolder = cursorImagesFolder();
@@ -44,10 +57,11 @@ void EditorViewModel::runRebuild(std::uint64_t requestId) {
     request.strengths = {stabilizationStrength(), denoiseStrength(), autoEnhanceStrength(), lensCorrectionStrength(),
                          sharpenStrength()};
     request.outputAspectRatio = static_cast<timeline::VideoAspectRatio>(static_cast<int>(outputAspectRatio()));
+    request.microphoneAudio = std::move(microphone);
     if (project()) {
-        request.microphoneAudio = project()->microphoneAudioURL();
         request.recordingType = project()->recordingType();
         request.projectFPS = static_cast<int>(project()->fps());
+        request.highDynamicRange = project()->recordedColorMode() == QLatin1String("hdr");
     }
     const double wasAt = currentTime();
     QPointer<EditorViewModel> weak(this);

@@ -15,6 +15,7 @@
 #include "editing/OverlayText.h"
 #include "editing/SubtitleFiles.h"
 #include "editing/TrackOperations.h"
+#include "export/VideoExportService.h"
 #include "media/AudioCleanupService.h"
 #include "platform/av/MediaTime.h"
 #include "project/Project.h"
@@ -73,6 +74,7 @@ struct EditorServices {
     ProjectSaver* saver = nullptr;
     ToastManager* toasts = nullptr;
     SubtitleSpeech* speech = nullptr;
+    AudioCleanupService* cleanup = nullptr; // the shared one when left out
 };
 
 // The recording whose speech makes subtitles; a movie's sound is extracted first.
@@ -452,7 +454,45 @@ public:
     // The player's playhead report.
     void handlePlaybackTick(double seconds);
 
+    // --- export run, preview inputs, grouped undo steps (EditorExport.cpp, EditorPreviewInputs.cpp)
+    // The one export service of this editor, made with it and never replaced.
+    exporting::VideoExportService& exportService() { return *exportService_; }
+    // Exports the edit as it stands now with the panel's configuration: isExporting and
+    // exportProgress follow the run, and `done` hears its outcome on the GUI thread (a
+    // cancelled run too). False, with nothing started, without a main video or while an
+    // export still runs (also a cancelled one that has not stopped yet).
+    bool startExport(const exporting::ExportConfiguration& configuration,
+                     std::function<void(const exporting::ExportResult&)> done = {});
+    // Stops the running export: the service's cancel flag is set under its lock and
+    // isExporting and exportProgress return to idle at once; later reports of that run
+    // change nothing. Without a running export only the flag is set, and the next export
+    // clears it when it starts.
+    void cancelExport();
+    // The preview's render scale for a resolution choice.
+    static double previewRenderScale(PreviewResolution resolution);
+    // The look every preview build starts from: the live settings, with the main video's
+    // position, scale, corners, colours, aspect, shadow and border from the project.
+    timeline::TransformSettings previewTransformSettings() const;
+    // What the preview asks of voice clean-up: none when the microphone file plays as it was
+    // recorded (no project or microphone file, source channels and clean-up off or too weak
+    // to matter).
+    std::optional<CleanupRequest> previewMicrophoneCleanup() const;
+    // The microphone file the preview plays, answered on the GUI thread: the cleaned copy
+    // when one is needed (the recording itself when that fails), else the recording.
+    void previewMicrophoneAudioURL(std::function<void(std::optional<QString>)> done);
+
 private:
+    // --- export run, preview inputs, grouped undo steps
+    // One snapshot for a run of changes in the same group (the steps of a slider drag); a
+    // change without a group always takes its own.
+    void pushUndoStateInGroup(const std::optional<QString>& group);
+    void finishExport(const exporting::ExportResult& result);
+    void buildPreview(std::uint64_t requestId, std::optional<QString> microphone);
+    std::unique_ptr<exporting::VideoExportService> exportService_ = std::make_unique<exporting::VideoExportService>();
+    bool followingExport_ = false; // isExporting and exportProgress follow the service's run
+    bool exportConnected_ = false;
+    std::function<void(const exporting::ExportResult&)> exportDone_;
+
     void applySnapshot(const EditorState& state);
     void runRebuild(std::uint64_t requestId);
     void applyRebuild(std::uint64_t requestId, const PreviewBuildOutcome& outcome, double resumeAt);
@@ -462,7 +502,8 @@ private:
     std::optional<int> magicZoomSegmentIndexOf(const QUuid& id) const;
     std::optional<int> segmentIndexOfZoomClip(int clipIndex, double moved = 0.0) const;
     void setAudioFade(const QUuid& clipId, double seconds, bool fadeIn);
-    bool editSelectedSegment(const std::function<void(timeline::MagicZoomSegment&)>& change);
+    bool editSelectedSegment(const std::function<void(timeline::MagicZoomSegment&)>& change,
+                             const char* slider = nullptr);
     void stretchPlaceholders(timeline::TrackType kind, double seconds);
     // --- Vuzev Adaz data (EditorZoomRegeneration.cpp, EditorZoomSegments.cpp)
     QByteArray zoomsDocument(bool didResolveCursorToSegments) const;

@@ -180,8 +180,9 @@ void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffec
 }
 
 // Changes the selected segment through `change`; nothing (and no undo step) when no segment
-// is selected or the change leaves it as it was.
-bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegment&)>& change) {
+// is selected or the change leaves it as it was. The panel's sliders name their `slider`:
+// the steps of one drag on one segment are one undo step.
+bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegment&)>& change, const char* slider) {
     const auto index = selectedMagicZoomSegmentIndex();
     if (!index) return false;
     auto list = magicZoomSegments();
@@ -189,7 +190,10 @@ bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegm
     const MagicZoomSegment before = segment;
     change(segment);
     if (segment == before) return false;
-    pushUndoState();
+    if (slider)
+        pushUndoStateInGroup(QString::fromLatin1(slider) + QLatin1Char(':') + segment.id.toString(QUuid::WithoutBraces));
+    else
+        pushUndoState();
     magicZoomSegments.set(std::move(list));
     return true;
 }
@@ -253,7 +257,8 @@ void EditorViewModel::setSelectedMagicZoomDuration(double length) {
     if (!(length > 0.0)) return;
     const double l = std::clamp(length, 0.2, magicZoomLengthLimit());
     const bool changed = editSelectedSegment(
-        [&](MagicZoomSegment& s) { s = rebuildMagicZoomKeyframes(s, magicZoomRampDuration(s), l); });
+        [&](MagicZoomSegment& s) { s = rebuildMagicZoomKeyframes(s, magicZoomRampDuration(s), l); },
+        "magicZoomDuration");
     if (!changed) return;
     const auto id = *selectedClipId();
     timeline.modify([&](timeline::EditorTimeline& doc) {
@@ -271,7 +276,7 @@ void EditorViewModel::setSelectedMagicZoomRampDuration(double ramp) {
         const double l = std::max(s.endTime - s.startTime, 0.2);
         const double r = std::clamp(ramp, 0.05, std::max(0.5 * l - 0.01, 0.05));
         s = rebuildMagicZoomKeyframes(s, r, l);
-    });
+    }, "magicZoomRamp");
     if (!changed) return;
     rebuildComposition(false);
     saveProjectInBackground();

@@ -25,6 +25,7 @@ void PlayerPreview::rebuild(const PreviewBuildRequest& request, std::function<vo
     if (request.microphoneAudio) in.microphoneAudioURL = QUrl::fromLocalFile(*request.microphoneAudio);
     in.recordingType = request.recordingType;
     if (request.projectFPS > 0) in.projectFPS = request.projectFPS;
+    in.colorMode = request.highDynamicRange ? VideoColorMode::hdr : VideoColorMode::sdr;
     in.transformSettings = request.transformSettings;
     in.backgroundSettings = request.backgroundSettings;
     in.cursorRecording = request.cursorRecording;

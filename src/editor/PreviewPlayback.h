@@ -25,6 +25,7 @@ struct PreviewBuildRequest {
     std::optional<QString> microphoneAudio;
     QString recordingType;
     int projectFPS = 30;
+    bool highDynamicRange = false; // the recording's colour mode is "hdr"
     timeline::TransformSettings transformSettings;
     timeline::BackgroundSettings backgroundSettings;
     std::optional<timeline::CursorRecording> cursorRecording;

@@ -1,7 +1,10 @@
 #include "editor/SubtitleSpeech.h"
 
+#include "project/WhisperModel.h"
+#include "services/AppSettingsStore.h"
 #include "speech/SubtitleTranslationService.h"
 #include "speech/TranscriptionService.h"
+#include "speech/WhisperModelManager.h"
 
 #include <QFile>
 
@@ -10,8 +13,15 @@
 namespace zavoro::editor {
 
 SpeechServices::SpeechServices(speech::TranscriptionService& transcription,
-                               speech::SubtitleTranslationService& translation)
-    : transcription_(transcription), translation_(translation) {}
+                               speech::SubtitleTranslationService& translation, speech::WhisperModelManager& models,
+                               AppSettingsStore& settings)
+    : transcription_(transcription), translation_(translation), models_(models), settings_(settings) {}
+
+void SpeechServices::prepareModel() {
+    if (settings_.whisperModelPath()) return; // the user's own model file
+    const WhisperModel model = whisper_model::fromRawValue(settings_.whisperModel()).value_or(WhisperModel::base);
+    if (!models_.isDownloaded(model) && !models_.downloading().count(model)) models_.downloadModel(model);
+}
 
 void SpeechServices::transcribe(const QString& file, bool extractFirst, std::function<void(double)> progress,
                                 std::function<void(TranscriptResult)> done) {
@@ -23,6 +33,7 @@ void SpeechServices::transcribe(const QString& file, bool extractFirst, std::fun
             done(std::move(*result));
         });
     };
+    prepareModel();
     if (!service.requestAuthorization())
         return done(unexpected(speech::errorDescription(speech::TranscriptionError::notAuthorized)));
     if (progress) progress(0.1);

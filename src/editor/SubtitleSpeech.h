@@ -12,9 +12,14 @@
 #include <functional>
 #include <vector>
 
+namespace zavoro {
+class AppSettingsStore;
+}
+
 namespace zavoro::speech {
 class SubtitleTranslationService;
 class TranscriptionService;
+class WhisperModelManager;
 } // namespace zavoro::speech
 
 namespace zavoro::editor {
@@ -35,16 +40,24 @@ public:
 
 class SpeechServices final : public SubtitleSpeech {
 public:
-    // Both services must outlive this object.
-    SpeechServices(speech::TranscriptionService& transcription, speech::SubtitleTranslationService& translation);
+    // Everything given must outlive this object.
+    SpeechServices(speech::TranscriptionService& transcription, speech::SubtitleTranslationService& translation,
+                   speech::WhisperModelManager& models, AppSettingsStore& settings);
+    // A transcription first starts the download of the chosen speech model when it is
+    // missing and the user set no model file of their own; it does not wait for it (the
+    // transcription service picks the engine that can run now).
     void transcribe(const QString& file, bool extractFirst, std::function<void(double)> progress,
                     std::function<void(TranscriptResult)> done) override;
     void translate(const QString& file, speech::SubtitleLanguage language, std::function<void(double)> progress,
                    std::function<void(TranslationTextResult)> done) override;
 
 private:
+    void prepareModel();
+
     speech::TranscriptionService& transcription_;
     speech::SubtitleTranslationService& translation_;
+    speech::WhisperModelManager& models_;
+    AppSettingsStore& settings_;
 };
 
 } // namespace zavoro::editor

@@ -89,7 +89,8 @@ public:
 
     // Locations of the stored names, or none. Media names beginning with "/" are absolute
     // paths (an imported video stays where it is); every other stored name resolves inside
-    // the project folder only: a name that would lead out of it gives no location.
+    // the project folder only, as one entry directly in it: a name that would lead out of it
+    // or into a subfolder gives no location.
     std::optional<QString> mainVideoURL() const;
     std::optional<QString> cameraVideoURL() const;
     std::optional<QString> microphoneAudioURL() const;

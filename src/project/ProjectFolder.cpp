@@ -78,7 +78,7 @@ Expected<void, QString> Project::deleteProjectFolder() const {
 std::optional<QString> Project::mediaLocation(const std::optional<QString>& stored) const {
     if (!stored) return std::nullopt;
     if (stored->startsWith(QLatin1Char('/'))) return *stored; // an imported file stays where it is
-    return files::resolveInside(folder(), *stored);
+    return files::resolveEntryInside(folder(), *stored);
 }
 
 std::optional<QString> Project::sidecarLocation(const QString& stored) const {
@@ -86,7 +86,7 @@ std::optional<QString> Project::sidecarLocation(const QString& stored) const {
     qsizetype start = 0;
     while (start < stored.size() && stored[start] == QLatin1Char('/'))
         ++start;
-    return files::resolveInside(folder(), stored.mid(start));
+    return files::resolveEntryInside(folder(), stored.mid(start));
 }
 
 std::optional<QString> Project::mainVideoURL() const {

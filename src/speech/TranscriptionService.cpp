@@ -27,6 +27,8 @@ TranscriptionService::~TranscriptionService() {
     workers_.waitForDone();
     for (const QString& file : temporaryFiles_)
         QFile::remove(file);
+    for (const auto& made : undeliveredExtractions_)
+        if (!made->isEmpty()) QFile::remove(*made);
 }
 
 bool TranscriptionService::requestAuthorization() const {
@@ -59,8 +61,18 @@ void TranscriptionService::extractAudio(const QString& videoPath,
                                         std::function<void(Expected<QString, SpeechFailure>)> done) {
     const auto folder = files::privateTempFolder();
     if (!folder) return done(unexpected(SpeechFailure::of(TranscriptionError::exportFailed)));
-    QtConcurrent::run(&workers_, [videoPath, folder = *folder] { return extractAudioFile(videoPath, folder); })
-        .then(this, [done = std::move(done)](Expected<QString, SpeechFailure> result) { done(std::move(result)); });
+    auto made = std::make_shared<QString>();
+    undeliveredExtractions_.push_back(made);
+    QtConcurrent::run(&workers_,
+                      [videoPath, folder = *folder, made] {
+                          auto result = extractAudioFile(videoPath, folder);
+                          if (result) *made = *result;
+                          return result;
+                      })
+        .then(this, [this, made, done = std::move(done)](Expected<QString, SpeechFailure> result) {
+            std::erase(undeliveredExtractions_, made);
+            done(std::move(result));
+        });
 }
 
 void TranscriptionService::transcribe(const QString& audioPath, std::function<void(double)> /*progress*/,

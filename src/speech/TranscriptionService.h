@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace zavoro {
 class AppSettingsStore;
@@ -73,6 +74,9 @@ private:
     QString currentLanguage_ = QStringLiteral("en-US");
     QThreadPool workers_;
     std::set<QString> temporaryFiles_; // removed by their call, or here when the service goes first
+    // Extractions whose file was not handed to their caller yet: the path, once the worker
+    // wrote it; a file never handed over (the service went first) is removed here.
+    std::vector<std::shared_ptr<QString>> undeliveredExtractions_;
 };
 
 } // namespace zavoro::speech

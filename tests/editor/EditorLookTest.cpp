@@ -92,6 +92,7 @@ TEST_F(EditorLook, EnhancementsCompareWithTheProject) {
     EXPECT_TRUE(project->denoiseEnabled());
     EXPECT_EQ(project->stabilizationStrength(), 1.0);
     EXPECT_EQ(project->denoiseStrength(), 0.0);
+    scheduler.advance(0.0); // the rebuild follows the brief analysing state
     EXPECT_EQ(vm->compositionRebuildRequestID(), rebuilds + 1);
 }
 

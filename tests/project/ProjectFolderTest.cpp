@@ -71,8 +71,8 @@ TEST_F(ProjectFolder, StoredLocationsFollowTheirRules) {
     EXPECT_EQ(project->mainVideoURL(), "/media/clips/clip.mov");
     project->setMainVideoPath(QStringLiteral("main.mov"));
     EXPECT_EQ(project->mainVideoURL(), dir + "/main.mov");
-    project->setCameraVideoPath(QStringLiteral("sub/camera.mov"));
-    EXPECT_EQ(project->cameraVideoURL(), dir + "/sub/camera.mov");
+    project->setCameraVideoPath(QStringLiteral("sub/camera.mov")); // stored names are entries of the folder
+    EXPECT_FALSE(project->cameraVideoURL());
     EXPECT_FALSE(project->microphoneAudioURL());
 
     project->setThumbnailPath(QStringLiteral("/thumbnail.jpg")); // sidecars stay inside, "/" or not

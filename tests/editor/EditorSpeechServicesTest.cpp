@@ -1,0 +1,206 @@
+// Subtitles from speech through the real speech services: the model manager fetching from a
+// model host on 127.0.0.1, the transcription service (a scripted stand-in for the
+// speech-model program, which is not packaged here, or the local recogniser) and the
+// translation service talking to a web API stub on 127.0.0.1.
+
+#include "EditorFixtures.h"
+
+#include "core/UserDefaults.h"
+#include "editor/SubtitleSpeech.h"
+#include "services/AppSettingsStore.h"
+#include "speech/ScriptedHttp.h"
+#include "speech/SpeechFixtures.h"
+#include "speech/SubtitleTranslationService.h"
+#include "speech/TranscriptionService.h"
+#include "speech/WhisperModelManager.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+using namespace zavoro::editor;
+using test::HttpResponse;
+using timeline::TrackType;
+
+namespace {
+
+const QByteArray okReply = R"({"success":true,"data":{"original_filename":"a.srt","target_language":"Spanish",)"
+                           R"("translated_content":"1\n00:00:00,000 --> 00:00:01,200\nHola\n"}})";
+
+class EditorSpeechServices : public ::testing::Test, protected test::EditorProjectFixture {
+protected:
+    // The speech services as the application puts them together; the tests may end them.
+    struct Stack {
+        explicit Stack(EditorSpeechServices& t)
+            : models(t.home.path() + QStringLiteral("/models"), t.modelSource()),
+              whisper([&t] { return t.program; }), transcription(t.settings, models, whisper, speech::makeSphinxRecognizer),
+              translation(transcription, [&t] { return t.token; }, t.api.url()),
+              services(transcription, translation, models, t.settings) {}
+        speech::WhisperModelManager models;
+        speech::WhisperTranscriber whisper;
+        speech::TranscriptionService transcription;
+        speech::SubtitleTranslationService translation;
+        SpeechServices services;
+    };
+
+    void SetUp() override {
+        ASSERT_TRUE(ok);
+        stack = std::make_unique<Stack>(*this);
+        auto s = services();
+        s.speech = &stack->services;
+        vm = std::make_unique<EditorViewModel>(s);
+        vm->loadProject(project, store.get());
+        player.answer(0, 2.0);
+    }
+    speech::ModelSource modelSource() const {
+        speech::ModelSource source;
+        source.baseUrl = modelHost.url(QStringLiteral("/models/"));
+        return source;
+    }
+    QString path(const QString& name) const { return home.path() + QLatin1Char('/') + name; }
+    // The chosen model on disk and the stand-in answering with these sentences (or failing).
+    void modelAnswers(const QString& segments, int exitCode = 0) {
+        QFile model(stack->models.modelPath(WhisperModel::base));
+        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+        program = test::whisperStandInWriting(path(QStringLiteral("whisper")), path(QStringLiteral("args")),
+                                              QStringLiteral(R"({"segments":%1})").arg(segments), exitCode);
+    }
+    bool transcriptionEnded() {
+        return test::waitUntil([this] { return vm->transcriptionProgress() == 1.0 || vm->transcriptionError(); }, 40000);
+    }
+    bool translationEnded() {
+        return test::waitUntil(
+            [this] { return vm->subtitleTranslationProgress() == 1.0 || vm->subtitleTranslationError(); }, 40000);
+    }
+    const timeline::EditorTrack& lastTrack() const { return vm->timeline().tracks.back(); }
+
+    test::ScopedRuntimeDir runtime;
+    UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
+    AppSettingsStore settings{defaults};
+    test::ScriptedHttpServer modelHost;
+    test::ScriptedHttpServer api;
+    QString program; // none: the speech-model program is absent
+    std::optional<QString> token = QStringLiteral("signed-in-token");
+    std::unique_ptr<Stack> stack;
+    std::unique_ptr<EditorViewModel> vm;
+};
+
+TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWaitForIt) {
+    settings.setWhisperModel(QStringLiteral("tiny"));
+    // The model host sends half the file and then stalls: the download runs on.
+    modelHost.answerNext(test::respond(200, QByteArray(4096, 'm'), HttpResponse::Framing::stallHalfway));
+    vm->generateSubtitles();
+    EXPECT_TRUE(stack->models.downloading().count(WhisperModel::tiny));
+    ASSERT_TRUE(transcriptionEnded());
+    EXPECT_TRUE(stack->models.downloading().count(WhisperModel::tiny)) << "the transcription ran without the model";
+    ASSERT_TRUE(test::waitUntil([this] { return !modelHost.requests.empty(); }));
+    EXPECT_EQ(modelHost.requests[0].path(), QByteArray("/models/ggml-tiny.bin"));
+
+    scheduler.advance(1.0);
+    ASSERT_FALSE(vm->isTranscribing());
+    vm->generateSubtitles(); // the download already runs: no second one
+    ASSERT_TRUE(transcriptionEnded());
+    EXPECT_EQ(modelHost.requests.size(), 1u);
+    scheduler.advance(1.0);
+
+    settings.setWhisperModel(QStringLiteral("small"));
+    settings.setWhisperModelPath(path(QStringLiteral("own-model.bin"))); // the user's own file: nothing fetched
+    vm->generateSubtitles();
+    ASSERT_TRUE(transcriptionEnded());
+    EXPECT_FALSE(stack->models.downloading().count(WhisperModel::small));
+    EXPECT_EQ(modelHost.requests.size(), 1u);
+    EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
+}
+
+TEST_F(EditorSpeechServices, TheExtractedSoundIsRemovedAfterSuccessAndAfterFailure) {
+    modelAnswers(QStringLiteral(R"([{"start":0.2,"end":1.0,"text":"Hello"},{"start":1.1,"end":1.8,"text":"again"}])"));
+    vm->generateSubtitles();
+    ASSERT_TRUE(transcriptionEnded());
+    ASSERT_FALSE(vm->transcriptionError()) << vm->transcriptionError()->toStdString();
+    ASSERT_EQ(lastTrack().type, TrackType::subtitle);
+    ASSERT_EQ(lastTrack().clips.size(), 2u);
+    EXPECT_EQ(lastTrack().clips[0].name, "Hello");
+    EXPECT_NEAR(lastTrack().clips[0].startTime, 0.2, 1e-6);
+    EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
+
+    scheduler.advance(1.0);
+    const std::size_t tracks = vm->timeline().tracks.size();
+    modelAnswers(QStringLiteral("[]"), 2);
+    vm->generateSubtitles();
+    ASSERT_TRUE(transcriptionEnded());
+    ASSERT_TRUE(vm->transcriptionError());
+    EXPECT_EQ(*vm->transcriptionError(), speech::errorDescription(speech::TranscriptionError::whisperFailed));
+    EXPECT_FALSE(vm->isTranscribing());
+    EXPECT_EQ(vm->timeline().tracks.size(), tracks);
+    EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
+}
+
+TEST_F(EditorSpeechServices, TheExtractedSoundIsRemovedWhenTheServicesEndFirst) {
+    modelAnswers(QStringLiteral("[]"));
+    vm->generateSubtitles(); // the sound is being extracted now
+    stack.reset();
+    EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
+}
+
+TEST_F(EditorSpeechServices, TranslatedSubtitlesComeFromTheLocalApiAsANewTrack) {
+    modelAnswers(QStringLiteral(R"([{"start":0,"end":1.2,"text":"Hi there"}])"));
+    api.answerNext({200, okReply});
+    std::vector<double> progress;
+    QObject::connect(vm.get(), &PropertyOwner::propertyChanged, [&](const char* name) {
+        if (std::string_view(name) == "subtitleTranslationProgress") progress.push_back(vm->subtitleTranslationProgress());
+    });
+    vm->translateSubtitles(speech::SubtitleLanguage::spanish);
+    EXPECT_TRUE(vm->isTranslatingSubtitles());
+    ASSERT_TRUE(translationEnded());
+    ASSERT_FALSE(vm->subtitleTranslationError()) << vm->subtitleTranslationError()->toStdString();
+    ASSERT_EQ(lastTrack().type, TrackType::subtitle);
+    ASSERT_EQ(lastTrack().clips.size(), 1u);
+    EXPECT_EQ(lastTrack().clips[0].name, "Hola");
+    EXPECT_NEAR(lastTrack().clips[0].duration, 1.2, 1e-6);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.front(), 0.1); // the sign-in is confirmed
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);   // the track is in
+
+    ASSERT_EQ(api.requests.size(), 1u);
+    EXPECT_EQ(api.requests[0].path(), QByteArray("/api/chat/subtitle"));
+    EXPECT_EQ(api.requests[0].header("authorization"), QByteArray("Bearer signed-in-token"));
+    EXPECT_TRUE(api.requests[0].body.contains("Hi there"));
+    EXPECT_TRUE(api.requests[0].body.contains("Spanish"));
+    EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
+    scheduler.advance(1.0);
+    EXPECT_FALSE(vm->isTranslatingSubtitles());
+}
+
+TEST_F(EditorSpeechServices, AFailedTranslationSaysWhyAndLeavesTheTimeline) {
+    modelAnswers(QStringLiteral(R"([{"start":0,"end":1.2,"text":"Hi there"}])"));
+    const std::size_t tracks = vm->timeline().tracks.size();
+    const struct {
+        bool signedIn;
+        HttpResponse reply;
+        const char* message;
+        std::size_t requests;
+    } cases[] = {
+        {true, {404, R"({"message":"No such language"})"}, "Translation failed: No such language", 1},
+        {true,
+         {200, R"({"success":true,"data":{"original_filename":"a.srt","target_language":"Spanish",)"
+               R"("translated_content":"no cues here"}})"},
+         "Translation failed: No valid subtitle entries found in translation", 2},
+        {false, {}, "Please sign in to use AI subtitle translation", 2},
+    };
+    for (const auto& c : cases) {
+        if (c.signedIn) api.answerNext(c.reply);
+        else token.reset();
+        vm->translateSubtitles(speech::SubtitleLanguage::spanish);
+        ASSERT_TRUE(translationEnded()) << c.message;
+        ASSERT_TRUE(vm->subtitleTranslationError()) << c.message;
+        EXPECT_EQ(vm->subtitleTranslationError()->toStdString(), c.message);
+        EXPECT_FALSE(vm->isTranslatingSubtitles());
+        EXPECT_EQ(vm->subtitleTranslationProgress(), 0.0);
+        EXPECT_EQ(vm->timeline().tracks.size(), tracks);
+        EXPECT_EQ(api.requests.size(), c.requests);
+        EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
+    }
+}
+
+} // namespace
