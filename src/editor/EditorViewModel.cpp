@@ -231,6 +231,7 @@ void EditorViewModel::redo() {
 }
 
 void EditorViewModel::cleanup() {
+    cancelRuns();
     rebuild_.cancel();
     projectSave_.cancel();
     // The last background edit is applied now, so the closing save stores it.
