@@ -234,6 +234,22 @@ TEST_F(EditorFaces, AnAnswerForVideoThatMovedMeanwhileIsDropped) {
     expectFacesOnVideo(vm->timeline(), id); // the faces of the last position only
 }
 
+TEST_F(EditorFaces, UndoAndRedoWhileARedetectionRunsStillLandOnTheFace) {
+    const QUuid id = detect();
+    ASSERT_FALSE(id.isNull());
+    detector.hold = true;
+    ASSERT_TRUE(vm->moveClip(videoId, 2.5));
+    vm->undo(); // the redo step now holds the old faces with the moved video
+    detector.release();
+    ASSERT_TRUE(settle());
+    expectFacesOnVideo(vm->timeline(), id);
+    vm->redo();
+    detector.release();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(vm->timeline().tracks[0].clips.at(0).startTime, 2.5);
+    expectFacesOnVideo(vm->timeline(), id);
+}
+
 TEST_F(EditorFaces, ThumbnailsArrivingOnTheSourceClipStartNoRedetection) {
     ASSERT_FALSE(detect().isNull());
     const EditorClip take = vm->timeline().tracks[0].clips.at(0);
