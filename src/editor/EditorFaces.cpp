@@ -107,6 +107,11 @@ void EditorViewModel::redetectAfterEdit(const std::vector<QUuid>& faceBlurClipId
 
 void EditorViewModel::redetectFacesForFaceBlurClip(const QUuid& clipId) {
     if (!editing::findClip(timeline(), clipId)) return;
+    if (redetecting_.count(clipId)) {
+        redetectAgain_.insert(clipId);
+        return;
+    }
+    redetecting_.insert(clipId);
     auto job = std::make_shared<FaceRedetection>();
     job->run = EditorRun::of(*this);
     job->clipId = clipId;
@@ -120,6 +125,7 @@ void EditorViewModel::continueRedetection(const std::shared_ptr<FaceRedetection>
     if (job->results.size() == job->passes.size()) {
         endAnalysis();
         finishRedetection(*job);
+        endRedetection(job->clipId);
         return;
     }
     const FaceDetectionPass pass = job->passes[job->results.size()];
@@ -128,6 +134,8 @@ void EditorViewModel::continueRedetection(const std::shared_ptr<FaceRedetection>
         if (!editor) return;
         if (!job->run.live()) {
             editor->endAnalysis();
+            editor->redetecting_.erase(job->clipId);
+            editor->redetectAgain_.erase(job->clipId);
             return;
         }
         if (outcome.faces) {
@@ -158,6 +166,11 @@ void EditorViewModel::finishRedetection(const FaceRedetection& job) {
     edit.takesUndoSnapshot = false; // the edit that moved the video took the undo step
     edit.save = editing::SaveTiming::now;
     commitEdit(edit);
+}
+
+void EditorViewModel::endRedetection(const QUuid& clipId) {
+    redetecting_.erase(clipId);
+    if (redetectAgain_.erase(clipId)) redetectFacesForFaceBlurClip(clipId);
 }
 
 // --- face centring --------------------------------------------------------------------------
@@ -203,6 +216,8 @@ void EditorViewModel::analyzeFaceCenter() {
 
 void EditorViewModel::cancelRuns() {
     runsCancelled_->store(true);
+    redetecting_.clear();
+    redetectAgain_.clear();
     runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
 }
 

@@ -128,7 +128,8 @@ struct ReplacementFiles {
 // until the project names the new ones. Blocking (a worker thread).
 Expected<ReplacementFiles, QString> installReplacementFiles(const QString& folder, const QString& picked,
                                                             const std::optional<QString>& oldCamera) {
-    if (!files::isRegularFile(picked)) return unexpected(QStringLiteral("Unable to access the selected camera video file."));
+    if (!files::isRegularFile(picked))
+        return unexpected(EditorViewModel::description(EditorViewModel::CameraReplacementError::securityScopedAccessFailed));
     const auto temporary = files::privateTempFolder();
     if (!temporary) return unexpected(QStringLiteral("The temporary folder could not be made"));
     const auto extracted = speech::extractAudioFile(picked, *temporary);
@@ -155,6 +156,16 @@ Expected<ReplacementFiles, QString> installReplacementFiles(const QString& folde
 
 } // namespace
 
+QString EditorViewModel::description(CameraReplacementError error) {
+    switch (error) {
+    case CameraReplacementError::securityScopedAccessFailed:
+        return QStringLiteral("Unable to access the selected camera video file.");
+    case CameraReplacementError::missingProject:
+        return QStringLiteral("Project is not available.");
+    }
+    return {};
+}
+
 void EditorViewModel::replaceCameraRecording(const QString& pickedVideo, ReplacementDone done) {
     QPointer<EditorViewModel> weak(this);
     auto finish = [weak, done](Expected<void, QString> result) {
@@ -163,7 +174,7 @@ void EditorViewModel::replaceCameraRecording(const QString& pickedVideo, Replace
     };
     const ProjectPtr open = project();
     if (!open) {
-        finish(unexpected(QStringLiteral("Project is not available.")));
+        finish(unexpected(description(CameraReplacementError::missingProject)));
         return;
     }
     const QString folder = open->folder();
@@ -185,7 +196,7 @@ void EditorViewModel::replaceCameraRecording(const QString& pickedVideo, Replace
             // The project never named the new files: those of new names go again.
             if (files->camera != oldCamera) QFile::remove(QDir(folder).filePath(files->camera));
             if (files->microphone != oldMicrophone) QFile::remove(QDir(folder).filePath(files->microphone));
-            finish(unexpected(QStringLiteral("Project is not available.")));
+            finish(unexpected(EditorViewModel::description(CameraReplacementError::missingProject)));
             return;
         }
         const ProjectPtr project = editor->project();

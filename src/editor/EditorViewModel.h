@@ -381,6 +381,8 @@ public:
     // The picked video becomes the project's camera recording and its sound the microphone
     // recording; the audio clips that played the old sound are relinked. `done` gets the
     // error the camera panel shows (told through the toasts when no `done` is given).
+    enum class CameraReplacementError { securityScopedAccessFailed, missingProject };
+    static QString description(CameraReplacementError error);
     using ReplacementDone = std::function<void(Expected<void, QString>)>;
     void replaceCameraRecording(const QString& pickedVideo, ReplacementDone done = {});
 
@@ -389,7 +391,8 @@ public:
     // Adds a face-blur clip over the selected video clip with the faces found in it.
     void detectFacesForFaceBlur();
     // Finds the faces of the video now under the face-blur clip again; when every pass
-    // fails the old faces stay and the user is warned.
+    // fails the old faces stay and the user is warned. While one runs for the clip, another
+    // follows it once it ends.
     void redetectFacesForFaceBlurClip(const QUuid& clipId);
     bool hasFaceCenterTrack() const;
     // Face centring of camera-only recordings: the face-centre track and its analysis.
@@ -407,10 +410,15 @@ private:
     struct FaceRedetection;
     void continueRedetection(const std::shared_ptr<FaceRedetection>& job);
     void finishRedetection(const FaceRedetection& job);
+    void endRedetection(const QUuid& clipId);
 
     FaceDetector* faceDetector_ = nullptr;
     std::shared_ptr<std::atomic<bool>> runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
     bool committingDetectedFaces_ = false; // a new face-blur clip needs no re-detection
+    // One re-detection per face-blur clip at a time; edits meanwhile ask for one more
+    // afterwards, so a slider drag costs two runs, not one a step.
+    Ids redetecting_;
+    Ids redetectAgain_;
 };
 
 } // namespace zavoro::editor

@@ -49,12 +49,14 @@ public:
         }
         return QtConcurrent::run([answer] { return answer; });
     }
+    // Answers may start new detections at once; those stay held.
     void release() {
-        for (auto& [promise, answer] : held) {
+        auto answering = std::move(held);
+        held.clear();
+        for (auto& [promise, answer] : answering) {
             promise->addResult(answer);
             promise->finish();
         }
-        held.clear();
     }
 
     // Keyframes every half second of the range (the first 2 s without one).
@@ -126,6 +128,15 @@ protected:
 
     bool settle() {
         return test::waitUntil([&] { return !vm->isAnalyzing(); }, 10000);
+    }
+    // Gives the held answers, and those of the runs they lead to, until nothing runs.
+    bool releaseUntilSettled() {
+        return test::waitUntil(
+            [&] {
+                detector.release();
+                return !vm->isAnalyzing();
+            },
+            10000);
     }
 
     // Detects the faces of the take and gives the new face-blur clip's id.
@@ -222,16 +233,18 @@ TEST_F(EditorFaces, AFailedDetectionIsToldAndAddsNothing) {
     EXPECT_EQ(toasts.currentToast()->message, "Face detection failed: unreadable");
 }
 
-TEST_F(EditorFaces, AnAnswerForVideoThatMovedMeanwhileIsDropped) {
+TEST_F(EditorFaces, EditsDuringARedetectionAreCoveredByOneMoreRun) {
     const QUuid id = detect();
     ASSERT_FALSE(id.isNull());
     detector.hold = true;
     ASSERT_TRUE(vm->moveClip(videoId, 1.0)); // its answer is held
-    ASSERT_TRUE(vm->moveClip(videoId, 4.0)); // so is this one's
-    ASSERT_EQ(detector.held.size(), 2u);
-    detector.release();
-    ASSERT_TRUE(settle());
-    expectFacesOnVideo(vm->timeline(), id); // the faces of the last position only
+    ASSERT_TRUE(vm->moveClip(videoId, 2.0)); // like the steps of a drag:
+    ASSERT_TRUE(vm->moveClip(videoId, 4.0)); // they wait for it to end
+    EXPECT_EQ(detector.calls.size(), 2u);
+    ASSERT_TRUE(releaseUntilSettled());
+    EXPECT_EQ(detector.calls.size(), 3u); // the held one, dropped, and one for where the video is now
+    EXPECT_EQ(detector.calls.back().range->duration.seconds(), 6.0);
+    expectFacesOnVideo(vm->timeline(), id);
 }
 
 TEST_F(EditorFaces, UndoAndRedoWhileARedetectionRunsStillLandOnTheFace) {
@@ -240,12 +253,10 @@ TEST_F(EditorFaces, UndoAndRedoWhileARedetectionRunsStillLandOnTheFace) {
     detector.hold = true;
     ASSERT_TRUE(vm->moveClip(videoId, 2.5));
     vm->undo(); // the redo step now holds the old faces with the moved video
-    detector.release();
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(releaseUntilSettled());
     expectFacesOnVideo(vm->timeline(), id);
     vm->redo();
-    detector.release();
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(releaseUntilSettled());
     EXPECT_EQ(vm->timeline().tracks[0].clips.at(0).startTime, 2.5);
     expectFacesOnVideo(vm->timeline(), id);
 }

@@ -249,12 +249,17 @@ TEST_F(CameraReplacement, AVideoWithoutSoundFailsAndKeepsEverything) {
     EXPECT_EQ(vm->timeline().tracks, before.tracks);
 }
 
-TEST_F(CameraReplacement, WithoutAProjectNothingIsReplaced) {
+TEST_F(CameraReplacement, WithoutAProjectOrAReadableFileNothingIsReplaced) {
     EditorViewModel empty(services());
     std::optional<Expected<void, QString>> result;
     empty.replaceCameraRecording(picked.filePath("any.mp4"), [&](Expected<void, QString> r) { result = r; });
     ASSERT_TRUE(result && !*result);
     EXPECT_EQ(result->error(), "Project is not available.");
+
+    const auto missing = replace(picked.filePath("gone.mp4"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "Unable to access the selected camera video file.");
+    EXPECT_FALSE(project->cameraVideoPath());
 }
 
 // --- clip pictures ------------------------------------------------------------------------------
