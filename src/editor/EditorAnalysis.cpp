@@ -7,6 +7,7 @@
 #include "editor/ClipThumbnails.h"
 #include "editor/SilenceSplit.h"
 #include "editing/ClipPictures.h"
+#include "editing/FaceBlur.h"
 #include "media/SilenceDetectorActor.h"
 #include "services/ToastManager.h"
 
@@ -50,9 +51,11 @@ void EditorViewModel::finishCutSilence(const Expected<std::vector<av::MediaTimeR
         return;
     }
     pushUndoState();
+    const std::vector<QUuid> staleFaces = editing::faceBlurClipsToRedetect(timeline(), doc);
     timeline.set(std::move(doc));
     updateTimelineDuration();
     rebuildComposition(false);
+    redetectAfterEdit(staleFaces);
     toast(QString::number(count) + QStringLiteral(" silent segments split"),
           static_cast<int>(ToastManager::ToastStyle::success));
 }

@@ -151,9 +151,12 @@ void EditorViewModel::continueRedetection(const std::shared_ptr<FaceRedetection>
 
 void EditorViewModel::finishRedetection(const FaceRedetection& job) {
     if (!editing::findClip(timeline(), job.clipId)) return; // deleted meanwhile
-    // When the video under the clip changed while this ran, the edit that changed it started
-    // a run of its own, whose answer is the one that fits.
-    if (editing::faceRedetectionPasses(timeline(), job.clipId) != job.passes) return;
+    // When the video under the clip changed while this ran, the answer no longer fits: one
+    // more run follows for the video there now.
+    if (editing::faceRedetectionPasses(timeline(), job.clipId) != job.passes) {
+        redetectAgain_.insert(job.clipId);
+        return;
+    }
     const bool allFailed = !job.results.empty() && std::none_of(job.results.begin(), job.results.end(),
                                                                 [](const FaceDetectionResult& r) { return r.sequences; });
     if (allFailed) {

@@ -279,6 +279,37 @@ TEST_F(EditorFaces, NothingToDetectWithoutAVideoClipSelected) {
     EXPECT_TRUE(detector.calls.empty());
 }
 
+// A recording whose microphone is quiet from 1 s to 2 s, with a face blur over its main clip.
+class FaceBlurOnARecording : public ::testing::Test, protected test::EditorProjectFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(test::makeLavfi(folder + "/mic.wav", "aevalsrc='if(between(t,1,2),0,0.5*sin(2*PI*440*t))':s=48000:d=3",
+                                    {"-c:a", "pcm_s16le"}));
+        project->setMicrophoneAudioPath(QStringLiteral("mic.wav"));
+        vm = open();
+        player.answer(0, 3.0);
+        vm->setFaceDetector(&detector);
+    }
+    ScriptedFaceDetector detector;
+    std::unique_ptr<EditorViewModel> vm;
+};
+
+TEST_F(FaceBlurOnARecording, CuttingTheSilenceOutDetectsTheFacesAgain) {
+    vm->setSelectedClipId(vm->timeline().tracks[0].clips.at(0).id);
+    vm->detectFacesForFaceBlur();
+    ASSERT_TRUE(test::waitUntil([&] { return !vm->isAnalyzing(); }, 10000));
+    const EditorClip* faceBlur = faceBlurClip(vm->timeline());
+    ASSERT_TRUE(faceBlur);
+    const QUuid id = faceBlur->id;
+    const std::size_t calls = detector.calls.size();
+    vm->cutSilence();
+    ASSERT_TRUE(test::waitUntil([&] { return !vm->isAnalyzing(); }, 30000));
+    ASSERT_EQ(vm->timeline().tracks[0].clips.size(), 3u);
+    EXPECT_EQ(detector.calls.size(), calls + 3); // one pass over each piece under the blur
+    expectFacesOnVideo(vm->timeline(), id);
+}
+
 // Face centring on a recorded camera-only project.
 class FaceCentring : public ::testing::Test, protected test::EditorProjectFixture {
 protected:
