@@ -4,6 +4,7 @@
 
 #include "EditorFixtures.h"
 
+#include "core/Files.h"
 #include "services/ToastManager.h"
 
 #include <QCoreApplication>
@@ -172,6 +173,22 @@ TEST_F(EditorMediaRuns, AFileThatIsNoMediaIsToldAndChangesNothing) {
 
     chooser.answer.reset(); // cancelled
     EXPECT_FALSE(vm->chooseAndImport(EditorViewModel::ImportKind::audio, chooser));
+}
+
+TEST_F(EditorMediaRuns, WithoutAProjectImportsGoToThePrivateTemporaryFolder) {
+    const QString file = picked.filePath("Loose.m4a");
+    ASSERT_TRUE(test::makeLavfi(file, "sine=d=1", {"-c:a", "aac"}));
+    EditorViewModel empty(services());
+    empty.importAudioFile(file);
+    ASSERT_TRUE(test::waitUntil([&] { return !empty.timeline().tracks.empty(); }, 20000));
+    const EditorClip& clip = empty.timeline().tracks.back().clips.at(0);
+    const QString copy = clip.clipData.get<AudioClipData>()->url.toLocalFile();
+    const auto temporary = files::privateTempFolder();
+    ASSERT_TRUE(temporary);
+    EXPECT_TRUE(copy.startsWith(*temporary + "/ImportedMedia/Loose_")) << copy.toStdString();
+    EXPECT_EQ(clip.startTime, 0.0); // no main video: a tenth of a second at the start
+    EXPECT_NEAR(clip.duration, 0.1, 1e-9);
+    QFile::remove(copy);
 }
 
 TEST_F(EditorMediaRuns, AnImportOfAClosedEditorCommitsNothing) {
