@@ -279,20 +279,28 @@ TEST_F(EditorFaces, NothingToDetectWithoutAVideoClipSelected) {
     EXPECT_TRUE(detector.calls.empty());
 }
 
-// A recording whose microphone is quiet from 1 s to 2 s, with a face blur over its main clip.
-class FaceBlurOnARecording : public ::testing::Test, protected test::EditorProjectFixture {
+// A recorded project opened with the scripted detector.
+class FacesOnARecording : public ::testing::Test, protected test::EditorProjectFixture {
 protected:
-    void SetUp() override {
+    void start(double mainLength) {
         ASSERT_TRUE(ok);
-        ASSERT_TRUE(test::makeLavfi(folder + "/mic.wav", "aevalsrc='if(between(t,1,2),0,0.5*sin(2*PI*440*t))':s=48000:d=3",
-                                    {"-c:a", "pcm_s16le"}));
-        project->setMicrophoneAudioPath(QStringLiteral("mic.wav"));
         vm = open();
-        player.answer(0, 3.0);
+        player.answer(0, mainLength);
         vm->setFaceDetector(&detector);
     }
     ScriptedFaceDetector detector;
     std::unique_ptr<EditorViewModel> vm;
+};
+
+// Its microphone is quiet from 1 s to 2 s, and a face blur covers its main clip.
+class FaceBlurOnARecording : public FacesOnARecording {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(test::makeLavfi(folder + "/mic.wav", "aevalsrc='if(between(t,1,2),0,0.5*sin(2*PI*440*t))':s=48000:d=3",
+                                    {"-c:a", "pcm_s16le"}));
+        project->setMicrophoneAudioPath(QStringLiteral("mic.wav"));
+        start(3.0);
+    }
 };
 
 TEST_F(FaceBlurOnARecording, CuttingTheSilenceOutDetectsTheFacesAgain) {
@@ -311,17 +319,12 @@ TEST_F(FaceBlurOnARecording, CuttingTheSilenceOutDetectsTheFacesAgain) {
 }
 
 // Face centring on a recorded camera-only project.
-class FaceCentring : public ::testing::Test, protected test::EditorProjectFixture {
+class FaceCentring : public FacesOnARecording {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ok);
         project->setRecordingType(QStringLiteral("me"));
-        vm = open();
-        player.answer(0, 2.0);
-        vm->setFaceDetector(&detector);
+        start(2.0);
     }
-    ScriptedFaceDetector detector;
-    std::unique_ptr<EditorViewModel> vm;
 };
 
 TEST_F(FaceCentring, TheAnalysisFillsTheFaceCentreTrackFoundAgainByKind) {
