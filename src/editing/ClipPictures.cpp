@@ -20,6 +20,7 @@ Edit storeResult(const EditDocument& document, const QUuid& clipId, Store store)
     Edit edit = commit(document, std::move(after));
     edit.takesUndoSnapshot = false;
     edit.save = SaveTiming::debounced;
+    edit.rebuildsPreview = false;
     return edit;
 }
 

@@ -70,6 +70,8 @@ struct Edit {
     // Set by the property setters a panel calls once per slider step or keystroke: a run of
     // edits with the same group is one undo step (the editor snapshots only at its first).
     std::optional<QString> undoGroup;
+    // False for results that change nothing the preview shows (clip thumbnails, waveforms).
+    bool rebuildsPreview = true;
 
     bool refused() const { return refusal.has_value(); }
 };

@@ -35,12 +35,6 @@ FaceDetectionPass passOver(const EditorClip& clip, const QUrl& file, double star
     return pass;
 }
 
-// What decides where faces lie on the timeline: the clip's place and its source mapping.
-bool sameMapping(const EditorClip& a, const EditorClip& b) {
-    return a.startTime == b.startTime && a.duration == b.duration && a.sourceStartTime == b.sourceStartTime &&
-           a.playbackSpeed == b.playbackSpeed && a.clipData == b.clipData;
-}
-
 const EditorClip* clipIn(const EditorTimeline& timeline, const QUuid& id) {
     const auto place = findClip(timeline, id);
     return place ? &timeline.tracks[place->track].clips[place->clip] : nullptr;
@@ -148,13 +142,11 @@ std::vector<QUuid> faceBlurClipsToRedetect(const EditorTimeline& before, const E
             const auto* data = clip.clipData.get<FaceBlurClipData>();
             if (!data) continue;
             const auto* was = clipIn(before, clip.id);
-            bool changed = !was || was->startTime != clip.startTime || was->duration != clip.duration;
-            if (!changed && data->sourceClipId) {
-                const auto* sourceBefore = clipIn(before, *data->sourceClipId);
-                const auto* sourceAfter = clipIn(after, *data->sourceClipId);
-                changed = (sourceBefore == nullptr) != (sourceAfter == nullptr) ||
-                          (sourceBefore && !sameMapping(*sourceBefore, *sourceAfter));
-            }
+            // What decides where the faces lie: the clip's own span and the stretches of video
+            // under it (which clips, their files, places, source starts and speeds), not the
+            // rest of their payloads (thumbnails arriving change nothing).
+            const bool changed = !was || was->startTime != clip.startTime || was->duration != clip.duration ||
+                                 faceRedetectionPasses(before, clip.id) != faceRedetectionPasses(after, clip.id);
             if (changed) stale.push_back(clip.id);
         }
     return stale;

@@ -26,6 +26,8 @@ struct FaceDetectionPass {
 
     // Timeline time of file time t.
     double timelineTime(double fileTime) const;
+
+    bool operator==(const FaceDetectionPass&) const = default;
 };
 
 // The pass over the whole first selected clip when it is a video clip on a video track.

@@ -61,25 +61,18 @@ Edit selecting(Edit edit, const QUuid& clipId, const QUuid& trackId) {
     return edit;
 }
 
-struct Copied {
-    QString path;
-    std::string baseName;
-    double length = 0.0;
-    bool hasAudio = false;
-};
+} // namespace
 
-Expected<Copied, QString> copyAndProbe(const QString& pickedFile, const std::optional<QString>& projectFolder) {
+Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder) {
     const auto folder = importFolder(projectFolder);
     if (!folder) return unexpected(QStringLiteral("The import folder could not be made"));
     auto copy = copyIntoImportFolder(pickedFile, *folder);
     if (!copy) return unexpected(copy.error());
     const auto info = av::probeMedia(*copy);
     if (!info || !info->duration.isValid()) return unexpected(QStringLiteral("The file cannot be read as media"));
-    return Copied{*copy, QFileInfo(pickedFile).completeBaseName().toStdString(), info->duration.seconds(),
-                  info->firstAudio() != nullptr};
+    return ImportedCopy{*copy, QFileInfo(pickedFile).completeBaseName().toStdString(), info->duration.seconds(),
+                        info->firstAudio() != nullptr};
 }
-
-} // namespace
 
 std::optional<QString> importFolder(const std::optional<QString>& projectFolder) {
     std::optional<QString> base = projectFolder;
@@ -141,7 +134,7 @@ Edit addImportedAudio(const EditDocument& document, const QUrl& copy, const std:
 
 MediaImport importVideoFile(const EditDocument& document, const QString& pickedFile,
                             const std::optional<QString>& projectFolder, double playhead) {
-    const auto copied = copyAndProbe(pickedFile, projectFolder);
+    const auto copied = copyForImport(pickedFile, projectFolder);
     if (!copied) return {refuse(document, Refusal::invalidValue), copied.error()};
     return {addImportedVideo(document, QUrl::fromLocalFile(copied->path), copied->baseName, copied->length,
                              copied->hasAudio, playhead),
@@ -150,7 +143,7 @@ MediaImport importVideoFile(const EditDocument& document, const QString& pickedF
 
 MediaImport importAudioFile(const EditDocument& document, const QString& pickedFile,
                             const std::optional<QString>& projectFolder, double playhead) {
-    const auto copied = copyAndProbe(pickedFile, projectFolder);
+    const auto copied = copyForImport(pickedFile, projectFolder);
     if (!copied) return {refuse(document, Refusal::invalidValue), copied.error()};
     return {addImportedAudio(document, QUrl::fromLocalFile(copied->path), copied->baseName, copied->length, playhead),
             std::nullopt};

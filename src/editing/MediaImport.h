@@ -19,6 +19,17 @@ std::optional<QString> importFolder(const std::optional<QString>& projectFolder)
 // anything. The copy's path, or why it failed.
 Expected<QString, QString> copyIntoImportFolder(const QString& pickedFile, const QString& folder);
 
+// A picked file copied into the import folder, with what its clip needs of it.
+struct ImportedCopy {
+    QString path;         // the copy (for a picture, its still video)
+    std::string baseName; // the picked file's name without its extension
+    double length = 0.0;  // seconds
+    bool hasAudio = false;
+};
+// The file steps of an import: the import folder made, the file copied and the copy probed.
+// Blocking (a worker thread); the error says what failed.
+Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder);
+
 // A video clip of the whole copied file at the playhead on a new video track after the last
 // video track; with `hasAudio`, its sound on a new audio track too. The video clip is selected.
 Edit addImportedVideo(const EditDocument& document, const QUrl& copy, const std::string& baseName, double fileLength,

@@ -54,24 +54,23 @@ Expected<QString, QString> install(const QString& folder, const QString& source,
     return name;
 }
 
-// Removes the file a stored name stands for, when it is a plain name of a regular file in
-// the folder other than `keep`.
-void removeOld(const QString& folder, const std::optional<QString>& storedName, const QString& keep) {
-    if (!storedName || *storedName == keep) return;
-    const auto path = files::resolveEntryInside(folder, *storedName);
-    if (path && files::isRegularFile(*path) && !QFileInfo(*path).isSymLink()) QFile::remove(*path);
-}
-
 // The new recording in place first (the video copied, the extracted sound moved), then the
 // old file of another name removed.
 Expected<QString, QString> installRecording(const QString& folder, const QString& source, const QString& name,
                                             Needs needs, const std::optional<QString>& oldName) {
     auto installed = install(folder, source, name, needs, needs == Needs::audio);
-    if (installed) removeOld(folder, oldName, name);
+    if (installed) removeReplacedRecording(folder, oldName, name);
     return installed;
 }
 
 } // namespace
+
+void removeReplacedRecording(const QString& projectFolder, const std::optional<QString>& storedName,
+                             const QString& keep) {
+    if (!storedName || *storedName == keep) return;
+    const auto path = files::resolveEntryInside(projectFolder, *storedName);
+    if (path && files::isRegularFile(*path) && !QFileInfo(*path).isSymLink()) QFile::remove(*path);
+}
 
 Expected<QString, QString> installCameraFile(const QString& projectFolder, const QString& pickedVideo,
                                              const std::optional<QString>& oldCameraName) {

@@ -22,6 +22,11 @@ Expected<QString, QString> installCameraFile(const QString& projectFolder, const
 Expected<QString, QString> installMicrophoneFile(const QString& projectFolder, const QString& extractedAudio,
                                                  const std::optional<QString>& oldMicrophoneName);
 
+// Removes the file a stored name stands for once its replacement is in place: only a plain
+// file name of a regular file inside the project folder, and never `keep`.
+void removeReplacedRecording(const QString& projectFolder, const std::optional<QString>& storedName,
+                             const QString& keep);
+
 // A clip now playing a source of `length` seconds: its source start back to 0 when past the
 // end, its length never longer than before nor than what is left, and at least 0.1 s.
 void fitClipToSourceDuration(EditorClip& clip, double length);

@@ -11,6 +11,7 @@ namespace zavoro::editing {
 namespace {
 
 constexpr int stillFrameRate = 30;
+constexpr int smallestHevcSide = 64;
 
 int evenSide(int side) {
     side = std::max(side, 2);
@@ -30,7 +31,8 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
                              .convertToFormat(QImage::Format_ARGB32);
 
     av::VideoEncoderSettings video;
-    video.codec = settings.codec;
+    // The HEVC encoder aborts on pictures this small; H.264 writes them.
+    video.codec = width < smallestHevcSide || height < smallestHevcSide ? av::VideoCodec::h264 : settings.codec;
     video.width = width;
     video.height = height;
     video.frameRate = {stillFrameRate, 1};
@@ -49,20 +51,27 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
     return {};
 }
 
-MediaImport importImageFile(const EditDocument& document, const QString& pickedImage,
-                            const std::optional<QString>& projectFolder, double playhead, double duration,
-                            const StillVideoSettings& settings) {
+Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedImage,
+                                                        const std::optional<QString>& projectFolder, double duration,
+                                                        const StillVideoSettings& settings) {
     const auto folder = importFolder(projectFolder);
-    if (!folder) return {refuse(document, Refusal::invalidValue), QStringLiteral("The import folder could not be made")};
+    if (!folder) return unexpected(QStringLiteral("The import folder could not be made"));
     const auto copy = copyIntoImportFolder(pickedImage, *folder);
-    if (!copy) return {refuse(document, Refusal::invalidValue), copy.error()};
+    if (!copy) return unexpected(copy.error());
     const double length = std::isfinite(duration) ? std::max(duration, 0.5) : 0.5;
     const QFileInfo copied(*copy);
     const QString still = copied.dir().filePath(copied.completeBaseName() + QStringLiteral("_still.mp4"));
     if (const auto written = generateStillVideo(*copy, still, length, settings); !written)
-        return {refuse(document, Refusal::invalidValue), written.error()};
-    return {addImportedVideo(document, QUrl::fromLocalFile(still), QFileInfo(pickedImage).completeBaseName().toStdString(),
-                             length, false, playhead),
+        return unexpected(written.error());
+    return ImportedCopy{still, QFileInfo(pickedImage).completeBaseName().toStdString(), length, false};
+}
+
+MediaImport importImageFile(const EditDocument& document, const QString& pickedImage,
+                            const std::optional<QString>& projectFolder, double playhead, double duration,
+                            const StillVideoSettings& settings) {
+    const auto made = makeStillVideoForImport(pickedImage, projectFolder, duration, settings);
+    if (!made) return {refuse(document, Refusal::invalidValue), made.error()};
+    return {addImportedVideo(document, QUrl::fromLocalFile(made->path), made->baseName, made->length, false, playhead),
             std::nullopt};
 }
 

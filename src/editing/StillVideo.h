@@ -18,9 +18,16 @@ struct StillVideoSettings {
 };
 
 // Writes ceiling(duration × 30) identical frames (at least one) of the picture, its sides
-// raised to at least 2 and to even numbers. Written whole or not at all.
+// raised to at least 2 and to even numbers. Written whole or not at all. Pictures with a side
+// under 64 are written as H.264 whatever the codec asked for.
 Expected<void, QString> generateStillVideo(const QString& image, const QString& destination, double duration,
                                            const StillVideoSettings& settings);
+
+// The file steps of a picture import: the picture copied into the import folder and its still
+// video of max(duration, 0.5) s written beside it. Blocking (a worker thread).
+Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedImage,
+                                                        const std::optional<QString>& projectFolder, double duration,
+                                                        const StillVideoSettings& settings);
 
 // The picture copied into the import folder, its still video of max(duration, 0.5) s at the
 // playhead on a new video track after the last video track.

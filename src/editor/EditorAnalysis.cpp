@@ -6,6 +6,8 @@
 #include "editor/AudioWaveform.h"
 #include "editor/ClipThumbnails.h"
 #include "editor/SilenceSplit.h"
+#include "editing/ClipPictures.h"
+#include "editing/FaceBlur.h"
 #include "media/SilenceDetectorActor.h"
 #include "services/ToastManager.h"
 
@@ -49,9 +51,11 @@ void EditorViewModel::finishCutSilence(const Expected<std::vector<av::MediaTimeR
         return;
     }
     pushUndoState();
+    const std::vector<QUuid> staleFaces = editing::faceBlurClipsToRedetect(timeline(), doc);
     timeline.set(std::move(doc));
     updateTimelineDuration();
     rebuildComposition(false);
+    redetectAfterEdit(staleFaces);
     toast(QString::number(count) + QStringLiteral(" silent segments split"),
           static_cast<int>(ToastManager::ToastStyle::success));
 }
@@ -61,58 +65,39 @@ void EditorViewModel::finishCutSilence(const Expected<std::vector<av::MediaTimeR
 namespace zavoro::editor {
 
 void EditorViewModel::requestAudioClipWaveform(const timeline::EditorClip& clip) {
-    const auto* audio = clip.clipData.get<timeline::AudioClipData>();
-    if (!audio || !audio->url.isLocalFile() || pendingWaveformClipIds().count(clip.id)) return;
-    pendingWaveformClipIds.modify([&](Ids& ids) { ids.insert(clip.id); });
-    const QString path = audio->url.toLocalFile();
-    const double start = std::max(0.0, clip.sourceStartTime);
-    const double length = clip.duration * std::max(clip.playbackSpeed, 0.01);
-    const QUuid id = clip.id;
-    QPointer<EditorViewModel> weak(this);
-    QtConcurrent::run([path, start, length] { return readWaveform(path, start, length); })
-        .then(this, [weak, id](std::optional<std::vector<float>> levels) {
-            if (!weak) return;
-            if (levels) weak->applyAudioClipWaveform(id, std::move(*levels));
-            weak->pendingWaveformClipIds.modify([&](Ids& ids) { ids.erase(id); });
-        });
+    requestClipThumbnails(clip, clip.startTime, clip.startTime + clip.duration);
 }
 
 void EditorViewModel::applyAudioClipWaveform(const QUuid& clipId, std::vector<float> levels) {
-    timeline::EditorTimeline doc = timeline();
-    for (auto& track : doc.tracks)
-        for (auto& clip : track.clips)
-            if (clip.id == clipId) {
-                auto* audio = clip.clipData.get<timeline::AudioClipData>();
-                if (!audio) return;
-                audio->waveform = std::move(levels);
-                timeline.set(std::move(doc));
-                return;
-            }
+    // A clip deleted meanwhile gets nothing, and nobody needs telling.
+    const editing::Edit edit = editing::setClipWaveform(editDocument(), clipId, std::move(levels));
+    if (!edit.refused()) commitEdit(edit);
 }
 
-} // namespace zavoro::editor
-
-namespace zavoro::editor {
-
+// Each clip has at most one generation under way (the pending sets); it runs on the worker
+// pool and leaves the pending set when it ends, whether it made anything or not.
 void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart, double visibleEnd) {
-    const double from = std::max(clip.startTime, visibleStart);
-    const double to = std::min(visibleEnd, clip.startTime + clip.duration);
-    if (!(to > from)) return;
-    if (clip.clipData.type() == timeline::ClipType::audio) {
-        requestAudioClipWaveform(clip);
+    const auto request = editing::clipPictureRequest(clip, visibleStart, visibleEnd);
+    if (!request || !request->file.isLocalFile()) return;
+    const bool waveform = request->kind == editing::ClipPictureRequest::Kind::waveform;
+    P<Ids>& pending = waveform ? pendingWaveformClipIds : pendingThumbnailClipIds;
+    if (pending().count(clip.id)) return;
+    pending.modify([&](Ids& ids) { ids.insert(clip.id); });
+    const QString path = request->file.toLocalFile();
+    const QUuid id = clip.id;
+    const double start = request->sourceStart;
+    const double span = request->sourceSpan;
+    QPointer<EditorViewModel> weak(this);
+    if (waveform) {
+        QtConcurrent::run([path, start, span] { return readWaveform(path, start, span); })
+            .then(this, [weak, id](std::optional<std::vector<float>> levels) {
+                if (!weak) return;
+                if (levels) weak->applyAudioClipWaveform(id, std::move(*levels));
+                weak->pendingWaveformClipIds.modify([&](Ids& ids) { ids.erase(id); });
+            });
         return;
     }
-    const auto* video = clip.clipData.get<timeline::VideoClipData>();
-    if (!video || clip.clipData.type() != timeline::ClipType::video || !video->url.isLocalFile()) return;
-    if ((video->thumbnails && !video->thumbnails->empty()) || pendingThumbnailClipIds().count(clip.id)) return;
-    const double speed = std::max(clip.playbackSpeed, 0.01);
-    const double sourceStart = std::max(0.0, from - clip.startTime) * speed + std::max(0.0, clip.sourceStartTime);
-    const double span = std::max((to - from) * speed, 0.1);
-    pendingThumbnailClipIds.modify([&](Ids& ids) { ids.insert(clip.id); });
-    const QString path = video->url.toLocalFile();
-    const QUuid id = clip.id;
-    QPointer<EditorViewModel> weak(this);
-    QtConcurrent::run([path, sourceStart, span] { return makeClipThumbnails(path, sourceStart, span); })
+    QtConcurrent::run([path, start, span] { return makeClipThumbnails(path, start, span); })
         .then(this, [weak, id](std::optional<std::vector<QByteArray>> pictures) {
             if (!weak) return;
             if (pictures) weak->applyClipThumbnails(id, std::move(*pictures));
@@ -121,17 +106,8 @@ void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, do
 }
 
 void EditorViewModel::applyClipThumbnails(const QUuid& clipId, std::vector<QByteArray> pictures) {
-    timeline::EditorTimeline doc = timeline();
-    for (auto& track : doc.tracks)
-        for (auto& clip : track.clips)
-            if (clip.id == clipId) {
-                if (auto* video = clip.clipData.get<timeline::VideoClipData>();
-                    video && clip.clipData.type() == timeline::ClipType::video)
-                    clip.clipData = timeline::ClipData::video(video->url, std::move(pictures));
-                timeline.set(std::move(doc));
-                return;
-            }
-    timeline.set(std::move(doc));
+    const editing::Edit edit = editing::setClipThumbnails(editDocument(), clipId, std::move(pictures));
+    if (!edit.refused()) commitEdit(edit);
 }
 
 } // namespace zavoro::editor

@@ -3,6 +3,7 @@
 #include "editing/AddClips.h"
 #include "editing/Clipboard.h"
 #include "editing/DeleteClips.h"
+#include "editing/FaceBlur.h"
 #include "editing/MoveClips.h"
 #include "editing/SplitClips.h"
 #include "editing/TrackOperations.h"
@@ -36,6 +37,9 @@ bool EditorViewModel::commitEdit(const editing::Edit& edit) {
         return false;
     }
     if (!edit.changed) return false;
+    // Face paths must follow the video under them: the face-blur clips this edit moves away
+    // from their faces are detected again once it is in place.
+    const std::vector<QUuid> staleFaces = editing::faceBlurClipsToRedetect(timeline(), edit.document.timeline);
 
     if (edit.takesUndoSnapshot) pushUndoStateInGroup(edit.undoGroup);
 
@@ -50,11 +54,12 @@ bool EditorViewModel::commitEdit(const editing::Edit& edit) {
     else if (edit.clearTrackSelection)
         selectedTrackId.set(std::nullopt);
 
-    rebuildComposition(false);
+    if (edit.rebuildsPreview) rebuildComposition(false);
     if (edit.save == editing::SaveTiming::now)
         saveProjectInBackground();
     else
         scheduleProjectSave();
+    redetectAfterEdit(staleFaces);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/EditorViewModel.h"
 
 #include "editor/ProjectSaver.h"
+#include "editing/FaceBlur.h"
 #include "services/AnalyticsService.h"
 
 #include <algorithm>
@@ -207,11 +208,14 @@ void EditorViewModel::pushUndoState() {
 
 void EditorViewModel::applySnapshot(const EditorState& state) {
     openUndoGroup_.reset();
+    // A snapshot taken while a re-detection ran holds faces of the video before it.
+    const std::vector<QUuid> staleFaces = editing::faceBlurClipsToRedetect(timeline(), state.timeline);
     timeline.set(state.timeline);
     magicZoomSegments.set(state.magicZoomSegments);
     updateTimelineDuration();
     rebuildComposition(false);
     scheduleProjectSave();
+    redetectAfterEdit(staleFaces);
 }
 
 void EditorViewModel::undo() {
@@ -231,6 +235,7 @@ void EditorViewModel::redo() {
 }
 
 void EditorViewModel::cleanup() {
+    cancelRuns();
     rebuild_.cancel();
     projectSave_.cancel();
     // The last background edit is applied now, so the closing save stores it.

@@ -9,9 +9,11 @@
 
 #include "editor/Debounce.h"
 #include "editor/EditorTypes.h"
+#include "editor/FaceDetection.h"
 #include "editor/Observable.h"
 #include "editor/PreviewPlayback.h"
 #include "editing/Edit.h"
+#include "editing/MediaImport.h"
 #include "editing/OverlayText.h"
 #include "editing/SubtitleFiles.h"
 #include "editing/TrackOperations.h"
@@ -34,6 +36,7 @@
 #include <QUuid>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -531,6 +534,61 @@ private:
     std::vector<MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
     bool resumePlaying_ = false; // playing when the current burst of rebuilds began
     std::optional<QString> openUndoGroup_; // the group whose first edit took the last snapshot
+
+    // --- media import, camera replacement and face analyses (EditorMedia.cpp, EditorFaces.cpp)
+    // These run their file and media work off the GUI thread and commit on it; each answer
+    // is dropped when the editor has gone, closed its project or opened another one.
+public:
+    enum class ImportKind { video, audio, image };
+    static constexpr double importedImageDuration = 5.0;
+    // Asks for a file of the kind and imports it; false when the user cancelled.
+    bool chooseAndImport(ImportKind kind, editing::FileChooser& chooser);
+    // A copy of the file in the project's import folder becomes a clip on a new track at the
+    // playhead; a failure is told through the toasts and changes nothing.
+    void importVideoFile(const QString& pickedFile);
+    void importAudioFile(const QString& pickedFile);
+    void importImageFile(const QString& pickedImage, double duration);
+    // The picked video becomes the project's camera recording and its sound the microphone
+    // recording; the audio clips that played the old sound are relinked. `done` gets the
+    // error the camera panel shows (told through the toasts when no `done` is given).
+    enum class CameraReplacementError { securityScopedAccessFailed, missingProject };
+    static QString description(CameraReplacementError error);
+    using ReplacementDone = std::function<void(Expected<void, QString>)>;
+    void replaceCameraRecording(const QString& pickedVideo, ReplacementDone done = {});
+
+    // Where face detections come from (the face detection service when none is set).
+    void setFaceDetector(FaceDetector* detector) { faceDetector_ = detector; }
+    // Adds a face-blur clip over the selected video clip with the faces found in it.
+    void detectFacesForFaceBlur();
+    // Finds the faces of the video now under the face-blur clip again; when every pass
+    // fails the old faces stay and the user is warned. While one runs for the clip, another
+    // follows it once it ends.
+    void redetectFacesForFaceBlurClip(const QUuid& clipId);
+    bool hasFaceCenterTrack() const;
+    // Face centring of camera-only recordings: the face-centre track and its analysis.
+    void enableFaceCenter();
+    void disableFaceCenter();
+    void analyzeFaceCenter();
+    // Drops the answers of every run under way.
+    void cancelRuns();
+
+private:
+    friend struct EditorRun;
+    FaceDetector& faceDetector() { return faceDetector_ ? *faceDetector_ : serviceFaceDetector(); }
+    void runImport(std::function<Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
+    void redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds);
+    struct FaceRedetection;
+    void continueRedetection(const std::shared_ptr<FaceRedetection>& job);
+    void finishRedetection(const FaceRedetection& job);
+    void endRedetection(const QUuid& clipId);
+
+    FaceDetector* faceDetector_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
+    bool committingDetectedFaces_ = false; // a new face-blur clip needs no re-detection
+    // One re-detection per face-blur clip at a time; edits meanwhile ask for one more
+    // afterwards, so a slider drag costs two runs, not one a step.
+    Ids redetecting_;
+    Ids redetectAgain_;
 };
 
 } // namespace zavoro::editor

@@ -1,0 +1,227 @@
+// The editor's face analyses: face-blur clips from the faces found in a video clip, kept on
+// the faces after every edit by detecting them again, and the face-centre track of camera-only
+// recordings. Detections run in the face detector (the face detection service's own worker);
+// the picture size is read on that worker too; results are committed on the GUI thread to the
+// clip found again by id and the track found again by kind.
+
+#include "editor/EditorRuns.h"
+
+#include "core/Log.h"
+#include "editing/FaceBlur.h"
+#include "editing/FaceCentre.h"
+#include "platform/av/MediaSource.h"
+#include "services/ToastManager.h"
+
+#include <algorithm>
+
+namespace zavoro::editor {
+
+using editing::FaceDetectionPass;
+using editing::FaceDetectionResult;
+
+namespace {
+
+class ServiceFaceDetector final : public FaceDetector {
+public:
+    QFuture<FaceResult> detectFaces(const QString& path, std::optional<av::MediaTimeRange> range,
+                                    std::optional<int> analysisFPS) override {
+        return FaceDetectionService::shared().detectFaces(path, range, analysisFPS);
+    }
+};
+
+// The stored size of the file's first video picture.
+std::optional<timeline::Size> naturalSize(const QString& path) {
+    const auto info = av::probeMedia(path);
+    const av::StreamInfo* stream = info ? info->firstVideo() : nullptr;
+    if (!stream || !stream->video || stream->video->width <= 0 || stream->video->height <= 0) return std::nullopt;
+    return timeline::Size{double(stream->video->width), double(stream->video->height)};
+}
+
+struct PassOutcome {
+    FaceResult faces;
+    std::optional<timeline::Size> size;
+};
+
+// One detection over the pass's stretch of the file, and the file's picture size, both off
+// the GUI thread.
+QFuture<PassOutcome> runPass(FaceDetector& detector, const FaceDetectionPass& pass) {
+    const QString path = pass.file.toLocalFile();
+    const av::MediaTimeRange range{av::MediaTime::fromSeconds(pass.fileStart, 600),
+                                   av::MediaTime::fromSeconds(pass.fileDuration, 600)};
+    return detector.detectFaces(path, range, std::nullopt).then([path](FaceResult faces) {
+        std::optional<timeline::Size> size;
+        if (faces) size = naturalSize(path);
+        return PassOutcome{std::move(faces), size};
+    });
+}
+
+void logFailure(const char* what, const AnalysisError& error) {
+    logLine(QStringLiteral("[Editor] ") + QLatin1String(what) + QStringLiteral(" failed: ") + error.message);
+}
+
+} // namespace
+
+FaceDetector& serviceFaceDetector() {
+    static ServiceFaceDetector detector;
+    return detector;
+}
+
+// --- face blur ------------------------------------------------------------------------------
+
+void EditorViewModel::detectFacesForFaceBlur() {
+    const auto pass = editing::faceDetectionForSelection(timeline(), selectedClipIdList());
+    if (!pass) return;
+    beginAnalysis();
+    const EditorRun run = EditorRun::of(*this);
+    runPass(faceDetector(), *pass).then(this, [run, pass = *pass](PassOutcome outcome) {
+        if (!run.editor) return;
+        run.editor->endAnalysis();
+        EditorViewModel* editor = run.live();
+        if (!editor) return;
+        if (!outcome.faces) {
+            // Face blur hides faces: a failed pass must not look like a video without faces.
+            logFailure("Face detection", outcome.faces.error());
+            editor->toast(QStringLiteral("Face detection failed: ") + outcome.faces.error().message,
+                          static_cast<int>(ToastManager::ToastStyle::error));
+            return;
+        }
+        if (outcome.faces->empty()) return;
+        editor->committingDetectedFaces_ = true;
+        editor->commitEdit(editing::addFaceBlurClip(editor->editDocument(), pass, *outcome.faces, outcome.size));
+        editor->committingDetectedFaces_ = false;
+    });
+}
+
+struct EditorViewModel::FaceRedetection {
+    EditorRun run;
+    QUuid clipId;
+    std::vector<FaceDetectionPass> passes; // over the video under the clip when the run began
+    std::vector<FaceDetectionResult> results;
+    std::optional<timeline::Size> size; // of the first file analysed successfully
+};
+
+void EditorViewModel::redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds) {
+    if (committingDetectedFaces_) return;
+    for (const QUuid& id : faceBlurClipIds) redetectFacesForFaceBlurClip(id);
+}
+
+void EditorViewModel::redetectFacesForFaceBlurClip(const QUuid& clipId) {
+    if (!editing::findClip(timeline(), clipId)) return;
+    if (redetecting_.count(clipId)) {
+        redetectAgain_.insert(clipId);
+        return;
+    }
+    redetecting_.insert(clipId);
+    auto job = std::make_shared<FaceRedetection>();
+    job->run = EditorRun::of(*this);
+    job->clipId = clipId;
+    job->passes = editing::faceRedetectionPasses(timeline(), clipId);
+    beginAnalysis();
+    continueRedetection(job);
+}
+
+// The passes run one after another; each answer comes back here before the next starts.
+void EditorViewModel::continueRedetection(const std::shared_ptr<FaceRedetection>& job) {
+    if (job->results.size() == job->passes.size()) {
+        endAnalysis();
+        finishRedetection(*job);
+        endRedetection(job->clipId);
+        return;
+    }
+    const FaceDetectionPass pass = job->passes[job->results.size()];
+    runPass(faceDetector(), pass).then(this, [job, pass](PassOutcome outcome) {
+        EditorViewModel* editor = job->run.editor;
+        if (!editor) return;
+        if (!job->run.live()) {
+            editor->endAnalysis();
+            editor->redetecting_.erase(job->clipId);
+            editor->redetectAgain_.erase(job->clipId);
+            return;
+        }
+        if (outcome.faces) {
+            job->results.push_back({pass, *outcome.faces});
+            if (!job->size) job->size = outcome.size;
+        } else {
+            logFailure("Face re-detection", outcome.faces.error());
+            job->results.push_back({pass, std::nullopt});
+        }
+        editor->continueRedetection(job);
+    });
+}
+
+void EditorViewModel::finishRedetection(const FaceRedetection& job) {
+    if (!editing::findClip(timeline(), job.clipId)) return; // deleted meanwhile
+    // When the video under the clip changed while this ran, the answer no longer fits: one
+    // more run follows for the video there now.
+    if (editing::faceRedetectionPasses(timeline(), job.clipId) != job.passes) {
+        redetectAgain_.insert(job.clipId);
+        return;
+    }
+    const bool allFailed = !job.results.empty() && std::none_of(job.results.begin(), job.results.end(),
+                                                                [](const FaceDetectionResult& r) { return r.sequences; });
+    if (allFailed) {
+        toast(QStringLiteral("Faces could not be detected again; the face blur keeps its previous faces"),
+              static_cast<int>(ToastManager::ToastStyle::warning));
+        return;
+    }
+    editing::Edit edit = editing::applyRedetectedFaces(editDocument(), job.clipId, job.results, job.size);
+    if (edit.refused()) return;
+    edit.takesUndoSnapshot = false; // the edit that moved the video took the undo step
+    edit.save = editing::SaveTiming::now;
+    commitEdit(edit);
+}
+
+void EditorViewModel::endRedetection(const QUuid& clipId) {
+    redetecting_.erase(clipId);
+    if (redetectAgain_.erase(clipId)) redetectFacesForFaceBlurClip(clipId);
+}
+
+// --- face centring --------------------------------------------------------------------------
+
+bool EditorViewModel::hasFaceCenterTrack() const {
+    return editing::firstTrackOfType(timeline(), timeline::TrackType::faceCenter).has_value();
+}
+
+void EditorViewModel::enableFaceCenter() {
+    const ProjectPtr open = project();
+    if (!open || open->recordingType() != QLatin1String("me") || hasFaceCenterTrack()) return;
+    if (commitEdit(editing::enableFaceCenter(editDocument(), true))) analyzeFaceCenter();
+}
+
+void EditorViewModel::disableFaceCenter() {
+    commitEdit(editing::disableFaceCenter(editDocument()));
+}
+
+void EditorViewModel::analyzeFaceCenter() {
+    const ProjectPtr open = project();
+    const std::optional<QString> video = open ? open->mainVideoURL() : std::nullopt;
+    if (!video || !hasFaceCenterTrack()) return;
+    beginAnalysis();
+    const EditorRun run = EditorRun::of(*this);
+    faceDetector().detectFaces(*video, std::nullopt, 12).then(this, [run](FaceResult faces) {
+        if (!run.editor) return;
+        run.editor->endAnalysis();
+        EditorViewModel* editor = run.live();
+        if (!editor) return;
+        if (!faces) {
+            logFailure("Face centring", faces.error());
+            return;
+        }
+        // The clips go to the face-centre track found again by kind; nothing when it is gone.
+        editing::Edit edit = editing::applyFaceCenterResult(editor->editDocument(), *faces);
+        if (edit.refused()) return;
+        edit.takesUndoSnapshot = false; // an analysis result, not an edit of the user's
+        editor->commitEdit(edit);
+    });
+}
+
+// --- runs -----------------------------------------------------------------------------------
+
+void EditorViewModel::cancelRuns() {
+    runsCancelled_->store(true);
+    redetecting_.clear();
+    redetectAgain_.clear();
+    runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
+}
+
+} // namespace zavoro::editor

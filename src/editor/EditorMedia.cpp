@@ -1,0 +1,232 @@
+// Media brought into the open project: imported video, audio and pictures, and a user's video
+// replacing the camera recording (its sound the microphone recording). The file steps run on
+// the global worker pool; the answers come back to the GUI thread, where the playhead and the
+// track list are read afresh and the change is committed.
+
+#include "editor/EditorRuns.h"
+
+#include "core/Files.h"
+#include "core/Log.h"
+#include "editing/RecordingReplacement.h"
+#include "editing/StillVideo.h"
+#include "platform/av/MediaSource.h"
+#include "services/AppSettingsStore.h"
+#include "services/ChoiceTypes.h"
+#include "services/ToastManager.h"
+#include "speech/SpeechAudio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtConcurrent>
+
+namespace zavoro::editor {
+
+using editing::ImportedCopy;
+
+namespace {
+
+constexpr int errorStyle = static_cast<int>(ToastManager::ToastStyle::error);
+
+std::optional<QString> folderOf(const ProjectPtr& project) {
+    if (!project) return std::nullopt;
+    return project->folder();
+}
+
+// The still video's encoder: the recording codec and the bit rate of the recording quality.
+editing::StillVideoSettings stillVideoSettings(const AppSettingsStore* settings) {
+    const QString codec = settings ? settings->recordingCodec() : QStringLiteral("h265");
+    const std::optional<VideoBitrate> level =
+        settings ? fromRaw<VideoBitrate>(settings->recordingBitrate().toStdString()) : VideoBitrate::ultra;
+    editing::StillVideoSettings out;
+    out.codec = codec == QLatin1String("h264") ? av::VideoCodec::h264 : av::VideoCodec::hevc;
+    out.bitRateFor = [bitrate = level.value_or(VideoBitrate::normal)](int width, int height) {
+        return bitsPerSecond(bitrate, width, height, 30);
+    };
+    return out;
+}
+
+} // namespace
+
+// --- importing media ------------------------------------------------------------------------
+
+bool EditorViewModel::chooseAndImport(ImportKind kind, editing::FileChooser& chooser) {
+    std::optional<QString> picked;
+    switch (kind) {
+    case ImportKind::video:
+        picked = chooser.chooseOpenFile(QStringLiteral("Import Video"),
+                                        {"mp4", "mov", "m4v", "mkv", "webm", "avi"});
+        if (picked) importVideoFile(*picked);
+        break;
+    case ImportKind::audio:
+        picked = chooser.chooseOpenFile(QStringLiteral("Import Audio"),
+                                        {"m4a", "mp3", "wav", "aac", "flac", "ogg", "caf", "aiff"});
+        if (picked) importAudioFile(*picked);
+        break;
+    case ImportKind::image:
+        picked = chooser.chooseOpenFile(QStringLiteral("Import Image"), {"png", "jpg", "jpeg", "bmp", "gif", "webp"});
+        if (picked) importImageFile(*picked, importedImageDuration);
+        break;
+    }
+    return picked.has_value();
+}
+
+void EditorViewModel::importVideoFile(const QString& pickedFile) {
+    runImport([pickedFile, folder = folderOf(project())] { return editing::copyForImport(pickedFile, folder); },
+              ImportKind::video);
+}
+
+void EditorViewModel::importAudioFile(const QString& pickedFile) {
+    runImport([pickedFile, folder = folderOf(project())] { return editing::copyForImport(pickedFile, folder); },
+              ImportKind::audio);
+}
+
+void EditorViewModel::importImageFile(const QString& pickedImage, double duration) {
+    runImport(
+        [pickedImage, folder = folderOf(project()), duration, settings = stillVideoSettings(services_.settings)] {
+            return editing::makeStillVideoForImport(pickedImage, folder, duration, settings);
+        },
+        ImportKind::image);
+}
+
+void EditorViewModel::runImport(std::function<Expected<ImportedCopy, QString>()> work, ImportKind kind) {
+    const EditorRun run = EditorRun::of(*this);
+    QtConcurrent::run([work = std::move(work), cancelled = run.cancelled]() -> Expected<ImportedCopy, QString> {
+        if (cancelled->load()) return unexpected(QStringLiteral("The editor was closed"));
+        return work();
+    }).then(this, [run, kind](Expected<ImportedCopy, QString> copied) {
+        EditorViewModel* editor = run.live();
+        if (!editor) return;
+        if (!copied) {
+            editor->toast(QStringLiteral("Import failed: ") + copied.error(), errorStyle);
+            return;
+        }
+        const QUrl file = QUrl::fromLocalFile(copied->path);
+        const editing::EditDocument document = editor->editDocument();
+        const double playhead = editor->currentTime();
+        const editing::Edit edit =
+            kind == ImportKind::audio
+                ? editing::addImportedAudio(document, file, copied->baseName, copied->length, playhead)
+                : editing::addImportedVideo(document, file, copied->baseName, copied->length, copied->hasAudio,
+                                            playhead);
+        if (editor->commitEdit(edit))
+            editor->openPanel(kind == ImportKind::audio ? ActivePanel::audioSettings : ActivePanel::videoSettings);
+    });
+}
+
+// --- replacing the camera and microphone recordings -------------------------------------------
+
+namespace {
+
+struct ReplacementFiles {
+    QString camera;         // the new camera file's name in the project folder
+    QString microphone;     // the new microphone file's name
+    double microphoneLength = 0.0;
+};
+
+// The video's sound extracted and measured first, so that a video without sound touches
+// nothing; then the camera copy and the microphone file put in place. The old files stay
+// until the project names the new ones. Blocking (a worker thread).
+Expected<ReplacementFiles, QString> installReplacementFiles(const QString& folder, const QString& picked,
+                                                            const std::optional<QString>& oldCamera) {
+    if (!files::isRegularFile(picked))
+        return unexpected(EditorViewModel::description(EditorViewModel::CameraReplacementError::securityScopedAccessFailed));
+    const auto temporary = files::privateTempFolder();
+    if (!temporary) return unexpected(QStringLiteral("The temporary folder could not be made"));
+    const auto extracted = speech::extractAudioFile(picked, *temporary);
+    if (!extracted) return unexpected(extracted.error().message);
+    const auto sound = av::probeMedia(*extracted);
+    if (!sound || !sound->duration.isValid()) {
+        QFile::remove(*extracted);
+        return unexpected(QStringLiteral("The extracted sound cannot be read"));
+    }
+    const auto camera = editing::installCameraFile(folder, picked, std::nullopt);
+    if (!camera) {
+        QFile::remove(*extracted);
+        return unexpected(camera.error());
+    }
+    const auto microphone = editing::installMicrophoneFile(folder, *extracted, std::nullopt);
+    if (!microphone) {
+        QFile::remove(*extracted);
+        // A new name is taken back; a file of the old name was already replaced in place.
+        if (*camera != oldCamera) QFile::remove(QDir(folder).filePath(*camera));
+        return unexpected(microphone.error());
+    }
+    return ReplacementFiles{*camera, *microphone, sound->duration.seconds()};
+}
+
+} // namespace
+
+QString EditorViewModel::description(CameraReplacementError error) {
+    switch (error) {
+    case CameraReplacementError::securityScopedAccessFailed:
+        return QStringLiteral("Unable to access the selected camera video file.");
+    case CameraReplacementError::missingProject:
+        return QStringLiteral("Project is not available.");
+    }
+    return {};
+}
+
+void EditorViewModel::replaceCameraRecording(const QString& pickedVideo, ReplacementDone done) {
+    QPointer<EditorViewModel> weak(this);
+    auto finish = [weak, done](Expected<void, QString> result) {
+        if (done) done(result);
+        else if (!result && weak) weak->toast(result.error(), errorStyle);
+    };
+    const ProjectPtr open = project();
+    if (!open) {
+        finish(unexpected(description(CameraReplacementError::missingProject)));
+        return;
+    }
+    const QString folder = open->folder();
+    const std::optional<QString> oldCamera = open->cameraVideoPath();
+    const std::optional<QString> oldMicrophone = open->microphoneAudioPath();
+    // What the audio clips played before: the microphone recording, else the main video's sound.
+    std::optional<QString> previousAudio = open->microphoneAudioURL();
+    if (!previousAudio) previousAudio = mainVideoURL();
+    const EditorRun run = EditorRun::of(*this);
+    QtConcurrent::run([folder, pickedVideo, oldCamera] {
+        return installReplacementFiles(folder, pickedVideo, oldCamera);
+    }).then(this, [run, finish, folder, oldCamera, oldMicrophone, previousAudio](Expected<ReplacementFiles, QString> files) {
+        if (!files) {
+            finish(unexpected(files.error()));
+            return;
+        }
+        EditorViewModel* editor = run.live();
+        if (!editor) {
+            // The project never named the new files: those of new names go again.
+            if (files->camera != oldCamera) QFile::remove(QDir(folder).filePath(files->camera));
+            if (files->microphone != oldMicrophone) QFile::remove(QDir(folder).filePath(files->microphone));
+            finish(unexpected(EditorViewModel::description(CameraReplacementError::missingProject)));
+            return;
+        }
+        const ProjectPtr project = editor->project();
+        const QString cameraPath = QDir(folder).filePath(files->camera);
+        const QString microphonePath = QDir(folder).filePath(files->microphone);
+        project->setCameraVideoPath(files->camera);
+        project->setMicrophoneAudioPath(files->microphone);
+        editor->cameraVideoURL.set(cameraPath);
+
+        const std::optional<QString> mainVideo = editor->mainVideoURL();
+        auto toUrl = [](const std::optional<QString>& path) -> std::optional<QUrl> {
+            if (!path) return std::nullopt;
+            return QUrl::fromLocalFile(*path);
+        };
+        editing::Edit relink =
+            editing::relinkMicrophoneClips(editor->editDocument(), toUrl(previousAudio), toUrl(mainVideo),
+                                           QUrl::fromLocalFile(microphonePath), files->microphoneLength);
+        relink.takesUndoSnapshot = false;
+        relink.save = editing::SaveTiming::now;
+        if (!editor->commitEdit(relink)) {
+            // No clip changed, but the project's recordings did.
+            editor->rebuildComposition(false);
+            editor->saveProjectInBackground();
+        }
+        // Only now that the project names the new files do the old ones of other names go.
+        editing::removeReplacedRecording(folder, oldCamera, files->camera);
+        editing::removeReplacedRecording(folder, oldMicrophone, files->microphone);
+        logLine(std::string_view("[Editor] Camera and microphone recordings replaced"));
+        finish({});
+    });
+}
+
+} // namespace zavoro::editor

@@ -1,0 +1,21 @@
+#pragma once
+// Where the editor's face analyses get their detections from: the face detection service in
+// the application; tests hand in a detector of their own.
+
+#include "media/FaceDetectionService.h"
+
+namespace zavoro::editor {
+
+class FaceDetector {
+public:
+    virtual ~FaceDetector() = default;
+    // The faces of a stretch of the file (the whole file without `range`), answered on any
+    // thread.
+    virtual QFuture<FaceResult> detectFaces(const QString& path, std::optional<av::MediaTimeRange> range,
+                                            std::optional<int> analysisFPS) = 0;
+};
+
+// The face detection service's serial passes.
+FaceDetector& serviceFaceDetector();
+
+} // namespace zavoro::editor
