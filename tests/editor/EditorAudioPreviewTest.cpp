@@ -9,31 +9,14 @@ using timeline::TrackType;
 
 namespace {
 
-class EditorAudio : public ::testing::Test {
+class EditorAudio : public test::OneAudioClipEditor {
 protected:
-    void SetUp() override {
-        EditorClip clip;
-        clip.duration = 10.0;
-        clip.sourceDuration = 10.0;
-        clip.clipData = timeline::ClipData::audio({});
-        id = clip.id;
-        timeline::EditorTrack track;
-        track.type = TrackType::audio;
-        track.clips = {clip};
-        vm.timeline.modify([&](auto& doc) { doc.tracks = {track}; });
-    }
-    const timeline::EditorClip& clip() const { return vm.timeline().tracks[0].clips[0]; }
     std::vector<std::pair<double, double>> envelope() const {
         std::vector<std::pair<double, double>> out;
         for (const auto& p : clip().clipData.get<timeline::AudioClipData>()->volumeAutomation)
             out.emplace_back(p.position, p.volume);
         return out;
     }
-
-    test::ManualScheduler scheduler;
-    ProjectSaver saver;
-    EditorViewModel vm{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
-    QUuid id;
 };
 
 using Env = std::vector<std::pair<double, double>>;

@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -96,6 +98,33 @@ struct ChangeCounter {
         return it == counts.end() ? 0 : it->second;
     }
     std::map<std::string, int> counts;
+};
+
+// A track of `type` holding `clips`.
+inline timeline::EditorTrack trackOf(timeline::TrackType type, std::vector<timeline::EditorClip> clips) {
+    timeline::EditorTrack track;
+    track.type = type;
+    track.clips = std::move(clips);
+    return track;
+}
+
+// An editor without a project whose timeline holds one 10-second audio clip (`id`).
+class OneAudioClipEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        timeline::EditorClip clip;
+        clip.duration = 10.0;
+        clip.sourceDuration = 10.0;
+        clip.clipData = timeline::ClipData::audio({});
+        id = clip.id;
+        vm.timeline.modify([&](auto& doc) { doc.tracks = {trackOf(timeline::TrackType::audio, {clip})}; });
+    }
+    const timeline::EditorClip& clip() const { return vm.timeline().tracks[0].clips[0]; }
+
+    ManualScheduler scheduler;
+    editor::ProjectSaver saver;
+    editor::EditorViewModel vm{editor::EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
+    QUuid id;
 };
 
 // A recorded project in the real store: a 2-second main video with sound.

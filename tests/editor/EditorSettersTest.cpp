@@ -29,6 +29,8 @@ using timeline::TrackType;
 
 namespace {
 
+using test::trackOf;
+
 using ScriptedChooser = test::ScriptedFileChooser;
 
 // The clips of the test timeline.
@@ -43,13 +45,6 @@ EditorClip clipOf(ClipData data, double start, double length, std::string name =
     clip.duration = length;
     clip.clipData = std::move(data);
     return clip;
-}
-
-EditorTrack trackOf(TrackType type, std::vector<EditorClip> clips) {
-    EditorTrack track;
-    track.type = type;
-    track.clips = std::move(clips);
-    return track;
 }
 
 SubtitleClipData subtitleOf(const std::string& text) {

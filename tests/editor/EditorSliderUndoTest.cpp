@@ -12,27 +12,14 @@ using timeline::TrackType;
 
 namespace {
 
-class SliderUndo : public ::testing::Test {
+class SliderUndo : public test::OneAudioClipEditor {
 protected:
     void SetUp() override {
-        EditorClip clip;
-        clip.duration = 10.0;
-        clip.sourceDuration = 10.0;
-        clip.clipData = timeline::ClipData::audio({});
-        id = clip.id;
-        timeline::EditorTrack track;
-        track.type = TrackType::audio;
-        track.clips = {clip};
-        vm.timeline.modify([&](auto& doc) { doc.tracks = {track}; });
+        OneAudioClipEditor::SetUp();
         vm.duration.set(10.0);
     }
-    std::optional<timeline::AudioFadeEffect> fade() const { return vm.timeline().tracks[0].clips[0].audioFade; }
+    std::optional<timeline::AudioFadeEffect> fade() const { return clip().audioFade; }
     double segmentScale() const { return vm.magicZoomSegments().at(0).keyframes.at(1).scale; }
-
-    test::ManualScheduler scheduler;
-    ProjectSaver saver;
-    EditorViewModel vm{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
-    QUuid id;
 };
 
 TEST_F(SliderUndo, AFadeHandleDragIsOneStepAndEachHandleItsOwn) {

@@ -12,19 +12,14 @@ using timeline::TrackType;
 
 namespace {
 
+using test::trackOf;
+
 EditorClip clipAt(double start, double length) {
     EditorClip clip;
     clip.startTime = start;
     clip.duration = length;
     clip.sourceDuration = length;
     return clip;
-}
-
-EditorTrack trackOf(TrackType type, std::vector<EditorClip> clips) {
-    EditorTrack track;
-    track.type = type;
-    track.clips = std::move(clips);
-    return track;
 }
 
 class EditorState : public ::testing::Test {
