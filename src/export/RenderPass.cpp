@@ -3,7 +3,7 @@
 #include "compositing/ExportVideoCompositor.h"
 #include "platform/av/MediaWriter.h"
 
-
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -72,14 +72,16 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     auto cancelled = [&in] { return in.isCancelled && in.isCancelled(); };
 
     // Frames are composed on threads of the pass's own, in order of their index, a few ahead of
-    // the encoder on this one. Two composers (each with its own compositor) share the work when
-    // no frame depends on the one before (no stabilisation) and the step is the export compositor.
+    // the encoder on this one. Several composers (each with its own compositor; two to four, by
+    // the machine's cores) share the work when no frame depends on the one before (no
+    // stabilisation) and the step is the export compositor. Their raster kernels share the band
+    // pool: a composer that finds it busy works its bands itself meanwhile.
     struct Composed {
         MediaTime time;
         compositing::ComposedFrame picture;
     };
     const bool parallel = !in.renderFrame && !cfg.stabilizationEnabled;
-    const int composers = parallel ? 2 : 1;
+    const int composers = parallel ? 4 : 1;
     const std::int64_t ahead = 3 * composers;
     std::mutex m;
     std::condition_variable cv;

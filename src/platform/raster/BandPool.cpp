@@ -87,7 +87,7 @@ int BandPool::threads() const {
     return d_->threads;
 }
 
-void BandPool::run(int count, const std::function<void(int, int)>& work, int bands, int minimum) {
+void BandPool::run(int count, const std::function<void(int, int)>& work, int bands, int minimum, WhenBusy whenBusy) {
     if (count <= 0) return;
     if (bands <= 0) bands = d_->threads;
     bands = std::min(bands, count);
@@ -100,7 +100,11 @@ void BandPool::run(int count, const std::function<void(int, int)>& work, int ban
             work(int(std::int64_t(count) * b / bands), int(std::int64_t(count) * (b + 1) / bands));
         return;
     }
-    std::lock_guard call(d_->callLock);
+    std::unique_lock call(d_->callLock, std::try_to_lock);
+    if (!call.owns_lock()) {
+        if (whenBusy == WhenBusy::workAlone) return work(0, count);
+        call.lock();
+    }
     {
         std::lock_guard g(d_->lock);
         d_->work = &work;

@@ -22,8 +22,13 @@ public:
     // 1 … threads() − 1 for the pool's own threads.
     static int currentThreadIndex();
     // Calls `work(begin, end)` for consecutive bands covering [0, count). `bands` 0 uses
-    // one band per thread; spans under `minimum` items run as one band on the caller.
-    void run(int count, const std::function<void(int begin, int end)>& work, int bands = 0, int minimum = 16);
+    // one band per thread; spans under `minimum` items run as one band on the caller. While
+    // the pool works another caller's job, the whole span runs on this caller meanwhile
+    // (callers on several threads keep working side by side), unless `waitWhenBusy` says
+    // the bands must run on the pool's threads with their own thread indexes.
+    enum class WhenBusy { workAlone, wait };
+    void run(int count, const std::function<void(int begin, int end)>& work, int bands = 0, int minimum = 16,
+             WhenBusy whenBusy = WhenBusy::workAlone);
 
     // The process-wide pool: 4 threads, or ZAVORO_RASTER_THREADS when set.
     static BandPool& shared();

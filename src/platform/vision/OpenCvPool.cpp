@@ -14,8 +14,10 @@ namespace {
 class BandPoolBackend final : public cv::parallel::ParallelForAPI {
 public:
     void parallel_for(int tasks, FN_parallel_for_body_cb_t body, void* data) override {
-        // OpenCV hands over its own stripes: every one may become a band, however few.
-        BandPool::shared().run(tasks, [&](int begin, int end) { body(begin, end, data); }, 0, 1);
+        // OpenCV hands over its own stripes: every one may become a band, however few. Its
+        // stripes may index per-thread state by getThreadNum(), so they always run on the pool.
+        BandPool::shared().run(tasks, [&](int begin, int end) { body(begin, end, data); }, 0, 1,
+                               BandPool::WhenBusy::wait);
     }
     int getThreadNum() const override { return BandPool::currentThreadIndex(); }
     int getNumThreads() const override { return BandPool::shared().threads(); }

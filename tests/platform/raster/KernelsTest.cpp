@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <functional>
 
 using namespace zavoro;
@@ -150,6 +152,25 @@ TEST(RasterBlend, KernelsCalledInsideABandRunInline) {
     Frame8 reference = testPicture();
     gaussianBlur(reference, reference.rect(), 2.0, BlurQuality::exact, four);
     for (const Frame8& f : frames) EXPECT_TRUE(sameBytes(reference, f));
+}
+
+TEST(RasterBandPool, CallersOnSeveralThreadsEachCoverTheirWholeSpan) {
+    // Four callers at once on a pool of three: one has the pool, the others work their own
+    // spans meanwhile, or wait for the pool's threads when told to.
+    BandPool pool(3);
+    for (BandPool::WhenBusy whenBusy : {BandPool::WhenBusy::workAlone, BandPool::WhenBusy::wait}) {
+        std::vector<std::vector<int>> hits(4, std::vector<int>(5000, 0));
+        std::vector<std::thread> callers;
+        for (std::size_t c = 0; c < hits.size(); ++c)
+            callers.emplace_back([&, c] {
+                for (int round = 0; round < 50; ++round)
+                    pool.run(5000, [&](int b, int e) {
+                        for (int i = b; i < e; ++i) ++hits[c][std::size_t(i)];
+                    }, 0, 16, whenBusy);
+            });
+        for (std::thread& t : callers) t.join();
+        for (const auto& h : hits) EXPECT_EQ(std::count(h.begin(), h.end(), 50), 5000);
+    }
 }
 
 TEST(RasterGaussian, BoxSizesMatchSigmaAndOnlyTheRegionChanges) {
