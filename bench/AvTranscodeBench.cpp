@@ -87,35 +87,11 @@ int main(int argc, char** argv) {
     // --- the ffmpeg command line, same work ----------------------------------------------
     timer.restart();
     const QString rate = QString::number(bitrate), peak = QString::number(encoder->maxBitRate);
-    const bool ok = runFfmpeg({"-i",
-                               source,
-                               "-vf",
-                               "format=rgba",
-                               "-c:v",
-                               "libx264",
-                               "-preset",
-                               encoder->preset,
-                               "-b:v",
-                               rate,
-                               "-maxrate",
-                               peak,
-                               "-bufsize",
-                               QString::number(encoder->bufferSize),
-                               "-g",
-                               QString::number(encoder->keyFrameInterval),
-                               "-bf",
-                               "0",
-                               "-pix_fmt",
-                               "yuv420p",
-                               "-color_primaries",
-                               "bt709",
-                               "-color_trc",
-                               "bt709",
-                               "-colorspace",
-                               "bt709",
-                               "-f",
-                               "mov",
-                               dir.filePath("ffmpeg.mov")});
+    const bool ok = runFfmpeg(
+        QStringList{"-i", source, "-vf", "format=rgba", "-c:v", "libx264", "-preset", encoder->preset, "-b:v",
+                    rate, "-maxrate", peak, "-bufsize", QString::number(encoder->bufferSize), "-g",
+                    QString::number(encoder->keyFrameInterval)} +
+        bench::bt709WithoutBFrames() + QStringList{"-f", "mov", dir.filePath("ffmpeg.mov")});
     const double ffmpegSeconds = timer.nsecsElapsed() / 1e9;
     if (!ok) {
         std::fprintf(stderr, "the ffmpeg run failed\n");

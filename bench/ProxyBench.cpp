@@ -24,10 +24,11 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString source = dir.filePath("source.mp4");
     std::printf("making %d s of 1080p30 H.264 with stereo AAC...\n", seconds);
-    if (!runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds),
-                    "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
-                    "-ac", "2", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                    source})) {
+    if (!runFfmpeg({"-f", "lavfi", "-i",
+                    QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds), "-f", "lavfi",
+                    "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
+                    "-ac", "2", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a",
+                    "aac", source})) {
         std::fprintf(stderr, "could not make the source file with ffmpeg\n");
         return 1;
     }
@@ -45,18 +46,23 @@ int main(int argc, char** argv) {
     }
     const double ours = timer.nsecsElapsed() / 1e9;
 
-    const VideoWriterConfiguration config{w, h, 30, VideoCodecType::h264(), ProxyVideoGenerator::proxyBitrate(30, w, h),
-                                          true, VideoColorMode::sdr};
+    const VideoWriterConfiguration config{w,
+                                          h,
+                                          30,
+                                          VideoCodecType::h264(),
+                                          ProxyVideoGenerator::proxyBitrate(30, w, h),
+                                          true,
+                                          VideoColorMode::sdr};
     auto encoder = encoderSettings(config.videoSettings(false));
     if (!encoder) return 1;
     timer.restart();
-    const bool ok = runFfmpeg({"-i", source, "-vf", QStringLiteral("scale=%1:%2:flags=bicubic").arg(w).arg(h),
-                               "-c:v", "libx264", "-preset", encoder->preset, "-b:v", QString::number(encoder->bitRate),
-                               "-maxrate", QString::number(encoder->maxBitRate), "-bufsize",
-                               QString::number(encoder->bufferSize), "-g", QString::number(encoder->keyFrameInterval),
-                               "-bf", "0", "-pix_fmt", "yuv420p", "-color_primaries", "bt709", "-color_trc", "bt709",
-                               "-colorspace", "bt709", "-c:a", "aac", "-b:a", "128k", "-ar", "48000", "-ac", "2",
-                               dir.filePath("anchor.mp4")});
+    const bool ok = runFfmpeg(
+        QStringList{"-i", source, "-vf", QStringLiteral("scale=%1:%2:flags=bicubic").arg(w).arg(h), "-c:v",
+                    "libx264", "-preset", encoder->preset, "-b:v", QString::number(encoder->bitRate),
+                    "-maxrate", QString::number(encoder->maxBitRate), "-bufsize",
+                    QString::number(encoder->bufferSize), "-g", QString::number(encoder->keyFrameInterval)} +
+        bench::bt709WithoutBFrames() +
+        QStringList{"-c:a", "aac", "-b:a", "128k", "-ar", "48000", "-ac", "2", dir.filePath("anchor.mp4")});
     const double anchor = timer.nsecsElapsed() / 1e9;
     if (!ok) {
         std::fprintf(stderr, "the ffmpeg run failed\n");

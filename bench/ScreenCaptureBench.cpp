@@ -7,6 +7,7 @@
 //
 //   bench_screen_capture [SECONDS]
 
+#include "BenchSupport.h"
 #include "capture/ScreenRecorderService.h"
 #include "core/UserDefaults.h"
 #include "platform/x11/Screens.h"
@@ -106,51 +107,40 @@ Figures runFfmpeg(const QRect& area, const QString& path, int fps, std::int64_t 
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double before = cpuSeconds(RUSAGE_CHILDREN);
     p.start(QStringLiteral("ffmpeg"),
-            {"-hide_banner",
-             "-loglevel",
-             "error",
-             "-y",
-             "-f",
-             "x11grab",
-             "-draw_mouse",
-             "0",
-             "-framerate",
-             QString::number(fps),
-             "-video_size",
-             QStringLiteral("%1x%2").arg(area.width()).arg(area.height()),
-             "-i",
-             QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(area.x()).arg(area.y()),
-             "-t",
-             QString::number(seconds),
-             "-c:v",
-             "libx264",
-             "-preset",
-             "veryfast",
-             "-tune",
-             "zerolatency",
-             "-b:v",
-             rate,
-             "-maxrate",
-             peak,
-             "-bufsize",
-             peak,
-             "-g",
-             QString::number(fps * 2),
-             "-bf",
-             "0",
-             "-pix_fmt",
-             "yuv420p",
-             "-color_primaries",
-             "bt709",
-             "-color_trc",
-             "bt709",
-             "-colorspace",
-             "bt709",
-             "-movflags",
-             "frag_keyframe+empty_moov+delay_moov+default_base_moof",
-             "-frag_duration",
-             "1000000",
-             path});
+            QStringList{
+                "-hide_banner",
+                "-loglevel",
+                "error",
+                "-y",
+                "-f",
+                "x11grab",
+                "-draw_mouse",
+                "0",
+                "-framerate",
+                QString::number(fps),
+                "-video_size",
+                QStringLiteral("%1x%2").arg(area.width()).arg(area.height()),
+                "-i",
+                QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(area.x()).arg(area.y()),
+                "-t",
+                QString::number(seconds),
+                "-c:v",
+                "libx264",
+                "-preset",
+                "veryfast",
+                "-tune",
+                "zerolatency",
+                "-b:v",
+                rate,
+                "-maxrate",
+                peak,
+                "-bufsize",
+                peak,
+                "-g",
+                QString::number(fps * 2)} +
+                bench::bt709WithoutBFrames() +
+                QStringList{"-movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof",
+                            "-frag_duration", "1000000", path});
     p.waitForFinished(-1);
     const double cpu = cpuSeconds(RUSAGE_CHILDREN) - before;
     const std::int64_t expected = std::int64_t(seconds) * fps;
