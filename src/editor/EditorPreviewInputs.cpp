@@ -43,8 +43,6 @@ std::optional<CleanupRequest> EditorViewModel::previewMicrophoneCleanup() const 
     if (!project()) return std::nullopt;
     const std::optional<QString> microphone = project()->microphoneAudioURL();
     if (!microphone) return std::nullopt;
-    const bool strong = audioEchoReduction() > 0.001 || audioNoiseReduction() > 0.001;
-    if (audioChannelMode() == AudioChannelMode::source && !(audioCleanupEnabled() && strong)) return std::nullopt;
     CleanupRequest request;
     request.source = *microphone;
     request.keyPrefix = QStringLiteral("preview-") + json::uuidQText(project()->id());
@@ -52,6 +50,7 @@ std::optional<CleanupRequest> EditorViewModel::previewMicrophoneCleanup() const 
     request.mode = audioChannelMode();
     request.echoReduction = audioEchoReduction();
     request.noiseReduction = audioNoiseReduction();
+    if (!AudioCleanupService::needsProcessing(request)) return std::nullopt;
     return request;
 }
 

@@ -62,8 +62,7 @@ std::optional<Point> positionAt(const std::vector<timeline::CursorRecordingMove>
 }
 
 bool hasZoomTrack(const timeline::EditorTimeline& doc) {
-    return std::any_of(doc.tracks.begin(), doc.tracks.end(),
-                       [](const timeline::EditorTrack& t) { return t.type == TrackType::magicZoom; });
+    return editing::firstTrackOfType(doc, TrackType::magicZoom).has_value();
 }
 
 std::vector<MagicZoomSegment> sortedByStart(std::vector<MagicZoomSegment> list) {

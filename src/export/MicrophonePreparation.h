@@ -14,7 +14,6 @@ struct PreparedMicrophone {
     bool failed = false;         // processing was asked for and failed: the raw recording is used
 };
 
-bool microphoneNeedsProcessing(const ExportConfiguration& configuration);
 PreparedMicrophone prepareMicrophoneAudio(const std::optional<QString>& microphone,
                                           const ExportConfiguration& configuration, AudioCleanupService& cleanup);
 
