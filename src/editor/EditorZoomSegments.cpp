@@ -191,7 +191,7 @@ bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegm
     change(segment);
     if (segment == before) return false;
     if (slider)
-        pushUndoStateInGroup(QString::fromLatin1(slider) + QLatin1Char(':') + segment.id.toString(QUuid::WithoutBraces));
+        pushUndoStateInGroup(undoGroupOf(slider, segment));
     else
         pushUndoState();
     magicZoomSegments.set(std::move(list));
