@@ -9,20 +9,17 @@
 
 namespace zavoro {
 
-namespace {
-bool microphoneAuthorized() {
-    return PermissionService::shared().checkMicrophonePermission() == PermissionStatus::granted;
-}
-} // namespace
-
-RecordingStack::RecordingStack(AppSettingsStore& settings, AnalyticsService& analytics, UserDefaults& defaults,
-                               std::function<void(const QString&)> tell)
-    : settings_(settings), tell_(std::move(tell)), devices_(defaults, DeviceManager::Environment{}),
-      sources_(CaptureSources::Services{settings, devices_, thumbnails_, &analytics, cameraHub_}),
+RecordingStack::RecordingStack(Services services, std::function<void(const QString&)> tell)
+    : settings_(services.settings), tell_(std::move(tell)),
+      devices_(services.defaults, DeviceManager::Environment{}), thumbnails_(services.thumbnailGenerator),
+      sources_(CaptureSources::Services{services.settings, devices_, thumbnails_, &services.analytics,
+                                        cameraHub_, services.videoAnalysis}),
       // The window manager shows and hides the tray item with the recording state.
       coordinator_(sources_.container(&countdown_, nullptr)),
       statusItem_(StatusBarRecordingController::Followed{&coordinator_, sources_.container(nullptr, nullptr).screenRecorder}),
-      control_(coordinator_), levelMonitor_(&microphoneAuthorized) {
+      control_(coordinator_), levelMonitor_([permissions = &services.permissions] {
+          return permissions->checkMicrophonePermission() == PermissionStatus::granted;
+      }) {
     devices_.refreshDevices();
 }
 

@@ -19,14 +19,24 @@ namespace zavoro {
 
 class AnalyticsService;
 class AppSettingsStore;
+class PermissionService;
 class ProjectRepository;
+class ThumbnailGeneratorActor;
 class UserDefaults;
+class VideoAnalysisActor;
 
 class RecordingStack {
 public:
+    struct Services {
+        AppSettingsStore& settings;
+        AnalyticsService& analytics;
+        UserDefaults& defaults;
+        PermissionService& permissions;
+        ThumbnailGeneratorActor& thumbnailGenerator;
+        VideoAnalysisActor* videoAnalysis = nullptr; // none: recorded frame rates are not measured
+    };
     // `tell` shows the user what went wrong (a toast).
-    RecordingStack(AppSettingsStore& settings, AnalyticsService& analytics, UserDefaults& defaults,
-                   std::function<void(const QString&)> tell);
+    RecordingStack(Services services, std::function<void(const QString&)> tell);
 
     RecordingControl& control() { return control_; }
     RecordingStatusItem& statusItem() { return statusItem_; }

@@ -39,8 +39,10 @@ private:
 } // namespace
 
 MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows& windows,
-                                     RecordingControl& recording, ToastManager& toasts, RecordingPickers pickers,
-                                     std::function<void(std::function<void(bool)>)> screenAccess, QWidget* parent)
+                                     RecordingControl& recording, ToastManager& toasts,
+                                     RecordingPickers pickers,
+                                     std::function<void(std::function<void(bool)>)> screenAccess,
+                                     WorkspaceVisibility& workspace, QWidget* parent)
     : QWidget(parent), windowManager_(windowManager), windows_(windows), recordingControl_(recording),
       pickers_(std::move(pickers)) {
     auto* layout = new QVBoxLayout(this);
@@ -48,11 +50,10 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes its content's size
     toast_ = new ToastOverlay(toasts, this);
 
-    connect(&WorkspaceVisibility::shared(), &WorkspaceVisibility::workspaceVisibilityChanged, this,
-            [this](bool visible) {
-                workspaceVisible_ = visible;
-                updateBar();
-            });
+    connect(&workspace, &WorkspaceVisibility::workspaceVisibilityChanged, this, [this](bool visible) {
+        workspaceVisible_ = visible;
+        updateBar();
+    });
     connect(&recording, &RecordingControl::stateChanged, this, [this] {
         recording_ = recordingControl_.isRecording();
         updateBar();
@@ -118,8 +119,9 @@ void MainWindowContent::updateBar() {
 }
 
 WorkspaceWindowContent::WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts,
-                                               ShellWindows& windows, QWidget* parent)
-    : QWidget(parent), windows_(windows) {
+                                               ShellWindows& windows, WorkspaceVisibility& visibility,
+                                               QWidget* parent)
+    : QWidget(parent), windows_(windows), visibility_(visibility) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new WorkspacePlaceholder(router, this));
@@ -129,7 +131,7 @@ WorkspaceWindowContent::WorkspaceWindowContent(WorkspaceRouter& router, ToastMan
 WorkspaceWindowContent::~WorkspaceWindowContent() {
     if (shown_) {
         shown_ = false;
-        WorkspaceVisibility::shared().post(false);
+        visibility_.post(false);
     }
 }
 
@@ -137,7 +139,7 @@ void WorkspaceWindowContent::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    WorkspaceVisibility::shared().post(true);
+    visibility_.post(true);
 }
 
 void WorkspaceWindowContent::hideEvent(QHideEvent* event) {
@@ -148,7 +150,7 @@ void WorkspaceWindowContent::hideEvent(QHideEvent* event) {
 
 void WorkspaceWindowContent::goneAway() {
     shown_ = false;
-    WorkspaceVisibility::shared().post(false);
+    visibility_.post(false);
     ShellWindows* windows = &windows_;
     QTimer::singleShot(0, windows, [windows] { windows->openWindow(QString::fromLatin1(kMainWindowId)); });
 }

@@ -20,16 +20,19 @@ class ToastManager;
 class ToastOverlay;
 class WindowManager;
 class WorkspaceRouter;
+class WorkspaceVisibility;
 
 class MainWindowContent : public QWidget {
     Q_OBJECT
 public:
     enum class Page { nothing, onboarding, floatingBar };
 
-    // `screenAccess` answers, once and later, whether the screen can be recorded.
+    // `screenAccess` answers, once and later, whether the screen can be recorded; `workspace`
+    // tells whether the workspace window shows.
     MainWindowContent(WindowManager& windowManager, ShellWindows& windows, RecordingControl& recording,
                       ToastManager& toasts, RecordingPickers pickers,
-                      std::function<void(std::function<void(bool)>)> screenAccess, QWidget* parent = nullptr);
+                      std::function<void(std::function<void(bool)>)> screenAccess,
+                      WorkspaceVisibility& workspace, QWidget* parent = nullptr);
 
     Page page() const { return page_; }
     bool barHidden() const { return workspaceVisible_ || recording_; }
@@ -53,8 +56,9 @@ private:
 class WorkspaceWindowContent : public QWidget {
     Q_OBJECT
 public:
+    // Tells `visibility` whether it shows.
     WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts, ShellWindows& windows,
-                           QWidget* parent = nullptr);
+                           WorkspaceVisibility& visibility, QWidget* parent = nullptr);
     ~WorkspaceWindowContent() override;
 
 protected:
@@ -64,6 +68,7 @@ protected:
 private:
     void goneAway();
     ShellWindows& windows_;
+    WorkspaceVisibility& visibility_;
     bool shown_ = false;
 };
 

@@ -166,9 +166,4 @@ void applyOnboardingWindowConfiguration(QWidget* window) {
     }
 }
 
-WorkspaceVisibility& WorkspaceVisibility::shared() {
-    static auto* instance = new WorkspaceVisibility();
-    return *instance;
-}
-
 } // namespace zavoro

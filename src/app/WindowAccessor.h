@@ -54,11 +54,10 @@ bool isMovableByWindowBackground(const QWidget* window);
 
 inline constexpr char kWorkspaceVisibilityChangedNotification[] = "workspaceVisibilityChanged";
 
-// The workspace window tells the main window whether it shows.
+// The workspace window tells the main window whether it shows (the shell's one instance).
 class WorkspaceVisibility : public QObject {
     Q_OBJECT
 public:
-    static WorkspaceVisibility& shared();
     void post(bool visible) { emit workspaceVisibilityChanged(visible); }
 
 signals:

@@ -1,6 +1,7 @@
 #include "app/ZavoroApp.h"
 
 #include "app/ShellContents.h"
+#include "editor/EditorViewModel.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "project/ProjectRepository.h"
 #include "services/AnalyticsService.h"
@@ -18,12 +19,14 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
     : QObject(parent), s_(std::move(services)), windows_(s_.windowSystem),
       windowManager_(s_.recording, s_.companions, windows_),
       commands_(s_.recording, s_.router, windows_, s_.editorCommands, s_.pickers.showDisplaySelection) {
-    windows_.setContentFactory(QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle), [this] {
-        return new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.pickers,
-                                     s_.screenAccess);
-    });
-    windows_.setContentFactory(QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
-                               [this] { return new WorkspaceWindowContent(s_.router, s_.toasts, windows_); });
+    windows_.setContentFactory(
+        QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle), [this] {
+            return new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.pickers,
+                                         s_.screenAccess, workspaceVisibility_);
+        });
+    windows_.setContentFactory(
+        QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
+        [this] { return new WorkspaceWindowContent(s_.router, s_.toasts, windows_, workspaceVisibility_); });
     connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
 
     // The session is restored without any window asking for it.
@@ -34,6 +37,18 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
 
 ZavoroApp::~ZavoroApp() {
     for (QWidget* w : windows_.windows()) delete w;
+}
+
+editor::EditorServices ZavoroApp::editorServices() const {
+    editor::EditorServices services;
+    services.analytics = &s_.analytics;
+    services.settings = &s_.settings;
+    services.toasts = &s_.toasts;
+    services.commands = &s_.editorCommands;
+    services.cleanup = s_.audioCleanup;
+    services.faceDetection = s_.faceDetection;
+    services.silenceDetector = s_.silenceDetector;
+    return services;
 }
 
 void ZavoroApp::launch() {

@@ -21,6 +21,7 @@
 #include "app/RecordingControl.h"
 #include "app/RecordingPickers.h"
 #include "app/ShellWindows.h"
+#include "app/WindowAccessor.h"
 #include "app/WindowManager.h"
 
 #include <QDBusConnection>
@@ -34,12 +35,18 @@ namespace zavoro {
 
 class AnalyticsService;
 class AppSettingsStore;
+class AudioCleanupService;
 class EditorCommands;
+class FaceDetectionService;
 class ProjectRepository;
+class SilenceDetectorActor;
 class ToastManager;
 class WorkspaceRouter;
 namespace platform::dbus {
 class DesktopNotifications;
+}
+namespace editor {
+struct EditorServices;
 }
 
 struct ShellServices {
@@ -62,6 +69,10 @@ struct ShellServices {
     RecordingCompanions companions;
     RecordingPickers pickers;
     std::function<void()> terminate;
+    // The media services every editor is handed; none: each editor makes its own.
+    AudioCleanupService* audioCleanup = nullptr;
+    FaceDetectionService* faceDetection = nullptr;
+    SilenceDetectorActor* silenceDetector = nullptr;
 };
 
 class ZavoroApp : public QObject {
@@ -87,6 +98,9 @@ public:
     WindowManager& windowManager() { return windowManager_; }
     MenuBarManager* menuBar() { return menuBar_.get(); }
     AppShortcutsCommands& commands() { return commands_; }
+    // What every editor the shell opens is made with: the application's services, and the
+    // undo and redo of the command menu.
+    editor::EditorServices editorServices() const;
     // Whether the project store has been made (when the windows were first built).
     bool hasProjectRepository() const { return repository_ != nullptr; }
 
@@ -97,6 +111,7 @@ signals:
 private:
     ShellServices s_;
     ProjectRepository* repository_ = nullptr;
+    WorkspaceVisibility workspaceVisibility_; // outlives the windows, which post to it
     ShellWindows windows_;
     WindowManager windowManager_;
     AppShortcutsCommands commands_;

@@ -6,8 +6,8 @@
 // Every change rewrites the file whole and atomically. A file that cannot be read is
 // moved aside (never silently replaced) and the defaults are used for that run.
 //
-// The process shares one instance, `UserDefaults::standard()`; the settings store, the
-// camera bubble and the editor all read and write through it.
+// The process shares one instance, `UserDefaults::standard()`, which the application hands
+// to the settings store and the others that read and write preferences.
 
 #include <QObject>
 #include <QString>

@@ -27,8 +27,7 @@ void EditorViewModel::cutSilence() {
     if (!file || !QFileInfo(*file).isFile()) return;
     beginAnalysis();
     QPointer<EditorViewModel> weak(this);
-    SilenceDetectorActor::shared()
-        .detectSilence(*file, -40.0f, 0.5, 0.1)
+    services_.silenceDetector->detectSilence(*file, -40.0f, 0.5, 0.1)
         .then(this, [weak](SilenceResult result) {
             if (weak) weak->finishCutSilence(result);
         });

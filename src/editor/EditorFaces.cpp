@@ -23,10 +23,14 @@ namespace {
 
 class ServiceFaceDetector final : public FaceDetector {
 public:
+    explicit ServiceFaceDetector(FaceDetectionService& service) : service_(service) {}
     QFuture<FaceResult> detectFaces(const QString& path, std::optional<av::MediaTimeRange> range,
                                     std::optional<int> analysisFPS) override {
-        return FaceDetectionService::shared().detectFaces(path, range, analysisFPS);
+        return service_.detectFaces(path, range, analysisFPS);
     }
+
+private:
+    FaceDetectionService& service_;
 };
 
 // The stored size of the file's first video picture.
@@ -61,9 +65,8 @@ void logFailure(const char* what, const AnalysisError& error) {
 
 } // namespace
 
-FaceDetector& serviceFaceDetector() {
-    static ServiceFaceDetector detector;
-    return detector;
+std::unique_ptr<FaceDetector> serviceFaceDetector(FaceDetectionService& service) {
+    return std::make_unique<ServiceFaceDetector>(service);
 }
 
 // --- face blur ------------------------------------------------------------------------------

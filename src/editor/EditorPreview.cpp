@@ -3,6 +3,8 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "services/AppSettingsStore.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +60,8 @@ void EditorViewModel::buildPreview(std::uint64_t requestId, std::optional<QStrin
                          sharpenStrength()};
     request.outputAspectRatio = static_cast<timeline::VideoAspectRatio>(static_cast<int>(outputAspectRatio()));
     request.microphoneAudio = std::move(microphone);
+    if (services_.settings)
+        request.previewFrameRate = int(std::clamp<qint64>(services_.settings->previewFPS(), 1, 1000));
     if (project()) {
         request.recordingType = project()->recordingType();
         request.projectFPS = static_cast<int>(project()->fps());

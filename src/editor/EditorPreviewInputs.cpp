@@ -58,7 +58,7 @@ void EditorViewModel::previewMicrophoneAudioURL(std::function<void(std::optional
     const std::optional<QString> microphone = project() ? project()->microphoneAudioURL() : std::nullopt;
     const std::optional<CleanupRequest> request = previewMicrophoneCleanup();
     if (!request) return done(microphone);
-    AudioCleanupService& cleanup = services_.cleanup ? *services_.cleanup : AudioCleanupService::shared();
+    AudioCleanupService& cleanup = *services_.cleanup;
     // A watcher of our own: equal requests share one future, and every waiting rebuild must
     // hear it. Answered on the GUI thread while this editor lives; a failed clean-up plays
     // the recording.

@@ -2,7 +2,9 @@
 
 #include "editor/ProjectSaver.h"
 #include "editing/FaceBlur.h"
+#include "media/SilenceDetectorActor.h"
 #include "services/AnalyticsService.h"
+#include "services/EditorCommands.h"
 
 #include <algorithm>
 
@@ -10,11 +12,6 @@ namespace zavoro::editor {
 
 using timeline::EditorClip;
 using timeline::TrackType;
-
-EditorCommands& EditorCommands::instance() {
-    static EditorCommands commands;
-    return commands;
-}
 
 namespace {
 Scheduler* pickScheduler(Scheduler* given, std::unique_ptr<Scheduler>& own) {
@@ -27,15 +24,27 @@ ProjectSaver* pickSaver(ProjectSaver* given, std::unique_ptr<ProjectSaver>& own)
     own = std::make_unique<ProjectSaver>();
     return own.get();
 }
+template <class Service> Service* pickService(Service* given, std::unique_ptr<Service>& own) {
+    if (given) return given;
+    own = std::make_unique<Service>();
+    return own.get();
+}
 } // namespace
 
 EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
     : PropertyOwner(parent), services_(services), scheduler_(*pickScheduler(services.scheduler, ownScheduler_)),
       saver_(*pickSaver(services.saver, ownSaver_)), projectSave_(scheduler_), rebuild_(scheduler_),
       backgroundApply_(scheduler_) {
+    services_.cleanup = pickService(services_.cleanup, ownCleanup_);
+    services_.faceDetection = pickService(services_.faceDetection, ownFaceDetection_);
+    services_.silenceDetector = pickService(services_.silenceDetector, ownSilenceDetector_);
+    exportService_->setCleanupService(services_.cleanup);
+    serviceFaceDetector_ = serviceFaceDetector(*services_.faceDetection);
     // The connections end with this object, so a command after teardown reaches nobody.
-    connect(&EditorCommands::instance(), &EditorCommands::undoRequested, this, &EditorViewModel::undo);
-    connect(&EditorCommands::instance(), &EditorCommands::redoRequested, this, &EditorViewModel::redo);
+    if (services_.commands) {
+        connect(services_.commands, &EditorCommands::undoEditor, this, &EditorViewModel::undo);
+        connect(services_.commands, &EditorCommands::redoEditor, this, &EditorViewModel::redo);
+    }
     if (services_.preview) {
         QPointer<EditorViewModel> weak(this);
         services_.preview->setPlayheadHandler([weak](double t) {

@@ -46,7 +46,9 @@
 namespace zavoro {
 class AnalyticsService;
 class AppSettingsStore;
+class EditorCommands;
 class ProjectRepository;
+class SilenceDetectorActor;
 class ToastManager;
 struct AnalysisError;
 } // namespace zavoro
@@ -56,19 +58,8 @@ namespace zavoro::editor {
 class ProjectSaver;
 class SubtitleSpeech;
 
-// The process-wide undo and redo commands of the keyboard menu; every live editor state
-// listens to them.
-class EditorCommands final : public QObject {
-    Q_OBJECT
-public:
-    static EditorCommands& instance();
-signals:
-    void undoRequested();
-    void redoRequested();
-};
-
-// What the editor state is handed; everything may be left out (a Qt timer scheduler and
-// a saver of its own are made then).
+// What the editor state is handed; everything may be left out (a Qt timer scheduler, a saver
+// and the media services of its own are made then).
 struct EditorServices {
     Scheduler* scheduler = nullptr;
     AnalyticsService* analytics = nullptr;
@@ -77,7 +68,10 @@ struct EditorServices {
     ProjectSaver* saver = nullptr;
     ToastManager* toasts = nullptr;
     SubtitleSpeech* speech = nullptr;
-    AudioCleanupService* cleanup = nullptr; // the shared one when left out
+    AudioCleanupService* cleanup = nullptr;
+    EditorCommands* commands = nullptr; // the keyboard menu's undo and redo; none: not followed
+    FaceDetectionService* faceDetection = nullptr;
+    SilenceDetectorActor* silenceDetector = nullptr;
 };
 
 // The recording whose speech makes subtitles; a movie's sound is extracted first.
@@ -491,6 +485,11 @@ private:
     void pushUndoStateInGroup(const std::optional<QString>& group);
     void finishExport(const exporting::ExportResult& result);
     void buildPreview(std::uint64_t requestId, std::optional<QString> microphone);
+    // The media services made here because none was handed in; declared before the export
+    // service, which may still use the clean-up service while it stops.
+    std::unique_ptr<AudioCleanupService> ownCleanup_;
+    std::unique_ptr<FaceDetectionService> ownFaceDetection_;
+    std::unique_ptr<SilenceDetectorActor> ownSilenceDetector_;
     std::unique_ptr<exporting::VideoExportService> exportService_ = std::make_unique<exporting::VideoExportService>();
     bool followingExport_ = false; // isExporting and exportProgress follow the service's run
     bool exportConnected_ = false;
@@ -556,7 +555,7 @@ public:
     using ReplacementDone = std::function<void(Expected<void, QString>)>;
     void replaceCameraRecording(const QString& pickedVideo, ReplacementDone done = {});
 
-    // Where face detections come from (the face detection service when none is set).
+    // Where face detections come from (the editor's face detection service when none is set).
     void setFaceDetector(FaceDetector* detector) { faceDetector_ = detector; }
     // Adds a face-blur clip over the selected video clip with the faces found in it.
     void detectFacesForFaceBlur();
@@ -574,7 +573,7 @@ public:
 
 private:
     friend struct EditorRun;
-    FaceDetector& faceDetector() { return faceDetector_ ? *faceDetector_ : serviceFaceDetector(); }
+    FaceDetector& faceDetector() { return faceDetector_ ? *faceDetector_ : *serviceFaceDetector_; }
     void runImport(std::function<Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
     void redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds);
     struct FaceRedetection;
@@ -583,6 +582,7 @@ private:
     void endRedetection(const QUuid& clipId);
 
     FaceDetector* faceDetector_ = nullptr;
+    std::unique_ptr<FaceDetector> serviceFaceDetector_; // over services_.faceDetection
     std::shared_ptr<std::atomic<bool>> runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
     bool committingDetectedFaces_ = false; // a new face-blur clip needs no re-detection
     // One re-detection per face-blur clip at a time; edits meanwhile ask for one more

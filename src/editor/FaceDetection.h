@@ -1,8 +1,10 @@
 #pragma once
-// Where the editor's face analyses get their detections from: the face detection service in
-// the application; tests hand in a detector of their own.
+// Where the editor's face analyses get their detections from: the face detection service the
+// editor was handed; tests hand in a detector of their own.
 
 #include "media/FaceDetectionService.h"
+
+#include <memory>
 
 namespace zavoro::editor {
 
@@ -15,7 +17,7 @@ public:
                                             std::optional<int> analysisFPS) = 0;
 };
 
-// The face detection service's serial passes.
-FaceDetector& serviceFaceDetector();
+// The serial passes of `service`, which outlives the detector.
+std::unique_ptr<FaceDetector> serviceFaceDetector(FaceDetectionService& service);
 
 } // namespace zavoro::editor

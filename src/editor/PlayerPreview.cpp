@@ -17,7 +17,7 @@ void PlayerPreview::rebuild(const PreviewBuildRequest& request, std::function<vo
     if (request.cameraVideo) in.cameraVideoURL = QUrl::fromLocalFile(*request.cameraVideo);
     in.previewHeight = request.renderHeight;
     in.previewScale = request.renderScale;
-    in.previewFrameRate = preview::PreviewCompositionBuilder::previewFrameRate();
+    in.previewFrameRate = request.previewFrameRate;
     in.magicZoomSegments = request.segments;
     in.showCameraOverlay = request.showCameraOverlay;
     in.cameraAudioEnabled = request.cameraAudioEnabled;

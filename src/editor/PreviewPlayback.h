@@ -25,6 +25,7 @@ struct PreviewBuildRequest {
     std::optional<QString> microphoneAudio;
     QString recordingType;
     int projectFPS = 30;
+    int previewFrameRate = 30;     // the "previewFPS" preference
     bool highDynamicRange = false; // the recording's colour mode is "hdr"
     timeline::TransformSettings transformSettings;
     timeline::BackgroundSettings backgroundSettings;

@@ -71,7 +71,8 @@ bool isIdentityEdit(const ExportContext& c) {
 
 } // namespace
 
-VideoExportService::VideoExportService(QObject* parent) : QObject(parent) {
+VideoExportService::VideoExportService(QObject* parent)
+    : QObject(parent), ownCleanup_(std::make_unique<AudioCleanupService>()), cleanup_(ownCleanup_.get()) {
     qRegisterMetaType<ExportResult>("zavoro::exporting::ExportResult");
 }
 
@@ -156,7 +157,7 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         camera = context.cameraVideoURL;
 
     ExportOutcome outcome;
-    AudioCleanupService& cleanup = cleanup_ ? *cleanup_ : AudioCleanupService::shared();
+    AudioCleanupService& cleanup = *cleanup_;
     const PreparedMicrophone prepared = prepareMicrophoneAudio(context.microphoneAudioURL, cfg, cleanup);
     outcome.withRawMicrophone = prepared.failed;
 

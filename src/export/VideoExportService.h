@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -42,7 +43,8 @@ public:
     ~VideoExportService() override; // cancels and waits for a running export
 
     void setUseGraphicsAcceleration(bool on) { useGraphicsAcceleration_ = on; }
-    void setCleanupService(AudioCleanupService* service) { cleanup_ = service; }
+    // The microphone's clean-up service (one of its own until one is set); set while idle.
+    void setCleanupService(AudioCleanupService* service) { cleanup_ = service ? service : ownCleanup_.get(); }
     // The per-frame compositor; empty: the main picture fitted.
     void setFrameRenderer(FrameRenderer renderer) { frameRenderer_ = std::move(renderer); }
     // Test hook: runs before every render attempt and may fail it.
@@ -73,6 +75,7 @@ private:
     std::atomic<bool> running_{false};
     std::thread worker_;
     bool useGraphicsAcceleration_ = true;
+    std::unique_ptr<AudioCleanupService> ownCleanup_;
     AudioCleanupService* cleanup_ = nullptr;
     FrameRenderer frameRenderer_;
     std::function<std::optional<ExportError>(int, bool)> attemptHook_;

@@ -87,11 +87,6 @@ AudioCleanupService::AudioCleanupService() {
     renders_.setThreadPriority(QThread::LowPriority);
 }
 
-AudioCleanupService& AudioCleanupService::shared() {
-    static AudioCleanupService instance;
-    return instance;
-}
-
 bool AudioCleanupService::needsProcessing(const CleanupRequest& r) {
     return r.mode != AudioChannelMode::source ||
            (r.enabled && (strength(r.echoReduction) > 0.001 || strength(r.noiseReduction) > 0.001));

@@ -42,8 +42,7 @@ struct CleanupRequest {
 
 class AudioCleanupService {
 public:
-    AudioCleanupService(); // tests make their own; the application uses shared()
-    static AudioCleanupService& shared();
+    AudioCleanupService();
 
     // The source itself when nothing is to be done, else the cleaned file. The future
     // finishes on a worker thread.

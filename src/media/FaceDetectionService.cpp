@@ -24,11 +24,6 @@ FaceDetectionService::FaceDetectionService() {
     pool_.setObjectName(QStringLiteral("com.zavoro.facedetection"));
 }
 
-FaceDetectionService& FaceDetectionService::shared() {
-    static FaceDetectionService instance;
-    return instance;
-}
-
 QFuture<FaceResult> FaceDetectionService::detectFaces(const QString& path, std::optional<av::MediaTimeRange> range,
                                                       std::optional<int> fps) {
     return QtConcurrent::run(&pool_, [=] { return detectNow(path, range, fps); });

@@ -29,7 +29,7 @@ public:
     static constexpr int defaultAnalysisFPS = 20;
     static constexpr double targetDetectionHeight = 960;
 
-    static FaceDetectionService& shared();
+    FaceDetectionService();
 
     // `analysisFPS` of 0 or less counts as the default.
     QFuture<FaceResult> detectFaces(const QString& path, std::optional<av::MediaTimeRange> range = {},
@@ -47,7 +47,6 @@ public:
     static ReadPlan readPlan(const av::VideoStreamInfo& video, int analysisFPS);
 
 private:
-    FaceDetectionService();
     QThreadPool pool_;
 };
 

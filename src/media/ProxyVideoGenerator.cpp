@@ -107,11 +107,6 @@ ProxyVideoGenerator::ProxyVideoGenerator() {
     pool_.setMaxThreadCount(1);
 }
 
-ProxyVideoGenerator& ProxyVideoGenerator::shared() {
-    static ProxyVideoGenerator instance;
-    return instance;
-}
-
 QFuture<bool> ProxyVideoGenerator::generateProxyWithProcessing(const ProxyRequest& request) {
     return QtConcurrent::run(&pool_, [request] { return generateNow(request); });
 }

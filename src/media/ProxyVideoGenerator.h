@@ -76,7 +76,7 @@ struct ProxyRequest {
 
 class ProxyVideoGenerator {
 public:
-    static ProxyVideoGenerator& shared();
+    ProxyVideoGenerator();
 
     // Runs the job on the generator's own worker thread (one job at a time).
     QFuture<bool> generateProxyWithProcessing(const ProxyRequest& request);
@@ -89,7 +89,6 @@ public:
     static QRect fittedRect(QSize uprightSize, QSize frame);
 
 private:
-    ProxyVideoGenerator();
     QThreadPool pool_;
 };
 

@@ -33,11 +33,6 @@ SegmentCacheService::SegmentCacheService() {
     pool_.setMaxThreadCount(1);
 }
 
-SegmentCacheService& SegmentCacheService::shared() {
-    static SegmentCacheService instance;
-    return instance;
-}
-
 QString SegmentCacheService::cacheDirectoryIn(const QString& projectFolder) {
     const QString folder = projectFolder + QLatin1Char('/') + cacheFolderName();
     if (!exists(folder)) QDir().mkpath(folder);

@@ -27,7 +27,7 @@ public:
     static constexpr std::int64_t maxCacheSizeBytes = maxCacheSizeMB * 1048576;
     static QString cacheFolderName() { return QStringLiteral("cache"); }
 
-    static SegmentCacheService& shared();
+    SegmentCacheService();
 
     // The project's cache folder, created with its parents when nothing is there (a
     // failure is ignored). GUI thread (it reads the project).
@@ -59,7 +59,6 @@ public:
     static void enforceSizeLimit(const QString& cacheFolder, std::int64_t limit = maxCacheSizeBytes);
 
 private:
-    SegmentCacheService();
     QThreadPool pool_;
 };
 

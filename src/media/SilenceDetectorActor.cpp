@@ -50,11 +50,6 @@ SilenceDetectorActor::SilenceDetectorActor() {
     pool_.setMaxThreadCount(1);
 }
 
-SilenceDetectorActor& SilenceDetectorActor::shared() {
-    static SilenceDetectorActor instance;
-    return instance;
-}
-
 QFuture<SilenceResult> SilenceDetectorActor::detectSilence(const QString& path, float thresholdDb,
                                                            double minimumDuration, double allowance) {
     return QtConcurrent::run(&pool_,

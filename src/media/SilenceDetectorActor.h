@@ -20,7 +20,7 @@ using SilenceResult = Expected<std::vector<av::MediaTimeRange>, AnalysisError>;
 
 class SilenceDetectorActor {
 public:
-    static SilenceDetectorActor& shared();
+    SilenceDetectorActor();
 
     // Asynchronous; the future finishes on the detector's thread, so a GUI caller uses a
     // QFutureWatcher or then(context, ...) to come back to its own thread.
@@ -32,7 +32,6 @@ public:
                                           double allowance);
 
 private:
-    SilenceDetectorActor();
     QThreadPool pool_;
 };
 

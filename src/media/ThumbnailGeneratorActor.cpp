@@ -13,11 +13,6 @@ ThumbnailGeneratorActor::ThumbnailGeneratorActor() {
     pool_.setMaxThreadCount(1);
 }
 
-ThumbnailGeneratorActor& ThumbnailGeneratorActor::shared() {
-    static ThumbnailGeneratorActor instance;
-    return instance;
-}
-
 QFuture<QImage> ThumbnailGeneratorActor::generateThumbnail(const QString& path) {
     return run([path] { return generateThumbnailNow(path); });
 }

@@ -15,7 +15,7 @@ namespace zavoro {
 
 class ThumbnailGeneratorActor {
 public:
-    static ThumbnailGeneratorActor& shared();
+    ThumbnailGeneratorActor();
 
     QFuture<QImage> generateThumbnail(const QString& path);
     QFuture<QImage> squareThumbnail(const QImage& image);
@@ -39,7 +39,6 @@ public:
     static constexpr int kSide = 300;
 
 private:
-    ThumbnailGeneratorActor();
     QThreadPool pool_;
 };
 

@@ -4,7 +4,6 @@
 #include "media/ThumbnailGeneratorActor.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -39,13 +38,9 @@ bool writeThumbnailJpeg(const QImage& image, const QString& path, int quality) {
     return files::writeAtomically(path, bytes).hasValue();
 }
 
-ThumbnailService::ThumbnailService(QObject* parent) : QObject(parent) {}
+ThumbnailService::ThumbnailService(ThumbnailGeneratorActor& generator, QObject* parent)
+    : QObject(parent), generator_(generator) {}
 ThumbnailService::~ThumbnailService() = default;
-
-ThumbnailService& ThumbnailService::shared() {
-    static ThumbnailService* instance = new ThumbnailService(QCoreApplication::instance());
-    return *instance;
-}
 
 QString ThumbnailService::thumbnailURL(const Project& project) const {
     return project.folder() + QStringLiteral("/thumbnail.jpg");
@@ -82,7 +77,7 @@ QFuture<QImage> ThumbnailService::generateThumbnail(const ProjectPtr& project, s
     promise->start();
     QFuture<QImage> result = promise->future();
     QPointer<ThumbnailService> self(this);
-    auto& generator = ThumbnailGeneratorActor::shared();
+    auto& generator = generator_;
 
     if (frame) {
         generator

@@ -21,15 +21,15 @@
 
 namespace zavoro {
 
+class ThumbnailGeneratorActor;
+
 class ThumbnailService final : public QObject {
     Q_OBJECT
 
 public:
-    explicit ThumbnailService(QObject* parent = nullptr);
+    // Makes its pictures on `generator`'s thread; the generator outlives the service.
+    explicit ThumbnailService(ThumbnailGeneratorActor& generator, QObject* parent = nullptr);
     ~ThumbnailService() override;
-
-    // The application's one service, made on first use on the GUI thread.
-    static ThumbnailService& shared();
 
     // "thumbnail.jpg" in the project's folder; no existence check.
     QString thumbnailURL(const Project& project) const;
@@ -54,6 +54,7 @@ private:
 
     // 200 entries of 300 × 300 × 4 bytes (72 MB) stay inside the 100 MiB budget, so the
     // count is the limit that applies.
+    ThumbnailGeneratorActor& generator_;
     QCache<QUuid, QImage> cache_{200};
     QHash<QUuid, std::shared_ptr<Pending>> pendingTasks_;
     int currentGenerations_ = 0;

@@ -11,11 +11,6 @@ VideoAnalysisActor::VideoAnalysisActor() {
     pool_.setMaxThreadCount(1);
 }
 
-VideoAnalysisActor& VideoAnalysisActor::shared() {
-    static VideoAnalysisActor instance;
-    return instance;
-}
-
 QFuture<std::optional<double>> VideoAnalysisActor::measureFrameRate(const QString& path) {
     return QtConcurrent::run(&pool_, [path] { return measureFrameRateNow(path); });
 }

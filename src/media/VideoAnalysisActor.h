@@ -12,7 +12,7 @@ namespace zavoro {
 
 class VideoAnalysisActor {
 public:
-    static VideoAnalysisActor& shared();
+    VideoAnalysisActor();
 
     // The track's frame rate in frames per second; none when the file cannot be read, has
     // no video track or reports no positive rate.
@@ -20,7 +20,6 @@ public:
     static std::optional<double> measureFrameRateNow(const QString& path);
 
 private:
-    VideoAnalysisActor();
     QThreadPool pool_;
 };
 

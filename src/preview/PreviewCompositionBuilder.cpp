@@ -1,6 +1,5 @@
 #include "preview/PreviewCompositionBuilder.h"
 
-#include "core/UserDefaults.h"
 #include "preview/CompositorInstruction.h"
 #include "preview/PreviewAudioTracks.h"
 #include "preview/PreviewBuildMedia.h"
@@ -27,12 +26,6 @@ QString BuildError::description() const {
     case Kind::loadingFailed: return message;
     }
     return message;
-}
-
-int PreviewCompositionBuilder::previewFrameRate() {
-    const auto v = UserDefaults::standard().value("previewFPS");
-    if (v && v->is_number_integer()) return int(std::clamp<std::int64_t>(v->get<std::int64_t>(), INT32_MIN, INT32_MAX));
-    return 30;
 }
 
 int PreviewCompositionBuilder::clampedPreviewFrameRate(int rate) {

@@ -48,7 +48,7 @@ struct PreviewBuildInputs {
     QString recordingType;        // the project's; "me" marks a camera-only recording
     double previewScale = 1.0;    // 0.33, 0.45, 0.5, 0.67 or 1.0
     double previewHeight = 480;   // 360 ... 1080; the render size's short side stays at most 480
-    int previewFrameRate = 30;    // previewFrameRate()
+    int previewFrameRate = 30;    // the "previewFPS" preference
     int projectFPS = 30;
     timeline::TransformSettings transformSettings;
     std::vector<timeline::MagicZoomSegment> magicZoomSegments;
@@ -88,8 +88,6 @@ class PreviewCompositionBuilder {
 public:
     static Expected<PreviewBuildResult, BuildError> buildComposition(const PreviewBuildInputs& inputs);
 
-    // The stored "previewFPS" preference when it is an integer, else 30.
-    static int previewFrameRate();
     // 24 below 25, 30 above 30.
     static int clampedPreviewFrameRate(int rate);
     // The segments in force: none when every "Vuzev Adaz" track is hidden.

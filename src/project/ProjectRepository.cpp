@@ -80,11 +80,6 @@ ProjectRepository::ProjectRepository(QObject* parent)
 
 ProjectRepository::~ProjectRepository() = default;
 
-ProjectRepository& ProjectRepository::shared() {
-    static auto* instance = new ProjectRepository; // lives until the process ends
-    return *instance;
-}
-
 void ProjectRepository::setProjects(QList<ProjectPtr> projects) {
     emit objectWillChange();
     projects_ = std::move(projects);

@@ -25,10 +25,6 @@ public:
     explicit ProjectRepository(QObject* parent = nullptr);
     ~ProjectRepository() override;
 
-    // The process-wide store, created and loaded on first use. Prefer handing the
-    // application's store to the code that needs it.
-    static ProjectRepository& shared();
-
     // Every loaded project, newest createdAt first.
     const QList<ProjectPtr>& projects() const { return projects_; }
     void setProjects(QList<ProjectPtr> projects);

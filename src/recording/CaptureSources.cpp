@@ -51,6 +51,7 @@ DependencyContainer CaptureSources::container(RecordingCountdown* countdown, Rec
     c.settings = &services_.settings;
     c.analytics = services_.analytics;
     c.thumbnails = &services_.thumbnails;
+    c.videoAnalysis = services_.videoAnalysis;
     c.systemElements = &owned_->systemElements;
     c.countdown = countdown;
     c.statusItem = statusItem;

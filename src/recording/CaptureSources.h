@@ -24,6 +24,7 @@ public:
         ThumbnailService& thumbnails;
         AnalyticsService* analytics = nullptr;
         CameraHub& cameraHub; // shared with the live camera previews
+        VideoAnalysisActor* videoAnalysis = nullptr;
     };
     explicit CaptureSources(Services services);
     ~CaptureSources();

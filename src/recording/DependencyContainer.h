@@ -11,6 +11,7 @@ class AppSettingsStore;
 class AnalyticsService;
 class ThumbnailService;
 class SystemElementsService;
+class VideoAnalysisActor;
 
 struct DependencyContainer {
     ScreenRecorderProtocol* screenRecorder = nullptr;
@@ -24,6 +25,7 @@ struct DependencyContainer {
     AppSettingsStore* settings = nullptr;
     AnalyticsService* analytics = nullptr; // none: no usage events
     ThumbnailService* thumbnails = nullptr;
+    VideoAnalysisActor* videoAnalysis = nullptr; // none: the recorded frame rate is not measured
     SystemElementsService* systemElements = nullptr;
     RecordingCountdown* countdown = nullptr;   // none: no countdown
     RecordingStatusItem* statusItem = nullptr; // none: no tray item

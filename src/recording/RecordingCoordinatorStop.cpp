@@ -161,9 +161,9 @@ void RecordingCoordinator::completeStop(const ProjectPtr& project, double durati
     recorded_media::setBeingRecorded(project->id(), false);
     project->saveJSONBackup();
     if (repository_) repository_->announceChange();
-    if (const auto video = project->mainVideoURL()) {
+    if (const auto video = project->mainVideoURL(); video && deps_.videoAnalysis) {
         QPointer<ProjectRepository> store(repository_);
-        VideoAnalysisActor::shared().measureFrameRate(*video).then(this, [project, store](std::optional<double> fps) {
+        deps_.videoAnalysis->measureFrameRate(*video).then(this, [project, store](std::optional<double> fps) {
             if (!fps) return;
             project->setActualRecordedFPS(*fps);
             project->saveJSONBackup();

@@ -1,7 +1,5 @@
 #include "services/AnalyticsService.h"
 
-#include "services/AppSettingsStore.h"
-
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -11,8 +9,7 @@
 namespace zavoro {
 
 AnalyticsService::AnalyticsService(AnalyticsSink& sink, std::function<bool()> gate)
-    : sink_(sink),
-      gate_(gate ? std::move(gate) : std::function<bool()>(&AppSettingsStore::isAnalyticsEnabled)) {}
+    : sink_(sink), gate_(std::move(gate)) {}
 
 void AnalyticsService::startUp() {
     setCollectionEnabled(gate_());

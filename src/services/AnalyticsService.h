@@ -19,8 +19,9 @@ namespace zavoro {
 
 class AnalyticsService {
 public:
-    // `gate` answers whether the user allows usage data; by default the preference itself.
-    explicit AnalyticsService(AnalyticsSink& sink, std::function<bool()> gate = {});
+    // `gate` answers whether the user allows usage data (the application's is
+    // AppSettingsStore::isAnalyticsEnabled()).
+    AnalyticsService(AnalyticsSink& sink, std::function<bool()> gate);
 
     // The launch sequence: set collection from the gate, then send "app_launched".
     void startUp();

@@ -124,8 +124,8 @@ void AppSettingsStore::load() {
         readBool(defaults_, "teleprompterAutoScrollEnabled", teleprompterAutoScrollEnabled_);
 }
 
-bool AppSettingsStore::isAnalyticsEnabled() {
-    return UserDefaults::standard().boolValue(preference_keys::collectUsageData).value_or(true);
+bool AppSettingsStore::isAnalyticsEnabled() const {
+    return defaults_.boolValue(preference_keys::collectUsageData).value_or(true);
 }
 
 template <class T>

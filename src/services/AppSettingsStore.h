@@ -129,9 +129,9 @@ public:
     // Installs the side effects of the three acting settings; none means store-only.
     void setSideEffects(PreferenceSideEffects* effects) { effects_ = effects; }
 
-    // The analytics gate, read straight from UserDefaults::standard() at every call:
+    // The analytics gate, read straight from the store's preferences at every call:
     // "collectUsageData" when it holds a Boolean, true otherwise. Safe from any thread.
-    static bool isAnalyticsEnabled();
+    bool isAnalyticsEnabled() const;
 
     bool launchAtLogin() const { return launchAtLogin_; }
     void setLaunchAtLogin(bool value);

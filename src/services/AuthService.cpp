@@ -43,12 +43,6 @@ AuthService::AuthService(const AppConfig& config, UserDefaults& defaults, Worksp
 
 AuthService::~AuthService() = default;
 
-AuthService& AuthService::shared() {
-    static AuthService* instance = new AuthService(AppConfig::fromStandardFiles(), UserDefaults::standard(),
-                                                   WorkspaceRouter::shared(), &ToastManager::shared());
-    return *instance;
-}
-
 void AuthService::observeAuthChanges() {
     client_->currentSession([this](const AuthClient::SessionResult& stored) {
         if (!stored) return finishStartup(std::nullopt);

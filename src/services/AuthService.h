@@ -53,8 +53,6 @@ public:
     AuthService(const AppConfig& config, UserDefaults& defaults, WorkspaceRouter& router, ToastManager* toasts,
                 Options options, QObject* parent = nullptr);
     ~AuthService() override;
-    // The application's instance, on the standard configuration and preferences.
-    static AuthService& shared();
 
     const std::optional<AuthSession>& session() const { return session_; }
     const std::optional<AuthUser>& user() const { return user_; }

@@ -21,11 +21,6 @@ NetworkMonitor::NetworkMonitor(QObject* parent) : QObject(parent) {
     pathUpdated(currentPath());
 }
 
-NetworkMonitor& NetworkMonitor::shared() {
-    static auto* instance = new NetworkMonitor();
-    return *instance;
-}
-
 NetworkMonitor::Path NetworkMonitor::currentPath() const {
     QNetworkInformation* info = QNetworkInformation::instance();
     if (!info) return {};

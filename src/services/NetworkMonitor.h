@@ -29,7 +29,6 @@ public:
 
     // Starts following the system's network information backend (when one can be loaded).
     explicit NetworkMonitor(QObject* parent = nullptr);
-    static NetworkMonitor& shared();
 
     bool isConnected() const { return isConnected_; }
     ConnectionType connectionType() const { return connectionType_; }

@@ -72,11 +72,6 @@ PermissionService::PermissionService(Environment environment, QObject* parent)
 
 PermissionService::~PermissionService() = default;
 
-PermissionService& PermissionService::shared() {
-    static auto* instance = new PermissionService();
-    return *instance;
-}
-
 // --- probes (safe on any thread: they touch no member) ---
 
 PermissionService::Answer PermissionService::probeScreen() {
@@ -249,11 +244,6 @@ Expected<void, QString> PermissionService::openSettings(PermissionPane pane) {
 
 NearbyDevicePermissionService::NearbyDevicePermissionService(QObject* parent) : QObject(parent) {}
 NearbyDevicePermissionService::~NearbyDevicePermissionService() = default;
-
-NearbyDevicePermissionService& NearbyDevicePermissionService::shared() {
-    static auto* instance = new NearbyDevicePermissionService();
-    return *instance;
-}
 
 bool NearbyDevicePermissionService::usable() const {
     // An adapter that is switched off may be switched on; no adapter never becomes usable.

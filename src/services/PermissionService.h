@@ -50,8 +50,6 @@ public:
     explicit PermissionService(Environment environment, QObject* parent = nullptr);
     ~PermissionService() override;
 
-    static PermissionService& shared();
-
     // granted or denied. A granted answer is kept until clearCachedStatuses().
     PermissionStatus checkScreenRecordingPermission();
     // granted or denied; probes every time and caches the answer.
@@ -121,8 +119,6 @@ class NearbyDevicePermissionService : public QObject {
 public:
     explicit NearbyDevicePermissionService(QObject* parent = nullptr);
     ~NearbyDevicePermissionService() override;
-
-    static NearbyDevicePermissionService& shared();
 
     // Answers on the GUI thread: true when Bluetooth is usable or may become usable (an adapter
     // that is switched off), false when the machine has no usable adapter.

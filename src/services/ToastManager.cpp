@@ -20,11 +20,6 @@ ToastManager::ToastManager(QObject* parent) : QObject(parent) {
     connect(&dismissTimer_, &QTimer::timeout, this, [this] { setCurrentToast(std::nullopt); });
 }
 
-ToastManager& ToastManager::shared() {
-    static auto* instance = new ToastManager();
-    return *instance;
-}
-
 void ToastManager::show(const QString& message, ToastStyle style, double duration) {
     dismissTimer_.stop();
     setCurrentToast(Toast{QUuid::createUuid(), message, style, duration});

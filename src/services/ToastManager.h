@@ -29,7 +29,6 @@ public:
     };
 
     explicit ToastManager(QObject* parent = nullptr);
-    static ToastManager& shared();
 
     const std::optional<Toast>& currentToast() const { return currentToast_; }
     // Whether an automatic removal is pending.

@@ -30,11 +30,6 @@ std::optional<SettingsSection> settingsSectionFromRawValue(QStringView raw) {
 
 WorkspaceRouter::WorkspaceRouter(QObject* parent) : QObject(parent) {}
 
-WorkspaceRouter& WorkspaceRouter::shared() {
-    static auto* instance = new WorkspaceRouter();
-    return *instance;
-}
-
 void WorkspaceRouter::setSelectedTab(WorkspaceTab tab) {
     emit objectWillChange();
     selectedTab_ = tab;

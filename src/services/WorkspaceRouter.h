@@ -34,7 +34,6 @@ class WorkspaceRouter : public QObject {
     Q_OBJECT
 public:
     explicit WorkspaceRouter(QObject* parent = nullptr);
-    static WorkspaceRouter& shared();
 
     WorkspaceTab selectedTab() const { return selectedTab_; }
     SettingsSection selectedSettingsSection() const { return selectedSettingsSection_; }

@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 
+#include "editor/EditorFixtures.h"
 #include "services/LoginItem.h"
 #include "services/PreferenceEffects.h"
 
@@ -117,6 +118,31 @@ TEST_F(Commands, UndoAndRedoReachTheEditorWhetherOrNotOneIsOpen) {
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     EXPECT_EQ(undo.count(), 1);
     EXPECT_EQ(redo.count(), 1);
+}
+
+TEST_F(Commands, UndoAndRedoFromTheMenuReachAnEditorTheShellOpened) {
+    test::EditorProjectFixture project;
+    ASSERT_TRUE(project.ok);
+    editor::EditorServices services = app.editorServices();
+    services.scheduler = &project.scheduler;
+    services.preview = &project.player;
+    services.saver = &project.saver;
+    editor::EditorViewModel vm(services);
+    vm.loadProject(project.project, project.store.get());
+    ASSERT_EQ(project.player.calls.size(), 1u);
+    project.player.answer(0, 2.0);
+    ASSERT_EQ(vm.timeline().tracks.size(), 2u);
+    const timeline::EditorTimeline before = vm.timeline();
+    vm.setAudioFadeIn(vm.timeline().tracks[1].clips[0].id, 0.5);
+    const timeline::EditorTimeline edited = vm.timeline();
+    ASSERT_NE(edited, before);
+
+    focus(main);
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(vm.timeline(), before);
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(vm.timeline(), edited);
+    vm.cleanup();
 }
 
 class TrayItem : public ::testing::Test {

@@ -105,13 +105,14 @@ struct ShellFixture {
     bool defaultsReset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
     AppSettingsStore settings{UserDefaults::standard()};
     CollectingAnalyticsSink sink;
-    AnalyticsService analytics{sink};
+    AnalyticsService analytics{sink, [this] { return settings.isAnalyticsEnabled(); }};
     ToastManager toasts;
     WorkspaceRouter router;
     EditorCommands editor;
     FakeRecordingControl recording;
     FakeWindowSystem windowSystem;
     FakeCompanions companions;
+    std::unique_ptr<ProjectRepository> store; // made when the windows are first built
     QStringList pickerCalls;
     QStringList launchLog;
     int terminateCalls = 0;
@@ -121,7 +122,8 @@ struct ShellFixture {
         ShellServices s{settings, analytics, toasts, router, editor, recording, system ? *system : windowSystem};
         s.projectRepository = [this]() -> ProjectRepository& {
             launchLog << QStringLiteral("projectRepository");
-            return ProjectRepository::shared();
+            if (!store) store = std::make_unique<ProjectRepository>();
+            return *store;
         };
         s.obtainSignInService = [this] { launchLog << QStringLiteral("signIn"); };
         s.companions = companions.all();

@@ -5,7 +5,9 @@
 #include "EditorFixtures.h"
 
 #include "core/JsonCoding.h"
+#include "core/UserDefaults.h"
 #include "platform/av/MediaSource.h"
+#include "services/AppSettingsStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +44,28 @@ protected:
     AudioCleanupService cleanup;
     std::unique_ptr<EditorViewModel> vm;
 };
+
+TEST_F(PreviewInputs, BuildsRunAtThePreviewFrameRateOfTheSettingsStore) {
+    EXPECT_EQ(player.calls.front().request.previewFrameRate, 30) << "no settings store: the default";
+    UserDefaults defaults{home.configHome() + QStringLiteral("/Zavoro/preferences.json")};
+    defaults.setString("previewFPS", "24");
+    const struct {
+        std::optional<qint64> stored;
+        int rate;
+    } cases[] = {{std::nullopt, 30}, {24, 24}, {50, 50}};
+    for (const auto& c : cases) {
+        if (c.stored) defaults.setInteger("previewFPS", *c.stored);
+        AppSettingsStore settings{defaults};
+        auto s = services();
+        s.cleanup = &cleanup;
+        s.settings = &settings;
+        EditorViewModel other(s);
+        other.loadProject(project, store.get());
+        ASSERT_FALSE(player.calls.empty());
+        EXPECT_EQ(player.calls.back().request.previewFrameRate, c.rate) << c.rate;
+        other.cleanup();
+    }
+}
 
 TEST_F(PreviewInputs, ACopyIsNeededForAChannelChangeOrAStrongEnoughCleanUp) {
     const struct {

@@ -1,6 +1,7 @@
 #include "EditorFixtures.h"
 
 #include "project/ProjectBackup.h"
+#include "services/EditorCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -188,15 +189,21 @@ TEST_F(EditorState, AnEditAfterUndoClearsRedoAndUndoKeepsPlayheadAndSelection) {
     EXPECT_EQ(vm.timeline().tracks[0].clips[0].duration, 4.0);
 }
 
-TEST_F(EditorState, CommandsReachEveryLiveEditor) {
-    EditorViewModel other{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
+TEST_F(EditorState, CommandsReachEveryLiveEditorMadeWithThem) {
+    zavoro::EditorCommands commands;
+    EditorServices services{&scheduler, nullptr, nullptr, nullptr, &saver};
+    services.commands = &commands;
+    EditorViewModel one{services};
+    EditorViewModel other{services};
     edit(vm, 1);
+    edit(one, 1);
     edit(other, 1);
-    emit EditorCommands::instance().undoRequested();
-    EXPECT_TRUE(vm.timeline().tracks.empty());
+    commands.post(QString::fromLatin1(zavoro::EditorCommands::undoName));
+    EXPECT_TRUE(one.timeline().tracks.empty());
     EXPECT_TRUE(other.timeline().tracks.empty());
-    emit EditorCommands::instance().redoRequested();
-    EXPECT_EQ(vm.timeline().tracks.size(), 1u);
+    EXPECT_EQ(vm.timeline().tracks.size(), 1u) << "made without the commands";
+    commands.post(QString::fromLatin1(zavoro::EditorCommands::redoName));
+    EXPECT_EQ(one.timeline().tracks.size(), 1u);
 }
 
 TEST_F(EditorState, PreviewChoicesWithoutAProject) {

@@ -109,7 +109,8 @@ TEST(FaceDetection, FilesWithoutVideoOrFacesAndAMissingModel) {
     QTemporaryDir dir;
     const QString sound = dir.filePath("sound.m4a");
     ASSERT_TRUE(test::makeLavfi(sound, "sine=duration=1", {"-c:a", "aac"}));
-    auto none = FaceDetectionService::shared().detectFaces(sound);
+    FaceDetectionService service;
+    auto none = service.detectFaces(sound);
     none.waitForFinished();
     ASSERT_FALSE(none.result());
     EXPECT_EQ(none.result().error().domain, "FaceDetection");

@@ -118,7 +118,8 @@ TEST(ProxyVideoGenerator, AStretchKeepsItsSourceTimesAndTheColourTags) {
     ProxyRequest r = request(source, dir.filePath("stretch.mp4"), {160, 120});
     r.timeRange = av::MediaTimeRange{av::MediaTime(3000, 600), av::MediaTime(1200, 600)};
     r.colorMode = VideoColorMode::hdr;
-    auto job = ProxyVideoGenerator::shared().generateProxyWithProcessing(r);
+    ProxyVideoGenerator generator;
+    auto job = generator.generateProxyWithProcessing(r);
     job.waitForFinished();
     ASSERT_TRUE(job.result());
     const QJsonObject probe = test::ffprobe(r.output);

@@ -145,7 +145,8 @@ TEST(SegmentCache, AProjectsCacheLivesInItsFolder) {
     EXPECT_TRUE(project.folder().endsWith(project.id().toString(QUuid::WithoutBraces).toUpper()));
     EXPECT_TRUE(QFileInfo(cache).isDir());
     // A missing source answers no through the asynchronous call as well.
-    auto answer = Cache::shared().cachedSegmentURL(project, true, 0, home.path() + "/none.mov", VideoColorMode::sdr);
+    Cache service;
+    auto answer = service.cachedSegmentURL(project, true, 0, home.path() + "/none.mov", VideoColorMode::sdr);
     answer.waitForFinished();
     EXPECT_FALSE(answer.result());
 }

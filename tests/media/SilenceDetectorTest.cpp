@@ -164,7 +164,8 @@ TEST(SilenceDetector, ShrinkKeepsRangesInsideTheFile) {
 TEST(SilenceDetector, RunsOffTheCallingThread) {
     QTemporaryDir dir;
     const QString path = tone(dir, "t.wav", 48000, 1);
-    auto future = SilenceDetectorActor::shared().detectSilence(path, -40.0f, 0.5, 0.1);
+    SilenceDetectorActor detector;
+    auto future = detector.detectSilence(path, -40.0f, 0.5, 0.1);
     ASSERT_TRUE(test::waitUntil([&] { return future.isFinished(); }, 20000));
     ASSERT_TRUE(future.result());
     EXPECT_EQ(future.result()->size(), 3u);

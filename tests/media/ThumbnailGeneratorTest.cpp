@@ -93,8 +93,10 @@ TEST(VideoAnalysis, MeasuresTheFrameRateInTheBackground) {
     const QString path = dir.filePath("ntsc.mp4");
     ASSERT_TRUE(test::makeLavfi(path, "testsrc=size=32x32:rate=30000/1001:duration=1",
                                 {"-c:v", "libx264", "-preset", "ultrafast"}));
-    auto future = VideoAnalysisActor::shared().measureFrameRate(path);
-    auto thumb = ThumbnailGeneratorActor::shared().generateThumbnail(path);
+    VideoAnalysisActor analysis;
+    ThumbnailGeneratorActor generator;
+    auto future = analysis.measureFrameRate(path);
+    auto thumb = generator.generateThumbnail(path);
     ASSERT_TRUE(test::waitUntil([&] { return future.isFinished() && thumb.isFinished(); }, 20000));
     ASSERT_TRUE(future.result());
     EXPECT_NEAR(*future.result(), 29.97, 0.01);

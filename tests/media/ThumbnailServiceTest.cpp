@@ -1,5 +1,6 @@
 #include "media/ThumbnailService.h"
 #include "media/MediaFixtures.h"
+#include "media/ThumbnailGeneratorActor.h"
 #include "platform/av/AvFixtures.h"
 #include "support/TempDir.h"
 
@@ -40,7 +41,8 @@ bool near(QColor a, QColor b) {
 
 TEST(ThumbnailService, NothingToShowGivesNoImage) {
     test::ScopedXdgHome home;
-    ThumbnailService service;
+    ThumbnailGeneratorActor generator;
+    ThumbnailService service(generator);
     ProjectPtr p = newProject();
     EXPECT_TRUE(wait(service.loadThumbnail(p)).isNull());
     EXPECT_TRUE(wait(service.loadThumbnail(p)).isNull());
@@ -49,7 +51,8 @@ TEST(ThumbnailService, NothingToShowGivesNoImage) {
 
 TEST(ThumbnailService, GeneratesFromAFrameAndFromTheMainVideo) {
     test::ScopedXdgHome home;
-    ThumbnailService service;
+    ThumbnailGeneratorActor generator;
+    ThumbnailService service(generator);
     ProjectPtr p = newProject();
     const QImage made = wait(service.generateThumbnail(p, filled({640, 360}, Qt::red)));
     ASSERT_EQ(made.size(), QSize(300, 300));
@@ -73,7 +76,8 @@ TEST(ThumbnailService, GeneratesFromAFrameAndFromTheMainVideo) {
 
 TEST(ThumbnailService, LoadsTheStoredFileOnceAndAgainAfterInvalidation) {
     test::ScopedXdgHome home;
-    ThumbnailService service;
+    ThumbnailGeneratorActor generator;
+    ThumbnailService service(generator);
     ProjectPtr p = newProject();
     ASSERT_TRUE(writeThumbnailJpeg(filled({300, 300}, Qt::green), service.thumbnailURL(*p)));
     // Two loads at once share one task.
@@ -91,7 +95,8 @@ TEST(ThumbnailService, LoadsTheStoredFileOnceAndAgainAfterInvalidation) {
 
 TEST(ThumbnailService, AtMostFourGenerationsFromVideoAtOnce) {
     test::ScopedXdgHome home;
-    ThumbnailService service;
+    ThumbnailGeneratorActor generator;
+    ThumbnailService service(generator);
     std::vector<ProjectPtr> projects;
     std::vector<QFuture<QImage>> futures;
     for (int i = 0; i < 5; ++i) {

@@ -234,14 +234,3 @@ TEST(PreviewClipLists, BackgroundPictureFromALocalFileOnly) {
     s.presetImageName = QStringLiteral("no-such-preset.webp");
     EXPECT_FALSE(loadBackgroundImage(s));
 }
-
-TEST(PreviewBuildStart, PreviewFrameRatePreference) {
-    test::ScopedXdgHome home;
-    UserDefaults::resetStandard(UserDefaults::defaultFilePath());
-    EXPECT_EQ(PreviewCompositionBuilder::previewFrameRate(), 30);
-    UserDefaults::standard().setString("previewFPS", "50");
-    EXPECT_EQ(PreviewCompositionBuilder::previewFrameRate(), 30);
-    UserDefaults::standard().setInteger("previewFPS", 50);
-    EXPECT_EQ(PreviewCompositionBuilder::previewFrameRate(), 50);
-    UserDefaults::resetStandard(UserDefaults::defaultFilePath());
-}

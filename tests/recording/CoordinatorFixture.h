@@ -9,7 +9,9 @@
 #include "recording/SystemElementsService.h"
 
 #include "core/UserDefaults.h"
+#include "media/ThumbnailGeneratorActor.h"
 #include "media/ThumbnailService.h"
+#include "media/VideoAnalysisActor.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "project/ProjectRepository.h"
 #include "services/AnalyticsService.h"
@@ -55,7 +57,9 @@ struct CoordinatorFixture : ::testing::Test {
     CollectingSink sink;
     AnalyticsService analytics{sink, [] { return true; }};
     ProjectRepository repository;
-    ThumbnailService thumbnails;
+    ThumbnailGeneratorActor thumbnailGenerator;
+    ThumbnailService thumbnails{thumbnailGenerator};
+    VideoAnalysisActor videoAnalysis;
     StandInScreenRecorder screen;
     StandInCameraRecorder camera;
     StandInMicrophoneRecorder microphone;
@@ -81,6 +85,7 @@ struct CoordinatorFixture : ::testing::Test {
         c.settings = &settings;
         c.analytics = &analytics;
         c.thumbnails = &thumbnails;
+        c.videoAnalysis = &videoAnalysis;
         c.systemElements = &systemElements;
         c.countdown = &countdown;
         c.statusItem = &statusItem;

@@ -14,6 +14,7 @@
 #include "capture/ScreenRecorderService.h"
 #include "core/UserDefaults.h"
 #include "platform/x11/Screens.h"
+#include "media/ThumbnailGeneratorActor.h"
 #include "media/ThumbnailService.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "project/ProjectRepository.h"
@@ -42,7 +43,8 @@ struct Services {
     desktop::GSettingsDesktopSettings desktop;
     SystemElementsService systemElements{settings, desktop};
     ProjectRepository repository;
-    ThumbnailService thumbnails;
+    ThumbnailGeneratorActor thumbnailGenerator;
+    ThumbnailService thumbnails{thumbnailGenerator};
     ScreenRecorderService screenService{settings};
     ScreenRecorderAdapter screen{screenService};
     StandInCameraRecorder camera; // no camera here

@@ -40,7 +40,7 @@ TEST_F(Analytics, EventsReachTheCollectorOnlyWhileTheUserAllowsIt) {
     UserDefaults::standard().setBool("collectUsageData", false);
     AppSettingsStore store(UserDefaults::standard());
     HttpAnalyticsSink sink(collector.url(), quickOptions());
-    AnalyticsService analytics(sink);
+    AnalyticsService analytics(sink, [&store] { return store.isAnalyticsEnabled(); });
     LaunchAtLoginService login;
     PreferenceEffects effects(login, analytics);
     store.setSideEffects(&effects);

@@ -64,7 +64,7 @@ TEST(PreferenceEffects, SettingsActAtOnceAndFailuresShowWhatReallyHolds) {
     UserDefaults::resetStandard(UserDefaults::defaultFilePath());
     AppSettingsStore store(UserDefaults::standard());
     HttpAnalyticsSink sink(QString{});
-    AnalyticsService analytics(sink);
+    AnalyticsService analytics(sink, [&store] { return store.isAnalyticsEnabled(); });
     LaunchAtLoginService login(QStringLiteral("/usr/bin/zavoro"));
     PreferenceEffects effects(login, analytics);
 

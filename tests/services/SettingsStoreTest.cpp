@@ -275,12 +275,12 @@ TEST_F(SettingsStore, NotifiesOnlyOnChangeButAlwaysWritesBack) {
 }
 
 TEST_F(SettingsStore, AnalyticsGateReadsThePreferenceDirectly) {
-    EXPECT_TRUE(AppSettingsStore::isAnalyticsEnabled()) << "absent";
-    defaults().set("collectUsageData", "no");
-    EXPECT_TRUE(AppSettingsStore::isAnalyticsEnabled()) << "not a Boolean";
     AppSettingsStore store(defaults());
+    EXPECT_TRUE(store.isAnalyticsEnabled()) << "absent";
+    defaults().set("collectUsageData", "no");
+    EXPECT_TRUE(store.isAnalyticsEnabled()) << "not a Boolean";
     store.setCollectUsageData(false);
-    EXPECT_FALSE(AppSettingsStore::isAnalyticsEnabled());
+    EXPECT_FALSE(store.isAnalyticsEnabled());
     defaults().setBool("collectUsageData", true); // the gate has no cached copy
-    EXPECT_TRUE(AppSettingsStore::isAnalyticsEnabled());
+    EXPECT_TRUE(store.isAnalyticsEnabled());
 }

@@ -6,6 +6,9 @@
 #include "ui/shell/PlaceholderViews.h"
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "media/ThumbnailGeneratorActor.h"
+#include "media/VideoAnalysisActor.h"
+#include "services/PermissionService.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -193,14 +196,20 @@ TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
 
 TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
     f.settings.setRecordingCountdown(0);
-    RecordingStack recording(f.settings, f.analytics, UserDefaults::standard(), {});
+    ProjectRepository store;
+    PermissionService permissions;
+    ThumbnailGeneratorActor thumbnailGenerator;
+    VideoAnalysisActor videoAnalysis;
+    RecordingStack recording(
+        {f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnailGenerator, &videoAnalysis},
+        {});
     ShellServices s = services();
     ShellServices withRecording{s.settings, s.analytics, s.toasts, s.router, s.editorCommands, recording.control(),
                                 s.windowSystem};
     withRecording.pickers = recording.pickers();
-    withRecording.projectRepository = [&recording]() -> ProjectRepository& {
-        recording.setProjectRepository(ProjectRepository::shared());
-        return ProjectRepository::shared();
+    withRecording.projectRepository = [&recording, &store]() -> ProjectRepository& {
+        recording.setProjectRepository(store);
+        return store;
     };
     ZavoroApp app(std::move(withRecording));
     app.launch();

@@ -1,0 +1,51 @@
+#include "app/AppServices.h"
+
+#include "core/UserDefaults.h"
+#include "project/ProjectRepository.h"
+#include "services/AuthService.h"
+
+#include <QDBusConnection>
+
+namespace zavoro {
+
+AppServices::AppServices(UserDefaults& defaults)
+    : defaults(defaults), config(AppConfig::fromStandardFiles()), settings(defaults),
+      analyticsSink(config.analyticsURL()),
+      analytics(analyticsSink, [this] { return settings.isAnalyticsEnabled(); }),
+      effects(launchAtLogin, analytics), notifications(QDBusConnection::sessionBus()) {
+    settings.setSideEffects(&effects);
+}
+
+AppServices::~AppServices() = default;
+
+ProjectRepository& AppServices::projectRepository() {
+    if (!projects_) projects_ = std::make_unique<ProjectRepository>();
+    return *projects_;
+}
+
+AuthService& AppServices::signIn() {
+    if (!signIn_) signIn_ = std::make_unique<AuthService>(config, defaults, router, &toasts);
+    return *signIn_;
+}
+
+RecordingStack::Services AppServices::recordingServices() {
+    return {settings, analytics, defaults, permissions, thumbnailGenerator, &videoAnalysis};
+}
+
+ShellServices AppServices::shellServices(RecordingControl& recording, platform::WindowSystem& windowSystem) {
+    ShellServices s{settings, analytics, toasts, router, editorCommands, recording, windowSystem};
+    s.notifications = &notifications;
+    s.projectRepository = [this]() -> ProjectRepository& { return projectRepository(); };
+    s.obtainSignInService = [this] { signIn(); };
+    s.screenAccess = [this](std::function<void(bool)> answer) {
+        permissions.requestScreenRecordingPermission([answer = std::move(answer)](PermissionStatus status) {
+            answer(status == PermissionStatus::granted);
+        });
+    };
+    s.audioCleanup = &audioCleanup;
+    s.faceDetection = &faceDetection;
+    s.silenceDetector = &silenceDetector;
+    return s;
+}
+
+} // namespace zavoro

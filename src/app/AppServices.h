@@ -1,0 +1,79 @@
+#pragma once
+// The application's services, each made once on the GUI thread when the application starts
+// and handed down from here: to the shell in shellServices(), to the recording stack in
+// recordingServices() and, through the shell, to every editor (ZavoroApp::editorServices()).
+// Nothing below app/ reaches for an instance of its own; tests make their own services on a
+// temporary XDG home.
+//
+// The project store and the sign-in service are made on first use: the store when the
+// windows are first built, the sign-in service (which restores the stored session) on a
+// later turn of the launch, or earlier when a sign-in callback arrives first.
+
+#include "app/RecordingStack.h"
+#include "app/ZavoroApp.h"
+#include "media/AudioCleanupService.h"
+#include "media/FaceDetectionService.h"
+#include "media/SilenceDetectorActor.h"
+#include "media/ThumbnailGeneratorActor.h"
+#include "media/VideoAnalysisActor.h"
+#include "platform/dbus/DesktopNotifications.h"
+#include "services/AnalyticsService.h"
+#include "services/AnalyticsSink.h"
+#include "services/AppConfig.h"
+#include "services/AppSettingsStore.h"
+#include "services/EditorCommands.h"
+#include "services/LoginItem.h"
+#include "services/PermissionService.h"
+#include "services/PreferenceEffects.h"
+#include "services/ToastManager.h"
+#include "services/WorkspaceRouter.h"
+
+#include <memory>
+
+namespace zavoro {
+
+class AuthService;
+class ProjectRepository;
+class UserDefaults;
+
+struct AppServices {
+    // Over the preferences file `defaults` and the configuration of the standard files.
+    explicit AppServices(UserDefaults& defaults);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    UserDefaults& defaults;
+    AppConfig config;
+    AppSettingsStore settings;
+    HttpAnalyticsSink analyticsSink;
+    AnalyticsService analytics;
+    LaunchAtLoginService launchAtLogin;
+    PreferenceEffects effects;
+    ToastManager toasts;
+    WorkspaceRouter router;
+    EditorCommands editorCommands;
+    PermissionService permissions;
+    platform::dbus::DesktopNotifications notifications;
+    AudioCleanupService audioCleanup;
+    FaceDetectionService faceDetection;
+    SilenceDetectorActor silenceDetector;
+    VideoAnalysisActor videoAnalysis;
+    ThumbnailGeneratorActor thumbnailGenerator;
+
+    // Made and loaded on the first call.
+    ProjectRepository& projectRepository();
+    // Made on the first call.
+    AuthService& signIn();
+
+    RecordingStack::Services recordingServices();
+    // What the shell is made from, over the recording control and window system given; the
+    // pickers, the companions and `terminate` are the caller's to fill in.
+    ShellServices shellServices(RecordingControl& recording, platform::WindowSystem& windowSystem);
+
+private:
+    std::unique_ptr<ProjectRepository> projects_;
+    std::unique_ptr<AuthService> signIn_;
+};
+
+} // namespace zavoro
