@@ -9,10 +9,10 @@
 
 #include "BenchSupport.h"
 #include "capture/ScreenRecorderService.h"
+#include "core/ChoiceTypes.h"
 #include "core/UserDefaults.h"
 #include "platform/x11/Screens.h"
 #include "services/AppSettingsStore.h"
-#include "services/ChoiceTypes.h"
 
 #include <QCoreApplication>
 #include <QProcess>
