@@ -43,8 +43,8 @@ struct Services {
     SystemElementsService systemElements{settings, desktop};
     ProjectRepository repository;
     ThumbnailService thumbnails;
-    ScreenRecorderService screenService{settings};
-    ScreenRecorderAdapter screen{screenService};
+    ScreenRecorderService screenService;
+    ScreenRecorderAdapter screen{screenService, settings};
     StandInCameraRecorder camera; // no camera here
     MicrophoneRecorderService microphoneService;
     MicrophoneRecorderAdapter microphone{microphoneService};
