@@ -48,6 +48,7 @@ class AnalyticsService;
 class AppSettingsStore;
 class ProjectRepository;
 class ToastManager;
+class UserDefaults;
 struct AnalysisError;
 } // namespace zavoro
 
@@ -78,6 +79,9 @@ struct EditorServices {
     ToastManager* toasts = nullptr;
     SubtitleSpeech* speech = nullptr;
     AudioCleanupService* cleanup = nullptr; // the shared one when left out
+    // The preferences file that keeps the last chosen zoom effect ("magicZoomDefaultEffect");
+    // none: new segments are `smooth` and a choice is not remembered.
+    UserDefaults* preferences = nullptr;
 };
 
 // The recording whose speech makes subtitles; a movie's sound is extracted first.
@@ -286,8 +290,8 @@ public:
     mergeMagicZoomSegments(const std::vector<timeline::MagicZoomSegment>& segments);
     // The first zoomed keyframe's centre, else the first keyframe's, else the picture centre.
     static timeline::Point magicZoomFocusCenter(const timeline::MagicZoomSegment& segment);
-    static timeline::MagicZoomEffect defaultMagicZoomEffect();
-    static void storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect);
+    timeline::MagicZoomEffect defaultMagicZoomEffect() const;
+    void storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect);
     // The first segment starting less than 0.1 s from `time`.
     std::optional<int> findMagicZoomSegmentIndex(double time) const;
     // Moves the whole camera path of a segment so that it passes through `center` now; one
