@@ -43,7 +43,7 @@ public:
 
     void setUseGraphicsAcceleration(bool on) { useGraphicsAcceleration_ = on; }
     void setCleanupService(AudioCleanupService* service) { cleanup_ = service; }
-    // The per-frame compositor; empty: the main picture fitted.
+    // The per-frame compositor; empty: the export compositor (exportCompositorRenderer()).
     void setFrameRenderer(FrameRenderer renderer) { frameRenderer_ = std::move(renderer); }
     // Test hook: runs before every render attempt and may fail it.
     void setAttemptHook(std::function<std::optional<ExportError>(int attempt, bool zoomsDropped)> hook) {
