@@ -6,9 +6,9 @@
 
 #include "BenchSupport.h"
 #include "capture/VideoWriterConfiguration.h"
+#include "core/ChoiceTypes.h"
 #include "platform/av/BackgroundVideoDecoder.h"
 #include "platform/av/MediaWriter.h"
-#include "services/ChoiceTypes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,10 +9,8 @@
 
 #include "BenchSupport.h"
 #include "capture/ScreenRecorderService.h"
-#include "core/UserDefaults.h"
+#include "core/ChoiceTypes.h"
 #include "platform/x11/Screens.h"
-#include "services/AppSettingsStore.h"
-#include "services/ChoiceTypes.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -79,9 +77,8 @@ struct Figures {
     double cpuPerSecond = 0;
 };
 
-Figures runOurs(AppSettingsStore& settings, std::uint32_t display, const QString& path, int fps,
-                std::int64_t bitrate, int seconds) {
-    ScreenRecorderService recorder(settings);
+Figures runOurs(std::uint32_t display, const QString& path, int fps, std::int64_t bitrate, int seconds) {
+    ScreenRecorderService recorder;
     ScreenRecorderService::Output o;
     o.path = path;
     o.fps = fps;
@@ -165,17 +162,13 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("preferences.json")));
-    AppSettingsStore settings(defaults);
-    settings.setRecordSystemAudio(false);
-    settings.setRecordingBitrate(QStringLiteral("custom"));
     std::printf("screen recording of %dx%d with moving content, %d s per run\n", display.geometry.width(),
                 display.geometry.height(), seconds);
     for (const int fps : {30, 60}) {
         const std::int64_t bitrate =
             bitsPerSecond(VideoBitrate::normal, display.geometry.width(), display.geometry.height(), fps);
         const Figures ours =
-            runOurs(settings, display.id, dir.filePath(QStringLiteral("ours.mov")), fps, bitrate, seconds);
+            runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), fps, bitrate, seconds);
         const Figures anchor =
             runFfmpeg(display.geometry, dir.filePath(QStringLiteral("ffmpeg.mov")), fps, bitrate, seconds);
         std::printf("%d fps: zavoro dropped %lld frames, %.3f CPU s per s | ffmpeg x11grab dropped %lld "

@@ -45,6 +45,7 @@ ShellServices AppServices::shellServices(RecordingControl& recording, platform::
     s.audioCleanup = &audioCleanup;
     s.faceDetection = &faceDetection;
     s.silenceDetector = &silenceDetector;
+    s.preferences = &defaults;
     return s;
 }
 

@@ -48,6 +48,7 @@ editor::EditorServices ZavoroApp::editorServices() const {
     services.cleanup = s_.audioCleanup;
     services.faceDetection = s_.faceDetection;
     services.silenceDetector = s_.silenceDetector;
+    services.preferences = s_.preferences;
     return services;
 }
 

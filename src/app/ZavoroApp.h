@@ -41,6 +41,7 @@ class FaceDetectionService;
 class ProjectRepository;
 class SilenceDetectorActor;
 class ToastManager;
+class UserDefaults;
 class WorkspaceRouter;
 namespace platform::dbus {
 class DesktopNotifications;
@@ -73,6 +74,8 @@ struct ShellServices {
     AudioCleanupService* audioCleanup = nullptr;
     FaceDetectionService* faceDetection = nullptr;
     SilenceDetectorActor* silenceDetector = nullptr;
+    // The preferences file that keeps the editors' remembered choices; none: not remembered.
+    UserDefaults* preferences = nullptr;
 };
 
 class ZavoroApp : public QObject {

@@ -4,7 +4,6 @@
 #include "capture/RecordingWriter.h"
 #include "capture/ScreenStream.h"
 #include "platform/x11/Screens.h"
-#include "services/AppSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,7 +32,7 @@ struct ScreenRecorderService::Source {
     bool evenSize = false;
 };
 
-ScreenRecorderService::ScreenRecorderService(const AppSettingsStore& settings) : settings_(settings) {}
+ScreenRecorderService::ScreenRecorderService() = default;
 
 ScreenRecorderService::~ScreenRecorderService() {
     if (state_.isRecording()) rollBack();
@@ -91,7 +90,7 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
         return unexpected(CaptureError{QStringLiteral("ScreenCapture"), 0, e});
     }
     QFile::remove(output.path);
-    const bool systemAudio = settings_.recordSystemAudio();
+    const bool systemAudio = output.systemAudio;
 
     QSize size = (*screen)->size();
     if (source.evenSize) size = QSize(size.width() & ~1, size.height() & ~1);
@@ -101,8 +100,8 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
         size = QSize(source.evenSize ? w & ~1 : w, h);
     }
     std::int64_t bitrate = output.bitrate;
-    if (auto level = fromRaw<VideoBitrate>(settings_.recordingBitrate().toStdString()))
-        bitrate = bitsPerSecond(*level, size.width(), size.height(), output.fps);
+    if (output.bitrateLevel)
+        bitrate = bitsPerSecond(*output.bitrateLevel, size.width(), size.height(), output.fps);
 
     // Codec: a QuickTime movie in high dynamic range is HEVC; in standard range H.264 stays
     // H.264 and any other codec becomes HEVC with alpha.

@@ -1,6 +1,6 @@
 #pragma once
 // Records the screen into a movie file: a whole display, one window, or an area of the main
-// display, with the system's audio as a second track when the preferences ask for it. The
+// display, with the system's audio as a second track when the caller asks for it. The
 // application's own windows stay out of a display or area recording; a window recording
 // shows that window alone. Driven from the main thread; pictures and sound are captured on
 // the stream's threads and encoded on the writer's (see docs/architecture.md).
@@ -26,14 +26,11 @@
 
 namespace zavoro {
 
-class AppSettingsStore;
-
 class ScreenStream;
 
 class ScreenRecorderService {
 public:
-    // `settings` gives "recordSystemAudio" and "recordingBitrate", read at each start.
-    explicit ScreenRecorderService(const AppSettingsStore& settings);
+    ScreenRecorderService();
     ~ScreenRecorderService(); // cancels a running recording
     ScreenRecorderService(const ScreenRecorderService&) = delete;
     ScreenRecorderService& operator=(const ScreenRecorderService&) = delete;
@@ -45,6 +42,9 @@ public:
         av::ContainerFormat fileType = av::ContainerFormat::mov; // mov or mp4
         VideoCodecType codec = VideoCodecType::h264();
         std::int64_t bitrate = 0;
+        // A quality level: the bit rate follows the encoded size and rate instead of `bitrate`.
+        std::optional<VideoBitrate> bitrateLevel;
+        bool systemAudio = false; // the system's sound as a second track
         std::optional<ExportConfiguration::ExportQuality> quality;
         VideoColorMode colorMode = VideoColorMode::sdr;
         // The recording's start instant on the capture clock, shared with the camera and
@@ -86,7 +86,6 @@ private:
     Expected<void, CaptureError> start(const Source& source, const Output& output);
     void rollBack();
 
-    const AppSettingsStore& settings_;
     RecorderState state_;
     std::unique_ptr<ScreenStream> stream_;
     std::optional<QString> outputPath_;

@@ -4,11 +4,11 @@
 // the recorders pass around, plus their translation onto our FFmpeg encoder settings.
 // Everything here is a pure computation over values.
 
+#include "core/ChoiceTypes.h"
 #include "core/Expected.h"
 #include "platform/av/AvError.h"
 #include "platform/av/MediaInfo.h"
 #include "platform/av/MediaWriter.h"
-#include "services/ChoiceTypes.h"
 
 #include <QString>
 

@@ -9,7 +9,7 @@
 #include "compositing/MagicZoomResolver.h"
 #include "compositing/TimedLookup.h"
 #include "compositing/TimedStates.h"
-#include "services/ChoiceTypes.h"
+#include "core/ChoiceTypes.h"
 #include "timeline/BackgroundSettings.h"
 #include "timeline/CursorRecording.h"
 #include "timeline/EditorClip.h"

@@ -54,7 +54,6 @@ std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, d
     glyphSpec.backgroundColor.reset();
     glyphSpec.shadow.reset();
     glyphSpec.textColor = qcolor(d.effectColor, 1.0);
-    if (d.effect == TextEffect::neon) glyphSpec.textColor = qcolor(d.effectColor, 1.0);
     auto glyphs = TextLayerRenderer::renderText(glyphSpec);
     if (!glyphs) return base->frame;
     const raster::Frame8& g = glyphs->frame;

@@ -5,13 +5,13 @@
 
 #include "editor/EditorRuns.h"
 
+#include "core/ChoiceTypes.h"
 #include "core/Files.h"
 #include "core/Log.h"
 #include "editing/RecordingReplacement.h"
 #include "editing/StillVideo.h"
 #include "platform/av/MediaSource.h"
 #include "services/AppSettingsStore.h"
-#include "services/ChoiceTypes.h"
 #include "services/ToastManager.h"
 #include "speech/SpeechAudio.h"
 

@@ -12,6 +12,7 @@
 #include "editor/FaceDetection.h"
 #include "editor/Observable.h"
 #include "editor/PreviewPlayback.h"
+#include "core/ChoiceTypes.h"
 #include "editing/Edit.h"
 #include "editing/MediaImport.h"
 #include "editing/OverlayText.h"
@@ -22,7 +23,6 @@
 #include "platform/av/MediaTime.h"
 #include "project/Project.h"
 #include "project/ZoomData.h"
-#include "services/ChoiceTypes.h"
 #include "speech/SubtitleTranslation.h"
 #include "speech/Transcription.h"
 #include "timeline/BackgroundSettings.h"
@@ -50,6 +50,7 @@ class EditorCommands;
 class ProjectRepository;
 class SilenceDetectorActor;
 class ToastManager;
+class UserDefaults;
 struct AnalysisError;
 } // namespace zavoro
 
@@ -72,6 +73,9 @@ struct EditorServices {
     EditorCommands* commands = nullptr; // the keyboard menu's undo and redo; none: not followed
     FaceDetectionService* faceDetection = nullptr;
     SilenceDetectorActor* silenceDetector = nullptr;
+    // The preferences file that keeps the last chosen zoom effect ("magicZoomDefaultEffect");
+    // none: new segments are `smooth` and a choice is not remembered.
+    UserDefaults* preferences = nullptr;
 };
 
 // The recording whose speech makes subtitles; a movie's sound is extracted first.
@@ -280,8 +284,8 @@ public:
     mergeMagicZoomSegments(const std::vector<timeline::MagicZoomSegment>& segments);
     // The first zoomed keyframe's centre, else the first keyframe's, else the picture centre.
     static timeline::Point magicZoomFocusCenter(const timeline::MagicZoomSegment& segment);
-    static timeline::MagicZoomEffect defaultMagicZoomEffect();
-    static void storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect);
+    timeline::MagicZoomEffect defaultMagicZoomEffect() const;
+    void storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect);
     // The first segment starting less than 0.1 s from `time`.
     std::optional<int> findMagicZoomSegmentIndex(double time) const;
     // Moves the whole camera path of a segment so that it passes through `center` now; one

@@ -9,6 +9,7 @@
 #include "core/Files.h"
 #include "core/JsonCoding.h"
 #include "core/Log.h"
+#include "core/UserDefaults.h"
 #include "editor/ProjectSaver.h"
 #include "preview/MagicZoomSegmentBuilder.h"
 
@@ -23,6 +24,9 @@ using timeline::Point;
 using timeline::TrackType;
 
 namespace {
+
+// The preference that keeps the last chosen zoom effect's raw value.
+constexpr const char* magicZoomDefaultEffectKey = "magicZoomDefaultEffect";
 
 // Triggers made from recorded clicks, and from the clicks of a cursor recording.
 constexpr double recordedClickScale = 1.6;
@@ -81,12 +85,16 @@ Point EditorViewModel::magicZoomFocusCenter(const MagicZoomSegment& segment) {
     return {0.5, 0.5};
 }
 
-timeline::MagicZoomEffect EditorViewModel::defaultMagicZoomEffect() {
-    return timeline::magicZoomDefaultEffect();
+// The stored effect's raw value, read leniently (`smooth` when absent or not a text).
+timeline::MagicZoomEffect EditorViewModel::defaultMagicZoomEffect() const {
+    if (!services_.preferences) return timeline::MagicZoomEffect::smooth;
+    const std::optional<std::string> stored = services_.preferences->stringValue(magicZoomDefaultEffectKey);
+    return timeline::parseMagicZoomEffect(stored ? std::optional<std::string_view>(*stored) : std::nullopt);
 }
 
 void EditorViewModel::storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect) {
-    timeline::setMagicZoomDefaultEffect(effect);
+    if (services_.preferences)
+        services_.preferences->setString(magicZoomDefaultEffectKey, std::string(timeline::rawValue(effect)));
 }
 
 // --- triggers -----------------------------------------------------------------------------

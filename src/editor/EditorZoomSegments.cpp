@@ -164,7 +164,7 @@ void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffec
     segment.endTime = start + l;
     const timeline::Point c{0.5, 0.5};
     segment.keyframes = {{start, c, 1.0}, {start + r, c, scale}, {start + l - r, c, scale}, {start + l, c, 1.0}};
-    segment.effect = effect.value_or(timeline::magicZoomDefaultEffect());
+    segment.effect = effect.value_or(defaultMagicZoomEffect());
     pushUndoState();
     auto list = magicZoomSegments();
     list.push_back(segment);

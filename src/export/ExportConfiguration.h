@@ -3,9 +3,9 @@
 // and the values derived from them: the output size, the video bit rate and the colour
 // mode that is really rendered (HDR only with HEVC).
 
+#include "core/ChoiceTypes.h"
 #include "media/AudioCleanupService.h"
 #include "platform/av/MediaWriter.h"
-#include "services/ChoiceTypes.h"
 
 #include <QSize>
 #include <QString>

@@ -72,10 +72,10 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     auto cancelled = [&in] { return in.isCancelled && in.isCancelled(); };
 
     // Frames are composed on threads of the pass's own, in order of their index, a few ahead of
-    // the encoder on this one. Several composers (each with its own compositor; two to four, by
-    // the machine's cores) share the work when no frame depends on the one before (no
-    // stabilisation) and the step is the export compositor. Their raster kernels share the band
-    // pool: a composer that finds it busy works its bands itself meanwhile.
+    // the encoder on this one. Four composers (each with its own compositor) share the work when
+    // no frame depends on the one before (no stabilisation) and the step is the export
+    // compositor; otherwise one composes alone. Their raster kernels share the band pool: a
+    // composer that finds it busy works its bands itself meanwhile.
     struct Composed {
         MediaTime time;
         compositing::ComposedFrame picture;

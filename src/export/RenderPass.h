@@ -3,7 +3,7 @@
 // composed by the per-frame step and encoded (H.264 High, or HEVC Main / Main 10 for HDR)
 // into a video-only movie. Frames are composed on composing threads of the pass's own, a few
 // ahead of the encoder on the calling thread, and written in order. A step given by the
-// caller runs on one composing thread only; the export compositor runs on two (each with a
+// caller runs on one composing thread only; the export compositor runs on four (each with a
 // compositor of its own) unless stabilisation makes each frame depend on the one before.
 // The cancel check runs before every frame on each thread; progress (0 to 1,
 // reported when it grew by more than 0.005) goes to the caller's callback on the calling

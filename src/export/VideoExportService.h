@@ -45,7 +45,7 @@ public:
     void setUseGraphicsAcceleration(bool on) { useGraphicsAcceleration_ = on; }
     // The microphone's clean-up service (one of its own until one is set); set while idle.
     void setCleanupService(AudioCleanupService* service) { cleanup_ = service ? service : ownCleanup_.get(); }
-    // The per-frame compositor; empty: the main picture fitted.
+    // The per-frame compositor; empty: the export compositor (exportCompositorRenderer()).
     void setFrameRenderer(FrameRenderer renderer) { frameRenderer_ = std::move(renderer); }
     // Test hook: runs before every render attempt and may fail it.
     void setAttemptHook(std::function<std::optional<ExportError>(int attempt, bool zoomsDropped)> hook) {

@@ -1,6 +1,5 @@
 #include "media/ProxyVideoGenerator.h"
 
-#include "capture/VideoWriterConfiguration.h"
 #include "media/ProxyFrameProcessor.h"
 #include "platform/av/AudioReader.h"
 #include "platform/av/BackgroundVideoDecoder.h"
@@ -144,15 +143,23 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
     if (!decoder) return false;
     if (r.timeRange) (*decoder)->seek(r.timeRange->start);
 
-    const VideoWriterConfiguration config{width, height, kProxyFps, VideoCodecType::h264(),
-                                          proxyBitrate(kProxyFps, r.proxySize.width(), r.proxySize.height()),
-                                          true, r.colorMode};
-    auto videoSettings = encoderSettings(config.videoSettings(false));
-    if (!videoSettings) return false;
+    // H.264 at the proxy's rate: a key frame every two seconds, no reordering, peaks held to
+    // 1.5 times the average over one second, the fast preset, tagged in the request's colour mode.
+    av::VideoEncoderSettings encoder;
+    encoder.codec = av::VideoCodec::h264;
+    encoder.width = width;
+    encoder.height = height;
+    encoder.frameRate = {kProxyFps, 1};
+    encoder.bitRate = proxyBitrate(kProxyFps, r.proxySize.width(), r.proxySize.height());
+    encoder.maxBitRate = encoder.bitRate * 3 / 2;
+    encoder.bufferSize = encoder.maxBitRate;
+    encoder.keyFrameInterval = 2 * kProxyFps;
+    encoder.maxBFrames = 0;
+    encoder.preset = QStringLiteral("veryfast");
+    encoder.colors = r.colorMode == VideoColorMode::hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
     AudioPump audio(r.source, r.timeRange);
-    av::WriterSettings settings{r.output, av::ContainerFormat::mp4, false, *videoSettings, std::nullopt};
-    if (audio.present())
-        settings.audio = encoderSettings(VideoWriterConfiguration::audioSettings(2, 128000, 24, false, 48000.0));
+    av::WriterSettings settings{r.output, av::ContainerFormat::mp4, false, encoder, std::nullopt};
+    if (audio.present()) settings.audio = av::AudioEncoderSettings{av::AudioCodec::aac, 48000, 2, 128000};
     auto writer = av::MediaWriter::create(settings);
     if (!writer) return false;
 

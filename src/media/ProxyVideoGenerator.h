@@ -6,9 +6,9 @@
 // The answer is one yes or no; a failed or cancelled job leaves nothing at the output path
 // except after a read failure part-way, which finishes the shortened file (and answers no).
 
+#include "core/ChoiceTypes.h"
 #include "media/EnhancementFilters.h"
 #include "platform/av/MediaTime.h"
-#include "services/ChoiceTypes.h"
 
 #include <QFuture>
 #include <QSizeF>

@@ -5,8 +5,8 @@
 // 100 MiB. A segment is written as "<name>.part" and renamed only when complete, so a
 // file under a segment's name is always a finished segment.
 
+#include "core/ChoiceTypes.h"
 #include "media/ProxyVideoGenerator.h"
-#include "services/ChoiceTypes.h"
 
 #include <QFuture>
 #include <QSize>

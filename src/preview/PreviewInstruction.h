@@ -6,8 +6,8 @@
 
 #include "compositing/TimedLookup.h"
 #include "compositing/TimedStates.h"
+#include "core/ChoiceTypes.h"
 #include "preview/PreviewClipInfo.h"
-#include "services/ChoiceTypes.h"
 #include "timeline/BackgroundSettings.h"
 #include "timeline/CursorRecording.h"
 #include "timeline/MagicZoomSegment.h"

@@ -7,6 +7,7 @@
 #include "capture/MicrophoneRecorderService.h"
 #include "capture/MouseTracker.h"
 #include "capture/ScreenRecorderService.h"
+#include "services/AppSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,13 +23,15 @@ void later(std::function<void()> f) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
 }
 
-ScreenRecorderService::Output output(const ScreenCaptureSettings& s) {
+ScreenRecorderService::Output output(const ScreenCaptureSettings& s, const AppSettingsStore& settings) {
     ScreenRecorderService::Output o;
     o.path = s.outputURL;
     o.fps = s.fps;
     o.fileType = s.fileType;
     o.codec = s.codec;
     o.bitrate = s.bitrate;
+    o.bitrateLevel = fromRaw<VideoBitrate>(settings.recordingBitrate().toStdString());
+    o.systemAudio = settings.recordSystemAudio();
     o.quality = s.quality;
     o.colorMode = s.colorMode;
     if (s.origin) o.originNs = secondsToNs(*s.origin);
@@ -82,21 +85,21 @@ void ScreenRecorderAdapter::setOnThumbnailCaptured(std::function<void(QImage)> c
 void ScreenRecorderAdapter::startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& s,
                                                   StartCompletion done) {
     origin_ = s.origin;
-    auto error = recordingError(service_.startDisplayRecording(displayID, output(s)));
+    auto error = recordingError(service_.startDisplayRecording(displayID, output(s, settings_)));
     later([done, error] { done(error); });
 }
 
 void ScreenRecorderAdapter::startWindowRecording(std::uint32_t windowID, const ScreenCaptureSettings& s,
                                                  StartCompletion done) {
     origin_ = s.origin;
-    auto error = recordingError(service_.startWindowRecording(windowID, output(s)));
+    auto error = recordingError(service_.startWindowRecording(windowID, output(s, settings_)));
     later([done, error] { done(error); });
 }
 
 void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& s,
                                                std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) {
     origin_ = s.origin;
-    auto error = recordingError(service_.startAreaRecording(rect, output(s), exceptingWindowIDs));
+    auto error = recordingError(service_.startAreaRecording(rect, output(s, settings_), exceptingWindowIDs));
     later([done, error] { done(error); });
 }
 

@@ -6,6 +6,7 @@
 
 namespace zavoro {
 
+class AppSettingsStore;
 class ScreenRecorderService;
 class MicrophoneRecorderService;
 class MouseTracker;
@@ -16,7 +17,9 @@ class DeviceManager;
 
 class ScreenRecorderAdapter final : public ScreenRecorderProtocol {
 public:
-    explicit ScreenRecorderAdapter(ScreenRecorderService& service) : service_(service) {}
+    // `settings` gives "recordSystemAudio" and "recordingBitrate", read at each start.
+    ScreenRecorderAdapter(ScreenRecorderService& service, const AppSettingsStore& settings)
+        : service_(service), settings_(settings) {}
 
     double recordingDuration() const override;
     bool isPaused() const override;
@@ -34,6 +37,7 @@ public:
 
 private:
     ScreenRecorderService& service_;
+    const AppSettingsStore& settings_;
     std::optional<double> origin_;
 };
 

@@ -13,11 +13,11 @@ namespace zavoro {
 
 struct CaptureSources::Owned {
     explicit Owned(const Services& s)
-        : screenService(s.settings), cameraService(s.cameraHub), systemElements(s.settings, desktop),
+        : screen(screenService, s.settings), cameraService(s.cameraHub), systemElements(s.settings, desktop),
           devices(s.devices) {}
 
     ScreenRecorderService screenService;
-    ScreenRecorderAdapter screen{screenService};
+    ScreenRecorderAdapter screen;
     CameraRecorderService cameraService;
     CameraRecorderAdapter camera{cameraService};
     MicrophoneRecorderService microphoneService;

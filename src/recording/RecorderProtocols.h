@@ -13,8 +13,8 @@
 
 #include "capture/ExportQuality.h"
 #include "capture/VideoWriterConfiguration.h"
+#include "core/ChoiceTypes.h"
 #include "platform/av/MediaWriter.h"
-#include "services/ChoiceTypes.h"
 #include "timeline/CursorRecording.h"
 
 #include <QImage>

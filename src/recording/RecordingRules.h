@@ -3,9 +3,9 @@
 // the click events derived from a cursor track.
 
 #include "capture/VideoWriterConfiguration.h"
+#include "core/ChoiceTypes.h"
 #include "platform/av/MediaWriter.h"
 #include "project/ZoomData.h"
-#include "services/ChoiceTypes.h"
 #include "timeline/CursorRecording.h"
 
 #include <QRectF>

@@ -7,7 +7,7 @@
 
 #include "recording/SimpleRecordingCoordinator.h"
 
-#include "services/ChoiceTypes.h"
+#include "core/ChoiceTypes.h"
 
 namespace zavoro {
 

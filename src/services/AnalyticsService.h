@@ -8,8 +8,8 @@
 // The application makes one service on the GUI thread, over the sink of its choice, and
 // hands it to the recording coordinator, the editor and the export panel.
 
+#include "core/ChoiceTypes.h"
 #include "services/AnalyticsSink.h"
-#include "services/ChoiceTypes.h"
 
 #include <QString>
 

@@ -20,7 +20,7 @@
 // same file the camera bubble and the editor read their shared keys from — and hands it
 // to what needs it. Keys changed behind the store's back after creation are not seen.
 
-#include "services/ChoiceTypes.h"
+#include "core/ChoiceTypes.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "speech/TranscriptionService.h"
 
+#include "core/ChoiceTypes.h"
 #include "core/Files.h"
 #include "core/JsonCoding.h"
 #include "services/AppSettingsStore.h"
-#include "services/ChoiceTypes.h"
 #include "speech/SpeechAudio.h"
 #include "speech/WhisperModelManager.h"
 

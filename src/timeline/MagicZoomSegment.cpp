@@ -1,7 +1,6 @@
 #include "timeline/MagicZoomSegment.h"
 
 #include "core/JsonCoding.h"
-#include "core/UserDefaults.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,24 +117,6 @@ MagicZoomEffect parseMagicZoomEffect(std::optional<std::string_view> text) {
     if (t == "Cinema") return MagicZoomEffect::cinematic;
     if (t == "Warp" || t == "Hyper") return MagicZoomEffect::lightSpeed;
     return MagicZoomEffect::smooth;
-}
-
-MagicZoomEffect magicZoomDefaultEffect(const UserDefaults& defaults) {
-    const std::optional<std::string> stored = defaults.stringValue(magicZoomDefaultEffectKey);
-    if (!stored) return parseMagicZoomEffect(std::nullopt);
-    return parseMagicZoomEffect(std::string_view{*stored});
-}
-
-MagicZoomEffect magicZoomDefaultEffect() {
-    return magicZoomDefaultEffect(UserDefaults::standard());
-}
-
-void setMagicZoomDefaultEffect(UserDefaults& defaults, MagicZoomEffect effect) {
-    defaults.setString(magicZoomDefaultEffectKey, std::string(rawValue(effect)));
-}
-
-void setMagicZoomDefaultEffect(MagicZoomEffect effect) {
-    setMagicZoomDefaultEffect(UserDefaults::standard(), effect);
 }
 
 MagicZoomEasing magicZoomEasing(MagicZoomEffect effect, bool zoomingIn, double progress) {

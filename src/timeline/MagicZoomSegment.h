@@ -16,10 +16,6 @@
 #include <string_view>
 #include <vector>
 
-namespace zavoro {
-class UserDefaults;
-}
-
 namespace zavoro::timeline {
 
 // The animation style of every move inside a segment.
@@ -35,15 +31,6 @@ std::string_view rawValue(MagicZoomEffect effect);
 // The lenient reading of an effect name: raw values, a few older names, and `smooth` for
 // anything else (also for no text). Never fails.
 MagicZoomEffect parseMagicZoomEffect(std::optional<std::string_view> text);
-
-// The user default that holds the last chosen effect's raw value.
-inline constexpr const char* magicZoomDefaultEffectKey = "magicZoomDefaultEffect";
-// The effect stored under "magicZoomDefaultEffect" (`smooth` when absent or not a text), and
-// writing it back as the effect's raw value. Without an argument: the standard user defaults.
-MagicZoomEffect magicZoomDefaultEffect(const UserDefaults& defaults);
-MagicZoomEffect magicZoomDefaultEffect();
-void setMagicZoomDefaultEffect(UserDefaults& defaults, MagicZoomEffect effect);
-void setMagicZoomDefaultEffect(MagicZoomEffect effect);
 
 // The zoom at one instant: centre in normalised picture coordinates and magnification.
 struct MagicZoomState {

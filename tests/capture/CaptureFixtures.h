@@ -1,14 +1,11 @@
 #pragma once
-// What the capture tests share: a settings store on a private home, ffprobe's frame list,
-// pixels of a recorded file, and a tone played into the default output.
+// What the capture tests share: ffprobe's frame list, pixels of a recorded file, and a tone
+// played into the default output.
 
-#include "core/UserDefaults.h"
 #include "platform/av/AudioReader.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/av/VideoReader.h"
 #include "platform/pulse/AudioCapture.h"
-#include "services/AppSettingsStore.h"
-#include "support/TempDir.h"
 
 #include <QProcess>
 
@@ -18,12 +15,6 @@
 #include <vector>
 
 namespace zavoro::test {
-
-struct SettingsFixture {
-    ScopedXdgHome home;
-    UserDefaults defaults{home.configHome() + QStringLiteral("/preferences.json")};
-    AppSettingsStore settings{defaults};
-};
 
 inline void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -7,6 +7,7 @@
 #include "capture/CaptureFixtures.h"
 #include "capture/MicrophoneRecorderService.h"
 #include "platform/av/AudioReader.h"
+#include "support/TempDir.h"
 
 #include <QTemporaryDir>
 

@@ -5,12 +5,9 @@
 //   capture_record_until_killed FILE [--audio]
 
 #include "capture/ScreenRecorderService.h"
-#include "core/UserDefaults.h"
 #include "platform/x11/Screens.h"
-#include "services/AppSettingsStore.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <thread>
@@ -18,16 +15,12 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) return 2;
-    QTemporaryDir home;
-    zavoro::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
-    zavoro::AppSettingsStore settings(defaults);
-    settings.setRecordSystemAudio(argc > 2 && QByteArray(argv[2]) == "--audio");
-    settings.setRecordingBitrate(QStringLiteral("custom"));
     auto desktop = zavoro::platform::x11::readDesktop();
     if (!desktop) return 3;
-    zavoro::ScreenRecorderService recorder(settings);
+    zavoro::ScreenRecorderService recorder;
     zavoro::ScreenRecorderService::Output output;
     output.path = QString::fromLocal8Bit(argv[1]);
+    output.systemAudio = argc > 2 && QByteArray(argv[2]) == "--audio";
     output.fps = 30;
     output.bitrate = 4000000;
     auto started = recorder.startDisplayRecording(desktop->displays.front().id, output);

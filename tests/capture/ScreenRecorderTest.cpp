@@ -36,15 +36,12 @@ ScreenRecorderService::Output movOutput(const QString& path, int fps = 30) {
 
 struct ScreenRecorderTest : ::testing::Test {
     QTemporaryDir dir;
-    SettingsFixture fixture;
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
 
 } // namespace
 
 TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut) {
-    fixture.settings.setRecordSystemAudio(true);
-    fixture.settings.setRecordingBitrate(QStringLiteral("custom"));
     // Each test keeps to its own part of the shared test screen.
     XTestWindow beneath(QRect(1100, 100, 400, 300), QColor(0, 200, 0), false);
     XTestWindow ours(QRect(1200, 150, 150, 100), QColor(255, 0, 255), true);
@@ -59,14 +56,16 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
     TonePlayer tone(6);
     sleepMs(500);
 
-    ScreenRecorderService recorder(fixture.settings);
+    ScreenRecorderService recorder;
     std::atomic<int> thumbnails{0};
     recorder.onThumbnailCaptured = [&](const QImage& image) {
         EXPECT_FALSE(image.isNull());
         ++thumbnails;
     };
     const QString file = path("main.mov");
-    ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), movOutput(file)));
+    auto output = movOutput(file);
+    output.systemAudio = true;
+    ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), output));
     EXPECT_TRUE(recorder.isRecording());
     sleepMs(3000);
     const RecordingResult result = recorder.stopRecording();
@@ -123,7 +122,7 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
 }
 
 TEST_F(ScreenRecorderTest, PauseLeavesNoGapInFrameTimes) {
-    ScreenRecorderService recorder(fixture.settings);
+    ScreenRecorderService recorder;
     const QString file = path("paused.mov");
     ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), movOutput(file)));
     sleepMs(1000);
@@ -148,7 +147,7 @@ TEST_F(ScreenRecorderTest, PauseLeavesNoGapInFrameTimes) {
 }
 
 TEST_F(ScreenRecorderTest, AFailedStartLeavesNothingBehindAndTheNextStartRecords) {
-    ScreenRecorderService recorder(fixture.settings);
+    ScreenRecorderService recorder;
     // The writer cannot start: no such folder.
     auto failed = recorder.startDisplayRecording(primaryDisplayId(), movOutput(path("missing/main.mov")));
     ASSERT_FALSE(failed);
@@ -158,10 +157,11 @@ TEST_F(ScreenRecorderTest, AFailedStartLeavesNothingBehindAndTheNextStartRecords
     EXPECT_FALSE(recorder.isRecording());
 
     // The system audio cannot start, after the writer has: everything is undone.
-    fixture.settings.setRecordSystemAudio(true);
+    auto withAudio = movOutput(path("main.mov"));
+    withAudio.systemAudio = true;
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/pulse");
-    failed = recorder.startDisplayRecording(primaryDisplayId(), movOutput(path("main.mov")));
+    failed = recorder.startDisplayRecording(primaryDisplayId(), withAudio);
     if (server.isEmpty())
         qunsetenv("PULSE_SERVER");
     else
@@ -183,7 +183,7 @@ TEST_F(ScreenRecorderTest, AFailedStartLeavesNothingBehindAndTheNextStartRecords
 }
 
 TEST_F(ScreenRecorderTest, UnknownSourcesAreNamed) {
-    ScreenRecorderService recorder(fixture.settings);
+    ScreenRecorderService recorder;
     auto display = recorder.startDisplayRecording(0xdead, movOutput(path("a.mov")));
     ASSERT_FALSE(display);
     EXPECT_EQ(display.error(), (CaptureError{"Recorder", 1, "Display not found"}));
@@ -196,7 +196,7 @@ TEST_F(ScreenRecorderTest, UnknownSourcesAreNamed) {
 TEST_F(ScreenRecorderTest, AWindowRecordingShowsThatWindowAloneAtAnEvenSize) {
     XTestWindow recorded(QRect(600, 600, 321, 241), QColor(0, 0, 220), false);
     XTestWindow inFront(QRect(650, 650, 100, 100), QColor(220, 0, 0), false);
-    ScreenRecorderService recorder(fixture.settings);
+    ScreenRecorderService recorder;
     const QString file = path("window.mov");
     ASSERT_TRUE(recorder.startWindowRecording(recorded.id(), movOutput(file)));
     sleepMs(800);
@@ -212,7 +212,7 @@ TEST_F(ScreenRecorderTest, AWindowRecordingShowsThatWindowAloneAtAnEvenSize) {
 TEST_F(ScreenRecorderTest, AnAreaRecordingKeepsTheListedWindowsOfOurs) {
     XTestWindow border(QRect(40, 40, 60, 60), QColor(255, 255, 0), true);
     XTestWindow hidden(QRect(140, 40, 60, 60), QColor(255, 0, 255), true);
-    ScreenRecorderService recorder(fixture.settings);
+    ScreenRecorderService recorder;
     const QString file = path("area.mov");
     ASSERT_TRUE(recorder.startAreaRecording(QRectF(20, 20, 301.5, 201), movOutput(file), {border.id()}));
     sleepMs(800);
@@ -228,7 +228,7 @@ TEST_F(ScreenRecorderTest, AnAreaRecordingKeepsTheListedWindowsOfOurs) {
 
 TEST_F(ScreenRecorderTest, HighDynamicRangeConvertsThePixelsBeforeTaggingThem) {
     XTestWindow white(QRect(1600, 880, 200, 150), Qt::white, false);
-    ScreenRecorderService recorder(fixture.settings);
+    ScreenRecorderService recorder;
     const QString file = path("hdr.mov");
     auto o = movOutput(file);
     o.codec = VideoCodecType::hevc();

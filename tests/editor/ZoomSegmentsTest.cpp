@@ -1,5 +1,7 @@
 #include "EditorFixtures.h"
 
+#include "core/UserDefaults.h"
+
 #include <gtest/gtest.h>
 
 using namespace zavoro;
@@ -99,6 +101,55 @@ TEST_F(ZoomSegments, DeleteAndUndoBringBackSegmentAndTrackTogether) {
     ASSERT_EQ(vm.magicZoomSegments().size(), 1u);
     ASSERT_TRUE(zoomTrack());
     EXPECT_EQ(zoomTrack()->clips[0].id, vm.magicZoomSegments()[0].id);
+}
+
+// The last chosen effect is kept in the preferences file the editor is handed, never in the
+// process-wide one.
+class ZoomEffectPreference : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserDefaults::resetStandard(home.configHome() + QStringLiteral("/standard.json"));
+        UserDefaults::standard().setString("magicZoomDefaultEffect", "Cinematic");
+        vm.duration.set(10.0);
+    }
+    void TearDown() override { UserDefaults::resetStandard(UserDefaults::defaultFilePath()); }
+    EditorServices services() {
+        EditorServices s{&scheduler, nullptr, nullptr, nullptr, &saver};
+        s.preferences = &preferences;
+        return s;
+    }
+    MagicZoomEffect addedEffect() {
+        vm.addMagicZoomSegment(std::nullopt, double(vm.magicZoomSegments().size()), 1.5, 0.5);
+        return vm.magicZoomSegments().back().effect;
+    }
+    test::ScopedXdgHome home;
+    UserDefaults preferences{home.configHome() + QStringLiteral("/preferences.json")};
+    test::ManualScheduler scheduler;
+    ProjectSaver saver;
+    EditorViewModel vm{services()};
+};
+
+TEST_F(ZoomEffectPreference, NewSegmentsTakeTheHandedPreferenceAndAChoiceIsKeptThere) {
+    EXPECT_EQ(addedEffect(), MagicZoomEffect::smooth) << "nothing stored";
+    preferences.setString("magicZoomDefaultEffect", "Hyper");
+    EXPECT_EQ(addedEffect(), MagicZoomEffect::lightSpeed) << "an older name";
+    preferences.setInteger("magicZoomDefaultEffect", 2);
+    EXPECT_EQ(addedEffect(), MagicZoomEffect::smooth) << "not a text";
+
+    vm.setSelectedMagicZoomEffect(MagicZoomEffect::lightSpeed);
+    EXPECT_EQ(UserDefaults(preferences.filePath()).stringValue("magicZoomDefaultEffect"), "Light Speed");
+    EXPECT_EQ(addedEffect(), MagicZoomEffect::lightSpeed);
+    EXPECT_EQ(UserDefaults::standard().stringValue("magicZoomDefaultEffect"), "Cinematic");
+}
+
+TEST_F(ZoomEffectPreference, WithoutPreferencesNothingIsRemembered) {
+    EditorViewModel alone{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
+    alone.duration.set(10.0);
+    alone.addMagicZoomSegment(std::nullopt, 0.0, 1.5, 0.5);
+    alone.setSelectedMagicZoomEffect(MagicZoomEffect::silky);
+    alone.addMagicZoomSegment(std::nullopt, 2.0, 1.5, 0.5);
+    EXPECT_EQ(alone.magicZoomSegments().back().effect, MagicZoomEffect::smooth);
+    EXPECT_EQ(UserDefaults::standard().stringValue("magicZoomDefaultEffect"), "Cinematic");
 }
 
 } // namespace

@@ -45,8 +45,8 @@ struct Services {
     ProjectRepository repository;
     ThumbnailGeneratorActor thumbnailGenerator;
     ThumbnailService thumbnails{thumbnailGenerator};
-    ScreenRecorderService screenService{settings};
-    ScreenRecorderAdapter screen{screenService};
+    ScreenRecorderService screenService;
+    ScreenRecorderAdapter screen{screenService, settings};
     StandInCameraRecorder camera; // no camera here
     MicrophoneRecorderService microphoneService;
     MicrophoneRecorderAdapter microphone{microphoneService};

@@ -1,8 +1,6 @@
 #include "timeline/MagicZoomSegment.h"
 
 #include "core/JsonCoding.h"
-#include "core/UserDefaults.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -227,17 +225,4 @@ TEST(MagicZoomSegmentJson, RejectsBrokenSegments) {
     }
     EXPECT_NO_THROW(good.get<MagicZoomSegment>());
     EXPECT_THROW(segmentsFromJson(good), zavoro::json::DecodeError);
-}
-
-TEST(MagicZoomEffectReading, UserDefaultKeepsTheRawValue) {
-    zavoro::test::ScopedXdgHome home;
-    zavoro::UserDefaults defaults(home.configHome() + "/preferences.json");
-    EXPECT_EQ(magicZoomDefaultEffect(defaults), MagicZoomEffect::smooth);
-    setMagicZoomDefaultEffect(defaults, MagicZoomEffect::lightSpeed);
-    EXPECT_EQ(defaults.stringValue("magicZoomDefaultEffect"), "Light Speed");
-    EXPECT_EQ(magicZoomDefaultEffect(defaults), MagicZoomEffect::lightSpeed);
-    defaults.setString("magicZoomDefaultEffect", "Hyper");
-    EXPECT_EQ(magicZoomDefaultEffect(defaults), MagicZoomEffect::lightSpeed);
-    defaults.setInteger("magicZoomDefaultEffect", 2);
-    EXPECT_EQ(magicZoomDefaultEffect(defaults), MagicZoomEffect::smooth);
 }

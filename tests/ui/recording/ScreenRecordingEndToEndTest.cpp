@@ -43,8 +43,8 @@ struct EndToEnd : CoordinatorFixture {
         const auto& primary = desktop->displays.front();
         display = {primary.id, primary.name, QSizeF(primary.geometry.size()), QRectF(primary.geometry), true};
         settings.setRecordSystemAudio(true);
-        service = std::make_unique<ScreenRecorderService>(settings);
-        realScreen = std::make_unique<ScreenRecorderAdapter>(*service);
+        service = std::make_unique<ScreenRecorderService>();
+        realScreen = std::make_unique<ScreenRecorderAdapter>(*service, settings);
         DependencyContainer c = container();
         c.screenRecorder = realScreen.get();
         c.countdown = &realCountdown;

@@ -1,4 +1,4 @@
-#include "services/ChoiceTypes.h"
+#include "core/ChoiceTypes.h"
 
 #include <cmath>
 
