@@ -26,18 +26,19 @@ public:
 
     bool isAvailable() const override { return true; }
 
-    void start(const QStringList& /*contextualStrings*/, LiveResultHandler handler,
+    void start(const QStringList& contextualStrings, LiveResultHandler handler,
                std::function<void(Expected<void, QString>)> started) override {
         stop();
         auto running = std::make_shared<std::atomic<bool>>(true);
         running_ = running;
         // The model loads and the input opens on the capture thread, not the GUI thread.
-        worker_ = std::thread([running, handler = std::move(handler), started = std::move(started), model = model_] {
+        worker_ = std::thread([running, handler = std::move(handler), started = std::move(started),
+                               model = model_, contextualStrings] {
             auto report = [&started](Expected<void, QString> outcome) {
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [started, outcome] { started(outcome); }, Qt::QueuedConnection);
             };
-            auto decoder = sphinx::Decoder::create(model);
+            auto decoder = sphinx::Decoder::create(model, contextualStrings);
             if (!decoder) return report(unexpected(decoder.error()));
             auto stream = platform::pulse::CaptureStream::open(sphinx::sampleRate, 1, QStringLiteral("Teleprompter"));
             if (!stream) return report(unexpected(stream.error()));

@@ -1,7 +1,8 @@
 #pragma once
 // A streaming recogniser that listens to the microphone and reports, while the user
 // speaks, the whole utterance recognised so far with its words. The backend here is
-// pocketsphinx fed from the sound server's default source on a capture thread.
+// pocketsphinx fed from the sound server's default source on a capture thread; the
+// contextual strings given at the start are the words and phrases it expects.
 
 #include "core/Expected.h"
 

@@ -5,6 +5,8 @@
 #include "speech/LiveSpeechRecognizer.h"
 
 #include "speech/SpeechFixtures.h"
+#include "speech/TeleprompterSpeechMatcher.h"
+#include "speech/TeleprompterSpeechTracker.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -70,6 +72,52 @@ TEST(LiveRecognition, SpeechPlayedIntoTheSoundServerIsHeard) {
     const int count = int(heard.size());
     test::waitUntil([] { return false; }, 100);
     EXPECT_EQ(heard.size(), count); // nothing arrives after stop()
+}
+
+// A script's made-up names, which the general dictionary lacks, reach the recogniser through
+// the tracker's contextual strings: they are recognised, and the follower gets through the
+// script although the reader swaps a word.
+TEST(LiveRecognition, ScriptWordsTheDictionaryLacksAreFollowed) {
+    PrivateSink sink;
+    if (sink.module.isEmpty()) GTEST_SKIP() << "no sound server to add a sink to";
+    qputenv("PULSE_SOURCE", (sink.name + QStringLiteral(".monitor")).toUtf8());
+    const auto segments =
+        test::segmentsOf({QStringLiteral("Say hello to Quorvantix, the planner for busy teams."),
+                          QStringLiteral("Quorvantix and Brellwick keep every project on track.")});
+    QTemporaryDir dir;
+    const QString wav =
+        test::synthesizeSpeech(QStringLiteral("Say hello to Quorvantix, the planner for busy teams. "
+                                              "Quorvantix and Brellwick keep every project in line."),
+                               dir.path() + QStringLiteral("/s.wav"));
+    ASSERT_FALSE(wav.isEmpty());
+
+    TeleprompterSpeechTracker tracker(makeSphinxLiveRecognizer, SpeechPermissions{});
+    TeleprompterSpeechMatcher matcher(segments, 0);
+    QStringList heard;
+    std::optional<bool> running;
+    tracker.start(
+        QStringLiteral("en-US"), segments,
+        [&](const QString& text) {
+            heard << text.toLower();
+            matcher.matchRecognizedText(text);
+        },
+        [] {}, [&](bool r) { running = r; });
+    ASSERT_TRUE(test::waitUntil([&] { return running.has_value(); }, 30000));
+    if (!*running) GTEST_SKIP() << "no sound server to listen to";
+
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink.name, wav});
+    ASSERT_TRUE(player.waitForFinished(60000));
+    const int words = int(matcher.wordEntries().size());
+    auto nameHeard = [&] {
+        const QString all = heard.join(' ');
+        return all.contains(QLatin1String("quorvantix")) || all.contains(QLatin1String("brellwick"));
+    };
+    test::waitUntil([&] { return nameHeard() && matcher.recognizedWordCursor() >= words - 3; }, 20000);
+    tracker.stop();
+    EXPECT_TRUE(nameHeard()) << heard.join(" | ").toStdString();
+    // The follower reaches the second sentence's end (its last word was swapped).
+    EXPECT_GE(matcher.recognizedWordCursor(), words - 3) << heard.join(" | ").toStdString();
 }
 
 } // namespace

@@ -1,9 +1,17 @@
 #include "platform/sphinx/SphinxDecoder.h"
 
+#include "core/Files.h"
+#include "platform/sphinx/SpelledPronunciation.h"
+
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
 
 #include <pocketsphinx.h>
 
@@ -24,6 +32,62 @@ QString plainWord(const char* word) {
     const qsizetype paren = text.indexOf(QLatin1Char('('));
     if (paren > 0 && text.endsWith(QLatin1Char(')'))) text.truncate(paren);
     return text;
+}
+
+// How much the expected phrases' model counts against the general one.
+constexpr float expectedModelWeight = 0.5f;
+// Taken off every seen word pair's count and left to the single words (absolute discounting).
+constexpr double pairDiscount = 0.5;
+
+// A bigram model in the ARPA text format of word sequences: single words by their
+// counts, pairs of neighbours within a sequence by their counts less a discount, and the
+// rest backing off to the single words.
+QByteArray arpaModel(const std::vector<QStringList>& sequences) {
+    std::map<QString, int> counts;
+    std::map<QString, std::map<QString, int>> followers;
+    int total = 0;
+    for (const QStringList& words : sequences)
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            ++counts[words[i]];
+            ++total;
+            if (i + 1 < words.size()) ++followers[words[i]][words[i + 1]];
+        }
+    const int ends = std::max(1, total / 10); // an utterance may end after any word
+    total += ends;
+    auto single = [&](const QString& w) { return double(counts[w]) / total; };
+    auto number = [](double logp) { return QByteArray::number(logp, 'f', 4); };
+
+    std::size_t pairs = 0;
+    for (const auto& [w, next] : followers)
+        pairs += next.size();
+    QByteArray out = "\\data\\\nngram 1=" + QByteArray::number(qulonglong(counts.size() + 2));
+    out += "\nngram 2=" + QByteArray::number(qulonglong(pairs)) + "\n\n\\1-grams:\n";
+    out += number(std::log10(double(ends) / total)) + " </s>\n";
+    out += "-99.0000 <s> 0.0000\n";
+    for (const auto& [w, count] : counts) {
+        double backoff = 1;
+        if (auto it = followers.find(w); it != followers.end()) {
+            int seen = 0;
+            double covered = 0;
+            for (const auto& [next, n] : it->second) {
+                seen += n;
+                covered += single(next);
+            }
+            backoff = (pairDiscount * double(it->second.size()) / seen) / std::max(1 - covered, 1e-6);
+        }
+        out += number(std::log10(double(count) / total)) + ' ' + w.toUtf8() + ' ' +
+               number(std::log10(backoff)) + '\n';
+    }
+    out += "\n\\2-grams:\n";
+    for (const auto& [w, next] : followers) {
+        int seen = 0;
+        for (const auto& [n, c] : next)
+            seen += c;
+        for (const auto& [n, c] : next)
+            out += number(std::log10((c - pairDiscount) / seen)) + ' ' + w.toUtf8() + ' ' + n.toUtf8() + '\n';
+    }
+    out += "\n\\end\\\n";
+    return out;
 }
 
 } // namespace
@@ -69,6 +133,97 @@ struct Decoder::Impl {
         return out;
     }
 
+    QString knownPronunciation(const QString& word) const {
+        const QByteArray w = word.toUtf8();
+        char* phones = ps_lookup_word(ps, w.constData());
+        if (!phones) return {};
+        const QString out = QString::fromLatin1(phones);
+        std::free(phones);
+        return out;
+    }
+
+    struct ExpectedWords {
+        std::vector<QStringList> sequences;
+        std::vector<std::pair<QString, QString>> added; // words the dictionary lacks, with their phones
+    };
+
+    // The phrases' words, each known to the dictionary or given a pronunciation; a word that
+    // can be neither cuts its phrase in two.
+    ExpectedWords expectedWords(const QStringList& phrases) const {
+        ExpectedWords out;
+        std::set<QString> usable, unusable;
+        auto usableWord = [&](const QString& w) {
+            if (usable.count(w)) return true;
+            if (unusable.count(w)) return false;
+            bool ok = !knownPronunciation(w).isEmpty();
+            if (!ok) {
+                const QString phones =
+                    spelledPronunciation(w, [this](const QString& part) { return knownPronunciation(part); });
+                ok = !phones.isEmpty();
+                if (ok) out.added.emplace_back(w, phones);
+            }
+            (ok ? usable : unusable).insert(w);
+            return ok;
+        };
+        for (const QString& phrase : phrases) {
+            QStringList run;
+            for (const QString& w : phrase.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (usableWord(w)) {
+                    run << w;
+                    continue;
+                }
+                if (!run.isEmpty()) out.sequences.push_back(run);
+                run.clear();
+            }
+            if (!run.isEmpty()) out.sequences.push_back(run);
+        }
+        return out;
+    }
+
+    // The expected phrases' model, read by pocketsphinx from a temporary ARPA file.
+    ngram_model_t* phraseModel(const std::vector<QStringList>& sequences) const {
+        const auto folder = files::privateTempFolder();
+        if (!folder) return nullptr;
+        QTemporaryFile file(*folder + QStringLiteral("/expected_phrases_XXXXXX.lm"));
+        if (!file.open() || file.write(arpaModel(sequences)) < 0 || !file.flush()) return nullptr;
+        const QByteArray path = QFile::encodeName(file.fileName());
+        return ngram_model_read(config, path.constData(), NGRAM_ARPA, ps_get_logmath(ps));
+    }
+
+    // Decodes with the general model mixed with one of the expected phrases; false, and the
+    // general model alone, when they cannot be taken in.
+    bool expect(const QStringList& phrases) {
+        const ExpectedWords words = expectedWords(phrases);
+        if (words.sequences.empty()) return true;
+        ngram_model_t* expected = phraseModel(words.sequences);
+        ngram_model_t* general = ps_get_lm(ps, ps_get_search(ps));
+        if (!expected || !general) {
+            if (expected) ngram_model_free(expected);
+            return false;
+        }
+        // Into the dictionary (and the general model's single words); the search made below
+        // sees them, so the current one need not be rebuilt. A word refused is left out of the
+        // search, its phrases' other words stay.
+        for (const auto& [word, phones] : words.added)
+            ps_add_word(ps, word.toUtf8().constData(), phones.toLatin1().constData(), FALSE);
+        ngram_model_t* models[] = {ngram_model_retain(general), expected};
+        char generalName[] = "general", expectedName[] = "expected";
+        char* names[] = {generalName, expectedName};
+        const float32 weights[] = {1 - expectedModelWeight, expectedModelWeight};
+        ngram_model_t* mixed = ngram_model_set_init(config, models, names, weights, 2); // takes both models
+        if (!mixed) {
+            ngram_model_free(models[0]);
+            ngram_model_free(models[1]);
+            return false;
+        }
+        const QByteArray generalSearch = ps_get_search(ps);
+        const int set = ps_set_lm(ps, "expected", mixed);
+        ngram_model_free(mixed); // the search holds its own reference
+        if (set < 0 || ps_set_search(ps, "expected") < 0) return false;
+        ps_unset_search(ps, generalSearch.constData()); // its word tree is not needed any more
+        return true;
+    }
+
     Expected<void, QString> endUtterance() {
         if (ps_end_utt(ps) < 0) return unexpected(QStringLiteral("The speech decoder could not end an utterance"));
         if (inUtterance) {
@@ -85,7 +240,7 @@ Decoder::~Decoder() = default;
 Decoder::Decoder(Decoder&&) noexcept = default;
 Decoder& Decoder::operator=(Decoder&&) noexcept = default;
 
-Expected<Decoder, QString> Decoder::create(const ModelFiles& model) {
+Expected<Decoder, QString> Decoder::create(const ModelFiles& model, const QStringList& expectedPhrases) {
     auto d = std::make_unique<Impl>();
     const QByteArray hmm = model.acousticModel.toUtf8(), lm = model.languageModel.toUtf8(),
                      dict = model.dictionary.toUtf8();
@@ -96,6 +251,7 @@ Expected<Decoder, QString> Decoder::create(const ModelFiles& model) {
     if (!d->ps) return unexpected(QStringLiteral("The speech model could not be loaded"));
     d->frameRate = cmd_ln_int32_r(d->config, "-frate");
     if (d->frameRate <= 0) d->frameRate = 100;
+    d->expect(expectedPhrases);
     if (ps_start_stream(d->ps) < 0 || ps_start_utt(d->ps) < 0)
         return unexpected(QStringLiteral("The speech decoder could not start"));
     return Decoder(std::move(d));

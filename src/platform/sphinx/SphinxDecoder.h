@@ -3,10 +3,16 @@
 // One decoder is one stream of 16 kHz mono 16-bit audio, cut into utterances at pauses;
 // it gives the recognised words with stream-wide times and confidences. A decoder blocks
 // while it decodes and belongs to one thread at a time.
+//
+// A decoder can be told which words and phrases to expect (a script being read): words the
+// dictionary lacks are added with pronunciations made from their spelling, and a small
+// language model of the phrases is mixed with the general one, so that the phrases and
+// their word orders are favoured while other speech is still recognised.
 
 #include "core/Expected.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +42,10 @@ struct Word {
 
 class Decoder {
 public:
-    static Expected<Decoder, QString> create(const ModelFiles& model);
+    // `expectedPhrases`: words and phrases likely to be spoken, lower case, words separated
+    // by spaces. Without them (or should they not be taken in) the general model decodes alone.
+    static Expected<Decoder, QString> create(const ModelFiles& model,
+                                             const QStringList& expectedPhrases = {});
     ~Decoder();
     Decoder(Decoder&&) noexcept;
     Decoder& operator=(Decoder&&) noexcept;

@@ -66,5 +66,36 @@ TEST(SphinxDecoder, WordsOfSeparateUtterancesKeepStreamTimes) {
     EXPECT_EQ(decoder->words(3).size(), 0u); // finished: nothing is held any more
 }
 
+// Made-up names the general dictionary lacks are heard once the decoder is told to expect
+// them, spelled out by its letter-to-sound guess.
+TEST(SphinxDecoder, ExpectedPhrasesTeachWordsTheDictionaryLacks) {
+    const auto samples =
+        spokenTwice(QStringLiteral("Meet Quorvantix and Brellwick, the planners for busy teams."), 1.0);
+    ASSERT_FALSE(samples.empty()) << "espeak-ng or sox failed";
+    const QStringList phrases = {
+        "meet",           "quorvantix",    "and",           "brellwick",    "the",
+        "planners",       "for",           "busy",          "teams",        "meet quorvantix",
+        "quorvantix and", "and brellwick", "brellwick the", "the planners", "planners for",
+        "for busy",       "busy teams"};
+    auto heard = [&](const QStringList& expected) {
+        auto decoder = Decoder::create(*modelForLocale(QStringLiteral("en-US")), expected);
+        EXPECT_TRUE(decoder.hasValue()) << decoder.error().toStdString();
+        if (!decoder) return QStringList();
+        EXPECT_TRUE(decoder->process(samples.data(), samples.size()).hasValue());
+        QStringList out;
+        if (auto words = decoder->finish())
+            for (const Word& w : *words)
+                out << w.text;
+        return out;
+    };
+    const QStringList general = heard({});
+    EXPECT_FALSE(general.contains(QLatin1String("quorvantix"))) << general.join(' ').toStdString();
+    const QStringList primed = heard(phrases);
+    EXPECT_TRUE(primed.contains(QLatin1String("quorvantix")) || primed.contains(QLatin1String("brellwick")))
+        << primed.join(' ').toStdString();
+    EXPECT_GT(primed.count(QLatin1String("teams")) + primed.count(QLatin1String("planners")), 0)
+        << primed.join(' ').toStdString();
+}
+
 } // namespace
 } // namespace zavoro::platform::sphinx
