@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -58,7 +60,28 @@ RecorderStopResult stopResult(const RecordingResult& r, const QString& domain, s
     return out;
 }
 
+// The screen, the camera and the microphone of one recording complete their files together.
+QThreadPool& stopPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(3);
+        return p;
+    }();
+    return *pool;
+}
+
 } // namespace
+
+BackgroundStop::~BackgroundStop() {
+    running_.waitForFinished();
+}
+
+void BackgroundStop::run(std::function<RecorderStopResult()> work, StopCompletion done) {
+    running_ = QtConcurrent::run(&stopPool(), [work = std::move(work), done = std::move(done)] {
+        const RecorderStopResult out = work();
+        later([done, out] { done(out); });
+    });
+}
 
 double ScreenRecorderAdapter::recordingDuration() const {
     return service_.recordingDuration();
@@ -100,9 +123,14 @@ void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenC
     later([done, error] { done(error); });
 }
 
+// The screen recorder's stop may run on any thread: it runs on the worker whole.
 void ScreenRecorderAdapter::stopRecording(StopCompletion done) {
-    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("Recorder"), origin_);
-    later([done, out] { done(out); });
+    ScreenRecorderService* service = &service_;
+    stop_.run(
+        [service, origin = origin_] {
+            return stopResult(service->stopRecording(), QStringLiteral("Recorder"), origin);
+        },
+        std::move(done));
 }
 
 void ScreenRecorderAdapter::pauseRecording() {
@@ -122,8 +150,12 @@ std::optional<RecordingError> MicrophoneRecorderAdapter::startRecording(const Mi
 }
 
 void MicrophoneRecorderAdapter::stopRecording(StopCompletion done) {
-    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("MicrophoneRecorder"), timeZero_);
-    later([done, out] { done(out); });
+    auto file = std::make_shared<UnfinishedRecording>(service_.endCapture());
+    stop_.run(
+        [file, zero = timeZero_] {
+            return stopResult(file->finish(), QStringLiteral("MicrophoneRecorder"), zero);
+        },
+        std::move(done));
 }
 
 void MicrophoneRecorderAdapter::pauseRecording(double time) {
@@ -157,8 +189,12 @@ std::optional<RecordingError> CameraRecorderAdapter::startRecording(const Camera
 }
 
 void CameraRecorderAdapter::stopRecording(StopCompletion done) {
-    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("CameraRecorder"), timeZero_);
-    later([done, out] { done(out); });
+    auto file = std::make_shared<UnfinishedRecording>(service_.endCapture());
+    stop_.run(
+        [file, zero = timeZero_] {
+            return stopResult(file->finish(), QStringLiteral("CameraRecorder"), zero);
+        },
+        std::move(done));
 }
 
 void CameraRecorderAdapter::pauseRecording(double time) {

@@ -1,8 +1,13 @@
 #pragma once
 // The capture services seen through the recorder interfaces the coordinators use.
-// Each adapter runs its service on the GUI thread and answers its completions there.
+// Each adapter runs its service on the GUI thread and answers its completions there. A
+// recorder's stop completes its file on a worker thread (it waits for the encoder to take
+// what is still queued), so the interface stays live meanwhile; destroying an adapter waits
+// for a stop still running.
 
 #include "recording/RecorderProtocols.h"
+
+#include <QFuture>
 
 namespace zavoro {
 
@@ -13,6 +18,21 @@ class CameraRecorderService;
 struct CameraSource;
 class CursorTracker;
 class DeviceManager;
+
+// The completion of a recorder's file off the GUI thread, answered on it.
+class BackgroundStop {
+public:
+    BackgroundStop() = default;
+    ~BackgroundStop(); // waits for a completion still running
+    BackgroundStop(const BackgroundStop&) = delete;
+    BackgroundStop& operator=(const BackgroundStop&) = delete;
+
+    // `work` runs on a worker thread; `done` gets its result on the GUI thread.
+    void run(std::function<RecorderStopResult()> work, StopCompletion done);
+
+private:
+    QFuture<void> running_;
+};
 
 class ScreenRecorderAdapter final : public ScreenRecorderProtocol {
 public:
@@ -35,6 +55,7 @@ public:
 private:
     ScreenRecorderService& service_;
     std::optional<double> origin_;
+    BackgroundStop stop_;
 };
 
 class MicrophoneRecorderAdapter final : public MicrophoneRecorderProtocol {
@@ -48,6 +69,7 @@ public:
 private:
     MicrophoneRecorderService& service_;
     std::optional<double> timeZero_;
+    BackgroundStop stop_;
 };
 
 class CameraRecorderAdapter final : public CameraRecorderProtocol {
@@ -64,6 +86,7 @@ private:
     CameraRecorderService& service_;
     SourceResolver resolve_;
     std::optional<double> timeZero_;
+    BackgroundStop stop_;
 };
 
 class MouseTrackerAdapter final : public MouseTrackerProtocol {
