@@ -205,16 +205,40 @@ void CameraRecorderAdapter::resumeRecording(std::optional<double> time) {
     service_.resumeRecording(secondsToNs(time.value_or(recordingClockNow())));
 }
 
-void MouseTrackerAdapter::startTracking(const QRectF& bounds) {
-    tracker_.startTracking(bounds);
+void MouseTrackerAdapter::startTracking(const QRectF& bounds, const QString& journalPath) {
+    tracker_.startTracking(bounds, journalPath);
 }
 
 std::vector<MagicZoomEvent> MouseTrackerAdapter::stopTracking() {
     return tracker_.stopTracking();
 }
 
-void CursorTrackerAdapter::startTracking(const QRectF& bounds) {
-    tracker_.startTracking(bounds);
+void MouseTrackerAdapter::setTimeOrigin(double origin) {
+    tracker_.setTimeOrigin(secondsToNs(origin));
+}
+
+void MouseTrackerAdapter::pauseTiming(double time) {
+    tracker_.pauseTiming(secondsToNs(time));
+}
+
+void MouseTrackerAdapter::resumeTiming(double time) {
+    tracker_.resumeTiming(secondsToNs(time));
+}
+
+void CursorTrackerAdapter::startTracking(const QRectF& bounds, const QString& journalPath) {
+    tracker_.startTracking(bounds, journalPath);
+}
+
+void CursorTrackerAdapter::setTimeOrigin(double origin) {
+    tracker_.setTimeOrigin(secondsToNs(origin));
+}
+
+void CursorTrackerAdapter::pauseTiming(double time) {
+    tracker_.pauseTiming(secondsToNs(time));
+}
+
+void CursorTrackerAdapter::resumeTiming(double time) {
+    tracker_.resumeTiming(secondsToNs(time));
 }
 
 bool CursorTrackerAdapter::isTracking() const {

@@ -92,8 +92,11 @@ private:
 class MouseTrackerAdapter final : public MouseTrackerProtocol {
 public:
     explicit MouseTrackerAdapter(MouseTracker& tracker) : tracker_(tracker) {}
-    void startTracking(const QRectF& bounds) override;
+    void startTracking(const QRectF& bounds, const QString& journalPath) override;
     std::vector<MagicZoomEvent> stopTracking() override;
+    void setTimeOrigin(double origin) override;
+    void pauseTiming(double time) override;
+    void resumeTiming(double time) override;
 
 private:
     MouseTracker& tracker_;
@@ -102,9 +105,12 @@ private:
 class CursorTrackerAdapter final : public CursorTrackerProtocol {
 public:
     explicit CursorTrackerAdapter(CursorTracker& tracker) : tracker_(tracker) {}
-    void startTracking(const QRectF& bounds) override;
+    void startTracking(const QRectF& bounds, const QString& journalPath) override;
     bool isTracking() const override;
     void stopTracking(std::function<void(timeline::CursorRecording)> done) override;
+    void setTimeOrigin(double origin) override;
+    void pauseTiming(double time) override;
+    void resumeTiming(double time) override;
 
 private:
     CursorTracker& tracker_;
