@@ -10,8 +10,11 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -44,13 +47,18 @@ TEST(RecordingStop, TheEventLoopTurnsWhileTheRecordersCompleteTheirFiles) {
     });
     tick.start();
     r.states.clear();
+    QElapsedTimer clock;
+    clock.start();
     r.coordinator->stopRecording();
+    const qint64 returnedAfter = clock.elapsed();
     EXPECT_EQ(r.coordinator->recordingState().kind, RecordingState::Kind::stopping);
     EXPECT_FALSE(QFileInfo::exists(main)) << "the stop returns before the video is complete";
     EXPECT_FALSE(QFileInfo::exists(microphone)) << "and before the sound is";
 
     ASSERT_TRUE(waitUntil(
         [&] { return r.coordinator->recordingState().kind == RecordingState::Kind::completed; }, 60000));
+    std::cout << "stop returned after " << returnedAfter << " ms; completed after " << clock.elapsed()
+              << " ms; " << turnsWhileFinishing << " event-loop turns meanwhile" << std::endl;
     EXPECT_GT(turnsWhileFinishing, 0) << "the GUI thread's event loop kept turning";
     ASSERT_GE(r.states.size(), 2u);
     EXPECT_EQ(r.states.front().kind, RecordingState::Kind::stopping);
