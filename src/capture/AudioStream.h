@@ -7,10 +7,11 @@
 // (hundreds of milliseconds on a null sink's monitor), so the times are counted instead. A
 // frame is never read before it was captured, so the stream's first frame lies at most at
 // (read time − frames read so far ÷ rate) for every read; the least of these over the last
-// second is the stream's start (AudioClock), and each buffer is placed at that start plus
-// the frames before it. Times thus run on without a seam while the reads wobble or come
-// late and catch up, and never run early; sound the server lost shows up within a second as
-// a later start.
+// ten seconds is the stream's start (AudioClock), and each buffer is placed at that start
+// plus the frames before it. Times thus run on without a seam while the reads wobble or come
+// late and catch up (the quickest read of ten seconds hardly moves on a busy machine); a
+// source whose clock runs slow, or sound the server lost, shows up within ten seconds as a
+// later start.
 
 #include "platform/av/AudioFormat.h"
 #include "platform/pulse/AudioCapture.h"
@@ -28,7 +29,7 @@ namespace zavoro {
 // The capture times of one stream's buffers (see above).
 class AudioClock {
 public:
-    static constexpr std::int64_t windowNs = 1000000000;
+    static constexpr std::int64_t windowNs = 10000000000;
 
     // A buffer of `frames` at `rate` read at `readNs`; gives the time of its first frame.
     std::int64_t place(std::int64_t readNs, int frames, int rate);
