@@ -7,6 +7,33 @@
 
 namespace zavoro {
 
+namespace {
+
+// `frames` at `rate` in nanoseconds, without overflow for long recordings.
+std::int64_t framesToNs(std::int64_t frames, int rate) {
+    return frames / rate * 1000000000 + frames % rate * 1000000000 / rate;
+}
+
+} // namespace
+
+std::int64_t AudioClock::place(std::int64_t readNs, int frames, int rate) {
+    if (rate <= 0) return readNs;
+    if (rate != rate_) { // counted afresh at the new rate
+        bounds_.clear();
+        frames_ = 0;
+        rate_ = rate;
+    }
+    const std::int64_t before = frames_;
+    frames_ += frames;
+    const Bound bound{readNs, readNs - framesToNs(frames_, rate)};
+    while (!bounds_.empty() && bounds_.back().startNs >= bound.startNs)
+        bounds_.pop_back();
+    bounds_.push_back(bound);
+    while (bounds_.front().readNs < readNs - windowNs)
+        bounds_.pop_front();
+    return bounds_.front().startNs + framesToNs(before, rate);
+}
+
 AudioStream::AudioStream(std::unique_ptr<platform::pulse::AudioCapture> source, Deliver deliver,
                          int framesPerRead, const char* threadName)
     : source_(std::move(source)), deliver_(std::move(deliver)),
@@ -21,13 +48,14 @@ void AudioStream::start() {
     thread_ = std::thread([this] {
         nameThisThread(threadName_);
         const av::AudioFormat format{source_->sampleRate(), source_->channels(), av::SampleFormat::f32};
+        AudioClock clock;
         while (!stopping_) {
             auto chunk = source_->read(frames_);
             if (!chunk) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
             }
-            deliver_(chunk->samples, format, chunk->firstFrameNs);
+            deliver_(chunk->samples, format, clock.place(clockNowNs(), chunk->frames, format.sampleRate));
         }
     });
 }

@@ -2,6 +2,16 @@
 // One sound source read on a thread of its own in 10 ms buffers, each handed to `deliver`
 // with the capture-clock time of its first frame. Used for the system audio of a screen
 // recording and for the microphone.
+//
+// Capture times: the sound server's own latency figure is far off while a stream settles
+// (hundreds of milliseconds on a null sink's monitor), so the times are counted instead. A
+// frame is never read before it was captured, so the stream's first frame lies at most at
+// (read time − frames read so far ÷ rate) for every read; the least of these over the last
+// ten seconds is the stream's start (AudioClock), and each buffer is placed at that start
+// plus the frames before it. Times thus run on without a seam while the reads wobble or come
+// late and catch up (the quickest read of ten seconds hardly moves on a busy machine); a
+// source whose clock runs slow, or sound the server lost, shows up within ten seconds as a
+// later start.
 
 #include "platform/av/AudioFormat.h"
 #include "platform/pulse/AudioCapture.h"
@@ -9,11 +19,30 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
 
 namespace zavoro {
+
+// The capture times of one stream's buffers (see above).
+class AudioClock {
+public:
+    static constexpr std::int64_t windowNs = 10000000000;
+
+    // A buffer of `frames` at `rate` read at `readNs`; gives the time of its first frame.
+    std::int64_t place(std::int64_t readNs, int frames, int rate);
+
+private:
+    struct Bound {
+        std::int64_t readNs;
+        std::int64_t startNs; // the latest start this read allows
+    };
+    std::deque<Bound> bounds_; // increasing in both: the window's least start comes first
+    std::int64_t frames_ = 0;  // read so far
+    int rate_ = 0;
+};
 
 class AudioStream {
 public:

@@ -108,6 +108,10 @@ void CameraRecorderService::appendFrame(const av::VideoFrame& frame, std::int64_
 }
 
 RecordingResult CameraRecorderService::stopRecording() {
+    return endCapture().finish();
+}
+
+UnfinishedRecording CameraRecorderService::endCapture() {
     if (!isRecording_) return {};
     setRecording(false);
     hub_.unsubscribe(subscription_);
@@ -120,7 +124,7 @@ RecordingResult CameraRecorderService::stopRecording() {
         writer = std::move(writer_);
         frames = frameCount_;
     }
-    return finishRecording(std::move(writer), frames > 0, outputPath_.value_or(QString()));
+    return {std::move(writer), frames > 0, outputPath_.value_or(QString())};
 }
 
 void CameraRecorderService::pauseRecording(std::int64_t atNs) {

@@ -10,6 +10,7 @@
 #include "capture/CameraHub.h"
 #include "capture/CaptureError.h"
 #include "capture/RecordingTimeline.h"
+#include "capture/UnfinishedRecording.h"
 #include "capture/VideoWriterConfiguration.h"
 #include "core/Expected.h"
 #include "platform/av/CaptureWriter.h"
@@ -49,6 +50,9 @@ public:
     // Finishes the file (blocking while it is completed). `noMedia` when nothing was recording
     // or nothing reached the file.
     RecordingResult stopRecording();
+    // The same in two steps: ends the capture at once and hands back the file, which the
+    // caller completes (possibly on a worker thread) with finish().
+    UnfinishedRecording endCapture();
     void pauseRecording(std::int64_t atNs);
     void resumeRecording(std::int64_t atNs);
 

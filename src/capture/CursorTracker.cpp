@@ -13,10 +13,14 @@ CursorTracker::CursorTracker(QObject* parent) : QObject(parent) {
     poll_.setTimerType(Qt::PreciseTimer);
     poll_.setInterval(sampleIntervalNs / 1000000);
     connect(&poll_, &QTimer::timeout, this, &CursorTracker::sampleCursorPosition);
+    journalWrites_.setInterval(500); // with the video's fragments
+    connect(&journalWrites_, &QTimer::timeout, this, [this] { journal_.write(); });
 }
 
-double CursorTracker::nowMs(std::int64_t ns) const {
-    return std::max(0.0, double(ns - startNs_) / 1e6);
+std::optional<double> CursorTracker::timeMs(std::int64_t ns) const {
+    const auto fileNs = timeline_.fileNs(ns);
+    if (!fileNs) return std::nullopt;
+    return double(*fileNs) / 1e6;
 }
 
 QPointF CursorTracker::smoothStep(const std::optional<QPointF>& previous, QPointF raw) {
@@ -28,31 +32,58 @@ QPointF CursorTracker::smoothStep(const std::optional<QPointF>& previous, QPoint
     return *previous + alpha * delta;
 }
 
-void CursorTracker::startTracking(const QRectF& bounds) {
+void CursorTracker::startTracking(const QRectF& bounds, const QString& journalPath) {
     if (isTracking_) return;
-    const bool running = input_.start([this](const platform::x11::InputEvent& e) { handleEvent(e); });
+    input_.start([this](const platform::x11::InputEvent& e) { handleEvent(e); });
     displayBounds_ = bounds;
     alternateDisplayBounds_ = mirroredDisplayBounds(bounds, input_.coordinates().screenFrames());
-    startNs_ = clockNowNs();
+    timeline_.begin(clockNowNs());
     isTracking_ = true;
+    if (!journalPath.isEmpty()) {
+        journal_.open(journalPath);
+        journalWrites_.start();
+    }
+    restart();
+    poll_.start();
+    emit isTrackingChanged();
+}
+
+// The lists start afresh with the pointer as it is now, at time 0.
+void CursorTracker::restart() {
     recording_ = {};
+    journal_.clear();
+    journal_.append(tracking_journal::bounds(displayBounds_));
     smoothedCursorPosition_.reset();
     lastRecordedTimeMs_ = -1;
     lastAcceptedDownClickTimeMs_ = -1;
     lastAcceptedDownClickPosition_ = {};
     lastAcceptedDownClickButton_ = 0;
-    const PointerSample p = running ? input_.pointer() : PointerSample{};
+    const PointerSample p = input_.running() ? input_.pointer() : PointerSample{};
     lastCursorId_ = cursorIdForName(p.cursorName);
     smoothedCursorPosition_ = p.position;
     recordCursorSample(p, 0);
-    poll_.start();
-    emit isTrackingChanged();
+}
+
+void CursorTracker::setTimeOrigin(std::int64_t originNs) {
+    if (!isTracking_) return;
+    timeline_.begin(originNs);
+    restart();
+}
+
+void CursorTracker::pauseTiming(std::int64_t atNs) {
+    if (isTracking_) timeline_.pause(atNs);
+}
+
+void CursorTracker::resumeTiming(std::int64_t atNs) {
+    if (isTracking_) timeline_.resume(atNs);
 }
 
 timeline::CursorRecording CursorTracker::stopTracking() {
     if (!isTracking_) return {};
     poll_.stop();
     input_.stop(); // hands over every event sent before the stop
+    journalWrites_.stop();
+    journal_.close();
     isTracking_ = false;
     emit isTrackingChanged();
     return recording_;
@@ -64,7 +95,9 @@ void CursorTracker::sampleCursorPosition() {
     p.position = smoothStep(smoothedCursorPosition_, p.position);
     smoothedCursorPosition_ = p.position;
     const std::string id = cursorIdForName(p.cursorName);
-    const double t = nowMs(clockNowNs());
+    const auto now = timeMs(clockNowNs());
+    if (!now) return; // paused
+    const double t = *now;
     const bool moved = std::abs(p.position.x() - lastRecordedPosition_.x()) >= 0.35 ||
                        std::abs(p.position.y() - lastRecordedPosition_.y()) >= 0.35;
     if (lastRecordedTimeMs_ < 0 || moved || id != lastCursorId_ ||
@@ -80,6 +113,7 @@ void CursorTracker::recordCursorSample(const PointerSample& p, double timeMs) {
     const QPointF n = normalizedPosition(p.position, b);
     recording_.moves.push_back(
         {cursorIdForName(p.cursorName), timeMs, n.x(), n.y(), modifierNames(p.modifiers)});
+    journal_.append(tracking_journal::move(recording_.moves.back()));
     lastRecordedPosition_ = p.position;
     smoothedCursorPosition_ = p.position;
     lastRecordedTimeMs_ = timeMs;
@@ -89,12 +123,15 @@ void CursorTracker::handleEvent(const platform::x11::InputEvent& e) {
     if (!isTracking_) return;
     if (e.kind == Kind::motion) return; // moves come from the polls
     const PointerSample p = input_.pointer();
-    const double t = nowMs(e.timeNs);
+    const auto at = timeMs(e.timeNs);
+    if (!at) return; // before the recording's start, or paused
+    const double t = *at;
     const QRectF b = effectiveBounds(p.position, displayBounds_, alternateDisplayBounds_);
     const QPointF n = normalizedPosition(p.position, b);
     if (e.kind == Kind::scroll) {
         if (!(b.width() > 0) || !(b.height() > 0)) return;
         recording_.scrolls.push_back({t, n.x(), n.y(), e.scrollX, e.scrollY});
+        journal_.append(tracking_journal::scroll(recording_.scrolls.back()));
         return;
     }
     if (e.button != 1 && e.button != 3) return;
@@ -112,6 +149,7 @@ void CursorTracker::handleEvent(const platform::x11::InputEvent& e) {
     }
     recording_.clicks.push_back(
         {cursorIdForName(p.cursorName), button, t, down, modifierNames(p.modifiers), n.x(), n.y()});
+    journal_.append(tracking_journal::click(recording_.clicks.back()));
 }
 
 } // namespace zavoro

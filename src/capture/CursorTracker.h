@@ -3,11 +3,15 @@
 // video: moves (polled 120 times a second, smoothed and thinned, with the cursor shape and
 // the held modifier keys), clicks (presses and releases, repeated presses de-bounced) and
 // scrolls. Positions are normalised to the tracked rectangle (x from the left edge, y from
-// the top edge, 0 to 1); times are milliseconds since the start. Main thread: the polls
-// and the events are handled there one at a time, so every list is in time order, and the
-// stop takes every event that happened before it.
+// the top edge, 0 to 1); times are milliseconds in the video, timed as MouseTracker's are
+// (from the recording's start instant once given, paused time cut out, earlier events
+// dropped). Main thread: the polls and the events are handled there one at a time, so every
+// list is in time order, and the stop takes every event that happened before it. With a
+// journal, every record also goes to that file (TrackingJournal).
 
 #include "capture/PointerInput.h"
+#include "capture/RecordingTimeline.h"
+#include "capture/TrackingJournal.h"
 #include "timeline/CursorRecording.h"
 
 #include <QObject>
@@ -24,11 +28,17 @@ class CursorTracker : public QObject {
 public:
     explicit CursorTracker(QObject* parent = nullptr);
 
-    // `bounds`: the recorded display, window or area in global screen points.
-    void startTracking(const QRectF& bounds);
+    // `bounds`: the recorded display, window or area in global screen points. `journalPath`:
+    // the journal to keep, none without.
+    void startTracking(const QRectF& bounds, const QString& journalPath = {});
+    // As MouseTracker's: the lists start afresh at the recording's start instant.
+    void setTimeOrigin(std::int64_t originNs);
+    void pauseTiming(std::int64_t atNs);
+    void resumeTiming(std::int64_t atNs);
     // The moves, clicks and scrolls of the run; three empty lists when not tracking.
     timeline::CursorRecording stopTracking();
     bool isTracking() const { return isTracking_; }
+    const timeline::CursorRecording& recording() const { return recording_; } // so far
 
     static constexpr int sampleIntervalNs = 8333333; // 1/120 s
     static constexpr double idleRefreshIntervalMs = 120;
@@ -43,12 +53,15 @@ private:
     void sampleCursorPosition();
     void recordCursorSample(const PointerSample& sample, double timeMs);
     void handleEvent(const platform::x11::InputEvent& e);
-    double nowMs(std::int64_t ns) const;
+    std::optional<double> timeMs(std::int64_t ns) const;
+    void restart();
 
     PointerInput input_;
     QTimer poll_;
     bool isTracking_ = false;
-    std::int64_t startNs_ = 0;
+    RecordingTimeline timeline_;
+    TrackingJournal journal_;
+    QTimer journalWrites_;
     QRectF displayBounds_;
     std::optional<QRectF> alternateDisplayBounds_;
     QPointF lastRecordedPosition_;

@@ -108,6 +108,10 @@ void MicrophoneRecorderService::appendSamples(const QByteArray& samples, av::Aud
 }
 
 RecordingResult MicrophoneRecorderService::stopRecording() {
+    return endCapture().finish();
+}
+
+UnfinishedRecording MicrophoneRecorderService::endCapture() {
     if (!isRecording_) return {};
     setRecording(false);
     if (stream_) stream_->stop();
@@ -120,7 +124,7 @@ RecordingResult MicrophoneRecorderService::stopRecording() {
         started = sessionStarted_;
         writer = std::move(writer_);
     }
-    return finishRecording(std::move(writer), started, outputPath_.value_or(QString()));
+    return {std::move(writer), started, outputPath_.value_or(QString())};
 }
 
 void MicrophoneRecorderService::pauseRecording(std::int64_t atNs) {

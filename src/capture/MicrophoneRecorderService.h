@@ -9,6 +9,7 @@
 #include "capture/AudioStream.h"
 #include "capture/CaptureError.h"
 #include "capture/RecordingTimeline.h"
+#include "capture/UnfinishedRecording.h"
 #include "core/Expected.h"
 #include "platform/av/CaptureWriter.h"
 
@@ -39,6 +40,9 @@ public:
     // Finishes the file (blocking while it is completed). `noMedia` when nothing was recording
     // or nothing reached the file.
     RecordingResult stopRecording();
+    // The same in two steps: ends the capture at once and hands back the file, which the
+    // caller completes (possibly on a worker thread) with finish().
+    UnfinishedRecording endCapture();
     // The coordinator reads the capture clock once and gives the same time to every recorder.
     void pauseRecording(std::int64_t atNs);
     void resumeRecording(std::int64_t atNs);

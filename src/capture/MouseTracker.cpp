@@ -9,31 +9,58 @@ namespace zavoro {
 
 using Kind = platform::x11::InputEvent::Kind;
 
-MouseTracker::MouseTracker(QObject* parent) : QObject(parent) {}
+MouseTracker::MouseTracker(QObject* parent) : QObject(parent) {
+    journalWrites_.setInterval(500); // with the video's fragments
+    connect(&journalWrites_, &QTimer::timeout, this, [this] { journal_.write(); });
+}
 
-void MouseTracker::startTracking(const QRectF& bounds) {
+void MouseTracker::startTracking(const QRectF& bounds, const QString& journalPath) {
     if (isTracking_) return;
     const bool running = input_.start([this](const platform::x11::InputEvent& e) { handleEvent(e); });
     displayBounds_ = bounds;
     alternateDisplayBounds_ = mirroredDisplayBounds(bounds, input_.coordinates().screenFrames());
-    events_.clear();
-    startNs_ = clockNowNs();
+    timeline_.begin(clockNowNs());
     isTracking_ = true;
+    if (!journalPath.isEmpty()) {
+        journal_.open(journalPath);
+        journalWrites_.start();
+    }
+    restartAt(running ? input_.pointer().position : QPointF());
+    emit isTrackingChanged();
+}
+
+// The event list starts afresh with a move at time 0 at `p`.
+void MouseTracker::restartAt(QPointF p) {
+    events_.clear();
+    journal_.clear();
     lastMovePosition_.reset();
-    lastMoveTimestamp_ = -1;
     lastPressTime_ = -1;
     clickCount_ = 0;
-    const QPointF p = running ? input_.pointer().position : QPointF();
     append(MagicZoomEvent::EventType::mouseMove, 0, p);
     currentMousePosition_ = p;
     lastMovePosition_ = p;
     lastMoveTimestamp_ = 0;
-    emit isTrackingChanged();
+}
+
+void MouseTracker::setTimeOrigin(std::int64_t originNs) {
+    if (!isTracking_) return;
+    timeline_.begin(originNs);
+    restartAt(input_.running() ? input_.pointer().position : currentMousePosition_);
+}
+
+void MouseTracker::pauseTiming(std::int64_t atNs) {
+    if (isTracking_) timeline_.pause(atNs);
+}
+
+void MouseTracker::resumeTiming(std::int64_t atNs) {
+    if (isTracking_) timeline_.resume(atNs);
 }
 
 std::vector<MagicZoomEvent> MouseTracker::stopTracking() {
     if (isTracking_) {
         input_.stop(); // hands over what happened before the stop
+        journalWrites_.stop();
+        journal_.close();
         isTracking_ = false;
         emit isTrackingChanged();
     }
@@ -52,13 +79,16 @@ void MouseTracker::append(MagicZoomEvent::EventType type, double t, QPointF p) {
     e.boundsWidth = b.width();
     e.boundsHeight = b.height();
     events_.push_back(e);
+    journal_.append(e);
 }
 
 void MouseTracker::handleEvent(const platform::x11::InputEvent& e) {
     if (!isTracking_) return;
     const QPointF p = input_.pointer().position;
     currentMousePosition_ = p;
-    const double t = std::max(0.0, nsToSeconds(e.timeNs - startNs_));
+    const auto fileNs = timeline_.fileNs(e.timeNs);
+    if (!fileNs) return; // before the recording's start, or paused
+    const double t = nsToSeconds(*fileNs);
     switch (e.kind) {
     case Kind::press:
         if (e.button == 1) {

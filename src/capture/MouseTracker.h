@@ -1,15 +1,23 @@
 #pragma once
 // Records, while a screen recording runs, the pointer events from which the editor builds
 // its automatic zooms: left, double and right clicks, moves and drags (thinned) and scroll
-// turns, each a MagicZoomEvent with its time since the start, the pointer in global screen
+// turns, each a MagicZoomEvent with its time in the video, the pointer in global screen
 // points and the rectangle it is tied to (the recorded one or its mirror image, whichever
 // is nearer). Main thread.
+//
+// Times: from the start of tracking until the recording's start instant is given
+// (setTimeOrigin); from then on from that instant, with the paused time cut out, so an
+// event's time is its time in the video. What happened before the instant or while paused
+// is dropped. With a journal, what is recorded also goes to that file (TrackingJournal).
 
 #include "capture/PointerInput.h"
+#include "capture/RecordingTimeline.h"
+#include "capture/TrackingJournal.h"
 #include "project/ZoomData.h"
 
 #include <QObject>
 #include <QRectF>
+#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -23,8 +31,15 @@ public:
     explicit MouseTracker(QObject* parent = nullptr);
 
     // `bounds`: the recorded display, window or area in global screen points (see
-    // ScreenCoordinates). Ignored while tracking.
-    void startTracking(const QRectF& bounds);
+    // ScreenCoordinates). `journalPath`: the journal to keep, none without. Ignored while
+    // tracking.
+    void startTracking(const QRectF& bounds, const QString& journalPath = {});
+    // The recording's start instant on the capture clock: the events before it are dropped,
+    // later ones timed from it, and the pointer's position now is the move at time 0.
+    void setTimeOrigin(std::int64_t originNs);
+    // Events between the two are dropped and the time between them cut out.
+    void pauseTiming(std::int64_t atNs);
+    void resumeTiming(std::int64_t atNs);
     // Ends tracking after taking every event that happened before the call; returns the
     // events of the current or last run (also when not tracking).
     std::vector<MagicZoomEvent> stopTracking();
@@ -39,12 +54,15 @@ signals:
 private:
     void handleEvent(const platform::x11::InputEvent& e);
     void append(MagicZoomEvent::EventType type, double t, QPointF p);
+    void restartAt(QPointF p);
 
     PointerInput input_;
     bool isTracking_ = false;
     std::vector<MagicZoomEvent> events_;
     QPointF currentMousePosition_;
-    std::int64_t startNs_ = 0;
+    RecordingTimeline timeline_;
+    TrackingJournal journal_;
+    QTimer journalWrites_;
     QRectF displayBounds_;
     std::optional<QRectF> alternateDisplayBounds_;
     std::optional<QPointF> lastMovePosition_;

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -61,7 +63,28 @@ RecorderStopResult stopResult(const RecordingResult& r, const QString& domain, s
     return out;
 }
 
+// The screen, the camera and the microphone of one recording complete their files together.
+QThreadPool& stopPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(3);
+        return p;
+    }();
+    return *pool;
+}
+
 } // namespace
+
+BackgroundStop::~BackgroundStop() {
+    running_.waitForFinished();
+}
+
+void BackgroundStop::run(std::function<RecorderStopResult()> work, StopCompletion done) {
+    running_ = QtConcurrent::run(&stopPool(), [work = std::move(work), done = std::move(done)] {
+        const RecorderStopResult out = work();
+        later([done, out] { done(out); });
+    });
+}
 
 double ScreenRecorderAdapter::recordingDuration() const {
     return service_.recordingDuration();
@@ -103,9 +126,14 @@ void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenC
     later([done, error] { done(error); });
 }
 
+// The screen recorder's stop may run on any thread: it runs on the worker whole.
 void ScreenRecorderAdapter::stopRecording(StopCompletion done) {
-    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("Recorder"), origin_);
-    later([done, out] { done(out); });
+    ScreenRecorderService* service = &service_;
+    stop_.run(
+        [service, origin = origin_] {
+            return stopResult(service->stopRecording(), QStringLiteral("Recorder"), origin);
+        },
+        std::move(done));
 }
 
 void ScreenRecorderAdapter::pauseRecording() {
@@ -125,8 +153,12 @@ std::optional<RecordingError> MicrophoneRecorderAdapter::startRecording(const Mi
 }
 
 void MicrophoneRecorderAdapter::stopRecording(StopCompletion done) {
-    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("MicrophoneRecorder"), timeZero_);
-    later([done, out] { done(out); });
+    auto file = std::make_shared<UnfinishedRecording>(service_.endCapture());
+    stop_.run(
+        [file, zero = timeZero_] {
+            return stopResult(file->finish(), QStringLiteral("MicrophoneRecorder"), zero);
+        },
+        std::move(done));
 }
 
 void MicrophoneRecorderAdapter::pauseRecording(double time) {
@@ -160,8 +192,12 @@ std::optional<RecordingError> CameraRecorderAdapter::startRecording(const Camera
 }
 
 void CameraRecorderAdapter::stopRecording(StopCompletion done) {
-    const RecorderStopResult out = stopResult(service_.stopRecording(), QStringLiteral("CameraRecorder"), timeZero_);
-    later([done, out] { done(out); });
+    auto file = std::make_shared<UnfinishedRecording>(service_.endCapture());
+    stop_.run(
+        [file, zero = timeZero_] {
+            return stopResult(file->finish(), QStringLiteral("CameraRecorder"), zero);
+        },
+        std::move(done));
 }
 
 void CameraRecorderAdapter::pauseRecording(double time) {
@@ -172,16 +208,40 @@ void CameraRecorderAdapter::resumeRecording(std::optional<double> time) {
     service_.resumeRecording(secondsToNs(time.value_or(recordingClockNow())));
 }
 
-void MouseTrackerAdapter::startTracking(const QRectF& bounds) {
-    tracker_.startTracking(bounds);
+void MouseTrackerAdapter::startTracking(const QRectF& bounds, const QString& journalPath) {
+    tracker_.startTracking(bounds, journalPath);
 }
 
 std::vector<MagicZoomEvent> MouseTrackerAdapter::stopTracking() {
     return tracker_.stopTracking();
 }
 
-void CursorTrackerAdapter::startTracking(const QRectF& bounds) {
-    tracker_.startTracking(bounds);
+void MouseTrackerAdapter::setTimeOrigin(double origin) {
+    tracker_.setTimeOrigin(secondsToNs(origin));
+}
+
+void MouseTrackerAdapter::pauseTiming(double time) {
+    tracker_.pauseTiming(secondsToNs(time));
+}
+
+void MouseTrackerAdapter::resumeTiming(double time) {
+    tracker_.resumeTiming(secondsToNs(time));
+}
+
+void CursorTrackerAdapter::startTracking(const QRectF& bounds, const QString& journalPath) {
+    tracker_.startTracking(bounds, journalPath);
+}
+
+void CursorTrackerAdapter::setTimeOrigin(double origin) {
+    tracker_.setTimeOrigin(secondsToNs(origin));
+}
+
+void CursorTrackerAdapter::pauseTiming(double time) {
+    tracker_.pauseTiming(secondsToNs(time));
+}
+
+void CursorTrackerAdapter::resumeTiming(double time) {
+    tracker_.resumeTiming(secondsToNs(time));
 }
 
 bool CursorTrackerAdapter::isTracking() const {

@@ -1,8 +1,13 @@
 #pragma once
 // The capture services seen through the recorder interfaces the coordinators use.
-// Each adapter runs its service on the GUI thread and answers its completions there.
+// Each adapter runs its service on the GUI thread and answers its completions there. A
+// recorder's stop completes its file on a worker thread (it waits for the encoder to take
+// what is still queued), so the interface stays live meanwhile; destroying an adapter waits
+// for a stop still running.
 
 #include "recording/RecorderProtocols.h"
+
+#include <QFuture>
 
 namespace zavoro {
 
@@ -14,6 +19,21 @@ class CameraRecorderService;
 struct CameraSource;
 class CursorTracker;
 class DeviceManager;
+
+// The completion of a recorder's file off the GUI thread, answered on it.
+class BackgroundStop {
+public:
+    BackgroundStop() = default;
+    ~BackgroundStop(); // waits for a completion still running
+    BackgroundStop(const BackgroundStop&) = delete;
+    BackgroundStop& operator=(const BackgroundStop&) = delete;
+
+    // `work` runs on a worker thread; `done` gets its result on the GUI thread.
+    void run(std::function<RecorderStopResult()> work, StopCompletion done);
+
+private:
+    QFuture<void> running_;
+};
 
 class ScreenRecorderAdapter final : public ScreenRecorderProtocol {
 public:
@@ -39,6 +59,7 @@ private:
     ScreenRecorderService& service_;
     const AppSettingsStore& settings_;
     std::optional<double> origin_;
+    BackgroundStop stop_;
 };
 
 class MicrophoneRecorderAdapter final : public MicrophoneRecorderProtocol {
@@ -52,6 +73,7 @@ public:
 private:
     MicrophoneRecorderService& service_;
     std::optional<double> timeZero_;
+    BackgroundStop stop_;
 };
 
 class CameraRecorderAdapter final : public CameraRecorderProtocol {
@@ -68,13 +90,17 @@ private:
     CameraRecorderService& service_;
     SourceResolver resolve_;
     std::optional<double> timeZero_;
+    BackgroundStop stop_;
 };
 
 class MouseTrackerAdapter final : public MouseTrackerProtocol {
 public:
     explicit MouseTrackerAdapter(MouseTracker& tracker) : tracker_(tracker) {}
-    void startTracking(const QRectF& bounds) override;
+    void startTracking(const QRectF& bounds, const QString& journalPath) override;
     std::vector<MagicZoomEvent> stopTracking() override;
+    void setTimeOrigin(double origin) override;
+    void pauseTiming(double time) override;
+    void resumeTiming(double time) override;
 
 private:
     MouseTracker& tracker_;
@@ -83,9 +109,12 @@ private:
 class CursorTrackerAdapter final : public CursorTrackerProtocol {
 public:
     explicit CursorTrackerAdapter(CursorTracker& tracker) : tracker_(tracker) {}
-    void startTracking(const QRectF& bounds) override;
+    void startTracking(const QRectF& bounds, const QString& journalPath) override;
     bool isTracking() const override;
     void stopTracking(std::function<void(timeline::CursorRecording)> done) override;
+    void setTimeOrigin(double origin) override;
+    void pauseTiming(double time) override;
+    void resumeTiming(double time) override;
 
 private:
     CursorTracker& tracker_;

@@ -1,10 +1,15 @@
 #include "recording/RecordedMedia.h"
 
+#include "recording/RecordingRules.h"
+
+#include "capture/TrackingJournal.h"
 #include "core/Log.h"
 #include "platform/av/AudioReader.h"
 #include "platform/av/MediaSource.h"
 #include "platform/av/MediaWriter.h"
 #include "platform/av/VideoReader.h"
+#include "project/ZoomData.h"
+#include "timeline/CursorRecording.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +116,40 @@ QStringList finaliseInterrupted(const QString& folder) {
     QStringList present;
     for (const QString& name : kRecordingNames)
         if (QFileInfo(dir.filePath(name)).isFile()) present << name;
+    return present;
+}
+
+TrackingFiles restoreTrackingFiles(const QString& folder) {
+    const QDir dir(folder);
+    const QString cursorPath = dir.filePath(QString::fromLatin1(timeline::cursorRecordingFileName));
+    const QString zoomsPath = dir.filePath(QString::fromLatin1(zoomsDocumentName));
+    const QString cursorJournal = dir.filePath(QString::fromLatin1(cursorJournalName));
+    const QString mouseJournal = dir.filePath(QString::fromLatin1(mouseJournalName));
+    auto isJournal = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.isFile() && !info.isSymLink();
+    };
+
+    const std::optional<CursorJournal> cursor =
+        isJournal(cursorJournal) ? readCursorJournal(cursorJournal) : std::nullopt;
+    if (cursor && !QFileInfo::exists(cursorPath)) {
+        if (auto written = timeline::writeCursorRecording(cursor->recording, cursorPath); !written)
+            logLine(QStringLiteral("[Recovery] Could not write the cursor data: ") + written.error());
+    }
+    if (!QFileInfo::exists(zoomsPath) && (isJournal(mouseJournal) || cursor)) {
+        ZoomData zooms;
+        if (isJournal(mouseJournal))
+            zooms.cursorEvents = readMouseJournal(mouseJournal);
+        else
+            zooms.cursorEvents = recording_rules::deriveClickEvents(cursor->recording, cursor->bounds);
+        if (!writeZoomDataFile(zoomsPath, zooms))
+            logLine(QStringLiteral("[Recovery] Could not write the zoom data"));
+    }
+    TrackingFiles present;
+    present.cursor = QFileInfo(cursorPath).isFile();
+    present.zooms = QFileInfo(zoomsPath).isFile();
+    if (present.cursor && isJournal(cursorJournal)) QFile::remove(cursorJournal);
+    if (present.zooms && isJournal(mouseJournal)) QFile::remove(mouseJournal);
     return present;
 }
 

@@ -31,6 +31,16 @@ bool isRecordingFileName(const QString& name);
 // cannot be read stays where it is. Gives the names now present.
 QStringList finaliseInterrupted(const QString& folder);
 
+// Turns the journals of the pointer trackers that a crash or a kill left in `folder` into
+// "cursor.json" and "zooms.json" where those are missing (the clicks of the cursor track
+// stand in for the mouse events when the mouse tracker did not run), and removes each journal
+// once its document is written. Gives which of the two documents are now present.
+struct TrackingFiles {
+    bool cursor = false;
+    bool zooms = false;
+};
+TrackingFiles restoreTrackingFiles(const QString& folder);
+
 // Projects whose files a recorder of this process is writing now, which recovery leaves
 // alone. GUI thread only.
 void setBeingRecorded(const QUuid& project, bool active);

@@ -125,19 +125,31 @@ public:
     virtual void resumeRecording(double time) = 0;
 };
 
-// The mouse events tied to the recorded rectangle (global screen points).
-class MouseTrackerProtocol {
+// How the pointer trackers time their events. They start before the countdown; once the
+// recording's start instant is given, an event's time is its time in the video.
+class PointerTrackerTiming {
 public:
-    virtual ~MouseTrackerProtocol() = default;
-    virtual void startTracking(const QRectF& bounds) = 0;
+    virtual ~PointerTrackerTiming() = default;
+    // The start instant (recordingClockNow()): what came before it is dropped, later events
+    // are timed from it.
+    virtual void setTimeOrigin(double origin) = 0;
+    // As the recorders' pauses: events in between are dropped and the time cut out.
+    virtual void pauseTiming(double time) = 0;
+    virtual void resumeTiming(double time) = 0;
+};
+
+// The mouse events tied to the recorded rectangle (global screen points). `journalPath`:
+// the file that keeps them as they come (see capture/TrackingJournal.h).
+class MouseTrackerProtocol : public PointerTrackerTiming {
+public:
+    virtual void startTracking(const QRectF& bounds, const QString& journalPath) = 0;
     virtual std::vector<MagicZoomEvent> stopTracking() = 0;
 };
 
 // The cursor path sampled for the redrawn cursor.
-class CursorTrackerProtocol {
+class CursorTrackerProtocol : public PointerTrackerTiming {
 public:
-    virtual ~CursorTrackerProtocol() = default;
-    virtual void startTracking(const QRectF& bounds) = 0;
+    virtual void startTracking(const QRectF& bounds, const QString& journalPath) = 0;
     virtual bool isTracking() const = 0;
     virtual void stopTracking(std::function<void(timeline::CursorRecording)> done) = 0;
 };

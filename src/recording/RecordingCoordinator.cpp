@@ -7,6 +7,7 @@
 #include "recording/SystemElementsService.h"
 
 #include "capture/ScreenCoordinates.h"
+#include "capture/TrackingJournal.h"
 #include "core/Log.h"
 #include "media/ImportedProject.h"
 #include "media/ThumbnailService.h"
@@ -199,13 +200,15 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     r.screen.colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
     r.cameraFrameRate = r.cameraLimit && *r.cameraLimit < fps ? *r.cameraLimit : fps;
 
+    // The trackers keep journals beside the video, so a recording cut off keeps its clicks.
     recordedBounds_ = r.bounds;
+    const QDir folder(project->folder());
     if (r.magicZoom && deps_.mouseTracker) {
-        deps_.mouseTracker->startTracking(r.bounds);
+        deps_.mouseTracker->startTracking(r.bounds, folder.filePath(QString::fromLatin1(mouseJournalName)));
         mouseTracking_ = true;
     }
     if (settings.showCursor() && deps_.cursorTracker) {
-        deps_.cursorTracker->startTracking(r.bounds);
+        deps_.cursorTracker->startTracking(r.bounds, folder.filePath(QString::fromLatin1(cursorJournalName)));
         cursorTracking_ = true;
     }
 
@@ -246,6 +249,9 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
     // One start instant for the screen, the camera and the microphone, so their files line up.
     RecordingStartRequest r = request;
     r.screen.origin = recordingClockNow();
+    // The clicks are timed as the pictures are; those of the countdown are dropped.
+    if (mouseTracking_ && deps_.mouseTracker) deps_.mouseTracker->setTimeOrigin(*r.screen.origin);
+    if (cursorTracking_ && deps_.cursorTracker) deps_.cursorTracker->setTimeOrigin(*r.screen.origin);
 
     std::weak_ptr<Project> weak = project;
     QPointer<RecordingCoordinator> self(this);

@@ -102,6 +102,7 @@ private:
     void finishStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
                     RecorderStopResult screen, RecorderStopResult camera, RecorderStopResult microphone);
     void completeStop(const ProjectPtr& project, double duration, bool mainUsable);
+    void measureRecordedFrameRate(const ProjectPtr& project);
     void removeProject(const ProjectPtr& project);
 
     void setState(RecordingState state);

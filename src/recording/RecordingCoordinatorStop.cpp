@@ -7,6 +7,7 @@
 #include "recording/RecordingRules.h"
 #include "recording/SystemElementsService.h"
 
+#include "capture/TrackingJournal.h"
 #include "core/Files.h"
 #include "core/Log.h"
 #include "media/ThumbnailService.h"
@@ -25,11 +26,8 @@ namespace zavoro {
 
 void RecordingCoordinator::pauseRecording() {
     if (!isRecording_ || ending_ || state_.kind != RecordingState::Kind::recording) return;
-    const double t = recordingClockNow();
     setState(RecordingState::of(RecordingState::Kind::paused));
-    deps_.screenRecorder->pauseRecording();
-    if (deps_.cameraRecorder) deps_.cameraRecorder->pauseRecording(t);
-    if (deps_.microphoneRecorder) deps_.microphoneRecorder->pauseRecording(t);
+    holdRecorders();
 }
 
 void RecordingCoordinator::resumeRecording() {
@@ -38,16 +36,21 @@ void RecordingCoordinator::resumeRecording() {
     deps_.screenRecorder->resumeRecording();
     if (deps_.cameraRecorder) deps_.cameraRecorder->resumeRecording(t);
     if (deps_.microphoneRecorder) deps_.microphoneRecorder->resumeRecording(t);
+    if (mouseTracking_ && deps_.mouseTracker) deps_.mouseTracker->resumeTiming(t);
+    if (cursorTracking_ && deps_.cursorTracker) deps_.cursorTracker->resumeTiming(t);
     setState(RecordingState::of(RecordingState::Kind::recording));
 }
 
 // The recorders finish one after another; held at one clock value first, every file ends
-// at the same instant however long the others take to finish.
+// at the same instant however long the others take to finish. A pause holds them the same
+// way, the trackers with them.
 void RecordingCoordinator::holdRecorders() {
     const double t = recordingClockNow();
     deps_.screenRecorder->pauseRecording();
     if (deps_.cameraRecorder) deps_.cameraRecorder->pauseRecording(t);
     if (deps_.microphoneRecorder) deps_.microphoneRecorder->pauseRecording(t);
+    if (mouseTracking_ && deps_.mouseTracker) deps_.mouseTracker->pauseTiming(t);
+    if (cursorTracking_ && deps_.cursorTracker) deps_.cursorTracker->pauseTiming(t);
 }
 
 void RecordingCoordinator::stopRecorders(
@@ -98,6 +101,7 @@ void RecordingCoordinator::stopRecording() {
             if (auto written = timeline::writeCursorRecording(track, path); !written) {
                 logLine(QStringLiteral("Failed to save cursor data: ") + written.error());
             } else {
+                QFile::remove(QDir(project->folder()).filePath(QString::fromLatin1(cursorJournalName)));
                 project->setCursorDataPath(QString::fromLatin1(timeline::cursorRecordingFileName));
                 if (!project->magicZoomEnabled() && !track.clicks.empty()) {
                     auto clicks = recording_rules::deriveClickEvents(track, self->recordedBounds_);
@@ -117,8 +121,12 @@ void RecordingCoordinator::continueStop(const ProjectPtr& project, double durati
     ZoomData zooms;
     zooms.cursorEvents = std::move(events);
     const QString zoomsPath = QDir(project->folder()).filePath(QString::fromLatin1(zoomsDocumentName));
-    if (writeZoomDataFile(zoomsPath, zooms)) project->setZoomsDataPath(QString::fromLatin1(zoomsDocumentName));
-    else logLine(QStringLiteral("Failed to save zoom data"));
+    if (writeZoomDataFile(zoomsPath, zooms)) {
+        QFile::remove(QDir(project->folder()).filePath(QString::fromLatin1(mouseJournalName)));
+        project->setZoomsDataPath(QString::fromLatin1(zoomsDocumentName));
+    } else {
+        logLine(QStringLiteral("Failed to save zoom data"));
+    }
 
     QPointer<RecordingCoordinator> self(this);
     stopRecorders([self, project, duration, thumbnail](RecorderStopResult s, RecorderStopResult c, RecorderStopResult m) {
@@ -161,15 +169,7 @@ void RecordingCoordinator::completeStop(const ProjectPtr& project, double durati
     recorded_media::setBeingRecorded(project->id(), false);
     project->saveJSONBackup();
     if (repository_) repository_->announceChange();
-    if (const auto video = project->mainVideoURL(); video && deps_.videoAnalysis) {
-        QPointer<ProjectRepository> store(repository_);
-        deps_.videoAnalysis->measureFrameRate(*video).then(this, [project, store](std::optional<double> fps) {
-            if (!fps) return;
-            project->setActualRecordedFPS(*fps);
-            project->saveJSONBackup();
-            if (store) store->announceChange();
-        });
-    }
+    measureRecordedFrameRate(project);
     setIsRecording(false);
     ending_ = false;
     if (!mainUsable) {
@@ -189,6 +189,20 @@ void RecordingCoordinator::completeStop(const ProjectPtr& project, double durati
         self->setCurrentProject(nullptr);
         self->setRecordingDuration(0);
     });
+}
+
+// The rate the main video was really recorded at, measured from the file and saved.
+void RecordingCoordinator::measureRecordedFrameRate(const ProjectPtr& project) {
+    const auto video = project->mainVideoURL();
+    if (!video || !deps_.videoAnalysis) return;
+    QPointer<ProjectRepository> store(repository_);
+    auto measured = [project, store](std::optional<double> fps) {
+        if (!fps) return;
+        project->setActualRecordedFPS(*fps);
+        project->saveJSONBackup();
+        if (store) store->announceChange();
+    };
+    deps_.videoAnalysis->measureFrameRate(*video).then(this, measured);
 }
 
 void RecordingCoordinator::cancelRecording() {
@@ -230,31 +244,40 @@ void RecordingCoordinator::recoverInterruptedRecordings() {
         if (folder.isEmpty() || !inside || QDir(*inside).canonicalPath() != folder) continue;
         ++recoveriesRunning_;
         QPointer<RecordingCoordinator> self(this);
-        QtConcurrent::run(&recorded_media::checkPool(), [folder] {
-            const QStringList present = recorded_media::finaliseInterrupted(folder);
-            std::optional<double> duration;
+        struct Found {
+            QStringList present;
             QString main;
-            for (const QString& name : present)
+            std::optional<double> duration;
+            recorded_media::TrackingFiles tracking;
+        };
+        QtConcurrent::run(&recorded_media::checkPool(), [folder] {
+            Found found;
+            found.present = recorded_media::finaliseInterrupted(folder);
+            for (const QString& name : found.present)
                 if (name.startsWith(QLatin1String("main.")) && recorded_media::isUsable(QDir(folder).filePath(name))) {
-                    main = name;
-                    duration = recorded_media::durationSeconds(QDir(folder).filePath(name));
+                    found.main = name;
+                    found.duration = recorded_media::durationSeconds(QDir(folder).filePath(name));
                 }
-            return std::make_tuple(present, main, duration);
-        }).then(this, [self, p](std::tuple<QStringList, QString, std::optional<double>> found) {
+            if (!found.main.isEmpty()) found.tracking = recorded_media::restoreTrackingFiles(folder);
+            return found;
+        }).then(this, [self, p](Found found) {
             if (!self) return;
             --self->recoveriesRunning_;
-            const auto& [present, main, duration] = found;
-            if (main.isEmpty()) return; // nothing playable: the project stays as it is
-            p->setMainVideoPath(main);
-            for (const QString& name : present) {
+            if (found.main.isEmpty()) return; // nothing playable: the project stays as it is
+            p->setMainVideoPath(found.main);
+            for (const QString& name : found.present) {
                 if (name.startsWith(QLatin1String("camera."))) p->setCameraVideoPath(name);
                 if (name.startsWith(QLatin1String("microphone."))) p->setMicrophoneAudioPath(name);
             }
-            if (duration) p->setDuration(*duration);
+            if (found.tracking.cursor)
+                p->setCursorDataPath(QString::fromLatin1(timeline::cursorRecordingFileName));
+            if (found.tracking.zooms) p->setZoomsDataPath(QString::fromLatin1(zoomsDocumentName));
+            if (found.duration) p->setDuration(*found.duration);
             p->setIsComplete(true);
             p->setUpdatedAt(QDateTime::currentDateTimeUtc());
             p->saveJSONBackup();
             if (self->repository_) self->repository_->announceChange();
+            self->measureRecordedFrameRate(p);
             emit self->recordingRecovered(p);
         });
     }

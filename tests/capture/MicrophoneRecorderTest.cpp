@@ -9,6 +9,7 @@
 #include "platform/av/AudioReader.h"
 #include "support/TempDir.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,4 +164,78 @@ TEST(AudioLevelMonitor, DoesNothingWithoutMicrophoneAccessAndEndsWhenNoPathRuns)
         qunsetenv("PULSE_SERVER");
     else
         qputenv("PULSE_SERVER", server);
+}
+
+TEST(AudioClock, BuffersAreTimedFromTheFramesCounted) {
+    constexpr std::int64_t ms = 1000000;
+    const std::int64_t start = 5000 * ms; // the first frame's capture time
+    // Reads of 10 ms buffers as they become ready, 15 ms later, with 0 to 3 ms of wobble; a
+    // stall of 300 ms at buffer 100 that the reads then catch up with; 500 ms of sound lost at
+    // the source after buffer 300.
+    AudioClock clock;
+    std::int64_t lostFrames = 0;
+    int backOnTime = -1;
+    for (int i = 0; i < 1500; ++i) {
+        if (i == 300) lostFrames = 50 * 480;
+        const std::int64_t captured = start + (i * 480 + lostFrames) * 1000000000 / 48000;
+        std::int64_t read = captured + 10 * ms + 15 * ms + (i * 7919 % 4) * ms;
+        if (i >= 100 && i < 130) read = std::max(read, start + 1330 * ms); // stalled, then caught up
+        const std::int64_t late = clock.place(read, 480, 48000) - captured;
+        const bool onTime = late >= 0 && late <= 18 * ms;
+        if (i < 300) {
+            ASSERT_TRUE(onTime) << "buffer " << i << " placed " << late / 1e6 << " ms after its capture";
+        } else if (backOnTime < 0 && onTime) {
+            backOnTime = i;
+        } else if (backOnTime >= 0) {
+            ASSERT_TRUE(onTime) << "buffer " << i;
+        }
+    }
+    ASSERT_GE(backOnTime, 300) << "the lost sound moves the later buffers to their times";
+    EXPECT_LE(backOnTime, 1300) << "within ten seconds";
+}
+
+TEST(MicrophoneRecorder, AContinuousSoundIsRecordedWithoutSeams) {
+    // A tone read ahead by the sound server (paplay), so it reaches the null sink whole even
+    // on a busy machine; the recording of its monitor holds it without inserted silence.
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("tone.wav");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                 "sine=frequency=440:duration=6", "-af", "volume=0.5", "-ac", "2", wav}),
+              0);
+    keepSoundServerAwake();
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {wav});
+    ASSERT_TRUE(player.waitForStarted());
+    sleepMs(1000);
+    MicrophoneRecorderService recorder;
+    const QString file = dir.filePath("microphone.caf");
+    ASSERT_TRUE(recorder.startRecording(file, std::nullopt, 128000, true, 0));
+    sleepMs(3000);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+    player.kill();
+    player.waitForFinished();
+
+    auto reader = av::AudioReader::open(file, {48000, 1, av::SampleFormat::f32});
+    ASSERT_TRUE(reader);
+    std::vector<float> s;
+    while (auto chunk = reader->next()) {
+        if (!*chunk) break;
+        const auto* f = reinterpret_cast<const float*>((*chunk)->data.constData());
+        s.insert(s.end(), f, f + (*chunk)->frames);
+    }
+    EXPECT_NEAR(double(s.size()) / 48000, 3.0, 0.5);
+    // Inside the tone no millisecond is silent.
+    std::size_t first = 0, last = s.size();
+    while (first < s.size() && std::abs(s[first]) < 0.01f)
+        ++first;
+    while (last > first && std::abs(s[last - 1]) < 0.01f)
+        --last;
+    ASSERT_GT(last - first, std::size_t(48000)) << "the tone was recorded";
+    std::size_t run = 0, longest = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        run = std::abs(s[i]) < 1e-4f ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LT(longest, std::size_t(48)) << "a seam of " << longest << " silent frames";
 }

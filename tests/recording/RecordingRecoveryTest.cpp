@@ -1,24 +1,14 @@
 // A recording process killed with SIGKILL while the real screen and microphone recorders
-// write: the next start puts the desktop back and turns the unfinished files into a
-// playable project.
+// and the pointer trackers write: the next start puts the desktop back and turns the
+// unfinished files into a playable project with its clicks.
 
 #include "DesktopSchemas.h"
-#include "StandIns.h"
+#include "RealRecorders.h"
 
-#include "recording/CaptureAdapters.h"
 #include "recording/RecordedMedia.h"
-#include "recording/RecordingCoordinator.h"
-#include "recording/SystemElementsService.h"
 
-#include "capture/MicrophoneRecorderService.h"
-#include "capture/ScreenRecorderService.h"
-#include "core/UserDefaults.h"
-#include "platform/x11/Screens.h"
-#include "media/ThumbnailGeneratorActor.h"
-#include "media/ThumbnailService.h"
-#include "platform/desktop/DesktopSettings.h"
-#include "project/ProjectRepository.h"
-#include "services/AppSettingsStore.h"
+#include "capture/TrackingJournal.h"
+#include "project/ZoomData.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -37,46 +27,24 @@ using namespace zavoro::test;
 
 namespace {
 
-struct Services {
-    UserDefaults defaults{UserDefaults::defaultFilePath()};
-    AppSettingsStore settings{defaults};
-    desktop::GSettingsDesktopSettings desktop;
-    SystemElementsService systemElements{settings, desktop};
-    ProjectRepository repository;
-    ThumbnailGeneratorActor thumbnailGenerator;
-    ThumbnailService thumbnails{thumbnailGenerator};
-    ScreenRecorderService screenService;
-    ScreenRecorderAdapter screen{screenService, settings};
-    StandInCameraRecorder camera; // no camera here
-    MicrophoneRecorderService microphoneService;
-    MicrophoneRecorderAdapter microphone{microphoneService};
-    std::unique_ptr<RecordingCoordinator> coordinator;
-
-    Services() {
-        DependencyContainer c;
-        c.screenRecorder = &screen;
-        c.cameraRecorder = &camera;
-        c.microphoneRecorder = &microphone;
-        c.settings = &settings;
-        c.thumbnails = &thumbnails;
-        c.systemElements = &systemElements;
-        coordinator = std::make_unique<RecordingCoordinator>(c);
-        coordinator->setRepository(&repository);
+// The one file in the projects folder named `name` holds `text`.
+bool projectFileHolds(const char* name, const QByteArray& text) {
+    QDirIterator it(Project::projectsDirectory(), {QString::fromLatin1(name)}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text)) return true;
     }
-};
+    return false;
+}
 
 } // namespace
 
 // Run by the test below in a process of its own; it records until it is killed.
 TEST(RecordingRecovery, ChildRecordsUntilKilled) {
     if (qEnvironmentVariableIsEmpty("ZAVORO_CRASH_CHILD")) GTEST_SKIP() << "started by AKilledRecording...";
-    Services s;
-    auto desktop = platform::x11::readDesktop();
-    ASSERT_TRUE(desktop && !desktop->displays.empty());
-    const auto& primary = desktop->displays.front();
-    s.coordinator->startDisplayRecording({primary.id, primary.name, QSizeF(primary.geometry.size()),
-                                          QRectF(primary.geometry), true},
-                                         false, 30, false, true, std::nullopt, QStringLiteral("zavoro_null.monitor"));
+    RealRecorders s;
+    s.recordDisplay(true, true);
     ASSERT_TRUE(waitUntil([&] { return s.coordinator->isRecording(); }, 20000));
     std::cout << "RECORDING" << std::endl;
     waitUntil([] { return false; }, 60000);
@@ -90,7 +58,10 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
         AppSettingsStore settings(defaults);
         settings.setHideDock(true);
         settings.setRecordingCountdown(0);
+        settings.setShowCursor(true);
     }
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("300")});
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZAVORO_CRASH_CHILD"), QStringLiteral("1"));
@@ -115,12 +86,22 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
         }
         return files >= 2;
     };
+    // A click while it records reaches both trackers' journals.
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("640"), QStringLiteral("360"),
+                       QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return projectFileHolds(mouseJournalName, "leftClick") &&
+                   projectFileHolds(cursorJournalName, "\"click\"");
+        },
+        20000));
     ASSERT_TRUE(waitUntil(fragmentsWritten, 20000));
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")), "false"); // left hidden
 
-    Services next;
+    RealRecorders next;
     ASSERT_EQ(next.repository.projects().size(), 1);
     const ProjectPtr project = next.repository.projects().front();
     ASSERT_TRUE(waitUntil([&] { return project->isComplete(); }, 30000));
@@ -130,6 +111,28 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
     EXPECT_GT(project->duration(), 1.0);
     EXPECT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.m4a"));
     EXPECT_TRUE(folder.entryList({QStringLiteral(".*.partial-*")}, QDir::Hidden | QDir::Files).isEmpty());
+
+    // The clicks come back from the journals, which are then gone; the rate is measured.
+    EXPECT_EQ(project->zoomsDataPath(), QString::fromLatin1(zoomsDocumentName));
+    EXPECT_EQ(project->cursorDataPath(), QString::fromLatin1(timeline::cursorRecordingFileName));
+    const auto zooms = readZoomDataFile(folder.filePath(QString::fromLatin1(zoomsDocumentName)));
+    ASSERT_TRUE(zooms && *zooms);
+    const auto& events = (*zooms)->cursorEvents;
+    const auto click = std::find_if(events.begin(), events.end(), [](const MagicZoomEvent& e) {
+        return e.type == MagicZoomEvent::EventType::leftClick;
+    });
+    ASSERT_NE(click, events.end());
+    EXPECT_EQ(click->positionX, 640.0);
+    const auto cursor = timeline::readCursorRecording(
+        folder.filePath(QString::fromLatin1(timeline::cursorRecordingFileName)));
+    ASSERT_TRUE(cursor);
+    ASSERT_FALSE(cursor->clicks.empty());
+    EXPECT_TRUE(cursor->clicks.front().down);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(mouseJournalName))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromLatin1(cursorJournalName))));
+    ASSERT_TRUE(waitUntil([&] { return project->actualRecordedFPS() > 0; }, 30000));
+    EXPECT_GT(project->actualRecordedFPS(), 1.0);
+    EXPECT_LE(project->actualRecordedFPS(), 31.0);
     EXPECT_TRUE(waitUntil([] {
         return DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")) == "true";
     }));

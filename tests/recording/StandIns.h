@@ -290,30 +290,45 @@ public:
     void resumeRecording(double t) override { resume(t); }
 };
 
-class StandInMouseTracker final : public MouseTrackerProtocol {
+// What the tracker stand-ins are told about timing.
+struct StandInTrackerTiming {
+    std::optional<QString> journalPath;
+    std::optional<double> origin;
+    std::vector<double> pauses, resumes;
+};
+
+class StandInMouseTracker final : public MouseTrackerProtocol, public StandInTrackerTiming {
 public:
     std::optional<QRectF> bounds;
     bool tracking = false;
     std::vector<MagicZoomEvent> events;
-    void startTracking(const QRectF& b) override {
+    void startTracking(const QRectF& b, const QString& journal) override {
         bounds = b;
+        journalPath = journal;
         tracking = true;
     }
     std::vector<MagicZoomEvent> stopTracking() override {
         tracking = false;
         return events;
     }
+    void setTimeOrigin(double t) override { origin = t; }
+    void pauseTiming(double t) override { pauses.push_back(t); }
+    void resumeTiming(double t) override { resumes.push_back(t); }
 };
 
-class StandInCursorTracker final : public CursorTrackerProtocol {
+class StandInCursorTracker final : public CursorTrackerProtocol, public StandInTrackerTiming {
 public:
     std::optional<QRectF> bounds;
     bool tracking = false;
     timeline::CursorRecording track;
-    void startTracking(const QRectF& b) override {
+    void startTracking(const QRectF& b, const QString& journal) override {
         bounds = b;
+        journalPath = journal;
         tracking = true;
     }
+    void setTimeOrigin(double t) override { origin = t; }
+    void pauseTiming(double t) override { pauses.push_back(t); }
+    void resumeTiming(double t) override { resumes.push_back(t); }
     bool isTracking() const override { return tracking; }
     void stopTracking(std::function<void(timeline::CursorRecording)> done) override {
         tracking = false;

@@ -1,5 +1,8 @@
 #include "platform/av/CaptureWriter.h"
 
+#include "platform/av/AudioPlacement.h"
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -38,9 +41,27 @@ struct CaptureWriter::Impl {
     std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0};
     std::atomic<bool> failed{false};
     bool finished = false;
+    AudioPlacement audioPlacement; // the writer thread's
     std::thread thread;
 
     explicit Impl(MediaWriter w) : writer(std::move(w)) {}
+
+    // Each buffer at its own time: silence before it where buffers were lost, its start cut
+    // where it overlaps the sound before it.
+    Expected<void, AvError> writeAudio(const AudioItem& a) {
+        const int bytesPerFrame = a.format.bytesPerFrame();
+        const int frames = int(a.pcm.size() / bytesPerFrame);
+        const AudioPlacement::Step step = audioPlacement.place(a.time, frames, a.format.sampleRate);
+        for (int left = step.silenceFrames; left > 0;) {
+            const int n = std::min(left, 4800);
+            const QByteArray silence(qsizetype(n) * bytesPerFrame, '\0');
+            if (auto r = writer.writeAudio(silence.constData(), n, a.format, step.time); !r) return r;
+            left -= n;
+        }
+        if (step.skipFrames >= frames) return {};
+        return writer.writeAudio(a.pcm.constData() + qsizetype(step.skipFrames) * bytesPerFrame,
+                                 frames - step.skipFrames, a.format, step.time);
+    }
 
     void run() {
         for (;;) {
@@ -62,9 +83,7 @@ struct CaptureWriter::Impl {
                 r = std::visit([&](const auto& p) { return writer.writeVideo(p, v->time); }, v->picture);
                 if (r) ++writtenVideo;
             } else {
-                auto& a = std::get<AudioItem>(item);
-                r = writer.writeAudio(a.pcm.constData(), int(a.pcm.size() / a.format.bytesPerFrame()),
-                                      a.format, a.time);
+                r = writeAudio(std::get<AudioItem>(item));
             }
             if (!r) {
                 std::lock_guard lock(mutex);

@@ -35,7 +35,9 @@ public:
     // failed or is finishing. Times must increase.
     bool pushVideo(QImage image, MediaTime time);
     bool pushVideo(VideoFrame frame, MediaTime time);
-    // Interleaved PCM; `time` places the first buffer, later ones follow without gaps.
+    // Interleaved PCM captured at `time`. Each buffer lands at its own time: silence fills
+    // where buffers were lost (also those dropped here), an overlap is cut from the later
+    // buffer's start (see AudioPlacement).
     bool pushAudio(QByteArray pcm, AudioFormat format, MediaTime time);
 
     std::int64_t droppedVideoFrames() const;

@@ -1,0 +1,110 @@
+// The capture writer places each captured sound buffer at its own time: silence where
+// buffers were lost, an overlap cut from the later buffer, the wobble of capture times left
+// seamless. Every sample of the fed sound holds its own capture position ((frame + 1) ÷ 100000),
+// so each sample of the file tells where it was captured.
+
+#include "platform/av/CaptureWriter.h"
+#include "platform/av/AudioPlacement.h"
+#include "platform/av/AudioReader.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace zavoro::av;
+
+namespace {
+
+constexpr int rate = 48000;
+constexpr int chunkFrames = 480; // 10 ms, as the sound server hands them over
+
+struct Chunk {
+    std::int64_t capturedAt; // frame at which its sound was captured
+    std::int64_t stampedAt;  // the time it is handed over with, in frames
+};
+
+// Writes the chunks as a float linear-PCM track and reads the track back.
+std::vector<float> writeAndRead(const QString& path, const std::vector<Chunk>& chunks) {
+    AudioEncoderSettings audio;
+    audio.codec = AudioCodec::pcmF32;
+    audio.channels = 1;
+    audio.sampleRate = rate;
+    WriterSettings settings{path, ContainerFormat::caf, false, std::nullopt, audio};
+    auto writer = CaptureWriter::start(settings);
+    EXPECT_TRUE(writer);
+    if (!writer) return {};
+    for (const Chunk& c : chunks) {
+        QByteArray pcm(chunkFrames * qsizetype(sizeof(float)), Qt::Uninitialized);
+        auto* s = reinterpret_cast<float*>(pcm.data());
+        for (int i = 0; i < chunkFrames; ++i)
+            s[i] = float(double(c.capturedAt + i + 1) / 100000.0);
+        EXPECT_TRUE((*writer)->pushAudio(pcm, {rate, 1, SampleFormat::f32}, MediaTime(c.stampedAt, rate)));
+    }
+    EXPECT_TRUE((*writer)->finish());
+    std::vector<float> out;
+    auto reader = AudioReader::open(path, {rate, 1, SampleFormat::f32});
+    EXPECT_TRUE(reader);
+    if (!reader) return out;
+    while (auto chunk = reader->next()) {
+        if (!*chunk) break;
+        const auto* s = reinterpret_cast<const float*>((*chunk)->data.constData());
+        out.insert(out.end(), s, s + (*chunk)->frames);
+    }
+    return out;
+}
+
+// The capture position of the file's sample (−1: silence).
+std::int64_t capturedFrame(float sample) {
+    return std::llround(double(sample) * 100000.0) - 1;
+}
+
+} // namespace
+
+TEST(CaptureWriter, EachSoundBufferLandsAtItsOwnTime) {
+    QTemporaryDir dir;
+    // Ten buffers; the fifth (frames 1920 to 2400) was lost before it reached the writer.
+    std::vector<Chunk> lost;
+    for (int k = 1; k < 10; ++k)
+        if (k != 4) lost.push_back({k * chunkFrames, k * chunkFrames});
+    lost.insert(lost.begin(), Chunk{0, 0});
+    const std::vector<float> a = writeAndRead(dir.filePath("lost.caf"), lost);
+    ASSERT_EQ(a.size(), 10u * chunkFrames) << "the track keeps its length";
+    for (std::int64_t f = 0; f < std::int64_t(a.size()); ++f) {
+        const std::int64_t expected = f >= 1920 && f < 2400 ? -1 : f;
+        ASSERT_EQ(capturedFrame(a[f]), expected) << "frame " << f;
+    }
+
+    // The sixth buffer comes 5 ms early (the capture clock stepped back): its first 5 ms,
+    // already covered, are cut, and it and the rest stay where they were captured.
+    std::vector<Chunk> overlap;
+    for (int k = 0; k < 10; ++k) {
+        const std::int64_t at = k < 5 ? k * chunkFrames : k * chunkFrames - 240;
+        overlap.push_back({at, at});
+    }
+    const std::vector<float> b = writeAndRead(dir.filePath("overlap.caf"), overlap);
+    ASSERT_EQ(b.size(), 10u * chunkFrames - 240);
+    for (std::int64_t f = 0; f < std::int64_t(b.size()); ++f)
+        ASSERT_EQ(capturedFrame(b[f]), f) << "frame " << f << " never runs early";
+
+    // Stamps that wobble by 2 ms around a steady capture follow on without a seam.
+    std::vector<Chunk> wobble;
+    for (int k = 0; k < 10; ++k)
+        wobble.push_back({k * chunkFrames, k * chunkFrames + (k == 0 ? 0 : k % 2 ? 96 : -96)});
+    const std::vector<float> c = writeAndRead(dir.filePath("wobble.caf"), wobble);
+    ASSERT_EQ(c.size(), 10u * chunkFrames);
+    for (std::int64_t f = 0; f < std::int64_t(c.size()); ++f)
+        ASSERT_EQ(capturedFrame(c[f]), f) << "frame " << f;
+}
+
+TEST(AudioPlacement, LongRecordingsPlaceWithoutOverflow) {
+    // Ten hours in, a buffer after a 100 ms loss still gets exactly 100 ms of silence.
+    AudioPlacement placement;
+    const std::int64_t tenHours = std::int64_t(10) * 3600 * 1000000; // microseconds
+    EXPECT_EQ(placement.place(MediaTime(tenHours, 1000000), 480, rate).silenceFrames, 0);
+    const auto step = placement.place(MediaTime(tenHours + 110000, 1000000), 480, rate);
+    EXPECT_EQ(step.silenceFrames, 4800);
+    EXPECT_EQ(step.skipFrames, 0);
+    EXPECT_EQ(placement.endNs(), (tenHours + 120000) * 1000);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A screen-recording coordinator over the real screen and microphone recorders and the real
+// pointer trackers (no camera here: a stand-in writes its file), with the real project store,
+// preferences, thumbnails and desktop settings.
+
+#include "StandIns.h"
+
+#include "recording/CaptureAdapters.h"
+#include "recording/RecordingCoordinator.h"
+#include "recording/SystemElementsService.h"
+
+#include "capture/CursorTracker.h"
+#include "capture/MicrophoneRecorderService.h"
+#include "capture/MouseTracker.h"
+#include "capture/ScreenRecorderService.h"
+#include "core/UserDefaults.h"
+#include "media/ThumbnailGeneratorActor.h"
+#include "media/ThumbnailService.h"
+#include "media/VideoAnalysisActor.h"
+#include "platform/desktop/DesktopSettings.h"
+#include "platform/x11/Screens.h"
+#include "project/ProjectRepository.h"
+#include "services/AppSettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zavoro::test {
+
+struct RealRecorders {
+    UserDefaults defaults{UserDefaults::defaultFilePath()};
+    AppSettingsStore settings{defaults};
+    desktop::GSettingsDesktopSettings desktop;
+    SystemElementsService systemElements{settings, desktop};
+    ProjectRepository repository;
+    ThumbnailGeneratorActor thumbnailGenerator;
+    ThumbnailService thumbnails{thumbnailGenerator};
+    VideoAnalysisActor videoAnalysis;
+    ScreenRecorderService screenService;
+    ScreenRecorderAdapter screen{screenService, settings};
+    StandInCameraRecorder camera; // no camera here
+    MicrophoneRecorderService microphoneService;
+    MicrophoneRecorderAdapter microphone{microphoneService};
+    MouseTracker mouseService;
+    MouseTrackerAdapter mouse{mouseService};
+    CursorTracker cursorService;
+    CursorTrackerAdapter cursor{cursorService};
+    std::unique_ptr<RecordingCoordinator> coordinator;
+    std::vector<RecordingState> states;
+
+    RealRecorders() {
+        DependencyContainer c;
+        c.screenRecorder = &screen;
+        c.cameraRecorder = &camera;
+        c.microphoneRecorder = &microphone;
+        c.mouseTracker = &mouse;
+        c.cursorTracker = &cursor;
+        c.settings = &settings;
+        c.thumbnails = &thumbnails;
+        c.videoAnalysis = &videoAnalysis;
+        c.systemElements = &systemElements;
+        coordinator = std::make_unique<RecordingCoordinator>(c);
+        QObject::connect(coordinator.get(), &RecordingCoordinator::stateChanged,
+                         [this](const RecordingState& s) { states.push_back(s); });
+        coordinator->setRepository(&repository);
+    }
+
+    // Records the primary display, with the microphone (the null sink's monitor) when asked.
+    void recordDisplay(bool magicZoom, bool microphoneToo) {
+        auto desktop = platform::x11::readDesktop();
+        ASSERT_TRUE(desktop && !desktop->displays.empty());
+        const auto& primary = desktop->displays.front();
+        coordinator->startDisplayRecording(
+            {primary.id, primary.name, QSizeF(primary.geometry.size()), QRectF(primary.geometry), true},
+            magicZoom, 30, false, microphoneToo, std::nullopt,
+            microphoneToo ? std::optional(QStringLiteral("zavoro_null.monitor")) : std::nullopt);
+    }
+};
+
+} // namespace zavoro::test

@@ -1,0 +1,70 @@
+// The stop of a recording made by the real screen and microphone recorders: the recorders
+// complete their files off the GUI thread while the interface goes on, and the coordinator
+// reports the end through its state.
+
+#include "DesktopSchemas.h"
+#include "RealRecorders.h"
+
+#include "recording/RecordedMedia.h"
+
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+using namespace zavoro::test;
+
+TEST(RecordingStop, TheEventLoopTurnsWhileTheRecordersCompleteTheirFiles) {
+    ScopedXdgHome home;
+    DesktopSchemas schemas(home.path());
+    {
+        UserDefaults defaults(UserDefaults::defaultFilePath());
+        AppSettingsStore settings(defaults);
+        settings.setRecordingCountdown(0);
+        settings.setShowCursor(false);
+    }
+    RealRecorders r;
+    r.recordDisplay(false, true);
+    ASSERT_TRUE(waitUntil([&] { return r.coordinator->isRecording(); }, 20000));
+    waitUntil([] { return false; }, 2000);
+    const ProjectPtr project = r.coordinator->currentProject();
+    ASSERT_TRUE(project);
+    const QString main = QDir(project->folder()).filePath(QStringLiteral("main.mov"));
+    const QString microphone = QDir(project->folder()).filePath(QStringLiteral("microphone.m4a"));
+
+    int turnsWhileFinishing = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!QFileInfo::exists(main)) ++turnsWhileFinishing;
+    });
+    tick.start();
+    r.states.clear();
+    QElapsedTimer clock;
+    clock.start();
+    r.coordinator->stopRecording();
+    const qint64 returnedAfter = clock.elapsed();
+    EXPECT_EQ(r.coordinator->recordingState().kind, RecordingState::Kind::stopping);
+    EXPECT_FALSE(QFileInfo::exists(main)) << "the stop returns before the video is complete";
+    EXPECT_FALSE(QFileInfo::exists(microphone)) << "and before the sound is";
+
+    ASSERT_TRUE(waitUntil(
+        [&] { return r.coordinator->recordingState().kind == RecordingState::Kind::completed; }, 60000));
+    std::cout << "stop returned after " << returnedAfter << " ms; completed after " << clock.elapsed()
+              << " ms; " << turnsWhileFinishing << " event-loop turns meanwhile" << std::endl;
+    EXPECT_GT(turnsWhileFinishing, 0) << "the GUI thread's event loop kept turning";
+    ASSERT_GE(r.states.size(), 2u);
+    EXPECT_EQ(r.states.front().kind, RecordingState::Kind::stopping);
+    EXPECT_EQ(r.states.back().kind, RecordingState::Kind::completed);
+    EXPECT_EQ(r.states.back().project, project);
+    EXPECT_TRUE(project->isComplete());
+    EXPECT_TRUE(recorded_media::isUsable(main));
+    EXPECT_TRUE(recorded_media::isUsable(microphone));
+}
