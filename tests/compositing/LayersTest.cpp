@@ -377,7 +377,7 @@ TEST(Layers, TransitionsBlendTheIncomingClipInBothProfiles) {
         const raster::Frame8 e = exporter.renderFrame(r).frame.sdr;
         for (const auto* f : {&p, &e}) {
             ASSERT_FALSE(f->isNull());
-            const int tolerance = f == &p ? 8 : 4; // the preview converts with libyuv's constants
+            const int tolerance = 4;
             for (const Probe& probe : c.probes) {
                 const auto px = pixel(*f, probe.x, 18);
                 const auto where = [&] { return std::string(rawValue(c.type)) + " x " + std::to_string(probe.x) + (f == &p ? " preview" : " export"); };
