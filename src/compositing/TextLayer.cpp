@@ -25,6 +25,12 @@ void overAt(raster::Frame8& dst, const raster::Frame8& src, QPointF offset, doub
     raster::over(dst, src, QPoint(int(std::lround(offset.x())), int(std::lround(offset.y()))), opacity);
 }
 
+// Pixels of the text picture per output pixel: twice the output's up to 1080 lines, never
+// below one pixel per output pixel.
+double textContentsScale(double k) {
+    return std::min(std::max(2 * k, 1.0), 2.0);
+}
+
 // The text box with its effect: one rule for both compositors, so the export writes what
 // the preview shows. Glyph copies of the effect colour are laid under the text.
 std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, double W, double k, double opacity,
@@ -46,6 +52,7 @@ std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, d
     if (d.shadowRadius > 0)
         spec.shadow = TextLayerRenderer::ShadowSpec{qcolor(d.shadowColor, 0.8 * opacity), d.shadowRadius * k,
                                                     QSizeF(0, 2 * k), float(opacity)};
+    spec.contentsScale = textContentsScale(k);
     auto base = TextLayerRenderer::renderText(spec);
     if (!base) return std::nullopt;
     if (d.effect == TextEffect::none || d.effect == TextEffect::gradient) return base->frame;
@@ -141,7 +148,7 @@ template <class P> void drawTextOverlays(LayerContext<P>& cx) {
         const auto image = still ? cx.state.textCache.get(textKey(d, W, k, opacity, zoom), make) : make();
         if (!image) continue;
         // the picture is contentsScale times the box; draw it back at the box's size
-        const double scale = std::min(std::max(2 * k, 1.0), 2.0);
+        const double scale = textContentsScale(k);
         const QSizeF box(image->width() / scale, image->height() / scale);
         const QPointF centre(d.position.x * W + k * slide.x(), d.position.y * H + k * slide.y());
         drawOverlayImage(cx, *image, QRectF(centre - QPointF(box.width() / 2, box.height() / 2), box));

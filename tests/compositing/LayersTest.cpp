@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -155,6 +156,52 @@ TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
     in.textClips[0].data.textColor = timeline::Color{0, 0, 1, 1};
     const auto blue = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
     EXPECT_TRUE(greenBox(blue).isEmpty());
+}
+
+// A text box takes the same share of the frame's width whatever the output size, in the
+// preview and in the export: the picture rendered at its contents scale is drawn back at the
+// box's size.
+TEST(Layers, TextBoxCoversTheSameShareOfTheWidthAtEveryOutputSize) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    timeline::EditorClip c;
+    c.duration = 10;
+    auto text = timeline::TextClipData::forText("Zavoro");
+    text.fontSize = 100;
+    text.shadowRadius = 0;
+    text.position = {0.5, 0.5};
+    text.textColor = timeline::Color{0, 1, 0, 1};
+    text.backgroundColor = timeline::Color{0, 1, 0, 1};
+    text.animation.animation = timeline::TextAnimationType::none;
+    // the width of the pixels in the box's row whose green is above 100, over the width
+    auto share = [](const raster::Frame8& f) {
+        int first = -1, last = -1;
+        const int y = f.height() / 2;
+        for (int x = 0; x < f.width(); ++x)
+            if (f.row(y)[4 * x + 1] > 100) last = x, first = first < 0 ? x : first;
+        return first < 0 ? 0.0 : (last - first + 1) / double(f.width());
+    };
+    struct Size {
+        const char* name;
+        QSize size;
+    };
+    std::vector<std::pair<std::string, double>> shares;
+    for (const Size& s : {Size{"480p", {854, 480}}, Size{"720p", {1280, 720}}, Size{"1080p", {1920, 1080}},
+                          Size{"2160p", {3840, 2160}}}) {
+        auto in = test::plainEdit(QSizeF(s.size), {64, 36});
+        in.textClips = {{c, text}};
+        const Outputs o = renderBoth(in, s.size, main, {}, 2);
+        ASSERT_FALSE(o.preview.isNull()) << s.name;
+        ASSERT_FALSE(o.exported.isNull()) << s.name;
+        shares.emplace_back(std::string(s.name) + " preview", share(o.preview));
+        shares.emplace_back(std::string(s.name) + " export", share(o.exported));
+    }
+    const double reference = shares.front().second; // 480p: one picture pixel per output pixel
+    EXPECT_GT(reference, 0.15);
+    EXPECT_LT(reference, 0.4);
+    for (const auto& [name, value] : shares)
+        EXPECT_NEAR(value / reference, 1.0, 0.025) << name << ": " << value;
 }
 
 } // namespace
