@@ -204,6 +204,69 @@ TEST(Layers, TextBoxCoversTheSameShareOfTheWidthAtEveryOutputSize) {
         EXPECT_NEAR(value / reference, 1.0, 0.025) << name << ": " << value;
 }
 
+// The glow and the neon lay halos of the glyphs in the effect colour, one per radius, each
+// at the same alpha: a few pixels outside a straight stroke the colour is the effect colour,
+// at the level of those halos over black (each halo a Gaussian of σ = r k across the
+// stroke's edge), in the preview and in the export.
+TEST(Layers, GlowAndNeonFallOffLikeTheirHalosOutsideTheText) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    struct Case {
+        timeline::TextEffect effect;
+        std::vector<double> radii; // σ at k = 1
+        double alpha;
+    };
+    const std::vector<Case> cases{{timeline::TextEffect::glow, {10, 8, 6, 4, 2, 2}, 0.3},
+                                  {timeline::TextEffect::neon, {15, 12, 9, 6, 3}, 0.5}};
+    const auto phi = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+    for (const Case& c : cases) {
+        timeline::EditorClip clip;
+        clip.duration = 10;
+        auto text = timeline::TextClipData::forText("I");
+        text.fontSize = 400;
+        text.shadowRadius = 0;
+        text.position = {0.5, 0.5};
+        text.textColor = timeline::Color{0, 1, 0, 1};
+        text.backgroundColor = timeline::Color{0, 0, 0, 1}; // under the halos, so it hides none of them
+        text.effect = c.effect;
+        text.effectColor = timeline::Color{0, 0, 1, 1};
+        text.effectIntensity = 1;
+        text.animation.animation = timeline::TextAnimationType::none;
+        auto in = test::plainEdit({1920, 1080}, {64, 36});
+        in.textClips = {{clip, text}};
+        const Outputs o = renderBoth(in, {1920, 1080}, main, {}, 2);
+        // the stroke's left edge on the middle row, to a fraction of a pixel, from the same
+        // text drawn once without an effect (an effect draws the text over itself)
+        in.textClips[0].data.effect = timeline::TextEffect::none;
+        const Outputs plain = renderBoth(in, {1920, 1080}, main, {}, 2);
+        const int y = 540;
+        for (const auto* f : {&o.preview, &o.exported}) {
+            const std::string where =
+                std::string(rawValue(c.effect)) + (f == &o.preview ? " preview" : " export");
+            ASSERT_FALSE(f->isNull()) << where;
+            const raster::Frame8& bare = f == &o.preview ? plain.preview : plain.exported;
+            int x = 0;
+            while (x < 1900 && pixel(bare, x + 1, y)[1] < 128)
+                ++x;
+            ASSERT_LT(x, 1900) << where;
+            const double g0 = pixel(bare, x, y)[1], g1 = pixel(bare, x + 1, y)[1];
+            const double edge = x + 0.5 + (127.5 - g0) / std::max(g1 - g0, 1.0);
+            for (int d : {2, 3, 5, 8, 12}) {
+                const int px = int(std::floor(edge - d));
+                const double distance = edge - (px + 0.5);
+                double clear = 1;
+                for (double sigma : c.radii)
+                    clear *= 1 - c.alpha * phi(-distance / sigma);
+                const auto p = pixel(*f, px, y);
+                EXPECT_NEAR(p[0], 255 * (1 - clear), 5) << where << " " << d << " px outside";
+                EXPECT_LE(p[1], 2) << where;
+                EXPECT_LE(p[2], 2) << where;
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {
