@@ -25,8 +25,16 @@ void overAt(raster::Frame8& dst, const raster::Frame8& src, QPointF offset, doub
     raster::over(dst, src, QPoint(int(std::lround(offset.x())), int(std::lround(offset.y()))), opacity);
 }
 
+// Pixels of the text picture per output pixel: twice the output's up to 1080 lines, never
+// below one pixel per output pixel.
+double textContentsScale(double k) {
+    return std::min(std::max(2 * k, 1.0), 2.0);
+}
+
 // The text box with its effect: one rule for both compositors, so the export writes what
-// the preview shows. Glyph copies of the effect colour are laid under the text.
+// the preview shows. The box (background and the text's own shadow) lies at the bottom,
+// the effect over it, and the text on top; the effect's copies are the glyphs alone in the
+// effect colour, laid out exactly like the text.
 std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, double W, double k, double opacity,
                                               double zoom) {
     using timeline::TextEffect;
@@ -46,36 +54,47 @@ std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, d
     if (d.shadowRadius > 0)
         spec.shadow = TextLayerRenderer::ShadowSpec{qcolor(d.shadowColor, 0.8 * opacity), d.shadowRadius * k,
                                                     QSizeF(0, 2 * k), float(opacity)};
+    spec.contentsScale = textContentsScale(k);
     auto base = TextLayerRenderer::renderText(spec);
     if (!base) return std::nullopt;
     if (d.effect == TextEffect::none || d.effect == TextEffect::gradient) return base->frame;
-    // the glyphs alone in the effect colour, laid out exactly like the text
-    TextLayerRenderer::RenderSpec glyphSpec = spec;
+    // the box without the text, the text alone, and the glyphs in the effect colour
+    TextLayerRenderer::RenderSpec boxSpec = spec, textSpec = spec, glyphSpec = spec;
+    boxSpec.textColor = Qt::transparent;
+    textSpec.backgroundColor.reset();
+    textSpec.shadow.reset();
     glyphSpec.backgroundColor.reset();
     glyphSpec.shadow.reset();
     glyphSpec.textColor = qcolor(d.effectColor, 1.0);
+    auto box = TextLayerRenderer::renderText(boxSpec);
+    auto text = TextLayerRenderer::renderText(textSpec);
     auto glyphs = TextLayerRenderer::renderText(glyphSpec);
-    if (!glyphs) return base->frame;
+    if (!box || !text || !glyphs) return base->frame;
     const raster::Frame8& g = glyphs->frame;
     const double I = d.effectIntensity, scale = base->contentsScale;
-    raster::Frame8 out = raster::FramePool::shared().frame8(g.width(), g.height());
+    raster::Frame8 out = box->frame;
     switch (d.effect) {
     case TextEffect::glow:
     case TextEffect::neon: {
+        // The text drawn once per halo, each time over the glyphs blurred at σ = r k in the
+        // effect colour, widest halo first (the glow's last halo repeats its narrowest radius);
+        // the neon then lays a white core over the text.
         const bool neon = d.effect == TextEffect::neon;
-        for (double r : neon ? std::vector<double>{15, 9, 3} : std::vector<double>{10, 6, 2}) {
+        const double alpha = std::clamp(I * opacity * (neon ? 0.5 : 0.3), 0.0, 1.0);
+        const std::vector<double> radii =
+            neon ? std::vector<double>{15, 12, 9, 6, 3} : std::vector<double>{10, 8, 6, 4, 2, 2};
+        for (double r : radii) {
             raster::Frame8 halo = raster::FramePool::shared().frame8(g.width(), g.height());
             raster::over(halo, g, {0, 0});
             raster::gaussianBlur(halo, halo.rect(), r * k * scale);
-            overAt(out, halo, {}, std::clamp(I * opacity * (neon ? 0.5 : 0.3) * 1.6, 0.0, 1.0));
+            overAt(out, halo, {}, alpha);
+            overAt(out, text->frame, {}, 1.0);
         }
         if (neon) {
-            // a white core over the coloured halo
             glyphSpec.textColor = qcolor(timeline::Color{1, 1, 1, 1}, opacity);
             if (auto core = TextLayerRenderer::renderText(glyphSpec)) overAt(out, core->frame, {}, 1.0);
-            return out;
         }
-        break;
+        return out;
     }
     case TextEffect::outline: {
         const double o = I * k * scale;
@@ -94,7 +113,7 @@ std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, d
         break;
     default: break;
     }
-    overAt(out, base->frame, {}, 1.0);
+    overAt(out, text->frame, {}, 1.0);
     return out;
 }
 
@@ -140,7 +159,7 @@ template <class P> void drawTextOverlays(LayerContext<P>& cx) {
         const auto image = still ? cx.state.textCache.get(textKey(d, W, k, opacity, zoom), make) : make();
         if (!image) continue;
         // the picture is contentsScale times the box; draw it back at the box's size
-        const double scale = std::min(std::max(2 * k, 1.0), 2.0);
+        const double scale = textContentsScale(k);
         const QSizeF box(image->width() / scale, image->height() / scale);
         const QPointF centre(d.position.x * W + k * slide.x(), d.position.y * H + k * slide.y());
         drawOverlayImage(cx, *image, QRectF(centre - QPointF(box.width() / 2, box.height() / 2), box));

@@ -36,8 +36,7 @@ TEST(Compositors, MainVideoFitsOverTheBackgroundInBothProfiles) {
     const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {128, 128}, blue));
     const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {128, 128}, blue));
     for (const auto* o : {&p, &e}) {
-        // the preview's 1:1 fast path uses libyuv's constants: blue within a few levels
-        const int blueTolerance = o == &p ? 12 : 3;
+        const int blueTolerance = 3; // the preview's 1:1 quick path converts as the export does
         ASSERT_EQ(o->status, CompositionOutcome::Status::composed);
         const raster::Frame8& f = o->frame.sdr;
         ASSERT_EQ(f.width(), 128);

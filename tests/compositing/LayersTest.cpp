@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -155,6 +156,115 @@ TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
     in.textClips[0].data.textColor = timeline::Color{0, 0, 1, 1};
     const auto blue = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
     EXPECT_TRUE(greenBox(blue).isEmpty());
+}
+
+// A text box takes the same share of the frame's width whatever the output size, in the
+// preview and in the export: the picture rendered at its contents scale is drawn back at the
+// box's size.
+TEST(Layers, TextBoxCoversTheSameShareOfTheWidthAtEveryOutputSize) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    timeline::EditorClip c;
+    c.duration = 10;
+    auto text = timeline::TextClipData::forText("Zavoro");
+    text.fontSize = 100;
+    text.shadowRadius = 0;
+    text.position = {0.5, 0.5};
+    text.textColor = timeline::Color{0, 1, 0, 1};
+    text.backgroundColor = timeline::Color{0, 1, 0, 1};
+    text.animation.animation = timeline::TextAnimationType::none;
+    // the width of the pixels in the box's row whose green is above 100, over the width
+    auto share = [](const raster::Frame8& f) {
+        int first = -1, last = -1;
+        const int y = f.height() / 2;
+        for (int x = 0; x < f.width(); ++x)
+            if (f.row(y)[4 * x + 1] > 100) last = x, first = first < 0 ? x : first;
+        return first < 0 ? 0.0 : (last - first + 1) / double(f.width());
+    };
+    struct Size {
+        const char* name;
+        QSize size;
+    };
+    std::vector<std::pair<std::string, double>> shares;
+    for (const Size& s : {Size{"480p", {854, 480}}, Size{"720p", {1280, 720}}, Size{"1080p", {1920, 1080}},
+                          Size{"2160p", {3840, 2160}}}) {
+        auto in = test::plainEdit(QSizeF(s.size), {64, 36});
+        in.textClips = {{c, text}};
+        const Outputs o = renderBoth(in, s.size, main, {}, 2);
+        ASSERT_FALSE(o.preview.isNull()) << s.name;
+        ASSERT_FALSE(o.exported.isNull()) << s.name;
+        shares.emplace_back(std::string(s.name) + " preview", share(o.preview));
+        shares.emplace_back(std::string(s.name) + " export", share(o.exported));
+    }
+    const double reference = shares.front().second; // 480p: one picture pixel per output pixel
+    EXPECT_GT(reference, 0.15);
+    EXPECT_LT(reference, 0.4);
+    for (const auto& [name, value] : shares)
+        EXPECT_NEAR(value / reference, 1.0, 0.025) << name << ": " << value;
+}
+
+// The glow and the neon lay halos of the glyphs in the effect colour, one per radius, each
+// at the same alpha: a few pixels outside a straight stroke the colour is the effect colour,
+// at the level of those halos over black (each halo a Gaussian of σ = r k across the
+// stroke's edge), in the preview and in the export.
+TEST(Layers, GlowAndNeonFallOffLikeTheirHalosOutsideTheText) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    struct Case {
+        timeline::TextEffect effect;
+        std::vector<double> radii; // σ at k = 1
+        double alpha;
+    };
+    const std::vector<Case> cases{{timeline::TextEffect::glow, {10, 8, 6, 4, 2, 2}, 0.3},
+                                  {timeline::TextEffect::neon, {15, 12, 9, 6, 3}, 0.5}};
+    const auto phi = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+    for (const Case& c : cases) {
+        timeline::EditorClip clip;
+        clip.duration = 10;
+        auto text = timeline::TextClipData::forText("I");
+        text.fontSize = 400;
+        text.shadowRadius = 0;
+        text.position = {0.5, 0.5};
+        text.textColor = timeline::Color{0, 1, 0, 1};
+        text.backgroundColor = timeline::Color{0, 0, 0, 1}; // under the halos, so it hides none of them
+        text.effect = c.effect;
+        text.effectColor = timeline::Color{0, 0, 1, 1};
+        text.effectIntensity = 1;
+        text.animation.animation = timeline::TextAnimationType::none;
+        auto in = test::plainEdit({1920, 1080}, {64, 36});
+        in.textClips = {{clip, text}};
+        const Outputs o = renderBoth(in, {1920, 1080}, main, {}, 2);
+        // the stroke's left edge on the middle row, to a fraction of a pixel, from the same
+        // text drawn once without an effect (an effect draws the text over itself)
+        in.textClips[0].data.effect = timeline::TextEffect::none;
+        const Outputs plain = renderBoth(in, {1920, 1080}, main, {}, 2);
+        const int y = 540;
+        for (const auto* f : {&o.preview, &o.exported}) {
+            const std::string where =
+                std::string(rawValue(c.effect)) + (f == &o.preview ? " preview" : " export");
+            ASSERT_FALSE(f->isNull()) << where;
+            const raster::Frame8& bare = f == &o.preview ? plain.preview : plain.exported;
+            int x = 0;
+            while (x < 1900 && pixel(bare, x + 1, y)[1] < 128)
+                ++x;
+            ASSERT_LT(x, 1900) << where;
+            const double g0 = pixel(bare, x, y)[1], g1 = pixel(bare, x + 1, y)[1];
+            const double edge = x + 0.5 + (127.5 - g0) / std::max(g1 - g0, 1.0);
+            for (int d : {2, 3, 5, 8, 12}) {
+                const int px = int(std::floor(edge - d));
+                const double distance = edge - (px + 0.5);
+                double clear = 1;
+                for (double sigma : c.radii)
+                    clear *= 1 - c.alpha * phi(-distance / sigma);
+                const auto p = pixel(*f, px, y);
+                EXPECT_NEAR(p[0], 255 * (1 - clear), 5) << where << " " << d << " px outside";
+                EXPECT_LE(p[1], 2) << where;
+                EXPECT_LE(p[2], 2) << where;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -377,7 +487,7 @@ TEST(Layers, TransitionsBlendTheIncomingClipInBothProfiles) {
         const raster::Frame8 e = exporter.renderFrame(r).frame.sdr;
         for (const auto* f : {&p, &e}) {
             ASSERT_FALSE(f->isNull());
-            const int tolerance = f == &p ? 8 : 4; // the preview converts with libyuv's constants
+            const int tolerance = 4;
             for (const Probe& probe : c.probes) {
                 const auto px = pixel(*f, probe.x, 18);
                 const auto where = [&] { return std::string(rawValue(c.type)) + " x " + std::to_string(probe.x) + (f == &p ? " preview" : " export"); };

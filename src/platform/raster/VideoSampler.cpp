@@ -2,8 +2,11 @@
 
 #include "platform/raster/Resample.h"
 
-#include <libyuv/convert_argb.h>
 #include <zimg.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QImage>
 
@@ -65,6 +68,99 @@ zimg_color_primaries_e primariesOf(av::ColorPrimaries p) {
     }
 }
 
+// The preview's quick conversion of 8-bit 4:2:0 frames: the matrix and range zimg uses for
+// the same frame (limited: Y' = (Y − 16) / 219, C' = (C − 128) / 224; full: Y / 255,
+// (C − 128) / 255), rounded to nearest, so flat areas land within a level of the export's.
+// Each chroma sample serves its pixel pair as it stands (zimg filters chroma up).
+//
+// B, G, R are worked in 1/64 levels with 16-bit arithmetic: luma through a high multiply of
+// Y·257; each chroma coefficient is split into a whole part (0 or 128, exact) and a fraction
+// applied by a high multiply of (C − 128)·256. The sums stay inside 0 … 65535 (offset by 320
+// levels) and are shifted down, the rounding half folded into the bias, and clamped. The
+// SSE2 loop and the plain one give the same bytes.
+struct YuvMatrix {
+    std::int16_t yMul = 0; // as unsigned 16 bits
+    std::int16_t bWhole = 0, bFrac = 0, guFrac = 0, gvFrac = 0, rWhole = 0, rFrac = 0;
+    std::int16_t bias = 0; // as unsigned 16 bits
+};
+
+YuvMatrix makeYuvMatrix(double kr, double kb, bool full) {
+    const double kg = 1 - kr - kb, yRange = full ? 255 : 219, cRange = full ? 255 : 224;
+    const double ys = 64 * 255 / yRange, cs = 64 * 255 / cRange;
+    const double b = cs * 2 * (1 - kb), r = cs * 2 * (1 - kr);
+    const double gu = -cs * 2 * (1 - kb) * kb / kg, gv = -cs * 2 * (1 - kr) * kr / kg;
+    auto whole = [](double c) { return c >= 128 ? 128 : 0; };
+    auto frac = [](double c) { return std::int16_t(std::lround(c * 256)); };
+    YuvMatrix m;
+    m.yMul = std::int16_t(std::uint16_t(std::lround(ys * 65536 / 257)));
+    m.bWhole = std::int16_t(whole(b));
+    m.bFrac = frac(b - whole(b));
+    m.rWhole = std::int16_t(whole(r));
+    m.rFrac = frac(r - whole(r));
+    m.guFrac = frac(gu);
+    m.gvFrac = frac(gv);
+    m.bias = std::int16_t(std::uint16_t(64 * 320 - std::lround((full ? 0 : 16) * ys) + 32));
+    return m;
+}
+
+inline std::uint8_t levelOf(std::uint32_t sum) {
+    return std::uint8_t(std::clamp(int(sum & 0xFFFF) / 64 - 320, 0, 255));
+}
+
+inline void yuvPixel(const YuvMatrix& m, int y, int u, int v, std::uint8_t* out) {
+    const int l = int((std::uint32_t(y) * 257u * std::uint16_t(m.yMul)) >> 16) + std::uint16_t(m.bias);
+    const int du = u - 128, dv = v - 128;
+    auto hi = [](int d, std::int16_t c) { return (d * 256 * c) >> 16; };
+    out[0] = levelOf(std::uint32_t(l + du * m.bWhole + hi(du, m.bFrac)));
+    out[1] = levelOf(std::uint32_t(l + hi(du, m.guFrac) + hi(dv, m.gvFrac)));
+    out[2] = levelOf(std::uint32_t(l + dv * m.rWhole + hi(dv, m.rFrac)));
+    out[3] = 255;
+}
+
+void yuvRow(const YuvMatrix& m, const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v,
+            std::uint8_t* out, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i yMul = _mm_set1_epi16(m.yMul), bias = _mm_set1_epi16(m.bias), sign = _mm_set1_epi16(-32768);
+    const __m128i bWhole = _mm_set1_epi16(m.bWhole), bFrac = _mm_set1_epi16(m.bFrac),
+                  rWhole = _mm_set1_epi16(m.rWhole), rFrac = _mm_set1_epi16(m.rFrac),
+                  guFrac = _mm_set1_epi16(m.guFrac), gvFrac = _mm_set1_epi16(m.gvFrac),
+                  floor = _mm_set1_epi16(320), alpha = _mm_set1_epi8(-1), zero = _mm_setzero_si128();
+    for (; x + 16 <= width; x += 16) {
+        const __m128i ys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
+        const __m128i uu = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2));
+        const __m128i vv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2));
+        const __m128i u2 = _mm_unpacklo_epi8(uu, uu), v2 = _mm_unpacklo_epi8(vv, vv); // each sample twice
+        __m128i px[4];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i y16 = half ? _mm_unpackhi_epi8(ys, ys) : _mm_unpacklo_epi8(ys, ys);
+            const __m128i l = _mm_add_epi16(_mm_mulhi_epu16(y16, yMul), bias);
+            const __m128i du256 =
+                _mm_xor_si128(half ? _mm_unpackhi_epi8(zero, u2) : _mm_unpacklo_epi8(zero, u2), sign);
+            const __m128i dv256 =
+                _mm_xor_si128(half ? _mm_unpackhi_epi8(zero, v2) : _mm_unpacklo_epi8(zero, v2), sign);
+            const __m128i du = _mm_srai_epi16(du256, 8), dv = _mm_srai_epi16(dv256, 8);
+            const __m128i b =
+                _mm_add_epi16(l, _mm_add_epi16(_mm_mullo_epi16(du, bWhole), _mm_mulhi_epi16(du256, bFrac)));
+            const __m128i g = _mm_add_epi16(
+                l, _mm_add_epi16(_mm_mulhi_epi16(du256, guFrac), _mm_mulhi_epi16(dv256, gvFrac)));
+            const __m128i r =
+                _mm_add_epi16(l, _mm_add_epi16(_mm_mullo_epi16(dv, rWhole), _mm_mulhi_epi16(dv256, rFrac)));
+            auto down = [&](__m128i s) { return _mm_sub_epi16(_mm_srli_epi16(s, 6), floor); };
+            const __m128i bg =
+                _mm_unpacklo_epi8(_mm_packus_epi16(down(b), zero), _mm_packus_epi16(down(g), zero));
+            const __m128i ra = _mm_unpacklo_epi8(_mm_packus_epi16(down(r), zero), alpha);
+            px[2 * half] = _mm_unpacklo_epi16(bg, ra);
+            px[2 * half + 1] = _mm_unpackhi_epi16(bg, ra);
+        }
+        for (int i = 0; i < 4; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * (x + 4 * i)), px[i]);
+    }
+#endif
+    for (; x < width; ++x)
+        yuvPixel(m, y[x], u[x >> 1], v[x >> 1], out + 4 * x);
+}
+
 using GraphKey = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, int, int>; // src w h subsampling depth matrix transfer primaries range, dst transfer primaries w h depth
 
 } // namespace
@@ -100,9 +196,9 @@ struct VideoSampler::Impl {
     }
 
     template <class P> bool run(const av::VideoFrame& frame, QRectF sourceRect, Frame<P>& dst, QRect dstRect);
-    // libyuv's BT.709 / BT.2020 constants when the preview may convert this frame with them.
-    const libyuv::YuvConstants* libyuvConstants(const av::VideoFrame& frame) const;
-    void libyuvConvert(const av::VideoFrame& frame, const libyuv::YuvConstants* k, QRect region, Frame8& dst, QPoint at);
+    // The preview's matrix for this frame when it may convert it on the quick path.
+    const YuvMatrix* quickMatrix(const av::VideoFrame& frame) const;
+    void quickConvert(const av::VideoFrame& frame, const YuvMatrix& m, QRect region, Frame8& dst, QPoint at);
 };
 
 VideoSampler::VideoSampler(SampleFilter filter, BandPool& pool) : d_(std::make_unique<Impl>()) {
@@ -115,31 +211,37 @@ void VideoSampler::setBands(int bands) {
     d_->bands = bands;
 }
 
-const libyuv::YuvConstants* VideoSampler::Impl::libyuvConstants(const av::VideoFrame& frame) const {
-    if (filter != SampleFilter::bilinear) return nullptr; // the export always converts exactly
+const YuvMatrix* VideoSampler::Impl::quickMatrix(const av::VideoFrame& frame) const {
+    if (filter != SampleFilter::bilinear) return nullptr; // the export converts with zimg
     if (frame.pixelFormat() != QStringLiteral("yuv420p") && frame.pixelFormat() != QStringLiteral("yuvj420p"))
         return nullptr;
     const av::ColorTags c = frame.colors();
     if (c.transfer == av::TransferFunction::hlg || c.transfer == av::TransferFunction::pq) return nullptr;
     const bool full = c.range == av::ColorRange::full || frame.pixelFormat() == QStringLiteral("yuvj420p");
-    if (c.matrix == av::ColorMatrix::bt2020) return full ? nullptr : &libyuv::kYuv2020Constants;
+    static const YuvMatrix bt709 = makeYuvMatrix(0.2126, 0.0722, false),
+                           bt709Full = makeYuvMatrix(0.2126, 0.0722, true),
+                           bt2020 = makeYuvMatrix(0.2627, 0.0593, false);
+    if (c.matrix == av::ColorMatrix::bt2020) return full ? nullptr : &bt2020;
     if (c.matrix == av::ColorMatrix::bt709 || c.matrix == av::ColorMatrix::unspecified)
-        return full ? &libyuv::kYuvF709Constants : &libyuv::kYuvH709Constants;
+        return full ? &bt709Full : &bt709;
     return nullptr;
 }
 
-void VideoSampler::Impl::libyuvConvert(const av::VideoFrame& frame, const libyuv::YuvConstants* k, QRect region,
-                                       Frame8& dst, QPoint at) {
+void VideoSampler::Impl::quickConvert(const av::VideoFrame& frame, const YuvMatrix& m, QRect region,
+                                      Frame8& dst, QPoint at) {
     // region starts on even coordinates; rows go in pairs (one chroma row each)
     const int h = region.height();
-    pool->run((h + 1) / 2, [&](int r0, int r1) {
-        const int y0 = r0 * 2, y1 = std::min(r1 * 2, h);
-        const int sy = region.top() + y0, sx = region.left();
-        libyuv::I420ToARGBMatrix(frame.planeData(0) + std::ptrdiff_t(sy) * frame.lineSize(0) + sx, frame.lineSize(0),
-                                 frame.planeData(1) + std::ptrdiff_t(sy / 2) * frame.lineSize(1) + sx / 2, frame.lineSize(1),
-                                 frame.planeData(2) + std::ptrdiff_t(sy / 2) * frame.lineSize(2) + sx / 2, frame.lineSize(2),
-                                 dst.row(at.y() + y0) + at.x() * 4, int(dst.stride()), k, region.width(), y1 - y0);
-    }, bands, 8);
+    pool->run((h + 1) / 2,
+              [&](int r0, int r1) {
+                  for (int y = r0 * 2; y < std::min(r1 * 2, h); ++y) {
+                      const int sy = region.top() + y, sx = region.left();
+                      yuvRow(m, frame.planeData(0) + std::ptrdiff_t(sy) * frame.lineSize(0) + sx,
+                             frame.planeData(1) + std::ptrdiff_t(sy / 2) * frame.lineSize(1) + sx / 2,
+                             frame.planeData(2) + std::ptrdiff_t(sy / 2) * frame.lineSize(2) + sx / 2,
+                             dst.row(at.y() + y) + at.x() * 4, region.width());
+                  }
+              },
+              bands, 8);
 }
 
 template <class P>
@@ -156,10 +258,10 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
     dstRect = clipped;
     if constexpr (!deep) {
         // a whole frame at its own size: straight into the destination
-        const auto* k = libyuvConstants(frame);
-        if (k && sourceRect == QRectF(0, 0, frame.width(), frame.height()) &&
+        const auto* m = quickMatrix(frame);
+        if (m && sourceRect == QRectF(0, 0, frame.width(), frame.height()) &&
             dstRect.size() == QSize(frame.width(), frame.height())) {
-            libyuvConvert(frame, k, QRect(0, 0, frame.width(), frame.height()), dst, dstRect.topLeft());
+            quickConvert(frame, *m, QRect(0, 0, frame.width(), frame.height()), dst, dstRect.topLeft());
             return true;
         }
     }
@@ -240,8 +342,8 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
     if (crop.isNull()) return false;
     bool converted = false;
     if constexpr (!deep) {
-        if (const auto* k = libyuvConstants(frame)) {
-            libyuvConvert(frame, k, QRect(cx, cy, cw, ch), crop, {0, 0});
+        if (const auto* m = quickMatrix(frame)) {
+            quickConvert(frame, *m, QRect(cx, cy, cw, ch), crop, {0, 0});
             converted = true;
         }
     }

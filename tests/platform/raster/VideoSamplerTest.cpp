@@ -46,8 +46,7 @@ TEST(VideoSampler, Bt709ColoursOnTheFastPathAndWhenScaling) {
         Frame8 whole = pool.frame8(64, 48), half = pool.frame8(40, 30);
         ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 64, 48), whole, whole.rect()));
         ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 64, 48), half, QRect(4, 3, 32, 24)));
-        // the preview converts with libyuv, which rounds blue more coarsely (its fixed-point blue gain)
-        const int tolerance = filter == SampleFilter::bilinear ? 8 : 3;
+        const int tolerance = 3;
         for (const auto& [frame, x, y] : {std::tuple{&whole, 30, 20}, {&half, 20, 15}}) {
             const std::uint8_t* p = frame->row(y) + x * 4;
             EXPECT_NEAR(p[0], 0xC0, tolerance);
@@ -56,6 +55,42 @@ TEST(VideoSampler, Bt709ColoursOnTheFastPathAndWhenScaling) {
             EXPECT_EQ(p[3], 255);
         }
         EXPECT_EQ(half.row(1)[4 * 1 + 3], 0); // outside the destination rectangle
+    }
+}
+
+// 75 % colour bars (white, yellow, cyan, green, magenta, red, blue, black, 57 pixels each:
+// the last pixels of a row fall outside whole blocks of 16) come out of the preview's
+// sampler as out of the export's, bar by bar, at the frame's own size and scaled: the same
+// matrix, range and rounding. Yellow holds no blue.
+TEST(VideoSampler, PreviewAndExportConvertColourBarsAlike) {
+    QTemporaryDir dir;
+    const av::VideoFrame f = firstFrame(dir, "bars.mp4", "pal75bars=s=456x64" + bt709, sdr8);
+    ASSERT_FALSE(f.isNull());
+    FramePool pool;
+    VideoSampler preview(SampleFilter::bilinear), exporter(SampleFilter::lanczos);
+    struct View {
+        const char* name;
+        QSize size;
+    };
+    for (const View& v : {View{"own size", {456, 64}}, View{"half size", {228, 32}}}) {
+        Frame8 p = pool.frame8(v.size.width(), v.size.height()),
+               e = pool.frame8(v.size.width(), v.size.height());
+        ASSERT_TRUE(preview.sample(f, QRectF(0, 0, 456, 64), p, p.rect()));
+        ASSERT_TRUE(exporter.sample(f, QRectF(0, 0, 456, 64), e, e.rect()));
+        const int y = v.size.height() / 2;
+        auto centre = [&](int bar) { return (2 * bar + 1) * v.size.width() / 16; };
+        for (int bar = 0; bar < 8; ++bar)
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(p.row(y)[4 * centre(bar) + ch], e.row(y)[4 * centre(bar) + ch], 2)
+                    << v.name << " bar " << bar << " channel " << ch;
+        const int last = v.size.width() - 1; // black
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(p.row(y)[4 * last + ch], ch == 3 ? 255 : 0) << v.name;
+        const int yellow = centre(1);
+        EXPECT_LE(p.row(y)[4 * yellow], 2) << v.name << " preview";
+        EXPECT_LE(e.row(y)[4 * yellow], 2) << v.name << " export";
+        EXPECT_NEAR(p.row(y)[4 * yellow + 1], 191, 3) << v.name;
+        EXPECT_NEAR(p.row(y)[4 * yellow + 2], 191, 3) << v.name;
     }
 }
 
