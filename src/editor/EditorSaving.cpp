@@ -1,6 +1,8 @@
 // Writing the edit back to the project folder. The editor's state goes into the Project on
 // the GUI thread; the documents (project.json with the timeline inside, zooms.json) are
 // encoded there and handed to the one serial save worker, which replaces each file whole.
+// Its report comes back to the GUI thread as `projectSaveError`; a failed file stays with
+// the worker and goes again with the next save.
 
 #include "editor/EditorViewModel.h"
 
@@ -9,6 +11,7 @@
 #include "project/ProjectLook.h"
 #include "project/ProjectRepository.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace zavoro::editor {
@@ -31,7 +34,7 @@ void EditorViewModel::writeEditsIntoProject(bool includeStabilization) {
     p.setUpdatedAt(QDateTime::currentDateTimeUtc());
 }
 
-void EditorViewModel::submitSave(bool wait) {
+Expected<void, QString> EditorViewModel::submitSave(bool wait) {
     const ProjectPtr p = project();
     std::vector<SaveFile> documents;
     const QString folder = p->folder() + QLatin1Char('/');
@@ -39,21 +42,45 @@ void EditorViewModel::submitSave(bool wait) {
         documents.push_back({folder + QLatin1String(zoomsDocumentName), zooms});
     if (auto record = p->backup().encode())
         documents.push_back({folder + QLatin1String(projectDocumentName), *record});
-    saver_.submit(std::move(documents));
+    QPointer<EditorViewModel> self(this);
+    const std::uint64_t number =
+        saver_.submit(std::move(documents), [self](std::uint64_t n, const std::optional<QString>& failure) {
+            // On the save worker: the editor may have gone by the time the report arrives.
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app,
+                    [self, n, failure] {
+                        if (self) self->saveFinished(n, failure);
+                    },
+                    Qt::QueuedConnection);
+        });
     if (ProjectRepository* store = repository()) store->listSaved(p);
-    if (wait) saver_.flush();
+    if (!wait) return {};
+    const auto written = saver_.flush();
+    saveFinished(number, written ? std::nullopt : std::optional<QString>(written.error()));
+    if (const auto& error = projectSaveError()) return unexpected(*error);
+    return {};
 }
 
-void EditorViewModel::saveProject() {
-    if (!project()) return;
+void EditorViewModel::saveFinished(std::uint64_t number, const std::optional<QString>& failure) {
+    if (number < lastSaveReported_) return; // a newer save has reported already
+    lastSaveReported_ = number;
+    if (failure)
+        projectSaveError.set(QStringLiteral("The project could not be saved: ") + *failure);
+    else
+        projectSaveError.set(std::nullopt);
+}
+
+Expected<void, QString> EditorViewModel::saveProject() {
+    if (!project()) return {};
     writeEditsIntoProject(false);
-    submitSave(true);
+    return submitSave(true);
 }
 
 void EditorViewModel::saveProjectInBackground() {
     if (isLoadingProject() || !project()) return;
     writeEditsIntoProject(true);
-    submitSave(false);
+    (void)submitSave(false); // reports through projectSaveError
 }
 
 void EditorViewModel::scheduleProjectSave() {

@@ -243,7 +243,7 @@ void EditorViewModel::redo() {
     applySnapshot(entry);
 }
 
-void EditorViewModel::cleanup() {
+Expected<void, QString> EditorViewModel::cleanup() {
     cancelRuns();
     rebuild_.cancel();
     projectSave_.cancel();
@@ -252,7 +252,7 @@ void EditorViewModel::cleanup() {
         backgroundApply_.cancel();
         applyBackgroundSettings();
     }
-    saveProject();
+    auto saved = saveProject();
     if (services_.preview && playerReady_) services_.preview->pause();
     playerReady_ = false;
     playbackState.set(timeline::PlaybackState::stopped);
@@ -260,6 +260,7 @@ void EditorViewModel::cleanup() {
     pendingWaveformClipIds.set({});
     project.set(nullptr);
     repository.set(nullptr);
+    return saved;
 }
 
 // --- preview choices ----------------------------------------------------------------------

@@ -226,7 +226,9 @@ public:
     void pushUndoState();
     void undo();
     void redo();
-    void cleanup();
+    // Ends the editing of the project, saving it first; fails with projectSaveError's text
+    // when that save (or an earlier one still pending) could not be written.
+    Expected<void, QString> cleanup();
 
     // --- preview choices
     void setPreviewResolution(PreviewResolution value);
@@ -243,7 +245,11 @@ public:
     void updateAudioClipDuration(double seconds);
 
     // --- saving (EditorSaving.cpp)
-    void saveProject();
+    // "The project could not be saved: <reason>" while the last save failed; a failed save's
+    // files are written again by the next save.
+    P<std::optional<QString>> projectSaveError{this, "projectSaveError"};
+    // Saves and waits for the disk; fails with projectSaveError's text.
+    Expected<void, QString> saveProject();
     void saveProjectInBackground();
     void scheduleProjectSave();
     bool isProjectSavePending() const { return projectSave_.isPending(); }
@@ -515,7 +521,8 @@ private:
     QByteArray zoomsDocument(bool didResolveCursorToSegments) const;
     std::optional<int> segmentIndexOfClip(const timeline::EditorClip& clip) const;
     void writeEditsIntoProject(bool includeStabilization);
-    void submitSave(bool wait);
+    Expected<void, QString> submitSave(bool wait); // the outcome only when it waits
+    void saveFinished(std::uint64_t number, const std::optional<QString>& failure);
     void finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result);
     void toast(const QString& message, int style);
     void finishTranscription(Expected<std::vector<speech::TranscriptionSegment>, QString> result);
@@ -537,6 +544,7 @@ private:
     std::vector<MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
     bool resumePlaying_ = false; // playing when the current burst of rebuilds began
     std::optional<QString> openUndoGroup_; // the group whose first edit took the last snapshot
+    std::uint64_t lastSaveReported_ = 0;    // the newest save whose outcome projectSaveError shows
 
     // --- media import, camera replacement and face analyses (EditorMedia.cpp, EditorFaces.cpp)
     // These run their file and media work off the GUI thread and commit on it; each answer

@@ -1,6 +1,7 @@
 #include "editor/ProjectSaver.h"
 
 #include "core/Files.h"
+#include "core/Log.h"
 
 #include <algorithm>
 
@@ -17,12 +18,12 @@ ProjectSaver::~ProjectSaver() {
     thread_.join();
 }
 
-std::uint64_t ProjectSaver::submit(std::vector<SaveFile> files) {
+std::uint64_t ProjectSaver::submit(std::vector<SaveFile> files, SaveDone done) {
     std::uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
         number = ++nextNumber_;
-        queue_.push_back({number, std::move(files)});
+        queue_.push_back({number, std::move(files), {}, std::move(done)});
     }
     wake_.notify_all();
     return number;
@@ -36,14 +37,21 @@ void ProjectSaver::submitTask(std::function<void()> task) {
     wake_.notify_all();
 }
 
-void ProjectSaver::flush() {
+Expected<void, QString> ProjectSaver::flush() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    if (failure_) return unexpected(*failure_);
+    return {};
 }
 
 std::uint64_t ProjectSaver::lastWritten() const {
     std::lock_guard lock(mutex_);
     return lastWritten_;
+}
+
+std::optional<QString> ProjectSaver::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 void ProjectSaver::setBeforeWrite(std::function<void(std::uint64_t)> hook) {
@@ -68,22 +76,46 @@ void ProjectSaver::run() {
                                                      [](const Request& r) { return !r.task; });
             hook = beforeWrite_;
         }
+        std::optional<QString> failed;
         if (request.task) {
             request.task();
         } else if (!overtaken) {
             if (hook) hook(request.number);
-            for (const SaveFile& file : request.files)
-                (void)files::writeAtomically(file.path, file.data); // the next save writes it again
+            failed = write(request.files);
+        }
+        if (!request.task && !overtaken) {
+            {
+                std::lock_guard lock(mutex_);
+                if (!failed) lastWritten_ = request.number;
+                failure_ = failed;
+            }
+            if (request.done) request.done(request.number, failed);
         }
         {
             std::lock_guard lock(mutex_);
-            if (!request.task) {
-                if (!overtaken) lastWritten_ = request.number;
-            }
             busy_ = false;
         }
         idle_.notify_all();
     }
+}
+
+std::optional<QString> ProjectSaver::write(const std::vector<SaveFile>& files) {
+    // What earlier saves could not write goes first, unless this save brings a newer copy.
+    std::vector<SaveFile> pending;
+    for (auto& [path, data] : unwritten_)
+        if (std::none_of(files.begin(), files.end(), [&](const SaveFile& f) { return f.path == path; }))
+            pending.push_back({path, std::move(data)});
+    unwritten_.clear();
+    pending.insert(pending.end(), files.begin(), files.end());
+    std::optional<QString> failed;
+    for (const SaveFile& file : pending) {
+        if (auto written = files::writeAtomically(file.path, file.data); !written) {
+            unwritten_[file.path] = file.data;
+            if (!failed) failed = written.error();
+        }
+    }
+    if (failed) logLine(QStringLiteral("Failed to save the project: ") + *failed);
+    return failed;
 }
 
 } // namespace zavoro::editor

@@ -72,6 +72,8 @@ void AuthClient::send(const QByteArray& method, const QString& path, const QStri
     if (q >= 0) url.setQuery(path.mid(q + 1));
     QNetworkRequest request(url);
     request.setTransferTimeout(options_.requestTimeoutMs);
+    // A redirect would carry the key and the bearer token to wherever it points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("apikey", key_.toUtf8());
     request.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? key_ : bearer).toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -90,6 +92,10 @@ void AuthClient::send(const QByteArray& method, const QString& path, const QStri
                                                  status}));
             return done(parsed);
         }
+        if (status >= 300 && status < 400)
+            return done(unexpected(AuthError{AuthError::Kind::invalidResponse,
+                                             QStringLiteral("The sign-in service answered with a redirect"),
+                                             status}));
         if (status >= 400 && status < 500)
             return done(unexpected(AuthError{AuthError::Kind::rejected, refusalText(parsed, status), status}));
         const QString why = status ? QStringLiteral("The sign-in service failed (HTTP %1)").arg(status)

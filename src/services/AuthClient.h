@@ -7,7 +7,8 @@
 //
 // The backend address must be HTTPS (plain HTTP only to this machine); with any other
 // address the client is unconfigured and every call fails with `notConfigured` without
-// touching the network. Tokens travel only in headers and bodies and never reach a log.
+// touching the network. Tokens travel only in headers and bodies and never reach a log;
+// no redirect is followed (an answer with one is an error).
 // Everything runs on the GUI thread; each callback is called once.
 
 #include "core/Expected.h"

@@ -92,7 +92,9 @@ void WhisperModelManager::downloadModel(WhisperModel model, DownloadTrigger trig
     if (!network_) network_ = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setTransferTimeout(source_.stallTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is followed only to an address that passes the same rule as the first.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = network_->get(request);
     transfer->owner = this;
     transfer->reply = reply;
@@ -102,6 +104,14 @@ void WhisperModelManager::downloadModel(WhisperModel model, DownloadTrigger trig
     emit downloadingChanged();
     emit downloadProgressChanged();
 
+    connect(reply, &QNetworkReply::redirected, this, [this, model, reply](const QUrl& target) {
+        if (!transferOf(model, reply)) return;
+        if (isSecureAddress(target)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        fail(model, QStringLiteral("The model host redirected to an address that does not use HTTPS"));
+    });
     connect(reply, &QNetworkReply::readyRead, this, [this, model, reply] { received(model, reply); });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, model, reply](qint64 done, qint64 total) {
         // Ignored without a known length, and once the download's outcome is recorded.

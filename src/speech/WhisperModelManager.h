@@ -7,7 +7,9 @@
 // only when it is complete and checked: a 2xx status, as many bytes as Content-Length
 // announced, and the SHA-256 that the catalogue pins, if any. Anything else removes the
 // temporary file and records the failure; a failed download never counts as present.
-// Addresses must be HTTPS (plain HTTP only to this machine). Lives on the GUI thread.
+// Addresses must be HTTPS (plain HTTP only to this machine), and so must every address a
+// redirect leads to: any other redirect fails the download before it is followed. Lives on
+// the GUI thread.
 
 #include "core/Expected.h"
 #include "project/WhisperModel.h"

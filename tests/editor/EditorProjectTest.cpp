@@ -3,7 +3,10 @@
 #include "core/Files.h"
 #include "project/ProjectBackup.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,55 @@ TEST_F(EditorProject, ClosingWithAPendingSaveSavesOnceSynchronously) {
     EXPECT_EQ(writes, 1);
 }
 
+// Tests run as root, which file modes do not stop: a save is made to fail by a folder in
+// project.json's place, which the atomic write refuses to replace.
+TEST_F(EditorProject, AFailedSaveIsShownLoggedWithoutPathsAndWrittenByTheNextSave) {
+    auto vm = open();
+    player.answer(0, 2.0);
+    const QString document = folder + "/project.json";
+    ASSERT_TRUE(QFile::remove(document));
+    ASSERT_TRUE(QDir().mkdir(document));
+    const std::uint64_t written = saver.lastWritten();
+    vm->setAudioFadeOut(vm->timeline().tracks[1].clips[0].id, 0.4);
+    const auto edited = vm->timeline();
+
+    testing::internal::CaptureStdout();
+    scheduler.advance(1.0);
+    const auto flushed = saver.flush();
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(saver.lastWritten(), written); // not counted as written
+    EXPECT_TRUE(log.contains("Failed to save the project: project.json")) << log.toStdString();
+    EXPECT_FALSE(log.contains(folder)) << log.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return vm->projectSaveError().has_value(); }));
+    EXPECT_EQ(*vm->projectSaveError(), "The project could not be saved: " + flushed.error());
+
+    // Once the place is free, the next save writes the edit and the error goes.
+    ASSERT_TRUE(QDir().rmdir(document));
+    vm->scheduleProjectSave();
+    scheduler.advance(1.0);
+    EXPECT_TRUE(saver.flush());
+    EXPECT_GT(saver.lastWritten(), written);
+    EXPECT_TRUE(test::waitUntil([&] { return !vm->projectSaveError().has_value(); }));
+    EXPECT_EQ(reread()->timelineData(), edited.encode().value());
+}
+
+TEST_F(EditorProject, ClosingWhileTheProjectCannotBeSavedSaysSo) {
+    auto vm = open();
+    player.answer(0, 2.0);
+    const QString document = folder + "/project.json";
+    ASSERT_TRUE(QFile::remove(document));
+    ASSERT_TRUE(QFile::link(folder + "/gone.json", document)); // a dangling link
+    vm->setAudioFadeOut(vm->timeline().tracks[1].clips[0].id, 0.4);
+    scheduler.advance(1.0); // the background save fails first
+    const auto closed = vm->cleanup();
+    ASSERT_FALSE(closed);
+    EXPECT_TRUE(closed.error().startsWith("The project could not be saved: project.json"))
+        << closed.error().toStdString();
+    EXPECT_EQ(vm->projectSaveError(), closed.error());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/gone.json")); // never written through the link
+}
+
 TEST_F(EditorProject, SavesDuringLoadingAreDropped) {
     EditorViewModel vm(services());
     vm.project.set(project);
@@ -184,6 +236,40 @@ TEST(ProjectSaverTest, AnOlderSnapshotNeverOverwritesANewerOne) {
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), 3u);
     EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+}
+
+TEST(ProjectSaverTest, AFileThatCouldNotBeWrittenGoesAgainWithTheNextSave) {
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath("project.json");
+    const QString other = dir.filePath("zooms.json");
+    ProjectSaver saver;
+    std::vector<std::pair<std::uint64_t, std::optional<QString>>> reports;
+    std::mutex lock;
+    const auto report = [&](std::uint64_t n, const std::optional<QString>& failure) {
+        std::lock_guard guard(lock);
+        reports.emplace_back(n, failure);
+    };
+    ASSERT_TRUE(QDir().mkdir(blocked));
+    const std::uint64_t first = saver.submit({{blocked, "edited"}, {other, "zooms 1"}}, report);
+    EXPECT_FALSE(saver.flush());
+    EXPECT_TRUE(saver.failure().has_value());
+    EXPECT_EQ(saver.lastWritten(), 0u);
+    EXPECT_EQ(files::readAll(other).value(), QByteArray("zooms 1")); // the others are written all the same
+
+    // The next save brings only the other file; the pending one goes with it.
+    ASSERT_TRUE(QDir().rmdir(blocked));
+    const std::uint64_t second = saver.submit({{other, "zooms 2"}}, report);
+    EXPECT_TRUE(saver.flush());
+    EXPECT_FALSE(saver.failure().has_value());
+    EXPECT_EQ(saver.lastWritten(), second);
+    EXPECT_EQ(files::readAll(blocked).value(), QByteArray("edited"));
+    EXPECT_EQ(files::readAll(other).value(), QByteArray("zooms 2"));
+    std::lock_guard guard(lock);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].first, first);
+    EXPECT_TRUE(reports[0].second.has_value());
+    EXPECT_EQ(reports[1].first, second);
+    EXPECT_FALSE(reports[1].second.has_value());
 }
 
 } // namespace

@@ -228,6 +228,29 @@ TEST_F(AuthServiceTest, CallbacksThatMustBeRefused) {
     EXPECT_TRUE(backend.requests().empty());
 }
 
+TEST_F(AuthServiceTest, ARedirectFromTheBackendIsAnErrorAndCarriesNoTokenElsewhere) {
+    // The configured backend sends every request on to another server, which would accept the
+    // tokens and record them.
+    test::LocalHttpServer redirecting([&](const test::HttpRequest& r) {
+        test::HttpResponse moved{302, {}};
+        moved.headers = {{"Location", backend.base().toUtf8() + r.target}};
+        return moved;
+    });
+    writeConfig(redirecting.base());
+    auto service = startedService();
+    const QString state = beginSignIn(*service);
+    EXPECT_EQ(
+        callback(*service, "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + state),
+        AuthService::CallbackOutcome::failed);
+    const QString next = beginSignIn(*service);
+    EXPECT_EQ(callback(*service, "zavoro://auth/callback?code=good-code&state=" + next),
+              AuthService::CallbackOutcome::failed);
+    EXPECT_FALSE(service->isAuthenticated());
+    EXPECT_FALSE(stored());
+    EXPECT_EQ(redirecting.requests.size(), 2u);
+    EXPECT_TRUE(backend.requests().empty()); // no request, so no Authorization header, went on
+}
+
 TEST_F(AuthServiceTest, AStateIsGoodForOneAnswerAndOnlyWhileItLasts) {
     auto service = startedService();
     const QString state = beginSignIn(*service);

@@ -160,6 +160,12 @@ TEST_F(UpdateServiceTest, UpdatesThatMustBeRefusedLeaveTheInstallationUntouched)
     traversal.push_back({"../evil.txt", "outside"});
     auto linkOut = application();
     linkOut.push_back({"Zavoro/escape", "../../..", test::ZipEntry::link});
+    // Each of these links stays inside on its own; together they lead to the folder above.
+    auto chainedLinks = application();
+    chainedLinks.push_back({"Zavoro/up", "..", test::ZipEntry::link});
+    chainedLinks.push_back({"Zavoro/esc", "up/..", test::ZipEntry::link});
+    auto linkThroughLink = application();
+    linkThroughLink.push_back({"Zavoro/through", "current/data.txt", test::ZipEntry::link});
     auto absolute = application();
     absolute.push_back({"/tmp/zavoro-evil.txt", "outside"});
     std::vector<test::ZipEntry> noApplication = {{"README.txt", "nothing to run"}};
@@ -178,6 +184,9 @@ TEST_F(UpdateServiceTest, UpdatesThatMustBeRefusedLeaveTheInstallationUntouched)
          description(UpdateError::archiveChanged)},
         {"a traversal entry", [&] { publish("1.3.0", traversal); }, "Failed to extract update"},
         {"a link leading out", [&] { publish("1.3.0", linkOut); }, "Failed to extract update"},
+        {"two chained links", [&] { publish("1.3.0", chainedLinks); }, "Failed to extract update"},
+        {"a link through an earlier link", [&] { publish("1.3.0", linkThroughLink); },
+         "Failed to extract update"},
         {"an absolute entry", [&] { publish("1.3.0", absolute); }, "Failed to extract update"},
         {"no application", [&] { publish("1.3.0", noApplication); }, "No app bundle found in update"},
     };

@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,37 @@ TEST_F(ModelDownloads, LargeModelsAreFetchedOnlyWhenTheUserAsks) {
     ASSERT_TRUE(settled(WhisperModel::medium));
     EXPECT_TRUE(manager->isDownloaded(WhisperModel::medium));
     EXPECT_EQ(server.requests.size(), 1u);
+}
+
+TEST_F(ModelDownloads, ARedirectIsFollowedOnlyToASecureAddress) {
+    // Plain HTTP to another port of this machine passes the rule.
+    test::ScriptedHttpServer elsewhere;
+    elsewhere.answerNext({200, modelBytes()});
+    server.answerNext(test::respond(302, {}, HttpResponse::Framing::contentLength,
+                                    {{"Location", elsewhere.url("/mirror/ggml-base.bin").toUtf8()}}));
+    manager->downloadModel(WhisperModel::base);
+    ASSERT_TRUE(settled(WhisperModel::base));
+    EXPECT_TRUE(manager->isDownloaded(WhisperModel::base));
+    ASSERT_EQ(elsewhere.requests.size(), 1u);
+    EXPECT_EQ(elsewhere.requests[0].path(), QByteArray("/mirror/ggml-base.bin"));
+
+    // Plain HTTP to a host by name does not. Every connection to a named host goes through a
+    // proxy on this machine, which would serve the file: it must see no request at all.
+    test::ScriptedHttpServer proxy;
+    proxy.answerNext({200, modelBytes()});
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                     quint16(QUrl(proxy.url()).port())));
+    const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+    server.answerNext(test::respond(302, {}, HttpResponse::Framing::contentLength,
+                                    {{"Location", "http://models.example/ggml-small.bin"}}));
+    manager->downloadModel(WhisperModel::small);
+    ASSERT_TRUE(settled(WhisperModel::small));
+    EXPECT_FALSE(manager->isDownloaded(WhisperModel::small));
+    ASSERT_TRUE(manager->errors().count(WhisperModel::small));
+    EXPECT_TRUE(manager->errors().at(WhisperModel::small).contains(QLatin1String("HTTPS")))
+        << manager->errors().at(WhisperModel::small).toStdString();
+    EXPECT_TRUE(proxy.requests.empty());
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("ggml-base.bin")});
 }
 
 TEST_F(ModelDownloads, OnlySecureAddressesAreUsed) {

@@ -7,6 +7,7 @@
 #include <archive_entry.h>
 
 #include <memory>
+#include <set>
 
 namespace zavoro::archive {
 
@@ -28,6 +29,24 @@ Expected<void, QString> refuse(const QString& why, const QString& name) {
     return unexpected(why + QStringLiteral(": ") + name);
 }
 
+// The components of a name inside the archive's folder, without empty and "." ones.
+QStringList components(const QString& name) {
+    QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    return parts;
+}
+
+// Whether the place a link at `entryName` names with `target` is reached through one of the
+// links made before it (as a folder on the way, not as the place itself).
+bool passesThroughLink(const QString& entryName, const QString& target, const std::set<QString>& links) {
+    QStringList path = components(entryName);
+    path.removeLast();
+    path += components(target);
+    for (qsizetype n = 1; n < path.size(); ++n)
+        if (links.count(path.first(n).join(QLatin1Char('/')))) return true;
+    return false;
+}
+
 } // namespace
 
 bool isSafeEntryName(const QString& name) {
@@ -39,18 +58,10 @@ bool isSafeEntryName(const QString& name) {
     return true;
 }
 
-bool isSafeLinkTarget(const QString& entryName, const QString& target) {
+bool isSafeLinkTarget(const QString& target) {
     if (target.isEmpty() || target.startsWith(QLatin1Char('/'))) return false;
-    // Depth below the archive's folder, walking from the link's own folder.
-    int depth = static_cast<int>(entryName.split(QLatin1Char('/'), Qt::SkipEmptyParts).size()) - 1;
-    for (const QString& part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("..")) {
-            if (--depth < 0) return false;
-        } else if (part != QLatin1String(".")) {
-            ++depth;
-        }
-    }
-    return true;
+    const QStringList parts = target.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return !parts.isEmpty() && !parts.contains(QLatin1String(".."));
 }
 
 Expected<void, QString> extractZip(const QString& archivePath, const QString& folder) {
@@ -69,6 +80,7 @@ Expected<void, QString> extractZip(const QString& archivePath, const QString& fo
     if (archive_read_open_filename(in.get(), path.constData(), 64 * 1024) != ARCHIVE_OK)
         return unexpected(QStringLiteral("The archive cannot be opened"));
 
+    std::set<QString> links; // the links made so far, by their names inside the folder
     for (;;) {
         archive_entry* entry = nullptr;
         const int r = archive_read_next_header(in.get(), &entry);
@@ -81,8 +93,11 @@ Expected<void, QString> extractZip(const QString& archivePath, const QString& fo
         const mode_t type = archive_entry_filetype(entry);
         if (type == AE_IFLNK) {
             const char* target = archive_entry_symlink(entry);
-            if (!target || !isSafeLinkTarget(name, QString::fromUtf8(target)))
+            if (!target || !isSafeLinkTarget(QString::fromUtf8(target)))
                 return refuse(QStringLiteral("The archive holds a link leading out of it"), name);
+            if (passesThroughLink(name, QString::fromUtf8(target), links))
+                return refuse(QStringLiteral("The archive holds a link leading through another link"), name);
+            links.insert(components(name).join(QLatin1Char('/')));
         } else if (type == AE_IFDIR) {
             archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0755) | 0700);
         } else if (type == AE_IFREG) {

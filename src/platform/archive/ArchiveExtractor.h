@@ -1,7 +1,8 @@
 #pragma once
 // Unpacking a zip archive into a folder, refusing anything that could land outside it:
-// absolute names, ".." components, links whose target leads out of the folder, writing
-// through a link, and entries that are neither folders, regular files nor links. File modes
+// absolute names, ".." components, links whose target holds ".." or passes through a link
+// the archive made earlier (so no chain of links leads out of the folder), writing through a
+// link, and entries that are neither folders, regular files nor links. File modes
 // keep their permission bits only (no set-user-ID, no group or world write).
 //
 // A refused or damaged archive fails as a whole; what was unpacked up to then stays in the
@@ -19,7 +20,8 @@ Expected<void, QString> extractZip(const QString& archivePath, const QString& fo
 // Whether an entry name is safe to unpack: relative, not empty, without "." or ".."
 // components.
 bool isSafeEntryName(const QString& name);
-// Whether a link stored at `entryName` with `target` stays inside the archive's folder.
-bool isSafeLinkTarget(const QString& entryName, const QString& target);
+// Whether a link target may be made: relative, not empty, without ".." components, so it
+// leads only into the link's own folder and below it.
+bool isSafeLinkTarget(const QString& target);
 
 } // namespace zavoro::archive
