@@ -80,6 +80,11 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
     EXPECT_EQ(v.value("color_space").toString(), hdr ? "bt2020nc" : "bt709");
     const QString brand = probe.value("format").toObject().value("tags").toObject().value("major_brand").toString();
     EXPECT_EQ(brand, k.format == VideoFormat::mov ? "qt  " : "isom");
+    // 90 frames at 30 per second: the last one keeps its duration through the join
+    auto info = av::probeMedia(path);
+    ASSERT_TRUE(info && info->firstVideo());
+    EXPECT_DOUBLE_EQ(info->firstVideo()->duration.seconds(), 3.0);
+    EXPECT_EQ(info->firstVideo()->video->averageFrameRate, (av::Rational{30, 1}));
     // the recording's picture is in it (a test pattern of many colours, not an empty canvas)
     const QString still = path + ".png";
     ASSERT_TRUE(test::runFfmpeg({"-ss", "1", "-i", path, "-frames:v", "1", still}));
