@@ -225,8 +225,9 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     } stagingGuard{staging};
     if (auto c = checkCancel()) return unexpected(*c);
     if (wantAudio) {
-        AudioJoinInputs j{tempVideo, audioSource, staging, cfg.container(), &context,
-                          context.microphoneAudioURL, prepared.path, folder.path()};
+        AudioJoinInputs j{tempVideo,       audioSource,   staging,
+                          cfg.container(), &context,      context.microphoneAudioURL,
+                          prepared.path,   folder.path(), cfg.audioEncoderSettings()};
         auto joined = muxVideoWithTimelineAudio(j);
         if (!joined && isIdentityEdit(context) && audioSource) {
             if (auto single = muxVideoWithAudioTrack(tempVideo, *audioSource, staging, cfg.container()); single)

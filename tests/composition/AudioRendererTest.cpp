@@ -150,7 +150,7 @@ TEST_F(AudioMixing, WritesTheMixAsAFile) {
     const QString out = dir.filePath("mix.caf");
     double last = 0;
     ASSERT_TRUE(renderer.writeMix(out, {MediaTime(0, 1), MediaTime(1, 1)}, av::ContainerFormat::caf,
-                                  av::AudioCodec::pcmF32, [&](double f) {
+                                  av::AudioCodec::pcmF32, 0, [&](double f) {
                                       last = f;
                                       return true;
                                   }));
@@ -168,7 +168,7 @@ TEST_F(AudioMixing, WritesTheMixAsAFile) {
     // a cancelled mix leaves nothing behind
     const QString cancelled = dir.filePath("cancelled.caf");
     EXPECT_FALSE(renderer.writeMix(cancelled, {MediaTime(0, 1), MediaTime(1, 1)}, av::ContainerFormat::caf,
-                                   av::AudioCodec::pcmF32, [](double) { return false; }));
+                                   av::AudioCodec::pcmF32, 0, [](double) { return false; }));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("cancelled").size(), 0);
 }
 

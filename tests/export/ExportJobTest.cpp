@@ -306,6 +306,61 @@ TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
     }
 }
 
+TEST_F(ExportJobTest, TheAudioIsWrittenAsChosen) {
+    // noise, so that the encoder has a use for every bit it is given
+    const QString noise = dir.filePath("noise.wav");
+    ASSERT_TRUE(
+        test::makeLavfi(noise, "anoisesrc=d=3:c=white:a=0.3:r=48000", {"-ac", "2", "-c:a", "pcm_s16le"}));
+    timeline::EditorClip faded; // a fade: the tracks are mixed
+    faded.duration = 3;
+    faded.audioFade = timeline::AudioFadeEffect{0.5, 0};
+    faded.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(noise)});
+    const QString aac = dir.filePath("noise.m4a");
+    ASSERT_TRUE(test::runFfmpeg({"-i", noise, "-c:a", "aac", aac}));
+    timeline::EditorClip untouched = faded; // an AAC clip as it is: copied when AAC is chosen
+    untouched.audioFade.reset();
+    untouched.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(aac)});
+    struct Case {
+        std::optional<timeline::EditorClip> clip; // none: no audio track, the recording's own sound
+        AudioCodec codec;
+        int bitrate;
+        VideoFormat format;
+        QString codecName;
+        int expectedBitrate; // 0: not checked
+    };
+    const Case cases[] = {
+        {faded, AudioCodec::aac, 128000, VideoFormat::mp4, "aac", 128000},
+        {faded, AudioCodec::aac, 256000, VideoFormat::mov, "aac", 256000},
+        {faded, AudioCodec::lpcm, 192000, VideoFormat::mov, "pcm_s24le", 0},
+        {faded, AudioCodec::lpcm, 96000, VideoFormat::mp4, "aac", 96000}, // MP4 holds no PCM
+        {untouched, AudioCodec::lpcm, 192000, VideoFormat::mov, "pcm_s24le", 0},
+        {std::nullopt, AudioCodec::lpcm, 192000, VideoFormat::mov, "pcm_s24le", 0},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        ExportContext c = context();
+        c.hasAudioTracks = bool(k.clip);
+        if (k.clip) c.allAudioTracks = {{*k.clip}};
+        ExportConfiguration cfg = test::smallConfig(dir.filePath(
+            QStringLiteral("sound%1.%2").arg(n++).arg(k.format == VideoFormat::mov ? "mov" : "mp4")));
+        cfg.format = k.format;
+        cfg.audioCodec = k.codec;
+        cfg.audioBitrate = k.bitrate;
+        const ExportResult r = service.run(c, cfg);
+        ASSERT_TRUE(r) << r.error().description().toStdString();
+        SCOPED_TRACE(cfg.outputURL.toStdString());
+        const QJsonObject audio = probeStream(ffprobe(r->url), "audio");
+        EXPECT_EQ(audio.value("codec_name").toString(), k.codecName);
+        EXPECT_EQ(audio.value("channels").toInt(), 2);
+        EXPECT_EQ(audio.value("sample_rate").toString(), "48000");
+        if (k.expectedBitrate > 0) {
+            EXPECT_NEAR(audio.value("bit_rate").toString().toDouble(), k.expectedBitrate,
+                        k.expectedBitrate * 0.15);
+        }
+        EXPECT_NEAR(test::streamSeconds(audio), 3.0, 0.05);
+    }
+}
+
 TEST_F(ExportJobTest, ATurnedRecordingIsNormalisedFirst) {
     const QString turned = dir.filePath("turned.mp4");
     ASSERT_TRUE(test::runFfmpeg({"-i", recording, "-c", "copy", "-metadata:s:v:0", "rotate=90", turned}));
