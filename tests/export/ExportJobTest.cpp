@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace zavoro::exporting {
 namespace {
 
@@ -206,6 +208,38 @@ TEST_F(ExportJobTest, EndStates) {
     ASSERT_TRUE(f.seek(0));
     EXPECT_EQ(f.readAll(), "old export");
     EXPECT_EQ(test::filesIn(dir.path()), QStringList({"keep.mp4", "main.mp4"}));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(ExportJobTest, AnUnwritableDestinationIsRefusedBeforeRendering) {
+    QDir().mkpath(dir.filePath("taken.mp4")); // a folder in the file's place
+    QStringList destinations{dir.filePath("no/such/folder/x.mp4"), dir.filePath("taken.mp4"),
+                             dir.filePath(QString(300, 'n') + ".mp4"), QStringLiteral("/proc/x.mp4")};
+    if (::geteuid() != 0) { // permissions bind everyone but root
+        const QString locked = dir.filePath("locked");
+        QDir().mkpath(locked);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        destinations << QDir(locked).filePath("x.mp4");
+    }
+    int attempts = 0;
+    service.setAttemptHook([&](int, bool) -> std::optional<ExportError> {
+        ++attempts;
+        return std::nullopt;
+    });
+    const QStringList before = test::filesIn(dir.path());
+    for (const QString& destination : destinations) {
+        SCOPED_TRACE(destination.toStdString());
+        double progress = -1;
+        const ExportResult r =
+            service.run(context(), test::smallConfig(destination), [&](double p) { progress = p; });
+        ASSERT_FALSE(r);
+        EXPECT_EQ(attempts, 0); // nothing was rendered
+        EXPECT_EQ(progress, -1);
+        const QString text = r.error().description();
+        EXPECT_TRUE(text.contains(QFileInfo(destination).fileName())) << text.toStdString();
+        EXPECT_FALSE(text.contains("export-") || text.contains("partial")) << text.toStdString();
+    }
+    EXPECT_EQ(test::filesIn(dir.path()), before);
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
