@@ -94,7 +94,8 @@ template <class P> void drawCameraOverlay(LayerContext<P>& cx) {
     const bool circle = s.cameraShape == timeline::CameraShape::circle;
     d.outline = circle ? FrameDecoration::Outline::ellipse : FrameDecoration::Outline::roundedRect;
     d.cornerRadius = cameraOverlayCornerRadius(s, w, h, W, H);
-    const double R = std::max(H / 1080, 1.0) * s.cameraShadowRadius;
+    // the export's shadow follows the overlay's unit; the preview's never shrinks below 1080 lines
+    const double R = (cx.state.profile.isPreview() ? std::max(H / 1080, 1.0) : k) * s.cameraShadowRadius;
     d.shadow = s.cameraShadowEnabled && s.cameraShadowOpacity > 0 && R > 0;
     d.shadowSigma = R;
     d.shadowColor = toRgba(s.cameraShadowColor);

@@ -85,9 +85,11 @@ TransitionLook transitionLook(const timeline::EditorClip& clip, double u, double
 }
 
 // The corners, shadow, border and colour of the video layer for a look, `scale` canvas
-// pixels per source pixel.
-FrameDecoration videoDecoration(const timeline::TransformSettings& s, double scale, double H) {
-    const double k = std::max(H / 1080.0, 1.0);
+// pixels per source pixel. Their lengths are given for a 1080-line output: the export scales
+// them by H / 1080, the preview never below its own size (max(H / 1080, 1)).
+FrameDecoration videoDecoration(const timeline::TransformSettings& s, double scale, double H,
+                                const CompositorProfile& profile) {
+    const double k = profile.isPreview() ? std::max(H / 1080.0, 1.0) : H / 1080.0;
     FrameDecoration d;
     d.cornerRadius = s.videoCornerRadius > 0 ? scale * s.videoCornerRadius * k : 0;
     d.shadow = s.videoShadowEnabled && s.videoShadowOpacity > 0 && s.videoShadowRadius * k > 0;
@@ -280,7 +282,8 @@ void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF ou
     TransitionLook inLook;
     applyTransition(inLook, side.transition.type, e, true, W, H);
     const QRectF inRect = inLook.apply(map.canvas, W, H);
-    const FrameDecoration inDecoration = videoDecoration(side.settings, map.canvas.width() / map.source.width(), H);
+    const FrameDecoration inDecoration =
+        videoDecoration(side.settings, map.canvas.width() / map.source.width(), H, cx.state.profile);
     const QRect roi = (decoratedBounds(outRect, outLook) | decoratedBounds(inRect, inDecoration)) & cx.canvas.rect();
     if (roi.isEmpty()) return;
     const QPointF shift(-roi.left(), -roi.top());
@@ -317,7 +320,8 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
     TransitionLook look;
     if (plan.clip) look = transitionLook(*plan.clip, u, W, H, !plan.enteredByTransition);
     const QRectF V = look.apply(map.canvas, W, H);
-    const FrameDecoration d = videoDecoration(plan.settings, map.canvas.width() / map.source.width(), H);
+    const FrameDecoration d =
+        videoDecoration(plan.settings, map.canvas.width() / map.source.width(), H, cx.state.profile);
     if (plan.incoming && look.outProgress && *look.outProgress > 0) {
         drawTransitionBlend(cx, picture, V, d, look.inOpacity, *look.outProgress);
         return;

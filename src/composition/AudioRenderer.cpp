@@ -175,12 +175,13 @@ Expected<std::vector<float>, av::AvError> AudioRenderer::render(MediaTime start,
 
 Expected<void, av::AvError> AudioRenderer::writeMix(const QString& path, const MediaTimeRange& range,
                                                     av::ContainerFormat container, av::AudioCodec codec,
+                                                    std::int64_t bitRate,
                                                     const std::function<bool(double)>& progress) {
     const AudioRenderFormat f = d_->format;
     av::WriterSettings settings;
     settings.path = path;
     settings.container = container;
-    settings.audio = av::AudioEncoderSettings{codec, f.sampleRate, f.channels, 192000};
+    settings.audio = av::AudioEncoderSettings{codec, f.sampleRate, f.channels, bitRate};
     auto writer = av::MediaWriter::create(settings);
     if (!writer) return unexpected(writer.error());
     const std::int64_t first = toFrames(range.start, f.sampleRate);

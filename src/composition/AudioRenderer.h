@@ -34,10 +34,11 @@ public:
     // The same from a composition time, rounded to the nearest output frame.
     Expected<std::vector<float>, av::AvError> render(MediaTime start, int frames);
 
-    // Renders `range` into an audio file (M4A with AAC, CAF with PCM, ...). `progress`
-    // receives the fraction done and may return false to cancel (nothing is left then).
+    // Renders `range` into an audio file (M4A with AAC at `bitRate`, CAF with PCM, ...).
+    // `progress` receives the fraction done and may return false to cancel (nothing is left then).
     Expected<void, av::AvError> writeMix(const QString& path, const MediaTimeRange& range,
                                          av::ContainerFormat container, av::AudioCodec codec,
+                                         std::int64_t bitRate,
                                          const std::function<bool(double)>& progress = {});
 
 private:

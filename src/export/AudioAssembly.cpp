@@ -163,19 +163,47 @@ TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tra
     return out;
 }
 
-Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder, double until) {
-    const QString path = QDir(folder).filePath(
-        QStringLiteral("mixed_audio_%1.m4a").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+bool isInChosenCodec(const QString& path, const av::AudioEncoderSettings& encoding) {
+    auto info = av::probeMedia(path);
+    if (!info) return false;
+    const av::StreamInfo* a = info->firstAudio();
+    if (!a || !a->audio) return false;
+    const QString& codec = a->audio->codecName;
+    return encoding.codec == av::AudioCodec::aac ? codec == QLatin1String("aac")
+                                                 : codec.startsWith(QLatin1String("pcm_"));
+}
+
+Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder, double until,
+                                              const av::AudioEncoderSettings& encoding) {
+    const bool aac = encoding.codec == av::AudioCodec::aac;
+    const QString path = QDir(folder).filePath(QStringLiteral("mixed_audio_%1.%2")
+                                                   .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                        aac ? QStringLiteral("m4a") : QStringLiteral("caf")));
     QFile::remove(path);
     const MediaTime end = std::min(audio.composition.duration(), compositionTime(until));
     composition::AudioRenderer renderer(audio.composition, audio.mix);
-    auto r = renderer.writeMix(path, {MediaTime::zero(), end}, av::ContainerFormat::m4a, av::AudioCodec::aac);
+    auto r = renderer.writeMix(path, {MediaTime::zero(), end},
+                               aac ? av::ContainerFormat::m4a : av::ContainerFormat::caf, encoding.codec,
+                               encoding.bitRate);
     if (!r) {
         QFile::remove(path);
         return unexpected(ExportError::exportFailed(QStringLiteral("Audio mix failed: ") + r.error().description()));
     }
     return path;
 }
+
+namespace {
+
+// The tracks mixed up to `until` seconds and joined with the picture.
+Expected<void, ExportError> joinMix(const AudioJoinInputs& in, const TimelineAudio& audio, double until) {
+    auto mixed = mixAudioTracks(audio, in.tempFolder, until, in.audio);
+    if (!mixed) return unexpected(mixed.error());
+    auto r = mediaResult(av::muxVideoWithAudio(in.videoPath, *mixed, in.outputPath, in.container));
+    QFile::remove(*mixed);
+    return r;
+}
+
+} // namespace
 
 Expected<void, ExportError> muxVideoWithAudioTrack(const QString& videoPath, const QString& audioPath,
                                                    const QString& outputPath, av::ContainerFormat container) {
@@ -195,8 +223,10 @@ Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoin
         const SingleClipSource& s = **single;
         av::AudioPlacement p{MediaTime::fromSecondsRounded(s.sourceStart, 600),
                              MediaTime::fromSecondsRounded(s.length, 600), MediaTime::fromSecondsRounded(s.at, 600)};
-        // A codec the container cannot hold (PCM in MP4) is mixed instead; a failed copy leaves nothing behind.
-        if (av::muxVideoWithAudio(in.videoPath, s.path, in.outputPath, in.container, p)) {
+        // Another codec than the chosen one, or one the container cannot hold (PCM in MP4), is
+        // mixed instead; a failed copy leaves nothing behind.
+        if (isInChosenCodec(s.path, in.audio) &&
+            av::muxVideoWithAudio(in.videoPath, s.path, in.outputPath, in.container, p)) {
             result.hasAudio = true;
             return result;
         }
@@ -213,23 +243,33 @@ Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoin
                 return unexpected(r.error());
             return result;
         }
-        auto mixed = mixAudioTracks(audio, in.tempFolder, *v);
-        if (!mixed) return unexpected(mixed.error());
-        auto r = mediaResult(av::muxVideoWithAudio(in.videoPath, *mixed, in.outputPath, in.container));
-        QFile::remove(*mixed);
-        if (!r) return unexpected(r.error());
+        if (auto r = joinMix(in, audio, *v); !r) return unexpected(r.error());
         result.hasAudio = true;
         return result;
     }
 
-    // No audio track at all: the recording's own sound, as recorded.
+    // No audio track at all: the recording's own sound, as recorded, or encoded as chosen.
     if (!in.sourcePath) {
         if (auto r = mediaResult(av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)
             return unexpected(r.error());
         return result;
     }
-    if (auto r = muxVideoWithAudioTrack(in.videoPath, *in.sourcePath, in.outputPath, in.container); !r)
+    if (!isInChosenCodec(*in.sourcePath, in.audio)) {
+        const std::optional<double> length = audioLength(*in.sourcePath);
+        if (!length)
+            return unexpected(
+                ExportError::exportFailed(QStringLiteral("No audio track in the audio source")));
+        EditorClip whole;
+        whole.duration = *length;
+        whole.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(*in.sourcePath)});
+        const TimelineAudio audio = buildTimelineAudio({{whole}}, {}, {}, false);
+        if (!audio.anyPlaced)
+            return unexpected(ExportError::exportFailed(QStringLiteral("The audio source cannot be read")));
+        if (auto r = joinMix(in, audio, *v); !r) return unexpected(r.error());
+    } else if (auto r = muxVideoWithAudioTrack(in.videoPath, *in.sourcePath, in.outputPath, in.container);
+               !r) {
         return unexpected(r.error());
+    }
     result.hasAudio = true;
     return result;
 }

@@ -2,10 +2,14 @@
 // Gives the rendered picture its sound without encoding the picture again. The timeline's
 // audio reaches the output by the first way that applies:
 //   1. one untouched audio clip in the whole timeline: its packets are copied, placed and cut
-//      (when the container can hold its codec; else it is mixed like any other);
+//      (when they are already in the chosen codec and the container can hold them; else it is
+//      mixed like any other);
 //   2. otherwise the audio tracks are mixed (placement, speed, base volume, fades and volume
-//      automation, paired with their track by ID) into "mixed_audio_<uuid>.m4a" and joined;
-//   3. a timeline without any audio track gets the export's own audio source whole.
+//      automation, paired with their track by ID) into "mixed_audio_<uuid>.m4a" (AAC) or
+//      ".caf" (PCM), encoded as chosen, and joined;
+//   3. a timeline without any audio track gets the export's own audio source whole: copied
+//      when it is in the chosen codec, else encoded as chosen.
+// Copied AAC keeps the bit rate it was recorded with.
 // A clip whose file is missing, unreadable or silent is skipped and named in the result;
 // a timeline whose audio is all muted or skipped gives a picture without sound. Blocking:
 // runs on the export's worker thread.
@@ -28,6 +32,7 @@ struct AudioJoinInputs {
     const ExportContext* context = nullptr;
     std::optional<QString> microphone, preparedMicrophone;
     QString tempFolder; // the export's private folder
+    av::AudioEncoderSettings audio; // the chosen encoding (ExportConfiguration::audioEncoderSettings)
 };
 
 struct AudioJoinResult {
@@ -63,8 +68,13 @@ TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tra
                                  const std::optional<QString>& microphone, const std::optional<QString>& prepared,
                                  bool stretchCutClips);
 
-// Renders the tracks into "mixed_audio_<uuid>.m4a" in `folder`, cut at `until` seconds.
-Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder, double until);
+// Renders the tracks into "mixed_audio_<uuid>.m4a" (AAC) or ".caf" (PCM) in `folder`, cut
+// at `until` seconds, encoded with `encoding`'s codec and bit rate.
+Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder, double until,
+                                              const av::AudioEncoderSettings& encoding = {});
+// Whether the first audio stream of `path` is already in `encoding`'s codec (AAC, or any
+// linear PCM), so that its packets can be copied as they are.
+bool isInChosenCodec(const QString& path, const av::AudioEncoderSettings& encoding);
 
 Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoinInputs& in);
 // The rendered video with the source's audio from 0, cut at the video's end.

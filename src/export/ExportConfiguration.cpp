@@ -92,4 +92,14 @@ av::VideoEncoderSettings ExportConfiguration::encoderSettings(QSize size, std::i
     return v;
 }
 
+av::AudioEncoderSettings ExportConfiguration::audioEncoderSettings() const {
+    av::AudioEncoderSettings a;
+    const bool pcm = audioCodec == AudioCodec::lpcm && container() == av::ContainerFormat::mov;
+    a.codec = pcm ? av::AudioCodec::pcmS24 : av::AudioCodec::aac;
+    a.sampleRate = 48000;
+    a.channels = 2;
+    a.bitRate = audioBitrate;
+    return a;
+}
+
 } // namespace zavoro::exporting

@@ -64,6 +64,10 @@ struct ExportConfiguration {
     // The writer's video settings for the rendered movie: codec, High / Main / Main 10
     // profile, size, rate, bit rate, frame reordering and the effective colour tags.
     av::VideoEncoderSettings encoderSettings(QSize size, std::int64_t bitRate) const;
+    // The sound the export writes when it encodes any: 48 kHz stereo, AAC at `audioBitrate`,
+    // or 24-bit linear PCM when that is chosen and the container is MOV (MP4 holds no PCM:
+    // it gets AAC at the chosen rate).
+    av::AudioEncoderSettings audioEncoderSettings() const;
 };
 
 } // namespace zavoro::exporting

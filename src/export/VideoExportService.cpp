@@ -14,7 +14,11 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zavoro::exporting {
 
@@ -67,6 +71,52 @@ bool isIdentityEdit(const ExportContext& c) {
         if (v.startTime != 0 || v.sourceStartTime != 0 || v.playbackSpeed != 1) return false;
     }
     return !c.hasAudioTracks && c.audioClips.empty();
+}
+
+// The failure of a step that wrote `staging` (the hidden file beside the destination) told
+// as a failure to write the destination itself: the user knows only the name they chose.
+ExportError aboutDestination(ExportError e, const QString& staging, const QString& destination) {
+    if (e.av && e.av->path == staging) e.av->path = destination;
+    return e;
+}
+
+ExportError unwritableDestination(const QString& destination, const QString& reason) {
+    return ExportError::media(av::AvError{av::AvErrorCode::writeFailed, destination, reason, 0});
+}
+
+QString systemError(int e) {
+    return QString::fromLocal8Bit(std::strerror(e));
+}
+
+// Checks, before anything is rendered, that the destination can be written: a name that is
+// not a folder, in a folder that exists and takes new files, and that can be created there
+// (made and removed again when nothing is there yet). Makes the hidden file the finished
+// export is joined into, beside the destination; the caller removes it.
+Expected<void, ExportError> prepareDestination(const QFileInfo& dest, const QString& staging) {
+    const QString path = dest.absoluteFilePath();
+    if (dest.fileName().isEmpty())
+        return unexpected(unwritableDestination(path, QStringLiteral("no file name")));
+    if (dest.isDir()) return unexpected(unwritableDestination(path, QStringLiteral("it is a folder")));
+    const QFileInfo folder(dest.absolutePath());
+    if (!folder.isDir())
+        return unexpected(unwritableDestination(path, QStringLiteral("its folder does not exist")));
+    const auto makeNew = [](const QString& file) -> int {
+        const int fd = ::open(QFile::encodeName(file).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return errno;
+        ::close(fd);
+        return 0;
+    };
+    if (const int e = makeNew(staging); e != 0)
+        return unexpected(unwritableDestination(path, systemError(e)));
+    if (!dest.exists() && !dest.isSymLink()) {
+        if (const int e = makeNew(path); e != 0) {
+            QFile::remove(staging);
+            return unexpected(unwritableDestination(path, systemError(e)));
+        }
+        QFile::remove(path);
+    }
+    return {};
 }
 
 } // namespace
@@ -134,6 +184,17 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     };
     if (!files::isRegularFile(context.mainVideoURL)) return unexpected(ExportError::invalidVideoURL());
     bool gpu = useGraphicsAcceleration_;
+
+    // The destination is checked first; the finished file is joined beside it under a hidden
+    // name and renamed over it only once checked, so it stays untouched until then.
+    const QFileInfo dest(cfg.outputURL);
+    const QString destination = dest.absoluteFilePath();
+    const QString staging = dest.absoluteDir().filePath(QStringLiteral(".export-%1").arg(uuid()));
+    if (auto ready = prepareDestination(dest, staging); !ready) return unexpected(ready.error());
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } stagingGuard{staging};
 
     const PrivateFolder folder;
     if (folder.path().isEmpty())
@@ -217,27 +278,22 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     if (auto c = checkCancel()) return unexpected(*c);
     report(0.9);
 
-    // Join beside the destination under a temporary name; the destination is untouched so far.
-    const QFileInfo dest(cfg.outputURL);
-    const QString staging = dest.absoluteDir().filePath(QStringLiteral(".%1.export-%2").arg(dest.fileName(), uuid()));
-    struct Remove {
-        QString path;
-        ~Remove() { QFile::remove(path); }
-    } stagingGuard{staging};
+    // Join into the hidden file beside the destination; the destination is untouched so far.
     if (auto c = checkCancel()) return unexpected(*c);
     if (wantAudio) {
-        AudioJoinInputs j{tempVideo, audioSource, staging, cfg.container(), &context,
-                          context.microphoneAudioURL, prepared.path, folder.path()};
+        AudioJoinInputs j{tempVideo,       audioSource,   staging,
+                          cfg.container(), &context,      context.microphoneAudioURL,
+                          prepared.path,   folder.path(), cfg.audioEncoderSettings()};
         auto joined = muxVideoWithTimelineAudio(j);
         if (!joined && isIdentityEdit(context) && audioSource) {
             if (auto single = muxVideoWithAudioTrack(tempVideo, *audioSource, staging, cfg.container()); single)
                 joined = AudioJoinResult{true, {}};
         }
-        if (!joined) return unexpected(joined.error());
+        if (!joined) return unexpected(aboutDestination(joined.error(), staging, destination));
         outcome.skippedAudioClips = joined->skippedClips;
         outcome.withoutAudio = !joined->hasAudio && (audioSource || context.hasAudioTracks);
     } else if (auto r = av::remuxFile(tempVideo, staging, cfg.container()); !r) {
-        return unexpected(ExportError::media(r.error()));
+        return unexpected(aboutDestination(ExportError::media(r.error()), staging, destination));
     }
     QFile::remove(tempVideo);
 
@@ -246,13 +302,16 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     if (!staged.exists()) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
     if (staged.size() < 1) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
     if (auto c = checkCancel()) return unexpected(*c);
-    if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(dest.absoluteFilePath()).constData()) != 0)
-        return unexpected(ExportError::exportFailed(QStringLiteral("Could not move the export to its destination")));
-    const QFileInfo done(dest.absoluteFilePath());
+    const QByteArray from = QFile::encodeName(staging), to = QFile::encodeName(destination);
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        const int e = errno;
+        return unexpected(unwritableDestination(destination, systemError(e)));
+    }
+    const QFileInfo done(destination);
     if (!done.exists()) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
     if (done.size() < 1) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
     report(1.0);
-    outcome.url = dest.absoluteFilePath();
+    outcome.url = destination;
     return outcome;
 }
 

@@ -70,6 +70,47 @@ TEST(Layers, CameraOverlaySitsInItsCornerInBothProfiles) {
     for (const auto* f : {&o.preview, &o.exported}) EXPECT_EQ(greenBox(*f), QRect(162, 162, 50, 50));
 }
 
+TEST(Layers, ShadowsScaleWithTheExportsHeightAndNeverShrinkInThePreview) {
+    // At 108 lines a shadow radius given for 1080 lines is a tenth as wide in the export; the
+    // preview draws it whole. Probed on the red background left of the shadowed picture.
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x202020:s=64x36");
+    const auto camera = test::lavfiFrame(dir, "camera.mp4", "color=c=0x00FF00:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    ASSERT_FALSE(camera.isNull());
+    struct Case {
+        const char* name;
+        bool camera;
+        int edgeX, y; // the picture's left edge, a row through it
+    };
+    for (const Case& k : {Case{"video", false, 48, 54}, Case{"camera", true, 167, 95}}) {
+        auto in = test::plainEdit({192, 108}, {64, 36});
+        auto& s = in.transformSettings;
+        if (k.camera) {
+            s.videoScale = 0.3; // out of the camera's way
+            in.showCameraOverlay = true;
+            in.cameraTrackID = 2;
+            s.cameraShape = timeline::CameraShape::square;
+            s.cameraCornerRadius = 0;
+            s.cameraPadding = 0; // 25 × 25 in the bottom-right corner
+            s.cameraShadowEnabled = true;
+            s.cameraShadowRadius = 50;
+            s.cameraShadowOpacity = 1;
+        } else {
+            s.videoScale = 0.5; // 96 × 54 in the middle
+            s.videoShadowEnabled = true;
+            s.videoShadowRadius = 50;
+            s.videoShadowOpacity = 1;
+        }
+        const Outputs o = renderBoth(in, {192, 108}, main, k.camera ? camera : av::VideoFrame());
+        SCOPED_TRACE(k.name);
+        const int near = k.edgeX - 2, far = k.edgeX - 18;
+        EXPECT_LT(pixel(o.exported, near, k.y)[2], 235); // the export's shadow is there...
+        EXPECT_GE(pixel(o.exported, far, k.y)[2], 250);  // ...and has faded out 18 pixels away
+        EXPECT_LT(pixel(o.preview, far, k.y)[2], 252);   // the preview's reaches that far
+    }
+}
+
 TEST(Layers, CameraOnlySixteenByNineCameraFillsAPortraitProject) {
     QTemporaryDir dir;
     const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x202020:s=36x64");

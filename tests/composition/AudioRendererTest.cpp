@@ -94,6 +94,37 @@ TEST_F(AudioMixing, TracksSumWithGapsAndEnvelopes) {
     EXPECT_LT(rms(pcm, 0.25, 0.1), rms(pcm, 0.85, 0.1));
 }
 
+TEST_F(AudioMixing, AMonoSourceKeepsItsLevelInBothChannels) {
+    const QString mono = dir.filePath("mono.wav");
+    ASSERT_TRUE(test::makeLavfi(mono, "aevalsrc='0.5*sin(2*PI*440*t)':s=48000:d=1", {"-c:a", "pcm_f32le"}));
+    // the file's own level, read as it is (one channel)
+    auto reader = av::AudioReader::open(mono, {rate, 1, av::SampleFormat::f32});
+    ASSERT_TRUE(reader);
+    double sum = 0;
+    std::int64_t n = 0;
+    while (auto chunk = reader->next()) {
+        if (!*chunk) break;
+        const auto* p = reinterpret_cast<const float*>((*chunk)->data.constData());
+        for (int i = 0; i < (*chunk)->frames; ++i, ++n)
+            sum += double(p[i]) * p[i];
+    }
+    ASSERT_GT(n, 0);
+    const double level = std::sqrt(sum / double(n));
+    Composition c;
+    ASSERT_TRUE(
+        c.addTrack(3, TrackKind::audio)
+            .insertTimeRange(QUrl::fromLocalFile(mono), {MediaTime(0, 1), MediaTime(1, 1)}, MediaTime(0, 1)));
+    AudioRenderer renderer(c, {});
+    auto pcm = renderer.render(std::int64_t(0), rate);
+    ASSERT_TRUE(pcm);
+    for (int channel : {0, 1}) {
+        double s2 = 0;
+        for (int i = rate / 10; i < rate * 9 / 10; ++i)
+            s2 += double((*pcm)[2 * i + channel]) * (*pcm)[2 * i + channel];
+        EXPECT_NEAR(std::sqrt(s2 / (rate * 0.8)), level, level * 0.01) << channel;
+    }
+}
+
 TEST_F(AudioMixing, SpeedChangesLengthButKeepsPitch) {
     for (double speed : {2.0, 0.5, 0.25}) {
         Composition c;
@@ -119,7 +150,7 @@ TEST_F(AudioMixing, WritesTheMixAsAFile) {
     const QString out = dir.filePath("mix.caf");
     double last = 0;
     ASSERT_TRUE(renderer.writeMix(out, {MediaTime(0, 1), MediaTime(1, 1)}, av::ContainerFormat::caf,
-                                  av::AudioCodec::pcmF32, [&](double f) {
+                                  av::AudioCodec::pcmF32, 0, [&](double f) {
                                       last = f;
                                       return true;
                                   }));
@@ -137,7 +168,7 @@ TEST_F(AudioMixing, WritesTheMixAsAFile) {
     // a cancelled mix leaves nothing behind
     const QString cancelled = dir.filePath("cancelled.caf");
     EXPECT_FALSE(renderer.writeMix(cancelled, {MediaTime(0, 1), MediaTime(1, 1)}, av::ContainerFormat::caf,
-                                   av::AudioCodec::pcmF32, [](double) { return false; }));
+                                   av::AudioCodec::pcmF32, 0, [](double) { return false; }));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("cancelled").size(), 0);
 }
 

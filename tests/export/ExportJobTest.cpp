@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace zavoro::exporting {
 namespace {
 
@@ -80,6 +82,11 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
     EXPECT_EQ(v.value("color_space").toString(), hdr ? "bt2020nc" : "bt709");
     const QString brand = probe.value("format").toObject().value("tags").toObject().value("major_brand").toString();
     EXPECT_EQ(brand, k.format == VideoFormat::mov ? "qt  " : "isom");
+    // 90 frames at 30 per second: the last one keeps its duration through the join
+    auto info = av::probeMedia(path);
+    ASSERT_TRUE(info && info->firstVideo());
+    EXPECT_DOUBLE_EQ(info->firstVideo()->duration.seconds(), 3.0);
+    EXPECT_EQ(info->firstVideo()->video->averageFrameRate, (av::Rational{30, 1}));
     // the recording's picture is in it (a test pattern of many colours, not an empty canvas)
     const QString still = path + ".png";
     ASSERT_TRUE(test::runFfmpeg({"-ss", "1", "-i", path, "-frames:v", "1", still}));
@@ -204,6 +211,38 @@ TEST_F(ExportJobTest, EndStates) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+TEST_F(ExportJobTest, AnUnwritableDestinationIsRefusedBeforeRendering) {
+    QDir().mkpath(dir.filePath("taken.mp4")); // a folder in the file's place
+    QStringList destinations{dir.filePath("no/such/folder/x.mp4"), dir.filePath("taken.mp4"),
+                             dir.filePath(QString(300, 'n') + ".mp4"), QStringLiteral("/proc/x.mp4")};
+    if (::geteuid() != 0) { // permissions bind everyone but root
+        const QString locked = dir.filePath("locked");
+        QDir().mkpath(locked);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        destinations << QDir(locked).filePath("x.mp4");
+    }
+    int attempts = 0;
+    service.setAttemptHook([&](int, bool) -> std::optional<ExportError> {
+        ++attempts;
+        return std::nullopt;
+    });
+    const QStringList before = test::filesIn(dir.path());
+    for (const QString& destination : destinations) {
+        SCOPED_TRACE(destination.toStdString());
+        double progress = -1;
+        const ExportResult r =
+            service.run(context(), test::smallConfig(destination), [&](double p) { progress = p; });
+        ASSERT_FALSE(r);
+        EXPECT_EQ(attempts, 0); // nothing was rendered
+        EXPECT_EQ(progress, -1);
+        const QString text = r.error().description();
+        EXPECT_TRUE(text.contains(QFileInfo(destination).fileName())) << text.toStdString();
+        EXPECT_FALSE(text.contains("export-") || text.contains("partial")) << text.toStdString();
+    }
+    EXPECT_EQ(test::filesIn(dir.path()), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 TEST_F(ExportJobTest, RetryLadder) {
     timeline::MagicZoomSegment zoom;
     zoom.endTime = 1;
@@ -298,6 +337,61 @@ TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
             EXPECT_NEAR(audio.value("start_time").toString().toDouble(), k.start, 0.05);
             EXPECT_NEAR(audio.value("start_time").toString().toDouble() + test::streamSeconds(audio), 3.0, 0.05);
         }
+    }
+}
+
+TEST_F(ExportJobTest, TheAudioIsWrittenAsChosen) {
+    // noise, so that the encoder has a use for every bit it is given
+    const QString noise = dir.filePath("noise.wav");
+    ASSERT_TRUE(
+        test::makeLavfi(noise, "anoisesrc=d=3:c=white:a=0.3:r=48000", {"-ac", "2", "-c:a", "pcm_s16le"}));
+    timeline::EditorClip faded; // a fade: the tracks are mixed
+    faded.duration = 3;
+    faded.audioFade = timeline::AudioFadeEffect{0.5, 0};
+    faded.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(noise)});
+    const QString aac = dir.filePath("noise.m4a");
+    ASSERT_TRUE(test::runFfmpeg({"-i", noise, "-c:a", "aac", aac}));
+    timeline::EditorClip untouched = faded; // an AAC clip as it is: copied when AAC is chosen
+    untouched.audioFade.reset();
+    untouched.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(aac)});
+    struct Case {
+        std::optional<timeline::EditorClip> clip; // none: no audio track, the recording's own sound
+        AudioCodec codec;
+        int bitrate;
+        VideoFormat format;
+        QString codecName;
+        int expectedBitrate; // 0: not checked
+    };
+    const Case cases[] = {
+        {faded, AudioCodec::aac, 128000, VideoFormat::mp4, "aac", 128000},
+        {faded, AudioCodec::aac, 256000, VideoFormat::mov, "aac", 256000},
+        {faded, AudioCodec::lpcm, 192000, VideoFormat::mov, "pcm_s24le", 0},
+        {faded, AudioCodec::lpcm, 96000, VideoFormat::mp4, "aac", 96000}, // MP4 holds no PCM
+        {untouched, AudioCodec::lpcm, 192000, VideoFormat::mov, "pcm_s24le", 0},
+        {std::nullopt, AudioCodec::lpcm, 192000, VideoFormat::mov, "pcm_s24le", 0},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        ExportContext c = context();
+        c.hasAudioTracks = bool(k.clip);
+        if (k.clip) c.allAudioTracks = {{*k.clip}};
+        ExportConfiguration cfg = test::smallConfig(dir.filePath(
+            QStringLiteral("sound%1.%2").arg(n++).arg(k.format == VideoFormat::mov ? "mov" : "mp4")));
+        cfg.format = k.format;
+        cfg.audioCodec = k.codec;
+        cfg.audioBitrate = k.bitrate;
+        const ExportResult r = service.run(c, cfg);
+        ASSERT_TRUE(r) << r.error().description().toStdString();
+        SCOPED_TRACE(cfg.outputURL.toStdString());
+        const QJsonObject audio = probeStream(ffprobe(r->url), "audio");
+        EXPECT_EQ(audio.value("codec_name").toString(), k.codecName);
+        EXPECT_EQ(audio.value("channels").toInt(), 2);
+        EXPECT_EQ(audio.value("sample_rate").toString(), "48000");
+        if (k.expectedBitrate > 0) {
+            EXPECT_NEAR(audio.value("bit_rate").toString().toDouble(), k.expectedBitrate,
+                        k.expectedBitrate * 0.15);
+        }
+        EXPECT_NEAR(test::streamSeconds(audio), 3.0, 0.05);
     }
 }
 

@@ -32,6 +32,13 @@ Expected<SwrPtr, AvError> makeSwr(const AVChannelLayout& inLayout, AVSampleForma
     av_channel_layout_uninit(&out);
     if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
     SwrPtr swr(raw);
+    if (inLayout.nb_channels == 1 && outLayout.nb_channels == 2) {
+        // A mono source goes into both channels at its own level (swresample's own
+        // matrix lowers it by 3 dB as a centre channel).
+        const double both[2] = {1.0, 1.0};
+        rc = swr_set_matrix(swr.get(), both, 1);
+        if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
+    }
     rc = swr_init(swr.get());
     if (rc < 0) return unexpected(makeError(AvErrorCode::invalidArgument, QString(), rc));
     return swr;

@@ -1,5 +1,6 @@
 #include "platform/av/JoinFiles.h"
 
+#include "platform/av/CopiedPackets.h"
 #include "platform/av/FfmpegSupport.h"
 #include "platform/av/OutputFile.h"
 
@@ -234,6 +235,8 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
         }
         return {};
     };
+    // The audio is cut on packet boundaries: its last packet lasts as long as the one before.
+    detail::CopiedPackets packets(oc.get(), {detail::streamLengthIn(vic, vs, oc->streams[0]->time_base), 0});
     for (;;) {
         for (Side& s : sides)
             if (auto r = pull(s); !r) return r;
@@ -254,9 +257,11 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
         pkt->stream_index = next->out;
         pkt->pos = -1;
         next->have = false;
-        rc = av_interleaved_write_frame(oc.get(), pkt);
+        rc = packets.write(pkt);
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
     }
+    rc = packets.flush();
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
     rc = av_write_trailer(oc.get());
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
     oc.reset();

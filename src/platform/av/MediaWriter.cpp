@@ -1,6 +1,7 @@
 #include "platform/av/MediaWriter.h"
 
 #include "platform/av/AudioSupport.h"
+#include "platform/av/CopiedPackets.h"
 #include "platform/av/OutputFile.h"
 
 #include <algorithm>
@@ -83,6 +84,11 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
         return unexpected(makeError(AvErrorCode::noStream, from, QStringLiteral("nothing to copy")));
     int rc = avformat_write_header(oc->get(), nullptr);
     if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
+    std::vector<std::int64_t> lengths(std::size_t(next), 0);
+    for (unsigned i = 0; i < ic->nb_streams; ++i)
+        if (map[i] >= 0)
+            lengths[std::size_t(map[i])] = streamLengthIn(ic, int(i), (*oc)->streams[map[i]]->time_base);
+    CopiedPackets packets(oc->get(), std::move(lengths));
     PacketPtr pkt = makePacket();
     std::int64_t copied = 0;
     for (;;) {
@@ -101,19 +107,15 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
             continue;
         }
         const AVStream* is = ic->streams[pkt->stream_index];
-        // The demuxer knows no duration for a track's last sample when the file is
-        // fragmented; it is what remains of the track's own duration.
-        if (pkt->duration <= 0 && is->duration != AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE) {
-            const std::int64_t start = is->start_time != AV_NOPTS_VALUE ? is->start_time : 0;
-            if (start + is->duration > pkt->pts) pkt->duration = start + is->duration - pkt->pts;
-        }
         av_packet_rescale_ts(pkt.get(), is->time_base, (*oc)->streams[target]->time_base);
         pkt->stream_index = target;
         pkt->pos = -1;
-        rc = av_interleaved_write_frame(oc->get(), pkt.get());
+        rc = packets.write(pkt.get());
         if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
         ++copied;
     }
+    rc = packets.flush();
+    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
     rc = av_write_trailer(oc->get());
     if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
     return {};

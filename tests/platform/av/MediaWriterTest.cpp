@@ -1,5 +1,6 @@
 #include "platform/av/MediaWriter.h"
 #include "platform/av/AvFixtures.h"
+#include "platform/av/JoinFiles.h"
 #include "platform/av/MediaSource.h"
 #include "platform/av/VideoReader.h"
 
@@ -68,6 +69,52 @@ TEST(MediaWriter, WritesH264WithSdrTagsAndEvenSize) {
         EXPECT_EQ(v.value("color_space").toString(), "bt709");
         EXPECT_EQ(v.value("nb_read_packets").toString(), "15");
         EXPECT_NEAR(v.value("duration").toString().toDouble(), 0.5, 0.01);
+    }
+}
+
+TEST(MediaWriter, AVideoStreamLastsItsFramesOverTheRateAlsoWhenCopied) {
+    // The export's way (frame reordering, unfragmented) and the recorder's (fragments of half
+    // a second, no frame held back), for both encoders; then stream copies of the written
+    // file, alone and with sound: the last picture keeps its duration throughout.
+    QTemporaryDir dir;
+    const QString tone = dir.filePath(QStringLiteral("tone.m4a"));
+    ASSERT_TRUE(test::makeLavfi(tone, QStringLiteral("sine=frequency=440:sample_rate=48000:duration=3"),
+                                {"-c:a", "aac"}));
+    struct Case {
+        VideoCodec codec;
+        int bFrames;
+        bool recorder;
+    };
+    const Case cases[] = {{VideoCodec::h264, 2, false},
+                          {VideoCodec::hevc, 2, false},
+                          {VideoCodec::h264, 0, true},
+                          {VideoCodec::hevc, 0, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("length%1.mp4").arg(n++));
+        VideoEncoderSettings v = smallVideo(c.codec);
+        v.maxBFrames = c.bFrames;
+        if (c.recorder)
+            v.tune = QStringLiteral("zerolatency");
+        else
+            v.preset = QStringLiteral("veryfast"); // the export's: ultrafast would turn reordering off
+        WriterSettings s{path, ContainerFormat::mp4, c.recorder, v, std::nullopt};
+        if (c.recorder) s.maxFragmentMs = 500;
+        auto w = MediaWriter::create(s);
+        ASSERT_TRUE(w) << w.error().description().toStdString();
+        ASSERT_EQ(writeFrames(*w, 45, 64, 48), QString());
+        const QString copy = path + QStringLiteral(".copy.mov"),
+                      joined = path + QStringLiteral(".joined.mp4");
+        ASSERT_TRUE(remuxFile(path, copy, ContainerFormat::mov));
+        ASSERT_TRUE(muxVideoWithAudio(path, tone, joined, ContainerFormat::mp4));
+        for (const QString& file : {path, copy, joined}) {
+            SCOPED_TRACE(file.toStdString());
+            auto info = probeMedia(file);
+            ASSERT_TRUE(info && info->firstVideo());
+            EXPECT_EQ(info->firstVideo()->duration.seconds(), 1.5);
+            EXPECT_EQ(info->firstVideo()->video->averageFrameRate, (Rational{30, 1}));
+            EXPECT_EQ(info->firstVideo()->video->frameCount, 45);
+        }
     }
 }
 
