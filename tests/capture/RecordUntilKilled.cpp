@@ -1,9 +1,11 @@
 // A recording process for the crash test: records the primary display (with system audio
-// when asked) into the given file and prints "recording" once the start returned, then
+// when asked, in HEVC when asked) into the given file and prints "recording" and the
+// recording's start instant (CLOCK_MONOTONIC nanoseconds) once the start returned, then
 // records until it is killed.
 //
-//   capture_record_until_killed FILE [--audio]
+//   capture_record_until_killed FILE [--audio] [--hevc]
 
+#include "capture/CaptureClock.h"
 #include "capture/ScreenRecorderService.h"
 #include "core/UserDefaults.h"
 #include "platform/x11/Screens.h"
@@ -21,7 +23,12 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     zavoro::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
     zavoro::AppSettingsStore settings(defaults);
-    settings.setRecordSystemAudio(argc > 2 && QByteArray(argv[2]) == "--audio");
+    bool audio = false, hevc = false;
+    for (int i = 2; i < argc; ++i) {
+        audio = audio || QByteArray(argv[i]) == "--audio";
+        hevc = hevc || QByteArray(argv[i]) == "--hevc";
+    }
+    settings.setRecordSystemAudio(audio);
     settings.setRecordingBitrate(QStringLiteral("custom"));
     auto desktop = zavoro::platform::x11::readDesktop();
     if (!desktop) return 3;
@@ -30,12 +37,14 @@ int main(int argc, char** argv) {
     output.path = QString::fromLocal8Bit(argv[1]);
     output.fps = 30;
     output.bitrate = 4000000;
+    if (hevc) output.codec = zavoro::VideoCodecType::hevc();
+    output.originNs = zavoro::clockNowNs();
     auto started = recorder.startDisplayRecording(desktop->displays.front().id, output);
     if (!started) {
         std::fprintf(stderr, "%s\n", qPrintable(started.error().description));
         return 4;
     }
-    std::printf("recording\n");
+    std::printf("recording %lld\n", static_cast<long long>(*output.originNs));
     std::fflush(stdout);
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));

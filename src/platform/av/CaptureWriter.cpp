@@ -1,6 +1,8 @@
 #include "platform/av/CaptureWriter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,6 +13,8 @@
 namespace zavoro::av {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct VideoItem {
     std::variant<QImage, VideoFrame> picture;
@@ -35,7 +39,10 @@ struct CaptureWriter::Impl {
     bool closing = false;   // finish() or cancel() was called
     bool cancelled = false; // drop what is queued
     std::optional<AvError> error;
-    std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0};
+    std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0}, fasterVideo{0};
+    int calmPictures = 0; // pictures in a row that found the queue empty
+    Clock::time_point lastFragment = Clock::now();
+    std::deque<Clock::time_point> videoQueuedAt; // when each waiting picture was queued
     std::atomic<bool> failed{false};
     bool finished = false;
     std::thread thread;
@@ -45,32 +52,68 @@ struct CaptureWriter::Impl {
     void run() {
         for (;;) {
             std::variant<VideoItem, AudioItem> item;
+            int waiting = 0; // pictures still queued behind this item
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [&] { return !queue.empty() || closing; });
                 if (cancelled || queue.empty()) return;
                 item = std::move(queue.front());
                 queue.pop_front();
-                if (std::holds_alternative<VideoItem>(item))
+                if (std::holds_alternative<VideoItem>(item)) {
                     --queuedVideo;
-                else
+                    const Clock::time_point queuedAt = videoQueuedAt.front();
+                    videoQueuedAt.pop_front();
+                    // A picture that waited too long gives way to a newer one (while capturing:
+                    // what is queued at the end is all written).
+                    if (limits.videoWaitMs > 0 && queuedVideo > 0 && !closing &&
+                        Clock::now() - queuedAt >= std::chrono::milliseconds(limits.videoWaitMs)) {
+                        ++droppedVideo;
+                        continue;
+                    }
+                } else
                     --queuedAudio;
+                waiting = queuedVideo;
             }
             if (failed) continue; // drain without writing after the first error
             Expected<void, AvError> r;
             if (auto* v = std::get_if<VideoItem>(&item)) {
+                adaptSpeed(waiting);
                 r = std::visit([&](const auto& p) { return writer.writeVideo(p, v->time); }, v->picture);
                 if (r) ++writtenVideo;
+                if (r && writer.encodesFaster()) ++fasterVideo;
             } else {
                 auto& a = std::get<AudioItem>(item);
                 r = writer.writeAudio(a.pcm.constData(), int(a.pcm.size() / a.format.bytesPerFrame()),
                                       a.format, a.time);
+            }
+            if (r && limits.fragmentEveryMs > 0 &&
+                Clock::now() - lastFragment >= std::chrono::milliseconds(limits.fragmentEveryMs)) {
+                r = writer.flushFragment();
+                lastFragment = Clock::now();
             }
             if (!r) {
                 std::lock_guard lock(mutex);
                 if (!error) error = r.error();
                 failed = true;
             }
+        }
+    }
+
+    // Faster while a third of the queue waits; back after two queue lengths of pictures in a
+    // row that found it empty (a calm second or so), so the encoder does not flip at every
+    // passing delay.
+    void adaptSpeed(int waiting) {
+        if (!writer.canEncodeFaster()) return;
+        if (waiting >= std::max(2, limits.videoFrames / 3)) {
+            writer.setEncodeFaster(true);
+            calmPictures = 0;
+        } else if (waiting == 0 && writer.encodesFaster()) {
+            if (++calmPictures >= 2 * limits.videoFrames + 8) {
+                writer.setEncodeFaster(false);
+                calmPictures = 0;
+            }
+        } else {
+            calmPictures = 0;
         }
     }
 
@@ -83,6 +126,7 @@ struct CaptureWriter::Impl {
             return false;
         }
         ++count;
+        if (video) videoQueuedAt.push_back(Clock::now());
         queue.emplace_back(std::move(item));
         wake.notify_one();
         return true;
@@ -119,6 +163,12 @@ Expected<std::unique_ptr<CaptureWriter>, AvError> CaptureWriter::start(const Wri
 QSize CaptureWriter::videoSize() const {
     return d_->writer.videoSize();
 }
+QString CaptureWriter::videoPixelFormat() const {
+    return d_->writer.videoPixelFormat();
+}
+ColorTags CaptureWriter::videoColors() const {
+    return d_->writer.videoColors();
+}
 
 bool CaptureWriter::pushVideo(QImage image, MediaTime time) {
     return d_->push(VideoItem{std::move(image), time}, true);
@@ -141,6 +191,9 @@ std::int64_t CaptureWriter::droppedAudioChunks() const {
 }
 std::int64_t CaptureWriter::writtenVideoFrames() const {
     return d_->writtenVideo;
+}
+std::int64_t CaptureWriter::fasterVideoFrames() const {
+    return d_->fasterVideo;
 }
 bool CaptureWriter::hasFailed() const {
     return d_->failed;

@@ -41,6 +41,10 @@ struct VideoEncoderSettings {
     ColorTags colors = ColorTags::sdr();
     int rotationDegrees = 0; // clockwise display rotation stored in the track matrix
     int threads = 0;         // 0: automatic
+    // Also opens a faster configuration of the same encoder (lighter analysis, the same
+    // stream headers) that setEncodeFaster() switches to at a key frame: a recording keeps
+    // pace on a busy machine at a lower quality instead of losing pictures.
+    bool fasterFallback = false;
 };
 
 struct AudioEncoderSettings {
@@ -72,6 +76,17 @@ public:
 
     // The encoded picture size (even).
     QSize videoSize() const;
+    // The encoder's picture format ("yuv420p", "yuv420p10le") and colours: frames given in
+    // exactly this size, format, matrix and range go to the encoder without a conversion.
+    QString videoPixelFormat() const;
+    ColorTags videoColors() const;
+
+    // With `fasterFallback`: whether the faster configuration is there (its stream headers
+    // equal the configured one's), and the switch between the two. A change takes effect
+    // at the next picture, which becomes a key frame.
+    bool canEncodeFaster() const;
+    void setEncodeFaster(bool faster);
+    bool encodesFaster() const;
 
     // One picture at `time`; times must increase. The image is cropped to the even
     // encoded size when it is larger by a pixel, scaled when its size differs otherwise.
@@ -80,6 +95,11 @@ public:
     // Interleaved PCM; `time` is the first frame's time for the first call (later calls
     // continue without gaps, and their time may be invalid).
     Expected<void, AvError> writeAudio(const void* data, int frames, AudioFormat format, MediaTime time);
+
+    // With `fragmented`: writes what the encoders gave so far as a fragment now, and sends
+    // it to the file (a writer fed in real time cuts fragments by the clock, not only by the
+    // media time, so a slow encoder does not hold a fragment back).
+    Expected<void, AvError> flushFragment();
 
     // Flushes the encoders, completes the file and moves it into place.
     Expected<void, AvError> finish();
