@@ -123,12 +123,12 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
     if (systemAudio)
         audioSettings = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
     // Up to a third of a second of pictures may wait for the encoder before any is dropped
-    // (the encoder changes to its faster configuration when a third of that waits), and a
-    // fragment goes to disk at least every half second: a kill loses less than a second.
+    // (the encoder changes to its faster configuration when a third of that waits), and none
+    // waits longer while a newer one is there: with fragments of half a second, a kill loses
+    // less than a second.
     av::CaptureWriterLimits limits;
     limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
     limits.videoWaitMs = 333;
-    limits.fragmentEveryMs = 500;
     auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits);
     if (!writer)
         return unexpected(recorderError(

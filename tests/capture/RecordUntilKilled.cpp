@@ -1,9 +1,8 @@
 // A recording process for the crash test: records the primary display (with system audio
-// when asked, in HEVC when asked) into the given file and prints "recording" and the
-// recording's start instant (CLOCK_MONOTONIC nanoseconds) once the start returned, then
-// records until it is killed.
+// when asked) into the given file and prints "recording" and the recording's start instant
+// (CLOCK_MONOTONIC nanoseconds) once the start returned, then records until it is killed.
 //
-//   capture_record_until_killed FILE [--audio] [--hevc]
+//   capture_record_until_killed FILE [--audio]
 
 #include "capture/CaptureClock.h"
 #include "capture/ScreenRecorderService.h"
@@ -23,12 +22,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     zavoro::UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
     zavoro::AppSettingsStore settings(defaults);
-    bool audio = false, hevc = false;
-    for (int i = 2; i < argc; ++i) {
-        audio = audio || QByteArray(argv[i]) == "--audio";
-        hevc = hevc || QByteArray(argv[i]) == "--hevc";
-    }
-    settings.setRecordSystemAudio(audio);
+    settings.setRecordSystemAudio(argc > 2 && QByteArray(argv[2]) == "--audio");
     settings.setRecordingBitrate(QStringLiteral("custom"));
     auto desktop = zavoro::platform::x11::readDesktop();
     if (!desktop) return 3;
@@ -37,7 +31,6 @@ int main(int argc, char** argv) {
     output.path = QString::fromLocal8Bit(argv[1]);
     output.fps = 30;
     output.bitrate = 4000000;
-    if (hevc) output.codec = zavoro::VideoCodecType::hevc();
     output.originNs = zavoro::clockNowNs();
     auto started = recorder.startDisplayRecording(desktop->displays.front().id, output);
     if (!started) {

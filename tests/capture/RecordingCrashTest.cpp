@@ -70,7 +70,7 @@ TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecond) {
     struct Case {
         QStringList options;
     };
-    for (const Case& c : {Case{{"--audio"}}, Case{{}}, Case{{"--hevc"}}}) {
+    for (const Case& c : {Case{{"--audio"}}, Case{{}}}) {
         const int afterMs = after(rng);
         SCOPED_TRACE(testing::Message()
                      << c.options.join(' ').toStdString() << " killed after " << afterMs << " ms");

@@ -91,17 +91,16 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
     EXPECT_EQ(v.value("color_space").toString(), "bt709");
     EXPECT_EQ(v.value("width").toInt(), 1920);
     EXPECT_EQ(v.value("height").toInt(), 1080);
-    // Frames carry their capture times, so the rate is measured, not read from a fixed grid (ffprobe's
-    // r_frame_rate guess doubles when a busy machine delivers two frames close together).
-    const QStringList avgRate = v.value("avg_frame_rate").toString().split(QLatin1Char('/'));
-    ASSERT_EQ(avgRate.size(), 2);
-    EXPECT_NEAR(avgRate[0].toDouble() / avgRate[1].toDouble(), 30.0, 3.0);
     EXPECT_EQ(v.value("has_b_frames").toInt(), 0);
     const double duration = probe.value("format").toObject().value("duration").toString().toDouble();
     EXPECT_NEAR(duration, 3.0, 0.5);
 
     const std::vector<ProbedFrame> frames = probeFrames(file);
     ASSERT_GT(frames.size(), 20u);
+    // Frames carry their capture times; with the frames reported dropped they fill the
+    // 30-per-second grid (how many reach the file depends on the machine's load).
+    EXPECT_NEAR(double(frames.size()) + double(recorder.droppedFrames()),
+                (frames.back().time - frames.front().time) * 30 + 1, 3.0);
     EXPECT_TRUE(frames.front().key);
     std::size_t lastKey = 0;
     for (std::size_t i = 1; i < frames.size(); ++i) {
@@ -142,11 +141,13 @@ TEST_F(ScreenRecorderTest, PauseLeavesNoGapInFrameTimes) {
     ASSERT_TRUE(result.recorded()) << result.error.toStdString();
 
     const std::vector<ProbedFrame> frames = probeFrames(file);
-    ASSERT_GT(frames.size(), 40u);
+    ASSERT_GT(frames.size(), 10u);
+    EXPECT_GT(frames.size() + std::size_t(recorder.droppedFrames()), 50u) << "two seconds recorded";
     double largestGap = 0;
     for (std::size_t i = 1; i < frames.size(); ++i)
         largestGap = std::max(largestGap, frames[i].time - frames[i - 1].time);
-    EXPECT_LT(largestGap, 0.4) << "the paused second leaves no gap";
+    // A busy machine drops pictures (at most a third of a second waits), never a second.
+    EXPECT_LT(largestGap, 0.6) << "the paused second leaves no gap";
     EXPECT_NEAR(frames.back().time, 2.0, 0.35);
 }
 

@@ -98,10 +98,11 @@ private:
 };
 
 // A window showing a time code: the milliseconds since `baseNs` (CLOCK_MONOTONIC) at which
-// it was drawn, as 22 bits in squares of `block` pixels (white: 1) with their complement in a
-// second row (so a square the encoder blurred is noticed), redrawn every few milliseconds on a
-// thread of its own. The clock is read before each drawing is sent, so a picture of the screen
-// is never older than the code it shows.
+// it was drawn, as 22 bits in squares of `block` pixels (white: 1), with a hash of it in a
+// second row (so a picture whose squares the encoder blurred, or partly kept from an earlier
+// picture, is noticed), redrawn every few milliseconds on a thread of its own. The clock is
+// read before each drawing is sent, so a picture of the screen is never older than the code
+// it shows.
 class XTimeCodeWindow {
 public:
     static constexpr int bits = 22;
@@ -114,12 +115,11 @@ public:
                 clock_gettime(CLOCK_MONOTONIC, &now);
                 const std::int64_t ms =
                     (std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec - base_) / 1000000;
-                for (int b = 0; b < bits; ++b) {
-                    const bool one = (ms >> b) & 1;
+                const std::int64_t rows[2] = {ms, hash(ms)};
+                for (int b = 0; b < bits; ++b)
                     for (int y = 0; y < 2 * block_; ++y)
                         std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + b * block_, block_,
-                                    one == (y < block_) ? 0xffffffff : 0xff000000);
-                }
+                                    (rows[y / block_] >> b) & 1 ? 0xffffffff : 0xff000000);
                 window_.putImage(image);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
@@ -133,17 +133,21 @@ public:
     std::int64_t baseNs() const { return base_; }
 
     // The code in `picture` (a recorded frame) where the window sat at `origin` of the
-    // picture; −1 when a square does not read clearly as the complement of the one below it.
+    // picture; −1 when a square is not clearly black or white or the hash does not match.
     std::int64_t read(const QImage& picture, QPoint origin) const {
-        std::int64_t ms = 0;
-        for (int b = 0; b < bits; ++b) {
-            const QPoint centre = origin + QPoint(b * block_ + block_ / 2, block_ / 2);
-            const int top = qGray(picture.pixel(centre)),
-                      bottom = qGray(picture.pixel(centre + QPoint(0, block_)));
-            if (std::abs(top - bottom) < 128) return -1;
-            if (top > bottom) ms |= std::int64_t(1) << b;
-        }
-        return ms;
+        std::int64_t rows[2] = {0, 0};
+        for (int row = 0; row < 2; ++row)
+            for (int b = 0; b < bits; ++b) {
+                const QPoint centre = origin + QPoint(b * block_ + block_ / 2, row * block_ + block_ / 2);
+                const int grey = qGray(picture.pixel(centre));
+                if (std::abs(grey - 128) < 64) return -1;
+                if (grey > 128) rows[row] |= std::int64_t(1) << b;
+            }
+        return rows[1] == hash(rows[0]) ? rows[0] : -1;
+    }
+
+    static std::int64_t hash(std::int64_t v) {
+        return std::int64_t((std::uint64_t(v) * 0x9E3779B97F4A7C15ull) >> 42) & ((std::int64_t(1) << bits) - 1);
     }
 
 private:

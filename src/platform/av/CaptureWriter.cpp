@@ -41,7 +41,6 @@ struct CaptureWriter::Impl {
     std::optional<AvError> error;
     std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0}, fasterVideo{0};
     int calmPictures = 0; // pictures in a row that found the queue empty
-    Clock::time_point lastFragment = Clock::now();
     std::deque<Clock::time_point> videoQueuedAt; // when each waiting picture was queued
     std::atomic<bool> failed{false};
     bool finished = false;
@@ -85,11 +84,6 @@ struct CaptureWriter::Impl {
                 auto& a = std::get<AudioItem>(item);
                 r = writer.writeAudio(a.pcm.constData(), int(a.pcm.size() / a.format.bytesPerFrame()),
                                       a.format, a.time);
-            }
-            if (r && limits.fragmentEveryMs > 0 &&
-                Clock::now() - lastFragment >= std::chrono::milliseconds(limits.fragmentEveryMs)) {
-                r = writer.flushFragment();
-                lastFragment = Clock::now();
             }
             if (!r) {
                 std::lock_guard lock(mutex);

@@ -24,9 +24,6 @@ struct CaptureWriterLimits {
     // A picture that waited this long is dropped when a newer one waits behind it (0: no
     // limit), so a slow encoder's backlog stays short in time as well.
     int videoWaitMs = 0;
-    // With a fragmented file: a fragment at least this often by the clock (0: by media time
-    // only), so what is on disk trails what was captured by little more than this.
-    int fragmentEveryMs = 0;
 };
 
 class CaptureWriter {

@@ -159,6 +159,7 @@ struct MediaWriter::Impl {
     bool fasterActive = false;
     bool wantFaster = false;
     bool lastPacketKey = false;
+    std::int64_t framesSent = 0, packetsReceived = 0; // by the encoder in use
     AVStream* vst = nullptr;
     detail::CachedScaler scaler;
     detail::FramePtr vframe;
@@ -281,7 +282,9 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     videoSettings = v;
     AVCodecContext* c = venc.get();
     int rc = 0;
-    if (v.fasterFallback) {
+    // A change between configurations needs encoders that hold no picture back: x264 with
+    // "zerolatency" does not; x265 holds one per frame thread unless it has a single thread.
+    if (v.fasterFallback && (v.codec == VideoCodec::h264 || v.threads == 1)) {
         // The faster configuration is kept only when it writes the very same headers.
         if (auto f = openVideoEncoder(v, true, globalHeader, path()); f && sameHeaders(f->get())) {
             vspare = std::move(*f);
@@ -440,7 +443,10 @@ Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream*
         rc = avcodec_receive_packet(enc, packet.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
-        if (enc == venc.get()) lastPacketKey = packet->flags & AV_PKT_FLAG_KEY;
+        if (enc == venc.get()) {
+            ++packetsReceived;
+            lastPacketKey = packet->flags & AV_PKT_FLAG_KEY;
+        }
         av_packet_rescale_ts(packet.get(), enc->time_base, st->time_base);
         packet->stream_index = st->index;
         rc = av_interleaved_write_frame(oc.get(), packet.get());
@@ -519,8 +525,9 @@ bool MediaWriter::Impl::sameHeaders(const AVCodecContext* other) const {
 }
 
 Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame) {
-    if (!canChange || wantFaster == fasterActive || lastPacketKey) return {};
-    // Not right after a key frame: the new encoder starts its own coded sequence here.
+    // Only while the encoder in use holds no picture (so nothing of it is left to write), and
+    // not right after a key frame: the other encoder starts its own coded sequence here.
+    if (!canChange || wantFaster == fasterActive || lastPacketKey || packetsReceived != framesSent) return {};
     if (!vspare && spareOpening.valid() &&
         spareOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         auto opened = spareOpening.get();
@@ -530,16 +537,17 @@ Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame)
             canChange = false;
     }
     if (!vspare) return {}; // still opening: the next picture tries again
-    // The encoder in use gives every picture it holds before the other one takes over.
-    auto drained = encode(venc.get(), vst, nullptr);
-    if (!drained) return drained;
     std::swap(venc, vspare);
-    vspare.reset();
+    framesSent = packetsReceived = 0;
     fasterActive = wantFaster;
-    spareOpening =
-        std::async(std::launch::async, [v = videoSettings, faster = !fasterActive,
-                                        global = bool(oc->oformat->flags & AVFMT_GLOBALHEADER),
-                                        p = path()] { return openVideoEncoder(v, faster, global, p); });
+    // The encoder left behind is closed, and opened again for the change back, off this thread.
+    std::shared_ptr<AVCodecContext> retired(vspare.release(), detail::CodecCloser{});
+    spareOpening = std::async(std::launch::async,
+                              [retired, v = videoSettings, faster = !fasterActive,
+                               global = bool(oc->oformat->flags & AVFMT_GLOBALHEADER), p = path()]() mutable {
+                                  retired.reset();
+                                  return openVideoEncoder(v, faster, global, p);
+                              });
     frame->pict_type = AV_PICTURE_TYPE_I;
     return {};
 }
@@ -547,6 +555,7 @@ Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame)
 Expected<void, AvError> MediaWriter::Impl::encodeVideo(AVFrame* frame) {
     auto switched = switchEncoderIfWanted(frame);
     if (!switched) return switched;
+    ++framesSent;
     return encode(venc.get(), vst, frame);
 }
 
@@ -663,16 +672,6 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
         return unexpected(
             detail::makeError(AvErrorCode::encodeFailed, d.path(), queued < 0 ? queued : AVERROR(ENOMEM)));
     return d.drainFifo(false);
-}
-
-Expected<void, AvError> MediaWriter::flushFragment() {
-    Impl& d = *d_;
-    if (d.done || !d.settings.fragmented || d.settings.container == ContainerFormat::caf) return {};
-    int rc = av_interleaved_write_frame(d.oc.get(), nullptr); // the packets waiting to be interleaved
-    if (rc >= 0) rc = av_write_frame(d.oc.get(), nullptr);    // the fragment
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, d.path(), rc));
-    avio_flush(d.oc->pb);
-    return {};
 }
 
 Expected<void, AvError> MediaWriter::finish() {

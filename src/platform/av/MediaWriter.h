@@ -43,7 +43,9 @@ struct VideoEncoderSettings {
     int threads = 0;         // 0: automatic
     // Also opens a faster configuration of the same encoder (lighter analysis, the same
     // stream headers) that setEncodeFaster() switches to at a key frame: a recording keeps
-    // pace on a busy machine at a lower quality instead of losing pictures.
+    // pace on a busy machine at a lower quality instead of losing pictures. Only for
+    // encoders that hold no picture back: x264 with the "zerolatency" tune, x265 with one
+    // thread (`threads` 1; its frame threads each hold a picture).
     bool fasterFallback = false;
 };
 
@@ -95,11 +97,6 @@ public:
     // Interleaved PCM; `time` is the first frame's time for the first call (later calls
     // continue without gaps, and their time may be invalid).
     Expected<void, AvError> writeAudio(const void* data, int frames, AudioFormat format, MediaTime time);
-
-    // With `fragmented`: writes what the encoders gave so far as a fragment now, and sends
-    // it to the file (a writer fed in real time cuts fragments by the clock, not only by the
-    // media time, so a slow encoder does not hold a fragment back).
-    Expected<void, AvError> flushFragment();
 
     // Flushes the encoders, completes the file and moves it into place.
     Expected<void, AvError> finish();

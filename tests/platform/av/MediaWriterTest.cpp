@@ -270,6 +270,7 @@ TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
         v.keyFrameInterval = 60;
         v.bitDepth = c.depth;
         v.fasterFallback = true;
+        if (c.codec == VideoCodec::hevc) v.threads = 1; // x265 holds no picture back
         WriterSettings s{path, ContainerFormat::mov, true, v, std::nullopt};
         s.maxFragmentMs = 500;
         auto w = MediaWriter::create(s);
