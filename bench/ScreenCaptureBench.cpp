@@ -213,10 +213,10 @@ Figures runFfmpeg(const QString& path, const Case& c) {
     std::int64_t duplicates = 0;
     for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
         if (line.startsWith("dup_frames=")) duplicates = line.mid(11).trimmed().toLongLong();
+    // What ffmpeg grabbed is what it wrote less the duplicates; every other frame of the grid is lost.
     const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
-    const std::int64_t written = countFrames(path);
-    return {double(written - duplicates) / c.seconds,
-            duplicates + std::max<std::int64_t>(0, expected - written), cpu / c.seconds};
+    const std::int64_t grabbed = std::max<std::int64_t>(0, countFrames(path) - duplicates);
+    return {double(grabbed) / c.seconds, std::max<std::int64_t>(0, expected - grabbed), cpu / c.seconds};
 }
 
 // Starts `program` with `args`, kills it with SIGKILL at a random moment between 3 and 6 s
