@@ -132,6 +132,7 @@ struct Case {
 struct Figures {
     double fps = 0;
     std::int64_t dropped = 0;
+    std::int64_t written = 0, duplicates = 0; // frames in the file, and ffmpeg's fillers among them
     double cpuPerSecond = 0;
     double lostAtKill = -1;
 };
@@ -158,8 +159,9 @@ Figures runOurs(AppSettingsStore& settings, std::uint32_t display, const QString
     if (!result.recorded()) std::fprintf(stderr, "our recording failed: %s\n", qPrintable(result.error));
     const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
     const std::int64_t written = countFrames(path);
-    return {double(written) / c.seconds, std::max(recorder.droppedFrames(), expected - written),
-            cpu / c.seconds};
+    Figures f{double(written) / c.seconds, std::max(recorder.droppedFrames(), expected - written), written, 0};
+    f.cpuPerSecond = cpu / c.seconds;
+    return f;
 }
 
 QStringList ffmpegArgs(const Case& c, const QString& path, int seconds) {
@@ -215,8 +217,11 @@ Figures runFfmpeg(const QString& path, const Case& c) {
         if (line.startsWith("dup_frames=")) duplicates = line.mid(11).trimmed().toLongLong();
     // What ffmpeg grabbed is what it wrote less the duplicates; every other frame of the grid is lost.
     const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
-    const std::int64_t grabbed = std::max<std::int64_t>(0, countFrames(path) - duplicates);
-    return {double(grabbed) / c.seconds, std::max<std::int64_t>(0, expected - grabbed), cpu / c.seconds};
+    const std::int64_t written = countFrames(path);
+    const std::int64_t grabbed = std::max<std::int64_t>(0, written - duplicates);
+    Figures f{double(grabbed) / c.seconds, std::max<std::int64_t>(0, expected - grabbed), written, duplicates};
+    f.cpuPerSecond = cpu / c.seconds;
+    return f;
 }
 
 // Starts `program` with `args`, kills it with SIGKILL at a random moment between 3 and 6 s
@@ -351,8 +356,9 @@ int main(int argc, char** argv) {
                             fps);
                 std::printf("  frames/s     zavoro %6.2f | ffmpeg %6.2f | ratio %.2f\n", ours.fps, anchor.fps,
                             ratio(ours.fps, anchor.fps));
-                std::printf("  dropped      zavoro %6lld | ffmpeg %6lld\n",
-                            static_cast<long long>(ours.dropped), static_cast<long long>(anchor.dropped));
+                std::printf("  dropped      zavoro %6lld | ffmpeg %6lld (%lld written, %lld of them duplicates)\n",
+                            static_cast<long long>(ours.dropped), static_cast<long long>(anchor.dropped),
+                            static_cast<long long>(anchor.written), static_cast<long long>(anchor.duplicates));
                 std::printf("  CPU s per s  zavoro %6.3f | ffmpeg %6.3f | ratio %.2f\n", ours.cpuPerSecond,
                             anchor.cpuPerSecond, ratio(ours.cpuPerSecond, anchor.cpuPerSecond));
                 std::printf("  lost at kill zavoro %6.2f s | ffmpeg %6.2f s | ratio %.2f\n", ours.lostAtKill,
