@@ -40,6 +40,7 @@ class EditorCommands;
 class FaceDetectionService;
 class ProjectRepository;
 class SilenceDetectorActor;
+class ThemeManager;
 class ToastManager;
 class WorkspaceRouter;
 namespace platform::dbus {
@@ -53,6 +54,7 @@ struct ShellServices {
     AppSettingsStore& settings;
     AnalyticsService& analytics;
     ToastManager& toasts;
+    ThemeManager& theme;
     WorkspaceRouter& router;
     EditorCommands& editorCommands;
     RecordingControl& recording;
