@@ -114,7 +114,8 @@ TEST_F(AppButtonRender, EachStyleDrawsItsFillForegroundAndOutlineFromThePalette)
                 // the corner outside the rounded shape stays the background
                 EXPECT_TRUE(near(pixelAt(img, {0.5, 0.5}), p.backgroundPrimary));
                 if (style == AppButtonStyle::outline) {
-                    EXPECT_TRUE(near(pixelAt(img, {0.25, 22}), over(p.buttonOutline, p.backgroundPrimary), 8));
+                    EXPECT_TRUE(
+                        near(pixelAt(img, {0.25, 22}), over(p.buttonOutline, p.backgroundPrimary), 8));
                 } else if (style != AppButtonStyle::soft) {
                     EXPECT_TRUE(near(pixelAt(img, {0.25, 22}), fill));
                 }
