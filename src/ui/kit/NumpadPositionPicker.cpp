@@ -101,7 +101,7 @@ void NumpadPositionPicker::paintEvent(QPaintEvent*) {
             if (k > 0) {
                 const QImage glow =
                     roundedRectShadow(dot.size(), dot.width() / 2, 4, withOpacity(p.accentPrimary, 0.5 * k),
-                                      devicePixelRatioF());
+                                      painter.device()->devicePixelRatioF());
                 painter.drawImage(dot.topLeft() - QPointF(4, 4), glow);
             }
             QLinearGradient fill(dot.topLeft(), dot.bottomRight());

@@ -57,6 +57,34 @@ void blurAlpha(QImage& image, int radius) {
     }
 }
 
+void blurImage(QImage& image, int radius) {
+    if (radius <= 0 || image.isNull()) return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width(), h = image.height();
+    std::vector<uint8_t> a(size_t(w) * h), b(a.size());
+    const int r = std::max(1, int(std::lround(radius / 2.0)));
+    for (int channel = 0; channel < 4; ++channel) {
+        const int shift = channel * 8;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                a[size_t(y) * w + x] = uint8_t((row[x] >> shift) & 0xff);
+        }
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int y = 0; y < h; ++y)
+                boxBlurLine(&a[size_t(y) * w], &b[size_t(y) * w], w, 1, r);
+            for (int x = 0; x < w; ++x)
+                boxBlurLine(&b[x], &a[x], h, w, r);
+        }
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                row[x] = (row[x] & ~(0xffu << shift)) | (QRgb(a[size_t(y) * w + x]) << shift);
+        }
+    }
+}
+
 QImage roundedRectShadow(QSizeF size, double cornerRadius, double blurRadius, const QColor& color,
                          double devicePixelRatio) {
     static QCache<QString, QImage> cache(64);

@@ -18,4 +18,7 @@ QImage roundedRectShadow(QSizeF size, double cornerRadius, double blurRadius, co
 // Gaussian of standard deviation `radius` / 2), in place, leaving a black mask of that coverage.
 void blurAlpha(QImage& image, int radius);
 
+// Blurs every channel of a premultiplied ARGB image alike (colour and coverage), in place.
+void blurImage(QImage& image, int radius);
+
 } // namespace zavoro::kit

@@ -7,6 +7,7 @@
 #include "ui/kit/AppButton.h"
 #include "ui/kit/AspectRatioGridPicker.h"
 #include "ui/kit/LabeledColorPicker.h"
+#include "ui/kit/MagicZoomToggle.h"
 #include "ui/kit/NumpadPositionPicker.h"
 #include "ui/kit/PanelToggleRow.h"
 #include "ui/kit/SelectionChip.h"
@@ -246,4 +247,23 @@ TEST(ControlCallbacks, TheToggleRowPlacesTheSymbolBeforeTheCaptionAndTheSwitchAt
     plain.toggle()->finishAnimations();
     const QImage img = render(plain, Qt::black);
     EXPECT_TRUE(near(pixelAt(img, {plain.toggle()->x() + 6.0, 3}), QColor(Qt::green), 20));
+}
+
+TEST(ControlCallbacks, TheOverlayCardTellsEachChangeOfItsValue) {
+    KitFixture f;
+    OverlayMagicZoomToggle card(f.theme, false, 280);
+    QList<bool> told;
+    QObject::connect(&card, &OverlayMagicZoomToggle::isOnChanged, [&](bool on) {
+        EXPECT_EQ(card.isOn(), on); // stored first
+        told << on;
+    });
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    EXPECT_TRUE(told.isEmpty()); // not on first show
+    QTest::mouseClick(card.toggle(), Qt::LeftButton);
+    card.setOn(false);
+    card.setOn(false);
+    card.setOn(true);
+    EXPECT_EQ(told, (QList<bool>{true, false, true}));
+    EXPECT_EQ(card.toggle()->width(), 280 + 20); // the card, and room for its shadow
 }
