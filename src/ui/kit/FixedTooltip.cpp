@@ -160,7 +160,7 @@ void FixedTooltipOverlay::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(opacity_);
     const QImage shadow =
-        roundedRectShadow(bubble.size(), 8, 10, QColor(0, 0, 0, 77), painter.device()->devicePixelRatioF());
+        roundedRectShadow(bubble.size(), 8, 10, QColor(0, 0, 0, 77), paintingPixelRatio(painter));
     painter.drawImage(bubble.topLeft() + QPointF(-10, -10 + 5), shadow);
     const QPainterPath shape = continuousRoundedRect(bubble.adjusted(0.5, 0.5, -0.5, -0.5), 8);
     painter.fillPath(shape, p.backgroundTertiary);

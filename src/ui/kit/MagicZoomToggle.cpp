@@ -183,9 +183,9 @@ void MagicZoomToggle::ensureCaches(double dpr) {
     cacheKey_ = key;
 
     // The card with its text and shadow: static until the palette, state or size changes.
-    card_ = blank(size(), dpr);
+    QImage card = blank(size(), dpr);
     {
-        QPainter p(&card_);
+        QPainter p(&card);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         const QRectF card = cardRect();
@@ -203,6 +203,7 @@ void MagicZoomToggle::ensureCaches(double dpr) {
         }
         paintCard(p, card);
     }
+    card_ = card;
 
     // The rings and the disc are drawn once at rotation 0 and turned as a whole: a circle's
     // angular gradient turned is the same circle with its gradient's start turned.
@@ -223,9 +224,9 @@ void MagicZoomToggle::ensureCaches(double dpr) {
         p.end();
         blurImage(rings_[size_t(i)], int(std::lround(r.blur * dpr)));
     }
-    glow_ = blank(QSizeF(kIcon + 12, kIcon + 12), dpr);
+    QImage glow = blank(QSizeF(kIcon + 12, kIcon + 12), dpr);
     {
-        QPainter p(&glow_);
+        QPainter p(&glow);
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF centre(kIcon / 2 + 6, kIcon / 2 + 6);
         QRadialGradient g(centre, 28, centre, 8);
@@ -236,7 +237,8 @@ void MagicZoomToggle::ensureCaches(double dpr) {
         p.setBrush(g);
         p.drawEllipse(centre, kIcon / 2, kIcon / 2);
     }
-    blurImage(glow_, int(std::lround(3 * dpr)));
+    blurImage(glow, int(std::lround(3 * dpr)));
+    glow_ = glow;
     disc_ = blank(QSizeF(28, 28), dpr);
     {
         QPainter p(&disc_);
@@ -283,8 +285,7 @@ void MagicZoomToggle::ensureCaches(double dpr) {
 
 void MagicZoomToggle::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // The device painted on decides (a grab or a render may have another ratio than the screen).
-    const double dpr = p.device()->devicePixelRatioF();
+    const double dpr = paintingPixelRatio(p);
     ensureCaches(dpr);
     const ThemeColors& c = theme_.colors();
     const bool on = isChecked();

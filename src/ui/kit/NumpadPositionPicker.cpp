@@ -101,7 +101,7 @@ void NumpadPositionPicker::paintEvent(QPaintEvent*) {
             if (k > 0) {
                 const QImage glow =
                     roundedRectShadow(dot.size(), dot.width() / 2, 4, withOpacity(p.accentPrimary, 0.5 * k),
-                                      painter.device()->devicePixelRatioF());
+                                      paintingPixelRatio(painter));
                 painter.drawImage(dot.topLeft() - QPointF(4, 4), glow);
             }
             QLinearGradient fill(dot.topLeft(), dot.bottomRight());

@@ -3,6 +3,8 @@
 #include "ui/kit/Theme.h"
 
 #include <QFontDatabase>
+#include <QPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,13 @@ QColor withOpacity(const QColor& color, double factor) {
     QColor c = color;
     c.setAlphaF(float(std::clamp(color.alphaF() * factor, 0.0, 1.0)));
     return c;
+}
+
+double paintingPixelRatio(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    const double scale = std::hypot(t.m11(), t.m12());
+    const double device = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return std::max({1.0, device, scale});
 }
 
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {

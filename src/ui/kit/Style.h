@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QVariantAnimation>
 
+class QPainter;
+
 namespace zavoro::kit {
 
 // The named text styles, each an Inter size and weight.
@@ -31,6 +33,10 @@ QColor systemColor(SystemColor color);
 
 // `color` with its opacity multiplied by `factor`.
 QColor withOpacity(const QColor& color, double factor);
+
+// How many device pixels one logical pixel covers where `painter` draws: the device's ratio,
+// or the painter's own scale where a render or grab draws at another ratio than the screen's.
+double paintingPixelRatio(const QPainter& painter);
 
 // A rounded rectangle with continuous (curvature-smooth) corners of `radius`, clamped to half
 // the shorter side, where the corners meet in half circles (a capsule).

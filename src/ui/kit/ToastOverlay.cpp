@@ -163,7 +163,7 @@ void ToastOverlay::paintEvent(QPaintEvent*) {
     const QRectF bubble = g.bubble;
     const double radius = bubble.height() / 2.0;
     const QImage shadow = roundedRectShadow(bubble.size(), radius, kToastShadowBlur, QColor(0, 0, 0, 77),
-                                            p.device()->devicePixelRatioF());
+                                            paintingPixelRatio(p));
     p.drawImage(bubble.topLeft() + QPointF(-kToastShadowBlur, -kToastShadowBlur + kToastShadowOffsetY),
                 shadow);
 
