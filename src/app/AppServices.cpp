@@ -12,7 +12,8 @@ AppServices::AppServices(UserDefaults& defaults)
     : defaults(defaults), config(AppConfig::fromStandardFiles()), settings(defaults),
       analyticsSink(config.analyticsURL()),
       analytics(analyticsSink, [this] { return settings.isAnalyticsEnabled(); }),
-      effects(launchAtLogin, analytics), notifications(QDBusConnection::sessionBus()) {
+      effects(launchAtLogin, analytics), theme(defaults, QDBusConnection::sessionBus()),
+      notifications(QDBusConnection::sessionBus()) {
     settings.setSideEffects(&effects);
 }
 
@@ -33,7 +34,7 @@ RecordingStack::Services AppServices::recordingServices() {
 }
 
 ShellServices AppServices::shellServices(RecordingControl& recording, platform::WindowSystem& windowSystem) {
-    ShellServices s{settings, analytics, toasts, router, editorCommands, recording, windowSystem};
+    ShellServices s{settings, analytics, toasts, theme, router, editorCommands, recording, windowSystem};
     s.notifications = &notifications;
     s.projectRepository = [this]() -> ProjectRepository& { return projectRepository(); };
     s.obtainSignInService = [this] { signIn(); };

@@ -27,6 +27,7 @@
 #include "services/PreferenceEffects.h"
 #include "services/ToastManager.h"
 #include "services/WorkspaceRouter.h"
+#include "ui/kit/ThemeManager.h"
 
 #include <memory>
 
@@ -51,6 +52,7 @@ struct AppServices {
     LaunchAtLoginService launchAtLogin;
     PreferenceEffects effects;
     ToastManager toasts;
+    ThemeManager theme;
     WorkspaceRouter router;
     EditorCommands editorCommands;
     PermissionService permissions;

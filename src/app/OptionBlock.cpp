@@ -1,14 +1,14 @@
 #include "app/OptionBlock.h"
 
-#include "app/ThemeManager.h"
+#include "ui/kit/ThemeManager.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 
 namespace zavoro {
 
-OptionBlock::OptionBlock(QWidget* content, ThemeManager* theme, QWidget* parent)
-    : QWidget(parent), content_(content), theme_(theme ? theme : &ThemeManager::shared()) {
+OptionBlock::OptionBlock(QWidget* content, ThemeManager& theme, QWidget* parent)
+    : QWidget(parent), content_(content), theme_(&theme) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(content_, 0, Qt::AlignLeading | Qt::AlignVCenter);

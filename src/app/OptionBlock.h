@@ -12,8 +12,8 @@ class ThemeManager;
 class OptionBlock : public QWidget {
     Q_OBJECT
 public:
-    // Takes `content` over. With no theme given, the shared one.
-    explicit OptionBlock(QWidget* content, ThemeManager* theme = nullptr, QWidget* parent = nullptr);
+    // Takes `content` over; recoloured whenever `theme` switches between light and dark.
+    OptionBlock(QWidget* content, ThemeManager& theme, QWidget* parent = nullptr);
 
     QWidget* content() const { return content_; }
     QColor backgroundColor() const;

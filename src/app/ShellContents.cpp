@@ -4,8 +4,8 @@
 #include "app/ShellWindows.h"
 #include "app/WindowAccessor.h"
 #include "app/WindowManager.h"
+#include "ui/kit/ToastOverlay.h"
 #include "ui/shell/PlaceholderViews.h"
-#include "ui/shell/ToastOverlay.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -39,7 +39,7 @@ private:
 } // namespace
 
 MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows& windows,
-                                     RecordingControl& recording, ToastManager& toasts,
+                                     RecordingControl& recording, ToastManager& toasts, ThemeManager& theme,
                                      RecordingPickers pickers,
                                      std::function<void(std::function<void(bool)>)> screenAccess,
                                      WorkspaceVisibility& workspace, QWidget* parent)
@@ -48,7 +48,7 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes its content's size
-    toast_ = new ToastOverlay(toasts, this);
+    toast_ = new kit::ToastOverlay(toasts, theme, this);
 
     connect(&workspace, &WorkspaceVisibility::workspaceVisibilityChanged, this, [this](bool visible) {
         workspaceVisible_ = visible;
@@ -119,13 +119,13 @@ void MainWindowContent::updateBar() {
 }
 
 WorkspaceWindowContent::WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts,
-                                               ShellWindows& windows, WorkspaceVisibility& visibility,
-                                               QWidget* parent)
+                                               ThemeManager& theme, ShellWindows& windows,
+                                               WorkspaceVisibility& visibility, QWidget* parent)
     : QWidget(parent), windows_(windows), visibility_(visibility) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new WorkspacePlaceholder(router, this));
-    new ToastOverlay(toasts, this);
+    new kit::ToastOverlay(toasts, theme, this);
 }
 
 WorkspaceWindowContent::~WorkspaceWindowContent() {

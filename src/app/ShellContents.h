@@ -12,12 +12,16 @@
 
 namespace zavoro {
 
+namespace kit {
+class ToastOverlay;
+}
+
 class OnboardingPlaceholder;
 class FloatingBarPlaceholder;
 class RecordingControl;
 class ShellWindows;
+class ThemeManager;
 class ToastManager;
-class ToastOverlay;
 class WindowManager;
 class WorkspaceRouter;
 class WorkspaceVisibility;
@@ -30,7 +34,7 @@ public:
     // `screenAccess` answers, once and later, whether the screen can be recorded; `workspace`
     // tells whether the workspace window shows.
     MainWindowContent(WindowManager& windowManager, ShellWindows& windows, RecordingControl& recording,
-                      ToastManager& toasts, RecordingPickers pickers,
+                      ToastManager& toasts, ThemeManager& theme, RecordingPickers pickers,
                       std::function<void(std::function<void(bool)>)> screenAccess,
                       WorkspaceVisibility& workspace, QWidget* parent = nullptr);
 
@@ -45,7 +49,7 @@ private:
     ShellWindows& windows_;
     RecordingControl& recordingControl_;
     RecordingPickers pickers_;
-    ToastOverlay* toast_;
+    kit::ToastOverlay* toast_;
     QPointer<QWidget> content_;
     Page page_ = Page::nothing;
     bool workspaceVisible_ = false;
@@ -57,8 +61,8 @@ class WorkspaceWindowContent : public QWidget {
     Q_OBJECT
 public:
     // Tells `visibility` whether it shows.
-    WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts, ShellWindows& windows,
-                           WorkspaceVisibility& visibility, QWidget* parent = nullptr);
+    WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts, ThemeManager& theme,
+                           ShellWindows& windows, WorkspaceVisibility& visibility, QWidget* parent = nullptr);
     ~WorkspaceWindowContent() override;
 
 protected:

@@ -21,12 +21,12 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
       commands_(s_.recording, s_.router, windows_, s_.editorCommands, s_.pickers.showDisplaySelection) {
     windows_.setContentFactory(
         QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle), [this] {
-            return new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.pickers,
+            return new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme, s_.pickers,
                                          s_.screenAccess, workspaceVisibility_);
         });
     windows_.setContentFactory(
         QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
-        [this] { return new WorkspaceWindowContent(s_.router, s_.toasts, windows_, workspaceVisibility_); });
+        [this] { return new WorkspaceWindowContent(s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_); });
     connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
 
     // The session is restored without any window asking for it.

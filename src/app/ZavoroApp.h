@@ -40,6 +40,7 @@ class EditorCommands;
 class FaceDetectionService;
 class ProjectRepository;
 class SilenceDetectorActor;
+class ThemeManager;
 class ToastManager;
 class UserDefaults;
 class WorkspaceRouter;
@@ -54,6 +55,7 @@ struct ShellServices {
     AppSettingsStore& settings;
     AnalyticsService& analytics;
     ToastManager& toasts;
+    ThemeManager& theme;
     WorkspaceRouter& router;
     EditorCommands& editorCommands;
     RecordingControl& recording;

@@ -30,6 +30,10 @@ void ToastManager::dismiss() {
     setCurrentToast(std::nullopt);
 }
 
+void ToastManager::cancelPendingDismiss() {
+    dismissTimer_.stop();
+}
+
 void ToastManager::setCurrentToast(std::optional<Toast> toast) {
     if (toast == currentToast_) return;
     currentToast_ = std::move(toast);

@@ -37,6 +37,8 @@ public:
     void show(const QString& message, ToastStyle style, double duration = 3.0);
     // Removes the current toast now; its timer stays pending and later changes nothing.
     void dismiss();
+    // Stops the pending automatic removal, if any; the current toast stays until dismissed.
+    void cancelPendingDismiss();
 
 signals:
     void currentToastChanged();

@@ -176,7 +176,7 @@ TEST_F(TrayItem, FollowsTheShowInMenuBarPreference) {
     UserDefaults::standard().setBool("showInMenuBar", false);
     AppSettingsStore settings(UserDefaults::standard());
     ShellServices services = f.services();
-    ZavoroApp app(ShellServices{settings, services.analytics, services.toasts, services.router,
+    ZavoroApp app(ShellServices{settings, services.analytics, services.toasts, services.theme, services.router,
                                 services.editorCommands, services.recording, services.windowSystem});
     app.launch();
     MenuBarManager* tray = app.menuBar();

@@ -1,5 +1,5 @@
 #include "app/OptionBlock.h"
-#include "app/ThemeManager.h"
+#include "ui/kit/ThemeManager.h"
 
 #include "core/UserDefaults.h"
 #include "support/TempDir.h"
@@ -23,7 +23,7 @@ TEST(OptionBlockTest, SpansItsContainerWithTheContentAtTheLeadingEdgeInTheThemes
     auto* layout = new QVBoxLayout(&container);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel("On");
-    auto* block = new OptionBlock(label, &theme);
+    auto* block = new OptionBlock(label, theme);
     layout->addWidget(block);
     container.resize(400, 100);
     container.show();

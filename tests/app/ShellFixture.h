@@ -6,14 +6,15 @@
 #include "app/RecordingControl.h"
 #include "app/ZavoroApp.h"
 #include "core/UserDefaults.h"
-#include "project/ProjectRepository.h"
 #include "platform/WindowSystem.h"
+#include "project/ProjectRepository.h"
 #include "services/AnalyticsService.h"
 #include "services/AppSettingsStore.h"
 #include "services/EditorCommands.h"
 #include "services/ToastManager.h"
 #include "services/WorkspaceRouter.h"
 #include "support/TempDir.h"
+#include "ui/kit/ThemeManager.h"
 
 #include <QStringList>
 
@@ -107,6 +108,7 @@ struct ShellFixture {
     CollectingAnalyticsSink sink;
     AnalyticsService analytics{sink, [this] { return settings.isAnalyticsEnabled(); }};
     ToastManager toasts;
+    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
     WorkspaceRouter router;
     EditorCommands editor;
     FakeRecordingControl recording;
@@ -119,7 +121,8 @@ struct ShellFixture {
 
     // On the fake window system unless another is given.
     ShellServices services(platform::WindowSystem* system = nullptr) {
-        ShellServices s{settings, analytics, toasts, router, editor, recording, system ? *system : windowSystem};
+        ShellServices s{settings, analytics, toasts,    theme,
+                        router,   editor,    recording, system ? *system : windowSystem};
         s.projectRepository = [this]() -> ProjectRepository& {
             launchLog << QStringLiteral("projectRepository");
             if (!store) store = std::make_unique<ProjectRepository>();

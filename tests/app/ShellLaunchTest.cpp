@@ -2,7 +2,7 @@
 
 #include "ShellFixture.h"
 #include "app/ShellContents.h"
-#include "ui/shell/ToastOverlay.h"
+#include "ui/kit/ToastOverlay.h"
 
 #include <QAbstractButton>
 #include <QScreen>
@@ -132,12 +132,12 @@ TEST_F(ShellLaunch, BothWindowsShowTheCurrentToast) {
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     f.toasts.show(QStringLiteral("Project saved"), ToastManager::ToastStyle::success);
     for (QWidget* window : {main, workspace}) {
-        auto* overlay = window->findChild<ToastOverlay*>();
+        auto* overlay = window->findChild<kit::ToastOverlay*>();
         ASSERT_NE(overlay, nullptr);
         EXPECT_EQ(overlay->shownMessage(), QStringLiteral("Project saved"));
     }
     f.toasts.dismiss();
-    EXPECT_EQ(main->findChild<ToastOverlay*>()->shownMessage(), QString());
+    EXPECT_EQ(main->findChild<kit::ToastOverlay*>()->shownMessage(), QString());
 }
 
 TEST_F(ShellLaunch, TheWorkspaceHidesTheFloatingBarWhileItShows) {

@@ -204,7 +204,7 @@ TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
         {f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnailGenerator, &videoAnalysis},
         {});
     ShellServices s = services();
-    ShellServices withRecording{s.settings, s.analytics, s.toasts, s.router, s.editorCommands, recording.control(),
+    ShellServices withRecording{s.settings, s.analytics, s.toasts, s.theme, s.router, s.editorCommands, recording.control(),
                                 s.windowSystem};
     withRecording.pickers = recording.pickers();
     withRecording.projectRepository = [&recording, &store]() -> ProjectRepository& {

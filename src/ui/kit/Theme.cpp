@@ -1,4 +1,4 @@
-#include "app/Theme.h"
+#include "ui/kit/Theme.h"
 
 #include <QFontDatabase>
 
@@ -59,7 +59,7 @@ const QColor& errorRed() {
 }
 
 const QColor& accentOrange() {
-    static const QColor c(QStringLiteral("orange")); // the standard named orange
+    static const QColor c(255, 149, 0); // the desktop's standard orange, as kit::systemColor names it
     return c;
 }
 

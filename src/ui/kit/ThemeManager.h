@@ -7,7 +7,7 @@
 // signal; where no portal answers (or it states no preference), Qt's palette decides.
 // Observers of each property are notified only when its value changes.
 
-#include "app/Theme.h"
+#include "ui/kit/Theme.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -28,8 +28,6 @@ public:
     // Reads the stored choice from `defaults` and asks the portal on `bus` (no waiting: the
     // answer arrives later and resolves the appearance again).
     ThemeManager(UserDefaults& defaults, QDBusConnection bus, QObject* parent = nullptr);
-    // On the standard preferences (whichever file they are on at the time) and the session bus.
-    static ThemeManager& shared();
 
     ThemeMode themeMode() const { return themeMode_; }
     // Stores the choice (also when unchanged) and resolves the appearance again.
@@ -55,15 +53,12 @@ private slots:
     void portalSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
 
 private:
-    ThemeManager(UserDefaults* defaults, QDBusConnection bus, QObject* parent);
     void resolveDarkMode();
     void setIsDarkMode(bool dark);
     void readPortal(const QString& method);
     void takePortalValue(const QVariant& value);
 
-    UserDefaults& defaults() const;
-
-    UserDefaults* defaults_; // none: the standard preferences, looked up at each use
+    UserDefaults& defaults_;
     QDBusConnection bus_;
     ThemeMode themeMode_ = ThemeMode::system;
     bool isDarkMode_ = true;

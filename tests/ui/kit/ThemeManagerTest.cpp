@@ -1,6 +1,6 @@
 // The theme against a desktop portal that the test itself serves on the private session bus.
 
-#include "app/ThemeManager.h"
+#include "ui/kit/ThemeManager.h"
 
 #include "core/UserDefaults.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "app/ThemeManager.h"
+#include "ui/kit/ThemeManager.h"
 
 #include "core/Log.h"
 #include "core/UserDefaults.h"
@@ -29,11 +29,8 @@ QVariant unwrap(QVariant value) {
 } // namespace
 
 ThemeManager::ThemeManager(UserDefaults& defaults, QDBusConnection bus, QObject* parent)
-    : ThemeManager(&defaults, std::move(bus), parent) {}
-
-ThemeManager::ThemeManager(UserDefaults* preferences, QDBusConnection bus, QObject* parent)
-    : QObject(parent), defaults_(preferences), bus_(std::move(bus)) {
-    if (auto stored = defaults().stringValue(kThemeModeKey)) {
+    : QObject(parent), defaults_(defaults), bus_(std::move(bus)) {
+    if (auto stored = defaults_.stringValue(kThemeModeKey)) {
         // Anything but an exact mode name is left in place, untouched, until the user picks one.
         if (auto mode = themeModeFromRawValue(QString::fromStdString(*stored))) setThemeMode(*mode);
     }
@@ -51,21 +48,11 @@ ThemeManager::ThemeManager(UserDefaults* preferences, QDBusConnection bus, QObje
     }
 }
 
-ThemeManager& ThemeManager::shared() {
-    static auto* instance =
-        new ThemeManager(static_cast<UserDefaults*>(nullptr), QDBusConnection::sessionBus(), nullptr);
-    return *instance;
-}
-
-UserDefaults& ThemeManager::defaults() const {
-    return defaults_ ? *defaults_ : UserDefaults::standard();
-}
-
 void ThemeManager::setThemeMode(ThemeMode mode) {
     const bool changed = mode != themeMode_;
     themeMode_ = mode;
     if (changed) emit themeModeChanged(mode);
-    defaults().setString(kThemeModeKey, rawValue(mode).toStdString());
+    defaults_.setString(kThemeModeKey, rawValue(mode).toStdString());
     resolveDarkMode();
 }
 

@@ -1,0 +1,41 @@
+#include "ui/kit/FixedTooltipPlacement.h"
+
+#include "ui/kit/Style.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::kit {
+
+QPointF tooltipCentre(const QRectF& a, FixedTooltipEdge edge, QSizeF measured, const QRectF& container) {
+    const QSizeF size = measured.width() > 10 ? measured : QSizeF(200, 40);
+    const double w = size.width(), h = size.height(), gap = 8;
+    QPointF c;
+    switch (edge) {
+    case FixedTooltipEdge::left:
+        c = {a.left() - w / 2 - gap, a.center().y()};
+        break;
+    case FixedTooltipEdge::right:
+        c = {a.left() + a.width() + w / 2 + gap, a.center().y()};
+        break;
+    case FixedTooltipEdge::top:
+        c = {a.center().x(), a.top() - h / 2 - gap};
+        break;
+    case FixedTooltipEdge::bottom:
+        c = {a.center().x(), a.top() + a.height() + h / 2 + gap};
+        break;
+    }
+    return c - container.topLeft();
+}
+
+QSizeF tooltipBubbleSize(const QString& text) {
+    const QFontMetricsF fm(systemFont(11, QFont::Medium));
+    const double maxText = 260 - 24;
+    const QRectF r = fm.boundingRect(QRectF(0, 0, maxText, 1e6), Qt::TextWordWrap, text);
+    const double w = std::clamp(std::ceil(r.width()) + 24, 100.0, 260.0);
+    return {w, std::ceil(std::max(r.height(), fm.height())) + 16};
+}
+
+} // namespace zavoro::kit

@@ -1,0 +1,151 @@
+#include "ui/kit/Icons.h"
+
+#include "core/Log.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+#include <array>
+#include <mutex>
+
+namespace zavoro::kit::icons {
+
+namespace {
+
+constexpr std::array kTable = {
+    Entry{"arrow.clockwise", "refresh", 0xe5d5},
+    Entry{"arrow.down.circle", "arrow_circle_down", 0xf181},
+    Entry{"arrow.left.and.right.righttriangle.left.righttriangle.right", "swap_horiz", 0xe8d4},
+    Entry{"arrow.up.left.and.arrow.down.right", "open_in_full", 0xf1ce},
+    Entry{"aspectratio", "aspect_ratio", 0xe85b},
+    Entry{"backward.fill", "fast_rewind", 0xe020},
+    Entry{"camera", "camera_alt", 0xe3b0},
+    Entry{"camera.filters", "photo_filter", 0xe43b},
+    Entry{"checkmark", "check", 0xe5ca},
+    Entry{"checkmark.circle", "check_circle_outline", 0xe92d},
+    Entry{"checkmark.circle.fill", "check_circle", 0xe86c},
+    Entry{"chevron.down", "expand_more", 0xe5cf},
+    Entry{"chevron.up.chevron.down", "unfold_more", 0xe5d7},
+    Entry{"circle.fill", "circle", 0xef4a},
+    Entry{"circle.lefthalf.filled", "contrast", 0xeb37},
+    Entry{"display", "desktop_windows", 0xe30c},
+    Entry{"doc.text", "description", 0xe873},
+    Entry{"exclamationmark.circle", "error_outline", 0xe001},
+    Entry{"exclamationmark.triangle.fill", "warning", 0xe002},
+    Entry{"eye.slash", "visibility_off", 0xe8f5},
+    Entry{"film", "movie", 0xe02c},
+    Entry{"folder", "folder", 0xe2c7},
+    Entry{"forward.fill", "fast_forward", 0xe01f},
+    Entry{"gearshape", "settings", 0xe8b8},
+    Entry{"hare.fill", "speed", 0xe9e4},
+    Entry{"info.circle", "info_outline", 0xe88f},
+    Entry{"info.circle.fill", "info", 0xe88e},
+    Entry{"ipad", "tablet_mac", 0xe331},
+    Entry{"iphone", "phone_iphone", 0xe325},
+    Entry{"line.3.horizontal", "menu", 0xe5d2},
+    Entry{"macwindow", "web_asset", 0xe069},
+    Entry{"mic", "mic", 0xe029},
+    Entry{"mic.slash", "mic_off", 0xe02b},
+    Entry{"moon.fill", "dark_mode", 0xe51c},
+    Entry{"pause.fill", "pause", 0xe034},
+    Entry{"person.wave.2", "record_voice_over", 0xe91f},
+    Entry{"person.wave.2.fill", "record_voice_over", 0xe91f},
+    Entry{"pip.enter", "picture_in_picture_alt", 0xe911},
+    Entry{"pip.exit", "picture_in_picture", 0xe8aa},
+    Entry{"play.fill", "play_arrow", 0xe037},
+    Entry{"record.circle", "radio_button_checked", 0xe837},
+    Entry{"rectangle", "crop_landscape", 0xe3c3},
+    Entry{"rectangle.fill", "rectangle", 0xeb54},
+    Entry{"rectangle.on.rectangle", "filter_none", 0xe3e0},
+    Entry{"rectangle.portrait", "crop_portrait", 0xe3c5},
+    Entry{"rectangle.portrait.fill", "crop_portrait", 0xe3c5},
+    Entry{"rectangle.ratio.16.to.9", "crop_16_9", 0xe3bc},
+    Entry{"rectangle.ratio.4.to.3", "crop_5_4", 0xe3bf},
+    Entry{"sparkle", "auto_awesome", 0xe65f},
+    Entry{"speaker.slash", "volume_off", 0xe04f},
+    Entry{"speaker.wave.2", "volume_up", 0xe050},
+    Entry{"square", "crop_square", 0xe3c6},
+    Entry{"square.fill", "square", 0xeb36},
+    Entry{"stop.fill", "stop", 0xe047},
+    Entry{"sun.max.fill", "light_mode", 0xe518},
+    Entry{"text.bubble", "chat_bubble_outline", 0xe0cb},
+    Entry{"text.bubble.fill", "chat_bubble", 0xe0ca},
+    Entry{"textformat.size.larger", "text_increase", 0xeae2},
+    Entry{"textformat.size.smaller", "text_decrease", 0xeadd},
+    Entry{"tv", "tv", 0xe333},
+    Entry{"video", "videocam", 0xe04b},
+    Entry{"video.slash", "videocam_off", 0xe04c},
+    Entry{"viewfinder", "crop_free", 0xe3c2},
+    Entry{"wand.and.stars", "auto_fix_high", 0xe663},
+    Entry{"waveform", "graphic_eq", 0xe1b8},
+    Entry{"waveform.badge.xmark", "music_off", 0xe440},
+    Entry{"xmark", "close", 0xe5cd},
+    Entry{"xmark.circle.fill", "cancel", 0xe5c9},
+};
+
+constexpr char16_t kPlaceholder = 0xe3ad; // broken_image
+
+const char kFontFile[] = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+
+QString& loadedFamily() {
+    static QString family;
+    return family;
+}
+
+const Entry* find(QStringView symbol) {
+    for (const Entry& e : kTable)
+        if (symbol == QLatin1String(e.symbol)) return &e;
+    return nullptr;
+}
+
+} // namespace
+
+std::span<const Entry> table() {
+    return kTable;
+}
+
+bool isKnown(QStringView symbol) {
+    return find(symbol) != nullptr;
+}
+
+QChar placeholderGlyph() {
+    return QChar(kPlaceholder);
+}
+
+QChar glyph(QStringView symbol) {
+    if (const Entry* e = find(symbol)) return QChar(e->codepoint);
+    logLine(QStringLiteral("[Icons] No glyph for symbol ") + symbol.toString());
+    return placeholderGlyph();
+}
+
+bool ensureFontLoaded() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
+        if (id < 0) {
+            logLine(std::string_view("[Icons] The icon font is not installed"));
+            return;
+        }
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty()) loadedFamily() = families.first();
+    });
+    return !loadedFamily().isEmpty();
+}
+
+QFont font(double pixelSize) {
+    ensureFontLoaded();
+    QFont f(loadedFamily().isEmpty() ? QStringLiteral("Material Icons") : loadedFamily());
+    f.setPixelSize(std::max(1, int(pixelSize + 0.5)));
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
+void draw(QPainter& painter, const QRectF& rect, QStringView symbol, double pixelSize, const QColor& color) {
+    painter.save();
+    painter.setFont(font(pixelSize));
+    painter.setPen(color);
+    painter.drawText(rect, Qt::AlignCenter, QString(glyph(symbol)));
+    painter.restore();
+}
+
+} // namespace zavoro::kit::icons

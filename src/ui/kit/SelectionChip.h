@@ -1,0 +1,102 @@
+#pragma once
+// The kit's small selectable tile: an optional symbol, a one-line title and an optional
+// one-line subtitle on a rounded tile that shows whether it is the chosen one, whether it can
+// be chosen and whether the pointer is over it. A click runs `clicked` (on the chosen tile
+// too) unless the chip is disabled. `SelectionChipGroup` makes a wrapping row of them from a
+// list of options.
+
+#include "ui/kit/FlowGeometry.h"
+#include "ui/kit/Theme.h"
+
+#include <QAbstractButton>
+
+#include <optional>
+#include <vector>
+
+namespace zavoro {
+class ThemeManager;
+}
+
+namespace zavoro::kit {
+
+enum class ChipState { disabled, selected, hovered, normal };
+// The first that applies: disabled, then selected, then hovered.
+ChipState chipState(bool isDisabled, bool isSelected, bool isHovered);
+
+struct ChipColors {
+    QColor foreground; // symbol and title
+    QColor subtitle;
+    QColor fill;
+    QColor border;
+};
+ChipColors chipColors(ChipState state, const ThemeColors& palette);
+
+class SelectionChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    SelectionChip(ThemeManager& theme, QString title, QWidget* parent = nullptr);
+
+    void setSymbol(std::optional<QString> symbol);
+    void setSubtitle(std::optional<QString> subtitle);
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+    // A disabled chip ignores clicks and keeps its look under the pointer.
+    void setDisabled(bool disabled);
+    bool isDisabled() const { return !isEnabled(); }
+    void setFixedTileHeight(double height);
+    bool isHovered() const { return hovered_; }
+    ChipState state() const { return chipState(!isEnabled(), selected_, hovered_); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    ThemeManager& theme_;
+    QString title_;
+    std::optional<QString> symbol_;
+    std::optional<QString> subtitle_;
+    bool selected_ = false;
+    bool hovered_ = false;
+    double tileHeight_ = 46;
+};
+
+class SelectionChipGroup : public QWidget {
+    Q_OBJECT
+public:
+    enum class LayoutStyle { fill, compact };
+
+    struct Option {
+        QString title;
+        std::optional<QString> symbol;
+        std::optional<QString> subtitle;
+        bool disabled = false;
+    };
+
+    SelectionChipGroup(ThemeManager& theme, LayoutStyle style, double chipWidth, double spacing,
+                       QWidget* parent = nullptr);
+
+    void setOptions(std::vector<Option> options);
+    // The index of the chosen option; none (or out of range) marks no chip.
+    void setSelectedIndex(std::optional<int> index);
+    std::optional<int> selectedIndex() const { return selected_; }
+    const std::vector<SelectionChip*>& chips() const { return chips_; }
+
+signals:
+    // Every click on a chip that can be chosen, also on the chosen one. The group does not
+    // change its selection itself: its owner does.
+    void optionClicked(int index);
+
+private:
+    ThemeManager& theme_;
+    LayoutStyle style_;
+    double chipWidth_;
+    std::optional<int> selected_;
+    std::vector<SelectionChip*> chips_;
+};
+
+} // namespace zavoro::kit

@@ -1,0 +1,55 @@
+#include "ui/kit/ToastLayout.h"
+
+#include "ui/kit/Style.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::kit {
+
+ToastStyleLook toastStyleLook(ToastManager::ToastStyle style) {
+    switch (style) {
+    case ToastManager::ToastStyle::info:
+        return {"info.circle.fill", systemColor(SystemColor::blue)};
+    case ToastManager::ToastStyle::success:
+        return {"checkmark.circle.fill", systemColor(SystemColor::green)};
+    case ToastManager::ToastStyle::warning:
+        return {"exclamationmark.triangle.fill", systemColor(SystemColor::orange)};
+    case ToastManager::ToastStyle::error:
+        return {"xmark.circle.fill", systemColor(SystemColor::red)};
+    }
+    return {"info.circle.fill", systemColor(SystemColor::blue)};
+}
+
+ToastBubbleGeometry toastBubbleGeometry(double windowWidth, const QFontMetricsF& fm, const QString& message) {
+    const double closeBox = kToastCloseSize + 8; // a little more than the glyph, to hit it easily
+    const double chrome = 2 * kToastPaddingX + kToastSymbolSize + closeBox + 2 * kToastSpacing;
+    const double room = std::max(40.0, windowWidth - 2 * kToastPaddingX - chrome);
+    const QRectF natural =
+        fm.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap | Qt::AlignLeft, message);
+    const double textW = std::ceil(std::min(room, natural.width()));
+    const double textH = std::ceil(std::max(natural.height(), fm.height()));
+    const double contentH = std::max({kToastSymbolSize, textH, closeBox});
+    const double w = chrome + textW;
+    const double h = contentH + 2 * kToastPaddingY;
+    const double left = std::round((windowWidth - w) / 2);
+    ToastBubbleGeometry g;
+    g.bubble = QRectF(left, kToastTopMargin, w, h);
+    const double midY = g.bubble.center().y();
+    double x = left + kToastPaddingX;
+    g.symbol = QRectF(x, midY - kToastSymbolSize / 2, kToastSymbolSize, kToastSymbolSize);
+    x += kToastSymbolSize + kToastSpacing;
+    g.message = QRectF(x, midY - textH / 2, textW, textH);
+    x += textW + kToastSpacing;
+    g.close = QRectF(x, midY - closeBox / 2, closeBox, closeBox);
+    return g;
+}
+
+ToastMotion toastMotion(double phase, const QRectF& bubble) {
+    const double p = std::clamp(phase, 0.0, 1.5); // the spring may overshoot a little
+    // Fully out: the bubble and its shadow sit just above the window's top edge.
+    const double travel = bubble.bottom() + kToastShadowBlur + kToastShadowOffsetY;
+    return {-(1.0 - p) * travel, std::clamp(p, 0.0, 1.0)};
+}
+
+} // namespace zavoro::kit

@@ -1,0 +1,123 @@
+// The application itself (the program scripts/run starts) on a real X server with a window
+// manager: a start-up toast shows as the bubble at the workspace window's top centre, and its
+// close button takes it away at once and for good. Run through with-openbox.
+
+#include "platform/x11/X11GlobalShortcut.h"
+#include "support/TempDir.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ToastLayout.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+using namespace zavoro::kit;
+using test::waitUntil;
+
+namespace {
+
+constexpr int kPatience = 20000;
+
+QString run(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The first window of exactly `title`, or 0.
+WId findWindow(const QString& title) {
+    const QString ids = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    return ids.isEmpty() ? 0 : ids.split(QLatin1Char('\n')).first().toULongLong();
+}
+
+QImage capture(WId id) {
+    return QGuiApplication::primaryScreen()->grabWindow(id).toImage();
+}
+
+bool close(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor over(const QColor& top, double alpha, const QColor& bottom) {
+    return QColor::fromRgbF(float(top.redF() * alpha + bottom.redF() * (1 - alpha)),
+                            float(top.greenF() * alpha + bottom.greenF() * (1 - alpha)),
+                            float(top.blueF() * alpha + bottom.blueF() * (1 - alpha)));
+}
+
+// Whether the warning bubble's top edge (orange at 30 % over the secondary background of
+// either palette) runs through the window's top centre.
+bool showsWarningBubble(const QImage& shot) {
+    if (shot.isNull()) return false;
+    const int y = int(kToastTopMargin);
+    const QColor orange = toastStyleLook(ToastManager::ToastStyle::warning).color;
+    int hits = 0;
+    for (int x = shot.width() / 2 - 20; x <= shot.width() / 2 + 20; ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        for (const ThemeColors* p : {&ThemeColors::dark(), &ThemeColors::light()})
+            if (close(c, over(orange, 0.3, p->backgroundSecondary), 14)) {
+                ++hits;
+                break;
+            }
+    }
+    return hits >= 30;
+}
+
+} // namespace
+
+TEST(ToastOnX11, TheStartUpWarningShowsAsTheBubbleAndItsCloseButtonRemovesItForGood) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+    zavoro::test::ScopedXdgHome home;
+    // Another program holds Ctrl+Shift+R, so the application warns at start-up.
+    auto holder = platform::x11::X11GlobalShortcut::connect();
+    ASSERT_TRUE(holder);
+    ASSERT_TRUE(holder->grab(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_R)));
+
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QStringLiteral(ZAVORO_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted());
+    WId main = 0;
+    ASSERT_TRUE(waitUntil([&] { return (main = findWindow(QStringLiteral("Zavoro"))) != 0; }, kPatience));
+
+    run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)});
+    run({QStringLiteral("key"), QStringLiteral("ctrl+shift+o")});
+    WId workspace = 0;
+    ASSERT_TRUE(waitUntil([&] { return (workspace = findWindow(QStringLiteral("Zavoro Workspace"))) != 0; },
+                          kPatience));
+    QImage shot;
+    ASSERT_TRUE(waitUntil([&] { return showsWarningBubble(shot = capture(workspace)); }, kPatience))
+        << "no bubble at the workspace window's top centre";
+
+    // The close button sits where the bubble's layout puts it for this message.
+    const QString message =
+        QStringLiteral("Ctrl+Shift+R works only inside Zavoro: Ctrl+Shift+R is already used by "
+                       "another program");
+    const ToastBubbleGeometry g =
+        toastBubbleGeometry(shot.width(), QFontMetricsF(font(TextStyle::callout)), message);
+    const QPoint closeAt = g.close.center().toPoint();
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(workspace),
+         QString::number(closeAt.x()), QString::number(closeAt.y())});
+    run({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return !showsWarningBubble(capture(workspace)); }, 3000))
+        << "the bubble stayed";
+
+    // Past the toast's own duration (6 s) it stays gone, on both windows.
+    QTest::qWait(6500);
+    EXPECT_FALSE(showsWarningBubble(capture(workspace)));
+    if (const WId mainAgain = findWindow(QStringLiteral("Zavoro"))) {
+        EXPECT_FALSE(showsWarningBubble(capture(mainAgain)));
+    }
+
+    app.terminate();
+    if (!app.waitForFinished(5000)) app.kill();
+}

@@ -1,0 +1,66 @@
+#include "KitFixture.h"
+
+#include "ui/kit/DropdownSelector.h"
+
+#include <QMenu>
+
+using namespace zavoro;
+using namespace zavoro::kit;
+using namespace zavoro::kit::test;
+
+namespace {
+SimpleDropdownSelector::Labels sizeLabels() {
+    return {[](const QVariant& v) { return v.toString().toUpper(); },
+            {},
+            [](const QVariant& v) {
+                return v.toString() == QStringLiteral("base") ? QStringLiteral("142 MB") : QString();
+            }};
+}
+} // namespace
+
+TEST(DropdownSelector, LeavesNoRoomForAMissingSymbolAndKeepsTheChevronAtTheEnd) {
+    KitFixture f;
+    DropdownSelector plain(f.theme, std::nullopt, QStringLiteral("English"));
+    DropdownSelector withSymbol(f.theme, QStringLiteral("waveform"), QStringLiteral("English"));
+    for (DropdownSelector* d : {&plain, &withSymbol})
+        d->resize(200, d->sizeHint().height());
+    EXPECT_EQ(plain.titleRect().left(), 10);
+    EXPECT_TRUE(plain.symbolRect().isEmpty());
+    EXPECT_GT(withSymbol.titleRect().left(), withSymbol.symbolRect().right());
+    EXPECT_EQ(plain.chevronRect().right(), 190);
+    EXPECT_EQ(plain.popupMode(), QToolButton::InstantPopup);
+    for (bool dark : {true, false}) {
+        f.setDark(dark);
+        const QImage img = render(plain, Qt::black);
+        EXPECT_TRUE(near(pixelAt(img, {4, plain.height() / 2.0}), f.theme.colors().backgroundPrimary));
+    }
+}
+
+TEST(DropdownSelector, ChoosingAnItemWritesItEvenWhenAlreadySelected) {
+    KitFixture f;
+    SimpleDropdownSelector picker(f.theme, {QStringLiteral("tiny"), QStringLiteral("base")},
+                                  QStringLiteral("large"), sizeLabels());
+    // a selected value outside the options shows as usual
+    EXPECT_EQ(picker.title(), QStringLiteral("LARGE"));
+    const QList<QAction*> items = picker.menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("TINY"));
+    EXPECT_TRUE(items[1]->text().startsWith(QStringLiteral("BASE")));
+    EXPECT_TRUE(items[1]->text().endsWith(QStringLiteral("142 MB"))); // the subtitle after the title
+    EXPECT_FALSE(items[0]->isCheckable());
+
+    QVariantList written;
+    QObject::connect(&picker, &SimpleDropdownSelector::selectedWritten,
+                     [&](const QVariant& v) { written << v; });
+    items[1]->trigger();
+    items[1]->trigger();
+    EXPECT_EQ(written, (QVariantList{QStringLiteral("base"), QStringLiteral("base")}));
+    EXPECT_EQ(picker.title(), QStringLiteral("BASE"));
+    picker.setSelected(QStringLiteral("tiny")); // a write from elsewhere is shown, not reported
+    EXPECT_EQ(picker.title(), QStringLiteral("TINY"));
+    EXPECT_EQ(written.size(), 2);
+
+    SimpleDropdownSelector empty(f.theme, {}, QStringLiteral("small"), sizeLabels());
+    EXPECT_TRUE(empty.menu()->actions().isEmpty());
+    EXPECT_EQ(empty.title(), QStringLiteral("SMALL"));
+}

@@ -1,0 +1,201 @@
+#include "KitFixture.h"
+
+#include "ui/kit/FixedTooltip.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QEvent>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace zavoro;
+using namespace zavoro::kit;
+using namespace zavoro::kit::test;
+using Edge = FixedTooltipEdge;
+
+namespace {
+
+// A clock of the test's own: tasks run when the test moves time past them.
+class FakeScheduler final : public speech::Scheduler {
+public:
+    void schedule(double seconds, std::function<void()> task) override {
+        tasks_.push_back({now_ + seconds, std::move(task)});
+    }
+    void advance(double seconds) {
+        const double until = now_ + seconds;
+        for (;;) {
+            auto next = std::min_element(tasks_.begin(), tasks_.end(),
+                                         [](const Entry& a, const Entry& b) { return a.at < b.at; });
+            if (next == tasks_.end() || next->at > until) break;
+            now_ = std::max(now_, next->at);
+            auto task = std::move(next->task);
+            tasks_.erase(next);
+            task();
+        }
+        now_ = until;
+    }
+
+private:
+    struct Entry {
+        double at;
+        std::function<void()> task;
+    };
+    double now_ = 0;
+    std::vector<Entry> tasks_;
+};
+
+void enter(QWidget* w) {
+    QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(w, &e);
+}
+void leave(QWidget* w) {
+    QEvent e(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST(FixedTooltipPlacement, EachEdgeKeepsAnEightPointGapBeforeAndAfterMeasuring) {
+    const QRectF anchor(100, 50, 40, 20); // centre (120, 60)
+    const QRectF container(10, 5, 500, 300);
+    struct Case {
+        Edge edge;
+        QSizeF measured;
+        QPointF centre; // in the container
+    };
+    const Case cases[] = {
+        // not yet measured: 200 × 40 stands in
+        {Edge::left, {0, 0}, {100 - 100 - 8 - 10, 60 - 5}},
+        {Edge::right, {10, 30}, {140 + 100 + 8 - 10, 60 - 5}},
+        {Edge::top, {0, 0}, {120 - 10, 50 - 20 - 8 - 5}},
+        {Edge::bottom, {0, 0}, {120 - 10, 70 + 20 + 8 - 5}},
+        // measured
+        {Edge::left, {120, 30}, {100 - 60 - 8 - 10, 60 - 5}},
+        {Edge::right, {120, 30}, {140 + 60 + 8 - 10, 60 - 5}},
+        {Edge::top, {120, 30}, {120 - 10, 50 - 15 - 8 - 5}},
+        {Edge::bottom, {120, 30}, {120 - 10, 70 + 15 + 8 - 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.edge));
+        EXPECT_EQ(tooltipCentre(anchor, c.edge, c.measured, container), c.centre);
+    }
+    // near the container's edge the bubble reaches past it: nothing is moved inward
+    EXPECT_LT(tooltipCentre(QRectF(0, 0, 10, 10), Edge::left, {120, 30}, QRectF(0, 0, 300, 300)).x() - 60, 0);
+}
+
+TEST(FixedTooltipPlacement, TheBubbleIsBetweenOneAndTwoHundredSixtyWide) {
+    EXPECT_EQ(tooltipBubbleSize(QStringLiteral("Cut")).width(), 100);
+    const QSizeF longOne = tooltipBubbleSize(QString(200, QLatin1Char('w')).replace(10, 1, QLatin1Char(' ')));
+    EXPECT_EQ(longOne.width(), 260);
+    const QSizeF wrapped =
+        tooltipBubbleSize(QStringLiteral("Split the clip at the playhead and keep both halves on the track"));
+    EXPECT_LE(wrapped.width(), 260);
+    EXPECT_GT(wrapped.height(), tooltipBubbleSize(QStringLiteral("Cut")).height());
+}
+
+class FixedTooltipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(400, 200);
+        a = new QWidget(&window);
+        a->setGeometry(20, 100, 30, 30);
+        b = new QWidget(&window);
+        b->setGeometry(80, 100, 30, 30);
+        targetA = new FixedTooltipTarget(a, QStringLiteral("cut"), QStringLiteral("Cut"), 0.75, Edge::top,
+                                         host, clock);
+        targetB = new FixedTooltipTarget(b, QStringLiteral("split"), QStringLiteral("Split"), 0.75,
+                                         Edge::bottom, host, clock);
+        overlay = new FixedTooltipOverlay(host, f.theme, &window);
+        window.show();
+    }
+
+    KitFixture f;
+    FakeScheduler clock;
+    FixedTooltipHost host;
+    QWidget window;
+    QWidget *a = nullptr, *b = nullptr;
+    FixedTooltipTarget *targetA = nullptr, *targetB = nullptr;
+    FixedTooltipOverlay* overlay = nullptr;
+};
+
+TEST_F(FixedTooltipTest, ShowsAfterTheWaitBesideTheControlAndLeavingBeforeItShowsNothing) {
+    enter(a);
+    clock.advance(0.5);
+    leave(a);
+    clock.advance(1.0);
+    EXPECT_FALSE(host.state().has_value());
+
+    enter(a);
+    clock.advance(0.74);
+    EXPECT_FALSE(host.state().has_value());
+    clock.advance(0.02);
+    ASSERT_TRUE(host.state().has_value());
+    EXPECT_EQ(*host.state(), (FixedTooltipState{QStringLiteral("cut"), QStringLiteral("Cut"),
+                                                QRectF(20, 100, 30, 30), Edge::top}));
+    overlay->finishAnimations();
+    const QRectF bubble = overlay->bubbleRect();
+    EXPECT_EQ(bubble.bottom(), 100 - 8);
+    EXPECT_EQ(bubble.center().x(), 35);
+    // the bubble takes no clicks
+    EXPECT_EQ(window.childAt(bubble.center().toPoint()), nullptr);
+    leave(a);
+    EXPECT_FALSE(host.state().has_value());
+}
+
+TEST_F(FixedTooltipTest, DisabledOrEmptyTargetsHideTheShownTooltip) {
+    enter(a);
+    clock.advance(1);
+    ASSERT_TRUE(host.state().has_value());
+    targetB->setDisabled(true);
+    enter(b);
+    EXPECT_FALSE(host.state().has_value());
+    clock.advance(1);
+    EXPECT_FALSE(host.state().has_value());
+    leave(b);
+
+    enter(a);
+    clock.advance(1);
+    ASSERT_TRUE(host.state().has_value());
+    targetB->setDisabled(false);
+    targetB->setText(QString());
+    enter(b);
+    clock.advance(1);
+    EXPECT_FALSE(host.state().has_value());
+}
+
+TEST_F(FixedTooltipTest, OneTooltipAtATime) {
+    enter(a);
+    clock.advance(1);
+    ASSERT_EQ(host.state()->id, QStringLiteral("cut"));
+    leave(a);
+    enter(b);
+    EXPECT_FALSE(host.state().has_value()); // the first one went when the pointer left it
+    clock.advance(1);
+    ASSERT_TRUE(host.state().has_value());
+    EXPECT_EQ(host.state()->id, QStringLiteral("split"));
+    overlay->finishAnimations();
+    EXPECT_EQ(overlay->bubbleRect().top(), 130 + 8);
+}
+
+TEST_F(FixedTooltipTest, LeavingAndComingBackAtOnceShowsWithoutAFurtherWait) {
+    enter(a);
+    clock.advance(0.3);
+    leave(a);
+    enter(a);
+    clock.advance(0); // the cancelled wait's check runs on the next turn and finds the pointer back
+    ASSERT_TRUE(host.state().has_value());
+    EXPECT_EQ(host.state()->id, QStringLiteral("cut"));
+}
+
+TEST_F(FixedTooltipTest, ARemovedTargetLeavesItsTooltipUntilTheScreenClearsIt) {
+    enter(a);
+    clock.advance(1);
+    ASSERT_TRUE(host.state().has_value());
+    delete a;
+    clock.advance(1);
+    EXPECT_TRUE(host.state().has_value());
+    host.setState(std::nullopt);
+    EXPECT_FALSE(host.state().has_value());
+}
