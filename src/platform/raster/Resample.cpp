@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -171,11 +173,43 @@ ZAVORO_ROW_CLONES void filterRow(const float* line, const int* first, const floa
     }
 }
 
+#if defined(__x86_64__)
+// storeRow's 8-bit work eight pixels at a time, for processors with AVX2: the same clamps,
+// the same truncation of the sums plus one half.
+__attribute__((target("avx2"))) int storeRow8Avx2(const float* sums, int width, float maxValue,
+                                                  std::uint8_t* d) {
+    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(maxValue), half = _mm256_set1_ps(0.5f);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256i v[4]; // pixels 2i and 2i + 1
+        for (int i = 0; i < 4; ++i) {
+            __m256 s = _mm256_loadu_ps(sums + std::size_t(x + 2 * i) * 4);
+            const __m256 a = _mm256_min_ps(_mm256_max_ps(_mm256_permute_ps(s, 0xFF), zero), top);
+            s = _mm256_min_ps(_mm256_max_ps(s, zero), a);
+            v[i] = _mm256_cvttps_epi32(_mm256_add_ps(s, half));
+        }
+        // packing works within each half: pixels 0 2 4 6 | 1 3 5 7, put back in order
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    return x;
+}
+#endif
+
 // Premultiplied output of a row of sums: alpha clamped to the channel's range, colours to
 // [0, alpha], rounded.
 template <class C> void storeRow(const float* sums, int width, float maxValue, C* d) {
     const Float4 zero = {0, 0, 0, 0}, top = {maxValue, maxValue, maxValue, maxValue};
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+#if defined(__x86_64__)
+    if constexpr (sizeof(C) == 1) {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) x = storeRow8Avx2(sums, width, maxValue, d);
+    }
+#endif
+    for (; x < width; ++x) {
         Float4 s = load4(sums + std::size_t(x) * 4);
         Float4 a = __builtin_shuffle(s, Int4{3, 3, 3, 3});
         a = a < zero ? zero : a;
