@@ -6,6 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zavoro::raster {
 
 namespace {
@@ -106,25 +112,124 @@ Float4 load4(const float* p) {
     return v;
 }
 
-// Sums of `count` taps for `n` neighbouring pixels at once (independent chains keep the
-// adder busy); pixel i reads p[i][k * 4] with weight wt[i][k], added in tap order.
-template <int n>
-void dotTaps(const float* const* p, const float* const* wt, int count, float* out) {
-    Float4 s[n] = {};
-    for (int k = 0; k < count; ++k)
-        for (int i = 0; i < n; ++i) s[i] += wt[i][k] * load4(p[i] + std::size_t(k) * 4);
-    std::memcpy(out, s, sizeof s);
+// acc[j] = 0 + w[0]·in[0][j] + w[1]·in[1][j] + … for j < n, the taps added in order: the
+// vertical pass of a whole row at once. Built for AVX2 as well as the baseline and chosen
+// at load time; multiplies and adds stay separate (no fused multiply-add), so both builds
+// give every element the same float operations and the same bytes.
+typedef float Float8 __attribute__((vector_size(32)));
+#if defined(__x86_64__)
+#define ZAVORO_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAVORO_ROW_CLONES
+#endif
+
+ZAVORO_ROW_CLONES void weightedRows(const float* const* in, const float* weight, std::size_t taps, float* acc,
+                                    std::size_t n) {
+    std::size_t j = 0;
+    for (; j + 32 <= n; j += 32) {
+        Float8 s[4] = {};
+        for (std::size_t k = 0; k < taps; ++k) {
+            const float w = weight[k];
+            for (int i = 0; i < 4; ++i) {
+                Float8 v;
+                std::memcpy(&v, in[k] + j + std::size_t(i) * 8, sizeof v);
+                s[i] += w * v;
+            }
+        }
+        std::memcpy(acc + j, s, sizeof s);
+    }
+    for (; j < n; ++j) {
+        float s = 0;
+        for (std::size_t k = 0; k < taps; ++k)
+            s += weight[k] * in[k][j];
+        acc[j] = s;
+    }
 }
 
-// Premultiplied output: alpha clamped to the channel's range, colours to [0, alpha], rounded.
-template <class C>
-void store(Float4 s, float maxValue, C* d) {
-    const float a = s[3] < 0.0f ? 0.0f : (maxValue < s[3] ? maxValue : s[3]);
-    const Float4 zero = {0, 0, 0, 0}, hi = {a, a, a, a};
-    s = s < zero ? zero : s;
-    s = hi < s ? hi : s;
-    const Int4 v = __builtin_convertvector(s + 0.5f, Int4);
-    for (int c = 0; c < 4; ++c) d[c] = C(v[c]);
+// The horizontal pass of one row: out[x] = 0 + w[x][0]·line[first[x]] + w[x][1]·line[first[x] + 1]
+// + … per channel, the taps added in order; `first` counts floats into `line`. Four pixels
+// are summed at once (independent chains keep the adder busy). Built for AVX2 and the
+// baseline like weightedRows, with the same bytes.
+ZAVORO_ROW_CLONES void filterRow(const float* line, const int* first, const float* weights, int count,
+                                 int width, float* out) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const float* p[4] = {line + first[x], line + first[x + 1], line + first[x + 2], line + first[x + 3]};
+        const float* w[4];
+        for (int i = 0; i < 4; ++i)
+            w[i] = weights + std::size_t(x + i) * std::size_t(count);
+        Float4 s[4] = {};
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < 4; ++i)
+                s[i] += w[i][k] * load4(p[i] + k * 4);
+        std::memcpy(out + std::size_t(x) * 4, s, sizeof s);
+    }
+    for (; x < width; ++x) {
+        Float4 s = {};
+        const float* w = weights + std::size_t(x) * std::size_t(count);
+        for (int k = 0; k < count; ++k)
+            s += w[k] * load4(line + first[x] + k * 4);
+        std::memcpy(out + std::size_t(x) * 4, &s, sizeof s);
+    }
+}
+
+#if defined(__x86_64__)
+// storeRow's 8-bit work eight pixels at a time, for processors with AVX2: the same clamps,
+// the same truncation of the sums plus one half.
+__attribute__((target("avx2"))) int storeRow8Avx2(const float* sums, int width, float maxValue,
+                                                  std::uint8_t* d) {
+    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(maxValue), half = _mm256_set1_ps(0.5f);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256i v[4]; // pixels 2i and 2i + 1
+        for (int i = 0; i < 4; ++i) {
+            __m256 s = _mm256_loadu_ps(sums + std::size_t(x + 2 * i) * 4);
+            const __m256 a = _mm256_min_ps(_mm256_max_ps(_mm256_permute_ps(s, 0xFF), zero), top);
+            s = _mm256_min_ps(_mm256_max_ps(s, zero), a);
+            v[i] = _mm256_cvttps_epi32(_mm256_add_ps(s, half));
+        }
+        // packing works within each half: pixels 0 2 4 6 | 1 3 5 7, put back in order
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    return x;
+}
+#endif
+
+// Premultiplied output of a row of sums: alpha clamped to the channel's range, colours to
+// [0, alpha], rounded.
+template <class C> void storeRow(const float* sums, int width, float maxValue, C* d) {
+    const Float4 zero = {0, 0, 0, 0}, top = {maxValue, maxValue, maxValue, maxValue};
+    int x = 0;
+#if defined(__x86_64__)
+    if constexpr (sizeof(C) == 1) {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) x = storeRow8Avx2(sums, width, maxValue, d);
+    }
+#endif
+    for (; x < width; ++x) {
+        Float4 s = load4(sums + std::size_t(x) * 4);
+        Float4 a = __builtin_shuffle(s, Int4{3, 3, 3, 3});
+        a = a < zero ? zero : a;
+        a = top < a ? top : a;
+        s = s < zero ? zero : s;
+        s = a < s ? a : s;
+        const Int4 v = __builtin_convertvector(s + 0.5f, Int4);
+        if constexpr (sizeof(C) == 1) {
+#if defined(__SSE2__)
+            __m128i packed;
+            std::memcpy(&packed, &v, sizeof v);
+            packed = _mm_packus_epi16(_mm_packs_epi32(packed, packed), packed); // values lie in 0 … 255
+            const int bytes = _mm_cvtsi128_si32(packed);
+            std::memcpy(d + x * 4, &bytes, 4);
+            continue;
+#endif
+        }
+        for (int c = 0; c < 4; ++c)
+            d[x * 4 + c] = C(v[c]);
+    }
 }
 
 TapTable flatten(const std::vector<Taps>& taps, int lo, int hi) {
@@ -191,6 +296,9 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
     const int spanHi = *std::max_element(cols.first.begin(), cols.first.end()) + cols.count - 1;
     const std::size_t rowFloats = std::size_t(w) * 4;
     const int ringRows = rows.count;
+    std::vector<int> offsets(cols.first.size()); // each column's first tap, in floats into a band's line
+    for (std::size_t x = 0; x < offsets.size(); ++x)
+        offsets[x] = (cols.first[x] - spanLo) * 4;
     pool.run(clipped.height(), [&](int y0, int y1) {
         std::vector<float> ring(std::size_t(ringRows) * rowFloats), line(std::size_t(spanHi - spanLo + 1) * 4);
         std::vector<int> held(std::size_t(ringRows), -1); // the source row in each slot
@@ -201,23 +309,11 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
             held[slot] = r;
             const C* in = src.row(r) + spanLo * 4;
             for (std::size_t i = 0; i < line.size(); ++i) line[i] = float(in[i]);
-            auto at = [&](int x) { return line.data() + std::size_t(cols.first[std::size_t(x)] - spanLo) * 4; };
-            auto weights = [&](int x) { return cols.w.data() + std::size_t(x) * std::size_t(cols.count); };
-            int x = 0;
-            for (; x + 4 <= w; x += 4) {
-                const float* p[4] = {at(x), at(x + 1), at(x + 2), at(x + 3)};
-                const float* wt[4] = {weights(x), weights(x + 1), weights(x + 2), weights(x + 3)};
-                dotTaps<4>(p, wt, cols.count, out + std::size_t(x) * 4);
-            }
-            for (; x < w; ++x) {
-                const float* p[1] = {at(x)};
-                const float* wt[1] = {weights(x)};
-                dotTaps<1>(p, wt, cols.count, out + std::size_t(x) * 4);
-            }
+            filterRow(line.data(), offsets.data(), cols.w.data(), cols.count, w, out);
             return out;
         };
         std::vector<const float*> in(std::size_t(rows.count));
-        std::vector<float> weight(std::size_t(rows.count));
+        std::vector<float> weight(std::size_t(rows.count)), sums(rowFloats);
         for (int y = y0; y < y1; ++y) {
             const float* wt = rows.w.data() + std::size_t(y) * std::size_t(rows.count);
             std::size_t taps = 0;
@@ -226,23 +322,10 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
                 in[taps] = filtered(rows.first[std::size_t(y)] + k);
                 weight[taps++] = wt[k];
             }
-            // four pixels' sums in registers at a time, the taps added in order
+            weightedRows(in.data(), weight.data(), taps, sums.data(), rowFloats);
             C* d = dst.row(clipped.top() + y) + clipped.left() * 4;
             const float maxValue = float(P::maxValue);
-            int x = 0;
-            for (; x + 4 <= w; x += 4) {
-                Float4 s[4] = {};
-                for (std::size_t j = 0; j < taps; ++j) {
-                    const float* p = in[j] + std::size_t(x) * 4;
-                    for (int i = 0; i < 4; ++i) s[i] += weight[j] * load4(p + i * 4);
-                }
-                for (int i = 0; i < 4; ++i) store(s[i], maxValue, d + (x + i) * 4);
-            }
-            for (; x < w; ++x) {
-                Float4 s = {};
-                for (std::size_t j = 0; j < taps; ++j) s += weight[j] * load4(in[j] + std::size_t(x) * 4);
-                store(s, maxValue, d + x * 4);
-            }
+            storeRow(sums.data(), w, maxValue, d);
         }
     });
 }

@@ -413,6 +413,17 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
     }, bands > 0 ? bands : pool->threads(), 1);
     if (failed) return false;
     const QRectF local = sourceRect.translated(-cx, -cy);
+    if (local.size() == QSizeF(dstRect.size()) && local.left() == std::floor(local.left()) &&
+        local.top() == std::floor(local.top())) {
+        // not scaled and on whole pixels: either filter gives the converted pixels as they are
+        const int x0 = int(local.left()), y0 = int(local.top());
+        pool->run(dstRect.height(), [&](int r0, int r1) {
+            for (int y = r0; y < r1; ++y)
+                std::memcpy(dst.row(dstRect.top() + y) + dstRect.left() * 4, crop.row(y0 + y) + x0 * 4,
+                            std::size_t(dstRect.width()) * 4 * sizeof(typename P::Channel));
+        });
+        return true;
+    }
     if (lanczos)
         resampleLanczos(crop, local, dst, dstRect, *pool);
     else

@@ -212,6 +212,23 @@ TEST(RasterGaussian, BoxSizesMatchSigmaAndOnlyTheRegionChanges) {
     EXPECT_EQ(test::matchesGolden(test::toImage(full), "gaussian_sigma3"), "");
 }
 
+// Lanczos enlarging and shrinking a picture with transparent and half-covered parts (the
+// ringing at its edges goes below zero and above alpha), rows whose width is no multiple of
+// eight, laid over an opaque ground: the very bytes of the golden picture.
+TEST(RasterResample, LanczosKeepsItsBytes) {
+    Frame8 picture = pool.frame8(64, 40);
+    fill(picture, QRect(8, 6, 40, 24), {0.9, 0.3, 0.1, 1});
+    fill(picture, QRect(20, 12, 9, 7), {1, 1, 1, 1});
+    fillOver(picture, QRect(0, 26, 64, 9), {0.1, 0.4, 1, 0.45});
+    Frame8 canvas = pool.frame8(181, 67);
+    fill(canvas, canvas.rect(), {0.2, 0.2, 0.2, 1});
+    Frame8 layer = pool.frame8(181, 67);
+    resampleLanczos(picture, QRectF(2.5, 1.25, 50.5, 31), layer, QRect(1, 2, 117, 61));
+    resampleLanczos(picture, QRectF(0.5, 0.75, 63, 39), layer, QRect(121, 5, 23, 15));
+    over(canvas, layer, {0, 0});
+    EXPECT_EQ(test::matchesGolden(test::toImage(canvas), "lanczos_enlarging_shrinking", 0), "");
+}
+
 TEST(RasterMasks, AnalyticShapesShadowsAndTheCache) {
     // a circle of radius 20 covers about π r² pixels
     const auto circle = ellipseMask({64, 64}, QRectF(12, 12, 40, 40));

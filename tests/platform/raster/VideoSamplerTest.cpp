@@ -114,6 +114,25 @@ TEST(VideoSampler, AMovingViewSamplesConsistently) {
     }
 }
 
+// A view at the picture's own scale on whole pixels is the converted picture itself, placed
+// where the destination says, for either filter; nothing around the destination changes.
+TEST(VideoSampler, AnUnscaledViewOnWholePixelsKeepsThePixels) {
+    QTemporaryDir dir;
+    const av::VideoFrame f = firstFrame(dir, "pattern.mp4", "testsrc2=s=96x64" + bt709, sdr8);
+    ASSERT_FALSE(f.isNull());
+    FramePool pool;
+    for (SampleFilter filter : {SampleFilter::bilinear, SampleFilter::lanczos}) {
+        VideoSampler sampler(filter);
+        Frame8 whole = pool.frame8(96, 64), part = pool.frame8(60, 40);
+        ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, 96, 64), whole, whole.rect()));
+        ASSERT_TRUE(sampler.sample(f, QRectF(24, 14, 50, 30), part, QRect(5, 4, 50, 30)));
+        EXPECT_LE(maxDiff(part, QRect(5, 4, 50, 30), whole, QRect(24, 14, 50, 30)), 1) << int(filter);
+        EXPECT_EQ(part.row(3)[4 * 5 + 3], 0) << int(filter);
+        EXPECT_EQ(part.row(4)[4 * 55 + 3], 0) << int(filter);
+        EXPECT_EQ(part.row(34)[4 * 5 + 3], 0) << int(filter);
+    }
+}
+
 TEST(VideoSampler, SubRectanglesBandsAndHdr) {
     QTemporaryDir dir;
     const av::VideoFrame f = firstFrame(dir, "pattern.mp4", "testsrc2=s=64x48" + bt709, sdr8);
