@@ -8,6 +8,8 @@
 #include "app/ShellWindows.h"
 #include "app/WindowManager.h"
 
+#include <QDir>
+
 namespace zavoro {
 namespace {
 
@@ -49,7 +51,9 @@ TEST_F(ShellOverCoordinator, FollowsItsStatesAndStopsAndCancelsIt) {
     const QString folder = coordinator->currentProject()->folder();
     control.cancelRecording();
     ASSERT_TRUE(waitFor(Kind::idle));
-    EXPECT_FALSE(QFileInfo::exists(folder)) << "a cancel through the shell discards the recording";
+    EXPECT_FALSE(QFileInfo::exists(folder))
+        << "a cancel through the shell discards the recording; left: "
+        << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
 }
 
 } // namespace
