@@ -1,10 +1,11 @@
-// One representative 1080p frame composed with the raster kit on 4 threads, at the
+// One representative 1080p frame composed with the raster kit on its band pool's threads, at the
 // preview's settings (bilinear sampling, large blurs on a downscaled copy) and again at the
 // export's (Lanczos, full-resolution blur): a gradient
 // background, the main video zoomed 2× with rounded corners, a shadow and a border, a
 // circular camera bubble with a border, a text overlay, a subtitle line, a blur region and
 // the cursor with its trail. The same layers run through an ffmpeg -filter_complex graph on
-// the same frames (with the same masks as pictures); both figures and their ratio print.
+// the same frames (with the same masks as pictures, each decoded once) on as many threads;
+// both figures and their ratio print.
 //
 //   bench_composite_frame [frames]     (default 120)
 
@@ -175,24 +176,31 @@ int main(int argc, char** argv) {
     const QString font = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
     const QString graph =
         QStringLiteral(
-            "[0:v]crop=960:540:480:270,scale=1536:864:flags=bilinear,format=rgba[v0];[4:v]format=gray[m1];"
-            "[v0][m1]alphamerge[v1];[2:v][3:v]overlay=%1:%2[b1];[b1][v1]overlay=192:108[b2];[b2][5:v]overlay=192:108[b3];"
-            "[1:v]crop=480:480:80:0,scale=300:300:flags=bilinear,format=rgba[c0];[6:v]format=gray[m2];[c0][m2]alphamerge[c1];"
-            "[b3][c1]overlay=1560:720[b4];[b4][7:v]overlay=1560:720[b5];"
+            // every still picture decoded and converted once, then repeated
+            "[2:v]format=yuv420p,loop=-1:1:0[bg];[3:v]format=yuva420p,loop=-1:1:0[sh];[4:v]format=gray,loop=-1:1:0[m1];"
+            "[5:v]format=yuva420p,loop=-1:1:0[ring];[6:v]format=gray,loop=-1:1:0[m2];"
+            "[7:v]format=yuva420p,loop=-1:1:0[cring];[8:v]format=yuva420p,loop=-1:1:0[cur];"
+            "[9:v]format=yuva420p,loop=-1:1:0[trail];"
+            "[0:v]crop=960:540:480:270,scale=1536:864:flags=bilinear,format=rgba[v0];"
+            "[v0][m1]alphamerge[v1];[bg][sh]overlay=%1:%2[b1];[b1][v1]overlay=192:108[b2];[b2][ring]overlay=192:108[b3];"
+            "[1:v]crop=480:480:80:0,scale=300:300:flags=bilinear,format=rgba[c0];[c0][m2]alphamerge[c1];"
+            "[b3][c1]overlay=1560:720[b4];[b4][cring]overlay=1560:720[b5];"
             "[b5]drawtext=fontfile=%3:text='Quarterly review':fontsize=64:fontcolor=white:shadowcolor=black@0.6:"
             "shadowy=3:x=120:y=40,drawtext=fontfile=%3:text='and this is where the numbers start to move':fontsize=40:"
             "fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=12:x=(w-tw)/2:y=968[b6];"
             "[b6]split[b7][b8];[b8]crop=420:240:260:180,gblur=sigma=20[bl];[b7][bl]overlay=260:180[b9];"
-            "[b9][9:v]overlay=%4:%5[b10];[b10][8:v]overlay=940:520")
+            "[b9][trail]overlay=%4:%5[b10];[b10][cur]overlay=940:520")
             .arg(mainRect.left() - pad + shadowOffset.x())
             .arg(mainRect.top() - pad + shadowOffset.y())
             .arg(font)
             .arg(trail->origin.x())
             .arg(trail->origin.y());
-    QStringList args{"-threads", "4", "-i", mainPath, "-i", cameraPath};
+    // as many threads as our kit's band pool
+    const QString threads = QString::number(BandPool::shared().threads());
+    QStringList args{"-threads", threads, "-i", mainPath, "-i", cameraPath};
     for (const char* png : {"bg", "shadow", "rounded", "ring", "circle", "circlering", "cursor", "trail"})
-        args << "-loop" << "1" << "-i" << dir.filePath(QString::fromLatin1(png) + ".png");
-    args << "-filter_complex_threads" << "4" << "-filter_complex" << graph << "-frames:v" << QString::number(frames)
+        args << "-framerate" << "30" << "-i" << dir.filePath(QString::fromLatin1(png) + ".png");
+    args << "-filter_complex_threads" << threads << "-filter_complex" << graph << "-frames:v" << QString::number(frames)
          << "-f" << "null" << "-";
     QElapsedTimer anchor;
     anchor.start();
@@ -207,7 +215,8 @@ int main(int argc, char** argv) {
     std::printf("  at the export's settings (Lanczos, full-resolution blur): %.2f ms/frame composing, %.2f with decoding\n",
                 exportComposeNs / 1e6 / frames, exportTotalNs / 1e6 / frames);
     std::printf("raster kit, decoding + composing: %.2f ms/frame\n", totalMs);
-    std::printf("ffmpeg -filter_complex:            %.2f ms/frame (decoding included)\n", ffmpegMs);
+    std::printf("ffmpeg -filter_complex:            %.2f ms/frame (decoding included, %s threads)\n", ffmpegMs,
+                qPrintable(threads));
     std::printf("ffmpeg / raster kit: %.2fx (target > 1)\n", ffmpegMs / totalMs);
     for (std::size_t i = 0; i < stageNs.size(); ++i) std::printf("  %-22s %.2f ms\n", stageNames[i], stageNs[i] / 1e6 / frames);
     return 0;
