@@ -10,6 +10,7 @@
 //   bench_composite_frame [frames]     (default 120)
 
 #include "BenchSupport.h"
+#include "LayerGraph.h"
 #include "compositing/SyntheticCursor.h"
 #include "compositing/TextLayerRenderer.h"
 #include "platform/av/VideoReader.h"
@@ -34,20 +35,6 @@ using zavoro::bench::runFfmpeg;
 using namespace zavoro::raster;
 
 namespace {
-
-bool saveMask(const Mask& m, const QString& path) {
-    QImage img(m.width, m.height, QImage::Format_Grayscale8);
-    for (int y = 0; y < m.height; ++y) std::memcpy(img.scanLine(y), m.row(y), std::size_t(m.width));
-    return img.save(path);
-}
-
-// A picture of one colour whose alpha is the mask (for ffmpeg's overlay).
-bool saveColouredMask(const Mask& m, QColor c, const QString& path) {
-    QImage img(m.width, m.height, QImage::Format_ARGB32);
-    for (int y = 0; y < m.height; ++y)
-        for (int x = 0; x < m.width; ++x) img.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), m.at(x, y) * c.alpha() / 255));
-    return img.save(path);
-}
 
 // The layout of the frame.
 const QRect mainRect(192, 108, 1536, 864);
@@ -163,45 +150,24 @@ int main(int argc, char** argv) {
     painterImage(last).save(dir.filePath("ours.png"));
 
     // --- the anchor: the same layers as an ffmpeg filter graph ---------------------------------
-    Frame8 bg = pool.frame8(1920, 1080);
-    verticalGradient(bg, bg.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
-    painterImage(bg).save(dir.filePath("bg.png"));
-    saveColouredMask(*shadow, QColor(0, 0, 0, 153), dir.filePath("shadow.png"));
-    saveMask(*rounded, dir.filePath("rounded.png"));
-    saveColouredMask(*ring, Qt::white, dir.filePath("ring.png"));
-    saveMask(*circle, dir.filePath("circle.png"));
-    saveColouredMask(*circleRing, Qt::white, dir.filePath("circlering.png"));
-    compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow).save(dir.filePath("cursor.png"));
-    painterImage(trail->frame).save(dir.filePath("trail.png"));
-    const QString font = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
-    const QString graph =
-        QStringLiteral(
-            // every still picture decoded and converted once, then repeated
-            "[2:v]format=yuv420p,loop=-1:1:0[bg];[3:v]format=yuva420p,loop=-1:1:0[sh];[4:v]format=gray,loop=-1:1:0[m1];"
-            "[5:v]format=yuva420p,loop=-1:1:0[ring];[6:v]format=gray,loop=-1:1:0[m2];"
-            "[7:v]format=yuva420p,loop=-1:1:0[cring];[8:v]format=yuva420p,loop=-1:1:0[cur];"
-            "[9:v]format=yuva420p,loop=-1:1:0[trail];"
-            "[0:v]crop=960:540:480:270,scale=1536:864:flags=bilinear,format=rgba[v0];"
-            "[v0][m1]alphamerge[v1];[bg][sh]overlay=%1:%2[b1];[b1][v1]overlay=192:108[b2];[b2][ring]overlay=192:108[b3];"
-            "[1:v]crop=480:480:80:0,scale=300:300:flags=bilinear,format=rgba[c0];[c0][m2]alphamerge[c1];"
-            "[b3][c1]overlay=1560:720[b4];[b4][cring]overlay=1560:720[b5];"
-            "[b5]drawtext=fontfile=%3:text='Quarterly review':fontsize=64:fontcolor=white:shadowcolor=black@0.6:"
-            "shadowy=3:x=120:y=40,drawtext=fontfile=%3:text='and this is where the numbers start to move':fontsize=40:"
-            "fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=12:x=(w-tw)/2:y=968[b6];"
-            "[b6]split[b7][b8];[b8]crop=420:240:260:180,gblur=sigma=20[bl];[b7][bl]overlay=260:180[b9];"
-            "[b9][trail]overlay=%4:%5[b10];[b10][cur]overlay=940:520")
-            .arg(mainRect.left() - pad + shadowOffset.x())
-            .arg(mainRect.top() - pad + shadowOffset.y())
-            .arg(font)
-            .arg(trail->origin.x())
-            .arg(trail->origin.y());
+    const auto layers = bench::representativeLayerGraph(dir.path(), {1920, 1080}, false);
+    if (!layers) {
+        std::fprintf(stderr, "could not make the graph's still pictures\n");
+        return 1;
+    }
     // as many threads as our kit's band pool
     const QString threads = QString::number(BandPool::shared().threads());
-    QStringList args{"-threads", threads, "-i", mainPath, "-i", cameraPath};
-    for (const char* png : {"bg", "shadow", "rounded", "ring", "circle", "circlering", "cursor", "trail"})
-        args << "-framerate" << "30" << "-i" << dir.filePath(QString::fromLatin1(png) + ".png");
-    args << "-filter_complex_threads" << threads << "-filter_complex" << graph << "-frames:v" << QString::number(frames)
-         << "-f" << "null" << "-";
+    const QStringList args = QStringList{"-threads", threads, "-i", mainPath, "-i", cameraPath} +
+                             layers->inputs +
+                             QStringList{"-filter_complex_threads",
+                                         threads,
+                                         "-filter_complex",
+                                         layers->graph,
+                                         "-frames:v",
+                                         QString::number(frames),
+                                         "-f",
+                                         "null",
+                                         "-"};
     QElapsedTimer anchor;
     anchor.start();
     if (!runFfmpeg(args)) {
