@@ -149,9 +149,12 @@ TEST_F(Player, WithoutSoundServerPlaysSilentlyOnTheSystemClock) {
     EXPECT_FALSE(player.hasSound());
     QElapsedTimer wall;
     player.play();
+    // the clock starts once the first frame is queued, then runs with real time
+    ASSERT_TRUE(runUntil([&] { return player.currentTime() > 0; }, 5000));
+    const double start = player.currentTime();
     wall.start();
     runFor(1000);
-    EXPECT_NEAR(player.currentTime(), wall.elapsed() / 1000.0, 0.1);
+    EXPECT_NEAR(player.currentTime() - start, wall.elapsed() / 1000.0, 0.1);
     EXPECT_GT(player.statistics().delivered, 15);
     player.pause();
     player.play();
