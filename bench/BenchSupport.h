@@ -1,8 +1,10 @@
 #pragma once
 // What the benchmark programs share: running the ffmpeg command line, their anchor.
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryFile>
 
 namespace zavoro::bench {
 
@@ -12,6 +14,46 @@ inline bool runFfmpeg(const QStringList& args) {
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// What one process cost, measured from outside as /usr/bin/time does it: its wall time, CPU time
+// and its own peak resident memory. The process is started by /usr/bin/time, a small program,
+// so its peak is not raised by the size of the program that asked for it (a child forked from
+// a large process carries that process's peak into its own figures and into RUSAGE_CHILDREN).
+struct ProcessCost {
+    bool ok = false;
+    double seconds = 0, cpuSeconds = 0, peakMegabytes = 0;
+};
+
+inline ProcessCost runMeasured(const QString& program, const QStringList& args, bool quiet = false) {
+    ProcessCost cost;
+    QTemporaryFile figures;
+    if (!figures.open()) return cost;
+    QProcess p;
+    p.setProcessChannelMode(quiet ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
+    if (quiet) p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("/usr/bin/time"),
+            QStringList{"-f", "%e %U %S %M", "-o", figures.fileName(), program} + args);
+    cost.ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    QFile f(figures.fileName());
+    if (!f.open(QIODevice::ReadOnly)) return cost;
+    // the figures are the last line (a failing command is reported on a line before)
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    const QList<QByteArray> v = lines.isEmpty() ? QList<QByteArray>{} : lines.back().simplified().split(' ');
+    if (v.size() != 4) {
+        cost.ok = false;
+        return cost;
+    }
+    cost.seconds = v[0].toDouble();
+    cost.cpuSeconds = v[1].toDouble() + v[2].toDouble();
+    cost.peakMegabytes = v[3].toDouble() / 1024.0;
+    return cost;
+}
+
+// ffmpeg as `runFfmpeg` runs it, measured by `runMeasured`.
+inline ProcessCost runFfmpegMeasured(const QStringList& args) {
+    return runMeasured(QStringLiteral("ffmpeg"),
+                       QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
 }
 
 // The picture options every recorder-like anchor shares: no B-frames, 4:2:0, BT.709 tags.

@@ -1,14 +1,16 @@
-// One representative 1080p frame composed with the raster kit on 4 threads, at the
+// One representative 1080p frame composed with the raster kit on its band pool's threads, at the
 // preview's settings (bilinear sampling, large blurs on a downscaled copy) and again at the
 // export's (Lanczos, full-resolution blur): a gradient
 // background, the main video zoomed 2× with rounded corners, a shadow and a border, a
 // circular camera bubble with a border, a text overlay, a subtitle line, a blur region and
 // the cursor with its trail. The same layers run through an ffmpeg -filter_complex graph on
-// the same frames (with the same masks as pictures); both figures and their ratio print.
+// the same frames (with the same masks as pictures, each decoded once) on as many threads;
+// both figures and their ratio print.
 //
 //   bench_composite_frame [frames]     (default 120)
 
 #include "BenchSupport.h"
+#include "LayerGraph.h"
 #include "compositing/SyntheticCursor.h"
 #include "compositing/TextLayerRenderer.h"
 #include "platform/av/VideoReader.h"
@@ -33,20 +35,6 @@ using zavoro::bench::runFfmpeg;
 using namespace zavoro::raster;
 
 namespace {
-
-bool saveMask(const Mask& m, const QString& path) {
-    QImage img(m.width, m.height, QImage::Format_Grayscale8);
-    for (int y = 0; y < m.height; ++y) std::memcpy(img.scanLine(y), m.row(y), std::size_t(m.width));
-    return img.save(path);
-}
-
-// A picture of one colour whose alpha is the mask (for ffmpeg's overlay).
-bool saveColouredMask(const Mask& m, QColor c, const QString& path) {
-    QImage img(m.width, m.height, QImage::Format_ARGB32);
-    for (int y = 0; y < m.height; ++y)
-        for (int x = 0; x < m.width; ++x) img.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), m.at(x, y) * c.alpha() / 255));
-    return img.save(path);
-}
 
 // The layout of the frame.
 const QRect mainRect(192, 108, 1536, 864);
@@ -162,38 +150,24 @@ int main(int argc, char** argv) {
     painterImage(last).save(dir.filePath("ours.png"));
 
     // --- the anchor: the same layers as an ffmpeg filter graph ---------------------------------
-    Frame8 bg = pool.frame8(1920, 1080);
-    verticalGradient(bg, bg.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
-    painterImage(bg).save(dir.filePath("bg.png"));
-    saveColouredMask(*shadow, QColor(0, 0, 0, 153), dir.filePath("shadow.png"));
-    saveMask(*rounded, dir.filePath("rounded.png"));
-    saveColouredMask(*ring, Qt::white, dir.filePath("ring.png"));
-    saveMask(*circle, dir.filePath("circle.png"));
-    saveColouredMask(*circleRing, Qt::white, dir.filePath("circlering.png"));
-    compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow).save(dir.filePath("cursor.png"));
-    painterImage(trail->frame).save(dir.filePath("trail.png"));
-    const QString font = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
-    const QString graph =
-        QStringLiteral(
-            "[0:v]crop=960:540:480:270,scale=1536:864:flags=bilinear,format=rgba[v0];[4:v]format=gray[m1];"
-            "[v0][m1]alphamerge[v1];[2:v][3:v]overlay=%1:%2[b1];[b1][v1]overlay=192:108[b2];[b2][5:v]overlay=192:108[b3];"
-            "[1:v]crop=480:480:80:0,scale=300:300:flags=bilinear,format=rgba[c0];[6:v]format=gray[m2];[c0][m2]alphamerge[c1];"
-            "[b3][c1]overlay=1560:720[b4];[b4][7:v]overlay=1560:720[b5];"
-            "[b5]drawtext=fontfile=%3:text='Quarterly review':fontsize=64:fontcolor=white:shadowcolor=black@0.6:"
-            "shadowy=3:x=120:y=40,drawtext=fontfile=%3:text='and this is where the numbers start to move':fontsize=40:"
-            "fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=12:x=(w-tw)/2:y=968[b6];"
-            "[b6]split[b7][b8];[b8]crop=420:240:260:180,gblur=sigma=20[bl];[b7][bl]overlay=260:180[b9];"
-            "[b9][9:v]overlay=%4:%5[b10];[b10][8:v]overlay=940:520")
-            .arg(mainRect.left() - pad + shadowOffset.x())
-            .arg(mainRect.top() - pad + shadowOffset.y())
-            .arg(font)
-            .arg(trail->origin.x())
-            .arg(trail->origin.y());
-    QStringList args{"-threads", "4", "-i", mainPath, "-i", cameraPath};
-    for (const char* png : {"bg", "shadow", "rounded", "ring", "circle", "circlering", "cursor", "trail"})
-        args << "-loop" << "1" << "-i" << dir.filePath(QString::fromLatin1(png) + ".png");
-    args << "-filter_complex_threads" << "4" << "-filter_complex" << graph << "-frames:v" << QString::number(frames)
-         << "-f" << "null" << "-";
+    const auto layers = bench::representativeLayerGraph(dir.path(), {1920, 1080}, false);
+    if (!layers) {
+        std::fprintf(stderr, "could not make the graph's still pictures\n");
+        return 1;
+    }
+    // as many threads as our kit's band pool
+    const QString threads = QString::number(BandPool::shared().threads());
+    const QStringList args = QStringList{"-threads", threads, "-i", mainPath, "-i", cameraPath} +
+                             layers->inputs +
+                             QStringList{"-filter_complex_threads",
+                                         threads,
+                                         "-filter_complex",
+                                         layers->graph,
+                                         "-frames:v",
+                                         QString::number(frames),
+                                         "-f",
+                                         "null",
+                                         "-"};
     QElapsedTimer anchor;
     anchor.start();
     if (!runFfmpeg(args)) {
@@ -207,7 +181,8 @@ int main(int argc, char** argv) {
     std::printf("  at the export's settings (Lanczos, full-resolution blur): %.2f ms/frame composing, %.2f with decoding\n",
                 exportComposeNs / 1e6 / frames, exportTotalNs / 1e6 / frames);
     std::printf("raster kit, decoding + composing: %.2f ms/frame\n", totalMs);
-    std::printf("ffmpeg -filter_complex:            %.2f ms/frame (decoding included)\n", ffmpegMs);
+    std::printf("ffmpeg -filter_complex:            %.2f ms/frame (decoding included, %s threads)\n", ffmpegMs,
+                qPrintable(threads));
     std::printf("ffmpeg / raster kit: %.2fx (target > 1)\n", ffmpegMs / totalMs);
     for (std::size_t i = 0; i < stageNs.size(); ++i) std::printf("  %-22s %.2f ms\n", stageNames[i], stageNs[i] / 1e6 / frames);
     return 0;

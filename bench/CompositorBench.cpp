@@ -3,12 +3,15 @@
 // program runs itself once per thread count). A gradient background, the main video under a
 // 2× Vuzev Adaz zoom with rounded corners, a shadow and a border, a circular camera bubble
 // with a border, a text overlay, a subtitle line, a blur region and the cursor with its
-// trail. The anchor, in the same run: ffmpeg decoding the same main video and scaling it to
-// the same size as BGRA with as many threads. Both figures and their ratio print.
+// trail. The anchor, in the same run: an ffmpeg -filter_complex graph drawing the same layers
+// from the same main and camera videos at the same size with as many threads (bench/LayerGraph.h),
+// decoding included, beside our decoding and composing of the same frames; our composing alone
+// is printed too. Both figures and their ratio print.
 //
 //   bench_compositors [frames]     (default 90)
 
 #include "BenchSupport.h"
+#include "LayerGraph.h"
 #include "compositing/ExportVideoCompositor.h"
 #include "compositing/PreviewVideoCompositor.h"
 #include "platform/av/VideoReader.h"
@@ -66,8 +69,12 @@ CompositionInstructionInputs representativeEdit() {
     return in;
 }
 
+struct Figures {
+    double composeMs = 0, totalMs = 0; // composing alone; decoding and composing
+};
+
 template <class C, class I>
-double millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, QSize size, int frames) {
+Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, QSize size, int frames) {
     auto in = representativeEdit();
     auto ins = std::make_shared<I>(in);
     ins->allVideoTrackClips = {in.videoClips};
@@ -80,9 +87,10 @@ double millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, 
     auto camera = av::VideoReader::open(cameraPath);
     if (!main || !camera) std::exit(1);
     C compositor;
-    qint64 ns = 0;
-    QElapsedTimer timer;
+    qint64 ns = 0, totalNs = 0;
+    QElapsedTimer timer, total;
     for (int i = 0; i < frames; ++i) {
+        total.start();
         auto m = main->next();
         auto c = camera->next();
         if (!m || !*m || !c || !*c) std::exit(1);
@@ -94,18 +102,27 @@ double millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, 
         r.sourceFrames[2] = **c;
         timer.start();
         const auto out = compositor.renderFrame(r);
-        if (i > 0) ns += timer.nsecsElapsed(); // the first frame fills the caches
+        if (i > 0) { // the first frame fills the caches
+            ns += timer.nsecsElapsed();
+            totalNs += total.nsecsElapsed();
+        }
         if (out.status != CompositionOutcome::Status::composed) std::exit(1);
     }
-    return ns / 1e6 / (frames - 1);
+    return {ns / 1e6 / (frames - 1), totalNs / 1e6 / (frames - 1)};
 }
 
-double anchorMilliseconds(const QString& mainPath, QSize size, int threads, int frames) {
+// The same layers as an ffmpeg graph, decoding included.
+double anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size, bool lanczos,
+                          int threads, int frames) {
+    QTemporaryDir stills;
+    const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos);
+    if (!layers) std::exit(1);
+    const QString n = QString::number(threads);
     QElapsedTimer t;
     t.start();
-    if (!bench::runFfmpeg({"-threads", QString::number(threads), "-i", mainPath, "-frames:v", QString::number(frames),
-                           "-filter_threads", QString::number(threads), "-vf",
-                           QStringLiteral("scale=%1:%2,format=bgra").arg(size.width()).arg(size.height()), "-f", "null", "-"}))
+    if (!bench::runFfmpeg(QStringList{"-threads", n, "-i", mainPath, "-i", cameraPath} + layers->inputs +
+                          QStringList{"-filter_complex_threads", n, "-filter_complex", layers->graph,
+                                      "-frames:v", QString::number(frames), "-f", "null", "-"}))
         std::exit(1);
     return t.nsecsElapsed() / 1e6 / frames;
 }
@@ -148,12 +165,18 @@ int main(int argc, char** argv) {
         bool exporter;
     };
     for (const Row& row : {Row{"export compositor", {1920, 1080}, 15, true}, Row{"preview compositor", {854, 480}, 10, false}}) {
-        const double ours = row.exporter
-                                ? millisecondsPerFrame<ExportVideoCompositor, ExportVideoCompositionInstruction>(mainPath, cameraPath, row.size, frames)
-                                : millisecondsPerFrame<PreviewVideoCompositor, PreviewVideoCompositionInstruction>(mainPath, cameraPath, row.size, frames);
-        const double anchor = anchorMilliseconds(mainPath, row.size, threads, frames);
-        std::printf("%-19s %4dx%-4d %d threads: %6.2f ms/frame (target %.0f); anchor ffmpeg decode+scale %6.2f ms/frame; ratio %.2f\n",
-                    row.name, row.size.width(), row.size.height(), threads, ours, row.target, anchor, ours / anchor);
+        const Figures ours =
+            row.exporter ? millisecondsPerFrame<ExportVideoCompositor, ExportVideoCompositionInstruction>(
+                               mainPath, cameraPath, row.size, frames)
+                         : millisecondsPerFrame<PreviewVideoCompositor, PreviewVideoCompositionInstruction>(
+                               mainPath, cameraPath, row.size, frames);
+        const double anchor =
+            anchorMilliseconds(mainPath, cameraPath, row.size, row.exporter, threads, frames);
+        std::printf(
+            "%-19s %4dx%-4d %d threads: composing %6.2f ms/frame (target %.0f); decoding + composing %6.2f; "
+            "anchor ffmpeg graph, the same layers, decoding included %6.2f ms/frame; ratio %.2f\n",
+            row.name, row.size.width(), row.size.height(), threads, ours.composeMs, row.target, ours.totalMs,
+            anchor, ours.totalMs / anchor);
     }
     return 0;
 }

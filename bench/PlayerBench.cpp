@@ -1,7 +1,8 @@
 // Plays a composited 1080p project (Vuzev Adaz zooms, camera bubble, text, cursor) through
 // the preview player at 854×480 and 30 fps on two cores, and prints the late frames and the
-// CPU seconds per second of playback, beside `ffmpeg -re` decoding and scaling the same main
-// video to 854×480 on the same two cores.
+// CPU seconds per second of playback, beside `ffmpeg -re` decoding the same inputs (the main
+// video and its sound, the camera) and scaling the main video to 854×480 and the camera to its
+// bubble on the same two cores.
 //
 //   bench_player [seconds]     (default 60)
 
@@ -127,13 +128,18 @@ int main(int argc, char** argv) {
     // --- the anchor ---------------------------------------------------------------------------
     const double child0 = cpuSeconds(RUSAGE_CHILDREN);
     wall.start();
-    if (!bench::runFfmpeg({"-re", "-i", main, "-vf", "scale=854:480", "-f", "null", "-"})) return 1;
+    // the camera's bubble is 250 lines of 1080, cut square from the middle of the picture
+    if (!bench::runFfmpeg({"-re", "-i", main, "-re", "-i", camera, "-filter_complex",
+                           "[0:v]scale=854:480[v];[1:v]crop=360:360,scale=112:112[c]", "-map", "[v]", "-map",
+                           "[c]", "-map", "0:a", "-f", "null", "-"}))
+        return 1;
     const double anchorWall = wall.nsecsElapsed() / 1e9;
     const double anchorCpu = cpuSeconds(RUSAGE_CHILDREN) - child0;
 
     std::printf("player:      %.1f s, %lld frames shown, %lld late (target 0), %.2f CPU s per s\n", playWall,
                 (long long)stats.delivered, (long long)stats.late, playCpu / playWall);
-    std::printf("ffmpeg -re:  %.1f s, %.2f CPU s per s\n", anchorWall, anchorCpu / anchorWall);
+    std::printf("ffmpeg -re, the same inputs decoded:  %.1f s, %.2f CPU s per s\n", anchorWall,
+                anchorCpu / anchorWall);
     std::printf("player CPU / ffmpeg CPU: %.2fx\n", (playCpu / playWall) / (anchorCpu / anchorWall));
     return stats.late == 0 ? 0 : 2;
 }

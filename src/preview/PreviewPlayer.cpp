@@ -70,6 +70,8 @@ struct PreviewPlayer::Engine {
     bool audioStarted = false;      // some sound of this run has been played
     Clock::time_point audioStamp;
     double lastClock = 0;
+    bool primed = true;           // playing, the first frame is queued: the clock runs
+    std::int64_t shownIndex = -1; // the last frame handed to the GUI thread
 
     std::unique_ptr<platform::pulse::AudioOutput> output;
     QString silentReason;
@@ -81,6 +83,7 @@ struct PreviewPlayer::Engine {
     // Frames composed ahead, in time order, waiting for their time.
     struct Composed {
         std::int64_t generation = 0;
+        std::int64_t index = 0; // on the frame grid
         double time = 0;
         QImage image;
     };
@@ -91,7 +94,7 @@ struct PreviewPlayer::Engine {
     // The clock, with `m` held.
     double clockLocked() {
         double c = anchor;
-        if (playing) {
+        if (playing && primed) {
             if (audioMaster)
                 c = audioStarted ? audioClock + std::min(secondsSince(audioStamp), 0.05) : anchor;
             else
@@ -101,7 +104,15 @@ struct PreviewPlayer::Engine {
         lastClock = c;
         return c;
     }
-    // A change of state: re-anchors the clock at `at` and cancels outstanding work.
+    // The first frame to show after the anchor: the one after the frame at the anchor when that one
+    // is already shown.
+    std::int64_t firstIndexLocked() const {
+        const std::int64_t at = std::int64_t(std::floor(anchor * fps + 1e-9));
+        return shownIndex == at ? at + 1 : std::int64_t(std::ceil(anchor * fps - 1e-9));
+    }
+    // A change of state: re-anchors the clock at `at` and cancels outstanding work. Frames composed
+    // ahead stay when the change moved nothing (a pause, a play, a rate): they are still the next
+    // ones to show. While playing, the clock holds at the anchor until a frame is queued.
     void restart(double at) {
         anchor = std::clamp(at, 0.0, duration);
         anchorTime = Clock::now();
@@ -111,12 +122,30 @@ struct PreviewPlayer::Engine {
         audioStarted = false;
         audioMaster = playing && output && rate == 1.0;
         ++generation;
+        if (seekPending) {
+            ready.clear();
+        } else {
+            const std::int64_t first = firstIndexLocked();
+            while (!ready.empty() && ready.front().index < first)
+                ready.pop_front();
+            if (!ready.empty() && ready.front().index != first) ready.clear();
+            for (Composed& f : ready)
+                f.generation = generation;
+        }
+        primed = !ready.empty();
+        cv.notify_all();
+    }
+    // The first frame is queued (or there is none to queue): the clock starts now.
+    void primeLocked() {
+        if (primed) return;
+        primed = true;
+        anchorTime = Clock::now();
         cv.notify_all();
     }
 
     void videoLoop();   // decodes and composes ahead
     void presentLoop(); // hands each frame over at its time, ends the playback
-    void post(std::int64_t generation, double t, QImage image);
+    void post(std::int64_t generation, std::int64_t index, double t, QImage image);
     void audioLoop();
 };
 
@@ -132,27 +161,35 @@ void PreviewPlayer::Engine::videoLoop() {
                 *build.composition, id, composition::CompositionFrameSource::Options{stepTime, MediaTime::zero(), 6});
 
     std::int64_t seen = -1, next = 0;
+    std::int64_t sourcesNext = -1; // the frame the sources deliver next without a seek
+    bool moved = true;             // a change since the last frame composed may have moved the position
     std::unique_lock lock(m);
     while (!stop) {
         const bool changed = generation != seen;
         bool showNow = false;
         if (changed) {
             seen = generation;
-            ready.clear();
-            const double a = anchor * fps;
-            next = seekPending ? std::int64_t(std::floor(a + 1e-9)) : std::int64_t(std::ceil(a - 1e-9));
-            showNow = seekPending;
-            seekPending = false;
+            if (seekPending) {
+                next = std::int64_t(std::floor(anchor * fps + 1e-9));
+                showNow = true;
+                seekPending = false;
+            } else {
+                next = ready.empty() ? firstIndexLocked() : ready.back().index + 1;
+            }
+            moved = true;
         }
         const std::int64_t index = next;
         const double t = double(index) / fps;
         if (!showNow && (!playing || ready.size() >= composedAhead || t >= duration)) {
+            if (playing && t >= duration) primeLocked(); // nothing more to queue: run to the end
             if (!changed) cv.wait(lock);
             continue;
         }
         const std::int64_t gen = generation;
+        const bool reposition = moved && index != sourcesNext;
+        moved = false;
         lock.unlock();
-        if (changed)
+        if (reposition)
             for (auto& [id, s] : sources) s->seek(composition::compositionTime(t));
         std::map<std::int32_t, av::VideoFrame> frames;
         QString error;
@@ -166,7 +203,12 @@ void PreviewPlayer::Engine::videoLoop() {
         }
         Expected<raster::Frame8, QString> picture = error.isEmpty() ? step(t, frames) : unexpected(error);
         lock.lock();
-        if (gen != generation) continue; // outstanding work of an older state
+        sourcesNext = error.isEmpty() ? index + 1 : -1;
+        if (gen != generation) {
+            // outstanding work of an older state, kept only when the change moved nothing
+            const std::int64_t wanted = ready.empty() ? firstIndexLocked() : ready.back().index + 1;
+            if (showNow || seekPending || !picture || index != wanted) continue;
+        }
         if (!picture) {
             playing = false;
             restart(t);
@@ -176,7 +218,7 @@ void PreviewPlayer::Engine::videoLoop() {
         }
         next = index + 1;
         if (showNow) {
-            post(gen, t, imageOf(*picture));
+            post(gen, index, t, imageOf(*picture));
             continue;
         }
         const double now = clockLocked();
@@ -185,7 +227,8 @@ void PreviewPlayer::Engine::videoLoop() {
             next = std::max(next, std::int64_t(std::floor(now * fps)) + 1);
             continue;
         }
-        ready.push_back({gen, t, imageOf(*picture)});
+        ready.push_back({generation, index, t, imageOf(*picture)});
+        if (playing) primeLocked();
         cv.notify_all();
     }
 }
@@ -217,11 +260,12 @@ void PreviewPlayer::Engine::presentLoop() {
             continue;
         }
         ++delivered;
-        post(f.generation, f.time, std::move(f.image));
+        post(f.generation, f.index, f.time, std::move(f.image));
     }
 }
 
-void PreviewPlayer::Engine::post(std::int64_t gen, double t, QImage image) {
+void PreviewPlayer::Engine::post(std::int64_t gen, std::int64_t index, double t, QImage image) {
+    shownIndex = index;
     QMetaObject::invokeMethod(owner, [o = owner, gen, t, image = std::move(image)] { o->deliver(gen, t, image); },
                               Qt::QueuedConnection);
 }
@@ -236,7 +280,7 @@ void PreviewPlayer::Engine::audioLoop() {
     }
     std::unique_lock lock(m);
     while (!stop) {
-        if (!(playing && audioMaster)) {
+        if (!(playing && audioMaster && primed)) {
             cv.wait(lock);
             continue;
         }

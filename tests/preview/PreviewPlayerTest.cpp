@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 
 using namespace zavoro;
@@ -147,12 +149,95 @@ TEST_F(Player, WithoutSoundServerPlaysSilentlyOnTheSystemClock) {
     EXPECT_FALSE(player.hasSound());
     QElapsedTimer wall;
     player.play();
+    // the clock starts once the first frame is queued, then runs with real time
+    ASSERT_TRUE(runUntil([&] { return player.currentTime() > 0; }, 5000));
+    const double start = player.currentTime();
     wall.start();
     runFor(1000);
-    EXPECT_NEAR(player.currentTime(), wall.elapsed() / 1000.0, 0.1);
+    EXPECT_NEAR(player.currentTime() - start, wall.elapsed() / 1000.0, 0.1);
     EXPECT_GT(player.statistics().delivered, 15);
     player.pause();
     player.play();
     runFor(100);
     EXPECT_EQ(told, 1);
+}
+
+// Play after a pause goes on from the frame shown: the shown frame is not composed again, and the
+// frames composed ahead before the pause are kept (no frame is composed twice, so nothing is sought
+// again), while a move (the play from the end) starts over.
+TEST_F(Player, PlayAfterAPauseGoesOnWithoutComposingAgain) {
+    PreviewPlayer player;
+    player.setBuild(build, 0, step);
+    player.seek(1.0);
+    ASSERT_TRUE(runUntil([&] { return std::abs(player.currentFrameTime() - 1.0) < 1e-9; }, 5000));
+    {
+        std::lock_guard lock(m);
+        sourceFrames.clear();
+    }
+    for (int round = 0; round < 3; ++round) {
+        player.play();
+        runFor(400);
+        player.pause();
+        runFor(100);
+    }
+    std::lock_guard lock(m);
+    ASSERT_GT(sourceFrames.size(), 10u);
+    EXPECT_NEAR(sourceFrames.front().first, 31.0 / 30, 1e-9) << "the shown frame was composed again";
+    for (std::size_t i = 1; i < sourceFrames.size(); ++i)
+        EXPECT_GT(sourceFrames[i].first, sourceFrames[i - 1].first) << "composed again after a pause: " << i;
+    for (auto [t, index] : sourceFrames)
+        EXPECT_EQ(index, int(std::floor(t * 10 + 1e-6))) << t;
+}
+
+// While playing, the clock holds at the start until the first frame is queued, on the sound clock
+// and on the system clock alike, so a slow first frame makes no later frame late.
+TEST_F(Player, ClockStartsOnlyOnceTheFirstFrameIsQueued) {
+    for (const bool withSound : {false, true}) {
+        SCOPED_TRACE(withSound ? "sound clock" : "system clock");
+        const QByteArray saved = qgetenv("PULSE_SERVER");
+        if (!withSound) qputenv("PULSE_SERVER", "unix:/nonexistent/zavoro-no-server");
+        std::mutex gateMutex;
+        std::condition_variable gate;
+        bool armed = false, entered = false, open = false;
+        FrameStep slowFirst = [&, inner = step](double t,
+                                                const std::map<std::int32_t, av::VideoFrame>& frames) {
+            {
+                std::unique_lock lock(gateMutex);
+                if (armed) {
+                    armed = false;
+                    entered = true;
+                    gate.notify_all();
+                    gate.wait_for(lock, std::chrono::seconds(10), [&] { return open; });
+                }
+            }
+            return inner(t, frames);
+        };
+        PreviewPlayer player;
+        player.setBuild(build, 0.5, slowFirst);
+        if (saved.isEmpty())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", saved);
+        ASSERT_EQ(player.hasSound(), withSound);
+        ASSERT_TRUE(runUntil([&] { return !player.currentFrame().isNull(); }, 5000));
+        if (withSound) runFor(2500); // the null sink takes about 2 s to start its first stream
+        {
+            std::lock_guard lock(gateMutex);
+            armed = true;
+        }
+        player.play();
+        {
+            std::unique_lock lock(gateMutex);
+            ASSERT_TRUE(gate.wait_for(lock, std::chrono::seconds(5), [&] { return entered; }));
+        }
+        runFor(400); // the first frame to queue is still being composed
+        EXPECT_DOUBLE_EQ(player.currentTime(), 0.5) << "the clock ran before a frame was queued";
+        {
+            std::lock_guard lock(gateMutex);
+            open = true;
+            gate.notify_all();
+        }
+        EXPECT_TRUE(runUntil([&] { return player.currentTime() > 0.6; }, 5000)) << "the clock never started";
+        player.pause();
+    }
 }
