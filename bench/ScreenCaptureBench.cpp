@@ -1,32 +1,47 @@
 // Screen recording at 1080p: records the primary display of $DISPLAY (run it under
 // scripts/with-test-services, whose Xvfb screen is 1920×1080) while a separate process
-// animates a full-screen window, for a number of seconds (20 by default) at 30 and at 60
-// frames a second, with our recorder and with `ffmpeg -f x11grab` at the same encoder
-// settings (libx264 veryfast, zerolatency, the same average and peak bit rate, key frames
-// every two seconds, no B-frames). Prints dropped frames and CPU seconds per recorded second.
+// animates a full-screen window with a time code in its corner, with our recorder and with
+// `ffmpeg -f x11grab` at the same encoder settings (libx264 or libx265 veryfast, zerolatency,
+// the same average and peak bit rate, key frames every two seconds, no B-frames; HEVC in
+// 10 bits as our default records it). Each case runs on an idle machine and again while one
+// busy process per core runs beside it (nice 0). Prints, for both sides and their ratio: the
+// frames per second that reached the file, the frames dropped (ffmpeg fills a missed frame
+// with a duplicate: its duplicates count as drops), CPU seconds per recorded second, and the
+// seconds lost when the recording process is killed (SIGKILL at a random moment, measured
+// from the time code of the last picture in the file it left).
 //
 //   bench_screen_capture [SECONDS]
 
 #include "BenchSupport.h"
+#include "capture/CaptureClock.h"
 #include "capture/ScreenRecorderService.h"
 #include "core/ChoiceTypes.h"
+#include "platform/av/VideoReader.h"
 #include "platform/x11/Screens.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <random>
 #include <thread>
+#include <vector>
 
 using namespace zavoro;
 
 namespace {
+
+constexpr int codeBits = 22, codeBlock = 16;
 
 double cpuSeconds(int who) {
     rusage u{};
@@ -35,8 +50,10 @@ double cpuSeconds(int who) {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Moving bars over a changing background, 60 times a second, until killed.
-int animate() {
+// Moving bars over a changing background, 60 times a second, and a strip of squares in the
+// top-left corner showing the milliseconds since `baseNs` when each picture was drawn, until
+// killed.
+int animate(std::int64_t baseNs) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t w = xcb_generate_id(c);
@@ -47,18 +64,48 @@ int animate() {
     xcb_map_window(c, w);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, w, 0, nullptr);
+    std::vector<std::uint32_t> code(std::size_t(codeBits * codeBlock * codeBlock));
     for (std::uint32_t frame = 0;; ++frame) {
         for (int bar = 0; bar < 12; ++bar) {
             const std::uint32_t colour = (frame * 2654435761u + std::uint32_t(bar) * 40503u) & 0xffffff;
             xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
             const std::int16_t x =
                 std::int16_t((frame * (7 + bar) + std::uint32_t(bar) * 160) % s->width_in_pixels);
-            const xcb_rectangle_t r{x, std::int16_t(bar * 90), 240, 90};
+            const xcb_rectangle_t r{x, std::int16_t(codeBlock + bar * 88), 240, 88};
             xcb_poly_fill_rectangle(c, w, gc, 1, &r);
         }
+        // The clock is read before the code is sent: a picture is never older than its code.
+        const std::int64_t ms = (clockNowNs() - baseNs) / 1000000;
+        for (int y = 0; y < codeBlock; ++y)
+            for (int b = 0; b < codeBits; ++b)
+                std::fill_n(code.begin() + (y * codeBits + b) * codeBlock, codeBlock,
+                            (ms >> b) & 1 ? 0xffffffu : 0u);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, gc, codeBits * codeBlock, codeBlock, 0, 0, 0, 24,
+                      std::uint32_t(code.size() * 4), reinterpret_cast<const std::uint8_t*>(code.data()));
         xcb_flush(c);
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+}
+
+// The time code of the last picture that decodes in `path` (a file a kill cut off), in
+// milliseconds since the animation's base; −1 when none reads.
+std::int64_t lastTimeCode(const QString& path) {
+    auto reader = av::VideoReader::open(path);
+    if (!reader) return -1;
+    av::VideoFrame last;
+    while (auto frame = reader->next()) {
+        if (!*frame) break;
+        last = **frame;
+    }
+    if (last.isNull()) return -1;
+    const QImage picture = last.toImage();
+    std::int64_t ms = 0;
+    for (int b = 0; b < codeBits; ++b) {
+        const int grey = qGray(picture.pixel(b * codeBlock + codeBlock / 2, codeBlock / 2));
+        if (grey > 96 && grey < 160) return -1;
+        if (grey >= 160) ms |= std::int64_t(1) << b;
+    }
+    return ms;
 }
 
 std::int64_t countFrames(const QString& path) {
@@ -72,83 +119,185 @@ std::int64_t countFrames(const QString& path) {
     return p.readAllStandardOutput().trimmed().toLongLong();
 }
 
-struct Figures {
-    std::int64_t dropped = 0;
-    double cpuPerSecond = 0;
+struct Case {
+    bool hevc = false;
+    int fps = 30;
+    std::int64_t bitrate = 0;
+    QRect area;
+    int seconds = 20;
 };
 
-Figures runOurs(std::uint32_t display, const QString& path, int fps, std::int64_t bitrate, int seconds) {
-    ScreenRecorderService recorder;
+struct Figures {
+    double fps = 0;
+    std::int64_t dropped = 0;
+    std::int64_t written = 0, duplicates = 0; // frames in the file, and ffmpeg's fillers among them
+    double cpuPerSecond = 0;
+    double lostAtKill = -1;
+};
+
+ScreenRecorderService::Output ourOutput(const QString& path, const Case& c) {
     ScreenRecorderService::Output o;
     o.path = path;
-    o.fps = fps;
-    o.bitrate = bitrate;
+    o.fps = c.fps;
+    o.bitrate = c.bitrate;
+    if (c.hevc) o.codec = VideoCodecType::hevc(); // a QuickTime movie: HEVC in 10 bits
+    return o;
+}
+
+Figures runOurs(std::uint32_t display, const QString& path, const Case& c) {
+    ScreenRecorderService recorder;
     const double before = cpuSeconds(RUSAGE_SELF);
-    if (auto r = recorder.startDisplayRecording(display, o); !r) {
+    if (auto r = recorder.startDisplayRecording(display, ourOutput(path, c)); !r) {
         std::fprintf(stderr, "our recorder did not start: %s\n", qPrintable(r.error().description));
         return {};
     }
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::this_thread::sleep_for(std::chrono::seconds(c.seconds));
     const auto result = recorder.stopRecording();
     const double cpu = cpuSeconds(RUSAGE_SELF) - before;
     if (!result.recorded()) std::fprintf(stderr, "our recording failed: %s\n", qPrintable(result.error));
-    const std::int64_t expected = std::int64_t(seconds) * fps;
+    const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
     const std::int64_t written = countFrames(path);
-    return {std::max(recorder.droppedFrames(), expected - written), cpu / seconds};
+    Figures f{double(written) / c.seconds, std::max(recorder.droppedFrames(), expected - written), written, 0};
+    f.cpuPerSecond = cpu / c.seconds;
+    return f;
 }
 
-Figures runFfmpeg(const QRect& area, const QString& path, int fps, std::int64_t bitrate, int seconds) {
-    const QString rate = QString::number(bitrate);
-    const QString peak = QString::number(bitrate * 3 / 2);
+QStringList ffmpegArgs(const Case& c, const QString& path, int seconds) {
+    const QString rate = QString::number(c.bitrate);
+    const QString peak = QString::number(c.bitrate * 3 / 2);
+    QStringList args{
+        "-nostats",
+        "-progress",
+        "pipe:1",
+        "-f",
+        "x11grab",
+        "-draw_mouse",
+        "0",
+        "-framerate",
+        QString::number(c.fps),
+        "-video_size",
+        QStringLiteral("%1x%2").arg(c.area.width()).arg(c.area.height()),
+        "-i",
+        QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(c.area.x()).arg(c.area.y())};
+    if (seconds > 0) args << "-t" << QString::number(seconds);
+    args << "-c:v" << (c.hevc ? "libx265" : "libx264") << "-preset"
+         << "veryfast"
+         << "-tune"
+         << "zerolatency"
+         << "-b:v" << rate << "-maxrate" << peak << "-bufsize" << peak << "-g" << QString::number(c.fps * 2);
+    args += bench::bt709WithoutBFrames();
+    if (c.hevc)
+        args << "-pix_fmt"
+             << "yuv420p10le"
+             << "-profile:v"
+             << "main10"
+             << "-x265-params"
+             << "log-level=error"
+             << "-tag:v"
+             << "hvc1";
+    args << "-movflags"
+         << "frag_keyframe+empty_moov+delay_moov+default_base_moof"
+         << "-frag_duration"
+         << "500000" << path;
+    return QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args;
+}
+
+Figures runFfmpeg(const QString& path, const Case& c) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double before = cpuSeconds(RUSAGE_CHILDREN);
-    p.start(QStringLiteral("ffmpeg"),
-            QStringList{
-                "-hide_banner",
-                "-loglevel",
-                "error",
-                "-y",
-                "-f",
-                "x11grab",
-                "-draw_mouse",
-                "0",
-                "-framerate",
-                QString::number(fps),
-                "-video_size",
-                QStringLiteral("%1x%2").arg(area.width()).arg(area.height()),
-                "-i",
-                QStringLiteral("%1+%2,%3").arg(qEnvironmentVariable("DISPLAY")).arg(area.x()).arg(area.y()),
-                "-t",
-                QString::number(seconds),
-                "-c:v",
-                "libx264",
-                "-preset",
-                "veryfast",
-                "-tune",
-                "zerolatency",
-                "-b:v",
-                rate,
-                "-maxrate",
-                peak,
-                "-bufsize",
-                peak,
-                "-g",
-                QString::number(fps * 2)} +
-                bench::bt709WithoutBFrames() +
-                QStringList{"-movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof",
-                            "-frag_duration", "1000000", path});
+    p.start(QStringLiteral("ffmpeg"), ffmpegArgs(c, path, c.seconds));
     p.waitForFinished(-1);
     const double cpu = cpuSeconds(RUSAGE_CHILDREN) - before;
-    const std::int64_t expected = std::int64_t(seconds) * fps;
-    return {std::max<std::int64_t>(0, expected - countFrames(path)), cpu / seconds};
+    // The last progress report counts the duplicates ffmpeg wrote in place of missed frames.
+    std::int64_t duplicates = 0;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("dup_frames=")) duplicates = line.mid(11).trimmed().toLongLong();
+    // What ffmpeg grabbed is what it wrote less the duplicates; every other frame of the grid is lost.
+    const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
+    const std::int64_t written = countFrames(path);
+    const std::int64_t grabbed = std::max<std::int64_t>(0, written - duplicates);
+    Figures f{double(grabbed) / c.seconds, std::max<std::int64_t>(0, expected - grabbed), written, duplicates};
+    f.cpuPerSecond = cpu / c.seconds;
+    return f;
+}
+
+// Starts `program` with `args`, kills it with SIGKILL at a random moment between 3 and 6 s
+// after it started recording, and gives the seconds between the kill and the time code of
+// the last picture in the file it left in `dir`.
+double lostAtKill(const QString& program, const QStringList& args, const QTemporaryDir& dir,
+                  std::int64_t baseNs, std::mt19937& rng, bool waitForWord) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) return -1;
+    if (waitForWord && !(p.waitForReadyRead(30000) && p.readAllStandardOutput().startsWith("recording")))
+        return -1;
+    std::uniform_int_distribution<int> after(3000, 6000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(after(rng)));
+    const std::int64_t killedNs = clockNowNs();
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished();
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    double lost = -1;
+    for (const QString& name : left) {
+        const std::int64_t code = lastTimeCode(dir.filePath(name));
+        if (code >= 0) lost = nsToSeconds(killedNs - baseNs) - double(code) / 1000;
+        QFile::remove(dir.filePath(name));
+    }
+    return lost;
+}
+
+// Records the primary display (our recorder, `hevc` or H.264) into `path` until killed.
+int recordUntilKilled(const QString& path, bool hevc, int fps, std::int64_t bitrate) {
+    auto desktop = platform::x11::readDesktop();
+    if (!desktop) return 3;
+    ScreenRecorderService recorder;
+    Case c;
+    c.hevc = hevc;
+    c.fps = fps;
+    c.bitrate = bitrate;
+    if (!recorder.startDisplayRecording(desktop->displays.front().id, ourOutput(path, c))) return 4;
+    std::printf("recording\n");
+    std::fflush(stdout);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// One busy process per core while it lives.
+class Load {
+public:
+    Load() {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            p->waitForStarted();
+            busy_.push_back(std::move(p));
+        }
+    }
+    ~Load() {
+        for (auto& p : busy_) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> busy_;
+};
+
+double ratio(double ours, double anchor) {
+    return anchor > 0 ? ours / anchor : 0.0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--animate") return animate();
+    if (argc > 2 && QByteArray(argv[1]) == "--animate") return animate(QByteArray(argv[2]).toLongLong());
     QCoreApplication app(argc, argv);
+    if (argc > 5 && QByteArray(argv[1]) == "--record-until-killed")
+        return recordUntilKilled(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "hevc",
+                                 QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toLongLong());
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
     auto desktop = platform::x11::readDesktop();
     if (!desktop) {
@@ -156,28 +305,56 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto& display = desktop->displays.front();
+    const std::int64_t baseNs = clockNowNs();
     QProcess animator;
-    animator.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--animate")});
+    animator.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--animate"), QString::number(baseNs)});
     animator.waitForStarted();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     QTemporaryDir dir;
-    std::printf("screen recording of %dx%d with moving content, %d s per run\n", display.geometry.width(),
-                display.geometry.height(), seconds);
-    for (const int fps : {30, 60}) {
-        const std::int64_t bitrate =
-            bitsPerSecond(VideoBitrate::normal, display.geometry.width(), display.geometry.height(), fps);
-        const Figures ours =
-            runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), fps, bitrate, seconds);
-        const Figures anchor =
-            runFfmpeg(display.geometry, dir.filePath(QStringLiteral("ffmpeg.mov")), fps, bitrate, seconds);
-        std::printf("%d fps: zavoro dropped %lld frames, %.3f CPU s per s | ffmpeg x11grab dropped %lld "
-                    "frames, %.3f CPU "
-                    "s per s | CPU ratio %.2f\n",
-                    fps, static_cast<long long>(ours.dropped), ours.cpuPerSecond,
-                    static_cast<long long>(anchor.dropped), anchor.cpuPerSecond,
-                    anchor.cpuPerSecond > 0 ? ours.cpuPerSecond / anchor.cpuPerSecond : 0.0);
-        std::fflush(stdout);
+    std::mt19937 rng(std::random_device{}());
+    std::printf("screen recording of %dx%d with moving content, %d s per run, %d cores\n",
+                display.geometry.width(), display.geometry.height(), seconds, QThread::idealThreadCount());
+    for (const bool loaded : {false, true}) {
+        // The busy processes are reaped only after the anchors' CPU time is read.
+        std::unique_ptr<Load> load;
+        if (loaded) load = std::make_unique<Load>();
+        for (const bool hevc : {false, true}) {
+            for (const int fps : {30, 60}) {
+                if (fps == 60 && (hevc || loaded)) continue; // 60 fps: H.264 on the idle machine
+                Case c;
+                c.hevc = hevc;
+                c.fps = fps;
+                c.seconds = seconds;
+                c.area = display.geometry;
+                c.bitrate = bitsPerSecond(VideoBitrate::normal, c.area.width(), c.area.height(), fps);
+                Figures ours = runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
+                Figures anchor = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg.mov")), c);
+                QTemporaryDir killDir;
+                ours.lostAtKill = lostAtKill(QCoreApplication::applicationFilePath(),
+                                             {QStringLiteral("--record-until-killed"),
+                                              killDir.filePath(QStringLiteral("main.mov")),
+                                              hevc ? QStringLiteral("hevc") : QStringLiteral("h264"),
+                                              QString::number(fps), QString::number(c.bitrate)},
+                                             killDir, baseNs, rng, true);
+                anchor.lostAtKill = lostAtKill(QStringLiteral("ffmpeg"),
+                                               ffmpegArgs(c, killDir.filePath(QStringLiteral("main.mov")), 0),
+                                               killDir, baseNs, rng, false);
+                std::printf("%s, %s %d fps:\n", loaded ? "loaded" : "idle", hevc ? "HEVC 10-bit" : "H.264",
+                            fps);
+                std::printf("  frames/s     zavoro %6.2f | ffmpeg %6.2f | ratio %.2f\n", ours.fps, anchor.fps,
+                            ratio(ours.fps, anchor.fps));
+                std::printf("  dropped      zavoro %6lld | ffmpeg %6lld (%lld written, %lld of them duplicates)\n",
+                            static_cast<long long>(ours.dropped), static_cast<long long>(anchor.dropped),
+                            static_cast<long long>(anchor.written), static_cast<long long>(anchor.duplicates));
+                std::printf("  CPU s per s  zavoro %6.3f | ffmpeg %6.3f | ratio %.2f\n", ours.cpuPerSecond,
+                            anchor.cpuPerSecond, ratio(ours.cpuPerSecond, anchor.cpuPerSecond));
+                std::printf("  lost at kill zavoro %6.2f s | ffmpeg %6.2f s | ratio %.2f\n", ours.lostAtKill,
+                            anchor.lostAtKill, ratio(ours.lostAtKill, anchor.lostAtKill));
+                std::fflush(stdout);
+            }
+        }
     }
     animator.kill();
     animator.waitForFinished();

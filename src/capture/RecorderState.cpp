@@ -22,29 +22,36 @@ void RecorderState::arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t 
 }
 
 void RecorderState::appendVideoSample(const QImage& image, std::int64_t captureNs, const QImage& shown) {
+    appendPicture(image, captureNs, shown.isNull() ? image : shown);
+}
+
+void RecorderState::appendVideoSample(const av::VideoFrame& frame, std::int64_t captureNs,
+                                      const QImage& shown) {
+    appendPicture(frame, captureNs, shown);
+}
+
+template <class Picture>
+void RecorderState::appendPicture(const Picture& picture, std::int64_t captureNs, const QImage& shown) {
     ThumbnailCallback notify;
     QImage thumbnail;
     {
         std::lock_guard guard(lock_);
         ++totalFrames_;
-        if (!recording_ || !writer_ || image.isNull()) return;
+        if (!recording_ || !writer_ || picture.isNull()) return;
         const auto fileNs = timeline_.fileNs(captureNs);
         if (!fileNs) return;
         const av::MediaTime time = fileTime(*fileNs);
         if (lastVideoTime_.isValid() && time <= lastVideoTime_) return;
         lastVideoTime_ = time;
         if (!thumbnailCaptured_ && (*fileNs >= thumbnailAfterNs || totalFrames_ >= thumbnailAfterFrames)) {
-            capturedThumbnail_ = (shown.isNull() ? image : shown).copy(); // the picture's buffer is reused
+            capturedThumbnail_ = shown.copy(); // the picture's buffer is reused
             thumbnailCaptured_ = !capturedThumbnail_.isNull();
             if (thumbnailCaptured_ && onThumbnailCaptured_) {
                 notify = onThumbnailCaptured_;
                 thumbnail = capturedThumbnail_;
             }
         }
-        if (writer_->pushVideo(image, time))
-            started_ = true;
-        else
-            ++droppedFrames_;
+        if (writer_->pushVideo(picture, time)) started_ = true;
     }
     if (notify) notify(thumbnail);
 }
@@ -92,7 +99,7 @@ void RecorderState::reset() {
     recording_ = started_ = false;
     timeline_ = RecordingTimeline{};
     lastVideoTime_ = av::MediaTime::invalid();
-    droppedFrames_ = totalFrames_ = 0;
+    totalFrames_ = 0;
     thumbnailCaptured_ = false;
     capturedThumbnail_ = QImage();
     onThumbnailCaptured_ = nullptr;
@@ -116,7 +123,7 @@ QImage RecorderState::capturedThumbnail() const {
 }
 std::int64_t RecorderState::droppedFrames() const {
     std::lock_guard guard(lock_);
-    return droppedFrames_;
+    return writer_ ? writer_->droppedVideoFrames() : 0;
 }
 std::int64_t RecorderState::totalFrames() const {
     std::lock_guard guard(lock_);

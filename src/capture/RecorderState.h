@@ -29,6 +29,8 @@ public:
     // `shown`: the picture as the screen showed it, for the thumbnail, when `image` was
     // converted for the file (high dynamic range); null: `image` itself.
     void appendVideoSample(const QImage& image, std::int64_t captureNs, const QImage& shown = {});
+    // A picture already converted to the writer's own format; `shown` is the screen's picture.
+    void appendVideoSample(const av::VideoFrame& frame, std::int64_t captureNs, const QImage& shown);
     void appendAudioSample(const QByteArray& samples, av::AudioFormat format, std::int64_t firstFrameNs);
 
     // Main thread. `nowNs` is the capture-clock time of the pause or resume.
@@ -43,11 +45,14 @@ public:
     bool isPaused() const;
     bool started() const; // a picture reached the writer
     QImage capturedThumbnail() const;
-    std::int64_t droppedFrames() const; // pictures the writer could not take in time
+    std::int64_t droppedFrames() const; // pictures the armed writer could not take in time
     std::int64_t totalFrames() const;   // pictures delivered since the last reset
     std::int64_t pausedNs() const;      // paused time of the current recording
 
 private:
+    template <class Picture>
+    void appendPicture(const Picture& picture, std::int64_t captureNs, const QImage& shown);
+
     mutable std::mutex lock_;
     std::unique_ptr<av::CaptureWriter> writer_;
     bool recording_ = false;
@@ -55,7 +60,6 @@ private:
     RecordingTimeline timeline_;
     av::MediaTime lastVideoTime_;
     bool audioStarted_ = false;
-    std::int64_t droppedFrames_ = 0;
     std::int64_t totalFrames_ = 0;
     bool thumbnailCaptured_ = false;
     QImage capturedThumbnail_;

@@ -11,21 +11,26 @@ startRecordingWriter(const QString& path, av::ContainerFormat container,
     ws.container = container;
     ws.fragmented = container != av::ContainerFormat::caf;
     ws.maxFragmentMs = 500;
-    if (video) video->tune = QStringLiteral("zerolatency"); // no frame held back in the encoder
+    if (video) {
+        video->tune = QStringLiteral("zerolatency"); // no frame held back in the encoder
+        video->fasterFallback = true;                // keeps pace on a busy machine
+    }
     ws.video = std::move(video);
     ws.audio = std::move(audio);
     return av::CaptureWriter::start(ws, limits);
 }
 
-RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia,
-                                const QString& path) {
+RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, const QString& path,
+                                std::int64_t* droppedVideo) {
     RecordingResult result;
     if (!writer) return result;
     if (!anyMedia) {
         writer->cancel();
         return result;
     }
-    if (auto done = writer->finish(); !done) {
+    auto done = writer->finish();
+    if (droppedVideo) *droppedVideo = writer->droppedVideoFrames();
+    if (!done) {
         result.status = RecordingResult::Status::failed;
         result.error = done.error().description();
         return result;

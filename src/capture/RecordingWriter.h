@@ -20,8 +20,9 @@ startRecordingWriter(const QString& path, av::ContainerFormat container,
                      std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits = {});
 
 // Finishes the writer: `recorded` with `path`, `failed` with the writer's error, or `noMedia`
-// (and the file dropped) when nothing reached it.
-RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia,
-                                const QString& path);
+// (and the file dropped) when nothing reached it. `droppedVideo` receives the pictures the
+// writer dropped in all.
+RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, const QString& path,
+                                std::int64_t* droppedVideo = nullptr);
 
 } // namespace zavoro

@@ -121,15 +121,21 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
     std::optional<av::AudioEncoderSettings> audioSettings;
     if (systemAudio)
         audioSettings = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
-    // Up to a third of a second of pictures may wait for the encoder before any is dropped.
+    // Up to a third of a second of pictures may wait for the encoder before any is dropped
+    // (the encoder changes to its faster configuration when a third of that waits), and none
+    // waits longer while a newer one is there: with fragments of half a second, a kill loses
+    // less than a second.
     av::CaptureWriterLimits limits;
     limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
+    limits.videoWaitMs = 333;
     auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits);
     if (!writer)
         return unexpected(recorderError(
             2, QStringLiteral("Failed to start writing: ") +
                    (writer.error().detail.isEmpty() ? QStringLiteral("unknown") : writer.error().detail)));
     size_ = (*writer)->videoSize();
+    const QString pictureFormat = (*writer)->videoPixelFormat();
+    const av::ColorTags pictureColors = (*writer)->videoColors();
     state_.reset();
     state_.arm(std::move(*writer), originNs, onThumbnailCaptured);
 
@@ -145,8 +151,16 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
         audio = std::move(*a);
     }
     try {
-        stream_ = std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_,
-                                                 output.colorMode == VideoColorMode::hdr);
+        // Pictures of the encoded size are converted to the encoder's format on the capture
+        // side; others (a quality setting's other size) are scaled by the writer.
+        std::unique_ptr<av::VideoFramePool> pictures;
+        const QSize captured = (*screen)->size();
+        if (captured.width() - size_.width() <= 1 && captured.height() - size_.height() <= 1)
+            pictures = std::make_unique<av::VideoFramePool>(size_.width(), size_.height(), pictureFormat,
+                                                            pictureColors);
+        stream_ =
+            std::make_unique<ScreenStream>(std::move(*screen), std::move(audio), output.fps, state_,
+                                           output.colorMode == VideoColorMode::hdr, std::move(pictures));
         stream_->start();
     } catch (const std::system_error& e) {
         rollBack();
@@ -169,10 +183,13 @@ RecordingResult ScreenRecorderService::stopRecording() {
     if (stream_) stream_->stop();
     const bool started = state_.started();
     auto writer = state_.disarm();
-    if (stream_) lastDropped_ = state_.droppedFrames() + stream_->missedFrames() + stream_->failedGrabs();
+    const std::int64_t missed = stream_ ? stream_->missedFrames() + stream_->failedGrabs() : 0;
     stream_.reset();
     startTimeNs_ = 0;
-    RecordingResult result = finishRecording(std::move(writer), started, outputPath_.value_or(QString()));
+    std::int64_t writerDropped = 0;
+    RecordingResult result =
+        finishRecording(std::move(writer), started, outputPath_.value_or(QString()), &writerDropped);
+    lastDropped_ = missed + writerDropped;
     state_.reset();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "capture/CaptureClock.h"
 #include "capture/HlgConversion.h"
+#include "platform/raster/YuvConversion.h"
 
 #include <chrono>
 
@@ -9,8 +10,11 @@ namespace zavoro {
 
 ScreenStream::ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
                            std::unique_ptr<platform::pulse::AudioCapture> audio, int fps,
-                           RecorderState& state, bool convertToHlg)
-    : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state), hlg_(convertToHlg) {
+                           RecorderState& state, bool convertToHlg,
+                           std::unique_ptr<av::VideoFramePool> pictures)
+    : screen_(std::move(screen)), fps_(fps > 0 ? fps : 30), state_(state), hlg_(convertToHlg),
+      pictures_(std::move(pictures)) {
+    if (pictures_) matrix_ = convertToHlg ? av::ColorMatrix::bt2020 : av::ColorMatrix::bt709;
     if (audio)
         audio_ = std::make_unique<AudioStream>(
             std::move(audio),
@@ -55,15 +59,23 @@ void ScreenStream::runVideo() {
             tick += late;
         }
         ++tick;
-        auto image = screen_->grab();
+        std::int64_t takenNs = 0;
+        auto image = screen_->grab(&takenNs);
         if (!image) {
             ++failedGrabs_;
             continue;
         }
-        if (hlg_)
-            state_.appendVideoSample(convertToHlg(*image), now, *image);
-        else
-            state_.appendVideoSample(*image, now);
+        const QImage shown = *image;
+        QImage picture = hlg_ ? convertToHlg(shown) : shown;
+        if (pictures_ && picture.width() >= pictures_->width() && picture.height() >= pictures_->height()) {
+            av::VideoFrame frame = raster::convertToYuv420(picture, *pictures_, matrix_);
+            if (!frame.isNull()) {
+                picture = QImage(); // the screen's buffer goes back to the capture at once
+                state_.appendVideoSample(frame, takenNs, shown);
+                continue;
+            }
+        }
+        state_.appendVideoSample(picture, takenNs, shown);
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The running capture of a screen recording: one thread takes a picture of the source at
-// the frame rate and hands it to the writer state, another reads the system audio in 10 ms
-// buffers. Both stamp what they capture on the capture clock. A picture whose time has
-// passed by a whole frame interval is not taken late: it counts as missed.
+// the frame rate, converts it to the encoder's own format (on the raster kit's band pool,
+// so the encoder's threads only encode) and hands it to the writer state; another reads the
+// system audio in 10 ms buffers. Both stamp what they capture on the capture clock: a
+// picture with the time the server had taken it. A picture whose time has passed by a whole
+// frame interval is not taken late: it counts as missed.
 
 #include "capture/AudioStream.h"
 #include "capture/RecorderState.h"
+#include "platform/av/VideoFrame.h"
 #include "platform/pulse/AudioCapture.h"
 #include "platform/x11/ScreenCapture.h"
 
@@ -17,9 +20,11 @@ namespace zavoro {
 
 class ScreenStream {
 public:
+    // `pictures`: the encoder's picture format, size and colours (the writer's), for pictures
+    // of that size; none: pictures go to the writer as they are.
     ScreenStream(std::unique_ptr<platform::x11::ScreenCapture> screen,
                  std::unique_ptr<platform::pulse::AudioCapture> audio, int fps, RecorderState& state,
-                 bool convertToHlg = false);
+                 bool convertToHlg = false, std::unique_ptr<av::VideoFramePool> pictures = {});
     ~ScreenStream(); // stops
     ScreenStream(const ScreenStream&) = delete;
     ScreenStream& operator=(const ScreenStream&) = delete;
@@ -38,6 +43,8 @@ private:
     int fps_;
     RecorderState& state_;
     bool hlg_;
+    std::unique_ptr<av::VideoFramePool> pictures_;
+    av::ColorMatrix matrix_ = av::ColorMatrix::unspecified;
     std::atomic<bool> stopping_{false};
     std::atomic<std::int64_t> missed_{0}, failedGrabs_{0};
     std::thread video_;

@@ -20,29 +20,6 @@ inline void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-struct ProbedFrame {
-    double time = 0;
-    bool key = false;
-};
-
-// Every video frame of the file with its presentation time and key-frame flag.
-inline std::vector<ProbedFrame> probeFrames(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-             QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,flags"),
-             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
-    p.waitForFinished(60000);
-    std::vector<ProbedFrame> frames;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> f = line.trimmed().split(',');
-        if (f.size() < 2) continue;
-        frames.push_back({f[0].toDouble(), f[1].contains('K')});
-    }
-    std::sort(frames.begin(), frames.end(), [](auto& a, auto& b) { return a.time < b.time; });
-    return frames;
-}
-
 // The picture of the file at `seconds`, as an RGB image.
 inline QImage frameAt(const QString& path, double seconds) {
     auto reader = av::VideoReader::open(path);

@@ -1,9 +1,10 @@
 // A recording process for the crash test: records the primary display (with system audio
-// when asked) into the given file and prints "recording" once the start returned, then
-// records until it is killed.
+// when asked) into the given file and prints "recording" and the recording's start instant
+// (CLOCK_MONOTONIC nanoseconds) once the start returned, then records until it is killed.
 //
 //   capture_record_until_killed FILE [--audio]
 
+#include "capture/CaptureClock.h"
 #include "capture/ScreenRecorderService.h"
 #include "platform/x11/Screens.h"
 
@@ -23,12 +24,13 @@ int main(int argc, char** argv) {
     output.systemAudio = argc > 2 && QByteArray(argv[2]) == "--audio";
     output.fps = 30;
     output.bitrate = 4000000;
+    output.originNs = zavoro::clockNowNs();
     auto started = recorder.startDisplayRecording(desktop->displays.front().id, output);
     if (!started) {
         std::fprintf(stderr, "%s\n", qPrintable(started.error().description));
         return 4;
     }
-    std::printf("recording\n");
+    std::printf("recording %lld\n", static_cast<long long>(*output.originNs));
     std::fflush(stdout);
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));

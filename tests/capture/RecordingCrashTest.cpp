@@ -1,62 +1,95 @@
-// A recording process killed with SIGKILL leaves a file that plays up to within a second of
-// the kill: the recording is written in fragments of at most half a second, the first of them
-// within the first second.
+// A recording process killed with SIGKILL at any moment leaves a file that plays up to within
+// a second of the kill: the recording is written in fragments of at most half a second, the
+// first of them within the first second, and the encoder's queue holds a third of a second.
+// The loss is measured from what the last picture shows: a time code drawn on the screen.
 
+#include "capture/CaptureClock.h"
 #include "capture/CaptureFixtures.h"
+#include "capture/XTestWindows.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <random>
 #include <thread>
 
+using namespace zavoro;
 using namespace zavoro::test;
 
 namespace {
 
-// Starts the recorder process, kills it `afterMs` after its start returned, and gives the
-// file it left behind (the hidden partial file beside main.mov).
-QString recordAndKill(const QTemporaryDir& dir, int afterMs, bool audio) {
+struct Killed {
+    QString left;              // the file it left behind (the hidden partial file beside main.mov)
+    std::int64_t originNs = 0; // the recording's start instant
+    std::int64_t killedNs = 0;
+};
+
+// Starts the recorder process and kills it `afterMs` after its start returned.
+Killed recordAndKill(const QTemporaryDir& dir, int afterMs, const QStringList& options) {
     QProcess p;
-    QStringList args{dir.filePath("main.mov")};
-    if (audio) args << "--audio";
-    p.start(QStringLiteral(ZAVORO_RECORD_UNTIL_KILLED), args);
-    if (!p.waitForReadyRead(10000)) return {};
-    if (!p.readAllStandardOutput().contains("recording")) return {};
+    p.start(QStringLiteral(ZAVORO_RECORD_UNTIL_KILLED), QStringList{dir.filePath("main.mov")} + options);
+    Killed k;
+    if (!p.waitForReadyRead(20000)) return k;
+    const QList<QByteArray> said = p.readAllStandardOutput().trimmed().split(' ');
+    if (said.size() != 2 || said[0] != "recording") return k;
+    k.originNs = said[1].toLongLong();
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    k.killedNs = clockNowNs();
     ::kill(pid_t(p.processId()), SIGKILL);
     p.waitForFinished();
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    return left.size() == 1 ? dir.filePath(left.front()) : QString();
+    if (left.size() == 1) k.left = dir.filePath(left.front());
+    return k;
 }
 
-double lastFrameTime(const QString& path) {
-    const auto frames = probeFrames(path);
-    return frames.empty() ? -1 : frames.back().time;
+// The last picture of a cut-off file that decodes, with its file time.
+std::pair<QImage, double> lastPicture(const QString& path) {
+    av::VideoFrame last;
+    auto reader = av::VideoReader::open(path);
+    if (!reader) return {QImage(), -1};
+    while (auto frame = reader->next()) {
+        if (!*frame) break;
+        last = **frame;
+    }
+    if (last.isNull()) return {QImage(), -1};
+    return {last.toImage(), last.time().seconds()};
 }
 
 } // namespace
 
-TEST(RecordingCrash, AKilledRecordingPlaysToWithinASecondOfTheKill) {
+TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecond) {
+    XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
+    std::random_device seed;
+    std::mt19937 rng(seed());
+    std::uniform_int_distribution<int> after(900, 4500);
     struct Case {
-        int killAfterMs;
-        bool audio;
+        QStringList options;
     };
-    for (const Case c : {Case{3500, true}, Case{1400, false}}) {
+    for (const Case& c : {Case{{"--audio"}}, Case{{}}}) {
+        const int afterMs = after(rng);
+        SCOPED_TRACE(testing::Message()
+                     << c.options.join(' ').toStdString() << " killed after " << afterMs << " ms");
         QTemporaryDir dir;
-        const QString left = recordAndKill(dir, c.killAfterMs, c.audio);
-        ASSERT_FALSE(left.isEmpty()) << "the recording leaves its partial file";
-        EXPECT_TRUE(QFileInfo(left).fileName().startsWith(".main.mov.partial-"));
-        const double last = lastFrameTime(left);
-        EXPECT_GE(last, c.killAfterMs / 1000.0 - 1.0) << "killed after " << c.killAfterMs << " ms";
-        // The pictures up to there decode.
-        EXPECT_FALSE(frameAt(left, std::max(0.0, last - 0.1)).isNull());
-        if (c.audio) {
-            EXPECT_FALSE(probeStream(ffprobe(left), QStringLiteral("audio")).isEmpty());
+        const Killed k = recordAndKill(dir, afterMs, c.options);
+        ASSERT_FALSE(k.left.isEmpty()) << "the recording leaves its partial file";
+        EXPECT_TRUE(QFileInfo(k.left).fileName().startsWith(".main.mov.partial-"));
+        const auto [picture, time] = lastPicture(k.left);
+        ASSERT_FALSE(picture.isNull()) << "the pictures up to there decode";
+        const double lostByTime = nsToSeconds(k.killedNs - k.originNs) - time;
+        const std::int64_t code = timeCode.read(picture, timeCode.rect().topLeft());
+        ASSERT_GE(code, 0) << "the last picture shows a clear time code";
+        const double lostByPicture = nsToSeconds(k.killedNs - timeCode.baseNs()) - double(code) / 1000;
+        EXPECT_LE(lostByTime, 1.0);
+        EXPECT_LE(lostByPicture, 1.0)
+            << "the last picture was drawn " << lostByPicture << " s before the kill";
+        RecordProperty(("lost_ms_" + c.options.join(' ').toStdString()).c_str(), int(lostByPicture * 1000));
+        if (c.options.contains("--audio")) {
+            EXPECT_FALSE(probeStream(ffprobe(k.left), QStringLiteral("audio")).isEmpty());
         }
     }
 }

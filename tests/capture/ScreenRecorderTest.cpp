@@ -1,6 +1,7 @@
 // The screen recorder against the test X server (Xvfb with Composite) and the PulseAudio
 // null sink: real captures written through the media layer, checked with ffprobe.
 
+#include "capture/CaptureClock.h"
 #include "capture/CaptureFixtures.h"
 #include "capture/HlgConversion.h"
 #include "capture/ScreenRecorderService.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
+#include <vector>
 
 using namespace zavoro;
 using namespace zavoro::test;
@@ -87,17 +90,16 @@ TEST_F(ScreenRecorderTest, RecordsADisplayWithSystemAudioAndLeavesOurWindowsOut)
     EXPECT_EQ(v.value("color_space").toString(), "bt709");
     EXPECT_EQ(v.value("width").toInt(), 1920);
     EXPECT_EQ(v.value("height").toInt(), 1080);
-    // Frames carry their capture times, so the rate is measured, not read from a fixed grid (ffprobe's
-    // r_frame_rate guess doubles when a busy machine delivers two frames close together).
-    const QStringList avgRate = v.value("avg_frame_rate").toString().split(QLatin1Char('/'));
-    ASSERT_EQ(avgRate.size(), 2);
-    EXPECT_NEAR(avgRate[0].toDouble() / avgRate[1].toDouble(), 30.0, 3.0);
     EXPECT_EQ(v.value("has_b_frames").toInt(), 0);
     const double duration = probe.value("format").toObject().value("duration").toString().toDouble();
     EXPECT_NEAR(duration, 3.0, 0.5);
 
     const std::vector<ProbedFrame> frames = probeFrames(file);
     ASSERT_GT(frames.size(), 20u);
+    // Frames carry their capture times; with the frames reported dropped they fill the
+    // 30-per-second grid (how many reach the file depends on the machine's load).
+    EXPECT_NEAR(double(frames.size()) + double(recorder.droppedFrames()),
+                (frames.back().time - frames.front().time) * 30 + 1, 3.0);
     EXPECT_TRUE(frames.front().key);
     std::size_t lastKey = 0;
     for (std::size_t i = 1; i < frames.size(); ++i) {
@@ -138,11 +140,13 @@ TEST_F(ScreenRecorderTest, PauseLeavesNoGapInFrameTimes) {
     ASSERT_TRUE(result.recorded()) << result.error.toStdString();
 
     const std::vector<ProbedFrame> frames = probeFrames(file);
-    ASSERT_GT(frames.size(), 40u);
+    ASSERT_GT(frames.size(), 10u);
+    EXPECT_GT(frames.size() + std::size_t(recorder.droppedFrames()), 50u) << "two seconds recorded";
     double largestGap = 0;
     for (std::size_t i = 1; i < frames.size(); ++i)
         largestGap = std::max(largestGap, frames[i].time - frames[i - 1].time);
-    EXPECT_LT(largestGap, 0.4) << "the paused second leaves no gap";
+    // A busy machine drops pictures (at most a third of a second waits), never a second.
+    EXPECT_LT(largestGap, 0.6) << "the paused second leaves no gap";
     EXPECT_NEAR(frames.back().time, 2.0, 0.35);
 }
 
@@ -252,4 +256,146 @@ TEST_F(ScreenRecorderTest, HighDynamicRangeConvertsThePixelsBeforeTaggingThem) {
     // The screen's white at the HLG reference level (75 % signal), not at the top of the range.
     EXPECT_NEAR(luma[100], 64 + 0.75 * 876, 8);
     EXPECT_NEAR(hlgOetf(1.0 / 12.0), 0.5, 1e-9);
+}
+
+namespace {
+
+struct DecodedFrame {
+    double time = 0; // seconds of file time
+    QImage picture;
+};
+
+// Every picture of the file, in order.
+std::vector<DecodedFrame> decodeAll(const QString& path, QRect crop = {}) {
+    std::vector<DecodedFrame> out;
+    auto reader = av::VideoReader::open(path);
+    if (!reader) return out;
+    while (auto frame = reader->next()) {
+        if (!*frame) break;
+        QImage image = (*frame)->toImage();
+        out.push_back({(*frame)->time().seconds(), crop.isNull() ? image : image.copy(crop)});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ScreenRecorderTest, FrameTimesAreWhenThePicturesWereTakenAndEveryMissingFrameIsCounted) {
+    // Each picture shows when it was drawn; a picture is never newer than its frame's time.
+    XTimeCodeWindow timeCode(QPoint(100, 980), clockNowNs());
+    sleepMs(100);
+    ScreenRecorderService recorder(fixture.settings);
+    const QString file = path("timed.mov");
+    auto output = movOutput(file);
+    output.originNs = clockNowNs();
+    ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), output));
+    sleepMs(3000);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+    const std::int64_t dropped = recorder.droppedFrames();
+
+    const std::vector<DecodedFrame> frames = decodeAll(file, timeCode.rect());
+    ASSERT_GT(frames.size(), 20u);
+    double worstAhead = -1, lateSum = 0;
+    std::size_t read = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GT(frames[i].time, frames[i - 1].time);
+        }
+        const std::int64_t code = timeCode.read(frames[i].picture, QPoint(0, 0));
+        if (code < 0) continue; // a picture the encoder blurred
+        ++read;
+        const double drawn = nsToSeconds(timeCode.baseNs() + code * 1000000 - *output.originNs);
+        // The code counts whole milliseconds and file times whole microseconds.
+        worstAhead = std::max(worstAhead, drawn - frames[i].time - 0.001);
+        lateSum += frames[i].time - drawn;
+    }
+    EXPECT_GE(read, frames.size() * 9 / 10) << "the time code reads in most pictures";
+    EXPECT_LE(worstAhead, 0.0) << "a picture newer than its frame's time by " << worstAhead * 1000 << " ms";
+    RecordProperty("mean_picture_age_ms", int(lateSum / double(std::max<std::size_t>(read, 1)) * 1000));
+
+    // Frames come on the 30-per-second grid; every grid step without a frame is counted.
+    const double span = frames.back().time - frames.front().time;
+    const std::int64_t steps = std::llround(span * 30);
+    EXPECT_NEAR(double(frames.size()) - 1 + double(dropped), double(steps), 2.0)
+        << frames.size() << " frames, " << dropped << " reported dropped, over " << span << " s";
+}
+
+TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAppearAndHide) {
+    XTestWindow beneath(QRect(700, 100, 300, 200), QColor(0, 200, 0), false);
+    XTestWindow ours(QRect(750, 150, 100, 80), QColor(255, 0, 255), true);
+    std::atomic<bool> blinking{true};
+    // Our window shows and hides as fast as the server takes it, from before the start to
+    // after the stop: whenever a picture is taken, it may just have appeared or be about to hide.
+    std::thread blinker([&] {
+        for (bool shown = false; blinking; shown = !shown)
+            ours.setMapped(shown);
+    });
+    sleepMs(100);
+    ScreenRecorderService recorder(fixture.settings);
+    const QString file = path("blinking.mov");
+    ASSERT_TRUE(recorder.startAreaRecording(QRectF(700, 100, 300, 200), movOutput(file), {}));
+    sleepMs(2000);
+    const RecordingResult result = recorder.stopRecording();
+    blinking = false;
+    blinker.join();
+    ASSERT_TRUE(result.recorded());
+
+    const std::vector<DecodedFrame> frames = decodeAll(file);
+    ASSERT_GT(frames.size(), 20u);
+    int shown = 0;
+    for (const DecodedFrame& f : frames)
+        if (!near(f.picture.pixelColor(100, 90), QColor(0, 200, 0))) ++shown;
+    EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show our window";
+}
+
+TEST_F(ScreenRecorderTest, WhereOurWindowCoversTheBareDesktopItsBackgroundPictureShows) {
+    // A desktop background picture as wallpaper programs set it: the root's background and
+    // its published pixmap. Orange here, black elsewhere (other tests share the screen).
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_pixmap_t wallpaper = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, wallpaper, screen->root, screen->width_in_pixels,
+                      screen->height_in_pixels);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    std::uint32_t colour = 0;
+    xcb_create_gc(c, gc, wallpaper, XCB_GC_FOREGROUND, &colour);
+    const xcb_rectangle_t all{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    xcb_poly_fill_rectangle(c, wallpaper, gc, 1, &all);
+    colour = 0xff8000;
+    xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &colour);
+    const xcb_rectangle_t area{700, 400, 300, 200};
+    xcb_poly_fill_rectangle(c, wallpaper, gc, 1, &area);
+    const char name[] = "_XROOTPMAP_ID";
+    xcb_intern_atom_reply_t* a =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    const xcb_atom_t rootPicture = a->atom;
+    std::free(a);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, rootPicture, XCB_ATOM_PIXMAP, 32, 1,
+                        &wallpaper);
+    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &wallpaper);
+    xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    QImage picture;
+    {
+        XTestWindow ours(QRect(750, 450, 100, 80), QColor(255, 0, 255), true);
+        ScreenRecorderService recorder(fixture.settings);
+        const QString file = path("desktop.mov");
+        ASSERT_TRUE(recorder.startAreaRecording(QRectF(700, 400, 300, 200), movOutput(file), {}));
+        sleepMs(800);
+        ASSERT_TRUE(recorder.stopRecording().recorded());
+        picture = frameAt(file, 0.4);
+    }
+    const std::uint32_t none = XCB_BACK_PIXMAP_NONE; // the server's own background again
+    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &none);
+    xcb_delete_property(c, screen->root, rootPicture);
+    xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+    xcb_free_pixmap(c, wallpaper);
+    xcb_free_gc(c, gc);
+    xcb_disconnect(c);
+
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(near(picture.pixelColor(20, 20), QColor(255, 128, 0))) << "the bare desktop around it";
+    EXPECT_TRUE(near(picture.pixelColor(100, 90), QColor(255, 128, 0)))
+        << "the desktop where our window is, not black: " << picture.pixelColor(100, 90).name().toStdString();
 }

@@ -3,14 +3,18 @@
 // offscreen): a flat colour, optionally marked as a window of this process.
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace zavoro::test {
@@ -58,9 +62,28 @@ public:
         xcb_clear_area(c_, 0, id_, 0, 0, 0, 0);
         sync();
     }
+    void setMapped(bool mapped) {
+        if (mapped)
+            xcb_map_window(c_, id_);
+        else
+            xcb_unmap_window(c_, id_);
+        sync();
+    }
     void raise() {
         const std::uint32_t mode = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(c_, id_, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+        sync();
+    }
+
+    // Draws `image` (Format_RGB32, the window's size) in one request, so a picture of the
+    // screen shows all of it or none of it.
+    void putImage(const QImage& image) {
+        xcb_gcontext_t gc = xcb_generate_id(c_);
+        xcb_create_gc(c_, gc, id_, 0, nullptr);
+        xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, id_, gc, std::uint16_t(image.width()),
+                      std::uint16_t(image.height()), 0, 0, 0, 24, std::uint32_t(image.sizeInBytes()),
+                      image.constBits());
+        xcb_free_gc(c_, gc);
         sync();
     }
 
@@ -72,6 +95,67 @@ private:
     xcb_window_t root_ = 0;
     xcb_window_t id_ = 0;
     QRect rect_;
+};
+
+// A window showing a time code: the milliseconds since `baseNs` (CLOCK_MONOTONIC) at which
+// it was drawn, as 22 bits in squares of `block` pixels (white: 1), with a hash of it in a
+// second row (so a picture whose squares the encoder blurred, or partly kept from an earlier
+// picture, is noticed), redrawn every few milliseconds on a thread of its own. The clock is
+// read before each drawing is sent, so a picture of the screen is never older than the code
+// it shows.
+class XTimeCodeWindow {
+public:
+    static constexpr int bits = 22;
+    XTimeCodeWindow(QPoint at, std::int64_t baseNs, int block = 20)
+        : window_(QRect(at, QSize(bits * block, 2 * block)), Qt::black, false), base_(baseNs), block_(block) {
+        thread_ = std::thread([this] {
+            QImage image(bits * block_, 2 * block_, QImage::Format_RGB32);
+            while (!stop_) {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                const std::int64_t ms =
+                    (std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec - base_) / 1000000;
+                const std::int64_t rows[2] = {ms, hash(ms)};
+                for (int b = 0; b < bits; ++b)
+                    for (int y = 0; y < 2 * block_; ++y)
+                        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + b * block_, block_,
+                                    (rows[y / block_] >> b) & 1 ? 0xffffffff : 0xff000000);
+                window_.putImage(image);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~XTimeCodeWindow() {
+        stop_ = true;
+        thread_.join();
+    }
+    QRect rect() const { return window_.rect(); }
+    std::int64_t baseNs() const { return base_; }
+
+    // The code in `picture` (a recorded frame) where the window sat at `origin` of the
+    // picture; −1 when a square is not clearly black or white or the hash does not match.
+    std::int64_t read(const QImage& picture, QPoint origin) const {
+        std::int64_t rows[2] = {0, 0};
+        for (int row = 0; row < 2; ++row)
+            for (int b = 0; b < bits; ++b) {
+                const QPoint centre = origin + QPoint(b * block_ + block_ / 2, row * block_ + block_ / 2);
+                const int grey = qGray(picture.pixel(centre));
+                if (std::abs(grey - 128) < 64) return -1;
+                if (grey > 128) rows[row] |= std::int64_t(1) << b;
+            }
+        return rows[1] == hash(rows[0]) ? rows[0] : -1;
+    }
+
+    static std::int64_t hash(std::int64_t v) {
+        return std::int64_t((std::uint64_t(v) * 0x9E3779B97F4A7C15ull) >> 42) & ((std::int64_t(1) << bits) - 1);
+    }
+
+private:
+    XTestWindow window_;
+    std::int64_t base_;
+    int block_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 } // namespace zavoro::test

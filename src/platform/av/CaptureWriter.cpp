@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,6 +15,8 @@
 namespace zavoro::av {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct VideoItem {
     std::variant<QImage, VideoFrame> picture;
@@ -38,7 +41,9 @@ struct CaptureWriter::Impl {
     bool closing = false;   // finish() or cancel() was called
     bool cancelled = false; // drop what is queued
     std::optional<AvError> error;
-    std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0};
+    std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0}, fasterVideo{0};
+    int calmPictures = 0; // pictures in a row that found the queue empty
+    std::deque<Clock::time_point> videoQueuedAt; // when each waiting picture was queued
     std::atomic<bool> failed{false};
     bool finished = false;
     AudioPlacement audioPlacement; // the writer thread's
@@ -66,22 +71,35 @@ struct CaptureWriter::Impl {
     void run() {
         for (;;) {
             std::variant<VideoItem, AudioItem> item;
+            int waiting = 0; // pictures still queued behind this item
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [&] { return !queue.empty() || closing; });
                 if (cancelled || queue.empty()) return;
                 item = std::move(queue.front());
                 queue.pop_front();
-                if (std::holds_alternative<VideoItem>(item))
+                if (std::holds_alternative<VideoItem>(item)) {
                     --queuedVideo;
-                else
+                    const Clock::time_point queuedAt = videoQueuedAt.front();
+                    videoQueuedAt.pop_front();
+                    // A picture that waited too long gives way to a newer one (while capturing:
+                    // what is queued at the end is all written).
+                    if (limits.videoWaitMs > 0 && queuedVideo > 0 && !closing &&
+                        Clock::now() - queuedAt >= std::chrono::milliseconds(limits.videoWaitMs)) {
+                        ++droppedVideo;
+                        continue;
+                    }
+                } else
                     --queuedAudio;
+                waiting = queuedVideo;
             }
             if (failed) continue; // drain without writing after the first error
             Expected<void, AvError> r;
             if (auto* v = std::get_if<VideoItem>(&item)) {
+                adaptSpeed(waiting);
                 r = std::visit([&](const auto& p) { return writer.writeVideo(p, v->time); }, v->picture);
                 if (r) ++writtenVideo;
+                if (r && writer.encodesFaster()) ++fasterVideo;
             } else {
                 r = writeAudio(std::get<AudioItem>(item));
             }
@@ -90,6 +108,24 @@ struct CaptureWriter::Impl {
                 if (!error) error = r.error();
                 failed = true;
             }
+        }
+    }
+
+    // Faster while a third of the queue waits; back after two queue lengths of pictures in a
+    // row that found it empty (a calm second or so), so the encoder does not flip at every
+    // passing delay.
+    void adaptSpeed(int waiting) {
+        if (!writer.canEncodeFaster()) return;
+        if (waiting >= std::max(2, limits.videoFrames / 3)) {
+            writer.setEncodeFaster(true);
+            calmPictures = 0;
+        } else if (waiting == 0 && writer.encodesFaster()) {
+            if (++calmPictures >= 2 * limits.videoFrames + 8) {
+                writer.setEncodeFaster(false);
+                calmPictures = 0;
+            }
+        } else {
+            calmPictures = 0;
         }
     }
 
@@ -102,6 +138,7 @@ struct CaptureWriter::Impl {
             return false;
         }
         ++count;
+        if (video) videoQueuedAt.push_back(Clock::now());
         queue.emplace_back(std::move(item));
         wake.notify_one();
         return true;
@@ -138,6 +175,12 @@ Expected<std::unique_ptr<CaptureWriter>, AvError> CaptureWriter::start(const Wri
 QSize CaptureWriter::videoSize() const {
     return d_->writer.videoSize();
 }
+QString CaptureWriter::videoPixelFormat() const {
+    return d_->writer.videoPixelFormat();
+}
+ColorTags CaptureWriter::videoColors() const {
+    return d_->writer.videoColors();
+}
 
 bool CaptureWriter::pushVideo(QImage image, MediaTime time) {
     return d_->push(VideoItem{std::move(image), time}, true);
@@ -160,6 +203,9 @@ std::int64_t CaptureWriter::droppedAudioChunks() const {
 }
 std::int64_t CaptureWriter::writtenVideoFrames() const {
     return d_->writtenVideo;
+}
+std::int64_t CaptureWriter::fasterVideoFrames() const {
+    return d_->fasterVideo;
 }
 bool CaptureWriter::hasFailed() const {
     return d_->failed;

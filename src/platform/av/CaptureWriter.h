@@ -1,8 +1,11 @@
 #pragma once
 // A writer fed from capture threads: pictures and sound are handed over without blocking
 // and encoded by the writer's own thread. Both queues have a fixed size; what does not fit
-// is dropped and counted (a capture thread never waits for the encoder). The first write
-// error stops the writing; it is kept and reported by finish().
+// is dropped and counted (a capture thread never waits for the encoder). With the video
+// settings' `fasterFallback`, the encoder changes to its faster configuration while the
+// pictures queue up (a third of the queue waiting) and back once the queue has stayed empty
+// for a while, so pictures are dropped only when even the faster one cannot keep up. The
+// first write error stops the writing; it is kept and reported by finish().
 
 #include "core/Expected.h"
 #include "platform/av/MediaWriter.h"
@@ -18,6 +21,9 @@ namespace zavoro::av {
 struct CaptureWriterLimits {
     int videoFrames = 8;   // pictures waiting for the encoder
     int audioChunks = 256; // sound buffers waiting for the encoder
+    // A picture that waited this long is dropped when a newer one waits behind it (0: no
+    // limit), so a slow encoder's backlog stays short in time as well.
+    int videoWaitMs = 0;
 };
 
 class CaptureWriter {
@@ -30,6 +36,10 @@ public:
     CaptureWriter& operator=(const CaptureWriter&) = delete;
 
     QSize videoSize() const;
+    // The encoder's own picture format and colours (see MediaWriter): frames pushed in them
+    // are encoded without a conversion on the writer's thread.
+    QString videoPixelFormat() const;
+    ColorTags videoColors() const;
 
     // Any thread. False when the picture was dropped: the queue was full, the writer has
     // failed or is finishing. Times must increase.
@@ -43,6 +53,7 @@ public:
     std::int64_t droppedVideoFrames() const;
     std::int64_t droppedAudioChunks() const;
     std::int64_t writtenVideoFrames() const;
+    std::int64_t fasterVideoFrames() const; // written with the faster configuration
     bool hasFailed() const;
 
     // Writes what is queued, completes the file and moves it into place. The first error

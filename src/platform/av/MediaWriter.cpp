@@ -5,7 +5,9 @@
 #include "platform/av/OutputFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -147,8 +149,19 @@ struct MediaWriter::Impl {
     bool done = false;
     detail::PacketPtr packet = detail::makePacket();
 
-    // video
+    // video: `venc` encodes. With a faster configuration whose stream headers equal the
+    // configured one's, `vspare` is the other configuration, ready to continue the stream at
+    // a key frame; after each change the one left behind (drained, so finished) is opened
+    // again on a thread of its own (`spareOpening`) for the change back.
     detail::CodecPtr venc;
+    detail::CodecPtr vspare;
+    std::future<Expected<detail::CodecPtr, AvError>> spareOpening;
+    VideoEncoderSettings videoSettings;
+    bool canChange = false;
+    bool fasterActive = false;
+    bool wantFaster = false;
+    bool lastPacketKey = false;
+    std::int64_t framesSent = 0, packetsReceived = 0; // by the encoder in use
     AVStream* vst = nullptr;
     detail::CachedScaler scaler;
     detail::FramePtr vframe;
@@ -164,6 +177,9 @@ struct MediaWriter::Impl {
 
     QString path() const { return settings.path; }
     Expected<void, AvError> openVideo(const VideoEncoderSettings& v);
+    bool sameHeaders(const AVCodecContext* c) const;
+    Expected<void, AvError> switchEncoderIfWanted(AVFrame* frame);
+    Expected<void, AvError> encodeVideo(AVFrame* frame);
     Expected<void, AvError> openAudio(const AudioEncoderSettings& a);
     Expected<void, AvError> encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame);
     // A picture given either as a decoded frame or as one packed plane (`data`, `lines`).
@@ -186,17 +202,28 @@ MediaWriter& MediaWriter::operator=(MediaWriter&& o) noexcept {
     return *this;
 }
 
-Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings& v) {
+namespace {
+
+// Lighter analysis than the presets the recorders use, touching nothing the stream headers
+// carry (entropy coder, reference count, 8×8 transform, weighted prediction, block sizes,
+// loop filters as flags): encoders of both configurations continue one stream.
+const char* const fasterX264 = "subme=1:me=dia:partitions=none:trellis=0:mixed-refs=0:fast-pskip=1:aq-mode=0";
+const char* const fasterX265 = "rd=1:subme=0:me=dia:merange=16:early-skip=1:fast-intra=1:rect=0:rdoq-level=0:"
+                               "psy-rd=0:psy-rdoq=0:limit-modes=1:tskip-fast=1:b-intra=0";
+
+// The encoder for `v`, in its faster configuration when `faster`. Any thread.
+Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings& v, bool faster,
+                                                     bool globalHeader, const QString& path) {
     const char* name = v.codec == VideoCodec::hevc ? "libx265" : "libx264";
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec)
-        return unexpected(detail::makeError(AvErrorCode::unsupported, path(),
+        return unexpected(detail::makeError(AvErrorCode::unsupported, path,
                                             QStringLiteral("no %1 encoder").arg(QLatin1String(name))));
     if (v.width < 2 || v.height < 2 || !v.frameRate.isValid())
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(),
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path,
                                             QStringLiteral("invalid picture size or rate")));
-    venc.reset(avcodec_alloc_context3(codec));
-    AVCodecContext* c = venc.get();
+    detail::CodecPtr ctx(avcodec_alloc_context3(codec));
+    AVCodecContext* c = ctx.get();
     c->width = v.width & ~1;
     c->height = v.height & ~1;
     const bool tenBit = v.bitDepth >= 10 || v.profile == VideoProfile::hevcMain10;
@@ -213,7 +240,7 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     c->color_trc = detail::toAv(v.colors.transfer);
     c->colorspace = detail::toAv(v.colors.matrix);
     c->color_range = v.colors.range == ColorRange::full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-    if (oc->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (!v.preset.isEmpty()) av_opt_set(c->priv_data, "preset", v.preset.toUtf8().constData(), 0);
     if (!v.tune.isEmpty()) av_opt_set(c->priv_data, "tune", v.tune.toUtf8().constData(), 0);
     const char* profile = nullptr;
@@ -232,9 +259,40 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
         break;
     }
     if (profile) av_opt_set(c->priv_data, "profile", profile, 0);
-    if (v.codec == VideoCodec::hevc) av_opt_set(c->priv_data, "x265-params", "log-level=error", 0);
+    if (v.codec == VideoCodec::hevc) {
+        // No version message in the headers: both configurations write the same ones.
+        QByteArray params = v.fasterFallback ? "log-level=error:info=0" : "log-level=error";
+        if (faster) params += QByteArray(":") + fasterX265;
+        av_opt_set(c->priv_data, "x265-params", params.constData(), 0);
+    } else if (faster) {
+        av_opt_set(c->priv_data, "x264-params", fasterX264, 0);
+    }
+    // A picture marked as intra starts a new coded sequence (a change of configuration).
+    if (v.fasterFallback) av_opt_set_int(c->priv_data, "forced-idr", 1, 0);
     int rc = avcodec_open2(c, codec, nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::unsupported, path(), rc));
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::unsupported, path, rc));
+    return ctx;
+}
+
+} // namespace
+
+Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings& v) {
+    const bool globalHeader = oc->oformat->flags & AVFMT_GLOBALHEADER;
+    auto opened = openVideoEncoder(v, false, globalHeader, path());
+    if (!opened) return unexpected(opened.error());
+    venc = std::move(*opened);
+    videoSettings = v;
+    AVCodecContext* c = venc.get();
+    int rc = 0;
+    // A change between configurations needs encoders that hold no picture back: x264 with
+    // "zerolatency" does not; x265 holds one per frame thread unless it has a single thread.
+    if (v.fasterFallback && (v.codec == VideoCodec::h264 || v.threads == 1)) {
+        // The faster configuration is kept only when it writes the very same headers.
+        if (auto f = openVideoEncoder(v, true, globalHeader, path()); f && sameHeaders(f->get())) {
+            vspare = std::move(*f);
+            canChange = true;
+        }
+    }
     vst = avformat_new_stream(oc.get(), nullptr);
     if (!vst) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
     rc = avcodec_parameters_from_context(vst->codecpar, c);
@@ -356,6 +414,30 @@ QSize MediaWriter::videoSize() const {
     return d_ && d_->venc ? QSize(d_->venc->width, d_->venc->height) : QSize();
 }
 
+QString MediaWriter::videoPixelFormat() const {
+    if (!d_ || !d_->venc) return {};
+    const char* n = av_get_pix_fmt_name(d_->venc->pix_fmt);
+    return n ? QString::fromLatin1(n) : QString();
+}
+
+ColorTags MediaWriter::videoColors() const {
+    if (!d_ || !d_->venc) return {};
+    const AVCodecContext* c = d_->venc.get();
+    return detail::colorTagsOf(c->color_primaries, c->color_trc, c->colorspace, c->color_range);
+}
+
+bool MediaWriter::canEncodeFaster() const {
+    return d_ && d_->canChange;
+}
+
+void MediaWriter::setEncodeFaster(bool faster) {
+    if (d_) d_->wantFaster = faster && d_->canChange;
+}
+
+bool MediaWriter::encodesFaster() const {
+    return d_ && d_->fasterActive;
+}
+
 Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame) {
     int rc = avcodec_send_frame(enc, frame);
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
@@ -363,6 +445,10 @@ Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream*
         rc = avcodec_receive_packet(enc, packet.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+        if (enc == venc.get()) {
+            ++packetsReceived;
+            lastPacketKey = packet->flags & AV_PKT_FLAG_KEY;
+        }
         av_packet_rescale_ts(packet.get(), enc->time_base, st->time_base);
         packet->stream_index = st->index;
         rc = av_interleaved_write_frame(oc.get(), packet.get());
@@ -385,6 +471,18 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
         return unexpected(detail::makeError(AvErrorCode::invalidArgument, path(),
                                             QStringLiteral("frame times must increase")));
     AVCodecContext* c = venc.get();
+    // A frame already in the encoder's size, format and colours goes in as it is.
+    if (srcFrame && srcFrame->width == c->width && srcFrame->height == c->height && fmt == c->pix_fmt &&
+        srcMatrix == c->colorspace && srcRange == c->color_range) {
+        detail::FramePtr shared(av_frame_clone(srcFrame));
+        if (!shared) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+        shared->pts = pts;
+        shared->pict_type = AV_PICTURE_TYPE_NONE;
+        shared->color_primaries = c->color_primaries;
+        shared->color_trc = c->color_trc;
+        lastVideoPts = pts;
+        return encodeVideo(shared.get());
+    }
     // A source one pixel larger (an odd size) is cropped, not scaled.
     int srcW = w, srcH = h;
     if (w - c->width == 1) srcW = c->width;
@@ -416,8 +514,51 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
     vframe->color_trc = c->color_trc;
     vframe->colorspace = c->colorspace;
     vframe->color_range = c->color_range;
+    vframe->pict_type = AV_PICTURE_TYPE_NONE;
     lastVideoPts = pts;
-    return encode(c, vst, vframe.get());
+    return encodeVideo(vframe.get());
+}
+
+bool MediaWriter::Impl::sameHeaders(const AVCodecContext* other) const {
+    const AVCodecContext* c = venc.get();
+    return other->extradata_size == c->extradata_size &&
+           (c->extradata_size == 0 ||
+            std::memcmp(other->extradata, c->extradata, std::size_t(c->extradata_size)) == 0);
+}
+
+Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame) {
+    // Only while the encoder in use holds no picture (so nothing of it is left to write), and
+    // not right after a key frame: the other encoder starts its own coded sequence here.
+    if (!canChange || wantFaster == fasterActive || lastPacketKey || packetsReceived != framesSent) return {};
+    if (!vspare && spareOpening.valid() &&
+        spareOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        auto opened = spareOpening.get();
+        if (opened && sameHeaders(opened->get()))
+            vspare = std::move(*opened);
+        else
+            canChange = false;
+    }
+    if (!vspare) return {}; // still opening: the next picture tries again
+    std::swap(venc, vspare);
+    framesSent = packetsReceived = 0;
+    fasterActive = wantFaster;
+    // The encoder left behind is closed, and opened again for the change back, off this thread.
+    std::shared_ptr<AVCodecContext> retired(vspare.release(), detail::CodecCloser{});
+    spareOpening = std::async(std::launch::async,
+                              [retired, v = videoSettings, faster = !fasterActive,
+                               global = bool(oc->oformat->flags & AVFMT_GLOBALHEADER), p = path()]() mutable {
+                                  retired.reset();
+                                  return openVideoEncoder(v, faster, global, p);
+                              });
+    frame->pict_type = AV_PICTURE_TYPE_I;
+    return {};
+}
+
+Expected<void, AvError> MediaWriter::Impl::encodeVideo(AVFrame* frame) {
+    auto switched = switchEncoderIfWanted(frame);
+    if (!switched) return switched;
+    ++framesSent;
+    return encode(venc.get(), vst, frame);
 }
 
 Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime time) {

@@ -41,6 +41,12 @@ struct VideoEncoderSettings {
     ColorTags colors = ColorTags::sdr();
     int rotationDegrees = 0; // clockwise display rotation stored in the track matrix
     int threads = 0;         // 0: automatic
+    // Also opens a faster configuration of the same encoder (lighter analysis, the same
+    // stream headers) that setEncodeFaster() switches to at a key frame: a recording keeps
+    // pace on a busy machine at a lower quality instead of losing pictures. Only for
+    // encoders that hold no picture back: x264 with the "zerolatency" tune, x265 with one
+    // thread (`threads` 1; its frame threads each hold a picture).
+    bool fasterFallback = false;
 };
 
 struct AudioEncoderSettings {
@@ -72,6 +78,17 @@ public:
 
     // The encoded picture size (even).
     QSize videoSize() const;
+    // The encoder's picture format ("yuv420p", "yuv420p10le") and colours: frames given in
+    // exactly this size, format, matrix and range go to the encoder without a conversion.
+    QString videoPixelFormat() const;
+    ColorTags videoColors() const;
+
+    // With `fasterFallback`: whether the faster configuration is there (its stream headers
+    // equal the configured one's), and the switch between the two. A change takes effect
+    // at the next picture, which becomes a key frame.
+    bool canEncodeFaster() const;
+    void setEncodeFaster(bool faster);
+    bool encodesFaster() const;
 
     // One picture at `time`; times must increase. The image is cropped to the even
     // encoded size when it is larger by a pixel, scaled when its size differs otherwise.

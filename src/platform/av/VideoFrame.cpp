@@ -80,6 +80,103 @@ QImage VideoFrame::toImage(QSize size) const {
     return c.convert(*this, size);
 }
 
+struct VideoFramePool::Impl {
+    int width = 0, height = 0;
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    ColorTags colors;
+    int planes = 0;
+    int lines[4] = {};
+    int heights[4] = {};
+    std::unique_ptr<AVBufferPool, void (*)(AVBufferPool*)> pool{
+        nullptr, [](AVBufferPool* p) { av_buffer_pool_uninit(&p); }};
+};
+
+VideoFramePool::VideoFramePool(int width, int height, const QString& pixelFormat, ColorTags colors)
+    : d_(std::make_unique<Impl>()) {
+    Impl& d = *d_;
+    d.width = width;
+    d.height = height;
+    d.format = av_get_pix_fmt(pixelFormat.toLatin1().constData());
+    d.colors = colors;
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(d.format);
+    if (!desc || width <= 0 || height <= 0 || !(desc->flags & AV_PIX_FMT_FLAG_PLANAR)) {
+        d.format = AV_PIX_FMT_NONE;
+        return;
+    }
+    d.planes = av_pix_fmt_count_planes(d.format);
+    if (av_image_fill_linesizes(d.lines, d.format, FFALIGN(width, 64)) < 0) {
+        d.format = AV_PIX_FMT_NONE;
+        return;
+    }
+    // Every plane in one buffer: rows 64-byte aligned, and a spare row for vector code that
+    // reads or writes a little past a row's end.
+    std::size_t total = 0;
+    for (int i = 0; i < d.planes; ++i) {
+        d.lines[i] = FFALIGN(d.lines[i], 64);
+        d.heights[i] = i == 0 || i == 3 ? height : AV_CEIL_RSHIFT(height, desc->log2_chroma_h);
+        total += std::size_t(d.lines[i]) * std::size_t(d.heights[i] + 1);
+    }
+    d.pool.reset(av_buffer_pool_init(total + 64, av_buffer_allocz));
+}
+
+VideoFramePool::~VideoFramePool() = default;
+
+int VideoFramePool::width() const {
+    return d_->width;
+}
+int VideoFramePool::height() const {
+    return d_->height;
+}
+QString VideoFramePool::pixelFormat() const {
+    const char* n = av_get_pix_fmt_name(d_->format);
+    return n ? QString::fromLatin1(n) : QString();
+}
+
+VideoFramePool::Picture VideoFramePool::acquire() {
+    Impl& d = *d_;
+    Picture p;
+    if (!d.pool) return p;
+    AVBufferRef* buffer = av_buffer_pool_get(d.pool.get());
+    if (!buffer) return p;
+    AVFrame* f = av_frame_alloc();
+    if (!f) {
+        av_buffer_unref(&buffer);
+        return p;
+    }
+    f->buf[0] = buffer;
+    f->width = d.width;
+    f->height = d.height;
+    f->format = d.format;
+    f->color_primaries = detail::toAv(d.colors.primaries);
+    f->color_trc = detail::toAv(d.colors.transfer);
+    f->colorspace = detail::toAv(d.colors.matrix);
+    f->color_range = detail::toAv(d.colors.range);
+    std::uint8_t* at = buffer->data;
+    for (int i = 0; i < d.planes; ++i) {
+        f->data[i] = at;
+        f->linesize[i] = d.lines[i];
+        at += std::size_t(d.lines[i]) * std::size_t(d.heights[i] + 1);
+    }
+    p.frame_.reset(f, [](AVFrame* frame) { av_frame_free(&frame); });
+    return p;
+}
+
+std::uint8_t* VideoFramePool::Picture::plane(int plane) {
+    return frame_ && plane >= 0 && plane < 4 ? frame_->data[plane] : nullptr;
+}
+
+int VideoFramePool::Picture::lineSize(int plane) const {
+    return frame_ && plane >= 0 && plane < 4 ? frame_->linesize[plane] : 0;
+}
+
+VideoFrame VideoFramePool::Picture::share(MediaTime time) {
+    if (!frame_) return {};
+    detail::FramePtr f(av_frame_clone(frame_.get()));
+    frame_.reset();
+    if (!f) return {};
+    return detail::FrameAccess::wrap(std::move(f), time, MediaTime::invalid());
+}
+
 struct ImageConverter::Impl {
     detail::CachedScaler scaler;
     int poolSize = 0;

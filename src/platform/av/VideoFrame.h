@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+struct AVFrame;
+
 namespace zavoro::av {
 
 namespace detail {
@@ -43,6 +45,42 @@ private:
     friend struct detail::FrameAccess;
     struct Impl;
     std::shared_ptr<const Impl> d_;
+};
+
+// Pictures for a producer to fill (a converter writing an encoder's format): `acquire` gives
+// a frame of the pool's size and format whose planes the caller writes, then `share` hands
+// it on as a read-only VideoFrame. Plane buffers come back to the pool when the last holder
+// lets go, so a steady stream allocates nothing. Any thread.
+class VideoFramePool {
+public:
+    // `pixelFormat`: "yuv420p" or "yuv420p10le" (any planar format FFmpeg knows).
+    VideoFramePool(int width, int height, const QString& pixelFormat, ColorTags colors);
+    ~VideoFramePool();
+    VideoFramePool(const VideoFramePool&) = delete;
+    VideoFramePool& operator=(const VideoFramePool&) = delete;
+
+    class Picture {
+    public:
+        Picture() = default;
+        bool isNull() const { return !frame_; }
+        std::uint8_t* plane(int plane);
+        int lineSize(int plane) const;
+        // The filled picture; this object is empty afterwards.
+        VideoFrame share(MediaTime time = MediaTime::invalid());
+
+    private:
+        friend class VideoFramePool;
+        std::shared_ptr<AVFrame> frame_;
+    };
+    // A null picture when the memory ran out or the format is unknown.
+    Picture acquire();
+    int width() const;
+    int height() const;
+    QString pixelFormat() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
 };
 
 // Converts frames to RGBA images, keeping the scaler between frames of one size.

@@ -37,8 +37,10 @@ public:
     virtual QSize size() const = 0;
     // What is captured, pixels of the root window (a window: where it was at the start).
     virtual QRect sourceRect() const = 0;
-    // The current picture. Fails when the source is gone or the server refuses.
-    virtual Expected<QImage, QString> grab() = 0;
+    // The current picture. Fails when the source is gone or the server refuses. `takenNs`
+    // receives when the server had taken it (CLOCK_MONOTONIC nanoseconds, read as its reply
+    // arrives, before any of our windows are painted out).
+    virtual Expected<QImage, QString> grab(std::int64_t* takenNs = nullptr) = 0;
 };
 
 // The X11 backend: MIT-SHM for the frames, Composite for window pictures and for what

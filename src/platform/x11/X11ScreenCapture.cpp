@@ -9,6 +9,7 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -56,12 +57,14 @@ public:
     QRect sourceRect() const override { return rect_; }
 
     Expected<void, QString> open(const ScreenCaptureRequest& request);
-    Expected<QImage, QString> grab() override;
+    Expected<QImage, QString> grab(std::int64_t* takenNs) override;
 
 private:
     Segment* freeSegment();
     Expected<void, QString> shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s);
-    void patchOwnWindows(QImage& image);
+    void patchOwnWindows(QImage& image, const std::vector<TopLevel>& before);
+    std::vector<TopLevel> readEvents();
+    void drawDesktop(QImage& image, const QRect& part);
     bool ensureRedirected();
     void drawWindowPart(QImage& image, const TopLevel& top, const QRect& part);
     std::int64_t processOf(xcb_window_t frame);
@@ -77,8 +80,9 @@ private:
     xcb_window_t frame_ = 0;
     QPoint offsetInFrame_;
     bool redirected_ = false;
-    xcb_atom_t pidAtom_ = 0, wmState_ = 0;
+    xcb_atom_t pidAtom_ = 0, wmState_ = 0, rootPicture_ = 0, rootPictureOld_ = 0;
     std::unordered_map<xcb_window_t, std::pair<xcb_window_t, std::int64_t>> owners_; // frame -> (client, pid)
+    std::unordered_map<xcb_window_t, QRect> placed_; // where each top-level was last seen
 };
 
 Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& request) {
@@ -95,6 +99,9 @@ Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& reque
         return unexpected(QStringLiteral("Screens of depth %1 cannot be recorded").arg(screen_->root_depth));
     pidAtom_ = atom(c, "_NET_WM_PID");
     wmState_ = atom(c, "WM_STATE");
+    // The desktop's background picture, as wallpaper programs publish it for compositors.
+    rootPicture_ = atom(c, "_XROOTPMAP_ID");
+    rootPictureOld_ = atom(c, "ESETROOT_PMAP_ID");
     const QRect root(0, 0, screen_->width_in_pixels, screen_->height_in_pixels);
 
     switch (request.source) {
@@ -135,6 +142,12 @@ Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& reque
     size_ = rect_.size();
     if (size_.width() < 2 || size_.height() < 2)
         return unexpected(QStringLiteral("The picture is too small"));
+    if (request.source != ScreenCaptureRequest::Source::window && request.ownProcessId != 0) {
+        // Every top-level mapped, placed or created is reported to this connection, so a
+        // window shown only while a picture was taken is known too.
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, screen_->root, XCB_CW_EVENT_MASK, &mask);
+    }
     return {};
 }
 
@@ -194,9 +207,17 @@ Expected<void, QString> X11ScreenCapture::shmGrab(xcb_drawable_t drawable, int x
     return {};
 }
 
-Expected<QImage, QString> X11ScreenCapture::grab() {
+Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
     Segment* s = freeSegment();
     if (!s) return unexpected(QStringLiteral("No picture buffer is free"));
+    const bool patch = frame_ == 0 && request_.ownProcessId != 0;
+    // Our windows as they stand right before the picture; those right after it are read
+    // once it is taken.
+    std::vector<TopLevel> before;
+    if (patch) {
+        readEvents(); // what happened before this picture
+        before = readTopLevels(c_.get(), screen_->root);
+    }
     Expected<void, QString> r;
     if (frame_ != 0) {
         const xcb_pixmap_t pixmap = xcb_generate_id(c_.get());
@@ -207,6 +228,11 @@ Expected<QImage, QString> X11ScreenCapture::grab() {
     } else {
         r = shmGrab(screen_->root, rect_.x(), rect_.y(), s);
     }
+    if (takenNs) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        *takenNs = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
     if (!r) {
         s->inUse = false;
         return unexpected(r.error());
@@ -214,7 +240,7 @@ Expected<QImage, QString> X11ScreenCapture::grab() {
     ++s->refs;
     QImage image(s->data, size_.width(), size_.height(), size_.width() * 4, QImage::Format_RGB32,
                  &Segment::release, s);
-    if (frame_ == 0 && request_.ownProcessId != 0) patchOwnWindows(image);
+    if (patch) patchOwnWindows(image, before);
     return image;
 }
 
@@ -233,22 +259,123 @@ std::int64_t X11ScreenCapture::processOf(xcb_window_t frame) {
     return it->second.second;
 }
 
-void X11ScreenCapture::patchOwnWindows(QImage& image) {
+std::vector<TopLevel> X11ScreenCapture::readEvents() {
+    std::vector<TopLevel> mapped;
+    xcb_connection_t* c = c_.get();
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        switch (e->response_type & ~0x80) {
+        case XCB_CREATE_NOTIFY: {
+            const auto* n = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+            if (n->parent == screen_->root)
+                placed_[n->window] =
+                    QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+            if (n->event == screen_->root)
+                placed_[n->window] =
+                    QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* n = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+            if (n->event != screen_->root) break;
+            auto it = placed_.find(n->window);
+            if (it == placed_.end()) { // placed before this capture began and not moved since
+                Reply<xcb_get_geometry_reply_t> g{
+                    xcb_get_geometry_reply(c, xcb_get_geometry(c, n->window), nullptr)};
+                if (!g) break;
+                it = placed_
+                         .emplace(n->window, QRect(g->x, g->y, g->width + 2 * g->border_width,
+                                                   g->height + 2 * g->border_width))
+                         .first;
+            }
+            TopLevel t;
+            t.frame = n->window;
+            t.outer = it->second;
+            mapped.push_back(t);
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto* n = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
+            if (n->event == screen_->root) {
+                placed_.erase(n->window);
+                owners_.erase(n->window);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        std::free(e);
+    }
+    return mapped;
+}
+
+void X11ScreenCapture::patchOwnWindows(QImage& image, const std::vector<TopLevel>& before) {
     const std::vector<TopLevel> tops = readTopLevels(c_.get(), screen_->root);
+    // Windows mapped after the first look and gone again by the second were on screen while
+    // the picture was taken, as far as we know: their notices arrived before the second look.
+    const std::vector<TopLevel> meanwhile = readEvents();
+    for (const auto* list : {&before, &tops})
+        for (const TopLevel& t : *list)
+            placed_[t.frame] = t.outer;
     std::vector<QRect> holes;
-    for (const TopLevel& t : tops)
-        if (t.outer.intersects(rect_) && processOf(t.frame) == request_.ownProcessId)
-            holes.push_back(t.outer.intersected(rect_));
+    std::vector<xcb_window_t> ours;
+    for (const auto* list : {&before, &tops, &meanwhile})
+        for (const TopLevel& t : *list)
+            if (processOf(t.frame) == request_.ownProcessId) {
+                ours.push_back(t.frame);
+                if (t.outer.intersects(rect_)) holes.push_back(t.outer.intersected(rect_));
+            }
     if (holes.empty() || !ensureRedirected()) return;
+    const auto isOurs = [&](xcb_window_t w) { return std::find(ours.begin(), ours.end(), w) != ours.end(); };
     for (const QRect& hole : holes) {
-        // Redraw the hole from the other windows, bottom to top, over the black desktop.
-        const QRect local = hole.translated(-rect_.topLeft());
-        for (int y = local.top(); y <= local.bottom(); ++y)
-            std::memset(image.scanLine(y) + local.left() * 4, 0, std::size_t(local.width()) * 4);
+        // Redraw the hole from the desktop and the other windows, bottom to top.
+        drawDesktop(image, hole);
         for (const TopLevel& t : tops) {
-            if (processOf(t.frame) == request_.ownProcessId) continue;
+            if (isOurs(t.frame)) continue;
             const QRect part = t.outer.intersected(hole);
             if (!part.isEmpty()) drawWindowPart(image, t, part);
+        }
+    }
+}
+
+void X11ScreenCapture::drawDesktop(QImage& image, const QRect& part) {
+    const QRect local = part.translated(-rect_.topLeft());
+    for (int y = local.top(); y <= local.bottom(); ++y)
+        std::memset(image.scanLine(y) + local.left() * 4, 0, std::size_t(local.width()) * 4);
+    xcb_connection_t* c = c_.get();
+    // The background picture the desktop published; without one the bare desktop stays black.
+    std::vector<std::uint32_t> ids = cardinals(c, screen_->root, rootPicture_, XCB_ATOM_PIXMAP);
+    if (ids.empty()) ids = cardinals(c, screen_->root, rootPictureOld_, XCB_ATOM_PIXMAP);
+    if (ids.empty() || ids.front() == 0) return;
+    const xcb_pixmap_t pixmap = ids.front();
+    Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr)};
+    if (!g || (g->depth != 24 && g->depth != 32)) return;
+    // The picture is tiled from the root's origin, as the root shows it.
+    const int pw = g->width, ph = g->height;
+    if (pw <= 0 || ph <= 0) return;
+    for (int ty = part.top() / ph * ph; ty <= part.bottom(); ty += ph) {
+        for (int tx = part.left() / pw * pw; tx <= part.right(); tx += pw) {
+            const QRect tile = QRect(tx, ty, pw, ph).intersected(part);
+            if (tile.isEmpty()) continue;
+            Reply<xcb_get_image_reply_t> r{xcb_get_image_reply(
+                c,
+                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, std::int16_t(tile.x() - tx),
+                              std::int16_t(tile.y() - ty), std::uint16_t(tile.width()),
+                              std::uint16_t(tile.height()), ~0u),
+                nullptr)};
+            if (!r) return;
+            const int bytes = xcb_get_image_data_length(r.p);
+            if (bytes < tile.width() * tile.height() * 4) return;
+            const std::uint8_t* src = xcb_get_image_data(r.p);
+            const int stride = bytes / tile.height();
+            const QPoint at = tile.topLeft() - rect_.topLeft();
+            for (int y = 0; y < tile.height(); ++y)
+                std::memcpy(image.scanLine(at.y() + y) + at.x() * 4, src + std::size_t(y) * stride,
+                            std::size_t(tile.width()) * 4);
         }
     }
 }

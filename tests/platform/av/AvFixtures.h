@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace zavoro::test {
 
 // Runs the ffmpeg command line with `args` (no shell); true when it succeeded.
@@ -42,6 +45,29 @@ inline QJsonObject ffprobe(const QString& path) {
              QStringLiteral("json"), path});
     if (!p.waitForFinished(60000)) return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+struct ProbedFrame {
+    double time = 0;
+    bool key = false;
+};
+
+// Every video frame of the file with its presentation time and key-frame flag.
+inline std::vector<ProbedFrame> probeFrames(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,flags"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    p.waitForFinished(60000);
+    std::vector<ProbedFrame> frames;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(',');
+        if (f.size() < 2) continue;
+        frames.push_back({f[0].toDouble(), f[1].contains('K')});
+    }
+    std::sort(frames.begin(), frames.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    return frames;
 }
 
 inline QJsonObject probeStream(const QJsonObject& probe, const QString& type) {

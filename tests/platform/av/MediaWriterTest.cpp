@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace zavoro;
@@ -295,5 +297,86 @@ TEST(MediaWriter, WritesAudioContainers) {
         EXPECT_EQ(s.value("channels").toInt(), 2) << c.name;
         EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 1.0, 0.03)
             << c.name;
+    }
+}
+
+TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
+    QTemporaryDir dir;
+    struct Case {
+        VideoCodec codec;
+        int depth;
+        const char* format;
+    };
+    for (const Case c : {Case{VideoCodec::h264, 8, "yuv420p"}, Case{VideoCodec::hevc, 10, "yuv420p10le"}}) {
+        SCOPED_TRACE(c.format);
+        const QString path = dir.filePath(QStringLiteral("adapt_%1.mov").arg(c.depth));
+        // The recorders' settings: veryfast, no frame held back.
+        VideoEncoderSettings v = smallVideo(c.codec, 128, 96);
+        v.preset = QStringLiteral("veryfast");
+        v.tune = QStringLiteral("zerolatency");
+        v.keyFrameInterval = 60;
+        v.bitDepth = c.depth;
+        v.fasterFallback = true;
+        if (c.codec == VideoCodec::hevc) v.threads = 1; // x265 holds no picture back
+        WriterSettings s{path, ContainerFormat::mov, true, v, std::nullopt};
+        s.maxFragmentMs = 500;
+        auto w = MediaWriter::create(s);
+        ASSERT_TRUE(w) << w.error().description().toStdString();
+        EXPECT_TRUE(w->canEncodeFaster()) << "both configurations write the same stream headers";
+        EXPECT_EQ(w->videoPixelFormat(), c.format);
+        EXPECT_EQ(w->videoColors(), ColorTags::sdr());
+        // Pictures in the encoder's own format go in without a conversion; each has its own level.
+        // The change to the faster configuration takes effect at once; the change back once the
+        // configured encoder is open again (pictures come in real time, so it is, soon).
+        VideoFramePool pool(128, 96, QString::fromLatin1(c.format), ColorTags::sdr());
+        int back = -1;
+        for (int i = 0; i < 30; ++i) {
+            if (i == 10) w->setEncodeFaster(true);
+            if (i == 20) w->setEncodeFaster(false);
+            if (i > 20) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            VideoFramePool::Picture p = pool.acquire();
+            ASSERT_FALSE(p.isNull());
+            const int level = 40 + i * 5;
+            for (int plane = 0; plane < 3; ++plane) {
+                const int rows = plane == 0 ? 96 : 48, cols = plane == 0 ? 128 : 64;
+                const int value = (plane == 0 ? level : 128) << (c.depth - 8);
+                for (int y = 0; y < rows; ++y) {
+                    std::uint8_t* row = p.plane(plane) + std::ptrdiff_t(p.lineSize(plane)) * y;
+                    for (int x = 0; x < cols; ++x) {
+                        if (c.depth > 8)
+                            reinterpret_cast<std::uint16_t*>(row)[x] = std::uint16_t(value);
+                        else
+                            row[x] = std::uint8_t(value);
+                    }
+                }
+            }
+            auto r = w->writeVideo(p.share(), MediaTime(i * 1001, 30000));
+            ASSERT_TRUE(r) << r.error().description().toStdString();
+            if (i < 20) {
+                EXPECT_EQ(w->encodesFaster(), i >= 10) << "picture " << i;
+            }
+            if (i >= 20 && back < 0 && !w->encodesFaster()) back = i;
+        }
+        ASSERT_TRUE(w->finish());
+        EXPECT_GE(back, 20);
+        EXPECT_LT(back, 26) << "back to the configured encoder within a few pictures";
+
+        const std::vector<test::ProbedFrame> packets = test::probeFrames(path);
+        ASSERT_EQ(packets.size(), 30u);
+        for (std::size_t i = 0; i < packets.size(); ++i) {
+            EXPECT_NEAR(packets[i].time, double(i) * 1001 / 30000, 1e-4) << "picture " << i;
+            EXPECT_EQ(packets[i].key, i == 0 || i == 10 || int(i) == back) << "picture " << i;
+        }
+        // One valid stream: every picture decodes, with its own level.
+        auto reader = VideoReader::open(path);
+        ASSERT_TRUE(reader);
+        for (int i = 0; i < 30; ++i) {
+            auto frame = reader->next();
+            ASSERT_TRUE(frame && *frame) << "picture " << i;
+            const int luma = c.depth > 8
+                                 ? reinterpret_cast<const std::uint16_t*>((*frame)->planeData(0))[10] >> 2
+                                 : (*frame)->planeData(0)[10];
+            EXPECT_NEAR(luma, 40 + i * 5, 3) << "picture " << i;
+        }
     }
 }

@@ -1,0 +1,161 @@
+// The RGB → 4:2:0 conversion in front of the encoders, against the matrix formula computed
+// in floating point.
+
+#include "platform/raster/YuvConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace zavoro;
+using namespace zavoro::raster;
+
+namespace {
+
+struct Planes {
+    std::vector<std::uint8_t> bytes[3];
+    YuvPlanes view;
+    Planes(int w, int h, int depth) {
+        const int cw = (w + 1) / 2, ch = (h + 1) / 2, size = depth > 8 ? 2 : 1;
+        view.width = w;
+        view.height = h;
+        view.bitDepth = depth;
+        for (int i = 0; i < 3; ++i) {
+            view.lineSize[i] = (i == 0 ? w : cw) * size + 16; // rows with room behind them
+            bytes[i].assign(std::size_t(view.lineSize[i]) * std::size_t(i == 0 ? h : ch), 0xee);
+            view.data[i] = bytes[i].data();
+        }
+    }
+    int at(int plane, int x, int y) const {
+        const std::uint8_t* row = view.data[plane] + std::ptrdiff_t(view.lineSize[plane]) * y;
+        return view.bitDepth > 8 ? reinterpret_cast<const std::uint16_t*>(row)[x] : row[x];
+    }
+};
+
+// A picture of random pixels with a few flat extremes (black, white, pure primaries).
+QImage randomPicture(int w, int h, bool deep, unsigned seed) {
+    QImage image(w, h, deep ? QImage::Format_RGBX64 : QImage::Format_RGB32);
+    std::mt19937 rng(seed);
+    const QColor extremes[] = {Qt::black, Qt::white, Qt::red, Qt::green, Qt::blue};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            QColor c;
+            if (x < 5 && y < 2)
+                c = extremes[x];
+            else
+                c = QColor::fromRgba64(
+                    QRgba64::fromRgba64(rng() & 0xffff, rng() & 0xffff, rng() & 0xffff, 0xffff));
+            if (!deep) c = QColor(c.red(), c.green(), c.blue());
+            image.setPixelColor(x, y, c);
+        }
+    return image;
+}
+
+struct Exact {
+    double kr, kb;
+    int depth;
+    // Signals 0…1 to limited-range codes.
+    double y(double r, double g, double b) const {
+        return (16 + 219 * (kr * r + (1 - kr - kb) * g + kb * b)) * (1 << (depth - 8));
+    }
+    double u(double r, double g, double b) const {
+        const double luma = kr * r + (1 - kr - kb) * g + kb * b;
+        return (128 + 224 * (b - luma) / (2 * (1 - kb))) * (1 << (depth - 8));
+    }
+    double v(double r, double g, double b) const {
+        const double luma = kr * r + (1 - kr - kb) * g + kb * b;
+        return (128 + 224 * (r - luma) / (2 * (1 - kr))) * (1 << (depth - 8));
+    }
+};
+
+double signal(const QImage& image, int x, int y, int channel, bool deep) {
+    const QRgba64 p = image.pixelColor(x, y).rgba64();
+    const int v = channel == 0 ? p.red() : channel == 1 ? p.green() : p.blue();
+    // 16-bit sources are read at 12 bits.
+    return deep ? double(v >> 4) / 4095.0 : double(v >> 8) / 255.0;
+}
+
+} // namespace
+
+TEST(YuvConversion, MatchesTheMatrixWithinOneLevel) {
+    struct Case {
+        av::ColorMatrix matrix;
+        double kr, kb;
+        int depth;
+        bool deep;
+    };
+    const Case cases[] = {
+        {av::ColorMatrix::bt709, 0.2126, 0.0722, 8, false},
+        {av::ColorMatrix::bt709, 0.2126, 0.0722, 10, false},
+        {av::ColorMatrix::bt2020, 0.2627, 0.0593, 10, true},
+        {av::ColorMatrix::bt2020, 0.2627, 0.0593, 8, false},
+        {av::ColorMatrix::bt709, 0.2126, 0.0722, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "depth " << c.depth << (c.deep ? " from 16 bits" : " from 8 bits") << " kr " << c.kr);
+        const int w = 37, h = 23; // odd: the last chroma column and row cover one pixel
+        const QImage image = randomPicture(w, h, c.deep, 7);
+        Planes out(w, h, c.depth);
+        ASSERT_TRUE(convertToYuv420(image, out.view, c.matrix));
+        const Exact e{c.kr, c.kb, c.depth};
+        double worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double r = signal(image, x, y, 0, c.deep), g = signal(image, x, y, 1, c.deep),
+                             b = signal(image, x, y, 2, c.deep);
+                worst = std::max(worst, std::abs(out.at(0, x, y) - e.y(r, g, b)));
+            }
+        for (int cy = 0; cy < (h + 1) / 2; ++cy)
+            for (int cx = 0; cx < (w + 1) / 2; ++cx) {
+                double rgb[3] = {};
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        for (int ch = 0; ch < 3; ++ch)
+                            rgb[ch] += signal(image, std::min(2 * cx + dx, w - 1),
+                                              std::min(2 * cy + dy, h - 1), ch, c.deep) /
+                                       4;
+                worst = std::max(worst, std::abs(out.at(1, cx, cy) - e.u(rgb[0], rgb[1], rgb[2])));
+                worst = std::max(worst, std::abs(out.at(2, cx, cy) - e.v(rgb[0], rgb[1], rgb[2])));
+            }
+        EXPECT_LE(worst, 1.0);
+        // Rows stop at the picture's width.
+        EXPECT_EQ(out.bytes[0][std::size_t(w * (c.depth > 8 ? 2 : 1))], 0xee);
+    }
+}
+
+TEST(YuvConversion, AnyBandSplitGivesTheSameBytesAndOtherFormatsAreRefused) {
+    const QImage image = randomPicture(130, 71, false, 3);
+    BandPool pool(4);
+    Planes one(130, 71, 10), many(130, 71, 10);
+    ASSERT_TRUE(convertToYuv420(image, one.view, av::ColorMatrix::bt709, pool, 1));
+    ASSERT_TRUE(convertToYuv420(image, many.view, av::ColorMatrix::bt709, pool, 7));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(one.bytes[i], many.bytes[i]) << "plane " << i;
+
+    Planes out(130, 71, 8);
+    EXPECT_FALSE(
+        convertToYuv420(image.convertToFormat(QImage::Format_RGB888), out.view, av::ColorMatrix::bt709));
+    EXPECT_FALSE(convertToYuv420(image, out.view, av::ColorMatrix::bt601));
+    EXPECT_FALSE(convertToYuv420(image.copy(0, 0, 129, 71), out.view, av::ColorMatrix::bt709));
+}
+
+TEST(YuvConversion, FillsAPictureOfAFramePool) {
+    av::VideoFramePool frames(64, 48, QStringLiteral("yuv420p10le"), av::ColorTags::sdr());
+    QImage grey(65, 49, QImage::Format_RGB32); // a pixel larger: the top-left part is taken
+    grey.fill(QColor(128, 128, 128));
+    const av::VideoFrame f = convertToYuv420(grey, frames, av::ColorMatrix::bt709);
+    ASSERT_FALSE(f.isNull());
+    EXPECT_EQ(f.pixelFormat(), "yuv420p10le");
+    EXPECT_EQ(f.width(), 64);
+    EXPECT_EQ(f.height(), 48);
+    EXPECT_EQ(f.colors(), av::ColorTags::sdr());
+    const auto* y = reinterpret_cast<const std::uint16_t*>(f.planeData(0) + f.lineSize(0) * 47);
+    const auto* u = reinterpret_cast<const std::uint16_t*>(f.planeData(1) + f.lineSize(1) * 23);
+    EXPECT_NEAR(y[63], 64 + 876 * 128 / 255.0, 1);
+    EXPECT_EQ(u[31], 512);
+    av::VideoFramePool unknown(64, 48, QStringLiteral("nv12"), av::ColorTags::sdr());
+    EXPECT_TRUE(convertToYuv420(grey, unknown, av::ColorMatrix::bt709).isNull());
+}
