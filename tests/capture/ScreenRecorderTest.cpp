@@ -284,7 +284,7 @@ TEST_F(ScreenRecorderTest, FrameTimesAreWhenThePicturesWereTakenAndEveryMissingF
     // Each picture shows when it was drawn; a picture is never newer than its frame's time.
     XTimeCodeWindow timeCode(QPoint(100, 980), clockNowNs());
     sleepMs(100);
-    ScreenRecorderService recorder(fixture.settings);
+    ScreenRecorderService recorder;
     const QString file = path("timed.mov");
     auto output = movOutput(file);
     output.originNs = clockNowNs();
@@ -331,7 +331,7 @@ TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAppearAndHid
             ours.setMapped(shown);
     });
     sleepMs(100);
-    ScreenRecorderService recorder(fixture.settings);
+    ScreenRecorderService recorder;
     const QString file = path("blinking.mov");
     ASSERT_TRUE(recorder.startAreaRecording(QRectF(700, 100, 300, 200), movOutput(file), {}));
     sleepMs(2000);
@@ -379,7 +379,7 @@ TEST_F(ScreenRecorderTest, WhereOurWindowCoversTheBareDesktopItsBackgroundPictur
     QImage picture;
     {
         XTestWindow ours(QRect(750, 450, 100, 80), QColor(255, 0, 255), true);
-        ScreenRecorderService recorder(fixture.settings);
+        ScreenRecorderService recorder;
         const QString file = path("desktop.mov");
         ASSERT_TRUE(recorder.startAreaRecording(QRectF(700, 400, 300, 200), movOutput(file), {}));
         sleepMs(800);
