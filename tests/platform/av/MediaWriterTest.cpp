@@ -310,7 +310,8 @@ TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
     for (const Case c : {Case{VideoCodec::h264, 8, "yuv420p"}, Case{VideoCodec::hevc, 10, "yuv420p10le"}}) {
         SCOPED_TRACE(c.format);
         const QString path = dir.filePath(QStringLiteral("adapt_%1.mov").arg(c.depth));
-        // The recorders' settings: veryfast, no reordering; the faster x265 holds pictures in its frame threads.
+        // The recorders' settings: veryfast, no reordering; the faster x265 holds pictures in its
+        // frame threads.
         VideoEncoderSettings v = smallVideo(c.codec, 128, 96);
         v.preset = QStringLiteral("veryfast");
         v.tune = QStringLiteral("zerolatency");
