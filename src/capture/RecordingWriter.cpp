@@ -1,5 +1,8 @@
 #include "capture/RecordingWriter.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace zavoro {
 
 Expected<std::unique_ptr<av::CaptureWriter>, av::AvError>
@@ -12,8 +15,12 @@ startRecordingWriter(const QString& path, av::ContainerFormat container,
     ws.fragmented = container != av::ContainerFormat::caf;
     ws.maxFragmentMs = 500;
     if (video) {
-        video->tune = QStringLiteral("zerolatency"); // no frame held back in the encoder
+        video->tune = QStringLiteral("zerolatency"); // no reordering, no look-ahead
         video->fasterFallback = true;                // keeps pace on a busy machine
+        // x265 keeps few cores busy with one picture at a time (its rows wait on each other,
+        // the more so on a busy machine): with a backlog, a few pictures are encoded at once.
+        if (video->codec == av::VideoCodec::hevc)
+            video->fasterFrameThreads = std::clamp(int(std::thread::hardware_concurrency()) / 4, 2, 4);
     }
     ws.video = std::move(video);
     ws.audio = std::move(audio);

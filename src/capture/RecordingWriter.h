@@ -1,8 +1,8 @@
 #pragma once
 // The writer every recorder records into, and the outcome of finishing it. A recording is
 // fragmented (MOV, MP4, M4A: a fragment at least every half second, written at once; CAF is
-// written plain) and its video encoder holds no frame back, so a crash loses less than the
-// last second.
+// written plain) and its video encoder holds at most a few pictures back, so a crash loses
+// about the last second.
 
 #include "capture/CaptureError.h"
 #include "capture/VideoWriterConfiguration.h"

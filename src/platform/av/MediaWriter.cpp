@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <vector>
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -151,17 +152,20 @@ struct MediaWriter::Impl {
 
     // video: `venc` encodes. With a faster configuration whose stream headers equal the
     // configured one's, `vspare` is the other configuration, ready to continue the stream at
-    // a key frame; after each change the one left behind (drained, so finished) is opened
-    // again on a thread of its own (`spareOpening`) for the change back.
+    // a key frame. After each change the one left behind finishes the pictures it still holds
+    // on a thread of its own (`retiring`: its last packets, which go to the file before any of
+    // the new encoder's, held in `heldPackets` meanwhile), and is then opened again there
+    // (`spareOpening`) for the change back.
     detail::CodecPtr venc;
     detail::CodecPtr vspare;
     std::future<Expected<detail::CodecPtr, AvError>> spareOpening;
+    std::future<Expected<std::vector<detail::PacketPtr>, AvError>> retiring;
+    std::vector<detail::PacketPtr> heldPackets;
     VideoEncoderSettings videoSettings;
     bool canChange = false;
     bool fasterActive = false;
     bool wantFaster = false;
     bool lastPacketKey = false;
-    std::int64_t framesSent = 0, packetsReceived = 0; // by the encoder in use
     AVStream* vst = nullptr;
     detail::CachedScaler scaler;
     detail::FramePtr vframe;
@@ -179,6 +183,10 @@ struct MediaWriter::Impl {
     Expected<void, AvError> openVideo(const VideoEncoderSettings& v);
     bool sameHeaders(const AVCodecContext* c) const;
     Expected<void, AvError> switchEncoderIfWanted(AVFrame* frame);
+    // Writes the retired encoder's last packets and then those held behind them, once they
+    // are there (at once with `wait`).
+    Expected<void, AvError> writeRetired(bool wait);
+    Expected<void, AvError> writeVideoPacket(AVPacket* pkt);
     Expected<void, AvError> encodeVideo(AVFrame* frame);
     Expected<void, AvError> openAudio(const AudioEncoderSettings& a);
     Expected<void, AvError> encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame);
@@ -263,6 +271,8 @@ Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings&
         // No version message in the headers: both configurations write the same ones.
         QByteArray params = v.fasterFallback ? "log-level=error:info=0" : "log-level=error";
         if (faster) params += QByteArray(":") + fasterX265;
+        if (faster && v.fasterFrameThreads > 0)
+            params += ":frame-threads=" + QByteArray::number(v.fasterFrameThreads);
         av_opt_set(c->priv_data, "x265-params", params.constData(), 0);
     } else if (faster) {
         av_opt_set(c->priv_data, "x264-params", fasterX264, 0);
@@ -284,9 +294,7 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     videoSettings = v;
     AVCodecContext* c = venc.get();
     int rc = 0;
-    // A change between configurations needs encoders that hold no picture back: x264 with
-    // "zerolatency" does not; x265 holds one per frame thread unless it has a single thread.
-    if (v.fasterFallback && (v.codec == VideoCodec::h264 || v.threads == 1)) {
+    if (v.fasterFallback) {
         // The faster configuration is kept only when it writes the very same headers.
         if (auto f = openVideoEncoder(v, true, globalHeader, path()); f && sameHeaders(f->get())) {
             vspare = std::move(*f);
@@ -446,8 +454,16 @@ Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream*
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
         if (enc == venc.get()) {
-            ++packetsReceived;
             lastPacketKey = packet->flags & AV_PKT_FLAG_KEY;
+            if (retiring.valid()) { // behind the retired encoder's last pictures
+                heldPackets.emplace_back(av_packet_alloc());
+                if (!heldPackets.back())
+                    return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+                av_packet_move_ref(heldPackets.back().get(), packet.get());
+                continue;
+            }
+            if (auto r = writeVideoPacket(packet.get()); !r) return r;
+            continue;
         }
         av_packet_rescale_ts(packet.get(), enc->time_base, st->time_base);
         packet->stream_index = st->index;
@@ -526,10 +542,51 @@ bool MediaWriter::Impl::sameHeaders(const AVCodecContext* other) const {
             std::memcmp(other->extradata, c->extradata, std::size_t(c->extradata_size)) == 0);
 }
 
+Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
+    av_packet_rescale_ts(pkt, venc->time_base, vst->time_base); // both configurations share it
+    pkt->stream_index = vst->index;
+    const int rc = av_interleaved_write_frame(oc.get(), pkt);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+    return {};
+}
+
+Expected<void, AvError> MediaWriter::Impl::writeRetired(bool wait) {
+    if (!retiring.valid()) return {};
+    if (!wait && retiring.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return {};
+    auto last = retiring.get();
+    if (!last) return unexpected(last.error());
+    for (detail::PacketPtr& p : *last)
+        if (auto r = writeVideoPacket(p.get()); !r) return r;
+    std::vector<detail::PacketPtr> held = std::move(heldPackets);
+    heldPackets.clear();
+    for (detail::PacketPtr& p : held)
+        if (auto r = writeVideoPacket(p.get()); !r) return r;
+    return {};
+}
+
+namespace {
+
+// Finishes the pictures `enc` still holds and gives their packets. Any thread.
+Expected<std::vector<detail::PacketPtr>, AvError> drainEncoder(AVCodecContext* enc, const QString& path) {
+    std::vector<detail::PacketPtr> out;
+    int rc = avcodec_send_frame(enc, nullptr);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path, rc));
+    for (;;) {
+        detail::PacketPtr p = detail::makePacket();
+        if (!p) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path, AVERROR(ENOMEM)));
+        rc = avcodec_receive_packet(enc, p.get());
+        if (rc == AVERROR_EOF) return out;
+        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path, rc));
+        out.push_back(std::move(p));
+    }
+}
+
+} // namespace
+
 Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame) {
-    // Only while the encoder in use holds no picture (so nothing of it is left to write), and
-    // not right after a key frame: the other encoder starts its own coded sequence here.
-    if (!canChange || wantFaster == fasterActive || lastPacketKey || packetsReceived != framesSent) return {};
+    // Not right after a key frame (the other encoder starts its own coded sequence here), and
+    // not while the encoder retired at the last change is still finishing.
+    if (!canChange || wantFaster == fasterActive || lastPacketKey || retiring.valid()) return {};
     if (!vspare && spareOpening.valid() &&
         spareOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         auto opened = spareOpening.get();
@@ -540,13 +597,16 @@ Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame)
     }
     if (!vspare) return {}; // still opening: the next picture tries again
     std::swap(venc, vspare);
-    framesSent = packetsReceived = 0;
     fasterActive = wantFaster;
-    // The encoder left behind is closed, and opened again for the change back, off this thread.
+    // The encoder left behind finishes what it holds, is closed and opened again for the
+    // change back, all off this thread, while the new one goes on with the next pictures.
     std::shared_ptr<AVCodecContext> retired(vspare.release(), detail::CodecCloser{});
+    auto last = std::make_shared<std::promise<Expected<std::vector<detail::PacketPtr>, AvError>>>();
+    retiring = last->get_future();
     spareOpening = std::async(std::launch::async,
-                              [retired, v = videoSettings, faster = !fasterActive,
+                              [retired, last, v = videoSettings, faster = !fasterActive,
                                global = bool(oc->oformat->flags & AVFMT_GLOBALHEADER), p = path()]() mutable {
+                                  last->set_value(drainEncoder(retired.get(), p));
                                   retired.reset();
                                   return openVideoEncoder(v, faster, global, p);
                               });
@@ -555,9 +615,9 @@ Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame)
 }
 
 Expected<void, AvError> MediaWriter::Impl::encodeVideo(AVFrame* frame) {
+    if (auto r = writeRetired(false); !r) return r;
     auto switched = switchEncoderIfWanted(frame);
     if (!switched) return switched;
-    ++framesSent;
     return encode(venc.get(), vst, frame);
 }
 
@@ -688,6 +748,7 @@ Expected<void, AvError> MediaWriter::finish() {
     };
     if (d.venc) {
         auto r = d.encode(d.venc.get(), d.vst, nullptr);
+        if (r) r = d.writeRetired(true);
         if (!r) return fail(r.error());
     }
     if (d.aenc) {

@@ -41,11 +41,14 @@ struct VideoEncoderSettings {
     ColorTags colors = ColorTags::sdr();
     int rotationDegrees = 0; // clockwise display rotation stored in the track matrix
     int threads = 0;         // 0: automatic
+    // x265, faster configuration: pictures encoded at the same time, each held back until it
+    // is done (0: as the preset and tune choose; one with "zerolatency"). More cores work on a
+    // backlog, and the configured encoder keeps its short delay.
+    int fasterFrameThreads = 0;
     // Also opens a faster configuration of the same encoder (lighter analysis, the same
     // stream headers) that setEncodeFaster() switches to at a key frame: a recording keeps
-    // pace on a busy machine at a lower quality instead of losing pictures. Only for
-    // encoders that hold no picture back: x264 with the "zerolatency" tune, x265 with one
-    // thread (`threads` 1; its frame threads each hold a picture).
+    // pace on a busy machine at a lower quality instead of losing pictures. The encoder left
+    // behind finishes the pictures it holds beside the new one.
     bool fasterFallback = false;
 };
 

@@ -310,14 +310,15 @@ TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
     for (const Case c : {Case{VideoCodec::h264, 8, "yuv420p"}, Case{VideoCodec::hevc, 10, "yuv420p10le"}}) {
         SCOPED_TRACE(c.format);
         const QString path = dir.filePath(QStringLiteral("adapt_%1.mov").arg(c.depth));
-        // The recorders' settings: veryfast, no frame held back.
+        // The recorders' settings: veryfast, no reordering; the faster x265 holds pictures in its
+        // frame threads.
         VideoEncoderSettings v = smallVideo(c.codec, 128, 96);
         v.preset = QStringLiteral("veryfast");
         v.tune = QStringLiteral("zerolatency");
         v.keyFrameInterval = 60;
         v.bitDepth = c.depth;
         v.fasterFallback = true;
-        if (c.codec == VideoCodec::hevc) v.threads = 1; // x265 holds no picture back
+        if (c.codec == VideoCodec::hevc) v.fasterFrameThreads = 3; // each holds a picture back
         WriterSettings s{path, ContainerFormat::mov, true, v, std::nullopt};
         s.maxFragmentMs = 500;
         auto w = MediaWriter::create(s);
