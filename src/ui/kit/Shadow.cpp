@@ -31,6 +31,17 @@ void boxBlurLine(const uint8_t* in, uint8_t* out, int n, int stride, int r) {
     }
 }
 
+// Three passes of a box reaching `r` each way over a w × h plane in `a` (`b` is scratch of the
+// same size): about a Gaussian of twice that deviation.
+void blurPlane(std::vector<uint8_t>& a, std::vector<uint8_t>& b, int w, int h, int r) {
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y)
+            boxBlurLine(&a[size_t(y) * w], &b[size_t(y) * w], w, 1, r);
+        for (int x = 0; x < w; ++x)
+            boxBlurLine(&b[x], &a[x], h, w, r);
+    }
+}
+
 } // namespace
 
 void blurAlpha(QImage& image, int radius) {
@@ -42,14 +53,7 @@ void blurAlpha(QImage& image, int radius) {
         for (int x = 0; x < w; ++x)
             a[size_t(y) * w + x] = uint8_t(qAlpha(row[x]));
     }
-    // Three passes of a box reaching half the radius each way give about that deviation.
-    const int r = std::max(1, int(std::lround(radius / 2.0)));
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y)
-            boxBlurLine(&a[size_t(y) * w], &b[size_t(y) * w], w, 1, r);
-        for (int x = 0; x < w; ++x)
-            boxBlurLine(&b[x], &a[x], h, w, r);
-    }
+    blurPlane(a, b, w, h, std::max(1, int(std::lround(radius / 2.0))));
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
@@ -71,12 +75,7 @@ void blurImage(QImage& image, int radius) {
             for (int x = 0; x < w; ++x)
                 a[size_t(y) * w + x] = uint8_t((row[x] >> shift) & 0xff);
         }
-        for (int pass = 0; pass < 3; ++pass) {
-            for (int y = 0; y < h; ++y)
-                boxBlurLine(&a[size_t(y) * w], &b[size_t(y) * w], w, 1, r);
-            for (int x = 0; x < w; ++x)
-                boxBlurLine(&b[x], &a[x], h, w, r);
-        }
+        blurPlane(a, b, w, h, r);
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < w; ++x)
