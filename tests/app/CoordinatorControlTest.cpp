@@ -37,8 +37,9 @@ TEST_F(ShellOverCoordinator, FollowsItsStatesAndStopsAndCancelsIt) {
     ASSERT_TRUE(test::waitUntil([&] { return companions.log.count(QStringLiteral("item.show")) == 2; }))
         << "the resume's recording state arrives too";
     companions.log.clear();
+    pass(0.5); // a recording stopped before its first picture has no main video
     control.stopRecording();
-    ASSERT_TRUE(waitFor(Kind::completed));
+    ASSERT_TRUE(waitFor(Kind::completed)) << coordinator->recordingState().message.toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return companions.log.size() >= 4; }));
     EXPECT_EQ(companions.log.mid(0, 4).join(u' '),
               QStringLiteral("item.hide border.remove item.hide border.remove"))

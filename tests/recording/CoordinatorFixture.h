@@ -105,8 +105,17 @@ struct CoordinatorFixture : ::testing::Test {
     }
 
     RecordingState::Kind kind() const { return coordinator->recordingState().kind; }
+    // Waits until the coordinator is in `k` or has passed through it since the call (a state
+    // such as completed lasts only a moment and a busy machine may turn the loop too late).
     bool waitFor(RecordingState::Kind k, int ms = 30000) {
-        return waitUntil([&] { return kind() == k; }, ms);
+        const std::size_t from = states.size();
+        return waitUntil(
+            [&] {
+                for (std::size_t i = from; i < states.size(); ++i)
+                    if (states[i].kind == k) return true;
+                return kind() == k;
+            },
+            ms);
     }
     // Lets `seconds` of wall time pass with the event loop running.
     static void pass(double seconds) {
