@@ -1,7 +1,8 @@
 #pragma once
-// Chooses the output aspect ratio from a two-column grid of selection chips, one per ratio in
-// their order, the current one marked. It shows the value it is given and reports each click
-// (also on the current ratio); its owner stores the choice.
+// A grid of chips, two to a row, for the video's frame shape: 16:9 and 9:16 on top, 1:1 and 4:3
+// below (the order of timeline::allVideoAspectRatios). setSelected() marks a chip; a click only
+// emits ratioClicked(), even on the marked chip, and the editor that owns the setting writes it
+// and calls setSelected() back.
 
 #include "timeline/TransformSettings.h"
 
@@ -17,7 +18,7 @@ namespace zavoro::kit {
 
 class SelectionChip;
 
-// The chip's title and symbol of each ratio.
+// What a ratio's chip shows: its label and the icon name looked up in the icon table.
 struct AspectRatioChoice {
     const char* title;
     const char* symbol;
