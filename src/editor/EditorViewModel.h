@@ -18,6 +18,7 @@
 #include "editing/OverlayText.h"
 #include "editing/SubtitleFiles.h"
 #include "editing/TrackOperations.h"
+#include "editing/TrimClips.h"
 #include "export/VideoExportService.h"
 #include "media/AudioCleanupService.h"
 #include "platform/av/MediaTime.h"
@@ -359,6 +360,30 @@ public:
     bool closeTrackGaps(const QUuid& trackId);
     bool applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration);
     bool removeTransition(const QUuid& clipId);
+    // The timeline's mouse edits: the clip, track and selection they name, committed.
+    bool splitClip(const QUuid& trackId, double time);
+    bool deleteClip(const QUuid& clipId);
+    bool moveClipToTrack(const QUuid& clipId, const QUuid& sourceTrackId, const QUuid& destinationTrackId,
+                         double newStart);
+    bool moveSelectedClips(double offset);
+    bool moveSelectedClipsToTrack(const QUuid& draggedClipId, const QUuid& sourceTrackId,
+                                  const QUuid& destinationTrackId, double newStart);
+    bool trimSelectedClipsStart(double offset);
+    bool trimSelectedClipsEnd(double offset);
+    // How far the clip's edges may move now (what the trims stop at); none for an unknown clip.
+    std::optional<editing::TrimLimits> trimLimits(const QUuid& clipId) const;
+    // The clip or the track on the clipboard; false (with a warning) when it cannot be copied.
+    bool copyClip(const QUuid& clipId);
+    bool copyTrack(const QUuid& trackId);
+    // Pastes onto the target track (when it takes the item), a clip right after the anchor clip.
+    bool pasteFromClipboard(std::optional<QUuid> targetTrackId, std::optional<QUuid> anchorClipId);
+    // The playhead 5 s back or on, within 0 … timelineDuration().
+    void skipBackward();
+    void skipForward();
+    // `seconds` within 0 … timelineDuration(), the one bound of every playhead move.
+    double clampToTimeline(double seconds) const;
+    // timelineZoom and the zoom stored with the timeline, together.
+    void setTimelineZoom(double zoom);
 
     // --- property setters, subtitle files and tracks (EditorClipSettings.cpp,
     // EditorSubtitleEditing.cpp, EditorTracks.cpp)
@@ -450,8 +475,6 @@ public:
     void deleteTrack(const timeline::EditorTrack& track);
     void toggleTrackLock(const timeline::EditorTrack& track);
     void toggleTrackVisibility(const timeline::EditorTrack& track);
-    // The preview's volume follows the first audio track's visibility.
-    void applyAudioTrackVisibilityToPlayer();
 
     // --- preview (EditorPreview.cpp)
     void rebuildComposition(bool immediate = false);
