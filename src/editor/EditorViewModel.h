@@ -225,6 +225,8 @@ public:
 
     // --- undo, redo, closing
     void pushUndoState();
+    // Ends the run of grouped edits (a slider's drag): the next edit takes its own undo step.
+    void endUndoRun();
     void undo();
     void redo();
     // Ends the editing of the project, saving it first; fails with projectSaveError's text
@@ -254,6 +256,8 @@ public:
     void saveProjectInBackground();
     void scheduleProjectSave();
     bool isProjectSavePending() const { return projectSave_.isPending(); }
+    // The clock the deferred steps run on; views defer their own steps on it too.
+    Scheduler& scheduler() { return scheduler_; }
 
     // --- Vuzev Adaz segments (EditorZoomSegments.cpp)
     void syncMagicZoomTrackClips();
@@ -568,6 +572,9 @@ private:
     bool resumePlaying_ = false; // playing when the current burst of rebuilds began
     std::optional<QString> openUndoGroup_; // the group whose first edit took the last snapshot
     std::uint64_t lastSaveReported_ = 0;    // the newest save whose outcome projectSaveError shows
+    // The video clip whose own look transformSettings may hold; leaving it loads the look again.
+    std::optional<QUuid> lookClipId_;
+    void selectionChanged();
 
     // --- media import, camera replacement and face analyses (EditorMedia.cpp, EditorFaces.cpp)
     // These run their file and media work off the GUI thread and commit on it; each answer
