@@ -1,7 +1,8 @@
 #pragma once
 // The window system on X11: WM_WINDOW_ROLE for a window's role, and the EWMH
 // _NET_ACTIVE_WINDOW request (sent as a pager would, so the window manager's focus-stealing
-// prevention lets it through) to raise one. Keeps one connection of its own to the display.
+// prevention lets it through) to raise one; without a window manager the window is stacked
+// on top and given the keyboard instead. Keeps one connection of its own to the display.
 
 #include "platform/WindowSystem.h"
 #include "platform/x11/XcbSupport.h"
@@ -21,6 +22,7 @@ public:
 
 private:
     X11WindowSystem(detail::Connection connection, xcb_window_t root);
+    bool windowManagerRuns();
     detail::Connection c_;
     xcb_window_t root_;
 };
