@@ -42,16 +42,6 @@ void X11WindowSystem::setWindowRole(quintptr window, const QString& role) {
 }
 
 void X11WindowSystem::sendToRoot(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data) {
-void X11WindowSystem::activateWindow(quintptr window) {
-    if (!windowManagerRuns()) {
-        // Nobody would answer the request: stack the window on top and give it the keyboard.
-        const uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c_.get(), static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        xcb_set_input_focus(c_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window),
-                            XCB_CURRENT_TIME);
-        xcb_flush(c_.get());
-        return;
-    }
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -65,6 +55,15 @@ void X11WindowSystem::activateWindow(quintptr window) {
 }
 
 void X11WindowSystem::activateWindow(quintptr window) {
+    if (!windowManagerRuns()) {
+        // Nobody would answer the request: stack the window on top and give it the keyboard.
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c_.get(), static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(c_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window),
+                            XCB_CURRENT_TIME);
+        xcb_flush(c_.get());
+        return;
+    }
     sendToRoot(static_cast<xcb_window_t>(window), detail::atom(c_.get(), "_NET_ACTIVE_WINDOW"),
                {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     xcb_flush(c_.get());
