@@ -138,6 +138,19 @@ constexpr std::array kTable = {
     Entry{"safari", "explore", 0xe87a},
     Entry{"chevron.right", "chevron_right", 0xe5cc},
     Entry{"lock.shield", "security", 0xe32a},
+    // The settings screens: section list, cards and the help entries.
+    Entry{"folder.fill", "folder", 0xe2c7},
+    Entry{"keyboard", "keyboard", 0xe312},
+    Entry{"lock.shield.fill", "security", 0xe32a},
+    Entry{"paintpalette", "palette", 0xe40a},
+    Entry{"pencil.and.outline", "edit_note", 0xe745},
+    Entry{"person.crop.circle.badge.questionmark", "face_retouching_off", 0xf007},
+    Entry{"person.fill.viewfinder", "person_search", 0xf106},
+    Entry{"plus.rectangle.on.folder", "create_new_folder", 0xe2cc},
+    Entry{"questionmark.circle.fill", "help", 0xe887},
+    Entry{"record.circle.fill", "fiber_manual_record", 0xe061},
+    Entry{"speaker.wave.2.fill", "volume_up", 0xe050},
+    Entry{"waveform.badge.minus", "graphic_eq", 0xe1b8},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image
