@@ -81,6 +81,25 @@ constexpr std::array kTable = {
     Entry{"waveform.badge.xmark", "music_off", 0xe440},
     Entry{"xmark", "close", 0xe5cd},
     Entry{"xmark.circle.fill", "cancel", 0xe5c9},
+    // The editor window: tool strip, import menu, preview, export panel.
+    Entry{"square.and.arrow.up", "ios_share", 0xe6b8},
+    Entry{"plus.rectangle.on.folder", "create_new_folder", 0xe2cc},
+    Entry{"paintpalette", "palette", 0xe40a},
+    Entry{"camera.fill", "photo_camera", 0xe412},
+    Entry{"magnifyingglass", "search", 0xe8b6},
+    Entry{"textformat", "text_format", 0xe165},
+    Entry{"captions.bubble", "closed_caption", 0xe01c},
+    Entry{"aqi.medium", "blur_on", 0xe3a5},
+    Entry{"person.fill.viewfinder", "face_retouching_natural", 0xef4e},
+    Entry{"hourglass", "hourglass_empty", 0xe88b},
+    Entry{"waveform.badge.minus", "content_cut", 0xe14e},
+    Entry{"slider.horizontal.3", "tune", 0xe429},
+    Entry{"photo", "photo", 0xe410},
+    Entry{"rectangle.expand.vertical", "height", 0xea16},
+    Entry{"sun.max", "wb_sunny", 0xe430},
+    Entry{"doc", "insert_drive_file", 0xe24d},
+    Entry{"cpu", "memory", 0xe322},
+    Entry{"speedometer", "speed", 0xe9e4},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image
