@@ -4,11 +4,15 @@
 #include "app/ShellWindows.h"
 #include "app/WindowAccessor.h"
 #include "app/WindowManager.h"
+#include "services/WorkspaceRouter.h"
+#include "ui/editor/EditorContentView.h"
 #include "ui/kit/ToastOverlay.h"
 #include "ui/shell/PlaceholderViews.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zavoro {
@@ -118,14 +122,78 @@ void MainWindowContent::updateBar() {
     }
 }
 
+namespace {
+// The workspace's sidebar until its own arrives: 70 wide, one button per tab.
+QString tabButtonText(WorkspaceTab tab) {
+    switch (tab) {
+    case WorkspaceTab::library:
+        return QStringLiteral("Library");
+    case WorkspaceTab::editor:
+        return QStringLiteral("Editor");
+    case WorkspaceTab::workspaceTeamInvite:
+        return QStringLiteral("Team");
+    case WorkspaceTab::uploadCloud:
+        return QStringLiteral("Cloud");
+    case WorkspaceTab::shared:
+        return QStringLiteral("Shared");
+    case WorkspaceTab::settings:
+        return QStringLiteral("Settings");
+    }
+    return {};
+}
+} // namespace
+
 WorkspaceWindowContent::WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts,
                                                ThemeManager& theme, ShellWindows& windows,
-                                               WorkspaceVisibility& visibility, QWidget* parent)
-    : QWidget(parent), windows_(windows), visibility_(visibility) {
-    auto* layout = new QVBoxLayout(this);
+                                               WorkspaceVisibility& visibility, WorkspaceEditorServices editor,
+                                               QWidget* parent)
+    : QWidget(parent), router_(router), theme_(theme), windows_(windows), visibility_(visibility),
+      editor_(std::move(editor)) {
+    setMinimumSize(900, 600);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new WorkspacePlaceholder(router, this));
+    layout->setSpacing(0);
+    auto* sidebar = new QWidget(this);
+    sidebar->setObjectName(QStringLiteral("workspaceSidebar"));
+    sidebar->setFixedWidth(70);
+    auto* tabs = new QVBoxLayout(sidebar);
+    tabs->setContentsMargins(4, 40, 4, 8);
+    tabs->setSpacing(4);
+    for (WorkspaceTab tab : kAllWorkspaceTabs) {
+        auto* button = new QToolButton(sidebar);
+        button->setObjectName(QStringLiteral("tab-") + rawValue(tab));
+        button->setText(tabButtonText(tab));
+        button->setAccessibleName(tabButtonText(tab));
+        button->setFixedWidth(62);
+        connect(button, &QToolButton::clicked, this, [this, tab] { router_.setSelectedTab(tab); });
+        tabs->addWidget(button);
+    }
+    tabs->addStretch(1);
+    layout->addWidget(sidebar);
+    connect(&router_, &WorkspaceRouter::objectWillChange, this, &WorkspaceWindowContent::showTab,
+            Qt::QueuedConnection);
+    showTab();
     new kit::ToastOverlay(toasts, theme, this);
+}
+
+void WorkspaceWindowContent::showTab() {
+    const WorkspaceTab tab = router_.selectedTab();
+    if (pageTab_ == tab) return;
+    pageTab_ = tab;
+    delete page_;
+    if (tab == WorkspaceTab::editor && editor_.repository) {
+        ui::EditorEnvironment environment{theme_, *editor_.repository, editor_.services};
+        environment.notifications = editor_.notifications;
+        auto* editorPage = new ui::EditorContentView(environment, selectedProjectForEditor_, this);
+        connect(editorPage, &ui::EditorContentView::initialProjectWritten, this,
+                [this](const ProjectPtr& project) { selectedProjectForEditor_ = project; });
+        page_ = editorPage;
+    } else {
+        page_ = new WorkspacePlaceholder(router_, this);
+    }
+    static_cast<QHBoxLayout*>(layout())->addWidget(page_, 1);
+    page_->show();
+    for (auto* overlay : findChildren<kit::ToastOverlay*>(Qt::FindDirectChildrenOnly)) overlay->raise();
 }
 
 WorkspaceWindowContent::~WorkspaceWindowContent() {

@@ -6,6 +6,10 @@
 // toast overlay.
 
 #include "app/RecordingPickers.h"
+#include "editor/EditorViewModel.h"
+#include "project/Project.h"
+
+#include "services/WorkspaceTab.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +18,9 @@ namespace zavoro {
 
 namespace kit {
 class ToastOverlay;
+}
+namespace platform::dbus {
+class DesktopNotifications;
 }
 
 class OnboardingPlaceholder;
@@ -57,13 +64,24 @@ private:
     bool hiddenByBar_ = false;
 };
 
+// What the workspace's editor page is made with.
+struct WorkspaceEditorServices {
+    ProjectRepository* repository = nullptr; // none: the editor page stays a placeholder
+    editor::EditorServices services;
+    platform::dbus::DesktopNotifications* notifications = nullptr;
+};
+
 class WorkspaceWindowContent : public QWidget {
     Q_OBJECT
 public:
     // Tells `visibility` whether it shows.
     WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts, ThemeManager& theme,
-                           ShellWindows& windows, WorkspaceVisibility& visibility, QWidget* parent = nullptr);
+                           ShellWindows& windows, WorkspaceVisibility& visibility,
+                           WorkspaceEditorServices editor = {}, QWidget* parent = nullptr);
     ~WorkspaceWindowContent() override;
+
+    // The page of the selected tab.
+    QWidget* page() const { return page_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,8 +89,15 @@ protected:
 
 private:
     void goneAway();
+    void showTab();
+    WorkspaceRouter& router_;
+    ThemeManager& theme_;
     ShellWindows& windows_;
     WorkspaceVisibility& visibility_;
+    WorkspaceEditorServices editor_;
+    ProjectPtr selectedProjectForEditor_; // kept across tab switches while the window is open
+    QWidget* page_ = nullptr;
+    std::optional<WorkspaceTab> pageTab_;
     bool shown_ = false;
 };
 

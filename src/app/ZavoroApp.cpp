@@ -26,7 +26,14 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
         });
     windows_.setContentFactory(
         QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
-        [this] { return new WorkspaceWindowContent(s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_); });
+        [this] {
+            WorkspaceEditorServices editor;
+            editor.repository = repository_;
+            editor.services = editorServices();
+            editor.notifications = s_.notifications;
+            return new WorkspaceWindowContent(s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_,
+                                              std::move(editor));
+        });
     connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
 
     // The session is restored without any window asking for it.

@@ -151,6 +151,14 @@ constexpr std::array kTable = {
     Entry{"record.circle.fill", "fiber_manual_record", 0xe061},
     Entry{"speaker.wave.2.fill", "volume_up", 0xe050},
     Entry{"waveform.badge.minus", "graphic_eq", 0xe1b8},
+    // The editor window: tool strip, import menu, preview, export panel.
+    Entry{"hourglass", "hourglass_empty", 0xe88b},
+    Entry{"photo", "photo", 0xe410},
+    Entry{"rectangle.expand.vertical", "height", 0xea16},
+    Entry{"sun.max", "wb_sunny", 0xe430},
+    Entry{"doc", "insert_drive_file", 0xe24d},
+    Entry{"cpu", "memory", 0xe322},
+    Entry{"speedometer", "speed", 0xe9e4},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image
