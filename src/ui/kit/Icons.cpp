@@ -81,6 +81,10 @@ constexpr std::array kTable = {
     Entry{"waveform.badge.xmark", "music_off", 0xe440},
     Entry{"xmark", "close", 0xe5cd},
     Entry{"xmark.circle.fill", "cancel", 0xe5c9},
+    // The recording bar and the camera bubble.
+    Entry{"capsule", "toggle_off", 0xe9f5},
+    Entry{"eye", "visibility", 0xe8f4},
+    Entry{"person", "person", 0xe7fd},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image
