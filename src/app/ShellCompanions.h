@@ -1,7 +1,7 @@
 #pragma once
-// The recording companions and pickers this build has so far. The camera bubble, the
-// recorded-area border and the three pickers show placeholder views of the size and kind of
-// the real ones, until the recording controls and the selection overlays replace them.
+// The recording companions and pickers this build has so far. The recorded-area border and the
+// pickers show placeholder views of the size and kind of the real ones, until the selection
+// overlays replace them. The camera bubble is the recording controls' own.
 
 #include "app/RecordingCompanions.h"
 #include "app/RecordingPickers.h"
@@ -13,18 +13,19 @@
 
 namespace zavoro {
 
-// The floating camera bubble, near the bottom-right corner of the primary screen's available area.
-class CameraPiPWindowController final : public CameraBubble {
+class CameraPiPWindowController;
+
+// The floating camera bubble as the window manager moves it.
+class CameraPiPBubble final : public CameraBubble {
 public:
-    ~CameraPiPWindowController() override;
-    bool hasWindow() const override { return window_ != nullptr; }
-    QWidget* window() const { return window_; }
+    explicit CameraPiPBubble(CameraPiPWindowController& controller) : controller_(controller) {}
+    bool hasWindow() const override;
     void orderOut() override;
     void show() override;
     void bringToFront() override;
 
 private:
-    QPointer<QWidget> window_;
+    CameraPiPWindowController& controller_;
 };
 
 class AudioLevelMonitor;
@@ -53,8 +54,9 @@ private:
     QPointer<QWidget> window_;
 };
 
-// Placeholders for the display picker (one overlay per screen), the crop-area overlay (a
-// 1280 × 720 area centred on the primary screen) and the camera-only recording window.
+// Placeholders for the display picker (one overlay per screen), the window picker (over the
+// primary screen), the crop-area overlay (a 1280 × 720 area centred on the primary screen) and
+// the camera-only recording window.
 RecordingPickers placeholderRecordingPickers();
 
 } // namespace zavoro

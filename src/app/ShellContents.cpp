@@ -6,6 +6,8 @@
 #include "app/WindowManager.h"
 #include "services/WorkspaceRouter.h"
 #include "ui/editor/EditorContentView.h"
+#include "ui/kit/FloatingWindow.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ToastOverlay.h"
 #include "ui/shell/PlaceholderViews.h"
 
@@ -19,6 +21,8 @@ namespace zavoro {
 
 namespace {
 constexpr int kFloatingBarBottomOffset = 24;
+constexpr double kFloatingBarCornerRadius = 16;
+constexpr QSize kFloatingBarSize(714, 72);
 
 // Places its window each time it appears.
 class PlacedOnShow : public QObject {
@@ -46,9 +50,10 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
                                      RecordingControl& recording, ToastManager& toasts, ThemeManager& theme,
                                      RecordingPickers pickers,
                                      std::function<void(std::function<void(bool)>)> screenAccess,
-                                     WorkspaceVisibility& workspace, QWidget* parent)
+                                     WorkspaceVisibility& workspace, FloatingBarFactory floatingBar,
+                                     QWidget* parent)
     : QWidget(parent), windowManager_(windowManager), windows_(windows), recordingControl_(recording),
-      pickers_(std::move(pickers)) {
+      pickers_(std::move(pickers)), floatingBarFactory_(std::move(floatingBar)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes its content's size
@@ -79,14 +84,7 @@ void MainWindowContent::showPage(Page page) {
     delete content_;
     QWidget* view = nullptr;
     if (page == Page::floatingBar) {
-        auto* bar = new FloatingBarPlaceholder(this);
-        new WindowAccessor(&applyFloatingBarWindowConfiguration, bar);
-        new PlacedOnShow(bar, windowManager_, WindowManager::bottomCenter(kFloatingBarBottomOffset));
-        connect(bar, &FloatingBarPlaceholder::closeRequested, this, [this] { windows_.orderOutAll(); });
-        connect(bar, &FloatingBarPlaceholder::recordRequested, this, [this] {
-            if (pickers_.showDisplaySelection) pickers_.showDisplaySelection();
-        });
-        view = bar;
+        view = makeFloatingBar();
     } else if (page == Page::onboarding) {
         auto* onboarding = new OnboardingPlaceholder(this);
         new WindowAccessor(&applyOnboardingWindowConfiguration, onboarding);
@@ -104,10 +102,49 @@ void MainWindowContent::showPage(Page page) {
     toast_->raise();
 }
 
+QWidget* MainWindowContent::makeFloatingBar() {
+    QWidget* bar = nullptr;
+    if (floatingBarFactory_) {
+        FloatingBarHost host;
+        host.close = [this] { windows_.orderOutAll(); };
+        host.placeWindow = [this] {
+            windowManager_.positionWindow(content_, QString::fromLatin1(kMainWindowTitle),
+                                          WindowManager::bottomCenter(kFloatingBarBottomOffset));
+        };
+        bar = floatingBarFactory_(std::move(host), this);
+    }
+    if (!bar) {
+        // Without the recording side (tests of the shell) an empty strip of the bar's size stands in.
+        bar = new QWidget(this);
+        bar->setFixedSize(kFloatingBarSize);
+    }
+    platform::WindowSystem& windowSystem = windows_.windowSystem();
+    new WindowAccessor(
+        [&windowSystem](QWidget* window) {
+            if (!window || kit::FloatingWindow::of(window)) return;
+            auto* floating = new kit::FloatingWindow(window, windowSystem, {.tool = false});
+            floating->setOutline(
+                [](const QRectF& r) { return kit::continuousRoundedRect(r, kFloatingBarCornerRadius); });
+        },
+        bar);
+    new PlacedOnShow(bar, windowManager_, WindowManager::bottomCenter(kFloatingBarBottomOffset));
+    return bar;
+}
+
 void MainWindowContent::updateBar() {
     if (page_ != Page::floatingBar || !content_) return;
     QWidget* top = window();
+    if (!barHidden() && barWasHidden_) {
+        // The bar comes back: a fresh one, which runs its start-up again.
+        barWasHidden_ = false;
+        delete content_;
+        QWidget* bar = makeFloatingBar();
+        content_ = bar;
+        layout()->addWidget(bar);
+        toast_->raise();
+    }
     if (barHidden()) {
+        barWasHidden_ = true;
         content_->hide();
         if (top->isVisible()) {
             hiddenByBar_ = true;

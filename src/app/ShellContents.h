@@ -1,10 +1,12 @@
 #pragma once
 // The contents of the two windows. The main window shows the onboarding view until the screen
 // can be recorded, then the floating recording bar, which hides (taking the window with it)
-// while the workspace window shows or a recording runs. The workspace window tells the main
-// window whether it shows, and brings the main window back when it goes away. Both carry the
-// toast overlay.
+// while the workspace window shows or a recording runs; each time it comes back a fresh bar is
+// made, which runs its start-up again. The bar's window is a floating window. The workspace window tells the
+// main window whether it shows, and brings the main window back when it goes away. Both carry the toast
+// overlay.
 
+#include "app/FloatingBarFactory.h"
 #include "app/RecordingPickers.h"
 #include "editor/EditorViewModel.h"
 #include "project/Project.h"
@@ -24,7 +26,6 @@ class DesktopNotifications;
 }
 
 class OnboardingPlaceholder;
-class FloatingBarPlaceholder;
 class RecordingControl;
 class ShellWindows;
 class ThemeManager;
@@ -43,25 +44,31 @@ public:
     MainWindowContent(WindowManager& windowManager, ShellWindows& windows, RecordingControl& recording,
                       ToastManager& toasts, ThemeManager& theme, RecordingPickers pickers,
                       std::function<void(std::function<void(bool)>)> screenAccess,
-                      WorkspaceVisibility& workspace, QWidget* parent = nullptr);
+                      WorkspaceVisibility& workspace, FloatingBarFactory floatingBar = {},
+                      QWidget* parent = nullptr);
 
     Page page() const { return page_; }
+    // The bar on show now (none on the other pages).
+    QWidget* floatingBar() const { return page_ == Page::floatingBar ? content_.data() : nullptr; }
     bool barHidden() const { return workspaceVisible_ || recording_; }
 
 private:
     void showPage(Page page);
     void updateBar();
+    QWidget* makeFloatingBar();
 
     WindowManager& windowManager_;
     ShellWindows& windows_;
     RecordingControl& recordingControl_;
     RecordingPickers pickers_;
+    FloatingBarFactory floatingBarFactory_;
     kit::ToastOverlay* toast_;
     QPointer<QWidget> content_;
     Page page_ = Page::nothing;
     bool workspaceVisible_ = false;
     bool recording_ = false;
     bool hiddenByBar_ = false;
+    bool barWasHidden_ = false;
 };
 
 // What the workspace's editor page is made with.

@@ -159,6 +159,9 @@ constexpr std::array kTable = {
     Entry{"doc", "insert_drive_file", 0xe24d},
     Entry{"cpu", "memory", 0xe322},
     Entry{"speedometer", "speed", 0xe9e4},
+    // The recording bar and the camera bubble.
+    Entry{"capsule", "toggle_off", 0xe9f5},
+    Entry{"person", "person", 0xe7fd},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image

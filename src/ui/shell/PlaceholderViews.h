@@ -1,8 +1,7 @@
 #pragma once
-// Stand-ins for views that later work replaces: the floating recording bar, the onboarding
-// permissions view, the workspace, the recording pickers, the camera-only recording window and
-// the camera bubble. Each has the size and window kind of the view it stands for and says
-// plainly what it is.
+// Stand-ins for views that later work replaces: the onboarding permissions view, the workspace,
+// the recording pickers and the camera-only recording window. Each has the size and window kind
+// of the view it stands for and says plainly what it is.
 
 #include "services/WorkspaceRouter.h"
 
@@ -12,16 +11,6 @@
 class QLabel;
 
 namespace zavoro {
-
-// 400 × 60: the floating recording bar.
-class FloatingBarPlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    explicit FloatingBarPlaceholder(QWidget* parent = nullptr);
-signals:
-    void recordRequested();
-    void closeRequested();
-};
 
 // 340 × 500: the onboarding permissions view.
 class OnboardingPlaceholder : public QWidget {
@@ -70,16 +59,6 @@ class SelfieRecordingPlaceholder : public QWidget {
     Q_OBJECT
 public:
     explicit SelfieRecordingPlaceholder(QWidget* parent = nullptr);
-};
-
-// 200 × 200: the floating camera bubble, drawn as a plain disc.
-class CameraBubblePlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    explicit CameraBubblePlaceholder(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace zavoro

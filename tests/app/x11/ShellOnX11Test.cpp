@@ -124,7 +124,9 @@ TEST_F(ShellOnX11, TheFloatingBarLandsBottomCentreAboveThePanelBorderlessAndOnTo
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return x.geometry(xcb_window_t(nativeWindowId(main))) == QRect(520, 736, 400, 60); }, kPatience))
+    ASSERT_TRUE(
+        waitUntil([&] { return x.geometry(xcb_window_t(nativeWindowId(main))) == QRect(363, 724, 714, 72); },
+                  kPatience))
         << "24 pixels above the 80-pixel panel, centred";
 
     const auto w = xcb_window_t(nativeWindowId(main));
