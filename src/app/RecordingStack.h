@@ -5,6 +5,7 @@
 // sees the coordinator only through control().
 
 #include "app/CoordinatorRecordingControl.h"
+#include "app/SelectionPickers.h"
 #include "app/ShellCompanions.h"
 #include "capture/AudioLevelMonitor.h"
 #include "capture/CameraHub.h"
@@ -41,11 +42,16 @@ public:
     RecordingControl& control() { return control_; }
     RecordingStatusItem& statusItem() { return statusItem_; }
     LevelMeter& levelMeter() { return levelMeter_; }
-    // The display picker starts a recording of the display chosen in it; the crop-area and
-    // camera-only pickers are placeholders.
+    // The display, area and window pickers start recordings through the coordinator (once
+    // enableSelection() made them); the camera-only picker is a placeholder.
     RecordingPickers pickers();
-    // One overlay per display of the desktop; a click records that display, Escape cancels.
-    void showDisplaySelection();
+    // Makes the pickers and the area border in the theme and on the window system given;
+    // `globalKeys` makes a global key source for the window picker's Escape (none: only
+    // while one of our windows has the keyboard).
+    void enableSelection(ThemeManager& theme, platform::WindowSystem& windowSystem,
+                         std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys);
+    // The border around a recorded area (none before enableSelection()).
+    RecordingAreaBorder* areaBorder() { return selection_.get(); }
 
     // The main window's set-up: the coordinator records into this store (and puts back what an
     // interrupted earlier run left).
@@ -64,6 +70,8 @@ private:
     CoordinatorRecordingControl control_;
     AudioLevelMonitor levelMonitor_;
     AudioLevelMonitorMeter levelMeter_{levelMonitor_};
+    PermissionService& permissions_;
+    std::unique_ptr<SelectionPickers> selection_;
 };
 
 } // namespace zavoro

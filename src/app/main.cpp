@@ -50,7 +50,11 @@ int main(int argc, char** argv) {
         toasts.show(message, ToastManager::ToastStyle::error);
     });
     CameraPiPWindowController cameraBubble;
-    RecordingAreaBorderController areaBorder;
+    recording.enableSelection(appServices.theme, *windowSystem,
+                              [onX11]() -> std::unique_ptr<platform::GlobalShortcut> {
+                                  if (!onX11) return nullptr;
+                                  return platform::x11::X11GlobalShortcut::connect();
+                              });
 
     ShellServices services = appServices.shellServices(recording.control(), *windowSystem);
     services.projectRepository = [&appServices, &recording]() -> ProjectRepository& {
@@ -59,7 +63,7 @@ int main(int argc, char** argv) {
         return store;
     };
     services.companions.bubble = &cameraBubble;
-    services.companions.areaBorder = &areaBorder;
+    services.companions.areaBorder = recording.areaBorder();
     services.companions.levelMeter = &recording.levelMeter();
     services.companions.statusItem = &recording.statusItem();
     services.pickers = recording.pickers();

@@ -58,8 +58,14 @@ QRectF AreaSelectionOverlayView::sizeLabelRect() const {
     return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
 }
 
+void AreaSelectionOverlayView::setUnitsPerPoint(double units) {
+    units_ = units > 0 ? units : 1.0;
+    placePanel();
+    update();
+}
+
 void AreaSelectionOverlayView::placePanel() {
-    const QPointF c = panelCentre(state_.selectedArea());
+    const QPointF c = panelCentre(state_.selectedArea()) * units_;
     panel_->move(int(std::round(c.x() - panel_->width() / 2.0)),
                  int(std::round(c.y() - panel_->height() / 2.0)));
 }
@@ -74,11 +80,13 @@ void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
     const ThemeColors& c = theme_.colors();
     const QRectF a = state_.selectedArea();
     if (!background_.isNull()) p.drawPixmap(rect(), background_);
+    p.scale(units_, units_);
+    const QRectF screen(QPointF(), QSizeF(size()) / units_);
 
     // Dimming with the area cleared out of it.
     QPainterPath dim;
     dim.setFillRule(Qt::OddEvenFill);
-    dim.addRect(rect());
+    dim.addRect(screen);
     dim.addRect(a);
     p.fillPath(dim, QColor(0, 0, 0, 128));
 
@@ -112,15 +120,15 @@ void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
 }
 
 void AreaSelectionOverlayView::updateHoverCursor(QPointF at) {
-    setCursor(cursorFor(areaHitAt(state_.selectedArea(), at)));
+    setCursor(cursorFor(areaHitAt(state_.selectedArea(), at / units_)));
 }
 
 void AreaSelectionOverlayView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const AreaHit hit = areaHitAt(state_.selectedArea(), event->position());
+    const AreaHit hit = areaHitAt(state_.selectedArea(), event->position() / units_);
     if (hit.kind == AreaHit::Kind::none) return; // the dimmed part, the outline and the label do nothing
     drag_ = hit;
-    pressAt_ = event->position();
+    pressAt_ = event->position() / units_;
     initialArea_ = state_.selectedArea();
     if (hit.kind == AreaHit::Kind::move) setCursor(Qt::ClosedHandCursor);
 }
@@ -130,9 +138,9 @@ void AreaSelectionOverlayView::mouseMoveEvent(QMouseEvent* event) {
         updateHoverCursor(event->position());
         return;
     }
-    const QPointF by = event->position() - pressAt_;
+    const QPointF by = event->position() / units_ - pressAt_;
     if (std::abs(by.x()) < 1 && std::abs(by.y()) < 1 && state_.selectedArea() == initialArea_) return;
-    const QSizeF screen = size();
+    const QSizeF screen = QSizeF(size()) / units_;
     if (drag_->kind == AreaHit::Kind::move)
         state_.setSelectedArea(moveArea(initialArea_, by, screen));
     else

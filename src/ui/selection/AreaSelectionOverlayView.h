@@ -5,7 +5,7 @@
 // and the control panel below it. Every drag step writes the new rectangle into the state;
 // presses elsewhere change nothing.
 //
-// The view's coordinates are the area's: points of the primary display, origin top left.
+// The view draws in the area's coordinates: points of the primary display, origin top left.
 // Without a compositing manager the picture of the display taken as the overlay opened is
 // drawn behind it, so what shows through is the screen and not black.
 
@@ -32,6 +32,9 @@ public:
                              QPixmap background = {}, QWidget* parent = nullptr);
 
     AreaControlPanel* controlPanel() const { return panel_; }
+    // Qt's units per point of the area, where the two differ (a scale the toolkit adds on
+    // top of the desktop's); 1 otherwise.
+    void setUnitsPerPoint(double units);
     // The size label's capsule and where the panel's centre goes, for the current area.
     QRectF sizeLabelRect() const;
     static QPointF panelCentre(const QRectF& area) { return QPointF(area.center().x(), area.bottom() + 80); }
@@ -55,6 +58,7 @@ private:
     std::optional<AreaHit> drag_;
     QPointF pressAt_;
     QRectF initialArea_;
+    double units_ = 1.0;
 };
 
 } // namespace zavoro::selection
