@@ -3,6 +3,7 @@
 #include "core/UserDefaults.h"
 #include "platform/x11/Screens.h"
 #include "services/AppConfig.h"
+#include "platform/GlobalShortcut.h"
 #include "services/AppSettingsStore.h"
 #include "services/PermissionService.h"
 #include "speech/LiveSpeechRecognizer.h"
@@ -122,41 +123,20 @@ FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, Workspa
 }
 
 RecordingPickers RecordingStack::pickers() {
-    RecordingPickers pickers = placeholderRecordingPickers();
-    pickers.showDisplaySelection = [this] { showDisplaySelection(); };
+    RecordingPickers pickers;
+    if (selection_) selection_->fill(pickers);
+    pickers.showSelfieRecording = [] {
+        auto* window = new SelfieRecordingPlaceholder();
+        window->show();
+        window->activateWindow();
+    };
     return pickers;
 }
 
-void RecordingStack::showDisplaySelection() {
-    auto desktop = platform::x11::readDesktop();
-    if (!desktop || desktop->displays.empty()) {
-        if (tell_) tell_(QStringLiteral("No display can be recorded: ") +
-                         (desktop ? QStringLiteral("the desktop shows none") : desktop.error()));
-        return;
-    }
-    auto overlays = std::make_shared<QList<QPointer<QWidget>>>();
-    auto closeAll = [overlays] {
-        for (const auto& o : *overlays)
-            if (o) o->close();
-    };
-    for (const auto& d : desktop->displays) {
-        auto* overlay = new SelectionOverlayPlaceholder(
-            QStringLiteral("Click to record %1").arg(d.name), d.geometry);
-        overlays->append(overlay);
-        const DisplayInfo display{d.id, d.name, QSizeF(d.geometry.size()), QRectF(d.geometry), d.primary};
-        QObject::connect(overlay, &SelectionOverlayPlaceholder::cancelled, overlay, closeAll);
-        QObject::connect(overlay, &SelectionOverlayPlaceholder::chosen, &coordinator_, [this, display, closeAll] {
-            closeAll();
-            const bool camera = !settings_.isCameraDisabled();
-            const bool microphone = settings_.micEnabled();
-            coordinator_.startDisplayRecording(display, settings_.magicZoomEnabled(), int(settings_.frameRate()),
-                                               camera, microphone,
-                                               camera ? devices_.selectedCameraId() : std::nullopt,
-                                               microphone ? devices_.selectedMicrophoneId() : std::nullopt);
-        });
-        overlay->show();
-        overlay->activateWindow();
-    }
+void RecordingStack::enableSelection(ThemeManager& theme, platform::WindowSystem& windowSystem,
+                                     std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys) {
+    selection_ = std::make_unique<SelectionPickers>(SelectionPickers::Services{
+        theme, settings_, permissions_, devices_, coordinator_, windowSystem, std::move(globalKeys)});
 }
 
 } // namespace zavoro

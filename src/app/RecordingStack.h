@@ -12,6 +12,7 @@
 
 #include "app/CoordinatorRecordingControl.h"
 #include "app/FloatingBarFactory.h"
+#include "app/SelectionPickers.h"
 #include "app/ShellCompanions.h"
 #include "capture/AudioLevelMonitor.h"
 #include "capture/CameraHub.h"
@@ -72,11 +73,16 @@ public:
     RecordingControl& control() { return control_; }
     RecordingStatusItem& statusItem() { return statusItem_; }
     LevelMeter& levelMeter() { return levelMeter_; }
-    // The display picker starts a recording of the display chosen in it; the crop-area and
-    // camera-only pickers are placeholders.
+    // The display, area and window pickers start recordings through the coordinator (once
+    // enableSelection() made them); the camera-only picker is a placeholder.
     RecordingPickers pickers();
-    // One overlay per display of the desktop; a click records that display, Escape cancels.
-    void showDisplaySelection();
+    // Makes the pickers and the area border in the theme and on the window system given;
+    // `globalKeys` makes a global key source for the window picker's Escape (none: only
+    // while one of our windows has the keyboard).
+    void enableSelection(ThemeManager& theme, platform::WindowSystem& windowSystem,
+                         std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys);
+    // The border around a recorded area (none before enableSelection()).
+    RecordingAreaBorder* areaBorder() { return selection_.get(); }
 
     // The camera bubble as the shell moves it, and the bubble itself (none without a theme).
     CameraBubble* cameraBubble() { return bubbleAdapter_.get(); }
@@ -122,6 +128,7 @@ private:
     std::unique_ptr<CameraPiPWindowController> bubble_;
     std::unique_ptr<CameraBubble> bubbleAdapter_;
     std::unique_ptr<editing::FileChooser> scriptChooser_;
+    std::unique_ptr<SelectionPickers> selection_;
 };
 
 } // namespace zavoro

@@ -51,38 +51,6 @@ void WorkspacePlaceholder::refresh() {
                         .arg(shownTab()));
 }
 
-SelectionOverlayPlaceholder::SelectionOverlayPlaceholder(const QString& what, const QRect& area, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), what_(what) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setGeometry(area);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void SelectionOverlayPlaceholder::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    emit cancelled();
-    close();
-}
-
-void SelectionOverlayPlaceholder::mousePressEvent(QMouseEvent*) {
-    emit chosen();
-    close();
-}
-
-void SelectionOverlayPlaceholder::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 90));
-    p.setPen(QPen(QColor(255, 255, 255), 3));
-    p.drawRect(rect().adjusted(1, 1, -2, -2));
-    p.drawText(rect(), Qt::AlignCenter,
-               what_ + QStringLiteral("\n(placeholder: a click chooses, Escape cancels)"));
-}
-
 SelfieRecordingPlaceholder::SelfieRecordingPlaceholder(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);

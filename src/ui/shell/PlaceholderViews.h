@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for views that later work replaces: the onboarding permissions view, the workspace,
-// the recording pickers and the camera-only recording window. Each has the size and window kind
-// of the view it stands for and says plainly what it is.
+// Stand-ins for views that later work replaces: the onboarding permissions view, the workspace
+// and the camera-only recording window. Each has the size and window kind of the view it stands
+// for and says plainly what it is.
 
 #include "services/WorkspaceRouter.h"
 
@@ -32,26 +32,6 @@ private:
     void refresh();
     WorkspaceRouter& router_;
     QLabel* label_;
-};
-
-// A frameless, stay-on-top window over `area` that names what it picks; a click chooses it,
-// Escape cancels; either closes it (and deletes it).
-class SelectionOverlayPlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    SelectionOverlayPlaceholder(const QString& what, const QRect& area, QWidget* parent = nullptr);
-
-signals:
-    void chosen();
-    void cancelled();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString what_;
 };
 
 // A titled window for the camera-only recording.
