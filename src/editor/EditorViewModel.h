@@ -351,6 +351,11 @@ public:
     std::vector<QUuid> selectedClipIdList() const;
     // The main operations, each read from the current state and committed.
     bool addTextClipAtPlayhead(const QString& text, double length);
+    // The camera and zoom clips the side panels add, at the given time.
+    bool addCameraPositionClip(int keypadPosition, bool scaleTransition, double time);
+    bool addCameraZoomClip(double time, double scale);
+    bool addMainVideoZoomClip(double time, double scale);
+    bool addCameraOnlyClip(double start, double length);
     bool deleteSelectedClips();
     bool moveClip(const QUuid& clipId, double newStart);
     bool trimClipStart(const QUuid& clipId, double newStart);

@@ -138,6 +138,22 @@ constexpr std::array kTable = {
     Entry{"safari", "explore", 0xe87a},
     Entry{"chevron.right", "chevron_right", 0xe5cc},
     Entry{"lock.shield", "security", 0xe32a},
+    // the editor's settings panels
+    Entry{"arrow.up.circle", "arrow_circle_up", 0xf182},
+    Entry{"photo", "photo", 0xe410},
+    Entry{"drop.fill", "water_drop", 0xe798},
+    Entry{"circle", "radio_button_unchecked", 0xe836},
+    Entry{"arrow.right", "arrow_forward", 0xe5c8},
+    Entry{"arrow.down.right.and.arrow.up.left", "close_fullscreen", 0xf1cf},
+    Entry{"speaker.wave.2.fill", "volume_up", 0xe050},
+    Entry{"waveform.path.ecg", "show_chart", 0xe6e1},
+    Entry{"translate", "translate", 0xe8e2},
+    Entry{"globe", "language", 0xe894},
+    Entry{"arrow.triangle.2.circlepath.camera", "switch_camera", 0xe41e},
+    Entry{"chevron.up", "expand_less", 0xe5ce},
+    Entry{"scope", "gps_fixed", 0xe1b3},
+    Entry{"bolt.fill", "bolt", 0xea0b},
+    Entry{"arrow.triangle.2.circlepath", "sync", 0xe627},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image
