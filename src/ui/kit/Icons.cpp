@@ -162,8 +162,21 @@ constexpr std::array kTable = {
     Entry{"cpu", "memory", 0xe322},
     Entry{"speedometer", "speed", 0xe9e4},
     // The recording bar and the camera bubble.
-    Entry{"capsule", "toggle_off", 0xe9f5},
     Entry{"person", "person", 0xe7fd},
+    // the editor's settings panels
+    Entry{"arrow.up.circle", "arrow_circle_up", 0xf182},
+    Entry{"drop.fill", "water_drop", 0xe798},
+    Entry{"circle", "radio_button_unchecked", 0xe836},
+    Entry{"arrow.right", "arrow_forward", 0xe5c8},
+    Entry{"arrow.down.right.and.arrow.up.left", "close_fullscreen", 0xf1cf},
+    Entry{"waveform.path.ecg", "show_chart", 0xe6e1},
+    Entry{"translate", "translate", 0xe8e2},
+    Entry{"globe", "language", 0xe894},
+    Entry{"arrow.triangle.2.circlepath.camera", "switch_camera", 0xe41e},
+    Entry{"chevron.up", "expand_less", 0xe5ce},
+    Entry{"scope", "gps_fixed", 0xe1b3},
+    Entry{"bolt.fill", "bolt", 0xea0b},
+    Entry{"arrow.triangle.2.circlepath", "sync", 0xe627},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image
