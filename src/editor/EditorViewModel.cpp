@@ -215,6 +215,10 @@ void EditorViewModel::pushUndoState() {
     redoStack.set({});
 }
 
+void EditorViewModel::endUndoRun() {
+    openUndoGroup_.reset();
+}
+
 void EditorViewModel::applySnapshot(const EditorState& state) {
     openUndoGroup_.reset();
     // A snapshot taken while a re-detection ran holds faces of the video before it.

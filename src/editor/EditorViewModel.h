@@ -224,6 +224,9 @@ public:
 
     // --- undo, redo, closing
     void pushUndoState();
+    // Ends the current run of one setter on one clip: its next call is an undo step of its
+    // own. The panels call it when a gesture ends (a drag released, a field left, a pick).
+    void endUndoRun();
     void undo();
     void redo();
     // Ends the editing of the project, saving it first; fails with projectSaveError's text
@@ -359,6 +362,10 @@ public:
     bool closeTrackGaps(const QUuid& trackId);
     bool applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration);
     bool removeTransition(const QUuid& clipId);
+    // The clip after it in time on its video track, and the longest transition into it that
+    // applyTransition stores (0 without a next clip).
+    std::optional<timeline::EditorClip> nextClipForTransition(const QUuid& clipId) const;
+    double maxTransitionDuration(const QUuid& clipId) const;
 
     // --- property setters, subtitle files and tracks (EditorClipSettings.cpp,
     // EditorSubtitleEditing.cpp, EditorTracks.cpp)
@@ -386,6 +393,8 @@ public:
     void setSelectedFaceBlurShape(timeline::FaceBlurClipData::FaceBlurShape shape);
     // length and speed
     void setSelectedClipDuration(double seconds);
+    // The longest the selected blur or face-blur clip may last; none for other clips.
+    std::optional<double> selectedClipLengthLimit() const;
     void setSelectedClipSpeed(double speed);
     void setSelectedClipSpeedAppliesToCamera(bool on);
     // A video clip's own look, edited through transformSettings by the video-settings panel.
