@@ -71,6 +71,24 @@ bool EditorViewModel::addTextClipAtPlayhead(const QString& text, double length) 
     return commitEdit(editing::addTextClip(editDocument(), text.toStdString(), currentTime(), length));
 }
 
+bool EditorViewModel::addTextClip(const QString& text, double start, double length) {
+    if (!commitEdit(editing::addTextClip(editDocument(), text.toStdString(), start, length))) return false;
+    openPanel(ActivePanel::textProperties);
+    return true;
+}
+
+bool EditorViewModel::addSubtitleClip(const QString& text, double start, double length) {
+    if (!commitEdit(editing::addSubtitleClip(editDocument(), text.toStdString(), start, length))) return false;
+    openPanel(ActivePanel::subtitleProperties);
+    return true;
+}
+
+bool EditorViewModel::addBlurClip(double start, double length) {
+    if (!commitEdit(editing::addBlurClip(editDocument(), start, length))) return false;
+    openPanel(ActivePanel::blurProperties);
+    return true;
+}
+
 bool EditorViewModel::deleteSelectedClips() {
     return commitEdit(editing::deleteSelectedClips(editDocument(), selectedClipIdList()));
 }

@@ -168,6 +168,8 @@ public:
     // --- export and overlays
     P<bool> isExporting{this, "isExporting", false};
     P<double> exportProgress{this, "exportProgress", 0.0};
+    // A cancelled run that has not stopped yet: no new export starts until it has.
+    P<bool> isExportStopping{this, "isExportStopping", false};
     P<std::optional<FixedTooltipState>> tooltipState{this, "tooltipState"};
     // --- side panels (write activePanel through setActivePanel)
     P<ActivePanel> activePanel{this, "activePanel", ActivePanel::none};
@@ -232,6 +234,9 @@ public:
     // Ends the editing of the project, saving it first; fails with projectSaveError's text
     // when that save (or an earlier one still pending) could not be written.
     Expected<void, QString> cleanup();
+    // Lets go of a project whose folder is being deleted: like cleanup(), but nothing pending
+    // is saved and nothing is written any more.
+    void discardProject();
 
     // --- preview choices
     void setPreviewResolution(PreviewResolution value);
@@ -351,6 +356,11 @@ public:
     std::vector<QUuid> selectedClipIdList() const;
     // The main operations, each read from the current state and committed.
     bool addTextClipAtPlayhead(const QString& text, double length);
+    // The tool strip's additions: the clip placed from `start`, selected, and its properties
+    // panel opened.
+    bool addTextClip(const QString& text, double start, double length);
+    bool addSubtitleClip(const QString& text, double start, double length);
+    bool addBlurClip(double start, double length);
     bool deleteSelectedClips();
     bool moveClip(const QUuid& clipId, double newStart);
     bool trimClipStart(const QUuid& clipId, double newStart);

@@ -165,9 +165,22 @@ void ProjectRepository::deleteAllProjects() {
         // Only a folder directly inside the projects folder is ever removed.
         const QString dir = QDir::cleanPath(project->folder());
         if (QFileInfo(dir).absolutePath() != projectsRoot) continue;
+        emit projectDeleted(project->id());
         (void)project->deleteProjectFolder();
     }
     setProjects({});
+}
+
+void ProjectRepository::deleteProject(const ProjectPtr& project) {
+    if (!project) return;
+    const QString dir = QDir::cleanPath(project->folder());
+    const QUuid id = project->id();
+    emit projectDeleted(id);
+    if (QFileInfo(dir).absolutePath() == QDir::cleanPath(projectsDirectory_)) (void)project->deleteProjectFolder();
+    QList<ProjectPtr> kept;
+    for (const ProjectPtr& p : projects_)
+        if (p->id() != id) kept.append(p);
+    setProjects(std::move(kept));
 }
 
 void ProjectRepository::scheduleRefresh() {

@@ -44,8 +44,12 @@ public:
     // editor's save worker): replaces the listed entry with this id, or lists the project.
     void listSaved(const ProjectPtr& project);
     // Deletes the folder of every listed project and empties the list. Folders of projects
-    // that are not listed stay on disk.
+    // that are not listed stay on disk. Each project is announced through projectDeleted
+    // before its folder goes.
     void deleteAllProjects();
+    // Announces the project through projectDeleted, deletes its folder (only one directly
+    // inside the projects folder) and takes it off the list.
+    void deleteProject(const ProjectPtr& project);
     // Reloads 100 ms after the last of a burst of calls.
     void scheduleRefresh();
 
@@ -54,6 +58,8 @@ public:
 
 signals:
     void objectWillChange();
+    // A project's folder is about to be deleted: whoever shows it lets go of it unsaved.
+    void projectDeleted(const QUuid& id);
 
 private:
     void setIsLoading(bool loading);

@@ -21,6 +21,7 @@ constexpr std::array kTable = {
     Entry{"backward.fill", "fast_rewind", 0xe020},
     Entry{"camera", "camera_alt", 0xe3b0},
     Entry{"camera.filters", "photo_filter", 0xe43b},
+    Entry{"capsule", "smart_button", 0xf1c1},
     Entry{"checkmark", "check", 0xe5ca},
     Entry{"checkmark.circle", "check_circle_outline", 0xe92d},
     Entry{"checkmark.circle.fill", "check_circle", 0xe86c},
@@ -37,6 +38,7 @@ constexpr std::array kTable = {
     Entry{"folder", "folder", 0xe2c7},
     Entry{"forward.fill", "fast_forward", 0xe01f},
     Entry{"gearshape", "settings", 0xe8b8},
+    Entry{"gobackward", "replay", 0xe042},
     Entry{"hare.fill", "speed", 0xe9e4},
     Entry{"info.circle", "info_outline", 0xe88f},
     Entry{"info.circle.fill", "info", 0xe88e},
@@ -138,6 +140,30 @@ constexpr std::array kTable = {
     Entry{"safari", "explore", 0xe87a},
     Entry{"chevron.right", "chevron_right", 0xe5cc},
     Entry{"lock.shield", "security", 0xe32a},
+    // The settings screens: section list, cards and the help entries.
+    Entry{"folder.fill", "folder", 0xe2c7},
+    Entry{"keyboard", "keyboard", 0xe312},
+    Entry{"lock.shield.fill", "security", 0xe32a},
+    Entry{"paintpalette", "palette", 0xe40a},
+    Entry{"pencil.and.outline", "edit_note", 0xe745},
+    Entry{"person.crop.circle.badge.questionmark", "face_retouching_off", 0xf007},
+    Entry{"person.fill.viewfinder", "person_search", 0xf106},
+    Entry{"plus.rectangle.on.folder", "create_new_folder", 0xe2cc},
+    Entry{"questionmark.circle.fill", "help", 0xe887},
+    Entry{"record.circle.fill", "fiber_manual_record", 0xe061},
+    Entry{"speaker.wave.2.fill", "volume_up", 0xe050},
+    Entry{"waveform.badge.minus", "graphic_eq", 0xe1b8},
+    // The editor window: tool strip, import menu, preview, export panel.
+    Entry{"hourglass", "hourglass_empty", 0xe88b},
+    Entry{"photo", "photo", 0xe410},
+    Entry{"rectangle.expand.vertical", "height", 0xea16},
+    Entry{"sun.max", "wb_sunny", 0xe430},
+    Entry{"doc", "insert_drive_file", 0xe24d},
+    Entry{"cpu", "memory", 0xe322},
+    Entry{"speedometer", "speed", 0xe9e4},
+    // The recording bar and the camera bubble.
+    Entry{"capsule", "toggle_off", 0xe9f5},
+    Entry{"person", "person", 0xe7fd},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image
