@@ -169,6 +169,14 @@ bool EditorViewModel::closeTrackGaps(const QUuid& trackId) {
     return commitEdit(editing::closeTrackGaps(document, static_cast<std::ptrdiff_t>(*index)));
 }
 
+std::optional<timeline::EditorClip> EditorViewModel::nextClipForTransition(const QUuid& clipId) const {
+    return editing::nextClipForTransition(timeline(), clipId);
+}
+
+double EditorViewModel::maxTransitionDuration(const QUuid& clipId) const {
+    return editing::maxTransitionDuration(timeline(), clipId);
+}
+
 bool EditorViewModel::applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration) {
     return commitEdit(editing::applyTransition(editDocument(), type, clipId, duration));
 }

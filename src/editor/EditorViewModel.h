@@ -379,6 +379,10 @@ public:
     bool closeTrackGaps(const QUuid& trackId);
     bool applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration);
     bool removeTransition(const QUuid& clipId);
+    // The clip after it in time on its video track, and the longest transition into it that
+    // applyTransition stores (0 without a next clip).
+    std::optional<timeline::EditorClip> nextClipForTransition(const QUuid& clipId) const;
+    double maxTransitionDuration(const QUuid& clipId) const;
     // The timeline's mouse edits: the clip, track and selection they name, committed.
     bool splitClip(const QUuid& trackId, double time);
     bool deleteClip(const QUuid& clipId);
@@ -430,6 +434,8 @@ public:
     void setSelectedFaceBlurShape(timeline::FaceBlurClipData::FaceBlurShape shape);
     // length and speed
     void setSelectedClipDuration(double seconds);
+    // The longest the selected blur or face-blur clip may last; none for other clips.
+    std::optional<double> selectedClipLengthLimit() const;
     void setSelectedClipSpeed(double speed);
     void setSelectedClipSpeedAppliesToCamera(bool on);
     // A video clip's own look, edited through transformSettings by the video-settings panel.
