@@ -170,6 +170,21 @@ void ProjectRepository::deleteAllProjects() {
     setProjects({});
 }
 
+Expected<void, QString> ProjectRepository::deleteProject(const ProjectPtr& project) {
+    if (!project) return unexpected(QStringLiteral("there is no project to delete"));
+    emit projectDeleted(project->id());
+    const QString dir = QDir::cleanPath(project->folder());
+    if (QFileInfo(dir).absolutePath() != QDir::cleanPath(projectsDirectory_))
+        return unexpected(QStringLiteral("the project folder is not inside the projects folder; it was left alone"));
+    if (auto removed = project->deleteProjectFolder(); !removed) return removed;
+    QList<ProjectPtr> rest;
+    rest.reserve(projects_.size());
+    for (const ProjectPtr& p : projects_)
+        if (p->id() != project->id()) rest.append(p);
+    setProjects(std::move(rest));
+    return {};
+}
+
 void ProjectRepository::scheduleRefresh() {
     refreshTimer_->start();
 }

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 class QTimer;
 
@@ -46,6 +47,12 @@ public:
     // Deletes the folder of every listed project and empties the list. Folders of projects
     // that are not listed stay on disk.
     void deleteAllProjects();
+    // Deletes one project: announces projectDeleted() first (so whoever has it open lets go
+    // of it), then removes its folder, and only once the folder is gone takes the project off
+    // the list. Only a folder directly inside the projects folder that is not itself a link
+    // is removed (links inside it are removed, never followed); otherwise, or when the
+    // removal fails, the project stays listed and the error says why.
+    Expected<void, QString> deleteProject(const ProjectPtr& project);
     // Reloads 100 ms after the last of a burst of calls.
     void scheduleRefresh();
 
@@ -54,6 +61,8 @@ public:
 
 signals:
     void objectWillChange();
+    // "projectDeleted": the project with this id is about to be deleted.
+    void projectDeleted(const QUuid& id);
 
 private:
     void setIsLoading(bool loading);
