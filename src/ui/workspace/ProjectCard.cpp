@@ -269,8 +269,8 @@ void ProjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     paintProjectCard(*painter, cell, *project, state, theme_.colors());
 }
 
-QSize ProjectCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {std::max(int(kProjectCardMinWidth), option.rect.width()), int(kProjectCardHeight)};
+QSize ProjectCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {cardWidth_, int(kProjectCardHeight)};
 }
 
 bool ProjectCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

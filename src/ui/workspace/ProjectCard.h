@@ -54,6 +54,8 @@ public:
                         QObject* parent = nullptr);
 
     void setHoveredRow(int row) { hoveredRow_ = row; }
+    // The width of every card (the grid's column less its spacing).
+    void setCardWidth(int width) { cardWidth_ = width; }
     int hoveredRow() const { return hoveredRow_; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -72,6 +74,7 @@ private:
     ThemeManager& theme_;
     std::function<QImage(const ProjectPtr&)> thumbnail_;
     int hoveredRow_ = -1;
+    int cardWidth_ = int(kProjectCardMinWidth);
 };
 
 } // namespace zavoro

@@ -129,6 +129,7 @@ VideoListView::VideoListView(ProjectRepository& repository, ThemeManager& theme,
     grid_->setAutoFillBackground(false);
     grid_->viewport()->setAutoFillBackground(false);
     grid_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    grid_->verticalScrollBar()->setObjectName(QStringLiteral("thinScrollBar"));
     grid_->setModel(model_);
     grid_->setItemDelegate(delegate_);
     grid_->viewport()->installEventFilter(this);
@@ -146,7 +147,9 @@ VideoListView::VideoListView(ProjectRepository& repository, ThemeManager& theme,
     stack_ = new QStackedLayout(holder);
     auto* gridHolder = new QWidget(holder);
     auto* gridLayout = new QVBoxLayout(gridHolder);
-    gridLayout->setContentsMargins(kSide, 0, kSide - int(kProjectGridSpacing), 0);
+    // Cards sit centred in their grid cells, half the spacing in from each side.
+    gridLayout->setContentsMargins(kSide - int(kProjectGridSpacing) / 2, 0,
+                                   kSide - int(kProjectGridSpacing) / 2, 0);
     gridLayout->addWidget(grid_);
     stack_->addWidget(gridHolder);
     stack_->addWidget(emptyState_);
@@ -157,7 +160,19 @@ VideoListView::VideoListView(ProjectRepository& repository, ThemeManager& theme,
     connect(delegate_, &ProjectCardDelegate::menuRequested, this, &VideoListView::showMenu);
     connect(model_, &ProjectListModel::countsChanged, this, &VideoListView::countsChanged);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { setHoveredRow(-1); });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+    auto restyleScrollBar = [this] {
+        const ThemeColors& c = theme_.colors();
+        grid_->verticalScrollBar()->setStyleSheet(
+            QStringLiteral(
+                "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }"
+                "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+                .arg(kit::withOpacity(c.textTertiary, 0.5).name(QColor::HexArgb)));
+    };
+    restyleScrollBar();
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this, restyleScrollBar] {
+        restyleScrollBar();
         update();
         emptyState_->update();
         grid_->viewport()->update();
@@ -246,13 +261,19 @@ bool VideoListView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void VideoListView::layOutGrid() {
-    const int available = grid_->viewport()->width();
+    // The list lays items out as if its scroll bar were there, whether or not it shows.
+    const int available =
+        grid_->maximumViewportSize().width() - grid_->verticalScrollBar()->sizeHint().width() - 1;
     if (available <= 0) return;
     const int gridStep = int(kProjectCardMinWidth + kProjectGridSpacing);
     const int columns = std::max(1, available / gridStep);
-    const int cellWidth = std::max(int(kProjectCardMinWidth), available / columns);
-    const QSize cell(cellWidth, int(kProjectCardHeight + kProjectGridSpacing));
-    if (grid_->gridSize() != cell) grid_->setGridSize(cell);
+    const int columnWidth = std::max(gridStep, available / columns);
+    const QSize cell(columnWidth, int(kProjectCardHeight + kProjectGridSpacing));
+    delegate_->setCardWidth(columnWidth - int(kProjectGridSpacing));
+    if (grid_->gridSize() != cell) {
+        grid_->setGridSize(cell);
+        grid_->doItemsLayout();
+    }
 }
 
 void VideoListView::setHoveredRow(int row) {
