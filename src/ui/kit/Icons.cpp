@@ -157,6 +157,7 @@ constexpr std::array kTable = {
     Entry{"power", "power_settings_new", 0xe8ac},
     Entry{"timer", "timer", 0xe425},
     Entry{"hourglass", "hourglass_empty", 0xe88b},
+    Entry{"chart.bar.fill", "bar_chart", 0xe26b},
     // The editor window: tool strip, import menu, preview, export panel.
     Entry{"photo", "photo", 0xe410},
     Entry{"rectangle.expand.vertical", "height", 0xea16},
