@@ -258,7 +258,8 @@ void EditorView::buildLayout() {
     delete loading_;
     loading_ = nullptr;
     main_ = new EditorMainArea(env_.theme, this);
-    preview_ = new EditorPreviewView(*vm_, env_.theme, player_ ? &player_->player() : nullptr, main_);
+    preview_ = new EditorPreviewView(*vm_, env_.theme, player_ ? &player_->player() : nullptr, *scheduler_,
+                                     env_.clock, main_);
     divider_ = new ResizableDivider(
         env_.theme, [this] { return timelineHeight_; }, [this](double h) { setTimelineHeight(h); },
         L::minTimelineHeight, L::maxTimelineHeight, main_);
