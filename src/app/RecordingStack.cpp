@@ -16,17 +16,55 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                         cameraHub_, services.videoAnalysis}),
       // The window manager shows and hides the tray item with the recording state.
       coordinator_(sources_.container(&countdown_, nullptr)),
-      statusItem_(StatusBarRecordingController::Followed{&coordinator_, sources_.container(nullptr, nullptr).screenRecorder}),
+      teleprompter_(
+          services.settings, services.defaults,
+          std::make_unique<speech::TeleprompterSpeechTracker>(
+              speech::makeSphinxLiveRecognizer, speech::SpeechPermissions::from(services.permissions)),
+          scheduler_),
+      selfieState_(services.defaults), selfie_(sources_.container(nullptr, &statusItem_), selfieState_),
+      statusItem_(StatusBarRecordingController::Followed{
+          &coordinator_, sources_.container(nullptr, nullptr).screenRecorder, &selfie_, &selfieState_}),
       control_(coordinator_), levelMonitor_([permissions = &services.permissions] {
           return permissions->checkMicrophonePermission() == PermissionStatus::granted;
       }) {
     devices_.refreshDevices();
+    if (services.theme) {
+        SelfieRecordingCameraView::Camera camera{
+            cameraHub_,
+            [this] { return CameraSource::fromCameraId(devices_.selectedCameraId()); },
+            [this] { return settings_.cameraMirror(); },
+        };
+        SelfieBubble bubble{
+            [this] { return bubble_ && bubble_->hasWindow(); },
+            [this] {
+                if (bubble_) bubble_->orderOut();
+            },
+            [this] {
+                if (!bubble_) return;
+                bubble_->show();
+                bubble_->bringToFront();
+            },
+        };
+        selfieWindow_ = std::make_unique<SelfieRecordingWindowManager>(
+            SelfieRecordingWindowManager::Services{selfieState_,
+                                                   selfie_,
+                                                   scheduler_,
+                                                   teleprompter_,
+                                                   settings_,
+                                                   services.defaults,
+                                                   *services.theme,
+                                                   files_,
+                                                   std::move(camera),
+                                                   std::move(bubble),
+                                                   {}});
+    }
 }
 
 
 RecordingPickers RecordingStack::pickers() {
     RecordingPickers pickers = placeholderRecordingPickers();
     pickers.showDisplaySelection = [this] { showDisplaySelection(); };
+    if (selfieWindow_) pickers.showSelfieRecording = [this] { selfieWindow_->show(); };
     return pickers;
 }
 

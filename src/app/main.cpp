@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         toasts.show(message, ToastManager::ToastStyle::error);
     });
     CameraPiPWindowController cameraBubble;
+    recording.setCameraBubble(&cameraBubble);
     RecordingAreaBorderController areaBorder;
 
     ShellServices services = appServices.shellServices(recording.control(), *windowSystem);
