@@ -102,11 +102,6 @@ RecordingPickers placeholderRecordingPickers() {
         overlay->show();
         overlay->activateWindow();
     };
-    pickers.showSelfieRecording = [] {
-        auto* window = new SelfieRecordingPlaceholder();
-        window->show();
-        window->activateWindow();
-    };
     return pickers;
 }
 

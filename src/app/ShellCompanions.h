@@ -1,7 +1,8 @@
 #pragma once
 // The recording companions and pickers this build has so far. The camera bubble, the
-// recorded-area border and the three pickers show placeholder views of the size and kind of
-// the real ones, until the recording controls and the selection overlays replace them.
+// recorded-area border and the display and crop-area pickers show placeholder views of the
+// size and kind of the real ones, until the recording controls and the selection overlays
+// replace them; the camera-only window is the recording stack's.
 
 #include "app/RecordingCompanions.h"
 #include "app/RecordingPickers.h"
@@ -53,8 +54,8 @@ private:
     QPointer<QWidget> window_;
 };
 
-// Placeholders for the display picker (one overlay per screen), the crop-area overlay (a
-// 1280 × 720 area centred on the primary screen) and the camera-only recording window.
+// Placeholders for the display picker (one overlay per screen) and the crop-area overlay (a
+// 1280 × 720 area centred on the primary screen); no camera-only window.
 RecordingPickers placeholderRecordingPickers();
 
 } // namespace zavoro

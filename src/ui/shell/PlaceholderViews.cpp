@@ -100,15 +100,6 @@ void SelectionOverlayPlaceholder::paintEvent(QPaintEvent*) {
                what_ + QStringLiteral("\n(placeholder: a click chooses, Escape cancels)"));
 }
 
-SelfieRecordingPlaceholder::SelfieRecordingPlaceholder(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("Selfie Recording"));
-    resize(640, 480);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(note(QStringLiteral("Camera-only recording (placeholder)"), this));
-}
-
 CameraBubblePlaceholder::CameraBubblePlaceholder(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     setAttribute(Qt::WA_TranslucentBackground);

@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins for views that later work replaces: the floating recording bar, the onboarding
-// permissions view, the workspace, the recording pickers, the camera-only recording window and
-// the camera bubble. Each has the size and window kind of the view it stands for and says
-// plainly what it is.
+// permissions view, the workspace, the recording pickers and the camera bubble. Each has the
+// size and window kind of the view it stands for and says plainly what it is.
 
 #include "services/WorkspaceRouter.h"
 
@@ -63,13 +62,6 @@ protected:
 
 private:
     QString what_;
-};
-
-// A titled window for the camera-only recording.
-class SelfieRecordingPlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    explicit SelfieRecordingPlaceholder(QWidget* parent = nullptr);
 };
 
 // 200 × 200: the floating camera bubble, drawn as a plain disc.
