@@ -51,13 +51,4 @@ void WorkspacePlaceholder::refresh() {
                         .arg(shownTab()));
 }
 
-SelfieRecordingPlaceholder::SelfieRecordingPlaceholder(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(QStringLiteral("Selfie Recording"));
-    resize(640, 480);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(note(QStringLiteral("Camera-only recording (placeholder)"), this));
-}
-
 } // namespace zavoro

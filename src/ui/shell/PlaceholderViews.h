@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for views that later work replaces: the onboarding permissions view, the workspace
-// and the camera-only recording window. Each has the size and window kind of the view it stands
-// for and says plainly what it is.
+// Stand-ins for views that later work replaces: the onboarding permissions view and the
+// workspace. Each has the size and window kind of the view it stands for and says plainly what
+// it is.
 
 #include "services/WorkspaceRouter.h"
 
@@ -32,13 +32,6 @@ private:
     void refresh();
     WorkspaceRouter& router_;
     QLabel* label_;
-};
-
-// A titled window for the camera-only recording.
-class SelfieRecordingPlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    explicit SelfieRecordingPlaceholder(QWidget* parent = nullptr);
 };
 
 } // namespace zavoro
