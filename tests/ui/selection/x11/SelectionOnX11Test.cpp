@@ -134,6 +134,18 @@ struct XProbe {
     }
 };
 
+// With ZAVORO_VIEW_SHOTS naming a folder, a picture of the whole screen to look at.
+void screenShot(const QString& name) {
+    const QString folder = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+    if (folder.isEmpty()) return;
+    test::CoordinatorFixture::pass(0.3);
+    run(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+         QStringLiteral("x11grab"), QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"),
+         QStringLiteral("-frames:v"), QStringLiteral("1"),
+         folder + QLatin1Char('/') + name + QStringLiteral(".png")});
+}
+
 QRect rootRectOf(QWidget* w) {
     XProbe probe;
     return probe.geometry(xcb_window_t(w->winId()));
@@ -181,6 +193,7 @@ TEST_F(SelectionOnX11, TheAreaOverlayCoversThePrimaryDisplayItsHandlesDragAndRet
         waitUntil([&] { return rootRectOf(area.overlayWindow()) == QRect(0, 0, 1440, 900); }, kPatience))
         << "the whole primary display";
     EXPECT_EQ(area.state().selectedArea(), QRectF(80, 90, 1280, 720));
+    screenShot(QStringLiteral("x11-area"));
 
     // The bottom-right handle dragged up and left by 100.
     pointerTo({1360, 810});
@@ -275,6 +288,7 @@ TEST_F(SelectionOnX11, OneOverlayPerMonitorTheHoveredOneShowsTheCardAndStartReco
         << "the card on the hovered monitor only";
     EXPECT_TRUE(displays.overlayViews()[1]->card()->isVisible());
     EXPECT_FALSE(displays.overlayViews()[0]->card()->isVisible());
+    screenShot(QStringLiteral("x11-displays"));
 
     const std::uint32_t right = displays.displays()[1].id;
     auto* button = displays.overlayViews()[1]->card()->startButton();
