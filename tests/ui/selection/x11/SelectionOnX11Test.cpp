@@ -4,6 +4,8 @@
 #include "CoordinatorFixture.h"
 
 #include "capture/DeviceManager.h"
+#include "capture/ScreenRecorderService.h"
+#include "platform/av/VideoReader.h"
 #include "platform/x11/Screens.h"
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -362,6 +364,94 @@ TEST_F(SelectionOnX11, TheWindowPickerOffersOtherProgramsWindowsCoversTheHovered
     EXPECT_EQ(screen.lastWindowID, big.id());
     EXPECT_EQ(screen.lastSettings->fps, 30);
     stopRecording();
+}
+
+// Every picture of a recording.
+std::vector<QImage> decodeAll(const QString& path) {
+    std::vector<QImage> out;
+    auto reader = av::VideoReader::open(path);
+    if (!reader) return out;
+    while (auto frame = reader->next()) {
+        if (!*frame) break;
+        out.push_back((*frame)->toImage());
+    }
+    return out;
+}
+
+bool near(QColor a, QColor b, int tolerance = 24) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST_F(SelectionOnX11, ARecordingShowsNeitherTheAreaOverlayNorTheBorderWithOrWithoutACompositingManager) {
+    const QColor helperColour(0x33, 0x66, 0xcc);
+    HelperWindow beneath(QRect(20, 30, 1400, 860), "Beneath", otherPid);
+    XProbe probe;
+    ASSERT_TRUE(waitUntil([&] { return probe.geometry(beneath.id()).width() == 1400; }, kPatience));
+    const QRect client = probe.geometry(beneath.id());
+    const auto screenAt = [](QPoint p) {
+        return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0);
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return near(screenAt({720, 450}), helperColour, 12);
+        },
+        kPatience))
+        << "shown";
+    for (bool compositing : {false, true}) {
+        QProcess compositor;
+        if (compositing) {
+            compositor.start(QStringLiteral("xcompmgr"), QStringList{});
+            ASSERT_TRUE(compositor.waitForStarted(10000));
+            ASSERT_TRUE(waitUntil([&] { return windowSystem->hasCompositingManager(); }, kPatience));
+        }
+        AreaSelectionManager area(services(), border);
+        area.show();
+        ASSERT_TRUE(
+            waitUntil([&] { return area.overlayWindow() && area.overlayWindow()->isVisible(); }, kPatience));
+        test::CoordinatorFixture::pass(0.5);
+        // On screen the window beneath shows through the area and dimmed around it, never black
+        // (without a compositing manager through the picture taken as the overlay opened).
+        EXPECT_TRUE(near(screenAt({720, 450}), helperColour, 12)) << "the area, compositing " << compositing;
+        EXPECT_TRUE(near(screenAt({50, 450}), QColor(0x19, 0x33, 0x66), 12))
+            << "dimmed, compositing " << compositing;
+
+        // The area's ring lies at x 80 and 1360, y 90 and 810: the recording takes it in.
+        const QRect recorded = QRect(60, 70, 1320, 760).intersected(client);
+        ScreenRecorderService recorder;
+        ScreenRecorderService::Output output;
+        output.path = home.path() + QStringLiteral("/probe-%1.mov").arg(compositing);
+        output.bitrate = 8000000;
+        ASSERT_TRUE(recorder.startAreaRecording(QRectF(recorded), output, {}));
+        test::CoordinatorFixture::pass(0.7);
+        area.startRecording(); // the overlay closes, the border goes up
+        ASSERT_TRUE(border.borderWindow());
+        test::CoordinatorFixture::pass(1.0);
+        const QColor onScreen = screenAt({80, 450});
+        EXPECT_TRUE(onScreen.red() > 180 && onScreen.blue() < 120) << "the screen shows the red ring";
+        ASSERT_TRUE(recorder.stopRecording().recorded());
+        ASSERT_TRUE(waitFor(RecordingState::Kind::recording));
+        stopRecording();
+        border.remove();
+        if (compositing) {
+            compositor.terminate();
+            compositor.waitForFinished(5000);
+        }
+
+        const std::vector<QImage> frames = decodeAll(output.path);
+        ASSERT_GT(frames.size(), 10u);
+        // Along the ring, its dots, inside the area and where the overlay dimmed the screen.
+        const QPoint probes[] = {{80, 450},   {1360, 450}, {720, 90}, {720, 810}, {86, 96},
+                                 {1354, 804}, {720, 450},  {70, 80},  {700, 860}};
+        int marked = 0;
+        for (const QImage& f : frames)
+            for (const QPoint& p : probes) {
+                const QPoint at = p - recorded.topLeft();
+                if (QRect(QPoint(), f.size()).contains(at) && !near(f.pixelColor(at), helperColour)) ++marked;
+            }
+        EXPECT_EQ(marked, 0) << (compositing ? "with" : "without") << " a compositing manager, of "
+                             << frames.size() << " frames";
+    }
 }
 
 } // namespace
