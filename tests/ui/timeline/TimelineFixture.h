@@ -148,6 +148,11 @@ protected:
         view->render(&image);
         return image;
     }
+
+public:
+    QColor rowPixelAt(const QImage& image, QPointF p) const { return rowPixel(image, p); }
+
+protected:
     // A pixel of the rows at a point of their viewport.
     QColor rowPixel(const QImage& image, QPointF p) const {
         const QPointF at = rows()->mapTo(view.get(), p.toPoint());
