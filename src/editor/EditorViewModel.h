@@ -168,6 +168,8 @@ public:
     // --- export and overlays
     P<bool> isExporting{this, "isExporting", false};
     P<double> exportProgress{this, "exportProgress", 0.0};
+    // A cancelled run that has not stopped yet: no new export starts until it has.
+    P<bool> isExportStopping{this, "isExportStopping", false};
     P<std::optional<FixedTooltipState>> tooltipState{this, "tooltipState"};
     // --- side panels (write activePanel through setActivePanel)
     P<ActivePanel> activePanel{this, "activePanel", ActivePanel::none};
@@ -225,11 +227,16 @@ public:
 
     // --- undo, redo, closing
     void pushUndoState();
+    // Ends the run of grouped edits (a slider's drag): the next edit takes its own undo step.
+    void endUndoRun();
     void undo();
     void redo();
     // Ends the editing of the project, saving it first; fails with projectSaveError's text
     // when that save (or an earlier one still pending) could not be written.
     Expected<void, QString> cleanup();
+    // Lets go of a project whose folder is being deleted: like cleanup(), but nothing pending
+    // is saved and nothing is written any more.
+    void discardProject();
 
     // --- preview choices
     void setPreviewResolution(PreviewResolution value);
@@ -254,6 +261,8 @@ public:
     void saveProjectInBackground();
     void scheduleProjectSave();
     bool isProjectSavePending() const { return projectSave_.isPending(); }
+    // The clock the deferred steps run on; views defer their own steps on it too.
+    Scheduler& scheduler() { return scheduler_; }
 
     // --- Vuzev Adaz segments (EditorZoomSegments.cpp)
     void syncMagicZoomTrackClips();
@@ -347,6 +356,16 @@ public:
     std::vector<QUuid> selectedClipIdList() const;
     // The main operations, each read from the current state and committed.
     bool addTextClipAtPlayhead(const QString& text, double length);
+    // The tool strip's additions: the clip placed from `start`, selected, and its properties
+    // panel opened.
+    bool addTextClip(const QString& text, double start, double length);
+    bool addSubtitleClip(const QString& text, double start, double length);
+    bool addBlurClip(double start, double length);
+    // The camera and zoom clips the side panels add, at the given time.
+    bool addCameraPositionClip(int keypadPosition, bool scaleTransition, double time);
+    bool addCameraZoomClip(double time, double scale);
+    bool addMainVideoZoomClip(double time, double scale);
+    bool addCameraOnlyClip(double start, double length);
     bool deleteSelectedClips();
     bool moveClip(const QUuid& clipId, double newStart);
     bool trimClipStart(const QUuid& clipId, double newStart);
@@ -360,6 +379,10 @@ public:
     bool closeTrackGaps(const QUuid& trackId);
     bool applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration);
     bool removeTransition(const QUuid& clipId);
+    // The clip after it in time on its video track, and the longest transition into it that
+    // applyTransition stores (0 without a next clip).
+    std::optional<timeline::EditorClip> nextClipForTransition(const QUuid& clipId) const;
+    double maxTransitionDuration(const QUuid& clipId) const;
     // The timeline's mouse edits: the clip, track and selection they name, committed.
     bool splitClip(const QUuid& trackId, double time);
     bool deleteClip(const QUuid& clipId);
@@ -411,6 +434,8 @@ public:
     void setSelectedFaceBlurShape(timeline::FaceBlurClipData::FaceBlurShape shape);
     // length and speed
     void setSelectedClipDuration(double seconds);
+    // The longest the selected blur or face-blur clip may last; none for other clips.
+    std::optional<double> selectedClipLengthLimit() const;
     void setSelectedClipSpeed(double speed);
     void setSelectedClipSpeedAppliesToCamera(bool on);
     // A video clip's own look, edited through transformSettings by the video-settings panel.
@@ -568,6 +593,9 @@ private:
     bool resumePlaying_ = false; // playing when the current burst of rebuilds began
     std::optional<QString> openUndoGroup_; // the group whose first edit took the last snapshot
     std::uint64_t lastSaveReported_ = 0;    // the newest save whose outcome projectSaveError shows
+    // The video clip whose own look transformSettings may hold; leaving it loads the look again.
+    std::optional<QUuid> lookClipId_;
+    void selectionChanged();
 
     // --- media import, camera replacement and face analyses (EditorMedia.cpp, EditorFaces.cpp)
     // These run their file and media work off the GUI thread and commit on it; each answer

@@ -1,4 +1,4 @@
-#include "app/OptionBlock.h"
+#include "ui/kit/OptionBlock.h"
 #include "ui/kit/ThemeManager.h"
 
 #include "core/UserDefaults.h"
