@@ -263,8 +263,8 @@ void EditorView::buildLayout() {
         L::minTimelineHeight, L::maxTimelineHeight, main_);
     timelineFiles_ = env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
     timeline_ = new EditorTimelineView(
-        *vm_, env_.theme, TimelineServices{env_.services.settings, tooltips_.get(), scheduler_, timelineFiles_.get()},
-        main_);
+        *vm_, env_.theme,
+        TimelineServices{env_.services.settings, tooltips_.get(), scheduler_, timelineFiles_.get()}, main_);
     toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
     shadow_ = new EditorPanelShadow(this);
     shadow_->hide();
