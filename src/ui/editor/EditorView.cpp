@@ -4,6 +4,7 @@
 #include "editor/PlayerPreview.h"
 #include "project/ProjectRepository.h"
 #include "speech/Scheduler.h"
+#include "ui/editor/DialogFileChooser.h"
 #include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorKeyMonitor.h"
 #include "ui/editor/EditorLayout.h"
@@ -14,6 +15,7 @@
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/timeline/EditorTimelineView.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -46,7 +48,7 @@ editor::FixedTooltipEdge toEditorEdge(kit::FixedTooltipEdge edge) {
     return editor::FixedTooltipEdge::top;
 }
 
-// A plain stand-in of the size a later view takes: the timeline, a settings panel.
+// A plain stand-in of the size a later view takes: a settings panel.
 class HostedPlaceholder : public QWidget {
 public:
     HostedPlaceholder(ThemeManager& theme, QString text, QColor (*fill)(const ThemeColors&), QWidget* parent)
@@ -70,9 +72,6 @@ private:
     QColor (*fill_)(const ThemeColors&);
 };
 
-QColor primaryFill(const ThemeColors& c) {
-    return c.backgroundPrimary;
-}
 QColor secondaryFill(const ThemeColors& c) {
     return c.backgroundSecondary;
 }
@@ -263,8 +262,10 @@ void EditorView::buildLayout() {
     divider_ = new ResizableDivider(
         env_.theme, [this] { return timelineHeight_; }, [this](double h) { setTimelineHeight(h); },
         L::minTimelineHeight, L::maxTimelineHeight, main_);
-    timeline_ = new HostedPlaceholder(env_.theme, QStringLiteral("Timeline"), &primaryFill, main_);
-    timeline_->setObjectName(QStringLiteral("timelinePlaceholder"));
+    timelineFiles_ = env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
+    timeline_ = new EditorTimelineView(
+        *vm_, env_.theme,
+        TimelineServices{env_.services.settings, tooltips_.get(), scheduler_, timelineFiles_.get()}, main_);
     toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
     shadow_ = new EditorPanelShadow(this);
     shadow_->hide();
