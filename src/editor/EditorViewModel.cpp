@@ -282,6 +282,20 @@ Expected<void, QString> EditorViewModel::cleanup() {
     return saved;
 }
 
+void EditorViewModel::discardProject() {
+    cancelRuns();
+    rebuild_.cancel();
+    projectSave_.cancel();
+    backgroundApply_.cancel();
+    if (services_.preview && playerReady_) services_.preview->pause();
+    playerReady_ = false;
+    playbackState.set(timeline::PlaybackState::stopped);
+    pendingThumbnailClipIds.set({});
+    pendingWaveformClipIds.set({});
+    project.set(nullptr);
+    repository.set(nullptr);
+}
+
 // --- preview choices ----------------------------------------------------------------------
 
 void EditorViewModel::setPreviewResolution(PreviewResolution value) {
