@@ -4,6 +4,7 @@
 #include "editor/PlayerPreview.h"
 #include "project/ProjectRepository.h"
 #include "speech/Scheduler.h"
+#include "ui/editor/DialogFileChooser.h"
 #include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorKeyMonitor.h"
 #include "ui/editor/EditorLayout.h"
@@ -14,6 +15,7 @@
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/panels/EditorPanels.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -289,6 +291,13 @@ void EditorView::buildLayout() {
 }
 
 QWidget* EditorView::makePanel(ActivePanel panel) {
+    if (panels::buildsPanel(panel)) {
+        if (!panelFiles_)
+            panelFiles_ =
+                env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
+        return panels::makeEditorPanel(
+            panel, {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences}, this);
+    }
     auto* placeholder = new HostedPlaceholder(env_.theme, panelTitle(panel), &secondaryFill, this);
     placeholder->setObjectName(QStringLiteral("sidePanelPlaceholder"));
     return placeholder;

@@ -1,6 +1,9 @@
 #include "ui/panels/EditorVideoSettingsPanel.h"
 
 #include "editor/EditorViewModel.h"
+#include "ui/inspector/VideoEffectsSection.h"
+#include "ui/inspector/VideoSpeedSection.h"
+#include "ui/inspector/VideoTransformSection.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/panels/EditorPanelContainer.h"
 #include "ui/panels/FaceCenterSection.h"
@@ -9,36 +12,27 @@
 
 namespace zavoro::panels {
 
-namespace {
-// A block standing for a section the clip inspector builds, at that section's size.
-QWidget* sectionPlaceholder(ThemeManager& theme, const QString& name, int height) {
-    auto* text = new PanelText(theme, name, kit::TextStyle::caption, &ThemeColors::textTertiary);
-    text->setAlignment(Qt::AlignCenter);
-    text->setFixedHeight(height);
-    text->setAccessibleName(name + QStringLiteral(" (placeholder)"));
-    return makeBlock(theme, text);
-}
-} // namespace
-
 EditorVideoSettingsPanel::EditorVideoSettingsPanel(PanelContext context, QWidget* parent)
     : QWidget(parent), ctx_(context) {
     QVBoxLayout* column = nullptr;
     QWidget* content = makeColumn(12, &column);
     QVBoxLayout* clipColumn = nullptr;
     clipSections_ = makeColumn(12, &clipColumn);
-    clipColumn->addWidget(sectionPlaceholder(ctx_.theme, QStringLiteral("Clip speed"), 96));
+    clipColumn->addWidget(new inspector::VideoSpeedSection(ctx_.vm, ctx_.theme));
     clipColumn->addWidget(makeDivider(ctx_.theme));
-    clipColumn->addWidget(sectionPlaceholder(ctx_.theme, QStringLiteral("Transition"), 120));
+    // Made anew whenever a video clip becomes selected, so its composer starts closed.
+    QVBoxLayout* effectsColumn = nullptr;
+    effectsSlot_ = makeColumn(0, &effectsColumn);
+    clipColumn->addWidget(effectsSlot_);
     clipColumn->addWidget(makeDivider(ctx_.theme));
     column->addWidget(clipSections_);
 
-    QVBoxLayout* transformColumn = nullptr;
-    transform_ = makeColumn(8, &transformColumn);
-    transformColumn->addWidget(sectionPlaceholder(ctx_.theme, QStringLiteral("Video transform"), 360));
+    auto* transform = new inspector::VideoTransformSection(ctx_.vm, ctx_.theme);
     if (ctx_.vm.project() && ctx_.vm.project()->recordingType() == QStringLiteral("me")) {
         faceCenter_ = new FaceCenterSection(ctx_);
-        transformColumn->addWidget(makeBlock(ctx_.theme, faceCenter_));
+        transform->setFaceCenterSection(faceCenter_);
     }
+    transform_ = transform;
     column->addWidget(transform_);
 
     editor::EditorViewModel* vm = &ctx_.vm;
@@ -67,7 +61,14 @@ void EditorVideoSettingsPanel::showEvent(QShowEvent* event) {
 }
 
 void EditorVideoSettingsPanel::refresh() {
-    clipSections_->setVisible(ctx_.vm.isVideoClipSelected());
+    const bool video = ctx_.vm.isVideoClipSelected();
+    clipSections_->setVisible(video);
+    if (video && !effects_) {
+        effects_ = new inspector::VideoEffectsSection(ctx_.vm, ctx_.theme);
+        effectsSlot_->layout()->addWidget(effects_);
+    } else if (!video && effects_) {
+        delete effects_;
+    }
 }
 
 void EditorVideoSettingsPanel::reset() {

@@ -2,12 +2,12 @@
 // The "Video" side panel: for a selected video clip its speed and its transition into the
 // next clip, and always the main video's look. It keeps the editor state's working look in
 // step with the selection. The speed, transition and look sections are the clip inspector's;
-// until they are here the panel holds blocks of their size. For camera-only recordings the
-// look block holds the face centre section.
+// for camera-only recordings the look section holds the face centre section.
 
 #include "ui/panels/PanelContext.h"
 #include "ui/panels/PanelParts.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -40,6 +40,8 @@ private:
     QWidget* clipSections_;
     QWidget* transform_;
     FaceCenterSection* faceCenter_ = nullptr;
+    QWidget* effectsSlot_ = nullptr;
+    QPointer<QWidget> effects_;
     ChangeWatch<std::optional<QUuid>> selectionWatch_;
     bool loaded_ = false;
 };
