@@ -16,6 +16,7 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/timeline/EditorTimelineView.h"
+#include "ui/panels/EditorPanels.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -291,6 +292,13 @@ void EditorView::buildLayout() {
 }
 
 QWidget* EditorView::makePanel(ActivePanel panel) {
+    if (panels::buildsPanel(panel)) {
+        if (!panelFiles_)
+            panelFiles_ =
+                env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
+        return panels::makeEditorPanel(
+            panel, {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences}, this);
+    }
     auto* placeholder = new HostedPlaceholder(env_.theme, panelTitle(panel), &secondaryFill, this);
     placeholder->setObjectName(QStringLiteral("sidePanelPlaceholder"));
     return placeholder;
