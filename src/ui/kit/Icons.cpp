@@ -164,6 +164,33 @@ constexpr std::array kTable = {
     // The recording bar and the camera bubble.
     Entry{"capsule", "toggle_off", 0xe9f5},
     Entry{"person", "person", 0xe7fd},
+    // The item property panels and the video panel's sections.
+    Entry{"rectangle.stack", "layers", 0xe53b},
+    Entry{"highlighter", "highlight", 0xe25f},
+    Entry{"text.below.photo", "photo", 0xe410},
+    Entry{"rectangle.fill.on.rectangle.fill", "flip_to_front", 0xe882},
+    Entry{"text.alignleft", "format_align_left", 0xe236},
+    Entry{"text.aligncenter", "format_align_center", 0xe234},
+    Entry{"text.alignright", "format_align_right", 0xe237},
+    Entry{"square.dashed", "select_all", 0xe162},
+    Entry{"light.max", "flare", 0xe3e4},
+    Entry{"cube", "view_in_ar", 0xe9fe},
+    Entry{"wind", "air", 0xefd8},
+    Entry{"circle.dotted", "blur_circular", 0xe3a2},
+    Entry{"arrow.left", "arrow_back", 0xe5c4},
+    Entry{"arrow.right", "arrow_forward", 0xe5c8},
+    Entry{"arrow.down", "arrow_downward", 0xe5db},
+    Entry{"arrow.up", "arrow_upward", 0xe5d8},
+    Entry{"hand.draw", "gesture", 0xe155},
+    Entry{"face.dashed", "face", 0xe87c},
+    Entry{"person.crop.circle.badge.xmark", "no_accounts", 0xf03e},
+    Entry{"curve.linear", "show_chart", 0xe6e1},
+    Entry{"arrow.down.right.and.arrow.up.left", "close_fullscreen", 0xf1cf},
+    Entry{"arrow.left.and.right.circle", "swap_horizontal_circle", 0xe933},
+    Entry{"arrow.left.circle", "arrow_circle_left", 0xeaa7},
+    Entry{"arrow.right.circle", "arrow_circle_right", 0xeaaa},
+    Entry{"arrow.up.circle", "arrow_circle_up", 0xf182},
+    Entry{"xmark.circle", "highlight_off", 0xe888},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image
