@@ -168,7 +168,7 @@ constexpr std::array kTable = {
     Entry{"rectangle.stack", "layers", 0xe53b},
     Entry{"highlighter", "highlight", 0xe25f},
     Entry{"text.below.photo", "photo", 0xe410},
-    Entry{"rectangle.fill.on.rectangle.fill", "flip_to_front", 0xe882},
+    Entry{"rectangle.fill.on.rectangle.fill", "flip_to_front", 0xe883},
     Entry{"text.alignleft", "format_align_left", 0xe236},
     Entry{"text.aligncenter", "format_align_center", 0xe234},
     Entry{"text.alignright", "format_align_right", 0xe237},
