@@ -89,6 +89,25 @@ bool EditorViewModel::addBlurClip(double start, double length) {
     return true;
 }
 
+bool EditorViewModel::addCameraPositionClip(int keypadPosition, bool scaleTransition, double time) {
+    using Transition = timeline::CameraPositionClipData::CameraPositionTransitionType;
+    return commitEdit(editing::addCameraPositionClip(
+        editDocument(), keypadPosition, scaleTransition ? Transition::scale : Transition::slide, time));
+}
+
+bool EditorViewModel::addCameraZoomClip(double time, double scale) {
+    return commitEdit(editing::addCameraZoomClip(editDocument(), time, scale));
+}
+
+bool EditorViewModel::addMainVideoZoomClip(double time, double scale) {
+    return commitEdit(editing::addMainVideoZoomClip(editDocument(), time, scale));
+}
+
+bool EditorViewModel::addCameraOnlyClip(double start, double length) {
+    return commitEdit(
+        editing::addCameraOnlyClip(editDocument(), start, length, cameraVideoURL().has_value()));
+}
+
 bool EditorViewModel::deleteSelectedClips() {
     return commitEdit(editing::deleteSelectedClips(editDocument(), selectedClipIdList()));
 }

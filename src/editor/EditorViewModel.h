@@ -361,6 +361,11 @@ public:
     bool addTextClip(const QString& text, double start, double length);
     bool addSubtitleClip(const QString& text, double start, double length);
     bool addBlurClip(double start, double length);
+    // The camera and zoom clips the side panels add, at the given time.
+    bool addCameraPositionClip(int keypadPosition, bool scaleTransition, double time);
+    bool addCameraZoomClip(double time, double scale);
+    bool addMainVideoZoomClip(double time, double scale);
+    bool addCameraOnlyClip(double start, double length);
     bool deleteSelectedClips();
     bool moveClip(const QUuid& clipId, double newStart);
     bool trimClipStart(const QUuid& clipId, double newStart);
