@@ -11,9 +11,11 @@
 #include "ui/editor/EditorPreviewView.h"
 #include "ui/editor/EditorToolbar.h"
 #include "ui/editor/ResizableDivider.h"
+#include "ui/inspector/InspectorPanels.h"
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/panels/EditorPanelContainer.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -289,6 +291,12 @@ void EditorView::buildLayout() {
 }
 
 QWidget* EditorView::makePanel(ActivePanel panel) {
+    // The selected clip's property panels, framed with their title and a close button.
+    if (auto item = inspector::makeInspectorPanel(panel, *vm_, env_.theme)) {
+        editor::EditorViewModel* vm = vm_.get();
+        return new panels::EditorPanelContainer(
+            env_.theme, item->title, {}, [vm] { vm->closePanel(); }, item->content, this);
+    }
     auto* placeholder = new HostedPlaceholder(env_.theme, panelTitle(panel), &secondaryFill, this);
     placeholder->setObjectName(QStringLiteral("sidePanelPlaceholder"));
     return placeholder;
