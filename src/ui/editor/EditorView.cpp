@@ -12,11 +12,13 @@
 #include "ui/editor/EditorPreviewView.h"
 #include "ui/editor/EditorToolbar.h"
 #include "ui/editor/ResizableDivider.h"
+#include "ui/inspector/InspectorPanels.h"
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/timeline/EditorTimelineView.h"
 #include "ui/panels/EditorPanels.h"
+#include "ui/panels/EditorPanelContainer.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -298,6 +300,12 @@ QWidget* EditorView::makePanel(ActivePanel panel) {
                 env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
         return panels::makeEditorPanel(
             panel, {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences}, this);
+    }
+    // The selected clip's property panels, framed with their title and a close button.
+    if (auto item = inspector::makeInspectorPanel(panel, *vm_, env_.theme)) {
+        editor::EditorViewModel* vm = vm_.get();
+        return new panels::EditorPanelContainer(
+            env_.theme, item->title, {}, [vm] { vm->closePanel(); }, item->content, this);
     }
     auto* placeholder = new HostedPlaceholder(env_.theme, panelTitle(panel), &secondaryFill, this);
     placeholder->setObjectName(QStringLiteral("sidePanelPlaceholder"));
