@@ -47,6 +47,8 @@ ShellServices AppServices::shellServices(RecordingControl& recording, platform::
     s.faceDetection = &faceDetection;
     s.silenceDetector = &silenceDetector;
     s.preferences = &defaults;
+    s.thumbnails = &libraryThumbnails;
+    s.signInService = [this]() -> AuthService& { return signIn(); };
     return s;
 }
 

@@ -4,6 +4,10 @@
 #include "app/ShellWindows.h"
 #include "app/WindowAccessor.h"
 #include "app/WindowManager.h"
+#include "services/AppSettingsStore.h"
+#include "services/AuthService.h"
+#include "services/AvatarLoader.h"
+#include "ui/workspace/MainWorkspaceView.h"
 #include "ui/kit/ToastOverlay.h"
 #include "ui/shell/PlaceholderViews.h"
 
@@ -118,14 +122,25 @@ void MainWindowContent::updateBar() {
     }
 }
 
-WorkspaceWindowContent::WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts,
-                                               ThemeManager& theme, ShellWindows& windows,
-                                               WorkspaceVisibility& visibility, QWidget* parent)
-    : QWidget(parent), windows_(windows), visibility_(visibility) {
+WorkspaceWindowContent::WorkspaceWindowContent(Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), windows_(services.windows),
+      visibility_(services.visibility), settings_(services.settings), bubble_(services.bubble) {
+    setMinimumSize(MainWorkspaceView::kMinimumWidth, MainWorkspaceView::kMinimumHeight);
+    resize(1280, 800);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new WorkspacePlaceholder(router, this));
-    new kit::ToastOverlay(toasts, theme, this);
+    if (services.repository) {
+        AuthService* auth = services.signIn ? &services.signIn() : nullptr;
+        auto* avatars = new AvatarLoader(this);
+        MainWorkspaceView::Services s{services.theme, services.router, services.toasts, *services.repository};
+        s.thumbnails = services.thumbnails;
+        s.auth = auth;
+        s.avatarLoader = avatars;
+        if (auth) s.beginSignIn = [auth] { return auth->beginSignIn(); };
+        view_ = new MainWorkspaceView(std::move(s), this);
+        layout->addWidget(view_);
+    }
+    new kit::ToastOverlay(services.toasts, services.theme, this);
 }
 
 WorkspaceWindowContent::~WorkspaceWindowContent() {
@@ -140,6 +155,7 @@ void WorkspaceWindowContent::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     visibility_.post(true);
+    if (bubble_ && bubble_->hasWindow()) bubble_->orderOut();
 }
 
 void WorkspaceWindowContent::hideEvent(QHideEvent* event) {
@@ -153,6 +169,11 @@ void WorkspaceWindowContent::goneAway() {
     visibility_.post(false);
     ShellWindows* windows = &windows_;
     QTimer::singleShot(0, windows, [windows] { windows->openWindow(QString::fromLatin1(kMainWindowId)); });
+    const bool cameraShown = settings_ && !settings_->isCameraDisabled() && !settings_->isCameraPreviewHidden();
+    if (bubble_ && cameraShown) {
+        bubble_->show();
+        bubble_->bringToFront();
+    }
 }
 
 } // namespace zavoro

@@ -7,6 +7,8 @@
 
 #include "app/RecordingPickers.h"
 
+#include <functional>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,7 +18,14 @@ namespace kit {
 class ToastOverlay;
 }
 
+class AppSettingsStore;
+class AuthService;
+class AvatarLoader;
+class CameraBubble;
+class MainWorkspaceView;
 class OnboardingPlaceholder;
+class ProjectRepository;
+class ThumbnailService;
 class FloatingBarPlaceholder;
 class RecordingControl;
 class ShellWindows;
@@ -57,13 +66,29 @@ private:
     bool hiddenByBar_ = false;
 };
 
+// The workspace window: frameless with its own window buttons, at least 1000 × 700. While it
+// shows the camera bubble is ordered out; when it goes away the bubble comes back unless the
+// camera is off or its preview hidden in the settings.
 class WorkspaceWindowContent : public QWidget {
     Q_OBJECT
 public:
-    // Tells `visibility` whether it shows.
-    WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts, ThemeManager& theme,
-                           ShellWindows& windows, WorkspaceVisibility& visibility, QWidget* parent = nullptr);
+    struct Services {
+        WorkspaceRouter& router;
+        ToastManager& toasts;
+        ThemeManager& theme;
+        ShellWindows& windows;
+        WorkspaceVisibility& visibility; // told whether the window shows
+        ProjectRepository* repository = nullptr;
+        AppSettingsStore* settings = nullptr;
+        CameraBubble* bubble = nullptr;
+        ThumbnailService* thumbnails = nullptr;
+        std::function<AuthService&()> signIn;
+    };
+
+    explicit WorkspaceWindowContent(Services services, QWidget* parent = nullptr);
     ~WorkspaceWindowContent() override;
+
+    MainWorkspaceView* view() const { return view_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,6 +98,9 @@ private:
     void goneAway();
     ShellWindows& windows_;
     WorkspaceVisibility& visibility_;
+    AppSettingsStore* settings_;
+    CameraBubble* bubble_;
+    MainWorkspaceView* view_ = nullptr;
     bool shown_ = false;
 };
 

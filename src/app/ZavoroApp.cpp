@@ -26,7 +26,15 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
         });
     windows_.setContentFactory(
         QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
-        [this] { return new WorkspaceWindowContent(s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_); });
+        [this] {
+            WorkspaceWindowContent::Services w{s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_};
+            w.repository = repository_;
+            w.settings = &s_.settings;
+            w.bubble = s_.companions.bubble;
+            w.thumbnails = s_.thumbnails;
+            w.signIn = s_.signInService;
+            return new WorkspaceWindowContent(std::move(w));
+        });
     connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
 
     // The session is restored without any window asking for it.

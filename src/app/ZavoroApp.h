@@ -35,12 +35,14 @@ namespace zavoro {
 
 class AnalyticsService;
 class AppSettingsStore;
+class AuthService;
 class AudioCleanupService;
 class EditorCommands;
 class FaceDetectionService;
 class ProjectRepository;
 class SilenceDetectorActor;
 class ThemeManager;
+class ThumbnailService;
 class ToastManager;
 class UserDefaults;
 class WorkspaceRouter;
@@ -78,6 +80,10 @@ struct ShellServices {
     SilenceDetectorActor* silenceDetector = nullptr;
     // The preferences file that keeps the editors' remembered choices; none: not remembered.
     UserDefaults* preferences = nullptr;
+    // The workspace window's library thumbnails and the sign-in service (made on first use);
+    // none: placeholders on the cards and no sign-in.
+    ThumbnailService* thumbnails = nullptr;
+    std::function<AuthService&()> signInService;
 };
 
 class ZavoroApp : public QObject {
