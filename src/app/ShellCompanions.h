@@ -18,6 +18,7 @@ class CameraPiPWindowController final : public CameraBubble {
 public:
     ~CameraPiPWindowController() override;
     bool hasWindow() const override { return window_ != nullptr; }
+    bool isVisible() const override { return window_ && window_->isVisible(); }
     QWidget* window() const { return window_; }
     void orderOut() override;
     void show() override;

@@ -10,7 +10,9 @@
 #include "ui/workspace/MainWorkspaceView.h"
 #include "ui/kit/ToastOverlay.h"
 #include "ui/shell/PlaceholderViews.h"
+#include "ui/workspace/OnboardingPermissionsView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,77 +50,118 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
                                      std::function<void(std::function<void(bool)>)> screenAccess,
                                      WorkspaceVisibility& workspace, QWidget* parent)
     : QWidget(parent), windowManager_(windowManager), windows_(windows), recordingControl_(recording),
-      pickers_(std::move(pickers)) {
+      toasts_(toasts), theme_(theme), pickers_(std::move(pickers)), screenAccess_(std::move(screenAccess)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes its content's size
     toast_ = new kit::ToastOverlay(toasts, theme, this);
-
     connect(&workspace, &WorkspaceVisibility::workspaceVisibilityChanged, this, [this](bool visible) {
-        workspaceVisible_ = visible;
-        updateBar();
+        if (view_) view_->setWorkspaceVisible(visible);
     });
-    connect(&recording, &RecordingControl::stateChanged, this, [this] {
-        recording_ = recordingControl_.isRecording();
-        updateBar();
+    connect(&recording, &RecordingControl::stateChanged, this, &MainWindowContent::recordingStateChanged);
+    // The view is made once the shell has handed over the companions (on this turn).
+    QTimer::singleShot(0, this, [this] {
+        if (!view_) build();
     });
-    recording_ = recording.isRecording();
-
-    QPointer<MainWindowContent> self(this);
-    if (screenAccess)
-        screenAccess([self](bool usable) {
-            if (self) self->showPage(usable ? Page::floatingBar : Page::onboarding);
-        });
-    else
-        showPage(Page::floatingBar);
 }
 
-void MainWindowContent::showPage(Page page) {
-    if (page == page_) return;
-    page_ = page;
-    delete content_;
-    QWidget* view = nullptr;
-    if (page == Page::floatingBar) {
-        auto* bar = new FloatingBarPlaceholder(this);
+MainWindowContent::~MainWindowContent() = default;
+
+void MainWindowContent::setCompanions(CameraBubble* bubble, AppSettingsStore* settings,
+                                      PermissionService* permissions, WorkspaceRouter* router) {
+    bubble_ = bubble;
+    settings_ = settings;
+    permissions_ = permissions;
+    router_ = router;
+    if (!view_) build();
+}
+
+void MainWindowContent::build() {
+    if (!permissions_) {
+        ownPermissions_ = std::make_unique<PermissionService>();
+        permissions_ = ownPermissions_.get();
+    }
+    if (!router_) {
+        ownRouter_ = std::make_unique<WorkspaceRouter>();
+        router_ = ownRouter_.get();
+    }
+    MainView::Hooks hooks;
+    hooks.checkRequiredPermissions = screenAccess_;
+    if (!hooks.checkRequiredPermissions) hooks.checkRequiredPermissions = [](std::function<void(bool)> d) { d(true); };
+    hooks.isRecording = [this] { return recordingControl_.isRecording(); };
+    hooks.makeOnboarding = [this](std::function<void()> done, QWidget* parent) -> QWidget* {
+        auto* view = new OnboardingPermissionsView(theme_, *permissions_, toasts_, std::move(done), parent);
+        new WindowAccessor(&applyOnboardingWindowConfiguration, view);
+        new PlacedOnShow(view, windowManager_, WindowManager::centerInVisibleFrame());
+        return view;
+    };
+    hooks.makeFloatingBar = [this](std::function<void()>, std::function<void()>, QWidget* parent) -> QWidget* {
+        auto* bar = new FloatingBarPlaceholder(parent);
         new WindowAccessor(&applyFloatingBarWindowConfiguration, bar);
         new PlacedOnShow(bar, windowManager_, WindowManager::bottomCenter(kFloatingBarBottomOffset));
         connect(bar, &FloatingBarPlaceholder::closeRequested, this, [this] { windows_.orderOutAll(); });
         connect(bar, &FloatingBarPlaceholder::recordRequested, this, [this] {
             if (pickers_.showDisplaySelection) pickers_.showDisplaySelection();
         });
-        view = bar;
-    } else if (page == Page::onboarding) {
-        auto* onboarding = new OnboardingPlaceholder(this);
-        new WindowAccessor(&applyOnboardingWindowConfiguration, onboarding);
-        new PlacedOnShow(onboarding, windowManager_, WindowManager::centerInVisibleFrame());
-        connect(onboarding, &OnboardingPlaceholder::continueRequested, this,
-                [this] { QTimer::singleShot(0, this, [this] { showPage(Page::floatingBar); }); });
-        view = onboarding;
-    }
-    content_ = view;
-    if (view) {
-        layout()->addWidget(view);
-        view->show();
-    }
-    updateBar();
+        return bar;
+    };
+    hooks.isBubbleVisible = [this] { return bubble_ && bubble_->hasWindow() && bubble_->isVisible(); };
+    hooks.orderOutBubble = [this] {
+        if (bubble_) bubble_->orderOut();
+    };
+    hooks.showBubble = [this] {
+        if (!bubble_) return;
+        bubble_->show();
+        bubble_->bringToFront();
+    };
+    hooks.isCameraDisabled = [this] { return settings_ && settings_->isCameraDisabled(); };
+    hooks.openWorkspaceWindow = [this] {
+        dismissed_ = true;
+        window()->hide();
+        windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
+    };
+    hooks.pageShown = [this](Page page, QWidget* content) { pageShown(page, content); };
+    view_ = new MainView(*router_, std::move(hooks), this);
+    layout()->addWidget(view_);
+    view_->show();
     toast_->raise();
 }
 
-void MainWindowContent::updateBar() {
-    if (page_ != Page::floatingBar || !content_) return;
+void MainWindowContent::pageShown(Page page, QWidget*) {
+    toast_->raise();
+    // With nothing to show after the gate (the bar hidden), the window goes too.
     QWidget* top = window();
-    if (barHidden()) {
-        content_->hide();
+    if (page == Page::nothing && view_ && view_->hasCheckedPermissions()) {
         if (top->isVisible()) {
             hiddenByBar_ = true;
             top->hide();
         }
-    } else {
-        content_->show();
-        if (hiddenByBar_) {
-            hiddenByBar_ = false;
-            top->show();
-        }
+    } else if (page != Page::nothing && hiddenByBar_) {
+        hiddenByBar_ = false;
+        top->show();
+    }
+}
+
+void MainWindowContent::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened again after it handed over to the workspace: a new start, gate and all.
+    if (dismissed_ && view_) {
+        dismissed_ = false;
+        hiddenByBar_ = false;
+        view_->restartGate();
+    }
+}
+
+void MainWindowContent::recordingStateChanged(const RecordingState& state) {
+    if (view_) view_->recordingStateChanged();
+    // A finished recording brings the application forward; where the desktop refuses the
+    // focus, the window asks for attention instead.
+    if (state.kind == RecordingState::Kind::completed) {
+        windows_.activateApplication();
+        QPointer<MainWindowContent> self(this);
+        QTimer::singleShot(250, this, [self] {
+            if (self && !QApplication::activeWindow()) QApplication::alert(self->window());
+        });
     }
 }
 

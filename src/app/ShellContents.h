@@ -7,7 +7,10 @@
 
 #include "app/RecordingPickers.h"
 
+#include "ui/workspace/MainView.h"
+
 #include <functional>
+#include <memory>
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +26,8 @@ class AuthService;
 class AvatarLoader;
 class CameraBubble;
 class MainWorkspaceView;
-class OnboardingPlaceholder;
+class PermissionService;
+struct RecordingState;
 class ProjectRepository;
 class ThumbnailService;
 class FloatingBarPlaceholder;
@@ -38,32 +42,50 @@ class WorkspaceVisibility;
 class MainWindowContent : public QWidget {
     Q_OBJECT
 public:
-    enum class Page { nothing, onboarding, floatingBar };
+    using Page = MainView::Page;
 
-    // `screenAccess` answers, once and later, whether the screen can be recorded; `workspace`
-    // tells whether the workspace window shows.
+    // `screenAccess` answers, once and later, whether the screen can be recorded and the mouse
+    // followed (the onboarding view shows until both can); `workspace` tells whether the
+    // workspace window shows. Without `permissions` the onboarding view probes through its own.
     MainWindowContent(WindowManager& windowManager, ShellWindows& windows, RecordingControl& recording,
                       ToastManager& toasts, ThemeManager& theme, RecordingPickers pickers,
                       std::function<void(std::function<void(bool)>)> screenAccess,
                       WorkspaceVisibility& workspace, QWidget* parent = nullptr);
+    ~MainWindowContent() override;
 
-    Page page() const { return page_; }
-    bool barHidden() const { return workspaceVisible_ || recording_; }
+    // The camera bubble and the settings that may keep it hidden; the permission service.
+    void setCompanions(CameraBubble* bubble, AppSettingsStore* settings, PermissionService* permissions,
+                       WorkspaceRouter* router);
+
+    Page page() const { return view_ ? view_->page() : Page::nothing; }
+    MainView* view() const { return view_; }
+    bool barHidden() const { return view_ && !view_->shouldShowFloatingBar(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void showPage(Page page);
-    void updateBar();
+    void build();
+    void pageShown(Page page, QWidget* content);
+    void recordingStateChanged(const RecordingState& state);
 
     WindowManager& windowManager_;
     ShellWindows& windows_;
     RecordingControl& recordingControl_;
+    ToastManager& toasts_;
+    ThemeManager& theme_;
     RecordingPickers pickers_;
+    std::function<void(std::function<void(bool)>)> screenAccess_;
+    CameraBubble* bubble_ = nullptr;
+    AppSettingsStore* settings_ = nullptr;
+    PermissionService* permissions_ = nullptr;
+    std::unique_ptr<PermissionService> ownPermissions_;
+    std::unique_ptr<WorkspaceRouter> ownRouter_;
+    WorkspaceRouter* router_ = nullptr;
     kit::ToastOverlay* toast_;
-    QPointer<QWidget> content_;
-    Page page_ = Page::nothing;
-    bool workspaceVisible_ = false;
-    bool recording_ = false;
+    MainView* view_ = nullptr;
     bool hiddenByBar_ = false;
+    bool dismissed_ = false;
 };
 
 // The workspace window: frameless with its own window buttons, at least 1000 × 700. While it

@@ -21,8 +21,10 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
       commands_(s_.recording, s_.router, windows_, s_.editorCommands, s_.pickers.showDisplaySelection) {
     windows_.setContentFactory(
         QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle), [this] {
-            return new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme, s_.pickers,
-                                         s_.screenAccess, workspaceVisibility_);
+            auto* main = new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
+                                               s_.pickers, s_.screenAccess, workspaceVisibility_);
+            main->setCompanions(s_.companions.bubble, &s_.settings, s_.permissions, &s_.router);
+            return main;
         });
     windows_.setContentFactory(
         QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),

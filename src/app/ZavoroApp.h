@@ -39,6 +39,7 @@ class AuthService;
 class AudioCleanupService;
 class EditorCommands;
 class FaceDetectionService;
+class PermissionService;
 class ProjectRepository;
 class SilenceDetectorActor;
 class ThemeManager;
@@ -68,8 +69,8 @@ struct ShellServices {
     std::function<ProjectRepository&()> projectRepository;
     // Obtains the sign-in service, which restores the stored session when it is made.
     std::function<void()> obtainSignInService;
-    // Answers, once and later, whether the screen can be recorded (the onboarding view shows
-    // until it can); none shows the floating bar at once.
+    // Answers, once and later, whether the screen can be recorded and the mouse followed (the
+    // onboarding view shows until both can); none shows the floating bar at once.
     std::function<void(std::function<void(bool)>)> screenAccess;
     RecordingCompanions companions;
     RecordingPickers pickers;
@@ -84,6 +85,8 @@ struct ShellServices {
     // none: placeholders on the cards and no sign-in.
     ThumbnailService* thumbnails = nullptr;
     std::function<AuthService&()> signInService;
+    // The permission service the onboarding view probes through; none: one of its own.
+    PermissionService* permissions = nullptr;
 };
 
 class ZavoroApp : public QObject {
