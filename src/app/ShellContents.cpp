@@ -7,6 +7,8 @@
 #include "services/AppSettingsStore.h"
 #include "services/AuthService.h"
 #include "services/AvatarLoader.h"
+#include "services/PermissionService.h"
+#include "services/WorkspaceRouter.h"
 #include "ui/workspace/MainWorkspaceView.h"
 #include "ui/kit/ToastOverlay.h"
 #include "ui/shell/PlaceholderViews.h"

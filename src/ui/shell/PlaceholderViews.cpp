@@ -35,39 +35,6 @@ FloatingBarPlaceholder::FloatingBarPlaceholder(QWidget* parent) : QWidget(parent
     setAutoFillBackground(true);
 }
 
-OnboardingPlaceholder::OnboardingPlaceholder(QWidget* parent) : QWidget(parent) {
-    setFixedSize(340, 500);
-    setObjectName(QStringLiteral("onboarding"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(note(QStringLiteral("Zavoro needs access to the screen to record it.\n\n"
-                                          "(Permissions view placeholder)"),
-                           this),
-                      1);
-    auto* next = new QPushButton(QStringLiteral("Continue"), this);
-    layout->addWidget(next);
-    connect(next, &QPushButton::clicked, this, &OnboardingPlaceholder::continueRequested);
-    setAutoFillBackground(true);
-}
-
-WorkspacePlaceholder::WorkspacePlaceholder(WorkspaceRouter& router, QWidget* parent)
-    : QWidget(parent), router_(router), label_(note({}, this)) {
-    setMinimumSize(900, 600);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label_);
-    connect(&router_, &WorkspaceRouter::objectWillChange, this, &WorkspacePlaceholder::refresh,
-            Qt::QueuedConnection);
-    refresh();
-}
-
-QString WorkspacePlaceholder::shownTab() const {
-    return rawValue(router_.selectedTab());
-}
-
-void WorkspacePlaceholder::refresh() {
-    label_->setText(QStringLiteral("%1\n\n(Workspace placeholder: library, editor and settings come later)")
-                        .arg(shownTab()));
-}
-
 SelectionOverlayPlaceholder::SelectionOverlayPlaceholder(const QString& what, const QRect& area, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), what_(what) {
     setAttribute(Qt::WA_DeleteOnClose);

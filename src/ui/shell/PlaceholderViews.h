@@ -1,15 +1,10 @@
 #pragma once
-// Stand-ins for views that later work replaces: the floating recording bar, the onboarding
-// permissions view, the workspace, the recording pickers, the camera-only recording window and
-// the camera bubble. Each has the size and window kind of the view it stands for and says
-// plainly what it is.
-
-#include "services/WorkspaceRouter.h"
+// Stand-ins for views that later work replaces: the floating recording bar, the recording
+// pickers, the camera-only recording window and the camera bubble. Each has the size and
+// window kind of the view it stands for and says plainly what it is.
 
 #include <QRect>
 #include <QWidget>
-
-class QLabel;
 
 namespace zavoro {
 
@@ -21,28 +16,6 @@ public:
 signals:
     void recordRequested();
     void closeRequested();
-};
-
-// 340 × 500: the onboarding permissions view.
-class OnboardingPlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    explicit OnboardingPlaceholder(QWidget* parent = nullptr);
-signals:
-    void continueRequested();
-};
-
-// The workspace window's content: the router's tab.
-class WorkspacePlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    explicit WorkspacePlaceholder(WorkspaceRouter& router, QWidget* parent = nullptr);
-    QString shownTab() const;
-
-private:
-    void refresh();
-    WorkspaceRouter& router_;
-    QLabel* label_;
 };
 
 // A frameless, stay-on-top window over `area` that names what it picks; a click chooses it,

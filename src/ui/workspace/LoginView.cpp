@@ -80,7 +80,7 @@ LoginView::LoginView(ThemeManager& theme, WorkspaceRouter& router, ToastManager&
             p.fillPath(shape, QColor(255, 255, 255, hovered ? 31 : 15));
             p.setPen(QPen(hovered ? kit::withOpacity(c.accentPrimary, 0.5) : QColor(255, 255, 255, 26), 1));
             p.drawPath(shape);
-            const QColor text = theme_.isDarkMode() ? QColor(Qt::white) : c.textPrimary;
+            const QColor text = Qt::white; // on the dark card in both themes
             kit::icons::draw(p, QRectF(box.left() + 24, box.center().y() - 14, 28, 28), u"safari", 26, text);
             p.setFont(captionFont());
             p.setPen(text);
