@@ -70,6 +70,11 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                                                   std::move(tracker), scheduler_);
     teleprompterPanel_ =
         std::make_unique<RecordingTeleprompterWindowController>(services.defaults, *teleprompter_);
+    if (theme_)
+        teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
+    // The panel follows every state the screen recording enters, one turn later.
+    QObject::connect(&coordinator_, &RecordingCoordinator::stateChanged, teleprompterPanel_.get(),
+                     &RecordingTeleprompterWindowController::handleRecordingState, Qt::QueuedConnection);
     if (services.config) {
         prompter_ = std::make_unique<MessageBoxUpdatePrompter>();
         updates_ =
