@@ -57,6 +57,9 @@ public:
     PermissionStatus checkCameraPermission();
     PermissionStatus checkMicrophonePermission();
     void clearCachedStatuses();
+    // Records a trust answer given elsewhere (raising another program's window needs no
+    // accessibility interface here, so the window picker records it as granted).
+    void recordAccessibilityStatus(PermissionStatus status) { cachedAccessibility_ = status; }
 
     std::optional<PermissionStatus> cachedScreenRecordingStatus() const { return cachedScreenRecording_; }
     std::optional<PermissionStatus> cachedAccessibilityStatus() const { return cachedAccessibility_; }
