@@ -1,42 +1,31 @@
 #include "app/ShellCompanions.h"
 
 #include "capture/AudioLevelMonitor.h"
-#include "ui/shell/PlaceholderViews.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "ui/recording/CameraBubble.h"
 
 namespace zavoro {
 
-namespace {
-QRect primaryArea() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720);
-}
-} // namespace
-
-CameraPiPWindowController::~CameraPiPWindowController() {
-    delete window_;
+bool CameraPiPBubble::hasWindow() const {
+    return controller_.hasWindow();
 }
 
-void CameraPiPWindowController::orderOut() {
-    if (window_) window_->hide();
+bool CameraPiPBubble::isVisible() const {
+    return controller_.window() && controller_.window()->isVisible();
 }
 
-void CameraPiPWindowController::show() {
-    if (window_) return;
-    window_ = new CameraBubblePlaceholder();
-    const QRect area = primaryArea();
-    constexpr int margin = 24;
-    window_->move(area.right() - window_->width() - margin, area.bottom() - window_->height() - margin);
-    window_->show();
+void CameraPiPBubble::orderOut() {
+    controller_.orderOut();
 }
 
-void CameraPiPWindowController::bringToFront() {
-    if (!window_) return;
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+void CameraPiPBubble::show() {
+    // Shown means on screen with its camera running; an existing window is shown as it is.
+    const bool existed = controller_.hasWindow();
+    controller_.show();
+    if (!existed) controller_.bringToFront();
+}
+
+void CameraPiPBubble::bringToFront() {
+    controller_.bringToFront();
 }
 
 void AudioLevelMonitorMeter::startMonitoring() {

@@ -1,6 +1,6 @@
 #pragma once
-// The recording companions this build has so far. The camera bubble shows a placeholder view
-// of the size and kind of the real one, until the recording controls replace it.
+// The recording companions the shell is handed: the camera bubble as the shell moves it and the
+// level meter over the microphone monitor.
 
 #include "app/RecordingCompanions.h"
 
@@ -11,18 +11,20 @@
 
 namespace zavoro {
 
-// The floating camera bubble, near the bottom-right corner of the primary screen's available area.
-class CameraPiPWindowController final : public CameraBubble {
+class CameraPiPWindowController;
+
+// The floating camera bubble as the window manager moves it.
+class CameraPiPBubble final : public CameraBubble {
 public:
-    ~CameraPiPWindowController() override;
-    bool hasWindow() const override { return window_ != nullptr; }
-    QWidget* window() const { return window_; }
+    explicit CameraPiPBubble(CameraPiPWindowController& controller) : controller_(controller) {}
+    bool hasWindow() const override;
+    bool isVisible() const override;
     void orderOut() override;
     void show() override;
     void bringToFront() override;
 
 private:
-    QPointer<QWidget> window_;
+    CameraPiPWindowController& controller_;
 };
 
 class AudioLevelMonitor;

@@ -71,6 +71,43 @@ bool EditorViewModel::addTextClipAtPlayhead(const QString& text, double length) 
     return commitEdit(editing::addTextClip(editDocument(), text.toStdString(), currentTime(), length));
 }
 
+bool EditorViewModel::addTextClip(const QString& text, double start, double length) {
+    if (!commitEdit(editing::addTextClip(editDocument(), text.toStdString(), start, length))) return false;
+    openPanel(ActivePanel::textProperties);
+    return true;
+}
+
+bool EditorViewModel::addSubtitleClip(const QString& text, double start, double length) {
+    if (!commitEdit(editing::addSubtitleClip(editDocument(), text.toStdString(), start, length))) return false;
+    openPanel(ActivePanel::subtitleProperties);
+    return true;
+}
+
+bool EditorViewModel::addBlurClip(double start, double length) {
+    if (!commitEdit(editing::addBlurClip(editDocument(), start, length))) return false;
+    openPanel(ActivePanel::blurProperties);
+    return true;
+}
+
+bool EditorViewModel::addCameraPositionClip(int keypadPosition, bool scaleTransition, double time) {
+    using Transition = timeline::CameraPositionClipData::CameraPositionTransitionType;
+    return commitEdit(editing::addCameraPositionClip(
+        editDocument(), keypadPosition, scaleTransition ? Transition::scale : Transition::slide, time));
+}
+
+bool EditorViewModel::addCameraZoomClip(double time, double scale) {
+    return commitEdit(editing::addCameraZoomClip(editDocument(), time, scale));
+}
+
+bool EditorViewModel::addMainVideoZoomClip(double time, double scale) {
+    return commitEdit(editing::addMainVideoZoomClip(editDocument(), time, scale));
+}
+
+bool EditorViewModel::addCameraOnlyClip(double start, double length) {
+    return commitEdit(
+        editing::addCameraOnlyClip(editDocument(), start, length, cameraVideoURL().has_value()));
+}
+
 bool EditorViewModel::deleteSelectedClips() {
     return commitEdit(editing::deleteSelectedClips(editDocument(), selectedClipIdList()));
 }
@@ -130,6 +167,14 @@ bool EditorViewModel::closeTrackGaps(const QUuid& trackId) {
     const std::optional<std::size_t> index = editing::findTrack(document.timeline, trackId);
     if (!index) return commitEdit(editing::refuse(document, editing::Refusal::trackNotFound));
     return commitEdit(editing::closeTrackGaps(document, static_cast<std::ptrdiff_t>(*index)));
+}
+
+std::optional<timeline::EditorClip> EditorViewModel::nextClipForTransition(const QUuid& clipId) const {
+    return editing::nextClipForTransition(timeline(), clipId);
+}
+
+double EditorViewModel::maxTransitionDuration(const QUuid& clipId) const {
+    return editing::maxTransitionDuration(timeline(), clipId);
 }
 
 bool EditorViewModel::applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration) {

@@ -65,7 +65,8 @@ EditorViewModel::~EditorViewModel() {
 void EditorViewModel::setActivePanel(ActivePanel panel) {
     // The video panel edits the selected clip's own look in transformSettings; the other
     // panels commit transformSettings as the project's, so they start from the project's look.
-    const bool leavesVideoPanel = activePanel() == ActivePanel::videoSettings && panel != ActivePanel::videoSettings;
+    const bool leavesVideoPanel =
+        activePanel() == ActivePanel::videoSettings && panel != ActivePanel::videoSettings;
     activePanel.set(panel);
     if (leavesVideoPanel) loadVideoSettingsForSelection();
     if (activePanel() != ActivePanel::none && playbackState() == timeline::PlaybackState::playing) pause();
@@ -279,6 +280,20 @@ Expected<void, QString> EditorViewModel::cleanup() {
     project.set(nullptr);
     repository.set(nullptr);
     return saved;
+}
+
+void EditorViewModel::discardProject() {
+    cancelRuns();
+    rebuild_.cancel();
+    projectSave_.cancel();
+    backgroundApply_.cancel();
+    if (services_.preview && playerReady_) services_.preview->pause();
+    playerReady_ = false;
+    playbackState.set(timeline::PlaybackState::stopped);
+    pendingThumbnailClipIds.set({});
+    pendingWaveformClipIds.set({});
+    project.set(nullptr);
+    repository.set(nullptr);
 }
 
 // --- preview choices ----------------------------------------------------------------------

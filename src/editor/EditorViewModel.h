@@ -168,6 +168,8 @@ public:
     // --- export and overlays
     P<bool> isExporting{this, "isExporting", false};
     P<double> exportProgress{this, "exportProgress", 0.0};
+    // A cancelled run that has not stopped yet: no new export starts until it has.
+    P<bool> isExportStopping{this, "isExportStopping", false};
     P<std::optional<FixedTooltipState>> tooltipState{this, "tooltipState"};
     // --- side panels (write activePanel through setActivePanel)
     P<ActivePanel> activePanel{this, "activePanel", ActivePanel::none};
@@ -232,6 +234,9 @@ public:
     // Ends the editing of the project, saving it first; fails with projectSaveError's text
     // when that save (or an earlier one still pending) could not be written.
     Expected<void, QString> cleanup();
+    // Lets go of a project whose folder is being deleted: like cleanup(), but nothing pending
+    // is saved and nothing is written any more.
+    void discardProject();
 
     // --- preview choices
     void setPreviewResolution(PreviewResolution value);
@@ -351,6 +356,16 @@ public:
     std::vector<QUuid> selectedClipIdList() const;
     // The main operations, each read from the current state and committed.
     bool addTextClipAtPlayhead(const QString& text, double length);
+    // The tool strip's additions: the clip placed from `start`, selected, and its properties
+    // panel opened.
+    bool addTextClip(const QString& text, double start, double length);
+    bool addSubtitleClip(const QString& text, double start, double length);
+    bool addBlurClip(double start, double length);
+    // The camera and zoom clips the side panels add, at the given time.
+    bool addCameraPositionClip(int keypadPosition, bool scaleTransition, double time);
+    bool addCameraZoomClip(double time, double scale);
+    bool addMainVideoZoomClip(double time, double scale);
+    bool addCameraOnlyClip(double start, double length);
     bool deleteSelectedClips();
     bool moveClip(const QUuid& clipId, double newStart);
     bool trimClipStart(const QUuid& clipId, double newStart);
@@ -364,6 +379,10 @@ public:
     bool closeTrackGaps(const QUuid& trackId);
     bool applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration);
     bool removeTransition(const QUuid& clipId);
+    // The clip after it in time on its video track, and the longest transition into it that
+    // applyTransition stores (0 without a next clip).
+    std::optional<timeline::EditorClip> nextClipForTransition(const QUuid& clipId) const;
+    double maxTransitionDuration(const QUuid& clipId) const;
     // The timeline's mouse edits: the clip, track and selection they name, committed.
     bool splitClip(const QUuid& trackId, double time);
     bool deleteClip(const QUuid& clipId);
@@ -409,12 +428,18 @@ public:
     void setSelectedBlurCornerRadius(double value);
     void moveSelectedBlurRegion(double x, double y);
     void resizeSelectedBlurRegion(const std::function<void(timeline::BlurClipData&)>& change);
+    // The same for the blur clip `clipId`, selected or not (a drag on the preview that ends
+    // after the selection moved on).
+    void moveBlurRegion(const QUuid& clipId, double x, double y);
+    void resizeBlurRegion(const QUuid& clipId, const std::function<void(timeline::BlurClipData&)>& change);
     void setSelectedFaceBlurMode(timeline::FaceBlurClipData::FaceBlurMode mode);
     void setSelectedFaceBlurRadius(double value);
     void setSelectedFaceBlurMosaicSize(double value);
     void setSelectedFaceBlurShape(timeline::FaceBlurClipData::FaceBlurShape shape);
     // length and speed
     void setSelectedClipDuration(double seconds);
+    // The longest the selected blur or face-blur clip may last; none for other clips.
+    std::optional<double> selectedClipLengthLimit() const;
     void setSelectedClipSpeed(double speed);
     void setSelectedClipSpeedAppliesToCamera(bool on);
     // A video clip's own look, edited through transformSettings by the video-settings panel.

@@ -5,7 +5,6 @@
 #include "app/ShellFixture.h"
 #include "ui/kit/AppButton.h"
 #include "ui/selection/SelectionCard.h"
-#include "ui/shell/PlaceholderViews.h"
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "media/ThumbnailGeneratorActor.h"
@@ -126,7 +125,9 @@ TEST_F(ShellOnX11, TheFloatingBarLandsBottomCentreAboveThePanelBorderlessAndOnTo
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return x.geometry(xcb_window_t(nativeWindowId(main))) == QRect(520, 736, 400, 60); }, kPatience))
+    ASSERT_TRUE(
+        waitUntil([&] { return x.geometry(xcb_window_t(nativeWindowId(main))) == QRect(363, 724, 714, 72); },
+                  kPatience))
         << "24 pixels above the 80-pixel panel, centred";
 
     const auto w = xcb_window_t(nativeWindowId(main));

@@ -53,7 +53,9 @@ TEST(ClipIconName, EverySymbolTheTimelineDrawsIsInTheIconTable) {
             QString::fromLatin1(timeline::iconName(type).data(), qsizetype(timeline::iconName(type).size()));
         EXPECT_TRUE(kit::icons::isKnown(kindSymbol)) << kindSymbol.toStdString();
         const QString label = clipLabelIconName(type);
-        if (!label.isEmpty()) EXPECT_TRUE(kit::icons::isKnown(label)) << label.toStdString();
+        if (!label.isEmpty()) {
+            EXPECT_TRUE(kit::icons::isKnown(label)) << label.toStdString();
+        }
     }
 }
 
