@@ -162,7 +162,7 @@ TEST_F(CameraPanel, ReplacingTheCameraWithAndWithoutSound) {
         ASSERT_TRUE(panel.activeAlert());
         EXPECT_EQ(panel.activeAlert()->text(), QStringLiteral("Replace Camera Video?"));
         ASSERT_TRUE(press(panel.activeAlert(), QStringLiteral("Replace")));
-        ASSERT_TRUE(finished.wait(20000));
+        ASSERT_TRUE(!finished.isEmpty() || finished.wait(20000)); // it may end while the alert closes
 
         if (picked == silent) {
             ASSERT_TRUE(panel.activeAlert());
