@@ -12,10 +12,13 @@
 #include "ui/editor/EditorPreviewView.h"
 #include "ui/editor/EditorToolbar.h"
 #include "ui/editor/ResizableDivider.h"
+#include "ui/inspector/InspectorPanels.h"
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/timeline/EditorTimelineView.h"
 #include "ui/panels/EditorPanels.h"
+#include "ui/panels/EditorPanelContainer.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -48,7 +51,7 @@ editor::FixedTooltipEdge toEditorEdge(kit::FixedTooltipEdge edge) {
     return editor::FixedTooltipEdge::top;
 }
 
-// A plain stand-in of the size a later view takes: the timeline, a settings panel.
+// A plain stand-in of the size a later view takes: a settings panel.
 class HostedPlaceholder : public QWidget {
 public:
     HostedPlaceholder(ThemeManager& theme, QString text, QColor (*fill)(const ThemeColors&), QWidget* parent)
@@ -72,9 +75,6 @@ private:
     QColor (*fill_)(const ThemeColors&);
 };
 
-QColor primaryFill(const ThemeColors& c) {
-    return c.backgroundPrimary;
-}
 QColor secondaryFill(const ThemeColors& c) {
     return c.backgroundSecondary;
 }
@@ -260,12 +260,15 @@ void EditorView::buildLayout() {
     delete loading_;
     loading_ = nullptr;
     main_ = new EditorMainArea(env_.theme, this);
-    preview_ = new EditorPreviewView(*vm_, env_.theme, player_ ? &player_->player() : nullptr, main_);
+    preview_ = new EditorPreviewView(*vm_, env_.theme, player_ ? &player_->player() : nullptr, *scheduler_,
+                                     env_.clock, main_);
     divider_ = new ResizableDivider(
         env_.theme, [this] { return timelineHeight_; }, [this](double h) { setTimelineHeight(h); },
         L::minTimelineHeight, L::maxTimelineHeight, main_);
-    timeline_ = new HostedPlaceholder(env_.theme, QStringLiteral("Timeline"), &primaryFill, main_);
-    timeline_->setObjectName(QStringLiteral("timelinePlaceholder"));
+    timelineFiles_ = env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
+    timeline_ = new EditorTimelineView(
+        *vm_, env_.theme,
+        TimelineServices{env_.services.settings, tooltips_.get(), scheduler_, timelineFiles_.get()}, main_);
     toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
     shadow_ = new EditorPanelShadow(this);
     shadow_->hide();
@@ -297,6 +300,12 @@ QWidget* EditorView::makePanel(ActivePanel panel) {
                 env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
         return panels::makeEditorPanel(
             panel, {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences}, this);
+    }
+    // The selected clip's property panels, framed with their title and a close button.
+    if (auto item = inspector::makeInspectorPanel(panel, *vm_, env_.theme)) {
+        editor::EditorViewModel* vm = vm_.get();
+        return new panels::EditorPanelContainer(
+            env_.theme, item->title, {}, [vm] { vm->closePanel(); }, item->content, this);
     }
     auto* placeholder = new HostedPlaceholder(env_.theme, panelTitle(panel), &secondaryFill, this);
     placeholder->setObjectName(QStringLiteral("sidePanelPlaceholder"));
