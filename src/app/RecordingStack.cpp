@@ -10,7 +10,6 @@
 #include "speech/TeleprompterSpeechTracker.h"
 #include "ui/editor/DialogFileChooser.h"
 #include "ui/recording/FloatingBarView.h"
-#include "ui/shell/PlaceholderViews.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -55,9 +54,10 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
       // The window manager shows and hides the tray item with the recording state.
       coordinator_(sources_.container(&countdown_, nullptr)),
       deviceCoordinator_(sources_.container(&countdown_, nullptr), deviceRecorder_),
+      selfieState_(services.defaults), selfie_(sources_.container(nullptr, &statusItem_), selfieState_),
       statusItem_(StatusBarRecordingController::Followed{&coordinator_,
                                                          sources_.container(nullptr, nullptr).screenRecorder,
-                                                         nullptr, nullptr, &deviceCoordinator_}),
+                                                         &selfie_, &selfieState_, &deviceCoordinator_}),
       control_(coordinator_), levelMonitor_([permissions = &services.permissions] {
           return permissions->checkMicrophonePermission() == PermissionStatus::granted;
       }),
@@ -87,6 +87,22 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                                                                             {}});
         bubbleAdapter_ = std::make_unique<CameraPiPBubble>(*bubble_);
         scriptChooser_ = std::make_unique<ui::DialogFileChooser>();
+        SelfieRecordingCameraView::Camera camera{
+            cameraHub_,
+            [this] { return CameraSource::fromCameraId(devices_.selectedCameraId()); },
+            [this] { return settings_.cameraMirror(); },
+        };
+        SelfieBubble bubble{
+            [this] { return bubble_->isOnScreen(); },
+            [this] { bubble_->hide(); },
+            [this] {
+                bubble_->show();
+                bubble_->bringToFront();
+            },
+        };
+        selfieWindow_ = std::make_unique<SelfieRecordingWindowManager>(SelfieRecordingWindowManager::Services{
+            selfieState_, selfie_, scheduler_, *teleprompter_, settings_, defaults_, *theme_, *scriptChooser_,
+            std::move(camera), std::move(bubble), [this] { return windowSystem_.hasCompositingManager(); }});
     }
 }
 
@@ -125,11 +141,7 @@ FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, Workspa
 RecordingPickers RecordingStack::pickers() {
     RecordingPickers pickers;
     if (selection_) selection_->fill(pickers);
-    pickers.showSelfieRecording = [] {
-        auto* window = new SelfieRecordingPlaceholder();
-        window->show();
-        window->activateWindow();
-    };
+    if (selfieWindow_) pickers.showSelfieRecording = [this] { selfieWindow_->show(); };
     return pickers;
 }
 

@@ -153,8 +153,12 @@ constexpr std::array kTable = {
     Entry{"record.circle.fill", "fiber_manual_record", 0xe061},
     Entry{"speaker.wave.2.fill", "volume_up", 0xe050},
     Entry{"waveform.badge.minus", "graphic_eq", 0xe1b8},
-    // The editor window: tool strip, import menu, preview, export panel.
+    Entry{"paintpalette.fill", "palette", 0xe40a},
+    Entry{"power", "power_settings_new", 0xe8ac},
+    Entry{"timer", "timer", 0xe425},
     Entry{"hourglass", "hourglass_empty", 0xe88b},
+    Entry{"chart.bar.fill", "bar_chart", 0xe26b},
+    // The editor window: tool strip, import menu, preview, export panel.
     Entry{"photo", "photo", 0xe410},
     Entry{"rectangle.expand.vertical", "height", 0xea16},
     Entry{"sun.max", "wb_sunny", 0xe430},

@@ -91,6 +91,14 @@ void WindowOverlayView::keyPressEvent(QKeyEvent* event) {
 WindowSelectionManager::WindowSelectionManager(SelectionServices services, QObject* parent)
     : QObject(parent), s_(services) {
     registration_ = kit::registerSelectionOverlay(kit::SelectionOverlayKind::window, [this] { hide(false); });
+    pointerCheck_.setInterval(16);
+    connect(&pointerCheck_, &QTimer::timeout, this, [this] {
+        if (!list_) return;
+        const QPoint now = list_->pointer();
+        if (lastPointer_ == now) return;
+        lastPointer_ = now;
+        updateHoveredWindow();
+    });
 }
 
 WindowSelectionManager::~WindowSelectionManager() {
@@ -153,6 +161,10 @@ void WindowSelectionManager::installMonitors() {
             if (moved) updateHoveredWindow();
         });
     }
+    // Not every pointer move makes a raw event (the server's own warps, say): the position is
+    // looked at once a frame as well, and a change counts as a move.
+    lastPointer_ = list_ ? std::optional<QPoint>(list_->pointer()) : std::nullopt;
+    pointerCheck_.start();
     // Escape while another program has the keyboard: only that key, only while open.
     if (s_.globalKeys) {
         escape_ = s_.globalKeys();
@@ -168,6 +180,7 @@ void WindowSelectionManager::installMonitors() {
 }
 
 void WindowSelectionManager::removeMonitors() {
+    pointerCheck_.stop();
     if (notifier_) {
         notifier_->setEnabled(false);
         notifier_->deleteLater();
@@ -183,6 +196,7 @@ void WindowSelectionManager::removeMonitors() {
 void WindowSelectionManager::updateHoveredWindow() {
     if (!isShowing_ || !list_) return;
     const QPoint pointer = list_->pointer();
+    lastPointer_ = pointer;
     std::unordered_set<std::uint32_t> offered;
     for (const auto& w : windows_)
         offered.insert(w.id);

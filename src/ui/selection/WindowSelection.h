@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -105,6 +106,8 @@ private:
     std::unique_ptr<platform::x11::WindowList> list_;
     std::unique_ptr<platform::x11::InputMonitor> monitor_;
     QSocketNotifier* notifier_ = nullptr;
+    QTimer pointerCheck_;
+    std::optional<QPoint> lastPointer_;
     std::unique_ptr<platform::GlobalShortcut> escape_;
     QPointer<QWidget> panel_;
     kit::SelectionKeyHandler keys_{true};

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -71,6 +72,22 @@ inline void keepShot(QWidget& widget, const QString& name, double dpr = 1.0) {
     image.fill(Qt::magenta);
     widget.render(&image);
     image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace zavoro::ui::test
+
+namespace zavoro::ui::test {
+
+// Runs the event loop (and the manual scheduler alongside) until `done` holds or `seconds` pass.
+template <class F> bool waitFor(F done, double seconds = 10.0, ManualScheduler* scheduler = nullptr) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > seconds * 1000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (scheduler) scheduler->advance(0.02);
+    }
+    return true;
 }
 
 } // namespace zavoro::ui::test
