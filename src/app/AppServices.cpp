@@ -30,7 +30,7 @@ AuthService& AppServices::signIn() {
 }
 
 RecordingStack::Services AppServices::recordingServices() {
-    return {settings, analytics, defaults, permissions, thumbnailGenerator, &videoAnalysis};
+    return {settings, analytics, defaults, permissions, thumbnailGenerator, &videoAnalysis, &theme, &config};
 }
 
 ShellServices AppServices::shellServices(RecordingControl& recording, platform::WindowSystem& windowSystem) {

@@ -11,7 +11,9 @@
 #include "services/WorkspaceRouter.h"
 #include "ui/workspace/MainWorkspaceView.h"
 #include "ui/kit/ToastOverlay.h"
-#include "ui/shell/PlaceholderViews.h"
+#include "ui/editor/EditorContentView.h"
+#include "ui/kit/FloatingWindow.h"
+#include "ui/kit/Style.h"
 #include "ui/workspace/OnboardingPermissionsView.h"
 
 #include <QApplication>
@@ -23,6 +25,8 @@ namespace zavoro {
 
 namespace {
 constexpr int kFloatingBarBottomOffset = 24;
+constexpr double kFloatingBarCornerRadius = 16;
+constexpr QSize kFloatingBarSize(714, 72);
 
 // Places its window each time it appears.
 class PlacedOnShow : public QObject {
@@ -50,9 +54,10 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
                                      RecordingControl& recording, ToastManager& toasts, ThemeManager& theme,
                                      RecordingPickers pickers,
                                      std::function<void(std::function<void(bool)>)> screenAccess,
-                                     WorkspaceVisibility& workspace, QWidget* parent)
+                                     WorkspaceVisibility& workspace, FloatingBarFactory floatingBar, QWidget* parent)
     : QWidget(parent), windowManager_(windowManager), windows_(windows), recordingControl_(recording),
-      toasts_(toasts), theme_(theme), pickers_(std::move(pickers)), screenAccess_(std::move(screenAccess)) {
+      toasts_(toasts), theme_(theme), pickers_(std::move(pickers)), screenAccess_(std::move(screenAccess)),
+      floatingBarFactory_(std::move(floatingBar)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes its content's size
@@ -97,15 +102,9 @@ void MainWindowContent::build() {
         new PlacedOnShow(view, windowManager_, WindowManager::centerInVisibleFrame());
         return view;
     };
-    hooks.makeFloatingBar = [this](std::function<void()>, std::function<void()>, QWidget* parent) -> QWidget* {
-        auto* bar = new FloatingBarPlaceholder(parent);
-        new WindowAccessor(&applyFloatingBarWindowConfiguration, bar);
-        new PlacedOnShow(bar, windowManager_, WindowManager::bottomCenter(kFloatingBarBottomOffset));
-        connect(bar, &FloatingBarPlaceholder::closeRequested, this, [this] { windows_.orderOutAll(); });
-        connect(bar, &FloatingBarPlaceholder::recordRequested, this, [this] {
-            if (pickers_.showDisplaySelection) pickers_.showDisplaySelection();
-        });
-        return bar;
+    hooks.makeFloatingBar = [this](std::function<void()> openLibrary, std::function<void()> openSettings,
+                                   QWidget* parent) {
+        return makeFloatingBar(std::move(openLibrary), std::move(openSettings), parent);
     };
     hooks.isBubbleVisible = [this] { return bubble_ && bubble_->hasWindow() && bubble_->isVisible(); };
     hooks.orderOutBubble = [this] {
@@ -127,6 +126,40 @@ void MainWindowContent::build() {
     layout()->addWidget(view_);
     view_->show();
     toast_->raise();
+}
+
+QWidget* MainWindowContent::makeFloatingBar(std::function<void()> openLibrary, std::function<void()> openSettings,
+                                            QWidget* parent) {
+    QWidget* bar = nullptr;
+    if (floatingBarFactory_) {
+        FloatingBarHost host;
+        host.openLibrary = std::move(openLibrary);
+        host.openSettings = std::move(openSettings);
+        host.close = [this] { windows_.orderOutAll(); };
+        QPointer<MainWindowContent> self(this);
+        host.placeWindow = [self] {
+            if (!self || !self->view_ || !self->view_->content()) return;
+            self->windowManager_.positionWindow(self->view_->content(), QString::fromLatin1(kMainWindowTitle),
+                                                WindowManager::bottomCenter(kFloatingBarBottomOffset));
+        };
+        bar = floatingBarFactory_(std::move(host), parent);
+    }
+    if (!bar) {
+        // Without the recording side (tests of the shell) an empty strip of the bar's size stands in.
+        bar = new QWidget(parent);
+        bar->setFixedSize(kFloatingBarSize);
+    }
+    platform::WindowSystem& windowSystem = windows_.windowSystem();
+    new WindowAccessor(
+        [&windowSystem](QWidget* window) {
+            if (!window || kit::FloatingWindow::of(window)) return;
+            auto* floating = new kit::FloatingWindow(window, windowSystem, {.tool = false});
+            floating->setOutline(
+                [](const QRectF& r) { return kit::continuousRoundedRect(r, kFloatingBarCornerRadius); });
+        },
+        bar);
+    new PlacedOnShow(bar, windowManager_, WindowManager::bottomCenter(kFloatingBarBottomOffset));
+    return bar;
 }
 
 void MainWindowContent::pageShown(Page page, QWidget*) {
@@ -182,6 +215,16 @@ WorkspaceWindowContent::WorkspaceWindowContent(Services services, QWidget* paren
         s.auth = auth;
         s.avatarLoader = avatars;
         if (auth) s.beginSignIn = [auth] { return auth->beginSignIn(); };
+        if (services.editor.repository) {
+            ThemeManager& theme = services.theme;
+            WorkspaceEditorServices editor = services.editor;
+            s.editorPage = [&theme, editor](const ProjectPtr& initialProject, QWidget* parent) -> QWidget* {
+                ui::EditorEnvironment environment{theme, *editor.repository, editor.services};
+                environment.notifications = editor.notifications;
+                return new ui::EditorContentView(environment, initialProject, parent);
+            };
+        }
+        s.settingsPage = services.settingsPage;
         view_ = new MainWorkspaceView(std::move(s), this);
         layout->addWidget(view_);
     }

@@ -5,7 +5,10 @@
 // window whether it shows, and brings the main window back when it goes away. Both carry the
 // toast overlay.
 
+#include "app/FloatingBarFactory.h"
 #include "app/RecordingPickers.h"
+#include "editor/EditorViewModel.h"
+#include "ui/workspace/MainWorkspaceView.h"
 
 #include "ui/workspace/MainView.h"
 
@@ -20,6 +23,9 @@ namespace zavoro {
 namespace kit {
 class ToastOverlay;
 }
+namespace platform::dbus {
+class DesktopNotifications;
+}
 
 class AppSettingsStore;
 class AuthService;
@@ -30,7 +36,6 @@ class PermissionService;
 struct RecordingState;
 class ProjectRepository;
 class ThumbnailService;
-class FloatingBarPlaceholder;
 class RecordingControl;
 class ShellWindows;
 class ThemeManager;
@@ -50,7 +55,8 @@ public:
     MainWindowContent(WindowManager& windowManager, ShellWindows& windows, RecordingControl& recording,
                       ToastManager& toasts, ThemeManager& theme, RecordingPickers pickers,
                       std::function<void(std::function<void(bool)>)> screenAccess,
-                      WorkspaceVisibility& workspace, QWidget* parent = nullptr);
+                      WorkspaceVisibility& workspace, FloatingBarFactory floatingBar = {},
+                      QWidget* parent = nullptr);
     ~MainWindowContent() override;
 
     // The camera bubble and the settings that may keep it hidden; the permission service.
@@ -68,6 +74,7 @@ private:
     void build();
     void pageShown(Page page, QWidget* content);
     void recordingStateChanged(const RecordingState& state);
+    QWidget* makeFloatingBar(std::function<void()> openLibrary, std::function<void()> openSettings, QWidget* parent);
 
     WindowManager& windowManager_;
     ShellWindows& windows_;
@@ -76,6 +83,7 @@ private:
     ThemeManager& theme_;
     RecordingPickers pickers_;
     std::function<void(std::function<void(bool)>)> screenAccess_;
+    FloatingBarFactory floatingBarFactory_;
     CameraBubble* bubble_ = nullptr;
     AppSettingsStore* settings_ = nullptr;
     PermissionService* permissions_ = nullptr;
@@ -86,6 +94,13 @@ private:
     MainView* view_ = nullptr;
     bool hiddenByBar_ = false;
     bool dismissed_ = false;
+};
+
+// What the editor page of the workspace window is made with.
+struct WorkspaceEditorServices {
+    ProjectRepository* repository = nullptr; // none: the editor page stays a placeholder
+    editor::EditorServices services;
+    platform::dbus::DesktopNotifications* notifications = nullptr;
 };
 
 // The workspace window: frameless with its own window buttons, at least 1000 × 700. While it
@@ -105,6 +120,8 @@ public:
         CameraBubble* bubble = nullptr;
         ThumbnailService* thumbnails = nullptr;
         std::function<AuthService&()> signIn;
+        WorkspaceEditorServices editor;
+        MainWorkspaceView::PageFactory settingsPage; // none: a page-filling placeholder
     };
 
     explicit WorkspaceWindowContent(Services services, QWidget* parent = nullptr);

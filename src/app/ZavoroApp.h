@@ -15,6 +15,7 @@
 // launch() runs all three.
 
 #include "app/AppShortcutsCommands.h"
+#include "app/FloatingBarFactory.h"
 #include "app/IncomingUrls.h"
 #include "app/MenuBarManager.h"
 #include "app/RecordingCompanions.h"
@@ -74,6 +75,8 @@ struct ShellServices {
     std::function<void(std::function<void(bool)>)> screenAccess;
     RecordingCompanions companions;
     RecordingPickers pickers;
+    // Makes the recording bar the main window shows; none: an empty strip of its size.
+    FloatingBarFactory floatingBar;
     std::function<void()> terminate;
     // The media services every editor is handed; none: each editor makes its own.
     AudioCleanupService* audioCleanup = nullptr;

@@ -165,6 +165,7 @@ void ProjectRepository::deleteAllProjects() {
         // Only a folder directly inside the projects folder is ever removed.
         const QString dir = QDir::cleanPath(project->folder());
         if (QFileInfo(dir).absolutePath() != projectsRoot) continue;
+        emit projectDeleted(project->id());
         (void)project->deleteProjectFolder();
     }
     setProjects({});

@@ -45,7 +45,8 @@ public:
     // editor's save worker): replaces the listed entry with this id, or lists the project.
     void listSaved(const ProjectPtr& project);
     // Deletes the folder of every listed project and empties the list. Folders of projects
-    // that are not listed stay on disk.
+    // that are not listed stay on disk. Each project is announced through projectDeleted
+    // before its folder goes.
     void deleteAllProjects();
     // Deletes one project: announces projectDeleted() first (so whoever has it open lets go
     // of it), then removes its folder, and only once the folder is gone takes the project off
@@ -61,7 +62,7 @@ public:
 
 signals:
     void objectWillChange();
-    // "projectDeleted": the project with this id is about to be deleted.
+    // A project's folder is about to be deleted: whoever shows it lets go of it unsaved.
     void projectDeleted(const QUuid& id);
 
 private:

@@ -124,7 +124,8 @@ TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
     ASSERT_TRUE(waitUntil([&] { return next->isEnabled(); }, 10000));
     next->click();
     ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
-    ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(400, 60); })) << "the window takes its content's size";
+    ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(714, 72); }))
+        << "the window takes its content's size";
     EXPECT_TRUE(main->windowFlags() & Qt::FramelessWindowHint);
     ASSERT_TRUE(waitUntil([&] { return main->frameGeometry().bottom() == area.bottom() - 24; }));
 }
