@@ -3,6 +3,8 @@
 #include "services/AuthService.h"
 #include "app/RecordingControl.h"
 #include "services/ToastManager.h"
+#include "services/AppConfig.h"
+#include "ui/settings/AboutSection.h"
 #include "ui/settings/FAQSection.h"
 #include "ui/settings/GeneralSection.h"
 #include "ui/settings/PrivacySection.h"
@@ -83,7 +85,14 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
     for (const QAction* action : commands_.actions()) menuKeys[action->text()] = action->shortcut();
     const QString grabProblem = commands_.globalShortcutProblem();
     auto tell = [this](const QString& message) { s_.toasts.show(message, ToastManager::ToastStyle::error); };
-    auto pages = [this, menuKeys, grabProblem, tell](SettingsSection section) -> QWidget* {
+    auto view = std::make_shared<QPointer<SettingsContentView>>();
+    settings::AboutInfo about;
+    if (s_.config) {
+        about.version = s_.config->appVersion();
+        about.build = s_.config->buildNumber();
+        about.website = s_.config->websiteURL();
+    }
+    auto pages = [this, menuKeys, grabProblem, tell, view, about](SettingsSection section) -> QWidget* {
         switch (section) {
         case SettingsSection::general:
             if (repository_) {
@@ -102,20 +111,25 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
             break;
         case SettingsSection::faq:
             return new settings::FAQSection(s_.theme);
+        case SettingsSection::about:
+            return new settings::AboutSection(s_.theme, s_.updates, about, [view](bool show) {
+                if (*view) (*view)->setShowUpdateModal(show);
+            });
         case SettingsSection::profile:
         case SettingsSection::recording:
-        case SettingsSection::about:
             break;
         }
         return new settings::SectionPlaceholder(s_.theme, rawValue(section));
     };
-    auto* view = new SettingsContentView(s_.theme, s_.router, pages, parent);
+    auto* tab = new SettingsContentView(s_.theme, s_.router, pages, parent);
+    *view = tab;
+    tab->setUpdateService(s_.updates);
     if (s_.signInService) {
         AuthService& auth = s_.signInService();
-        view->setAuthenticated(auth.isAuthenticated());
-        connect(&auth, &AuthService::isAuthenticatedChanged, view, &SettingsContentView::setAuthenticated);
+        tab->setAuthenticated(auth.isAuthenticated());
+        connect(&auth, &AuthService::isAuthenticatedChanged, tab, &SettingsContentView::setAuthenticated);
     }
-    return view;
+    return tab;
 }
 
 editor::EditorServices ZavoroApp::editorServices() const {

@@ -34,6 +34,9 @@
 
 namespace zavoro {
 
+class AppConfig;
+class UpdateService;
+
 class AnalyticsService;
 class AppSettingsStore;
 class AuthService;
@@ -91,6 +94,9 @@ struct ShellServices {
     // Answers (later, on the GUI thread) whether the desktop has switches for the dock and the
     // desktop icons.
     std::function<void(std::function<void(bool dock, bool icons)>)> probeDesktopElements;
+    // The updater and the build's configuration (the About page's version and links).
+    UpdateService* updates = nullptr;
+    const AppConfig* config = nullptr;
     // The permission service the onboarding view probes through; none: one of its own.
     PermissionService* permissions = nullptr;
 };

@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     services.pickers = recording.pickers();
     services.floatingBar = recording.floatingBar(services.pickers, appServices.router);
     services.terminate = [] { QApplication::quit(); };
+    services.updates = recording.updates();
+    services.config = &appServices.config;
     services.probeDesktopElements = [](std::function<void(bool, bool)> answer) {
         (void)QtConcurrent::run([] {
             desktop::GSettingsDesktopSettings desktop;
