@@ -236,7 +236,7 @@ void SettingsContentView::paintEvent(QPaintEvent*) {
     p.translate(centre);
     p.scale(1.0, 0.75); // W·0.6 high for W·0.8 wide
     p.translate(-centre);
-    p.drawEllipse(centre, w * 0.4 + 80, w * 0.4 + 80);
+    p.drawEllipse(centre, w * 0.5 + 80, w * 0.5 + 80); // the gradient reaches nothing at its rim
     p.restore();
 }
 

@@ -316,6 +316,10 @@ void UpdateModalView::rebuild() {
         break;
     }
     column_->addWidget(content_);
+    // Widgets added to a window on screen stay hidden until shown.
+    header_->show();
+    line->show();
+    content_->show();
     update();
 }
 

@@ -101,6 +101,8 @@ TEST(UpdateDialog, ShowsEachStateAndItsButtonsDoWhatTheySay) {
 
     u.service.setState(UpdateState::error("the archive is not the one the feed names"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialog.adjustSize();
+    EXPECT_GT(dialog.height(), 150) << "the content shown after a change of state takes its room";
     EXPECT_EQ(dialog.findChild<QLabel*>("errorMessage")->text(), "the archive is not the one the feed names");
     // The header's close hides the dialog and keeps the failure; Close clears it.
     QTest::mouseClick(dialog.findChild<kit::AppButton*>("dialogClose"), Qt::LeftButton);
@@ -110,7 +112,20 @@ TEST(UpdateDialog, ShowsEachStateAndItsButtonsDoWhatTheySay) {
     EXPECT_EQ(dismissed, 3);
     EXPECT_EQ(u.service.state().kind, Kind::idle);
 
+    // Pictures for looking at (ZAVORO_VIEW_SHOTS): the offer, the download and the failure.
+    if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty()) {
+        info.releaseNotes = QStringLiteral("Faster exports\nA new camera bubble");
+        for (const UpdateState& st : {UpdateState::available(info), UpdateState::downloading(0.42), UpdateState::error("offline")}) {
+            u.service.setState(st);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            dialog.adjustSize();
+            const QPixmap shot = dialog.grab();
+            EXPECT_TRUE(shot.save(QStringLiteral("%1/update-%2.png").arg(out).arg(int(st.kind)))) << shot.width() << "x" << shot.height();
+        }
+    }
+
     u.service.setState(UpdateState::upToDate());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(button(dialog, "OK"), Qt::LeftButton);
     EXPECT_EQ(dismissed, 4);
 }
