@@ -2,6 +2,7 @@
 
 #include "platform/av/VideoFrame.h"
 
+#include <QPainter>
 #include <QPointer>
 
 #include <cmath>
@@ -74,6 +75,18 @@ void CameraPreviewFeed::setTargetSize(QSize pixels) {
     if (!pixels.isEmpty()) target_ = pixels;
 }
 
+void CameraPreviewFeed::setLook(const QPainterPath& outlinePixels, bool mirrored) {
+    std::lock_guard lock(mutex_);
+    outline_ = outlinePixels;
+    mirrored_ = mirrored;
+}
+
+void CameraPreviewFeed::flipShown() {
+    if (picture_.isNull()) return;
+    picture_ = picture_.mirrored(true, false);
+    emit pictureChanged();
+}
+
 QSize CameraPreviewFeed::coverSize(QSize frame, QSize target) {
     if (frame.isEmpty() || target.isEmpty()) return target;
     const double scale =
@@ -105,11 +118,26 @@ void CameraPreviewFeed::run() {
         newest_ = {};
         hasNewest_ = false;
         const QSize target = target_;
+        const QPainterPath outline = outline_;
+        const bool mirrored = mirrored_;
         lock.unlock();
         const QSize scaled = coverSize(QSize(frame.width(), frame.height()), target);
         QImage image = converter.convert(frame, scaled);
         if (!image.isNull()) {
-            image = image.copy(coverCut(scaled, target));
+            const QRect cut = coverCut(scaled, target);
+            if (cut.size() != image.size()) image = image.copy(cut);
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+            if (mirrored) image.mirror(true, false);
+            if (!outline.isEmpty()) {
+                // Clear what lies outside the outline, its edge antialiased.
+                QPainterPath outside;
+                outside.addRect(QRectF(image.rect()));
+                outside = outside.subtracted(outline);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setCompositionMode(QPainter::CompositionMode_Clear);
+                p.fillPath(outside, Qt::transparent);
+            }
             QMetaObject::invokeMethod(
                 this,
                 [this, image = std::move(image)]() mutable {
