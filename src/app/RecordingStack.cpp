@@ -3,13 +3,13 @@
 #include "core/UserDefaults.h"
 #include "platform/x11/Screens.h"
 #include "services/AppConfig.h"
+#include "platform/GlobalShortcut.h"
 #include "services/AppSettingsStore.h"
 #include "services/PermissionService.h"
 #include "speech/LiveSpeechRecognizer.h"
 #include "speech/TeleprompterSpeechTracker.h"
 #include "ui/editor/DialogFileChooser.h"
 #include "ui/recording/FloatingBarView.h"
-#include "ui/shell/PlaceholderViews.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -54,9 +54,10 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
       // The window manager shows and hides the tray item with the recording state.
       coordinator_(sources_.container(&countdown_, nullptr)),
       deviceCoordinator_(sources_.container(&countdown_, nullptr), deviceRecorder_),
+      selfieState_(services.defaults), selfie_(sources_.container(nullptr, &statusItem_), selfieState_),
       statusItem_(StatusBarRecordingController::Followed{&coordinator_,
                                                          sources_.container(nullptr, nullptr).screenRecorder,
-                                                         nullptr, nullptr, &deviceCoordinator_}),
+                                                         &selfie_, &selfieState_, &deviceCoordinator_}),
       control_(coordinator_), levelMonitor_([permissions = &services.permissions] {
           return permissions->checkMicrophonePermission() == PermissionStatus::granted;
       }),
@@ -69,6 +70,11 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                                                   std::move(tracker), scheduler_);
     teleprompterPanel_ =
         std::make_unique<RecordingTeleprompterWindowController>(services.defaults, *teleprompter_);
+    if (theme_)
+        teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
+    // The panel follows every state the screen recording enters, one turn later.
+    QObject::connect(&coordinator_, &RecordingCoordinator::stateChanged, teleprompterPanel_.get(),
+                     &RecordingTeleprompterWindowController::handleRecordingState, Qt::QueuedConnection);
     if (services.config) {
         prompter_ = std::make_unique<MessageBoxUpdatePrompter>();
         updates_ =
@@ -88,6 +94,22 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                                                                             {}});
         bubbleAdapter_ = std::make_unique<CameraPiPBubble>(*bubble_);
         scriptChooser_ = std::make_unique<ui::DialogFileChooser>();
+        SelfieRecordingCameraView::Camera camera{
+            cameraHub_,
+            [this] { return CameraSource::fromCameraId(devices_.selectedCameraId()); },
+            [this] { return settings_.cameraMirror(); },
+        };
+        SelfieBubble bubble{
+            [this] { return bubble_->isOnScreen(); },
+            [this] { bubble_->hide(); },
+            [this] {
+                bubble_->show();
+                bubble_->bringToFront();
+            },
+        };
+        selfieWindow_ = std::make_unique<SelfieRecordingWindowManager>(SelfieRecordingWindowManager::Services{
+            selfieState_, selfie_, scheduler_, *teleprompter_, settings_, defaults_, *theme_, *scriptChooser_,
+            std::move(camera), std::move(bubble), [this] { return windowSystem_.hasCompositingManager(); }});
     }
 }
 
@@ -124,41 +146,16 @@ FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, Workspa
 }
 
 RecordingPickers RecordingStack::pickers() {
-    RecordingPickers pickers = placeholderRecordingPickers();
-    pickers.showDisplaySelection = [this] { showDisplaySelection(); };
+    RecordingPickers pickers;
+    if (selection_) selection_->fill(pickers);
+    if (selfieWindow_) pickers.showSelfieRecording = [this] { selfieWindow_->show(); };
     return pickers;
 }
 
-void RecordingStack::showDisplaySelection() {
-    auto desktop = platform::x11::readDesktop();
-    if (!desktop || desktop->displays.empty()) {
-        if (tell_) tell_(QStringLiteral("No display can be recorded: ") +
-                         (desktop ? QStringLiteral("the desktop shows none") : desktop.error()));
-        return;
-    }
-    auto overlays = std::make_shared<QList<QPointer<QWidget>>>();
-    auto closeAll = [overlays] {
-        for (const auto& o : *overlays)
-            if (o) o->close();
-    };
-    for (const auto& d : desktop->displays) {
-        auto* overlay = new SelectionOverlayPlaceholder(
-            QStringLiteral("Click to record %1").arg(d.name), d.geometry);
-        overlays->append(overlay);
-        const DisplayInfo display{d.id, d.name, QSizeF(d.geometry.size()), QRectF(d.geometry), d.primary};
-        QObject::connect(overlay, &SelectionOverlayPlaceholder::cancelled, overlay, closeAll);
-        QObject::connect(overlay, &SelectionOverlayPlaceholder::chosen, &coordinator_, [this, display, closeAll] {
-            closeAll();
-            const bool camera = !settings_.isCameraDisabled();
-            const bool microphone = settings_.micEnabled();
-            coordinator_.startDisplayRecording(display, settings_.magicZoomEnabled(), int(settings_.frameRate()),
-                                               camera, microphone,
-                                               camera ? devices_.selectedCameraId() : std::nullopt,
-                                               microphone ? devices_.selectedMicrophoneId() : std::nullopt);
-        });
-        overlay->show();
-        overlay->activateWindow();
-    }
+void RecordingStack::enableSelection(ThemeManager& theme, platform::WindowSystem& windowSystem,
+                                     std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys) {
+    selection_ = std::make_unique<SelectionPickers>(SelectionPickers::Services{
+        theme, settings_, permissions_, devices_, coordinator_, windowSystem, std::move(globalKeys)});
 }
 
 } // namespace zavoro

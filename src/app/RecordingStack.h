@@ -12,6 +12,7 @@
 
 #include "app/CoordinatorRecordingControl.h"
 #include "app/FloatingBarFactory.h"
+#include "app/SelectionPickers.h"
 #include "app/ShellCompanions.h"
 #include "capture/AudioLevelMonitor.h"
 #include "capture/CameraHub.h"
@@ -22,6 +23,7 @@
 #include "recording/IOSDeviceRecorderService.h"
 #include "recording/IOSDeviceRecordingCoordinator.h"
 #include "recording/RecordingCoordinator.h"
+#include "recording/SelfieRecordingCoordinator.h"
 #include "services/PermissionService.h"
 #include "services/UpdateService.h"
 #include "speech/Scheduler.h"
@@ -29,6 +31,7 @@
 #include "speech/WhisperModelManager.h"
 #include "ui/recording/CameraBubble.h"
 #include "ui/recording/RecordingCountdownController.h"
+#include "ui/recording/SelfieRecordingWindowManager.h"
 #include "ui/recording/StatusBarRecordingController.h"
 #include "ui/teleprompter/RecordingTeleprompterWindowController.h"
 
@@ -72,11 +75,17 @@ public:
     RecordingControl& control() { return control_; }
     RecordingStatusItem& statusItem() { return statusItem_; }
     LevelMeter& levelMeter() { return levelMeter_; }
-    // The display picker starts a recording of the display chosen in it; the crop-area and
-    // camera-only pickers are placeholders.
+    // The display, area and window pickers start recordings through the coordinator (once
+    // enableSelection() made them); the camera-only picker opens the camera-only window
+    // (none without a theme).
     RecordingPickers pickers();
-    // One overlay per display of the desktop; a click records that display, Escape cancels.
-    void showDisplaySelection();
+    // Makes the pickers and the area border in the theme and on the window system given;
+    // `globalKeys` makes a global key source for the window picker's Escape (none: only
+    // while one of our windows has the keyboard).
+    void enableSelection(ThemeManager& theme, platform::WindowSystem& windowSystem,
+                         std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys);
+    // The border around a recorded area (none before enableSelection()).
+    RecordingAreaBorder* areaBorder() { return selection_.get(); }
 
     // The camera bubble as the shell moves it, and the bubble itself (none without a theme).
     CameraBubble* cameraBubble() { return bubbleAdapter_.get(); }
@@ -87,10 +96,15 @@ public:
     UpdateService* updates() { return updates_.get(); }
     speech::TeleprompterService& teleprompter() { return *teleprompter_; }
     RecordingTeleprompterWindowController& teleprompterPanel() { return *teleprompterPanel_; }
+    SelfieRecordingCoordinator& selfieCoordinator() { return selfie_; }
+    SelfieRecordingWindowManager* selfieWindow() { return selfieWindow_.get(); }
 
     // The main window's set-up: the coordinator records into this store (and puts back what an
     // interrupted earlier run left).
-    void setProjectRepository(ProjectRepository& repository) { coordinator_.setRepository(&repository); }
+    void setProjectRepository(ProjectRepository& repository) {
+        coordinator_.setRepository(&repository);
+        selfie_.setRepository(&repository);
+    }
 
 private:
     AppSettingsStore& settings_;
@@ -108,6 +122,8 @@ private:
     RecordingCoordinator coordinator_;
     IOSDeviceRecorderService deviceRecorder_;
     IOSDeviceRecordingCoordinator deviceCoordinator_;
+    SelfieRecordingManager selfieState_;
+    SelfieRecordingCoordinator selfie_;
     StatusBarRecordingController statusItem_;
     CoordinatorRecordingControl control_;
     AudioLevelMonitor levelMonitor_;
@@ -122,6 +138,8 @@ private:
     std::unique_ptr<CameraPiPWindowController> bubble_;
     std::unique_ptr<CameraBubble> bubbleAdapter_;
     std::unique_ptr<editing::FileChooser> scriptChooser_;
+    std::unique_ptr<SelectionPickers> selection_;
+    std::unique_ptr<SelfieRecordingWindowManager> selfieWindow_;
 };
 
 } // namespace zavoro

@@ -51,7 +51,11 @@ int main(int argc, char** argv) {
     RecordingStack recording(recordingServices, [&toasts](const QString& message) {
         toasts.show(message, ToastManager::ToastStyle::error);
     });
-    RecordingAreaBorderController areaBorder;
+    recording.enableSelection(appServices.theme, *windowSystem,
+                              [onX11]() -> std::unique_ptr<platform::GlobalShortcut> {
+                                  if (!onX11) return nullptr;
+                                  return platform::x11::X11GlobalShortcut::connect();
+                              });
 
     ShellServices services = appServices.shellServices(recording.control(), *windowSystem);
     services.projectRepository = [&appServices, &recording]() -> ProjectRepository& {
@@ -60,7 +64,7 @@ int main(int argc, char** argv) {
         return store;
     };
     services.companions.bubble = recording.cameraBubble();
-    services.companions.areaBorder = &areaBorder;
+    services.companions.areaBorder = recording.areaBorder();
     services.companions.levelMeter = &recording.levelMeter();
     services.companions.statusItem = &recording.statusItem();
     services.pickers = recording.pickers();

@@ -70,6 +70,14 @@ void EditorViewModel::resizeSelectedBlurRegion(const std::function<void(timeline
     commitPropertyEdit(editing::resizeSelectedBlurRegion(editDocument(), selectedClipIdList(), change));
 }
 
+void EditorViewModel::moveBlurRegion(const QUuid& clipId, double x, double y) {
+    commitPropertyEdit(editing::moveSelectedBlurRegion(editDocument(), {clipId}, x, y));
+}
+
+void EditorViewModel::resizeBlurRegion(const QUuid& clipId, const std::function<void(timeline::BlurClipData&)>& change) {
+    commitPropertyEdit(editing::resizeSelectedBlurRegion(editDocument(), {clipId}, change));
+}
+
 void EditorViewModel::setSelectedFaceBlurMode(FaceBlurClipData::FaceBlurMode mode) {
     commitPropertyEdit(editing::setSelectedFaceBlurMode(editDocument(), selectedClipIdList(), mode));
 }
@@ -90,6 +98,12 @@ void EditorViewModel::setSelectedFaceBlurShape(FaceBlurClipData::FaceBlurShape s
 
 void EditorViewModel::setSelectedClipDuration(double seconds) {
     commitPropertyEdit(editing::setSelectedClipDuration(editDocument(), selectedClipIdList(), seconds));
+}
+
+std::optional<double> EditorViewModel::selectedClipLengthLimit() const {
+    const std::optional<QUuid> id = selectedClipId();
+    if (!id) return std::nullopt;
+    return editing::overlayClipLengthLimit(timeline(), *id);
 }
 
 void EditorViewModel::setSelectedClipSpeed(double speed) {

@@ -46,6 +46,7 @@ bool EditorViewModel::startExport(const exporting::ExportConfiguration& configur
 }
 
 void EditorViewModel::finishExport(const exporting::ExportResult& result) {
+    isExportStopping.set(false);
     if (followingExport_) {
         followingExport_ = false;
         if (!result) exportProgress.set(0.0);
@@ -56,6 +57,7 @@ void EditorViewModel::finishExport(const exporting::ExportResult& result) {
 }
 
 void EditorViewModel::cancelExport() {
+    if (exportService_->isRunning()) isExportStopping.set(true);
     exportService_->cancelExport(); // under the service's lock; the run stops at its next check
     followingExport_ = false;
     isExporting.set(false);

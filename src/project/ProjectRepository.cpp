@@ -165,9 +165,25 @@ void ProjectRepository::deleteAllProjects() {
         // Only a folder directly inside the projects folder is ever removed.
         const QString dir = QDir::cleanPath(project->folder());
         if (QFileInfo(dir).absolutePath() != projectsRoot) continue;
+        emit projectDeleted(project->id());
         (void)project->deleteProjectFolder();
     }
     setProjects({});
+}
+
+Expected<void, QString> ProjectRepository::deleteProject(const ProjectPtr& project) {
+    if (!project) return unexpected(QStringLiteral("there is no project to delete"));
+    emit projectDeleted(project->id());
+    const QString dir = QDir::cleanPath(project->folder());
+    if (QFileInfo(dir).absolutePath() != QDir::cleanPath(projectsDirectory_))
+        return unexpected(QStringLiteral("the project folder is not inside the projects folder; it was left alone"));
+    if (auto removed = project->deleteProjectFolder(); !removed) return removed;
+    QList<ProjectPtr> rest;
+    rest.reserve(projects_.size());
+    for (const ProjectPtr& p : projects_)
+        if (p->id() != project->id()) rest.append(p);
+    setProjects(std::move(rest));
+    return {};
 }
 
 void ProjectRepository::scheduleRefresh() {

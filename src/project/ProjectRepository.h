@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 class QTimer;
 
@@ -44,8 +45,15 @@ public:
     // editor's save worker): replaces the listed entry with this id, or lists the project.
     void listSaved(const ProjectPtr& project);
     // Deletes the folder of every listed project and empties the list. Folders of projects
-    // that are not listed stay on disk.
+    // that are not listed stay on disk. Each project is announced through projectDeleted
+    // before its folder goes.
     void deleteAllProjects();
+    // Deletes one project: announces projectDeleted() first (so whoever has it open lets go
+    // of it), then removes its folder, and only once the folder is gone takes the project off
+    // the list. Only a folder directly inside the projects folder that is not itself a link
+    // is removed (links inside it are removed, never followed); otherwise, or when the
+    // removal fails, the project stays listed and the error says why.
+    Expected<void, QString> deleteProject(const ProjectPtr& project);
     // Reloads 100 ms after the last of a burst of calls.
     void scheduleRefresh();
 
@@ -54,6 +62,8 @@ public:
 
 signals:
     void objectWillChange();
+    // A project's folder is about to be deleted: whoever shows it lets go of it unsaved.
+    void projectDeleted(const QUuid& id);
 
 private:
     void setIsLoading(bool loading);

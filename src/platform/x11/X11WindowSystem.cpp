@@ -27,6 +27,12 @@ X11WindowSystem::X11WindowSystem(detail::Connection connection, xcb_window_t roo
     : c_(std::move(connection)), root_(root), screen_(screen) {}
 X11WindowSystem::~X11WindowSystem() = default;
 
+bool X11WindowSystem::windowManagerRuns() {
+    const auto check = detail::cardinals(c_.get(), root_, detail::atom(c_.get(), "_NET_SUPPORTING_WM_CHECK"),
+                                         XCB_ATOM_WINDOW);
+    return !check.empty() && check.front() != 0;
+}
+
 void X11WindowSystem::setWindowRole(quintptr window, const QString& role) {
     const QByteArray text = role.toUtf8();
     xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
@@ -49,6 +55,15 @@ void X11WindowSystem::sendToRoot(xcb_window_t window, xcb_atom_t type, std::arra
 }
 
 void X11WindowSystem::activateWindow(quintptr window) {
+    if (!windowManagerRuns()) {
+        // Nobody would answer the request: stack the window on top and give it the keyboard.
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c_.get(), static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(c_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window),
+                            XCB_CURRENT_TIME);
+        xcb_flush(c_.get());
+        return;
+    }
     sendToRoot(static_cast<xcb_window_t>(window), detail::atom(c_.get(), "_NET_ACTIVE_WINDOW"),
                {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     xcb_flush(c_.get());

@@ -1,7 +1,8 @@
 #pragma once
 // The window system on X11: WM_WINDOW_ROLE for a window's role, and the EWMH
 // _NET_ACTIVE_WINDOW request (sent as a pager would, so the window manager's focus-stealing
-// prevention lets it through) to raise one. Floating windows get the EWMH states above,
+// prevention lets it through) to raise one; without a window manager the window is stacked
+// on top and given the keyboard instead. Floating windows get the EWMH states above,
 // sticky, skip-taskbar and skip-pager and the desktop 0xFFFFFFFF (every desktop); the aspect
 // goes into WM_NORMAL_HINTS beside what the toolkit writes there; a compositing manager is
 // one that owns _NET_WM_CM_S<screen>. Keeps one connection of its own to the display.
@@ -30,6 +31,7 @@ public:
 private:
     X11WindowSystem(detail::Connection connection, xcb_window_t root, int screen);
     void sendToRoot(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data);
+    bool windowManagerRuns();
     detail::Connection c_;
     xcb_window_t root_;
     int screen_;

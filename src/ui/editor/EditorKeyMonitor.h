@@ -1,0 +1,38 @@
+#pragma once
+// The editor's keyboard commands while its view shows: an event filter on the application
+// that sees every key press (and the shortcut check before it) ahead of the windows and the
+// command menu. A key of the table consumes its press and runs its command; every other key,
+// an auto-repeated press, and any key while a text input has the focus pass on unchanged.
+
+#include <QObject>
+
+class QKeyEvent;
+
+namespace zavoro::editor {
+class EditorViewModel;
+}
+
+namespace zavoro::ui {
+
+class EditorKeyMonitor : public QObject {
+    Q_OBJECT
+public:
+    explicit EditorKeyMonitor(editor::EditorViewModel& viewModel, QObject* parent = nullptr);
+    ~EditorKeyMonitor() override;
+
+    void setInstalled(bool installed);
+    bool isInstalled() const { return installed_; }
+
+    // Whether the focused widget takes typed text: a line or text edit, a spin box that is
+    // not read-only, an editable combo box (or a widget inside one).
+    static bool isTextInputFocused();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    editor::EditorViewModel& vm_;
+    bool installed_ = false;
+};
+
+} // namespace zavoro::ui

@@ -1,0 +1,35 @@
+#include "ui/editor/EditorLayout.h"
+
+#include <algorithm>
+
+namespace zavoro::ui::editor_layout {
+
+using editor::ActivePanel;
+
+double effectiveTimelineHeight(double chosen, ActivePanel panel) {
+    if (panel == ActivePanel::none) return chosen;
+    return std::max(minTimelineHeight, chosen - panelTimelineShrink);
+}
+
+int sidePanelWidth(ActivePanel panel) {
+    switch (panel) {
+    case ActivePanel::none:
+        return 0;
+    case ActivePanel::exportPanel:
+        return exportPanelWidth;
+    default:
+        return settingsPanelWidth;
+    }
+}
+
+double draggedTimelineHeight(double height, double translation, double min, double max) {
+    return std::max(min, std::min(height - translation, max));
+}
+
+QRectF glowRect(QSizeF area) {
+    const double w = area.width();
+    const double h = area.height();
+    return QRectF(0.5 * w - 0.3 * w, 0.3 * h - 0.2 * w, 0.6 * w, 0.4 * w);
+}
+
+} // namespace zavoro::ui::editor_layout

@@ -1,0 +1,36 @@
+#pragma once
+// The sizes of the editor page: the timeline's height as the divider and the side panel
+// leave it, the side panel's width for each panel, the divider's drag and the place of the
+// main area's glow. Sizes are logical pixels.
+
+#include "editor/EditorTypes.h"
+
+#include <QRectF>
+#include <QSizeF>
+
+namespace zavoro::ui::editor_layout {
+
+inline constexpr double defaultTimelineHeight = 480;
+inline constexpr double minTimelineHeight = 350;
+inline constexpr double maxTimelineHeight = 600;
+inline constexpr int dividerHeight = 12;
+inline constexpr int previewPadding = 16;
+inline constexpr int toolStripWidth = 48; // a 40-wide column padded 4 on each side
+inline constexpr int exportPanelWidth = 320;
+inline constexpr int settingsPanelWidth = 280;
+// Shrink of the timeline while a side panel is open.
+inline constexpr double panelTimelineShrink = 60;
+
+// The chosen height while no side panel shows; with one, 60 less but not under the minimum.
+double effectiveTimelineHeight(double chosen, editor::ActivePanel panel);
+// 0 for none, 320 for the export panel, 280 for every other panel.
+int sidePanelWidth(editor::ActivePanel panel);
+// The divider dragged by `translation` (down is positive) from a timeline of `height`: the
+// timeline grows when dragged up, within min … max.
+double draggedTimelineHeight(double height, double translation, double min = minTimelineHeight,
+                             double max = maxTimelineHeight);
+// The glow's ellipse over a main area of `area`: 0.6 W wide, 0.4 W high, centred at
+// (0.5 W, 0.3 H).
+QRectF glowRect(QSizeF area);
+
+} // namespace zavoro::ui::editor_layout

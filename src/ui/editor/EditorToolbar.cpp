@@ -1,0 +1,237 @@
+#include "ui/editor/EditorToolbar.h"
+
+#include "editor/EditorViewModel.h"
+#include "ui/editor/EditorLayout.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/FixedTooltip.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zavoro::ui {
+
+using editor::ActivePanel;
+
+namespace {
+constexpr int kColumnWidth = 40;
+constexpr double kTooltipDelay = 0.75;
+constexpr const char* kFaceBlurBusyTooltip = "Scanning faces...";
+
+class StripDivider : public QWidget {
+public:
+    StripDivider(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+        setFixedSize(kColumnWidth, 9);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRectF(0, 4, width(), 1), theme_.colors().buttonOutline);
+    }
+
+private:
+    ThemeManager& theme_;
+};
+} // namespace
+
+const std::vector<EditorToolbar::Item>& EditorToolbar::items() {
+    static const std::vector<Item> all = {
+        {"export", "square.and.arrow.up", "Export video", ActivePanel::exportPanel},
+        {"import-media", "plus.rectangle.on.folder", "Import video, audio, or image", std::nullopt},
+        {"layout-panel", "paintpalette", "Background, cursor, aspect ratio", ActivePanel::layout},
+        {"video-panel", "rectangle.on.rectangle", "Video settings panel", ActivePanel::videoSettings},
+        {"camera-panel", "camera.fill", "Camera settings panel", ActivePanel::cameraSettings},
+        {"audio-panel", "waveform", "Audio settings panel", ActivePanel::audioSettings},
+        {"zoom-panel", "magnifyingglass", "Zoom settings", ActivePanel::magicZoom},
+        {"enhance", "wand.and.stars", "Enhancements", ActivePanel::enhancements},
+        {"text", "textformat", "Add text overlay", ActivePanel::textProperties},
+        {"subtitle", "captions.bubble", "Add subtitle", ActivePanel::subtitleProperties},
+        {"blur", "aqi.medium", "Add blur region", ActivePanel::blurProperties},
+        {"face-blur", "person.fill.viewfinder", "Auto-detect faces and Hide Faces", std::nullopt},
+        {"silence", "waveform.badge.minus", "Cut silence", std::nullopt},
+    };
+    return all;
+}
+
+EditorToolbar::EditorToolbar(editor::EditorViewModel& viewModel, ThemeManager& theme,
+                             kit::FixedTooltipHost& tooltips, speech::Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), vm_(viewModel), theme_(theme), tooltips_(tooltips), scheduler_(scheduler) {
+    setObjectName(QStringLiteral("editorToolbar"));
+    setFixedWidth(editor_layout::toolStripWidth);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 0, 4, 0);
+    outer->setSpacing(0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    column_ = new QWidget(scroll_);
+    column_->setAutoFillBackground(false);
+    auto* col = new QVBoxLayout(column_);
+    col->setContentsMargins(0, 12, 0, 12);
+    col->setSpacing(4);
+    col->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    scroll_->setWidget(column_);
+    outer->addWidget(scroll_);
+
+    const auto& all = items();
+    auto add = [&](int index, std::function<void()> action) {
+        col->addWidget(addButton(all[std::size_t(index)], std::move(action)), 0, Qt::AlignHCenter);
+    };
+    add(0, [this] { exportTapped(); });
+    add(1, [this] {
+        if (importHandler_) importHandler_(button(QStringLiteral("import-media")));
+    });
+    col->addWidget(new StripDivider(theme_, column_), 0, Qt::AlignHCenter);
+    for (int i = 2; i <= 7; ++i) {
+        const ActivePanel panel = *all[std::size_t(i)].highlightPanel;
+        add(i, [this, panel] { togglePanel(panel); });
+    }
+    col->addWidget(new StripDivider(theme_, column_), 0, Qt::AlignHCenter);
+    add(8, [this] { vm_.addTextClip(QStringLiteral("New Text"), vm_.currentTime(), 5.0); });
+    add(9, [this] { vm_.addSubtitleClip(QStringLiteral("Subtitle"), vm_.currentTime(), 3.0); });
+    add(10, [this] { vm_.addBlurClip(vm_.currentTime(), 3.0); });
+    add(11, [this] { faceBlur(); });
+    add(12, [this] { vm_.cutSilence(); });
+
+    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+        const QLatin1String n(name);
+        if (n == QLatin1String("activePanel") || n == QLatin1String("isExporting") ||
+            n == QLatin1String("exportProgress") || n == QLatin1String("isAnalyzing"))
+            refresh();
+    });
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    refresh();
+}
+
+EditorToolbar::~EditorToolbar() {
+    if (warning_) warning_->deleteLater();
+}
+
+kit::AppButton* EditorToolbar::addButton(const Item& item, std::function<void()> action) {
+    auto* b = new kit::AppButton(theme_, column_);
+    b->setButtonSize(kit::AppButtonSize::small);
+    b->setButtonLayout(kit::AppButtonLayout::horizontal);
+    b->setButtonStyle(kit::AppButtonStyle::secondary);
+    b->setSymbol(QString::fromLatin1(item.symbol));
+    b->setAccessibleName(QString::fromLatin1(item.tooltip));
+    b->setObjectName(QString::fromLatin1(item.tooltipId));
+    b->setAction(std::move(action));
+    auto* target =
+        new kit::FixedTooltipTarget(b, QString::fromLatin1(item.tooltipId), QString::fromLatin1(item.tooltip),
+                                    kTooltipDelay, kit::FixedTooltipEdge::left, tooltips_, scheduler_);
+    buttons_.emplace_back(QString::fromLatin1(item.tooltipId), b);
+    targets_.emplace_back(QString::fromLatin1(item.tooltipId), target);
+    return b;
+}
+
+kit::AppButton* EditorToolbar::button(const QString& tooltipId) const {
+    for (const auto& [id, b] : buttons_)
+        if (id == tooltipId) return b;
+    return nullptr;
+}
+
+void EditorToolbar::refresh() {
+    const ActivePanel open = vm_.activePanel();
+    for (const Item& item : items()) {
+        kit::AppButton* b = button(QString::fromLatin1(item.tooltipId));
+        if (!b || QLatin1String(item.tooltipId) == QLatin1String("export")) continue;
+        const bool highlighted = item.highlightPanel && *item.highlightPanel == open;
+        b->setButtonStyle(highlighted ? kit::AppButtonStyle::primary : kit::AppButtonStyle::secondary);
+    }
+    // The export button: cancels with its progress while a run goes on.
+    kit::AppButton* exportButton = button(QStringLiteral("export"));
+    kit::FixedTooltipTarget* exportTarget = nullptr;
+    kit::FixedTooltipTarget* faceTarget = nullptr;
+    for (const auto& [id, t] : targets_) {
+        if (id == QLatin1String("export")) exportTarget = t;
+        if (id == QLatin1String("face-blur")) faceTarget = t;
+    }
+    if (vm_.isExporting()) {
+        exportButton->setSymbol(QStringLiteral("xmark"));
+        exportButton->setButtonStyle(kit::AppButtonStyle::soft);
+        exportButton->setProgressFillColor(kit::withOpacity(theme_.colors().accentPrimary, 0.22));
+        exportButton->setProgress(vm_.exportProgress());
+        exportButton->setAccessibleName(QStringLiteral("Click to cancel export"));
+        exportTarget->setText(QStringLiteral("Click to cancel export"));
+    } else {
+        exportButton->setSymbol(QStringLiteral("square.and.arrow.up"));
+        exportButton->setButtonStyle(open == ActivePanel::exportPanel ? kit::AppButtonStyle::primary
+                                                                      : kit::AppButtonStyle::secondary);
+        exportButton->setProgress(std::nullopt);
+        exportButton->setAccessibleName(QStringLiteral("Export video"));
+        exportTarget->setText(QStringLiteral("Export video"));
+    }
+    // Face blur: busy while an analysis runs.
+    kit::AppButton* face = button(QStringLiteral("face-blur"));
+    const bool analyzing = vm_.isAnalyzing();
+    face->setSymbol(QString::fromLatin1(analyzing ? "hourglass" : "person.fill.viewfinder"));
+    face->setButtonStyle(analyzing ? kit::AppButtonStyle::soft : kit::AppButtonStyle::secondary);
+    face->setEnabled(!analyzing);
+    faceTarget->setDisabled(analyzing);
+    faceTarget->setText(
+        QString::fromLatin1(analyzing ? kFaceBlurBusyTooltip : "Auto-detect faces and Hide Faces"));
+}
+
+void EditorToolbar::togglePanel(ActivePanel panel) {
+    if (vm_.activePanel() == panel)
+        vm_.closePanel();
+    else
+        vm_.openPanel(panel);
+}
+
+void EditorToolbar::exportTapped() {
+    if (vm_.isExporting())
+        vm_.cancelExport();
+    else
+        togglePanel(ActivePanel::exportPanel);
+}
+
+void EditorToolbar::faceBlur() {
+    if (vm_.isAnalyzing()) return;
+    const auto& ids = vm_.selectedClipIds();
+    bool onVideoTrack = false;
+    if (!ids.empty()) {
+        const QUuid id = *ids.begin();
+        for (const auto& track : vm_.timeline().tracks) {
+            const bool holds = std::any_of(track.clips.begin(), track.clips.end(),
+                                           [&](const timeline::EditorClip& c) { return c.id == id; });
+            if (!holds) continue;
+            onVideoTrack = track.type == timeline::TrackType::video;
+            break;
+        }
+    }
+    if (!onVideoTrack) {
+        if (warning_) return;
+        warning_ =
+            new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Select a Video Clip"),
+                            QStringLiteral("Please select a video clip on the timeline first. Face blur will "
+                                           "be applied to the selected clip."),
+                            QMessageBox::NoButton, window());
+        warning_->setTextFormat(Qt::PlainText);
+        warning_->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+        warning_->setAttribute(Qt::WA_DeleteOnClose);
+        warning_->open();
+        return;
+    }
+    vm_.detectFacesForFaceBlur();
+}
+
+void EditorToolbar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const ThemeColors& c = theme_.colors();
+    p.fillRect(rect(), c.backgroundSecondary);
+    p.fillRect(QRect(0, 0, 1, height()), c.buttonOutline);
+}
+
+} // namespace zavoro::ui

@@ -1,0 +1,85 @@
+#pragma once
+// The editor's tool strip: a 48-wide column at the trailing edge of icon buttons that open
+// and close the side panels, add text, subtitle and blur clips at the playhead, start face
+// blur and silence cutting, import media and export (or cancel the running export). Every
+// button reads the editor state and calls its operations; their tooltips go to the editor's
+// one tooltip host, shown on the buttons' left.
+
+#include "editor/EditorTypes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include <QMessageBox>
+class QScrollArea;
+
+namespace zavoro {
+class ThemeManager;
+namespace speech {
+class Scheduler;
+}
+namespace editor {
+class EditorViewModel;
+}
+namespace kit {
+class AppButton;
+class FixedTooltipHost;
+class FixedTooltipTarget;
+} // namespace kit
+} // namespace zavoro
+
+namespace zavoro::ui {
+
+class EditorToolbar : public QWidget {
+    Q_OBJECT
+public:
+    // One item of the strip, top to bottom; dividers are not items.
+    struct Item {
+        const char* tooltipId;
+        const char* symbol;
+        const char* tooltip;
+        // The panel whose being open highlights the button (none: never highlighted).
+        std::optional<editor::ActivePanel> highlightPanel;
+    };
+    // The fifteen places of the strip without its two dividers, in order.
+    static const std::vector<Item>& items();
+
+    EditorToolbar(editor::EditorViewModel& viewModel, ThemeManager& theme, kit::FixedTooltipHost& tooltips,
+                  speech::Scheduler& scheduler, QWidget* parent = nullptr);
+    ~EditorToolbar() override;
+
+    // The button with the tooltip id ("export", "layout-panel", ...).
+    kit::AppButton* button(const QString& tooltipId) const;
+    // What the import button does when tapped (it opens the import menu beside itself).
+    void setImportHandler(std::function<void(kit::AppButton* button)> handler) {
+        importHandler_ = std::move(handler);
+    }
+    bool isShowingFaceBlurWarning() const { return warning_ != nullptr; }
+    QMessageBox* faceBlurWarning() const { return warning_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+    void togglePanel(editor::ActivePanel panel);
+    void faceBlur();
+    void exportTapped();
+    kit::AppButton* addButton(const Item& item, std::function<void()> action);
+
+    editor::EditorViewModel& vm_;
+    ThemeManager& theme_;
+    kit::FixedTooltipHost& tooltips_;
+    speech::Scheduler& scheduler_;
+    QWidget* column_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    std::vector<std::pair<QString, kit::AppButton*>> buttons_;
+    std::vector<std::pair<QString, kit::FixedTooltipTarget*>> targets_;
+    QPointer<QMessageBox> warning_;
+    std::function<void(kit::AppButton*)> importHandler_;
+};
+
+} // namespace zavoro::ui

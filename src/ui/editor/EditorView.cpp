@@ -1,0 +1,398 @@
+#include "ui/editor/EditorView.h"
+
+#include "editor/EditorViewModel.h"
+#include "editor/PlayerPreview.h"
+#include "project/ProjectRepository.h"
+#include "speech/Scheduler.h"
+#include "ui/editor/DialogFileChooser.h"
+#include "ui/editor/EditorExportOutcome.h"
+#include "ui/editor/EditorKeyMonitor.h"
+#include "ui/editor/EditorLayout.h"
+#include "ui/editor/EditorPanelShadow.h"
+#include "ui/editor/EditorPreviewView.h"
+#include "ui/editor/EditorToolbar.h"
+#include "ui/editor/ResizableDivider.h"
+#include "ui/inspector/InspectorPanels.h"
+#include "ui/kit/FixedTooltip.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/timeline/EditorTimelineView.h"
+#include "ui/panels/EditorPanels.h"
+#include "ui/panels/EditorPanelContainer.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QRadialGradient>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zavoro::ui {
+
+using editor::ActivePanel;
+namespace L = editor_layout;
+
+namespace {
+constexpr double kSlideResponse = 0.3;
+constexpr double kSlideDamping = 0.85;
+constexpr double kFocusDelay = 0.1;
+
+editor::FixedTooltipEdge toEditorEdge(kit::FixedTooltipEdge edge) {
+    switch (edge) {
+    case kit::FixedTooltipEdge::left:
+        return editor::FixedTooltipEdge::left;
+    case kit::FixedTooltipEdge::right:
+        return editor::FixedTooltipEdge::right;
+    case kit::FixedTooltipEdge::top:
+        return editor::FixedTooltipEdge::top;
+    case kit::FixedTooltipEdge::bottom:
+        return editor::FixedTooltipEdge::bottom;
+    }
+    return editor::FixedTooltipEdge::top;
+}
+
+// A plain stand-in of the size a later view takes: a settings panel.
+class HostedPlaceholder : public QWidget {
+public:
+    HostedPlaceholder(ThemeManager& theme, QString text, QColor (*fill)(const ThemeColors&), QWidget* parent)
+        : QWidget(parent), theme_(theme), text_(std::move(text)), fill_(fill) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const ThemeColors& c = theme_.colors();
+        p.fillRect(rect(), fill_(c));
+        p.setPen(c.textTertiary);
+        p.setFont(kit::font(kit::TextStyle::caption));
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
+    }
+
+private:
+    ThemeManager& theme_;
+    QString text_;
+    QColor (*fill_)(const ThemeColors&);
+};
+
+QColor secondaryFill(const ThemeColors& c) {
+    return c.backgroundSecondary;
+}
+
+QString panelTitle(ActivePanel panel) {
+    switch (panel) {
+    case ActivePanel::properties:
+        return QStringLiteral("Properties");
+    case ActivePanel::layout:
+        return QStringLiteral("Layout");
+    case ActivePanel::videoSettings:
+        return QStringLiteral("Video Settings");
+    case ActivePanel::cameraSettings:
+        return QStringLiteral("Camera Settings");
+    case ActivePanel::audioSettings:
+        return QStringLiteral("Audio Settings");
+    case ActivePanel::magicZoom:
+        return QStringLiteral("Zoom");
+    case ActivePanel::textProperties:
+        return QStringLiteral("Text");
+    case ActivePanel::subtitleProperties:
+        return QStringLiteral("Subtitle");
+    case ActivePanel::blurProperties:
+        return QStringLiteral("Blur");
+    case ActivePanel::faceBlurProperties:
+        return QStringLiteral("Face Blur");
+    case ActivePanel::enhancements:
+        return QStringLiteral("Enhancements");
+    case ActivePanel::cameraPositionProperties:
+        return QStringLiteral("Camera Position");
+    case ActivePanel::exportPanel:
+        return QStringLiteral("Export");
+    case ActivePanel::none:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+// The main area: the glow behind the preview, the divider and the timeline.
+class EditorMainArea : public QWidget {
+public:
+    EditorMainArea(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+        setObjectName(QStringLiteral("editorMainArea"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const ThemeColors& c = theme_.colors();
+        p.fillRect(rect(), c.backgroundPrimary);
+        // The glow: an ellipse of the accent fading out from its centre. The blur of 80 that
+        // softens its edge is folded into a gradient that reaches past the ellipse.
+        const QRectF glow = L::glowRect(size());
+        if (glow.width() <= 0) return;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.save();
+        p.translate(glow.center());
+        p.scale(1.0, glow.height() / glow.width());
+        const double r = 0.4 * width() + 80;
+        QRadialGradient g(QPointF(0, 0), r);
+        g.setColorAt(0.0, kit::withOpacity(c.accentPrimary, 0.08));
+        g.setColorAt(0.4 * width() / r, kit::withOpacity(c.accentPrimary, 0.03));
+        g.setColorAt(1.0, kit::withOpacity(c.accentPrimary, 0.0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(QPointF(0, 0), r, r);
+        p.restore();
+    }
+
+private:
+    ThemeManager& theme_;
+};
+
+EditorView::EditorView(const EditorEnvironment& environment, ProjectPtr project, QWidget* parent)
+    : QWidget(parent), env_(environment), project_(std::move(project)),
+      timelineHeight_(L::defaultTimelineHeight) {
+    setObjectName(QStringLiteral("editorView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    scheduler_ = env_.services.scheduler;
+    if (!scheduler_) {
+        ownScheduler_ = std::make_unique<speech::TimerScheduler>();
+        scheduler_ = ownScheduler_.get();
+    }
+    editor::EditorServices services = env_.services;
+    services.scheduler = scheduler_;
+    if (!services.preview) {
+        player_ = std::make_unique<editor::PlayerPreview>();
+        services.preview = player_.get();
+    }
+    vm_ = std::make_unique<editor::EditorViewModel>(services);
+    tooltips_ = std::make_unique<kit::FixedTooltipHost>();
+    outcome_ = std::make_unique<EditorExportOutcome>();
+    keys_ = std::make_unique<EditorKeyMonitor>(*vm_);
+    // The editor state keeps the tooltip on show, as the views publish it.
+    connect(tooltips_.get(), &kit::FixedTooltipHost::stateChanged, this, [this] {
+        const auto& s = tooltips_->state();
+        if (!s) {
+            vm_->tooltipState.set(std::nullopt);
+            return;
+        }
+        const QRectF a = s->anchor;
+        vm_->tooltipState.set(editor::FixedTooltipState{s->id, s->text,
+                                                        timeline::Rect{a.x(), a.y(), a.width(), a.height()},
+                                                        toEditorEdge(s->preferredEdge)});
+    });
+
+    auto* loading = new QWidget(this);
+    loading->setObjectName(QStringLiteral("editorLoading"));
+    auto* ll = new QVBoxLayout(loading);
+    ll->addStretch(1);
+    auto* spinner = new QProgressBar(loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(120);
+    auto* text = new QLabel(QStringLiteral("Loading project..."), loading);
+    QPalette pal = text->palette();
+    pal.setColor(QPalette::WindowText, env_.theme.colors().textSecondary);
+    text->setPalette(pal);
+    ll->addWidget(spinner, 0, Qt::AlignHCenter);
+    ll->addWidget(text, 0, Qt::AlignHCenter);
+    ll->addStretch(1);
+    loading_ = loading;
+
+    connect(&env_.theme, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(vm_.get(), &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+        if (loaded_ && QLatin1String(name) == QLatin1String("activePanel")) showPanel(vm_->activePanel());
+    });
+}
+
+EditorView::~EditorView() {
+    keys_->setInstalled(false);
+    // The hosted views go before the editor state they read.
+    delete overlay_;
+    delete panel_;
+    delete main_;
+    delete toolbar_;
+    delete shadow_;
+    overlay_ = nullptr;
+    main_ = nullptr;
+    toolbar_ = nullptr;
+    shadow_ = nullptr;
+    if (loadStarted_ && vm_->project()) (void)vm_->cleanup();
+}
+
+void EditorView::discardProject() {
+    vm_->discardProject();
+}
+
+QWidget* EditorView::mainArea() const {
+    return main_;
+}
+
+void EditorView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keys_->setInstalled(true);
+    if (loadStarted_) return;
+    loadStarted_ = true;
+    QPointer<EditorView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->load();
+    });
+}
+
+void EditorView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    keys_->setInstalled(false);
+}
+
+void EditorView::load() {
+    vm_->loadProject(project_, &env_.repository);
+    loaded_ = true;
+    buildLayout();
+    QPointer<EditorView> self(this);
+    scheduler_->schedule(kFocusDelay, [self] {
+        if (self) self->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void EditorView::buildLayout() {
+    delete loading_;
+    loading_ = nullptr;
+    main_ = new EditorMainArea(env_.theme, this);
+    preview_ = new EditorPreviewView(*vm_, env_.theme, player_ ? &player_->player() : nullptr, *scheduler_,
+                                     env_.clock, main_);
+    divider_ = new ResizableDivider(
+        env_.theme, [this] { return timelineHeight_; }, [this](double h) { setTimelineHeight(h); },
+        L::minTimelineHeight, L::maxTimelineHeight, main_);
+    timelineFiles_ = env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
+    timeline_ = new EditorTimelineView(
+        *vm_, env_.theme,
+        TimelineServices{env_.services.settings, tooltips_.get(), scheduler_, timelineFiles_.get()}, main_);
+    toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
+    shadow_ = new EditorPanelShadow(this);
+    shadow_->hide();
+    overlay_ = new kit::FixedTooltipOverlay(*tooltips_, env_.theme, this);
+    slide_ = new kit::SpringAnimation(kSlideResponse, kSlideDamping, this);
+    connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        shownPanelWidth_ = v.toDouble();
+        layoutChildren();
+    });
+    connect(slide_, &QVariantAnimation::finished, this, [this] {
+        if (panelShown_ == ActivePanel::none && panel_) {
+            panel_->deleteLater();
+            panel_ = nullptr;
+            shadow_->hide();
+        }
+    });
+    for (QWidget* w : {static_cast<QWidget*>(main_), static_cast<QWidget*>(toolbar_)})
+        w->show();
+    showPanel(vm_->activePanel());
+    finishAnimations();
+    layoutChildren();
+    overlay_->raise();
+}
+
+QWidget* EditorView::makePanel(ActivePanel panel) {
+    if (panels::buildsPanel(panel)) {
+        if (!panelFiles_)
+            panelFiles_ =
+                env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
+        return panels::makeEditorPanel(
+            panel, {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences}, this);
+    }
+    // The selected clip's property panels, framed with their title and a close button.
+    if (auto item = inspector::makeInspectorPanel(panel, *vm_, env_.theme)) {
+        editor::EditorViewModel* vm = vm_.get();
+        return new panels::EditorPanelContainer(
+            env_.theme, item->title, {}, [vm] { vm->closePanel(); }, item->content, this);
+    }
+    auto* placeholder = new HostedPlaceholder(env_.theme, panelTitle(panel), &secondaryFill, this);
+    placeholder->setObjectName(QStringLiteral("sidePanelPlaceholder"));
+    return placeholder;
+}
+
+void EditorView::showPanel(ActivePanel panel) {
+    if (!main_) return;
+    if (panel == panelShown_ && (panel == ActivePanel::none || panel_)) return;
+    panelShown_ = panel;
+    const double target = L::sidePanelWidth(panel);
+    if (panel != ActivePanel::none) {
+        // A new panel starts from its defaults each time it is shown.
+        delete panel_;
+        panel_ = makePanel(panel);
+        panel_->setFixedWidth(L::sidePanelWidth(panel));
+        panel_->show();
+        shadow_->show();
+    }
+    slide_->animateTo(shownPanelWidth_, target);
+    layoutChildren();
+    toolbar_->raise();
+    overlay_->raise();
+}
+
+void EditorView::finishAnimations() {
+    if (!slide_) return;
+    if (slide_->state() == QAbstractAnimation::Running) {
+        slide_->stop();
+        shownPanelWidth_ = L::sidePanelWidth(panelShown_);
+        if (panelShown_ == ActivePanel::none && panel_) {
+            delete panel_;
+            panel_ = nullptr;
+            shadow_->hide();
+        }
+    } else {
+        shownPanelWidth_ = L::sidePanelWidth(panelShown_);
+    }
+    layoutChildren();
+}
+
+void EditorView::setTimelineHeight(double height) {
+    timelineHeight_ = height;
+    layoutChildren();
+}
+
+double EditorView::effectiveTimelineHeight() const {
+    return L::effectiveTimelineHeight(timelineHeight_, vm_->activePanel());
+}
+
+void EditorView::layoutChildren() {
+    if (loading_) loading_->setGeometry(rect());
+    if (!main_) return;
+    const int w = width();
+    const int h = height();
+    const int strip = L::toolStripWidth;
+    const int panelShare = int(std::lround(std::max(0.0, shownPanelWidth_)));
+    const int mainWidth = std::max(0, w - strip - panelShare);
+    main_->setGeometry(0, 0, mainWidth, h);
+    toolbar_->setGeometry(w - strip, 0, strip, h);
+    if (panel_) {
+        const int pw = panel_->width();
+        panel_->setGeometry(w - strip - panelShare, 0, pw, h);
+        shadow_->setGeometry(EditorPanelShadow::shadowGeometry(panel_->x(), h));
+        shadow_->raise();
+    }
+    toolbar_->raise();
+
+    const int timelineH = int(std::lround(effectiveTimelineHeight()));
+    const int previewH = std::max(0, h - timelineH - L::dividerHeight);
+    preview_->setGeometry(
+        QRect(0, 0, mainWidth, previewH)
+            .adjusted(L::previewPadding, L::previewPadding, -L::previewPadding, -L::previewPadding));
+    divider_->setGeometry(0, previewH, mainWidth, L::dividerHeight);
+    divider_->raise();
+    timeline_->setGeometry(0, previewH + L::dividerHeight, mainWidth, timelineH);
+    if (overlay_) overlay_->raise();
+}
+
+void EditorView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void EditorView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), env_.theme.colors().backgroundPrimary);
+}
+
+} // namespace zavoro::ui

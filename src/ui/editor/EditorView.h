@@ -1,0 +1,117 @@
+#pragma once
+// The editor for one open project. It makes the project's editor state (and its preview
+// player), loads the project on a later turn while "Loading project..." shows, then lays out
+// the main area (the preview, the divider and the timeline over a soft glow), the side panel
+// of the editor state's `activePanel` and the tool strip, with the tool strip's tooltip drawn
+// over everything. While it shows it holds the editor's keyboard commands; destroying it
+// closes the editor state, which saves the project.
+
+#include "editor/EditorTypes.h"
+#include "project/Project.h"
+#include "ui/editor/EditorEnvironment.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace zavoro {
+namespace editor {
+class EditorViewModel;
+class PlayerPreview;
+} // namespace editor
+namespace kit {
+class FixedTooltipHost;
+class FixedTooltipOverlay;
+class SpringAnimation;
+} // namespace kit
+namespace speech {
+class Scheduler;
+class TimerScheduler;
+} // namespace speech
+} // namespace zavoro
+
+namespace zavoro::ui {
+
+class EditorExportOutcome;
+class EditorKeyMonitor;
+class EditorMainArea;
+class EditorPanelShadow;
+class EditorPreviewView;
+class EditorToolbar;
+class ResizableDivider;
+
+class EditorView : public QWidget {
+    Q_OBJECT
+public:
+    EditorView(const EditorEnvironment& environment, ProjectPtr project, QWidget* parent = nullptr);
+    ~EditorView() override;
+
+    const ProjectPtr& project() const { return project_; }
+    editor::EditorViewModel& viewModel() { return *vm_; }
+    bool isLoaded() const { return loaded_; }
+    // The project's folder is going: the editor lets go of it without saving.
+    void discardProject();
+
+    // The height the user chose with the divider, and the one the timeline gets now.
+    double timelineHeight() const { return timelineHeight_; }
+    void setTimelineHeight(double height);
+    double effectiveTimelineHeight() const;
+
+    // The hosted views (none while loading, and none for a closed side panel).
+    EditorToolbar* toolbar() const { return toolbar_; }
+    EditorPreviewView* preview() const { return preview_; }
+    ResizableDivider* divider() const { return divider_; }
+    QWidget* timeline() const { return timeline_; }
+    QWidget* sidePanel() const { return panel_; }
+    EditorPanelShadow* panelShadow() const { return shadow_; }
+    QWidget* mainArea() const;
+    kit::FixedTooltipHost& tooltips() { return *tooltips_; }
+    EditorKeyMonitor* keyMonitor() const { return keys_.get(); }
+    EditorExportOutcome& exportOutcome() { return *outcome_; }
+    // Ends the side panel's slide at once.
+    void finishAnimations();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void load();
+    void buildLayout();
+    void showPanel(editor::ActivePanel panel);
+    QWidget* makePanel(editor::ActivePanel panel);
+    void layoutChildren();
+
+    EditorEnvironment env_;
+    ProjectPtr project_;
+    std::unique_ptr<speech::TimerScheduler> ownScheduler_;
+    speech::Scheduler* scheduler_ = nullptr;
+    std::unique_ptr<editor::PlayerPreview> player_; // before the editor state, which uses it
+    std::unique_ptr<editor::EditorViewModel> vm_;
+    std::unique_ptr<kit::FixedTooltipHost> tooltips_;
+    std::unique_ptr<EditorExportOutcome> outcome_;
+    std::unique_ptr<EditorKeyMonitor> keys_;
+    std::unique_ptr<editing::FileChooser> timelineFiles_; // the subtitle files of the track menus
+    std::unique_ptr<editing::FileChooser> panelFiles_; // the side panels' open dialogs
+    bool loadStarted_ = false;
+    bool loaded_ = false;
+    double timelineHeight_;
+
+    QWidget* loading_ = nullptr;
+    EditorMainArea* main_ = nullptr;
+    EditorPreviewView* preview_ = nullptr;
+    ResizableDivider* divider_ = nullptr;
+    QWidget* timeline_ = nullptr;
+    EditorToolbar* toolbar_ = nullptr;
+    QPointer<QWidget> panel_;
+    editor::ActivePanel panelShown_ = editor::ActivePanel::none;
+    EditorPanelShadow* shadow_ = nullptr;
+    kit::FixedTooltipOverlay* overlay_ = nullptr;
+    kit::SpringAnimation* slide_ = nullptr;
+    double shownPanelWidth_ = 0; // the side panel's share of the width now (moves while it slides)
+};
+
+} // namespace zavoro::ui

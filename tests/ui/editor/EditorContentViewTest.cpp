@@ -1,0 +1,194 @@
+// The editor page: which project it shows, the placeholder's recent rows, the layout's
+// sizes, and the side panel's shadow, against the real store and editor state.
+
+#include "ui/editor/EditorContentView.h"
+#include "ui/editor/EditorEmptyState.h"
+#include "ui/editor/EditorLayout.h"
+#include "ui/editor/EditorPanelShadow.h"
+#include "ui/editor/EditorToolbar.h"
+#include "ui/editor/EditorView.h"
+#include "ui/editor/EditorViewFixture.h"
+#include "ui/editor/ResizableDivider.h"
+
+#include "editor/EditorViewModel.h"
+#include "project/ProjectRepository.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace zavoro::ui::test {
+namespace {
+
+using editor::ActivePanel;
+namespace L = editor_layout;
+
+class EditorContentViewTest : public ::testing::Test, public EditorPageFixture {};
+
+TEST_F(EditorContentViewTest, EmptyPageListsNoRecentSectionWithoutProjects) {
+    EditorContentView page(environment(), nullptr);
+    ASSERT_NE(page.emptyState(), nullptr);
+    EXPECT_EQ(page.editorView(), nullptr);
+    EXPECT_TRUE(page.emptyState()->rowProjects().isEmpty());
+    EXPECT_EQ(page.emptyState()->findChild<QWidget*>(QStringLiteral("recentProjects")), nullptr);
+}
+
+TEST_F(EditorContentViewTest, RecentRowsAreTheFiveNewestAndEqualDatesKeepTheStoreOrder) {
+    const QDateTime base = QDateTime::currentDateTimeUtc();
+    QList<ProjectPtr> made;
+    for (int i = 0; i < 7; ++i)
+        made.append(addProject(QStringLiteral("P%1").arg(i), base.addSecs(i), false));
+    // Two projects of the same moment, after the others in time.
+    ProjectPtr twinA = addProject(QStringLiteral("TwinA"), base.addSecs(100), false);
+    ProjectPtr twinB = addProject(QStringLiteral("TwinB"), base.addSecs(100), false);
+    EditorContentView page(environment(), nullptr);
+    const auto rows = page.emptyState()->rowProjects();
+    ASSERT_EQ(rows.size(), 5);
+    QList<ProjectPtr> storeOrder = store->projects();
+    const int a = int(storeOrder.indexOf(twinA));
+    const int b = int(storeOrder.indexOf(twinB));
+    EXPECT_EQ(rows[0], a < b ? twinA : twinB);
+    EXPECT_EQ(rows[1], a < b ? twinB : twinA);
+    EXPECT_EQ(rows[2]->name(), QStringLiteral("P6"));
+    EXPECT_EQ(rows[4]->name(), QStringLiteral("P4"));
+}
+
+TEST_F(EditorContentViewTest, ClickingARecentRowOpensItWithoutWritingTheWorkspaceChoice) {
+    addProject(QStringLiteral("Old"), QDateTime::currentDateTimeUtc().addDays(-1));
+    ProjectPtr newest = addProject(QStringLiteral("New"));
+    EditorContentView page(environment(), nullptr);
+    QSignalSpy written(&page, &EditorContentView::initialProjectWritten);
+    page.resize(1200, 900);
+    page.show();
+    const auto rows = page.emptyState()->rowButtons();
+    ASSERT_EQ(rows.size(), 2);
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    settle();
+    ASSERT_NE(page.editorView(), nullptr);
+    EXPECT_EQ(page.selectedProject(), newest);
+    EXPECT_EQ(written.count(), 0);
+}
+
+TEST_F(EditorContentViewTest, DeletionOfTheShownProjectReturnsToThePlaceholderUnsaved) {
+    ProjectPtr shown = addProject(QStringLiteral("Shown"));
+    ProjectPtr other = addProject(QStringLiteral("Other"));
+    EditorContentView page(environment(), shown);
+    QSignalSpy written(&page, &EditorContentView::initialProjectWritten);
+    page.resize(1200, 900);
+    page.show();
+    settle();
+    ASSERT_NE(page.editorView(), nullptr);
+    ASSERT_TRUE(page.editorView()->isLoaded());
+    // An edit waits for its debounced save when the project goes.
+    page.editorView()->viewModel().addTextClip(QStringLiteral("T"), 0.0, 1.0);
+    const QString folder = shown->folder();
+
+    store->deleteProject(other); // another project: nothing changes
+    settle();
+    EXPECT_EQ(page.selectedProject(), shown);
+    EXPECT_EQ(written.count(), 0);
+
+    store->deleteProject(shown);
+    settle();
+    scheduler.advance(5.0);
+    (void)saver.flush();
+    EXPECT_EQ(page.selectedProject(), nullptr);
+    EXPECT_EQ(page.editorView(), nullptr);
+    ASSERT_NE(page.emptyState(), nullptr);
+    ASSERT_EQ(written.count(), 1);
+    EXPECT_EQ(written[0][0].value<zavoro::ProjectPtr>(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "no save recreated the deleted folder";
+}
+
+TEST_F(EditorContentViewTest, AnotherProjectGetsANewEditorStateAndANoneChoiceIsIgnored) {
+    ProjectPtr first = addProject(QStringLiteral("First"));
+    ProjectPtr second = addProject(QStringLiteral("Second"));
+    EditorContentView page(environment(), first);
+    page.resize(1200, 900);
+    page.show();
+    settle();
+    editor::EditorViewModel* firstState = &page.editorView()->viewModel();
+    firstState->selectedClipIds.set({QUuid::createUuid()});
+    page.setInitialProject(nullptr);
+    EXPECT_EQ(page.selectedProject(), first);
+    page.setInitialProject(second);
+    settle();
+    ASSERT_NE(page.editorView(), nullptr);
+    EXPECT_EQ(page.selectedProject(), second);
+    EXPECT_EQ(page.editorView()->viewModel().project(), second);
+    EXPECT_TRUE(page.editorView()->viewModel().selectedClipIds().empty());
+}
+
+TEST(EditorLayout, TimelineHeightsAndPanelWidths) {
+    struct Case {
+        double chosen;
+        ActivePanel panel;
+        double timeline;
+        int panelWidth;
+    };
+    const Case cases[] = {
+        {480, ActivePanel::none, 480, 0},
+        {480, ActivePanel::layout, 420, 280},
+        {380, ActivePanel::magicZoom, 350, 280},
+        {400, ActivePanel::exportPanel, 350, 320},
+        {600, ActivePanel::textProperties, 540, 280},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(L::effectiveTimelineHeight(c.chosen, c.panel), c.timeline) << c.chosen;
+        EXPECT_EQ(L::sidePanelWidth(c.panel), c.panelWidth);
+    }
+    EXPECT_DOUBLE_EQ(L::draggedTimelineHeight(480, -1000), 600);
+    EXPECT_DOUBLE_EQ(L::draggedTimelineHeight(480, 1000), 350);
+    EXPECT_DOUBLE_EQ(L::draggedTimelineHeight(480, -20), 500);
+}
+
+TEST_F(EditorContentViewTest, TheEditorLaysOutPreviewDividerTimelinePanelAndStrip) {
+    ProjectPtr shown = addProject(QStringLiteral("Layout"));
+    EditorContentView page(environment(), shown);
+    page.resize(1400, 1000);
+    page.show();
+    settle();
+    EditorView* view = page.editorView();
+    ASSERT_TRUE(view && view->isLoaded());
+    EXPECT_EQ(view->toolbar()->geometry(), QRect(1400 - 48, 0, 48, 1000));
+    EXPECT_EQ(view->timeline()->height(), 480);
+    EXPECT_EQ(view->divider()->height(), 12);
+    EXPECT_EQ(view->divider()->y() + 12, view->timeline()->y());
+    EXPECT_EQ(view->mainArea()->width(), 1400 - 48);
+
+    view->viewModel().openPanel(ActivePanel::layout);
+    view->finishAnimations();
+    ASSERT_NE(view->sidePanel(), nullptr);
+    EXPECT_EQ(view->sidePanel()->geometry(), QRect(1400 - 48 - 280, 0, 280, 1000));
+    EXPECT_EQ(view->timeline()->height(), 420);
+    EXPECT_EQ(view->mainArea()->width(), 1400 - 48 - 280);
+    EXPECT_EQ(view->toolbar()->x(), 1400 - 48) << "the strip does not move";
+
+    view->viewModel().openPanel(ActivePanel::exportPanel);
+    view->finishAnimations();
+    EXPECT_EQ(view->sidePanel()->width(), 320);
+
+    view->viewModel().closePanel();
+    view->finishAnimations();
+    EXPECT_EQ(view->sidePanel(), nullptr);
+    EXPECT_EQ(view->timeline()->height(), 480);
+    keepShot(page, QStringLiteral("editor-page"));
+}
+
+TEST_F(EditorContentViewTest, PanelShadowDarkensTowardThePanelEdgeAndTakesNoClicks) {
+    EditorPanelShadow shadow;
+    shadow.setGeometry(EditorPanelShadow::shadowGeometry(100, 50));
+    EXPECT_EQ(shadow.geometry(), QRect(100 - 16 - 12, 0, 32 + 24, 50));
+    EXPECT_TRUE(shadow.testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (double dpr : {1.0, 2.0}) {
+        const QImage image = kit::test::render(shadow, Qt::white, dpr);
+        const auto darkness = [&](double x) { return 255 - kit::test::pixelAt(image, QPointF(x, 25)).red(); };
+        // Darkest near the strip's leading edge, fading out toward its trailing side.
+        EXPECT_GT(darkness(14), darkness(40)) << dpr;
+        EXPECT_GT(darkness(40), darkness(54)) << dpr;
+        EXPECT_LE(darkness(14), 64) << dpr;
+        EXPECT_GT(darkness(14), 10) << dpr;
+    }
+}
+
+} // namespace
+} // namespace zavoro::ui::test
