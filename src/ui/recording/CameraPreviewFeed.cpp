@@ -102,6 +102,8 @@ QRect CameraPreviewFeed::coverCut(QSize scaled, QSize target) {
 
 void CameraPreviewFeed::run() {
     av::ImageConverter converter;
+    QImage mask;
+    QPainterPath maskOutline;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || !tasks_.empty() || hasNewest_; });
@@ -129,14 +131,19 @@ void CameraPreviewFeed::run() {
             image.convertTo(QImage::Format_ARGB32_Premultiplied);
             if (mirrored) image.mirror(true, false);
             if (!outline.isEmpty()) {
-                // Clear what lies outside the outline, its edge antialiased.
-                QPainterPath outside;
-                outside.addRect(QRectF(image.rect()));
-                outside = outside.subtracted(outline);
+                // Keep what lies inside the outline, its edge antialiased: the outline's coverage
+                // is drawn once per size and shape and laid over each picture.
+                if (mask.size() != image.size() || maskOutline != outline) {
+                    mask = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+                    mask.fill(Qt::transparent);
+                    QPainter m(&mask);
+                    m.setRenderHint(QPainter::Antialiasing);
+                    m.fillPath(outline, Qt::black);
+                    maskOutline = outline;
+                }
                 QPainter p(&image);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setCompositionMode(QPainter::CompositionMode_Clear);
-                p.fillPath(outside, Qt::transparent);
+                p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                p.drawImage(0, 0, mask);
             }
             QMetaObject::invokeMethod(
                 this,
