@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zavoro {
@@ -145,9 +146,15 @@ QWidget* MainWindowContent::makeFloatingBar(std::function<void()> openLibrary, s
         bar = floatingBarFactory_(std::move(host), parent);
     }
     if (!bar) {
-        // Without the recording side (tests of the shell) an empty strip of the bar's size stands in.
+        // Without the recording side (tests of the shell) a strip of the bar's size with only its
+        // close control stands in.
         bar = new QWidget(parent);
         bar->setFixedSize(kFloatingBarSize);
+        auto* close = new QToolButton(bar);
+        close->setObjectName(QStringLiteral("closeButton"));
+        close->setText(QStringLiteral("Close"));
+        close->setGeometry(kFloatingBarSize.width() - 64, 12, 48, 48);
+        connect(close, &QToolButton::clicked, this, [this] { windows_.orderOutAll(); });
     }
     platform::WindowSystem& windowSystem = windows_.windowSystem();
     new WindowAccessor(
