@@ -80,6 +80,8 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
         updates_ =
             std::make_unique<UpdateService>(*services.config, UpdateService::Options{}, prompter_.get());
     }
+    // Where the desktop has no tray, a floating control shows the recording's time, pause and stop.
+    statusItem_.setFallbackControl(theme_, &windowSystem_);
     if (theme_) {
         bubble_ =
             std::make_unique<CameraPiPWindowController>(CameraPiPWindowController::Services{services.settings,

@@ -33,18 +33,24 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
                     host.openSettings = [openWorkspace] { openWorkspace(WorkspaceTab::settings); };
                     return s_.floatingBar(std::move(host), parent);
                 };
-            return new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
-                                         s_.pickers, s_.screenAccess, workspaceVisibility_, std::move(bar));
+            auto* main = new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
+                                               s_.pickers, s_.screenAccess, workspaceVisibility_, std::move(bar));
+            main->setCompanions(s_.companions.bubble, &s_.settings, s_.permissions, &s_.router);
+            return main;
         });
     windows_.setContentFactory(
         QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
         [this] {
-            WorkspaceEditorServices editor;
-            editor.repository = repository_;
-            editor.services = editorServices();
-            editor.notifications = s_.notifications;
-            return new WorkspaceWindowContent(s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_,
-                                              std::move(editor));
+            WorkspaceWindowContent::Services w{s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_};
+            w.repository = repository_;
+            w.settings = &s_.settings;
+            w.bubble = s_.companions.bubble;
+            w.thumbnails = s_.thumbnails;
+            w.signIn = s_.signInService;
+            w.editor.repository = repository_;
+            w.editor.services = editorServices();
+            w.editor.notifications = s_.notifications;
+            return new WorkspaceWindowContent(std::move(w));
         });
     connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
 

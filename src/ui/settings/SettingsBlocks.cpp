@@ -221,9 +221,8 @@ SettingsToggle::SettingsToggle(ThemeManager& theme, const QString& title, const 
 }
 
 void SettingsToggle::refresh() {
-    if (!read_) return;
-    const QSignalBlocker quiet(switch_);
-    switch_->setChecked(read_());
+    // The switch follows its own toggled signal; the handler writes nothing for the value read.
+    if (read_) switch_->setChecked(read_());
 }
 
 PermissionRow::PermissionRow(ThemeManager& theme, const QString& icon, const QString& title,

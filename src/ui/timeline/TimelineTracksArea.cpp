@@ -5,6 +5,7 @@
 #include "ui/kit/Icons.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/panels/AudioWaveformView.h"
 #include "ui/timeline/ClipIconName.h"
 
 #include <QApplication>
@@ -38,10 +39,6 @@ constexpr double kGapDisc = 20;    // gap markers
 
 QColor qcolor(const timeline::Color& c) {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
-}
-
-bool ctrlHeld() {
-    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
 }
 
 bool is(const char* a, const char* b) {
@@ -388,6 +385,11 @@ TimelineTracksArea::Hit TimelineTracksArea::hitTest(QPointF viewportPoint) const
     return {Part::surface, {}, -1};
 }
 
+// Ctrl as the keyboard holds it now (or as the mouse event in hand reports it).
+bool TimelineTracksArea::ctrlHeld() const {
+    return (QGuiApplication::queryKeyboardModifiers() | eventModifiers_) & Qt::ControlModifier;
+}
+
 // --- cursors --------------------------------------------------------------------------------
 
 void TimelineTracksArea::pushCursor(Qt::CursorShape shape) {
@@ -479,6 +481,7 @@ bool TimelineTracksArea::viewportEvent(QEvent* event) {
 // --- mouse ----------------------------------------------------------------------------------
 
 void TimelineTracksArea::mousePressEvent(QMouseEvent* event) {
+    eventModifiers_ = event->modifiers();
     if (event->button() != Qt::LeftButton) return;
     Press press;
     press.hit = hitTest(event->position());
@@ -504,6 +507,7 @@ void TimelineTracksArea::mousePressEvent(QMouseEvent* event) {
 }
 
 void TimelineTracksArea::mouseMoveEvent(QMouseEvent* event) {
+    eventModifiers_ = event->modifiers();
     if (!press_) {
         hover(event->position());
         return;
@@ -517,6 +521,7 @@ void TimelineTracksArea::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TimelineTracksArea::mouseReleaseEvent(QMouseEvent* event) {
+    eventModifiers_ = event->modifiers();
     if (event->button() != Qt::LeftButton || !press_) return;
     Press press = *press_;
     press_.reset();
@@ -533,6 +538,7 @@ void TimelineTracksArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TimelineTracksArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    eventModifiers_ = event->modifiers();
     if (event->button() != Qt::LeftButton) return;
     // The first click of the pair already ran the single click.
     const Hit hit = hitTest(event->position());
@@ -577,24 +583,27 @@ void TimelineTracksArea::click(const Press& press, QPointF viewportPoint) {
     }
 }
 
-void TimelineTracksArea::singleClickClip(const ClipItem& c) {
-    if (state(c.clip.id).dragging) return;
+void TimelineTracksArea::singleClickClip(const ClipItem& item) {
+    // Copies: every call below may rebuild the items.
+    const EditorClip clip = item.clip;
+    const ClipState s = state(clip.id);
+    if (s.dragging) return;
     if (vm_.razorModeEnabled()) {
-        const Row* row = rowOf(c);
-        vm_.splitClip(row->track.id, c.clip.startTime + state(c.clip.id).hoverLocation / pps());
+        const QUuid trackId = rowOf(item)->track.id;
+        vm_.splitClip(trackId, clip.startTime + s.hoverLocation / pps());
         return;
     }
     if (ctrlHeld()) {
-        vm_.toggleClipSelection(c.clip.id);
+        vm_.toggleClipSelection(clip.id);
         return;
     }
-    vm_.selectedClipIds.set({c.clip.id});
-    vm_.selectTrackOfClip(c.clip.id);
+    vm_.selectedClipIds.set({clip.id});
+    vm_.selectTrackOfClip(clip.id);
 }
 
-void TimelineTracksArea::doubleClickClip(const ClipItem& c) {
+void TimelineTracksArea::doubleClickClip(const ClipItem& item) {
     if (vm_.razorModeEnabled()) return;
-    const EditorClip clip = c.clip;
+    const EditorClip clip = item.clip;
     if (ctrlHeld()) {
         vm_.toggleClipSelection(clip.id);
     } else {
@@ -1096,6 +1105,14 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
         }
     } else if (row.track.type == TrackType::audio) {
         p.fillPath(shape, kit::withOpacity(tint, 0.3));
+        // The levels span the clip's part of its source.
+        if (const auto* audio = clip.clipData.get<timeline::AudioClipData>();
+            audio && audio->waveform && !audio->waveform->empty()) {
+            p.save();
+            p.setClipPath(shape, Qt::IntersectClip);
+            panels::AudioWaveformView::paint(p, box, *audio->waveform, {clip.duration, 0, 0}, tint);
+            p.restore();
+        }
         const double fi = s.adjustingFadeIn ? s.dragFadeIn.value_or(0)
                                             : (clip.audioFade ? clip.audioFade->fadeInDuration : 0);
         const double fo = s.adjustingFadeOut ? s.dragFadeOut.value_or(0)

@@ -164,6 +164,7 @@ private:
     void singleClickClip(const ClipItem& item);
     void doubleClickClip(const ClipItem& item);
     void openPropertiesPanel(const timeline::EditorClip& clip);
+    bool ctrlHeld() const;
     void marquee(QPointF contentStart, QPointF contentCurrent, bool first);
     void updateRectSelection();
 
@@ -182,7 +183,8 @@ private:
     std::vector<Row> rows_;
     std::map<QUuid, ClipState> states_;
     std::optional<Press> press_;
-    bool swallowRelease_ = false; // the release after a double click
+    Qt::KeyboardModifiers eventModifiers_; // of the mouse event being handled
+    bool swallowRelease_ = false;          // the release after a double click
     std::optional<QUuid> hoveredClip_;
     std::optional<std::pair<QUuid, Part>> hoveredHandle_;
     std::optional<std::pair<int, int>> hoveredGap_; // row, gap

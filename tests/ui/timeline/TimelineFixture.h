@@ -6,6 +6,7 @@
 
 #include "core/UserDefaults.h"
 #include "editor/EditorFixtures.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/timeline/EditorTimelineView.h"
 #include "ui/timeline/TimelineTracksArea.h"
@@ -60,6 +61,16 @@ inline QByteArray pngOf(const QColor& color, QSize size = {32, 18}) {
     return bytes;
 }
 
+inline ::testing::AssertionResult colourNear(const QColor& actual, const QColor& expected,
+                                             int tolerance = 12) {
+    const int d =
+        std::max({std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
+                  std::abs(actual.blue() - expected.blue())});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << actual.name().toStdString() << " is not " << expected.name().toStdString();
+}
+
 class TimelineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,10 +118,14 @@ protected:
         const QRectF box = *area().clipBox(id);
         return QPointF(box.left() + box.width() * fx, box.center().y()).toPoint();
     }
+    // A move with the keys held (QTest::mouseMove sends none).
+    static void move(QWidget* w, QPoint to, Qt::KeyboardModifiers mods = {}) {
+        QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, mods, to);
+    }
     void drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}, int steps = 6) {
         QTest::mousePress(w, Qt::LeftButton, mods, from);
         for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(w, from + (to - from) * i / steps);
+            move(w, from + (to - from) * i / steps, mods);
         QTest::mouseRelease(w, Qt::LeftButton, mods, to);
         settle();
     }
@@ -133,6 +148,11 @@ protected:
         view->render(&image);
         return image;
     }
+
+public:
+    QColor rowPixelAt(const QImage& image, QPointF p) const { return rowPixel(image, p); }
+
+protected:
     // A pixel of the rows at a point of their viewport.
     QColor rowPixel(const QImage& image, QPointF p) const {
         const QPointF at = rows()->mapTo(view.get(), p.toPoint());

@@ -1,8 +1,8 @@
 // The timeline's layout rules: widths, anchors, the view's seconds, paging, the marquee, rows,
 // live trims and fades, the envelope, the ruler, zoom steps, timecodes and header drops.
 
-#include "editor/EditorTypes.h"
 #include "ui/timeline/TimelineGeometry.h"
+#include "editor/EditorTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(TimelineGeometry, ContentWidthAnchorsAndFiller) {
         int markers;
     };
     const Case cases[] = {
-        {0, 1, 800, 800, 1},   {0, 1, 300, 500, 1},       {2.3, 1, 400, 500, 4},
+        {0, 1, 800, 800, 1},     {0, 1, 300, 500, 1},     {2.3, 1, 400, 500, 4},
         {60, 2, 800, 12050, 61}, {60, 1, 1000, 6050, 61},
     };
     for (const Case& c : cases) {
@@ -103,15 +103,17 @@ TEST(TimelineGeometry, PlaybackTurnsThePageFromTheScrollPosition) {
 TEST(TimelineGeometry, MarqueeCoversShownRowsAndSkipsLockedTracks) {
     EditorTimeline doc;
     doc.tracks = {track(TrackType::video, {}), track(TrackType::audio, {}),
-                  track(TrackType::text, {clipAt(2, 1), clipAt(5, 1)}), track(TrackType::text, {clipAt(2, 1)}, true)};
+                  track(TrackType::text, {clipAt(2, 1), clipAt(5, 1)}),
+                  track(TrackType::text, {clipAt(2, 1)}, true)};
     const auto hits = [&](QRectF r) {
         std::vector<double> starts;
-        for (const auto& c : marqueeHits(doc, r, 100)) starts.push_back(c.startTime);
+        for (const auto& c : marqueeHits(doc, r, 100))
+            starts.push_back(c.startTime);
         return starts;
     };
     // The hidden audio track takes no row: the text clips are found between y 44 and 88.
     EXPECT_EQ(hits(QRectF(QPointF(299, 50), QPointF(600, 60))), (std::vector<double>{2, 5}));
-    EXPECT_TRUE(hits(QRectF(QPointF(300, 50), QPointF(400, 60))).empty()); // touching in time
+    EXPECT_TRUE(hits(QRectF(QPointF(300, 50), QPointF(400, 60))).empty());                 // touching in time
     EXPECT_EQ(hits(QRectF(QPointF(250, 10), QPointF(350, 44))), (std::vector<double>{2})); // touching a row
     EXPECT_TRUE(hits(QRectF(QPointF(250, 10), QPointF(350, 43))).empty());
     // The locked row (y 88 … 132) gives nothing.
@@ -150,9 +152,9 @@ TEST(TimelineGeometry, LiveFadesStayWithinHalfTheClip) {
 TEST(TimelineGeometry, FadeEnvelope) {
     EXPECT_TRUE(fadeEnvelope(200, 36, 1, 1, 0).isEmpty());
     const QPainterPath in = fadeEnvelope(200, 36, 1, 0, 4);
-    EXPECT_FALSE(in.contains(QPointF(10, 2)));  // above the ramp
-    EXPECT_TRUE(in.contains(QPointF(10, 34)));  // under it
-    EXPECT_TRUE(in.contains(QPointF(195, 2)));  // flat to the right edge
+    EXPECT_FALSE(in.contains(QPointF(10, 2))); // above the ramp
+    EXPECT_TRUE(in.contains(QPointF(10, 34))); // under it
+    EXPECT_TRUE(in.contains(QPointF(195, 2))); // flat to the right edge
     const QPainterPath both = fadeEnvelope(200, 36, 1, 1, 4);
     EXPECT_FALSE(both.contains(QPointF(195, 2)));
     EXPECT_TRUE(both.contains(QPointF(100, 2)));
@@ -190,8 +192,10 @@ TEST(TimeRuler, TicksLabelsAndIntervals) {
     EXPECT_EQ(rulerTickSeconds(span).front(), 2);
     EXPECT_EQ(rulerLabelSeconds({3, 15}, 5), (std::vector<int>{3, 8, 13}));
 
-    const std::pair<int, const char*> labels[] = {{3725, "1:02:05"}, {65, "1:05"}, {5, "0:05"}, {600, "10:00"}};
-    for (const auto& [second, text] : labels) EXPECT_EQ(rulerLabel(second), QString::fromLatin1(text));
+    const std::pair<int, const char*> labels[] = {
+        {3725, "1:02:05"}, {65, "1:05"}, {5, "0:05"}, {600, "10:00"}};
+    for (const auto& [second, text] : labels)
+        EXPECT_EQ(rulerLabel(second), QString::fromLatin1(text));
 }
 
 TEST(TimelineToolbarRules, ZoomStepsAndTimecode) {

@@ -13,7 +13,8 @@ using A = TimelineMenuAction;
 
 std::vector<std::pair<QString, bool>> shape(const std::vector<TimelineMenuEntry>& entries) {
     std::vector<std::pair<QString, bool>> out;
-    for (const auto& e : entries) out.emplace_back(e.action == A::separator ? QStringLiteral("-") : e.title, e.enabled);
+    for (const auto& e : entries)
+        out.emplace_back(e.action == A::separator ? QStringLiteral("-") : e.title, e.enabled);
     return out;
 }
 
@@ -26,9 +27,15 @@ const TimelineMenuEntry* find(const std::vector<TimelineMenuEntry>& entries, A a
 TEST(ClipMenu, EntriesByKindLockPlayheadAndClipboard) {
     ClipMenuContext video{TrackType::video, false, ClipType::video, 2, 3, 3, false, 0};
     using S = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(shape(clipMenuEntries(video)),
-              (S{{"Open Properties", true}, {"Detect Faces", true}, {"-", true}, {"Split at Playhead", true},
-                 {"Duplicate", true}, {"Copy", true}, {"Paste", false}, {"-", true}, {"Delete", true}}));
+    EXPECT_EQ(shape(clipMenuEntries(video)), (S{{"Open Properties", true},
+                                                {"Detect Faces", true},
+                                                {"-", true},
+                                                {"Split at Playhead", true},
+                                                {"Duplicate", true},
+                                                {"Copy", true},
+                                                {"Paste", false},
+                                                {"-", true},
+                                                {"Delete", true}}));
     EXPECT_TRUE(find(clipMenuEntries(video), A::deleteClip)->destructive);
     EXPECT_EQ(find(clipMenuEntries(video), A::splitAtPlayhead)->symbol, QStringLiteral("scissors"));
 
@@ -67,10 +74,15 @@ TEST(ClipMenu, EntriesByKindLockPlayheadAndClipboard) {
 TEST(TrackHeaderMenu, EntriesByKindLockVisibilityAndClips) {
     TrackMenuContext text{TrackType::text, false, true, 2, true, false};
     using S = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(shape(trackMenuEntries(text)),
-              (S{{"Copy Track", true}, {"Duplicate Track", true}, {"Paste", false}, {"-", true},
-                 {"Lock Track", true}, {"Hide Track", true}, {"Close Gaps", true}, {"-", true},
-                 {"Delete Track", true}}));
+    EXPECT_EQ(shape(trackMenuEntries(text)), (S{{"Copy Track", true},
+                                                {"Duplicate Track", true},
+                                                {"Paste", false},
+                                                {"-", true},
+                                                {"Lock Track", true},
+                                                {"Hide Track", true},
+                                                {"Close Gaps", true},
+                                                {"-", true},
+                                                {"Delete Track", true}}));
     EXPECT_EQ(find(trackMenuEntries(text), A::toggleLock)->symbol, QStringLiteral("lock"));
     EXPECT_EQ(find(trackMenuEntries(text), A::toggleVisibility)->symbol, QStringLiteral("eye.slash"));
 
