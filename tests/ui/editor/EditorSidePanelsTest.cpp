@@ -85,5 +85,29 @@ TEST_F(EditorSidePanels, ChoicesMadeFromTheToolStripReachTheSavedProjectAndThePr
     keepShot(page, QStringLiteral("editor-side-panels"));
 }
 
+TEST_F(EditorSidePanels, ClosingTheEditorSavesAChoiceStillWaitingForItsSave) {
+    ProjectPtr project = addProject(QStringLiteral("Closing"));
+    auto page = std::make_unique<EditorContentView>(environment(), project);
+    page->resize(1400, 900);
+    page->show();
+    settle();
+    EditorView* view = page->editorView();
+    ASSERT_TRUE(view && view->isLoaded());
+    view->toolbar()->button(QStringLiteral("layout-panel"))->click();
+    view->finishAnimations();
+    auto* layout = qobject_cast<panels::EditorLayoutPanel*>(view->sidePanel());
+    ASSERT_TRUE(layout);
+    QTest::mouseClick(layout->canvasRatio()->picker()->chips()[3], Qt::LeftButton); // 4:3
+    ASSERT_TRUE(view->viewModel().isProjectSavePending());
+    page.reset(); // the application closes its windows when it quits
+    saver.flush();
+    ProjectRepository fresh;
+    ProjectPtr stored;
+    for (const auto& p : fresh.projects())
+        if (p->id() == project->id()) stored = p;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->outputAspectRatio(), QStringLiteral("4:3"));
+}
+
 } // namespace
 } // namespace zavoro::ui::test
