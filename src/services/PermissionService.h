@@ -66,6 +66,9 @@ public:
     PermissionStatus checkCameraPermission();
     PermissionStatus checkMicrophonePermission();
     void clearCachedStatuses();
+    // Records a trust answer given elsewhere (raising another program's window needs no
+    // accessibility interface here, so the window picker records it as granted).
+    void recordAccessibilityStatus(PermissionStatus status) { cachedAccessibility_ = status; }
 
     // The checks above, run off the GUI thread; each answers once on the GUI thread after the
     // caches and problems are updated as the synchronous checks would. The required check

@@ -108,6 +108,7 @@ WindowSelectionManager::~WindowSelectionManager() {
 
 void WindowSelectionManager::loadWindows() {
     windows_.clear();
+    if (!screenCaptureAllowed()) return;
     if (!list_) {
         auto opened = platform::x11::WindowList::open();
         if (!opened) return;
@@ -147,8 +148,13 @@ void WindowSelectionManager::show() {
     keys_.start([] { QTimer::singleShot(0, [] { kit::cancelAllSelectionOverlays(); }); });
 }
 
+bool WindowSelectionManager::screenCaptureAllowed() const {
+    return s_.settings.permissions().checkScreenRecordingPermission() == PermissionStatus::granted;
+}
+
 void WindowSelectionManager::installMonitors() {
     removeMonitors();
+    if (!screenCaptureAllowed()) return;
     auto monitor = platform::x11::openX11InputMonitor();
     if (monitor) {
         monitor_ = std::move(*monitor);
@@ -224,9 +230,10 @@ void WindowSelectionManager::updateHoveredWindow() {
 }
 
 void WindowSelectionManager::focusWindow(const WindowInfo& window) {
-    if (!list_) return;
     // There is no accessibility interface here: the program's windows are matched by title
     // and size, and the chosen one raised through the window manager.
+    s_.settings.permissions().recordAccessibilityStatus(PermissionStatus::granted);
+    if (!list_) return;
     std::vector<RaiseCandidate> candidates;
     const double scale = list_->scale() > 0 ? list_->scale() : 1.0;
     for (const auto& w : list_->read(platform::x11::WindowList::Detail::full))

@@ -90,6 +90,8 @@ signals:
     void hoveredWindowChanged();
 
 private:
+    // Whether the screen may be recorded (probed until it is seen granted once).
+    bool screenCaptureAllowed() const;
     void loadWindows();
     void installMonitors();
     void removeMonitors();
