@@ -13,6 +13,7 @@
 #include "ui/inspector/EditorPropertiesPanel.h"
 #include "ui/inspector/EditorSubtitlePropertiesPanel.h"
 #include "ui/inspector/EditorTextPropertiesPanel.h"
+#include "ui/inspector/VideoSpeedSection.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/PanelToggleRow.h"
 #include "ui/kit/SelectionChip.h"
@@ -120,9 +121,21 @@ TEST_F(InspectorHosting, EachClipKindOpensItsFramedPanelWithoutReset) {
         EXPECT_TRUE(c.isPanel(frame->content()));
         EXPECT_FALSE(frame->resetButton());
         ASSERT_TRUE(frame->closeButton());
+        keepShot(*frame, QString::fromUtf8(c.title), 2);
     }
     qobject_cast<panels::EditorPanelContainer*>(view->sidePanel())->closeButton()->click();
     EXPECT_EQ(vm.activePanel(), ActivePanel::none);
+
+    // A video clip opens the Video panel with the clip's speed and transition sections.
+    const QUuid video = vm.timeline().tracks.front().clips.front().id;
+    auto* tracks = static_cast<EditorTimelineView*>(view->timeline())->tracks();
+    QTest::mouseDClick(tracks->viewport(), Qt::LeftButton, {}, tracks->clipBox(video)->center().toPoint());
+    settle();
+    view->finishAnimations();
+    EXPECT_EQ(vm.activePanel(), ActivePanel::videoSettings);
+    ASSERT_TRUE(view->sidePanel()->findChild<inspector::VideoSpeedSection*>());
+    EXPECT_TRUE(view->sidePanel()->findChild<inspector::VideoSpeedSection*>()->isVisible());
+    keepShot(*view->sidePanel(), QStringLiteral("video-panel"), 2);
 
     vm.openPanel(ActivePanel::properties);
     settle();
