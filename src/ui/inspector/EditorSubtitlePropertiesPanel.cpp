@@ -274,6 +274,10 @@ void EditorSubtitlePropertiesPanel::refresh() {
         box.setColor(QPalette::Text, colors.textPrimary);
         box.setColor(QPalette::PlaceholderText, colors.textTertiary);
         text_->setPalette(box);
+        // The field's fill, rounded by 8 like the panels' other boxes.
+        text_->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; }")
+                .arg(colors.backgroundPrimary.name()));
     }
     setShown(editor_, model_.hasClip);
     setShown(empty_, !model_.hasClip);

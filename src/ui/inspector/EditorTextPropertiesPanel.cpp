@@ -259,6 +259,10 @@ void EditorTextPropertiesPanel::refresh() {
         field.setColor(QPalette::Text, colors.textPrimary);
         field.setColor(QPalette::PlaceholderText, colors.textTertiary);
         content_->setPalette(field);
+        // The field's fill, rounded by 8 like the panels' other boxes.
+        content_->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px; }")
+                .arg(colors.backgroundPrimary.name()));
     }
     setShown(editor_, model_.hasClip);
     setShown(empty_, !model_.hasClip);
