@@ -75,6 +75,13 @@ QString nameIn(const QString& document) {
     return run(QStringLiteral("jq"), {QStringLiteral("-r"), QStringLiteral(".name"), document});
 }
 
+// Saves a look at the screen for a person to check, when ZAVORO_VIEW_SHOTS names a folder.
+void shot(const QString& name) {
+    const QString dir = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+    if (!dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name + ".png");
+}
+
 struct App {
     QProcess process;
     WId workspace = 0;
@@ -133,16 +140,22 @@ TEST(LibraryOnX11, ImportFindRenameAndCloseThenTheLibraryListsTheProjectOnce) {
     EXPECT_EQ(nameIn(document), QStringLiteral("Beach walk"));
 
     // The import opened the editor; back to the library, search, and rename from the card's menu.
-    QTest::qWait(1000);
+    QTest::qWait(1500);
+    shot(QStringLiteral("e2e-editor"));
     clickAt(w, 35, 44 + 18);
     clickAt(w, 70 + 300, 24 + 32 + 20 + 22);
     type(QStringLiteral("beach"));
     QTest::qWait(500);
+    shot(QStringLiteral("e2e-searched"));
     clickAt(w, 70 + 150, 300, 3);
-    key(QStringLiteral("Down Down Down Return"));
+    shot(QStringLiteral("e2e-menu"));
+    // The menu opens at the pointer: Edit, the favourite entry, Rename, ...; Rename is the third.
+    clickAt(w, 70 + 150 + 40, 300 + 53);
     QTest::qWait(600); // the drawer focuses the name field after 0.1 s
+    shot(QStringLiteral("e2e-drawer"));
     key(QStringLiteral("ctrl+a"));
     type(QStringLiteral("Sunset walk"));
+    shot(QStringLiteral("e2e-typed"));
     key(QStringLiteral("Return")); // to the description
     key(QStringLiteral("Return")); // saves
     ASSERT_TRUE(waitUntil([&] { return nameIn(document) == QStringLiteral("Sunset walk"); }, kPatience))
