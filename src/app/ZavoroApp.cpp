@@ -36,6 +36,7 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
             auto* main = new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
                                                s_.pickers, s_.screenAccess, workspaceVisibility_, std::move(bar));
             main->setCompanions(s_.companions.bubble, &s_.settings, s_.permissions, &s_.router);
+            main->setOtherRecorders(s_.otherRecorders);
             return main;
         });
     windows_.setContentFactory(

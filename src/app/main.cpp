@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     services.companions.statusItem = &recording.statusItem();
     services.pickers = recording.pickers();
     services.floatingBar = recording.floatingBar(services.pickers, appServices.router);
+    services.otherRecorders = {&recording.selfieCoordinator(), &recording.deviceCoordinator()};
     services.terminate = [] { QApplication::quit(); };
 
     ZavoroApp shell(std::move(services));

@@ -1,9 +1,9 @@
 // The application itself (the program scripts/run starts) on a real X server with a window
 // manager, driven from outside with xdotool on a temporary home: the library opens with
-// Ctrl+Shift+O in its frameless window (role, minimum size), a video made by lavfi is
-// imported through the file dialog, found by search and renamed, and the window closes with
-// its own close button. project.json holds the new name, and after a restart the library
-// lists the project once. Run through with-openbox.
+// Ctrl+Shift+O in its frameless window (role, minimum size), which its own buttons zoom and
+// minimise and its edge resizes; a video made by lavfi is imported through the file dialog,
+// found by search and renamed, and the window closes with its own close button. project.json holds the new
+// name, and after a restart the library lists the project once. Run through with-openbox.
 
 #include "support/TempDir.h"
 
@@ -85,9 +85,15 @@ void shot(const QString& name) {
 struct App {
     QProcess process;
     WId workspace = 0;
+    QString runtimeDir; // its own, so another test's running program does not take this start
 
     bool start() {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QDir().mkpath(runtimeDir);
+        QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        process.setProcessEnvironment(env);
         process.start(QStringLiteral(ZAVORO_BINARY), {});
         if (!process.waitForStarted()) return false;
         WId main = 0;
@@ -117,6 +123,7 @@ TEST(LibraryOnX11, ImportFindRenameAndCloseThenTheLibraryListsTheProjectOnce) {
               0);
 
     App app;
+    app.runtimeDir = home.path() + QStringLiteral("/run");
     ASSERT_TRUE(app.start());
     const WId w = app.workspace;
     const QString hints =
@@ -124,6 +131,32 @@ TEST(LibraryOnX11, ImportFindRenameAndCloseThenTheLibraryListsTheProjectOnce) {
                                       QStringLiteral("WM_WINDOW_ROLE"), QStringLiteral("WM_NORMAL_HINTS")});
     EXPECT_TRUE(hints.contains(QStringLiteral("\"workspace\""))) << hints.toStdString();
     EXPECT_TRUE(hints.contains(QStringLiteral("minimum size: 1000 by 700"))) << hints.toStdString();
+
+    // The window's own buttons zoom and minimise it; its right edge resizes it.
+    auto state = [w] {
+        return run(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), QString::number(w), QStringLiteral("_NET_WM_STATE")});
+    };
+    clickAt(w, 58, 18); // zoom
+    EXPECT_TRUE(
+        waitUntil([&] { return state().contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")); }, 5000))
+        << state().toStdString();
+    clickAt(w, 58, 18);
+    EXPECT_TRUE(waitUntil([&] { return !state().contains(QStringLiteral("MAXIMIZED")); }, 5000))
+        << state().toStdString();
+    const int widthBefore = QGuiApplication::primaryScreen()->grabWindow(w).width();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(w),
+             QString::number(widthBefore - 2), QStringLiteral("400")});
+    QTest::qWait(150);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QTest::qWait(150);
+    xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("-120"),
+             QStringLiteral("0")});
+    QTest::qWait(300);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil(
+        [&] { return QGuiApplication::primaryScreen()->grabWindow(w).width() < widthBefore - 60; }, 5000))
+        << "the edge did not resize the window";
 
     // Import: the button left of "New Recording" in the title row.
     const QRect frame = QGuiApplication::primaryScreen()->grabWindow(w).rect();
@@ -161,7 +194,13 @@ TEST(LibraryOnX11, ImportFindRenameAndCloseThenTheLibraryListsTheProjectOnce) {
     ASSERT_TRUE(waitUntil([&] { return nameIn(document) == QStringLiteral("Sunset walk"); }, kPatience))
         << "project.json names it " << nameIn(document).toStdString();
 
-    // The window's own close button, at the top left.
+    // Minimised through its own button, then back; then closed with its close button.
+    clickAt(w, 38, 18);
+    EXPECT_TRUE(waitUntil([&] { return state().contains(QStringLiteral("_NET_WM_STATE_HIDDEN")); }, 5000))
+        << state().toStdString();
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});
+    ASSERT_TRUE(waitUntil([&] { return !state().contains(QStringLiteral("_NET_WM_STATE_HIDDEN")); }, 5000));
+    QTest::qWait(300);
     clickAt(w, 12 + 6, 12 + 6);
     ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro Workspace")) == 0; }, kPatience));
     ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro")) != 0; }, kPatience))
@@ -170,6 +209,7 @@ TEST(LibraryOnX11, ImportFindRenameAndCloseThenTheLibraryListsTheProjectOnce) {
 
     // A new run lists the one project, under its new name.
     App again;
+    again.runtimeDir = app.runtimeDir;
     ASSERT_TRUE(again.start());
     QTest::qWait(1500);
     EXPECT_EQ(projectDocuments(home.dataHome()).size(), 1);
