@@ -4,6 +4,7 @@
 #include "app/ShellWindows.h"
 #include "app/WindowAccessor.h"
 #include "app/WindowManager.h"
+#include "recording/SimpleRecordingCoordinator.h"
 #include "services/AppSettingsStore.h"
 #include "services/AuthService.h"
 #include "services/AvatarLoader.h"
@@ -84,6 +85,14 @@ void MainWindowContent::setCompanions(CameraBubble* bubble, AppSettingsStore* se
     if (!view_) build();
 }
 
+void MainWindowContent::setOtherRecorders(std::vector<SimpleRecordingCoordinator*> recorders) {
+    otherRecorders_ = std::move(recorders);
+    for (SimpleRecordingCoordinator* r : otherRecorders_)
+        connect(r, &SimpleRecordingCoordinator::isRecordingChanged, this, [this] {
+            if (view_) view_->recordingStateChanged();
+        });
+}
+
 void MainWindowContent::build() {
     if (!permissions_) {
         ownPermissions_ = std::make_unique<PermissionService>();
@@ -96,7 +105,12 @@ void MainWindowContent::build() {
     MainView::Hooks hooks;
     hooks.checkRequiredPermissions = screenAccess_;
     if (!hooks.checkRequiredPermissions) hooks.checkRequiredPermissions = [](std::function<void(bool)> d) { d(true); };
-    hooks.isRecording = [this] { return recordingControl_.isRecording(); };
+    hooks.isRecording = [this] {
+        if (recordingControl_.isRecording()) return true;
+        for (SimpleRecordingCoordinator* r : otherRecorders_)
+            if (r->isRecording()) return true;
+        return false;
+    };
     hooks.makeOnboarding = [this](std::function<void()> done, QWidget* parent) -> QWidget* {
         auto* view = new OnboardingPermissionsView(theme_, *permissions_, toasts_, std::move(done), parent);
         new WindowAccessor(&applyOnboardingWindowConfiguration, view);

@@ -36,20 +36,13 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
       commands_(s_.recording, s_.router, windows_, s_.editorCommands, s_.pickers.showDisplaySelection) {
     windows_.setContentFactory(
         QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle), [this] {
-            FloatingBarFactory bar;
-            if (s_.floatingBar)
-                bar = [this](FloatingBarHost host, QWidget* parent) {
-                    const auto openWorkspace = [this](WorkspaceTab tab) {
-                        s_.router.setSelectedTab(tab);
-                        windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
-                    };
-                    host.openLibrary = [openWorkspace] { openWorkspace(WorkspaceTab::library); };
-                    host.openSettings = [openWorkspace] { openWorkspace(WorkspaceTab::settings); };
-                    return s_.floatingBar(std::move(host), parent);
-                };
+            // The bar's Library and Settings open the workspace through the main window's
+            // rules (the tab set, the bubble hidden, the main window handed over).
+            FloatingBarFactory bar = s_.floatingBar;
             auto* main = new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
                                                s_.pickers, s_.screenAccess, workspaceVisibility_, std::move(bar));
             main->setCompanions(s_.companions.bubble, &s_.settings, s_.permissions, &s_.router);
+            main->setOtherRecorders(s_.otherRecorders);
             return main;
         });
     windows_.setContentFactory(

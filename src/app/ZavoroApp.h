@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zavoro {
 
@@ -45,6 +46,7 @@ class EditorCommands;
 class FaceDetectionService;
 class PermissionService;
 class ProjectRepository;
+class SimpleRecordingCoordinator;
 class SilenceDetectorActor;
 class ThemeManager;
 class ThumbnailService;
@@ -99,6 +101,8 @@ struct ShellServices {
     const AppConfig* config = nullptr;
     // The permission service the onboarding view probes through; none: one of its own.
     PermissionService* permissions = nullptr;
+    // The camera-only and device recorders, whose recordings hide the floating bar too.
+    std::vector<SimpleRecordingCoordinator*> otherRecorders;
 };
 
 class ZavoroApp : public QObject {

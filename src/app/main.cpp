@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     services.companions.statusItem = &recording.statusItem();
     services.pickers = recording.pickers();
     services.floatingBar = recording.floatingBar(services.pickers, appServices.router);
+    services.otherRecorders = {&recording.selfieCoordinator(), &recording.deviceCoordinator()};
     services.terminate = [] { QApplication::quit(); };
     services.updates = recording.updates();
     services.config = &appServices.config;
