@@ -39,11 +39,14 @@ TEST(DisplayOverlay, OnlyTheHoveredDisplayDarkensFurtherTakesTheFrameAndShowsThe
             fx.setDark(dark);
             const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
             view.setHovered(false);
+            view.finishAnimations();
             QImage image = renderView(view, screen, dpr);
             EXPECT_TRUE(near(pixelAt(image, {500, 100}), dimmed(screen, 0.4)));
             EXPECT_TRUE(near(pixelAt(image, {1, 400}), dimmed(screen, 0.4))) << "no frame";
             EXPECT_FALSE(view.card()->isVisibleTo(&view));
             view.setHovered(true);
+            EXPECT_LT(view.hoverProgress(), 1.0) << "eases in";
+            view.finishAnimations();
             image = renderView(view, screen, dpr,
                                QStringLiteral("display-%1-%2x").arg(dark ? "dark" : "light").arg(dpr));
             EXPECT_TRUE(near(pixelAt(image, {500, 20}), dimmed(screen, 0.6)));
