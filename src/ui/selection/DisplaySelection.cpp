@@ -49,6 +49,8 @@ DisplayOverlayView::DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap
     hoverAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&hoverAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { setHoverProgress(v.toDouble()); });
+    connect(&hoverAnimation_, &QVariantAnimation::finished, this,
+            [this] { setHoverProgress(hoverAnimation_.endValue().toDouble()); });
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
@@ -62,6 +64,7 @@ void DisplayOverlayView::setHovered(bool hovered) {
     hoverAnimation_.setStartValue(hoverProgress_);
     hoverAnimation_.setEndValue(hovered ? 1.0 : 0.0);
     hoverAnimation_.start();
+    if (hoverProgress_ == (hovered ? 1.0 : 0.0)) setHoverProgress(hoverProgress_); // nothing to ease
 }
 
 void DisplayOverlayView::finishAnimations() {

@@ -53,6 +53,17 @@ TEST(DisplayOverlay, OnlyTheHoveredDisplayDarkensFurtherTakesTheFrameAndShowsThe
             EXPECT_TRUE(near(pixelAt(image, {1, 1}), c.accentPrimary, 40)) << "the frame's top-left";
             EXPECT_TRUE(view.card()->isVisibleTo(&view));
         }
+    // A pointer that only passes through: the card does not stay behind.
+    view.setHovered(false);
+    view.finishAnimations();
+    view.setHovered(true);
+    view.setHovered(false);
+    view.finishAnimations();
+    EXPECT_FALSE(view.card()->isVisibleTo(&view));
+    EXPECT_EQ(view.hoverProgress(), 0.0);
+
+    view.setHovered(true);
+    view.finishAnimations();
     EXPECT_NEAR(view.card()->geometry().center().x(), 500, 1);
     EXPECT_NEAR(view.card()->geometry().center().y(), 400, 1);
     view.card()->startButton()->click();
