@@ -70,11 +70,18 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                                                   std::move(tracker), scheduler_);
     teleprompterPanel_ =
         std::make_unique<RecordingTeleprompterWindowController>(services.defaults, *teleprompter_);
+    if (theme_)
+        teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
+    // The panel follows every state the screen recording enters, one turn later.
+    QObject::connect(&coordinator_, &RecordingCoordinator::stateChanged, teleprompterPanel_.get(),
+                     &RecordingTeleprompterWindowController::handleRecordingState, Qt::QueuedConnection);
     if (services.config) {
         prompter_ = std::make_unique<MessageBoxUpdatePrompter>();
         updates_ =
             std::make_unique<UpdateService>(*services.config, UpdateService::Options{}, prompter_.get());
     }
+    // Where the desktop has no tray, a floating control shows the recording's time, pause and stop.
+    statusItem_.setFallbackControl(theme_, &windowSystem_);
     if (theme_) {
         bubble_ =
             std::make_unique<CameraPiPWindowController>(CameraPiPWindowController::Services{services.settings,

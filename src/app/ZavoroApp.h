@@ -88,6 +88,9 @@ struct ShellServices {
     // none: placeholders on the cards and no sign-in.
     ThumbnailService* thumbnails = nullptr;
     std::function<AuthService&()> signInService;
+    // Answers (later, on the GUI thread) whether the desktop has switches for the dock and the
+    // desktop icons.
+    std::function<void(std::function<void(bool dock, bool icons)>)> probeDesktopElements;
     // The permission service the onboarding view probes through; none: one of its own.
     PermissionService* permissions = nullptr;
 };
@@ -118,6 +121,8 @@ public:
     // What every editor the shell opens is made with: the application's services, and the
     // undo and redo of the command menu.
     editor::EditorServices editorServices() const;
+    // The Settings tab of the workspace window.
+    QWidget* makeSettingsPage(QWidget* parent);
     // Whether the project store has been made (when the windows were first built).
     bool hasProjectRepository() const { return repository_ != nullptr; }
 

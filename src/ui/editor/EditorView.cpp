@@ -11,8 +11,10 @@
 #include "ui/editor/EditorPanelShadow.h"
 #include "ui/editor/EditorPreviewView.h"
 #include "ui/editor/EditorToolbar.h"
+#include "ui/editor/ImportMediaButton.h"
 #include "ui/editor/ResizableDivider.h"
 #include "ui/inspector/InspectorPanels.h"
+#include "ui/kit/AppButton.h"
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
@@ -270,6 +272,8 @@ void EditorView::buildLayout() {
         *vm_, env_.theme,
         TimelineServices{env_.services.settings, tooltips_.get(), scheduler_, timelineFiles_.get()}, main_);
     toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
+    import_ = new ImportMediaButton(*vm_, env_.theme, env_.fileChooser, toolbar_);
+    toolbar_->setImportHandler([this](kit::AppButton* button) { import_->toggleMenu(button); });
     shadow_ = new EditorPanelShadow(this);
     shadow_->hide();
     overlay_ = new kit::FixedTooltipOverlay(*tooltips_, env_.theme, this);

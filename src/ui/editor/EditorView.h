@@ -39,6 +39,7 @@ class EditorMainArea;
 class EditorPanelShadow;
 class EditorPreviewView;
 class EditorToolbar;
+class ImportMediaButton;
 class ResizableDivider;
 
 class EditorView : public QWidget {
@@ -68,6 +69,7 @@ public:
     QWidget* mainArea() const;
     kit::FixedTooltipHost& tooltips() { return *tooltips_; }
     EditorKeyMonitor* keyMonitor() const { return keys_.get(); }
+    ImportMediaButton* importButton() const { return import_; }
     EditorExportOutcome& exportOutcome() { return *outcome_; }
     // Ends the side panel's slide at once.
     void finishAnimations();
@@ -111,6 +113,7 @@ private:
     EditorPanelShadow* shadow_ = nullptr;
     kit::FixedTooltipOverlay* overlay_ = nullptr;
     kit::SpringAnimation* slide_ = nullptr;
+    ImportMediaButton* import_ = nullptr;
     double shownPanelWidth_ = 0; // the side panel's share of the width now (moves while it slides)
 };
 

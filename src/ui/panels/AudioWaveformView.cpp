@@ -48,17 +48,24 @@ void AudioWaveformView::setWaveform(std::vector<float> levels, WaveformSpan span
     update();
 }
 
-void AudioWaveformView::paintEvent(QPaintEvent*) {
-    const std::vector<QRectF> bars = waveformBars(levels_, span_, width(), height());
+void AudioWaveformView::paint(QPainter& p, const QRectF& box, std::span<const float> levels,
+                              const WaveformSpan& span, const QColor& color) {
+    const std::vector<QRectF> bars = waveformBars(levels, span, box.width(), box.height());
     if (bars.empty()) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     for (const QRectF& bar : bars)
-        path.addRoundedRect(bar, 1, 1);
-    QColor fill = color_;
+        path.addRoundedRect(bar.translated(box.topLeft()), 1, 1);
+    QColor fill = color;
     fill.setAlphaF(fill.alphaF() * 0.8f);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(path, fill);
+    p.restore();
+}
+
+void AudioWaveformView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paint(p, QRectF(rect()), levels_, span_, color_);
 }
 
 } // namespace zavoro::panels

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QWidget>
 
+class QPainter;
+
 #include <span>
 #include <vector>
 
@@ -30,6 +32,9 @@ public:
     explicit AudioWaveformView(QWidget* parent = nullptr);
     void setWaveform(std::vector<float> levels, WaveformSpan span, QColor color);
     const std::vector<float>& levels() const { return levels_; }
+    // The bars drawn into `box` (a clip's shape on the timeline, say), in `color` at 80 %.
+    static void paint(QPainter& painter, const QRectF& box, std::span<const float> levels,
+                      const WaveformSpan& span, const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -158,22 +158,9 @@ TEST(OverlayGeometry, BlurBoxResizeKeepsItsLimits) {
 
 class EditorPreviewTest : public ::testing::Test, public EditorPageFixture {
 protected:
-    // The editor page on `project`, loaded, with its first preview frame shown.
-    EditorView* open(const ProjectPtr& project, QSize size = QSize(1300, 1000)) {
-        page = std::make_unique<EditorContentView>(environment(), project);
-        page->resize(size);
-        page->show();
-        EditorView* view = page->editorView();
-        EXPECT_TRUE(waitFor([&] { return view->isLoaded(); }));
-        EXPECT_TRUE(waitFor(
-            [&] {
-                auto* player = view->preview()->picture()->player();
-                return player && !player->currentFrame().isNull() &&
-                       !view->viewModel().isRebuildingComposition();
-            },
-            20, &scheduler));
-        EXPECT_TRUE(waitFor([&] { return view->preview()->fades().loadingVeilOpacity() == 0.0; }));
-        return view;
+    EditorView* open(const ProjectPtr& project) {
+        page = openEditorPage(*this, project);
+        return page->editorView();
     }
     std::unique_ptr<EditorContentView> page;
 };

@@ -19,6 +19,7 @@ namespace zavoro::inspector::test {
 using timeline::ClipData;
 using timeline::EditorClip;
 using timeline::TrackType;
+using zavoro::test::ChangeCounter;
 using zavoro::test::trackOf;
 
 inline EditorClip clipOf(ClipData data, double start, double duration, std::string name = "clip") {

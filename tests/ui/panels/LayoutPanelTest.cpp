@@ -125,7 +125,7 @@ TEST_F(LayoutPanel, AnImportedPictureBecomesTheBackground) {
     EXPECT_FALSE(bg->importedTile()->isVisible());
     QSignalSpy done(bg, &BackgroundSection::importFinished);
     QTest::mouseClick(bg->uploadButton(), Qt::LeftButton);
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
     const auto& b = vm->backgroundSettings();
     EXPECT_EQ(b.customImageURL, picture);
     ASSERT_TRUE(b.customImageThumbnailURL);

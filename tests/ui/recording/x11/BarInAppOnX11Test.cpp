@@ -32,24 +32,30 @@ QString run(const QString& program, const QStringList& args) {
 }
 
 QStringList visibleWindows(qint64 pid) {
-    const QString ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                        QStringLiteral("--pid"), QString::number(pid)});
+    const QString ids =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(pid)});
     return ids.isEmpty() ? QStringList() : ids.split(QLatin1Char('\n'));
 }
 
 // The mapped window titled exactly `title`, or 0.
 qulonglong findWindow(const QString& title) {
-    const QString ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                        QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    const QString ids =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
     return ids.isEmpty() ? 0 : ids.split(QLatin1Char('\n')).first().toULongLong();
 }
 
 QRect geometryOf(qulonglong id) {
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
     auto number = [&](const char* field) {
-        return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(field))).match(info).captured(1).toInt();
+        return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(field)))
+            .match(info)
+            .captured(1)
+            .toInt();
     };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+            number("Height")};
 }
 
 nlohmann::json preferences() {
@@ -95,10 +101,13 @@ TEST(BarInAppOnX11, TheBarLandsInPlaceStoresItsSwitchesOpensThePickerAndClosesTo
     // The microphone (off until now) and the system sound go on and are stored.
     clickControl(bar, 1);
     clickControl(bar, 2);
-    ASSERT_TRUE(waitUntil([&] {
-        const auto p = preferences();
-        return p.value("micEnabled", false) && p.value("recordSystemAudio", false);
-    }, kPatience)) << preferences().dump();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto p = preferences();
+            return p.value("micEnabled", false) && p.value("recordSystemAudio", false);
+        },
+        kPatience))
+        << preferences().dump();
     clickControl(bar, 2);
     ASSERT_TRUE(waitUntil([&] { return !preferences().value("recordSystemAudio", true); }, kPatience));
 
@@ -120,7 +129,8 @@ TEST(BarInAppOnX11, TheBarLandsInPlaceStoresItsSwitchesOpensThePickerAndClosesTo
     QProcess second;
     second.start(QStringLiteral(ZAVORO_BINARY), {});
     ASSERT_TRUE(second.waitForFinished(kPatience));
-    ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro")) != 0; }, kPatience)) << "the bar is back";
+    ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro")) != 0; }, kPatience))
+        << "the bar is back";
     EXPECT_EQ(geometryOf(findWindow(QStringLiteral("Zavoro"))).size(), QSize(714, 72));
 
     app.terminate();
