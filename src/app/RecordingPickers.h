@@ -1,6 +1,6 @@
 #pragma once
 // The pickers that start a recording: the display picker (one overlay per screen), the
-// crop-area overlay and the camera-only recording window.
+// crop-area overlay, the window picker and the camera-only recording window.
 
 #include <functional>
 
@@ -9,6 +9,7 @@ namespace zavoro {
 struct RecordingPickers {
     std::function<void()> showDisplaySelection;
     std::function<void()> showAreaSelection;
+    std::function<void()> showWindowSelection;
     std::function<void()> showSelfieRecording;
 };
 

@@ -1,10 +1,8 @@
 #pragma once
-// The recording companions and pickers this build has so far. The camera bubble, the
-// recorded-area border and the three pickers show placeholder views of the size and kind of
-// the real ones, until the recording controls and the selection overlays replace them.
+// The recording companions the shell is handed: the camera bubble as the shell moves it and the
+// level meter over the microphone monitor.
 
 #include "app/RecordingCompanions.h"
-#include "app/RecordingPickers.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,18 +11,20 @@
 
 namespace zavoro {
 
-// The floating camera bubble, near the bottom-right corner of the primary screen's available area.
-class CameraPiPWindowController final : public CameraBubble {
+class CameraPiPWindowController;
+
+// The floating camera bubble as the window manager moves it.
+class CameraPiPBubble final : public CameraBubble {
 public:
-    ~CameraPiPWindowController() override;
-    bool hasWindow() const override { return window_ != nullptr; }
-    QWidget* window() const { return window_; }
+    explicit CameraPiPBubble(CameraPiPWindowController& controller) : controller_(controller) {}
+    bool hasWindow() const override;
+    bool isVisible() const override;
     void orderOut() override;
     void show() override;
     void bringToFront() override;
 
 private:
-    QPointer<QWidget> window_;
+    CameraPiPWindowController& controller_;
 };
 
 class AudioLevelMonitor;
@@ -39,22 +39,5 @@ public:
 private:
     AudioLevelMonitor& monitor_;
 };
-
-// The border drawn around a recorded area.
-class RecordingAreaBorderController final : public RecordingAreaBorder {
-public:
-    ~RecordingAreaBorderController() override;
-    // Draws the border around `area` (screen pixels), replacing an earlier one.
-    void show(const QRect& area);
-    bool hasWindow() const { return window_ != nullptr; }
-    void remove() override;
-
-private:
-    QPointer<QWidget> window_;
-};
-
-// Placeholders for the display picker (one overlay per screen), the crop-area overlay (a
-// 1280 × 720 area centred on the primary screen) and the camera-only recording window.
-RecordingPickers placeholderRecordingPickers();
 
 } // namespace zavoro

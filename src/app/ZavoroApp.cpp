@@ -5,6 +5,7 @@
 #include "platform/dbus/DesktopNotifications.h"
 #include "project/ProjectRepository.h"
 #include "services/AnalyticsService.h"
+#include "services/WorkspaceRouter.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -21,18 +22,35 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
       commands_(s_.recording, s_.router, windows_, s_.editorCommands, s_.pickers.showDisplaySelection) {
     windows_.setContentFactory(
         QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle), [this] {
-            return new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme, s_.pickers,
-                                         s_.screenAccess, workspaceVisibility_);
+            FloatingBarFactory bar;
+            if (s_.floatingBar)
+                bar = [this](FloatingBarHost host, QWidget* parent) {
+                    const auto openWorkspace = [this](WorkspaceTab tab) {
+                        s_.router.setSelectedTab(tab);
+                        windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
+                    };
+                    host.openLibrary = [openWorkspace] { openWorkspace(WorkspaceTab::library); };
+                    host.openSettings = [openWorkspace] { openWorkspace(WorkspaceTab::settings); };
+                    return s_.floatingBar(std::move(host), parent);
+                };
+            auto* main = new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
+                                               s_.pickers, s_.screenAccess, workspaceVisibility_, std::move(bar));
+            main->setCompanions(s_.companions.bubble, &s_.settings, s_.permissions, &s_.router);
+            return main;
         });
     windows_.setContentFactory(
         QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
         [this] {
-            WorkspaceEditorServices editor;
-            editor.repository = repository_;
-            editor.services = editorServices();
-            editor.notifications = s_.notifications;
-            return new WorkspaceWindowContent(s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_,
-                                              std::move(editor));
+            WorkspaceWindowContent::Services w{s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_};
+            w.repository = repository_;
+            w.settings = &s_.settings;
+            w.bubble = s_.companions.bubble;
+            w.thumbnails = s_.thumbnails;
+            w.signIn = s_.signInService;
+            w.editor.repository = repository_;
+            w.editor.services = editorServices();
+            w.editor.notifications = s_.notifications;
+            return new WorkspaceWindowContent(std::move(w));
         });
     connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
 

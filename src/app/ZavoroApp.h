@@ -15,6 +15,7 @@
 // launch() runs all three.
 
 #include "app/AppShortcutsCommands.h"
+#include "app/FloatingBarFactory.h"
 #include "app/IncomingUrls.h"
 #include "app/MenuBarManager.h"
 #include "app/RecordingCompanions.h"
@@ -35,12 +36,15 @@ namespace zavoro {
 
 class AnalyticsService;
 class AppSettingsStore;
+class AuthService;
 class AudioCleanupService;
 class EditorCommands;
 class FaceDetectionService;
+class PermissionService;
 class ProjectRepository;
 class SilenceDetectorActor;
 class ThemeManager;
+class ThumbnailService;
 class ToastManager;
 class UserDefaults;
 class WorkspaceRouter;
@@ -66,11 +70,13 @@ struct ShellServices {
     std::function<ProjectRepository&()> projectRepository;
     // Obtains the sign-in service, which restores the stored session when it is made.
     std::function<void()> obtainSignInService;
-    // Answers, once and later, whether the screen can be recorded (the onboarding view shows
-    // until it can); none shows the floating bar at once.
+    // Answers, once and later, whether the screen can be recorded and the mouse followed (the
+    // onboarding view shows until both can); none shows the floating bar at once.
     std::function<void(std::function<void(bool)>)> screenAccess;
     RecordingCompanions companions;
     RecordingPickers pickers;
+    // Makes the recording bar the main window shows; none: an empty strip of its size.
+    FloatingBarFactory floatingBar;
     std::function<void()> terminate;
     // The media services every editor is handed; none: each editor makes its own.
     AudioCleanupService* audioCleanup = nullptr;
@@ -78,6 +84,12 @@ struct ShellServices {
     SilenceDetectorActor* silenceDetector = nullptr;
     // The preferences file that keeps the editors' remembered choices; none: not remembered.
     UserDefaults* preferences = nullptr;
+    // The workspace window's library thumbnails and the sign-in service (made on first use);
+    // none: placeholders on the cards and no sign-in.
+    ThumbnailService* thumbnails = nullptr;
+    std::function<AuthService&()> signInService;
+    // The permission service the onboarding view probes through; none: one of its own.
+    PermissionService* permissions = nullptr;
 };
 
 class ZavoroApp : public QObject {

@@ -46,11 +46,16 @@ int main(int argc, char** argv) {
     if (!windowSystem) windowSystem = std::make_unique<platform::NullWindowSystem>();
 
     ToastManager& toasts = appServices.toasts;
-    RecordingStack recording(appServices.recordingServices(), [&toasts](const QString& message) {
+    RecordingStack::Services recordingServices = appServices.recordingServices();
+    recordingServices.windowSystem = windowSystem.get();
+    RecordingStack recording(recordingServices, [&toasts](const QString& message) {
         toasts.show(message, ToastManager::ToastStyle::error);
     });
-    CameraPiPWindowController cameraBubble;
-    RecordingAreaBorderController areaBorder;
+    recording.enableSelection(appServices.theme, *windowSystem,
+                              [onX11]() -> std::unique_ptr<platform::GlobalShortcut> {
+                                  if (!onX11) return nullptr;
+                                  return platform::x11::X11GlobalShortcut::connect();
+                              });
 
     ShellServices services = appServices.shellServices(recording.control(), *windowSystem);
     services.projectRepository = [&appServices, &recording]() -> ProjectRepository& {
@@ -58,11 +63,12 @@ int main(int argc, char** argv) {
         recording.setProjectRepository(store);
         return store;
     };
-    services.companions.bubble = &cameraBubble;
-    services.companions.areaBorder = &areaBorder;
+    services.companions.bubble = recording.cameraBubble();
+    services.companions.areaBorder = recording.areaBorder();
     services.companions.levelMeter = &recording.levelMeter();
     services.companions.statusItem = &recording.statusItem();
     services.pickers = recording.pickers();
+    services.floatingBar = recording.floatingBar(services.pickers, appServices.router);
     services.terminate = [] { QApplication::quit(); };
 
     ZavoroApp shell(std::move(services));

@@ -158,6 +158,19 @@ Edit setSelectedFaceBlurShape(const EditDocument& document, const Selection& sel
                                            [&](FaceBlurClipData& d) { d.shape = shape; });
 }
 
+std::optional<double> overlayClipLengthLimit(const EditorTimeline& timeline, const QUuid& clipId) {
+    const auto place = findClip(timeline, clipId);
+    if (!place) return std::nullopt;
+    const auto& track = timeline.tracks[place->track];
+    const EditorClip& clip = track.clips[place->clip];
+    const ClipType type = clip.clipData.type();
+    if (type != ClipType::blur && type != ClipType::faceBlur) return std::nullopt;
+    double end = mainVideoDuration(timeline);
+    for (const EditorClip& other : track.clips)
+        if (other.id != clip.id && other.startTime > clip.startTime) end = std::min(end, other.startTime);
+    return std::max(end - clip.startTime, minimumClipLength);
+}
+
 Edit setSelectedClipDuration(const EditDocument& document, const Selection& selection, double seconds) {
     if (const auto bad = finite(seconds)) return refuse(document, *bad);
     if (selection.empty()) return refuse(document, Refusal::nothingSelected);
@@ -166,7 +179,10 @@ Edit setSelectedClipDuration(const EditDocument& document, const Selection& sele
     if (document.timeline.tracks[place->track].isLocked) return refuse(document, Refusal::lockedTrack);
     EditDocument after = document;
     auto& clip = after.timeline.tracks[place->track].clips[place->clip];
-    clip.duration = std::min(std::max(seconds, minimumClipLength), sourceLengthCap(clip));
+    double length = std::min(std::max(seconds, minimumClipLength), sourceLengthCap(clip));
+    if (const auto limit = overlayClipLengthLimit(document.timeline, clip.id))
+        length = std::min(length, *limit);
+    clip.duration = length;
     Edit edit = commit(document, std::move(after));
     edit.undoGroup = QStringLiteral("clipDuration:") + selection.front().toString(QUuid::WithoutBraces);
     edit.save = SaveTiming::debounced;

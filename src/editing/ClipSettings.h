@@ -41,8 +41,12 @@ Edit setSelectedFaceBlurMosaicSize(const EditDocument& document, const Selection
 Edit setSelectedFaceBlurShape(const EditDocument& document, const Selection& selection,
                               timeline::FaceBlurClipData::FaceBlurShape shape);
 
-// Any kind; at least 0.1 s and no longer than the clip's source allows at its speed.
+// Any kind; at least 0.1 s and no longer than the clip's source allows at its speed. Blur
+// and face-blur clips also stop at their length limit.
 Edit setSelectedClipDuration(const EditDocument& document, const Selection& selection, double seconds);
+// The longest a blur or face-blur clip may last: until the next clip of its track starts and
+// until the main video ends, at least 0.1 s. None for a clip of another kind or not found.
+std::optional<double> overlayClipLengthLimit(const EditorTimeline& timeline, const QUuid& clipId);
 // Video clips; 0.5 … 4, keeping the source span. Linked audio clips (start and length each
 // within 0.02 s) take the speed when it applies to the camera, else play at 1.
 Edit setSelectedClipSpeed(const EditDocument& document, const Selection& selection, double speed);

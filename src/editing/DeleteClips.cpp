@@ -1,5 +1,7 @@
 #include "editing/DeleteClips.h"
 
+#include "editing/Transitions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +30,7 @@ Edit removeClips(const EditDocument& document, const std::vector<QUuid>& ids) {
             return std::find(ids.begin(), ids.end(), clip.id) != ids.end();
         });
     sweepEmptyTracks(after.timeline);
+    clearUnpairedInTransitions(document.timeline, after.timeline);
     return commit(document, std::move(after));
 }
 

@@ -1,5 +1,7 @@
 #include "editing/MoveClips.h"
 
+#include "editing/Transitions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,6 +99,7 @@ Edit moveClip(const EditDocument& document, const QUuid& clipId, double newStart
 
     EditDocument after = document;
     setStart(after, after.timeline.tracks[place->track].clips[place->clip], track.type, landed);
+    clearUnpairedInTransitions(document.timeline, after.timeline);
     return debounced(commit(document, std::move(after)));
 }
 
@@ -128,6 +131,7 @@ Edit moveClipToTrack(const EditDocument& document, const QUuid& clipId, const QU
     sortClipsByStartTime(tracks[*destination].clips);
     if (tracks[*source].clips.empty() && tracks[*source].type != TrackType::video)
         tracks.erase(tracks.begin() + static_cast<std::ptrdiff_t>(*source));
+    clearUnpairedInTransitions(document.timeline, after.timeline);
     Edit edit = commit(document, std::move(after));
     edit.selectedClipIds = std::vector<QUuid>{clipId};
     edit.selectedTrackId = destinationTrackId;
@@ -147,6 +151,7 @@ Edit moveSelectedClips(const EditDocument& document, const std::vector<QUuid>& s
         auto& clip = track.clips[place->clip];
         setStart(after, clip, track.type, clampStart(clip.startTime + offset, clip.duration, track.type, mainLength));
     }
+    clearUnpairedInTransitions(document.timeline, after.timeline);
     return debounced(commit(document, std::move(after)));
 }
 
@@ -189,6 +194,7 @@ Edit moveSelectedClipsToTrack(const EditDocument& document, const std::vector<QU
     }
     sortClipsByStartTime(target.clips);
     sweepEmptyTracks(after.timeline, destinationTrackId);
+    clearUnpairedInTransitions(document.timeline, after.timeline);
     Edit edit = commit(document, std::move(after));
     edit.selectedClipIds = std::vector<QUuid>{anchorId};
     edit.selectedTrackId = destinationTrackId;

@@ -1,5 +1,7 @@
 #include "editing/SplitClips.h"
 
+#include "editing/Transitions.h"
+
 #include <algorithm>
 
 namespace zavoro::editing {
@@ -153,6 +155,7 @@ Edit splitClip(const EditDocument& document, const QUuid& trackId, double time) 
     if (track.type == TrackType::video) splitCoveringClip(after, TrackType::audio, time, start, end);
     if (track.type == TrackType::audio) splitCoveringClip(after, TrackType::video, time, start, end);
 
+    clearUnpairedInTransitions(document.timeline, after.timeline);
     Edit edit = commit(document, std::move(after));
     edit.selectedClipIds = std::vector<QUuid>{secondId};
     edit.selectedTrackId = trackId;

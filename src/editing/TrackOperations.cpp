@@ -126,9 +126,4 @@ Edit toggleTrackVisibility(const EditDocument& document, const QUuid& trackId) {
     return flipTrackFlag(document, trackId, &EditorTrack::isVisible);
 }
 
-double audioTrackVolume(const EditorTimeline& timeline) {
-    const auto first = firstTrackOfType(timeline, TrackType::audio);
-    return !first || timeline.tracks[*first].isVisible ? 1.0 : 0.0;
-}
-
 } // namespace zavoro::editing

@@ -33,7 +33,5 @@ Edit deleteTrack(const EditDocument& document, const QUuid& trackId, std::option
 // Flags of a track, taken without an undo snapshot by the editor.
 Edit toggleTrackLock(const EditDocument& document, const QUuid& trackId);
 Edit toggleTrackVisibility(const EditDocument& document, const QUuid& trackId);
-// The preview's volume: 0 when the first audio track is hidden, else 1.
-double audioTrackVolume(const EditorTimeline& timeline);
 
 } // namespace zavoro::editing

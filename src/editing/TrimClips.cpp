@@ -11,28 +11,16 @@ namespace {
 
 bool hasBoundedSource(const EditorClip& clip) { return clip.sourceDuration > 0.0; }
 
-// The longest the clip may last from its current source start and timeline start.
-double lengthCap(const EditorClip& clip, TrackType trackType, double mainLength) {
-    double cap = sourceLengthCap(clip);
-    if (trackType != TrackType::video) cap = std::min(cap, std::max(mainLength - clip.startTime, minimumClipLength));
-    return std::max(cap, minimumClipLength);
-}
-
-// The left edge moved by `offset`, clamped so that the start and the source start stay at 0
-// or later, the source start inside the media and the length at 0.1 s or more.
-void moveLeftEdge(EditorClip& clip, double offset) {
-    const double speed = speedOf(clip);
-    double lowest = -clip.startTime;                                             // start ≥ 0
-    if (hasBoundedSource(clip)) lowest = std::max(lowest, -clip.sourceStartTime / speed); // source start ≥ 0
-    const double highest = clip.duration - minimumClipLength;
-    offset = std::clamp(offset, std::min(lowest, 0.0), std::max(highest, 0.0));
+// The left edge moved by `offset`, within the clip's limits.
+void moveLeftEdge(EditorClip& clip, double offset, const TrimLimits& limits) {
+    offset = std::clamp(offset, limits.leftLowest, limits.leftHighest);
     clip.startTime += offset;
     clip.duration -= offset;
-    clip.sourceStartTime = std::max(clip.sourceStartTime + offset * speed, 0.0);
+    clip.sourceStartTime = std::max(clip.sourceStartTime + offset * speedOf(clip), 0.0);
 }
 
-void setLength(EditorClip& clip, double requested, TrackType trackType, double mainLength) {
-    clip.duration = std::min(std::max(requested, minimumClipLength), lengthCap(clip, trackType, mainLength));
+void setLength(EditorClip& clip, double requested, const TrimLimits& limits) {
+    clip.duration += std::clamp(requested - clip.duration, limits.rightLowest, limits.rightHighest);
 }
 
 // The clip of the first track of the other kind (video ↔ audio) lined up with `before`.
@@ -85,10 +73,11 @@ Edit trimOne(const EditDocument& document, const QUuid& clipId, bool leftEdge, d
     EditDocument after = document;
     auto& clip = after.timeline.tracks[located->place.track].clips[located->place.clip];
     const EditorClip before = clip;
+    const TrimLimits limits = trimLimits(clip, located->type, mainVideoDuration(document.timeline));
     if (leftEdge)
-        moveLeftEdge(clip, value - clip.startTime);
+        moveLeftEdge(clip, value - clip.startTime, limits);
     else
-        setLength(clip, value, located->type, mainVideoDuration(document.timeline));
+        setLength(clip, value, limits);
     const EditorClip trimmed = clip;
     followMagicZoom(after, before, trimmed, located->type);
     if (auto* partner = linkedPartner(after, before, located->type, leftEdge)) {
@@ -114,10 +103,11 @@ Edit trimSelected(const EditDocument& document, const std::vector<QUuid>& ids, b
         const auto type = after.timeline.tracks[place->track].type;
         auto& clip = after.timeline.tracks[place->track].clips[place->clip];
         const EditorClip before = clip;
+        const TrimLimits limits = trimLimits(clip, type, mainLength);
         if (start)
-            moveLeftEdge(clip, offset);
+            moveLeftEdge(clip, offset, limits);
         else
-            setLength(clip, clip.duration + offset, type, mainLength);
+            setLength(clip, clip.duration + offset, limits);
         followMagicZoom(after, before, clip, type);
     }
     if (!anyUnlocked) return refuse(document, anyFound ? Refusal::lockedTrack : Refusal::clipNotFound);
@@ -127,6 +117,18 @@ Edit trimSelected(const EditDocument& document, const std::vector<QUuid>& ids, b
 }
 
 } // namespace
+
+TrimLimits trimLimits(const EditorClip& clip, TrackType trackType, double mainVideoLength) {
+    const double speed = speedOf(clip);
+    double lowest = -clip.startTime; // start ≥ 0
+    if (hasBoundedSource(clip)) lowest = std::max(lowest, -clip.sourceStartTime / speed); // source start ≥ 0
+    const double highest = clip.duration - minimumClipLength;
+    double cap = sourceLengthCap(clip);
+    if (trackType != TrackType::video)
+        cap = std::min(cap, std::max(mainVideoLength - clip.startTime, minimumClipLength));
+    cap = std::max(cap, minimumClipLength);
+    return {std::min(lowest, 0.0), std::max(highest, 0.0), minimumClipLength - clip.duration, cap - clip.duration};
+}
 
 void resizeMagicZoomSegment(EditDocument& document, const EditorClip& clip, double change) {
     for (auto& segment : document.magicZoomSegments) {

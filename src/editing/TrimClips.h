@@ -10,6 +10,20 @@
 
 namespace zavoro::editing {
 
+// How far the edges of a clip may move from where they are now, in timeline seconds: the left
+// edge by an offset from `leftLowest` (the timeline's start, and the source's start at the
+// clip's speed when the source is bounded) to `leftHighest` (0.1 s before the right edge); the
+// length by a change from `rightLowest` (0.1 s left) to `rightHighest` (the end of a bounded
+// source, and the main video's end off the video track; unbounded otherwise). The trims below
+// stop every request at these limits, and a live trim on the timeline follows the same ones.
+struct TrimLimits {
+    double leftLowest = 0.0;
+    double leftHighest = 0.0;
+    double rightLowest = 0.0;
+    double rightHighest = 0.0;
+};
+TrimLimits trimLimits(const EditorClip& clip, TrackType trackType, double mainVideoLength);
+
 // Moves the clip's left edge to `newStart`, its right edge staying where it is.
 Edit trimClipStart(const EditDocument& document, const QUuid& clipId, double newStart);
 // Gives the clip the length `newDuration`, its left edge staying where it is.

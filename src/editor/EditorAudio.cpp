@@ -48,6 +48,7 @@ void EditorViewModel::setAudioClipVolume(const QUuid& clipId, double volume) {
     audio->baseVolume = clamped;
     timeline.set(std::move(doc));
     rebuildComposition(false);
+    scheduleProjectSave();
 }
 
 void EditorViewModel::setAudioFadeIn(const QUuid& clipId, double seconds) {

@@ -100,6 +100,12 @@ void EditorViewModel::setSelectedClipDuration(double seconds) {
     commitPropertyEdit(editing::setSelectedClipDuration(editDocument(), selectedClipIdList(), seconds));
 }
 
+std::optional<double> EditorViewModel::selectedClipLengthLimit() const {
+    const std::optional<QUuid> id = selectedClipId();
+    if (!id) return std::nullopt;
+    return editing::overlayClipLengthLimit(timeline(), *id);
+}
+
 void EditorViewModel::setSelectedClipSpeed(double speed) {
     commitPropertyEdit(editing::setSelectedClipSpeed(editDocument(), selectedClipIdList(), speed));
 }

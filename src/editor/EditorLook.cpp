@@ -77,6 +77,7 @@ void EditorViewModel::applyBackgroundSettings() {
     if (!project()) return;
     writeBackgroundIntoProject();
     rebuildComposition(false);
+    scheduleProjectSave();
 }
 
 void EditorViewModel::writeBackgroundIntoProject() {
@@ -130,6 +131,7 @@ void EditorViewModel::commitTransformSettings() {
     p.setCameraOverlayEnabled(showCameraOverlay());
     p.setCameraAudioEnabled(cameraAudioEnabled());
     rebuildComposition(false);
+    scheduleProjectSave();
 }
 
 void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enabled, std::array<double, 5> strengths) {
@@ -172,6 +174,7 @@ void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enable
     p.setAutoEnhanceStrength(strengths[2]);
     p.setLensCorrectionStrength(strengths[3]);
     p.setSharpenStrength(strengths[4]);
+    scheduleProjectSave();
     // The analysing state shows for one turn of the event loop, then the preview follows the
     // new values. Through the counter: another analysis that runs keeps the flag set.
     beginAnalysis();

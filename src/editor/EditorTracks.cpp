@@ -27,15 +27,10 @@ void EditorViewModel::toggleTrackLock(const timeline::EditorTrack& track) {
     commitEdit(editing::toggleTrackLock(editDocument(), track.id));
 }
 
+// A hidden track drops out of the rebuilt preview (its sound from the mix); the player's
+// volume is the user's and stays.
 void EditorViewModel::toggleTrackVisibility(const timeline::EditorTrack& track) {
-    if (commitEdit(editing::toggleTrackVisibility(editDocument(), track.id)) &&
-        track.type == timeline::TrackType::audio)
-        applyAudioTrackVisibilityToPlayer();
-}
-
-void EditorViewModel::applyAudioTrackVisibilityToPlayer() {
-    if (services_.preview) services_.preview->setVolume(editing::audioTrackVolume(timeline()));
-    rebuildComposition(false);
+    commitEdit(editing::toggleTrackVisibility(editDocument(), track.id));
 }
 
 } // namespace zavoro::editor

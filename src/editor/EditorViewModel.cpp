@@ -45,6 +45,9 @@ EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
         connect(services_.commands, &EditorCommands::undoEditor, this, &EditorViewModel::undo);
         connect(services_.commands, &EditorCommands::redoEditor, this, &EditorViewModel::redo);
     }
+    connect(this, &PropertyOwner::propertyChanged, this, [this](const char* name) {
+        if (name == selectedClipIds.name()) selectionChanged();
+    });
     if (services_.preview) {
         QPointer<EditorViewModel> weak(this);
         services_.preview->setPlayheadHandler([weak](double t) {
@@ -60,7 +63,12 @@ EditorViewModel::~EditorViewModel() {
 // --- panels -------------------------------------------------------------------------------
 
 void EditorViewModel::setActivePanel(ActivePanel panel) {
+    // The video panel edits the selected clip's own look in transformSettings; the other
+    // panels commit transformSettings as the project's, so they start from the project's look.
+    const bool leavesVideoPanel =
+        activePanel() == ActivePanel::videoSettings && panel != ActivePanel::videoSettings;
     activePanel.set(panel);
+    if (leavesVideoPanel) loadVideoSettingsForSelection();
     if (activePanel() != ActivePanel::none && playbackState() == timeline::PlaybackState::playing) pause();
 }
 
@@ -116,6 +124,13 @@ void EditorViewModel::setSelectedClipId(std::optional<QUuid> id) {
         return;
     }
     selectedClipIds.set(Ids{*id});
+}
+
+void EditorViewModel::selectionChanged() {
+    const std::optional<QUuid> now = isVideoClipSelected() ? selectedClipId() : std::nullopt;
+    const bool leftLookClip = lookClipId_ && lookClipId_ != now;
+    lookClipId_ = now;
+    if (leftLookClip) loadVideoSettingsForSelection();
 }
 
 std::optional<EditorClip> EditorViewModel::selectedClip() const {
@@ -215,6 +230,10 @@ void EditorViewModel::pushUndoState() {
     redoStack.set({});
 }
 
+void EditorViewModel::endUndoRun() {
+    openUndoGroup_.reset();
+}
+
 void EditorViewModel::applySnapshot(const EditorState& state) {
     openUndoGroup_.reset();
     // A snapshot taken while a re-detection ran holds faces of the video before it.
@@ -293,6 +312,7 @@ void EditorViewModel::setOutputAspectRatio(AspectRatio value) {
     if (services_.analytics)
         services_.analytics->aspectRatioChanged(static_cast<AnalyticsService::AspectRatio>(static_cast<int>(value)));
     rebuildComposition(false);
+    if (project()) scheduleProjectSave();
 }
 
 } // namespace zavoro::editor

@@ -18,6 +18,7 @@
 #include "editing/OverlayText.h"
 #include "editing/SubtitleFiles.h"
 #include "editing/TrackOperations.h"
+#include "editing/TrimClips.h"
 #include "export/VideoExportService.h"
 #include "media/AudioCleanupService.h"
 #include "platform/av/MediaTime.h"
@@ -226,6 +227,8 @@ public:
 
     // --- undo, redo, closing
     void pushUndoState();
+    // Ends the run of grouped edits (a slider's drag): the next edit takes its own undo step.
+    void endUndoRun();
     void undo();
     void redo();
     // Ends the editing of the project, saving it first; fails with projectSaveError's text
@@ -258,6 +261,8 @@ public:
     void saveProjectInBackground();
     void scheduleProjectSave();
     bool isProjectSavePending() const { return projectSave_.isPending(); }
+    // The clock the deferred steps run on; views defer their own steps on it too.
+    Scheduler& scheduler() { return scheduler_; }
 
     // --- Vuzev Adaz segments (EditorZoomSegments.cpp)
     void syncMagicZoomTrackClips();
@@ -356,6 +361,11 @@ public:
     bool addTextClip(const QString& text, double start, double length);
     bool addSubtitleClip(const QString& text, double start, double length);
     bool addBlurClip(double start, double length);
+    // The camera and zoom clips the side panels add, at the given time.
+    bool addCameraPositionClip(int keypadPosition, bool scaleTransition, double time);
+    bool addCameraZoomClip(double time, double scale);
+    bool addMainVideoZoomClip(double time, double scale);
+    bool addCameraOnlyClip(double start, double length);
     bool deleteSelectedClips();
     bool moveClip(const QUuid& clipId, double newStart);
     bool trimClipStart(const QUuid& clipId, double newStart);
@@ -369,6 +379,34 @@ public:
     bool closeTrackGaps(const QUuid& trackId);
     bool applyTransition(timeline::TransitionType type, const QUuid& clipId, double duration);
     bool removeTransition(const QUuid& clipId);
+    // The clip after it in time on its video track, and the longest transition into it that
+    // applyTransition stores (0 without a next clip).
+    std::optional<timeline::EditorClip> nextClipForTransition(const QUuid& clipId) const;
+    double maxTransitionDuration(const QUuid& clipId) const;
+    // The timeline's mouse edits: the clip, track and selection they name, committed.
+    bool splitClip(const QUuid& trackId, double time);
+    bool deleteClip(const QUuid& clipId);
+    bool moveClipToTrack(const QUuid& clipId, const QUuid& sourceTrackId, const QUuid& destinationTrackId,
+                         double newStart);
+    bool moveSelectedClips(double offset);
+    bool moveSelectedClipsToTrack(const QUuid& draggedClipId, const QUuid& sourceTrackId,
+                                  const QUuid& destinationTrackId, double newStart);
+    bool trimSelectedClipsStart(double offset);
+    bool trimSelectedClipsEnd(double offset);
+    // How far the clip's edges may move now (what the trims stop at); none for an unknown clip.
+    std::optional<editing::TrimLimits> trimLimits(const QUuid& clipId) const;
+    // The clip or the track on the clipboard; false (with a warning) when it cannot be copied.
+    bool copyClip(const QUuid& clipId);
+    bool copyTrack(const QUuid& trackId);
+    // Pastes onto the target track (when it takes the item), a clip right after the anchor clip.
+    bool pasteFromClipboard(std::optional<QUuid> targetTrackId, std::optional<QUuid> anchorClipId);
+    // The playhead 5 s back or on, within 0 … timelineDuration().
+    void skipBackward();
+    void skipForward();
+    // `seconds` within 0 … timelineDuration(), the one bound of every playhead move.
+    double clampToTimeline(double seconds) const;
+    // timelineZoom and the zoom stored with the timeline, together.
+    void setTimelineZoom(double zoom);
 
     // --- property setters, subtitle files and tracks (EditorClipSettings.cpp,
     // EditorSubtitleEditing.cpp, EditorTracks.cpp)
@@ -400,6 +438,8 @@ public:
     void setSelectedFaceBlurShape(timeline::FaceBlurClipData::FaceBlurShape shape);
     // length and speed
     void setSelectedClipDuration(double seconds);
+    // The longest the selected blur or face-blur clip may last; none for other clips.
+    std::optional<double> selectedClipLengthLimit() const;
     void setSelectedClipSpeed(double speed);
     void setSelectedClipSpeedAppliesToCamera(bool on);
     // A video clip's own look, edited through transformSettings by the video-settings panel.
@@ -464,8 +504,6 @@ public:
     void deleteTrack(const timeline::EditorTrack& track);
     void toggleTrackLock(const timeline::EditorTrack& track);
     void toggleTrackVisibility(const timeline::EditorTrack& track);
-    // The preview's volume follows the first audio track's visibility.
-    void applyAudioTrackVisibilityToPlayer();
 
     // --- preview (EditorPreview.cpp)
     void rebuildComposition(bool immediate = false);
@@ -559,6 +597,9 @@ private:
     bool resumePlaying_ = false; // playing when the current burst of rebuilds began
     std::optional<QString> openUndoGroup_; // the group whose first edit took the last snapshot
     std::uint64_t lastSaveReported_ = 0;    // the newest save whose outcome projectSaveError shows
+    // The video clip whose own look transformSettings may hold; leaving it loads the look again.
+    std::optional<QUuid> lookClipId_;
+    void selectionChanged();
 
     // --- media import, camera replacement and face analyses (EditorMedia.cpp, EditorFaces.cpp)
     // These run their file and media work off the GUI thread and commit on it; each answer

@@ -15,7 +15,8 @@ class GlobalShortcut : public QObject {
 public:
     using QObject::QObject;
 
-    // Takes the combination (letters and digits, with Ctrl, Shift, Alt or Meta). An error says
+    // Takes the combination (letters and digits, with Ctrl, Shift, Alt or Meta; or Escape, alone
+    // or with those). An error says
     // why it could not, for the user: another program holding it, say. A second call replaces
     // the first combination.
     virtual Expected<void, QString> grab(QKeyCombination keys) = 0;

@@ -171,16 +171,19 @@ void ProjectRepository::deleteAllProjects() {
     setProjects({});
 }
 
-void ProjectRepository::deleteProject(const ProjectPtr& project) {
-    if (!project) return;
+Expected<void, QString> ProjectRepository::deleteProject(const ProjectPtr& project) {
+    if (!project) return unexpected(QStringLiteral("there is no project to delete"));
+    emit projectDeleted(project->id());
     const QString dir = QDir::cleanPath(project->folder());
-    const QUuid id = project->id();
-    emit projectDeleted(id);
-    if (QFileInfo(dir).absolutePath() == QDir::cleanPath(projectsDirectory_)) (void)project->deleteProjectFolder();
-    QList<ProjectPtr> kept;
+    if (QFileInfo(dir).absolutePath() != QDir::cleanPath(projectsDirectory_))
+        return unexpected(QStringLiteral("the project folder is not inside the projects folder; it was left alone"));
+    if (auto removed = project->deleteProjectFolder(); !removed) return removed;
+    QList<ProjectPtr> rest;
+    rest.reserve(projects_.size());
     for (const ProjectPtr& p : projects_)
-        if (p->id() != id) kept.append(p);
-    setProjects(std::move(kept));
+        if (p->id() != project->id()) rest.append(p);
+    setProjects(std::move(rest));
+    return {};
 }
 
 void ProjectRepository::scheduleRefresh() {

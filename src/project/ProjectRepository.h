@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 class QTimer;
 
@@ -47,9 +48,12 @@ public:
     // that are not listed stay on disk. Each project is announced through projectDeleted
     // before its folder goes.
     void deleteAllProjects();
-    // Announces the project through projectDeleted, deletes its folder (only one directly
-    // inside the projects folder) and takes it off the list.
-    void deleteProject(const ProjectPtr& project);
+    // Deletes one project: announces projectDeleted() first (so whoever has it open lets go
+    // of it), then removes its folder, and only once the folder is gone takes the project off
+    // the list. Only a folder directly inside the projects folder that is not itself a link
+    // is removed (links inside it are removed, never followed); otherwise, or when the
+    // removal fails, the project stays listed and the error says why.
+    Expected<void, QString> deleteProject(const ProjectPtr& project);
     // Reloads 100 ms after the last of a burst of calls.
     void scheduleRefresh();
 

@@ -71,6 +71,10 @@ public:
     void importScript(const QString& path, std::function<void(Expected<TeleprompterScript, ScriptFailure>)> done);
     void clearScript();
     void goToSegment(int index, bool animated);
+    // The views' own scrolling moves the reader's place: the segment and the progress in it
+    // are stored as given (no animation, no new matching).
+    void setCurrentSegmentIndex(int index) { setSegmentIndex(index, false); }
+    void setSpeechCurrentSegmentProgress(double progress) { setProgress(matchedCount_, progress); }
     void resetPlayback();
     void updateSpeechTracking(bool isRecording, bool isPaused);
     void setSpeechRecognitionEnabled(bool enabled);

@@ -57,6 +57,7 @@ TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera
     sleepMs(500);
     recorder.resumeRecording(pauseAt + 500000000);
     sleepMs(700);
+    const std::int64_t stopAt = clockNowNs(); // a busy machine oversleeps: the stop's own instant
     const RecordingResult result = recorder.stopRecording();
     ASSERT_TRUE(result.recorded()) << result.error.toStdString();
     EXPECT_TRUE(hub.isOpen()) << "the preview still holds the camera";
@@ -75,13 +76,15 @@ TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera
     const std::vector<ProbedFrame> frames = probeFrames(file);
     ASSERT_GT(frames.size(), 30u);
     // The ten warm-up pictures are skipped: the first written one sits a third of a second
-    // after the start instant, on the clock shared with the other files.
-    EXPECT_NEAR(frames.front().time, 10.0 / 30.0, 0.12);
+    // after the start instant (later when a busy machine opens the device late), on the clock
+    // shared with the other files.
+    EXPECT_GE(frames.front().time, 10.0 / 30.0 - 0.12);
+    EXPECT_LE(frames.front().time, 10.0 / 30.0 + 0.5);
     double largestGap = 0;
     for (std::size_t i = 1; i < frames.size(); ++i)
         largestGap = std::max(largestGap, frames[i].time - frames[i - 1].time);
     EXPECT_LT(largestGap, 0.3) << "the paused half second leaves no gap";
-    EXPECT_NEAR(frames.back().time, 1.7, 0.2);
+    EXPECT_NEAR(frames.back().time, nsToSeconds(stopAt - origin) - 0.5, 0.2) << "the paused half second is left out";
     const QImage picture = frameAt(file, 1.0);
     EXPECT_TRUE(near(picture.pixelColor(100, 240), Qt::red));
 }

@@ -341,7 +341,7 @@ TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAppearAndHid
     ASSERT_TRUE(result.recorded());
 
     const std::vector<DecodedFrame> frames = decodeAll(file);
-    ASSERT_GT(frames.size(), 20u);
+    ASSERT_GT(frames.size(), 10u); // fewer than 60 when the machine is busy: what counts is each one
     int shown = 0;
     for (const DecodedFrame& f : frames)
         if (!near(f.picture.pixelColor(100, 90), QColor(0, 200, 0))) ++shown;

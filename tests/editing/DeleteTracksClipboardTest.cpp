@@ -125,9 +125,10 @@ TEST(TrackOperations, MoveDeleteAndFlags) {
 
     auto withAudio = documentOf({trackOf(TrackType::audio, {}), trackOf(TrackType::audio, {})});
     auto hidden = toggleTrackVisibility(withAudio, withAudio.timeline.tracks[1].id);
-    EXPECT_EQ(audioTrackVolume(hidden.document.timeline), 1.0);
-    hidden = toggleTrackVisibility(withAudio, withAudio.timeline.tracks[0].id);
-    EXPECT_EQ(audioTrackVolume(hidden.document.timeline), 0.0);
+    EXPECT_TRUE(hidden.document.timeline.tracks[0].isVisible);
+    EXPECT_FALSE(hidden.document.timeline.tracks[1].isVisible);
+    EXPECT_FALSE(hidden.takesUndoSnapshot);
+    EXPECT_TRUE(hidden.rebuildsPreview);
 }
 
 TEST(Clipboard, PasteGivesFreshIdsAndLandsAfterTheAnchor) {

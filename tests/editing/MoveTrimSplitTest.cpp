@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace zavoro::editing;
 using namespace zavoro::editing::testing;
 
@@ -132,6 +135,40 @@ TEST(TrimClips, LimitsWithSpeed) {
         EXPECT_NEAR(trimmed.startTime, c.start2, 1e-9) << c.what;
         EXPECT_NEAR(trimmed.duration, c.duration2, 1e-9) << c.what;
         EXPECT_NEAR(trimmed.sourceStartTime, c.sourceStart2, 1e-9) << c.what;
+    }
+}
+
+TEST(TrimClips, EdgeLimitsAreWhatTheTrimsStopAt) {
+    struct Case {
+        const char* what;
+        TrackType type;
+        double start, duration, sourceStart, sourceDuration, speed;
+        double leftLowest, leftHighest, rightLowest, rightHighest;
+    };
+    const double unbounded = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"the left edge stops at time 0 before the source start", TrackType::video, 1, 4, 3, 20, 1, -1, 3.9, -3.9, 13},
+        {"the left edge stops at the source start", TrackType::audio, 5, 4, 2, 20, 1, -2, 3.9, -3.9, 1},
+        {"the source start at speed 2", TrackType::video, 5, 2, 2, 20, 2, -1, 1.9, -1.9, 7},
+        {"no source bound on the right without a source length", TrackType::video, 2, 3, 0, 0, 1, -2, 2.9, -2.9,
+         unbounded},
+        {"off the video track the main video's end", TrackType::text, 2, 3, 0, 0, 1, -2, 2.9, -2.9, 5},
+        {"a clip shorter than the minimum cannot shrink", TrackType::video, 0, 0.05, 0, 0, 1, 0, 0, 0.05, unbounded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto clip = clipAt(c.start, c.duration);
+        clip.sourceStartTime = c.sourceStart;
+        clip.sourceDuration = c.sourceDuration;
+        clip.playbackSpeed = c.speed;
+        const TrimLimits limits = trimLimits(clip, c.type, 10.0);
+        EXPECT_NEAR(limits.leftLowest, c.leftLowest, 1e-9);
+        EXPECT_NEAR(limits.leftHighest, c.leftHighest, 1e-9);
+        EXPECT_NEAR(limits.rightLowest, c.rightLowest, 1e-9);
+        if (std::isinf(c.rightHighest))
+            EXPECT_TRUE(std::isinf(limits.rightHighest));
+        else
+            EXPECT_NEAR(limits.rightHighest, c.rightHighest, 1e-9);
     }
 }
 

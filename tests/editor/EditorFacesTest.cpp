@@ -142,8 +142,10 @@ protected:
     // Detects the faces of the take and gives the new face-blur clip's id.
     QUuid detect() {
         vm->setSelectedClipId(videoId);
+        const std::size_t asked = detector.calls.size();
         vm->detectFacesForFaceBlur();
-        EXPECT_TRUE(vm->isAnalyzing());
+        // The answer comes from a worker and may be in before the call returns: count the ask.
+        EXPECT_EQ(detector.calls.size(), asked + 1);
         EXPECT_TRUE(settle());
         const EditorClip* clip = faceBlurClip(vm->timeline());
         return clip ? clip->id : QUuid();
@@ -184,7 +186,7 @@ TEST_F(EditorFaces, FaceBlurStillLandsOnTheFaceAfterAMoveASplitAndASpeedChange) 
     const std::size_t stepsBefore = vm->undoStack().size();
 
     ASSERT_TRUE(vm->moveClip(videoId, 2.0));
-    EXPECT_TRUE(vm->isAnalyzing());
+    EXPECT_EQ(detector.calls.size(), 2u); // the move asked again
     ASSERT_TRUE(settle());
     expectFacesOnVideo(vm->timeline(), id);
     EXPECT_EQ(detector.calls.back().range->start.seconds(), 0.0); // video at 2..12 under the blur's 0..10

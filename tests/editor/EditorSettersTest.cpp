@@ -507,15 +507,18 @@ TEST_F(EditorSetters, TrackOperationsAndGapsAreCommittedEdits) {
     EXPECT_EQ(vm->timeline().tracks[0].id, base.tracks[0].id);
     EXPECT_EQ(vm->undoStack().size(), 2u);
 
-    // Hiding the first audio track mutes the preview and rebuilds it, without an undo step.
+    // Hiding an audio track rebuilds the preview without it and leaves the player's volume
+    // alone, without an undo step; showing it again does the same.
     rebuilds = vm->compositionRebuildRequestID();
     fx.player.volumes.clear();
     vm->toggleTrackVisibility(vm->timeline().tracks[1]);
     EXPECT_FALSE(vm->timeline().tracks[1].isVisible);
-    EXPECT_EQ(fx.player.volumes, std::vector<double>{0.0});
     EXPECT_GT(vm->compositionRebuildRequestID(), rebuilds);
+    rebuilds = vm->compositionRebuildRequestID();
     vm->toggleTrackVisibility(vm->timeline().tracks[1]);
-    EXPECT_EQ(fx.player.volumes, (std::vector<double>{0.0, 1.0}));
+    EXPECT_TRUE(vm->timeline().tracks[1].isVisible);
+    EXPECT_GT(vm->compositionRebuildRequestID(), rebuilds);
+    EXPECT_TRUE(fx.player.volumes.empty());
     EXPECT_EQ(vm->undoStack().size(), 2u);
 }
 

@@ -295,11 +295,13 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     AVCodecContext* c = venc.get();
     int rc = 0;
     if (v.fasterFallback) {
-        // The faster configuration is kept only when it writes the very same headers.
-        if (auto f = openVideoEncoder(v, true, globalHeader, path()); f && sameHeaders(f->get())) {
-            vspare = std::move(*f);
-            canChange = true;
-        }
+        // The faster configuration opens off this thread (a second large encoder would hold up
+        // the first pictures on a busy machine); it is taken only when it writes the very same
+        // headers, checked once it is open.
+        canChange = true;
+        spareOpening = std::async(std::launch::async, [v, globalHeader, p = path()] {
+            return openVideoEncoder(v, true, globalHeader, p);
+        });
     }
     vst = avformat_new_stream(oc.get(), nullptr);
     if (!vst) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));

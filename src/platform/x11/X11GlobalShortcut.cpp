@@ -8,8 +8,9 @@ namespace zavoro::platform::x11 {
 
 namespace {
 
-// The keysym of a letter or digit key (X names letters by their lower-case form).
+// The keysym of a letter or digit key (X names letters by their lower-case form), or of Escape.
 std::optional<xcb_keysym_t> keysymOf(Qt::Key key) {
+    if (key == Qt::Key_Escape) return xcb_keysym_t(0xff1b); // XK_Escape
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return xcb_keysym_t('a' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return xcb_keysym_t('0' + (key - Qt::Key_0));
     return std::nullopt;
@@ -49,6 +50,7 @@ QString describe(QKeyCombination keys) {
     if (keys.keyboardModifiers() & Qt::AltModifier) text += QStringLiteral("Alt+");
     if (keys.keyboardModifiers() & Qt::MetaModifier) text += QStringLiteral("Meta+");
     if (keys.keyboardModifiers() & Qt::ShiftModifier) text += QStringLiteral("Shift+");
+    if (keys.key() == Qt::Key_Escape) return text + QStringLiteral("Escape");
     return text + QChar(char16_t(keys.key()));
 }
 
@@ -77,7 +79,8 @@ X11GlobalShortcut::~X11GlobalShortcut() {
 Expected<void, QString> X11GlobalShortcut::grab(QKeyCombination keys) {
     release();
     const auto keysym = keysymOf(keys.key());
-    if (!keysym) return unexpected(QStringLiteral("Only letters and digits can be global shortcuts"));
+    if (!keysym)
+        return unexpected(QStringLiteral("Only letters, digits and Escape can be global shortcuts"));
     const auto keycode = keycodeOf(c_.get(), *keysym);
     if (!keycode)
         return unexpected(QStringLiteral("The keyboard has no key for %1").arg(describe(keys)));

@@ -1,11 +1,17 @@
 #pragma once
 // The window system on X11: WM_WINDOW_ROLE for a window's role, and the EWMH
 // _NET_ACTIVE_WINDOW request (sent as a pager would, so the window manager's focus-stealing
-// prevention lets it through) to raise one. Keeps one connection of its own to the display.
+// prevention lets it through) to raise one; without a window manager the window is stacked
+// on top and given the keyboard instead. Floating windows get the EWMH states above,
+// sticky, skip-taskbar and skip-pager and the desktop 0xFFFFFFFF (every desktop); the aspect
+// goes into WM_NORMAL_HINTS beside what the toolkit writes there; a compositing manager is
+// one that owns _NET_WM_CM_S<screen>. Keeps one connection of its own to the display.
 
 #include "platform/WindowSystem.h"
 #include "platform/x11/XcbSupport.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace zavoro::platform::x11 {
@@ -18,11 +24,17 @@ public:
 
     void setWindowRole(quintptr window, const QString& role) override;
     void activateWindow(quintptr window) override;
+    bool hasCompositingManager() const override;
+    void setFloating(quintptr window) override;
+    void setAspectRatio(quintptr window, QSize ratio) override;
 
 private:
-    X11WindowSystem(detail::Connection connection, xcb_window_t root);
+    X11WindowSystem(detail::Connection connection, xcb_window_t root, int screen);
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data);
+    bool windowManagerRuns();
     detail::Connection c_;
     xcb_window_t root_;
+    int screen_;
 };
 
 } // namespace zavoro::platform::x11

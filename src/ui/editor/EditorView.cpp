@@ -4,6 +4,7 @@
 #include "editor/PlayerPreview.h"
 #include "project/ProjectRepository.h"
 #include "speech/Scheduler.h"
+#include "ui/editor/DialogFileChooser.h"
 #include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorKeyMonitor.h"
 #include "ui/editor/EditorLayout.h"
@@ -12,10 +13,14 @@
 #include "ui/editor/EditorToolbar.h"
 #include "ui/editor/ImportMediaButton.h"
 #include "ui/editor/ResizableDivider.h"
+#include "ui/inspector/InspectorPanels.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/timeline/EditorTimelineView.h"
+#include "ui/panels/EditorPanels.h"
+#include "ui/panels/EditorPanelContainer.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -48,7 +53,7 @@ editor::FixedTooltipEdge toEditorEdge(kit::FixedTooltipEdge edge) {
     return editor::FixedTooltipEdge::top;
 }
 
-// A plain stand-in of the size a later view takes: the timeline, a settings panel.
+// A plain stand-in of the size a later view takes: a settings panel.
 class HostedPlaceholder : public QWidget {
 public:
     HostedPlaceholder(ThemeManager& theme, QString text, QColor (*fill)(const ThemeColors&), QWidget* parent)
@@ -72,9 +77,6 @@ private:
     QColor (*fill_)(const ThemeColors&);
 };
 
-QColor primaryFill(const ThemeColors& c) {
-    return c.backgroundPrimary;
-}
 QColor secondaryFill(const ThemeColors& c) {
     return c.backgroundSecondary;
 }
@@ -265,8 +267,10 @@ void EditorView::buildLayout() {
     divider_ = new ResizableDivider(
         env_.theme, [this] { return timelineHeight_; }, [this](double h) { setTimelineHeight(h); },
         L::minTimelineHeight, L::maxTimelineHeight, main_);
-    timeline_ = new HostedPlaceholder(env_.theme, QStringLiteral("Timeline"), &primaryFill, main_);
-    timeline_->setObjectName(QStringLiteral("timelinePlaceholder"));
+    timelineFiles_ = env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
+    timeline_ = new EditorTimelineView(
+        *vm_, env_.theme,
+        TimelineServices{env_.services.settings, tooltips_.get(), scheduler_, timelineFiles_.get()}, main_);
     toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
     import_ = new ImportMediaButton(*vm_, env_.theme, env_.fileChooser, toolbar_);
     toolbar_->setImportHandler([this](kit::AppButton* button) { import_->toggleMenu(button); });
@@ -294,6 +298,19 @@ void EditorView::buildLayout() {
 }
 
 QWidget* EditorView::makePanel(ActivePanel panel) {
+    if (panels::buildsPanel(panel)) {
+        if (!panelFiles_)
+            panelFiles_ =
+                env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
+        return panels::makeEditorPanel(
+            panel, {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences}, this);
+    }
+    // The selected clip's property panels, framed with their title and a close button.
+    if (auto item = inspector::makeInspectorPanel(panel, *vm_, env_.theme)) {
+        editor::EditorViewModel* vm = vm_.get();
+        return new panels::EditorPanelContainer(
+            env_.theme, item->title, {}, [vm] { vm->closePanel(); }, item->content, this);
+    }
     auto* placeholder = new HostedPlaceholder(env_.theme, panelTitle(panel), &secondaryFill, this);
     placeholder->setObjectName(QStringLiteral("sidePanelPlaceholder"));
     return placeholder;

@@ -96,6 +96,8 @@ private:
     std::unique_ptr<kit::FixedTooltipHost> tooltips_;
     std::unique_ptr<EditorExportOutcome> outcome_;
     std::unique_ptr<EditorKeyMonitor> keys_;
+    std::unique_ptr<editing::FileChooser> timelineFiles_; // the subtitle files of the track menus
+    std::unique_ptr<editing::FileChooser> panelFiles_; // the side panels' open dialogs
     bool loadStarted_ = false;
     bool loaded_ = false;
     double timelineHeight_;

@@ -24,6 +24,8 @@ TextStyleMetrics textStyleMetrics(TextStyle style) {
         return {11, QFont::Normal};
     case TextStyle::headline:
         return {13, QFont::DemiBold};
+    case TextStyle::title:
+        return {22, QFont::Normal};
     case TextStyle::title2:
         return {17, QFont::Normal};
     case TextStyle::title3:

@@ -13,7 +13,7 @@ class QPainter;
 namespace zavoro::kit {
 
 // The named text styles, each an Inter size and weight.
-enum class TextStyle { caption, caption2, callout, subheadline, headline, title2, title3 };
+enum class TextStyle { caption, caption2, callout, subheadline, headline, title, title2, title3 };
 
 struct TextStyleMetrics {
     int pixelSize;

@@ -3,7 +3,8 @@
 
 #include "app/RecordingStack.h"
 #include "app/ShellFixture.h"
-#include "ui/shell/PlaceholderViews.h"
+#include "ui/kit/AppButton.h"
+#include "ui/selection/SelectionCard.h"
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "media/ThumbnailGeneratorActor.h"
@@ -124,7 +125,9 @@ TEST_F(ShellOnX11, TheFloatingBarLandsBottomCentreAboveThePanelBorderlessAndOnTo
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return x.geometry(xcb_window_t(nativeWindowId(main))) == QRect(520, 736, 400, 60); }, kPatience))
+    ASSERT_TRUE(
+        waitUntil([&] { return x.geometry(xcb_window_t(nativeWindowId(main))) == QRect(363, 724, 714, 72); },
+                  kPatience))
         << "24 pixels above the 80-pixel panel, centred";
 
     const auto w = xcb_window_t(nativeWindowId(main));
@@ -204,6 +207,7 @@ TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
         {f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnailGenerator, &videoAnalysis},
         {});
     ShellServices s = services();
+    recording.enableSelection(s.theme, s.windowSystem, {});
     ShellServices withRecording{s.settings, s.analytics, s.toasts, s.theme, s.router, s.editorCommands, recording.control(),
                                 s.windowSystem};
     withRecording.pickers = recording.pickers();
@@ -215,13 +219,14 @@ TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
     app.launch();
 
     app.commands().toggleRecording();
-    SelectionOverlayPlaceholder* overlay = nullptr;
+    selection::DisplayOverlayView* overlay = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* o = qobject_cast<SelectionOverlayPlaceholder*>(w); o && o->isVisible()) overlay = o;
+            if (auto* o = qobject_cast<selection::DisplayOverlayView*>(w); o && o->isVisible()) overlay = o;
         return overlay != nullptr;
     }, kPatience)) << "one overlay per display";
-    QTest::mouseClick(overlay, Qt::LeftButton);
+    overlay->setHovered(true);
+    overlay->card()->startButton()->click();
     ASSERT_TRUE(waitUntil([&] { return recording.control().isRecording(); }, 20000));
     waitUntil([] { return false; }, 1000);
 

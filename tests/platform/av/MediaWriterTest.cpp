@@ -327,14 +327,14 @@ TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
         EXPECT_EQ(w->videoPixelFormat(), c.format);
         EXPECT_EQ(w->videoColors(), ColorTags::sdr());
         // Pictures in the encoder's own format go in without a conversion; each has its own level.
-        // The change to the faster configuration takes effect at once; the change back once the
-        // configured encoder is open again (pictures come in real time, so it is, soon).
+        // Each change takes effect once the other encoder is open (it opens off the writer's
+        // thread; pictures come in real time, so it is, soon).
         VideoFramePool pool(128, 96, QString::fromLatin1(c.format), ColorTags::sdr());
-        int back = -1;
+        int fast = -1, back = -1;
         for (int i = 0; i < 30; ++i) {
             if (i == 10) w->setEncodeFaster(true);
             if (i == 20) w->setEncodeFaster(false);
-            if (i > 20) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
             VideoFramePool::Picture p = pool.acquire();
             ASSERT_FALSE(p.isNull());
             const int level = 40 + i * 5;
@@ -353,12 +353,15 @@ TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
             }
             auto r = w->writeVideo(p.share(), MediaTime(i * 1001, 30000));
             ASSERT_TRUE(r) << r.error().description().toStdString();
-            if (i < 20) {
-                EXPECT_EQ(w->encodesFaster(), i >= 10) << "picture " << i;
+            if (i < 10) {
+                EXPECT_FALSE(w->encodesFaster()) << "picture " << i;
             }
+            if (i >= 10 && i < 20 && fast < 0 && w->encodesFaster()) fast = i;
             if (i >= 20 && back < 0 && !w->encodesFaster()) back = i;
         }
         ASSERT_TRUE(w->finish());
+        EXPECT_GE(fast, 10);
+        EXPECT_LT(fast, 16) << "faster within a few pictures";
         EXPECT_GE(back, 20);
         EXPECT_LT(back, 26) << "back to the configured encoder within a few pictures";
 
@@ -366,7 +369,7 @@ TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
         ASSERT_EQ(packets.size(), 30u);
         for (std::size_t i = 0; i < packets.size(); ++i) {
             EXPECT_NEAR(packets[i].time, double(i) * 1001 / 30000, 1e-4) << "picture " << i;
-            EXPECT_EQ(packets[i].key, i == 0 || i == 10 || int(i) == back) << "picture " << i;
+            EXPECT_EQ(packets[i].key, i == 0 || int(i) == fast || int(i) == back) << "picture " << i;
         }
         // One valid stream: every picture decodes, with its own level.
         auto reader = VideoReader::open(path);

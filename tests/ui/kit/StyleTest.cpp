@@ -48,7 +48,7 @@ TEST(Icons, EverySymbolIsTheGlyphThePackageNamesAndTheInstalledFontHolds) {
 TEST(Icons, AnUnknownNameDrawsThePlaceholder) {
     EXPECT_FALSE(icons::isKnown(u"no.such.symbol"));
     EXPECT_EQ(icons::glyph(u"no.such.symbol"), icons::placeholderGlyph());
-    EXPECT_EQ(icons::glyph(u"xmark.circle"), icons::placeholderGlyph()); // only exact names
+    EXPECT_EQ(icons::glyph(u"xmark.circle.fil"), icons::placeholderGlyph()); // only exact names
 }
 
 TEST(Style, EveryTextStyleIsInterAtItsSizeAndWeight) {
@@ -60,7 +60,7 @@ TEST(Style, EveryTextStyleIsInterAtItsSizeAndWeight) {
     const Case cases[] = {
         {TextStyle::caption, 10, QFont::Normal},    {TextStyle::caption2, 10, QFont::Normal},
         {TextStyle::callout, 12, QFont::Normal},    {TextStyle::subheadline, 11, QFont::Normal},
-        {TextStyle::headline, 13, QFont::DemiBold}, {TextStyle::title2, 17, QFont::Normal},
+        {TextStyle::headline, 13, QFont::DemiBold}, {TextStyle::title, 22, QFont::Normal}, {TextStyle::title2, 17, QFont::Normal},
         {TextStyle::title3, 15, QFont::Normal},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,14 @@
+#include "ui/kit/CursorStack.h"
+
+#include <QGuiApplication>
+
+namespace zavoro::kit {
+
+void pushOrPopCursor(bool push, const QCursor& cursor) {
+    if (push)
+        QGuiApplication::setOverrideCursor(cursor);
+    else if (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace zavoro::kit

@@ -1,0 +1,127 @@
+#include "ui/kit/FloatingWindow.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace zavoro::kit {
+
+namespace {
+constexpr char kHelperName[] = "zavoro-floating-window";
+}
+
+FloatingWindow::FloatingWindow(QWidget* window, platform::WindowSystem& windowSystem, Options options)
+    : QObject(window), window_(window), windowSystem_(windowSystem), options_(options) {
+    setObjectName(QLatin1String(kHelperName));
+    translucent_ = windowSystem_.hasCompositingManager();
+
+    Qt::WindowFlags flags = window->windowFlags();
+    flags &= ~(Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+               Qt::WindowMinMaxButtonsHint | Qt::WindowType_Mask);
+    flags |= (options_.tool ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+             Qt::NoDropShadowWindowHint;
+    if (!options_.acceptsFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+    const bool visible = window->isVisible();
+    // The see-through attribute chooses the visual, so it goes before the native window is made.
+    window->setAttribute(Qt::WA_TranslucentBackground, translucent_);
+    window->setAttribute(Qt::WA_NoSystemBackground, translucent_);
+    window->setAutoFillBackground(false);
+    if (window->windowFlags() != flags) window->setWindowFlags(flags);
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->installEventFilter(this);
+    applyShape();
+    if (visible) window->show();
+}
+
+FloatingWindow* FloatingWindow::of(const QWidget* window) {
+    return window ? window->findChild<FloatingWindow*>(QLatin1String(kHelperName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+void FloatingWindow::setOutline(Outline outline) {
+    outline_ = std::move(outline);
+    applyShape();
+}
+
+QPainterPath FloatingWindow::outline() const {
+    const QRectF rect = window_ ? QRectF(window_->rect()) : QRectF();
+    if (outline_) return outline_(rect);
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+QRegion FloatingWindow::shapeRegion() const {
+    if (translucent_ || !window_) return {};
+    return QRegion(outline().toFillPolygon().toPolygon());
+}
+
+void FloatingWindow::applyShape() {
+    if (!window_) return;
+    if (translucent_ || !outline_) {
+        window_->clearMask();
+        return;
+    }
+    window_->setMask(shapeRegion());
+}
+
+void FloatingWindow::setAspectRatio(QSize ratio) {
+    aspectRatio_ = ratio;
+    if (window_ && window_->windowHandle() && window_->windowHandle()->handle())
+        windowSystem_.setAspectRatio(nativeId(), aspectRatio_);
+}
+
+quintptr FloatingWindow::nativeId() const {
+    QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    return handle && handle->handle() ? handle->winId() : 0;
+}
+
+void FloatingWindow::applyWindowSystem() {
+    const quintptr id = nativeId();
+    if (!id) return;
+    windowSystem_.setFloating(id);
+    if (!aspectRatio_.isEmpty()) windowSystem_.setAspectRatio(id, aspectRatio_);
+}
+
+void FloatingWindow::startMove(QPoint globalPress) {
+    if (!window_) return;
+    if (QWindow* handle = window_->windowHandle(); handle && handle->startSystemMove()) return;
+    following_ = true;
+    grabOffset_ = globalPress - window_->frameGeometry().topLeft();
+}
+
+bool FloatingWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WinIdChange:
+        // A new or newly mapped native window: the window manager reads the states on map.
+        applyWindowSystem();
+        applyShape();
+        break;
+    case QEvent::Resize:
+        applyShape();
+        // The toolkit writes the size hints anew when it resizes; the aspect goes back in.
+        if (!aspectRatio_.isEmpty()) windowSystem_.setAspectRatio(nativeId(), aspectRatio_);
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!options_.movable || mouse->button() != Qt::LeftButton) break;
+        startMove(mouse->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (!following_) break;
+        window_->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - grabOffset_);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!following_) break;
+        following_ = false;
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace zavoro::kit

@@ -1,0 +1,85 @@
+#pragma once
+// Makes a top-level widget one of the application's floating windows: frameless, above other
+// windows, on every desktop, without a taskbar or pager entry and dragged by its background
+// (the window manager's own move where it offers one). While a compositing manager runs the
+// window is translucent and paints its own antialiased outline; without one, translucent
+// pixels would show black, so the window is shaped to its outline instead (an input and
+// bounding shape through QWidget::setMask). An optional aspect ratio goes to the window
+// manager with every resize, since the toolkit rewrites the size hints when it resizes.
+//
+// The helper lives as a child of its window; the window system is the application's.
+
+#include "platform/WindowSystem.h"
+
+#include <QObject>
+#include <QPainterPath>
+#include <QPoint>
+#include <QPointer>
+#include <QRegion>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+
+namespace zavoro::kit {
+
+class FloatingWindow final : public QObject {
+    Q_OBJECT
+public:
+    // The outline the window draws, for its rectangle in its own coordinates.
+    using Outline = std::function<QPainterPath(const QRectF& rect)>;
+
+    struct Options {
+        // A utility window (Qt::Tool): no taskbar entry, never the application's main window.
+        bool tool = true;
+        // Dragged by a press on its background (where no child takes the press).
+        bool movable = true;
+        // Takes keyboard focus when clicked.
+        bool acceptsFocus = true;
+    };
+
+    // Configures `window` (made a top-level window if it is not one) and stays with it.
+    FloatingWindow(QWidget* window, platform::WindowSystem& windowSystem, Options options);
+    FloatingWindow(QWidget* window, platform::WindowSystem& windowSystem)
+        : FloatingWindow(window, windowSystem, Options{}) {}
+
+    // The helper of `window`, if it has one.
+    static FloatingWindow* of(const QWidget* window);
+
+    QWidget* window() const { return window_; }
+    // Whether the window blends with what lies below (a compositing manager ran when it was set up).
+    bool isTranslucent() const { return translucent_; }
+
+    // The window's outline (default: its whole rectangle). Without a compositing manager the
+    // window takes this shape at once and after every resize.
+    void setOutline(Outline outline);
+    QPainterPath outline() const;
+    // The shape given to the window system while it is not translucent (empty when translucent).
+    QRegion shapeRegion() const;
+
+    // Keeps width : height at `ratio` while the user resizes the window (empty: free).
+    void setAspectRatio(QSize ratio);
+    QSize aspectRatio() const { return aspectRatio_; }
+
+    // Starts moving the window with the pointer (the window manager's move where it has one).
+    void startMove(QPoint globalPress);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyShape();
+    void applyWindowSystem();
+    quintptr nativeId() const;
+
+    QPointer<QWidget> window_;
+    platform::WindowSystem& windowSystem_;
+    Options options_;
+    Outline outline_;
+    QSize aspectRatio_;
+    bool translucent_ = false;
+    bool following_ = false;
+    QPoint grabOffset_;
+};
+
+} // namespace zavoro::kit

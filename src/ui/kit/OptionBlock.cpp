@@ -1,0 +1,32 @@
+#include "ui/kit/OptionBlock.h"
+
+#include "ui/kit/ThemeManager.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace zavoro {
+
+OptionBlock::OptionBlock(QWidget* content, ThemeManager& theme, QWidget* parent)
+    : QWidget(parent), content_(content), theme_(&theme) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(content_, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    layout->addStretch(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+}
+
+QColor OptionBlock::backgroundColor() const {
+    return theme_->colors().backgroundTertiary;
+}
+
+void OptionBlock::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(backgroundColor());
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+} // namespace zavoro

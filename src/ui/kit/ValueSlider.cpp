@@ -1,0 +1,84 @@
+#include "ui/kit/ValueSlider.h"
+
+#include "ui/kit/ThemeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::kit {
+
+namespace {
+constexpr int kContinuousPositions = 1000;
+}
+
+ValueSlider::ValueSlider(ThemeManager& theme, double minimum, double maximum, std::optional<double> step,
+                         QWidget* parent)
+    : QSlider(Qt::Horizontal, parent), theme_(theme), minimum_(minimum), maximum_(maximum), step_(step) {
+    if (step_ && *step_ > 0) {
+        const double perUnit = 1.0 / *step_;
+        if (std::fabs(perUnit - std::round(perUnit)) < 1e-9) stepsPerUnit_ = std::round(perUnit);
+    }
+    setValueRange(minimum, maximum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(20);
+    connect(this, &QSlider::valueChanged, this, [this](int position) {
+        if (!writing_) emit valueEdited(valueAt(position));
+    });
+    connect(this, &QSlider::sliderReleased, this, &ValueSlider::released);
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { restyle(); });
+    restyle();
+}
+
+void ValueSlider::setValueRange(double minimum, double maximum) {
+    const double keep = realValue();
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
+    int positions = kContinuousPositions;
+    if (step_ && *step_ > 0) positions = int(std::lround((maximum_ - minimum_) / *step_));
+    if (maximum_ == minimum_) positions = 0;
+    writing_ = true;
+    setRange(0, std::max(0, positions));
+    setSingleStep(1);
+    setPageStep(std::max(1, positions / 10));
+    writing_ = false;
+    setRealValue(keep);
+}
+
+double ValueSlider::valueAt(int position) const {
+    if (position >= maximum()) return maximum_;
+    if (position <= 0) return minimum_;
+    if (stepsPerUnit_ > 0) return (std::round(minimum_ * stepsPerUnit_) + position) / stepsPerUnit_;
+    if (step_ && *step_ > 0) return minimum_ + position * *step_;
+    return minimum_ + (maximum_ - minimum_) * position / maximum();
+}
+
+int ValueSlider::positionOf(double value) const {
+    if (!std::isfinite(value) || maximum() == 0) return 0;
+    const double clamped = std::clamp(value, minimum_, maximum_);
+    return int(std::lround((clamped - minimum_) / (maximum_ - minimum_) * maximum()));
+}
+
+void ValueSlider::setRealValue(double value) {
+    writing_ = true;
+    setValue(positionOf(value));
+    writing_ = false;
+}
+
+void ValueSlider::setTint(std::optional<QColor> tint) {
+    if (tint == tint_) return;
+    tint_ = tint;
+    restyle();
+}
+
+void ValueSlider::restyle() {
+    const ThemeColors& c = theme_.colors();
+    const QColor fill = tint_.value_or(c.accentPrimary);
+    setStyleSheet(QStringLiteral("QSlider::groove:horizontal{height:4px;border-radius:2px;background:%1;}"
+                                 "QSlider::sub-page:horizontal{height:4px;border-radius:2px;background:%2;}"
+                                 "QSlider::add-page:horizontal{height:4px;border-radius:2px;background:%1;}"
+                                 "QSlider::handle:horizontal{width:14px;height:14px;margin:-5px 0;"
+                                 "border-radius:7px;background:#FFFFFF;border:1px solid %3;}")
+                      .arg(c.buttonOutline.name(), fill.name(), c.buttonOutline.darker(120).name()));
+}
+
+} // namespace zavoro::kit

@@ -1,0 +1,45 @@
+#include "ui/panels/AudioModels.h"
+
+#include "editor/EditorViewModel.h"
+#include "ui/panels/PanelFormat.h"
+
+#include <cmath>
+
+namespace zavoro::panels {
+
+AudioPanelState audioPanelState(const editor::EditorViewModel& vm) {
+    AudioPanelState s;
+    if (const auto clip = vm.selectedClip())
+        if (const auto* audio = clip->clipData.get<timeline::AudioClipData>()) {
+            s.volumeClip = clip->id;
+            s.volume = audio->baseVolume;
+        }
+    s.levelText = percentText(s.volume);
+    s.volumeAboveUnity = s.volume > 1.0;
+    s.unityHighlighted = std::fabs(s.volume - 1.0) < 0.05;
+
+    s.cleanupOn = vm.audioCleanupEnabled();
+    s.channelChip = int(vm.audioChannelMode());
+    s.echoText = percentText(vm.audioEchoReduction());
+    s.noiseText = percentText(vm.audioNoiseReduction());
+
+    if (vm.isTranscribing()) {
+        s.subtitles = {QStringLiteral("Transcribing... ") + percentText(vm.transcriptionProgress()),
+                       std::nullopt, vm.transcriptionProgress(), false, true};
+    } else {
+        s.subtitles = {QStringLiteral("Generate Subtitles"), QStringLiteral("sparkles"), std::nullopt, true,
+                       false};
+    }
+    if (vm.isTranslatingSubtitles()) {
+        s.translation = {QStringLiteral("Translating... ") + percentText(vm.subtitleTranslationProgress()),
+                         std::nullopt, vm.subtitleTranslationProgress(), false, true};
+    } else {
+        s.translation = {QStringLiteral("Translate to ") +
+                             speech::subtitle_language::displayName(vm.selectedSubtitleLanguage()),
+                         QStringLiteral("globe"), std::nullopt, !vm.isTranscribing(), false};
+    }
+    s.languageMenuEnabled = !vm.isTranslatingSubtitles();
+    return s;
+}
+
+} // namespace zavoro::panels

@@ -1,0 +1,23 @@
+#include "ui/panels/PanelContext.h"
+
+#include "editor/EditorViewModel.h"
+
+#include <string>
+#include <vector>
+
+namespace zavoro::panels {
+
+void onPropertyChanges(editor::EditorViewModel& vm, QObject* receiver,
+                       std::initializer_list<const char*> names, std::function<void()> refresh) {
+    std::vector<std::string> watched(names.begin(), names.end());
+    QObject::connect(&vm, &editor::PropertyOwner::propertyChanged, receiver,
+                     [watched = std::move(watched), refresh = std::move(refresh)](const char* name) {
+                         for (const std::string& w : watched)
+                             if (w == name) {
+                                 refresh();
+                                 return;
+                             }
+                     });
+}
+
+} // namespace zavoro::panels

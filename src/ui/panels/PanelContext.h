@@ -1,0 +1,36 @@
+#pragma once
+// What every side panel is built with: the editor state it shows and edits, the theme it
+// paints with, and the services a few panels hand on (the file chooser of the open dialogs,
+// the preferences that keep a panel's last choice).
+
+#include <QObject>
+
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+
+namespace zavoro {
+class ThemeManager;
+class UserDefaults;
+} // namespace zavoro
+namespace zavoro::editing {
+class FileChooser;
+}
+namespace zavoro::editor {
+class EditorViewModel;
+}
+
+namespace zavoro::panels {
+
+struct PanelContext {
+    editor::EditorViewModel& vm;
+    ThemeManager& theme;
+    editing::FileChooser* files = nullptr; // none: the panels' open buttons ask for nothing
+    UserDefaults* preferences = nullptr;   // none: a choice is not remembered
+};
+
+// Runs `refresh` on `receiver` after each change of one of the editor state's `names`.
+void onPropertyChanges(editor::EditorViewModel& vm, QObject* receiver,
+                       std::initializer_list<const char*> names, std::function<void()> refresh);
+
+} // namespace zavoro::panels

@@ -1,0 +1,71 @@
+#pragma once
+// What the zoom panel shows: its three sections (the zoom segments, camera zoom and main
+// video zoom clips), which of them are open, and each section's values for the selection.
+
+#include "editor/EditorTypes.h"
+#include "timeline/Geometry.h"
+#include "timeline/MagicZoomSegment.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace zavoro::editor {
+class EditorViewModel;
+}
+
+namespace zavoro::panels {
+
+enum class FocusedZoom { magic, camera, mainVideo };
+inline constexpr std::array<FocusedZoom, 3> kAllFocusedZooms{FocusedZoom::magic, FocusedZoom::camera,
+                                                             FocusedZoom::mainVideo};
+
+struct ZoomSectionTexts {
+    const char* symbol;
+    const char* title;
+    const char* description;
+    const char* addTitle;
+    const char* deleteTitle;
+};
+const ZoomSectionTexts& zoomSectionTexts(FocusedZoom focus);
+
+struct ZoomEffectTexts {
+    const char* name;
+    const char* description;
+    const char* symbol;
+};
+ZoomEffectTexts zoomEffectTexts(timeline::MagicZoomEffect effect);
+// The styles the animation menu offers, in menu order.
+inline constexpr std::array<timeline::MagicZoomEffect, 4> kOfferedZoomEffects{
+    timeline::MagicZoomEffect::smooth, timeline::MagicZoomEffect::cinematic, timeline::MagicZoomEffect::silky,
+    timeline::MagicZoomEffect::lightSpeed};
+
+FocusedZoom focusOf(editor::MagicZoomPanelSection section);
+// The section of the selected clip's kind; none for other kinds or no selection.
+std::optional<FocusedZoom> selectedClipFocus(const editor::EditorViewModel& vm);
+// The open sections after a change of the selection or of the section override.
+std::set<FocusedZoom> syncSections(std::set<FocusedZoom> expanded,
+                                   std::optional<editor::MagicZoomPanelSection> sectionOverride,
+                                   std::optional<FocusedZoom> clipFocus);
+
+struct ZoomSectionValues {
+    long long itemCount = 0;
+    std::optional<double> selectedScale;
+    std::optional<double> selectedDuration;
+    std::optional<double> selectedRamp;
+    std::optional<timeline::MagicZoomEffect> selectedEffect;
+    std::optional<timeline::Point> selectedFocus;
+    std::optional<std::pair<double, double>> rampRange;
+    std::pair<double, double> durationRange{0.1, 0.1};
+    bool showsEditor() const { return selectedScale && selectedDuration; }
+};
+ZoomSectionValues zoomSectionValues(const editor::EditorViewModel& vm, FocusedZoom focus);
+// The scale a new item of the section starts with.
+double newItemScale(const editor::EditorViewModel& vm, FocusedZoom focus);
+// "25%, 60%" for a focus point of (0.25, 0.6).
+QString focusPointText(timeline::Point point);
+
+} // namespace zavoro::panels

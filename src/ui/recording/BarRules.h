@@ -1,0 +1,30 @@
+#pragma once
+// The recording bar's small rules: the one hovered control, the frame rate kept when a camera
+// is chosen, whether the update control shows, and the order of the bar's items.
+
+#include "services/UpdateTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zavoro {
+
+// The hovered id after the pointer enters or leaves control `id`. Entering sets it (unchanged
+// when it is already `id`); leaving clears it only while it is `id`, so that a neighbour's
+// entry reported first is kept.
+std::optional<QString> hoverAfterEntering(const std::optional<QString>& hovered, const QString& id);
+std::optional<QString> hoverAfterLeaving(const std::optional<QString>& hovered, const QString& id);
+
+// The stored frame rate after a camera whose best rate is `cameraMax` (at least 30) is chosen:
+// 30, 50 and 60 stay; any other becomes the best of 60, 50 and 30 the camera reaches.
+int frameRateForCamera(int stored, int cameraMax);
+
+// Whether the update control has a place in the bar: an update available, downloading or ready.
+bool showsUpdateControl(const UpdateState& state);
+
+// The bar's items from left to right by hover id ("|" for a divider).
+QStringList floatingBarItems(const UpdateState& state);
+
+} // namespace zavoro

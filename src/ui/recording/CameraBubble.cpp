@@ -1,0 +1,126 @@
+#include "ui/recording/CameraBubble.h"
+
+#include "core/UserDefaults.h"
+#include "services/AppSettingsStore.h"
+#include "ui/recording/CameraBubbleView.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace zavoro {
+
+namespace keys = preference_keys;
+
+CameraPiPWindowController::CameraPiPWindowController(Services services, QObject* parent)
+    : QObject(parent), s_(std::move(services)) {
+    UserDefaults& d = s_.defaults;
+    std::optional<CameraAspectRatio> shape;
+    if (auto raw = d.stringValue(keys::cameraAspectRatio))
+        shape = cameraAspectRatioFromRaw(QString::fromStdString(*raw));
+    setAspectRatio(shape.value_or(CameraAspectRatio::circle));
+    const auto scale = d.realValue(keys::cameraScale);
+    setPreviewScale(scale && *scale > 0 ? *scale : 1.0);
+    const auto position = d.integerValue(keys::cameraPosition);
+    setPosition(position ? int(*position) : kDefaultPosition);
+    const auto radius = d.realValue(keys::cameraRadius);
+    setCornerRadius(radius && std::isfinite(*radius) ? *radius : kDefaultCornerRadius);
+}
+
+CameraPiPWindowController::~CameraPiPWindowController() {
+    delete window_;
+}
+
+QWidget* CameraPiPWindowController::window() const {
+    return window_;
+}
+
+CameraBubbleView* CameraPiPWindowController::view() const {
+    return window_;
+}
+
+bool CameraPiPWindowController::isOnScreen() const {
+    return window_ && window_->isVisible();
+}
+
+void CameraPiPWindowController::setAspectRatio(CameraAspectRatio shape) {
+    aspectRatio_ = shape;
+    s_.defaults.setString(keys::cameraAspectRatio, rawValue(shape).toStdString());
+    s_.settings.setCameraShape(rawValue(shape));
+    if (window_) window_->setShape(shape);
+    applyAspectRatio();
+    emit aspectRatioChanged();
+}
+
+void CameraPiPWindowController::setPreviewScale(double scale) {
+    previewScale_ = scale;
+    s_.defaults.setReal(keys::cameraScale, scale);
+    s_.settings.setCameraScale(scale);
+    resizeKeepingTopLeft();
+    emit previewScaleChanged();
+}
+
+void CameraPiPWindowController::setPosition(int position) {
+    position_ = position;
+    s_.defaults.setInteger(keys::cameraPosition, position);
+    s_.settings.setCameraPosition(position);
+    emit positionChanged();
+}
+
+void CameraPiPWindowController::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    s_.defaults.setReal(keys::cameraRadius, radius);
+    s_.settings.setCameraRadius(radius);
+    if (window_) window_->animateCornerRadius(radius);
+    emit cornerRadiusChanged();
+}
+
+QSize CameraPiPWindowController::bubbleSize() const {
+    const QSizeF size = cameraBubbleSize(cameraBubbleBaseSize(aspectRatio_), previewScale_);
+    return {int(std::lround(size.width())), int(std::lround(size.height()))};
+}
+
+void CameraPiPWindowController::resizeKeepingTopLeft() {
+    if (!window_) return;
+    const QPoint topLeft = window_->pos();
+    window_->resize(bubbleSize());
+    window_->move(topLeft);
+}
+
+void CameraPiPWindowController::applyAspectRatio() {
+    resizeKeepingTopLeft();
+}
+
+void CameraPiPWindowController::show() {
+    if (window_) return;
+    window_ = new CameraBubbleView(*this, s_);
+    window_->setShape(aspectRatio_);
+    window_->animateCornerRadius(cornerRadius_);
+    const QSize size = bubbleSize();
+    window_->resize(size);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window_->move(area.x() + area.width() - size.width() - kScreenMargin,
+                      area.y() + area.height() - size.height() - kScreenMargin);
+    }
+}
+
+void CameraPiPWindowController::bringToFront() {
+    if (!window_) return;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void CameraPiPWindowController::orderOut() {
+    if (window_) window_->hide();
+}
+
+void CameraPiPWindowController::hide() {
+    if (!window_) return;
+    window_->hide();
+    delete window_;
+}
+
+} // namespace zavoro

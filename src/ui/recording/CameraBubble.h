@@ -1,0 +1,107 @@
+#pragma once
+// The floating camera bubble: a frameless window above other windows, in the bottom-right
+// corner of the screen's available area, showing the chosen camera live (mirrored as
+// "cameraMirror" says) inside a circle or a rounded rectangle, with a context menu for the
+// shape, the mirror, hiding and switching the camera off.
+//
+// CameraPiPWindowController owns the window and the four look settings (shape, scale,
+// position index, corner radius). Each is kept in the preferences under the settings store's
+// key and copied into the store on every change, so both agree from creation on. The
+// controller decides nothing about visibility: the bar, the window manager and the windows show
+// and order it out. The camera runs only while the bubble is on screen: ordering the window
+// out (by anyone, also the window manager during a recording) stops the preview and releases
+// the hub, so the recorder opens the camera at its own size; showing it acquires it again.
+
+#include "platform/WindowSystem.h"
+#include "ui/recording/CameraAspectRatio.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zavoro {
+
+class AppSettingsStore;
+class AudioLevelMonitor;
+class CameraHub;
+class DeviceManager;
+class ThemeManager;
+class UserDefaults;
+struct CameraSource;
+class CameraBubbleView;
+
+class CameraPiPWindowController : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        AppSettingsStore& settings;
+        UserDefaults& defaults;
+        ThemeManager& theme;
+        CameraHub& hub;
+        DeviceManager& devices;
+        AudioLevelMonitor& levelMonitor;
+        platform::WindowSystem& windowSystem;
+        // The capture source of a camera id (none: the first camera). Empty: the V4L2 devices.
+        std::function<std::optional<CameraSource>(const std::optional<QString>&)> cameraSource;
+    };
+
+    static constexpr double kDefaultCornerRadius = 12.0;
+    static constexpr int kDefaultPosition = 3;
+    static constexpr int kScreenMargin = 20;
+
+    // Reads the four settings from the preferences and writes them back (and into the store).
+    explicit CameraPiPWindowController(Services services, QObject* parent = nullptr);
+    ~CameraPiPWindowController() override;
+
+    // The bubble window; none until show() and again after hide().
+    QWidget* window() const;
+    CameraBubbleView* view() const;
+    bool hasWindow() const { return window() != nullptr; }
+    bool isOnScreen() const;
+
+    // Makes the window when there is none (placed, not shown); an existing one is left alone.
+    void show();
+    // Puts the window on screen, in front and active, with its camera running.
+    void bringToFront();
+    // Takes the window off screen and stops its camera; the window stays.
+    void orderOut();
+    // Removes the window.
+    void hide();
+
+    CameraAspectRatio aspectRatio() const { return aspectRatio_; }
+    void setAspectRatio(CameraAspectRatio shape);
+    double previewScale() const { return previewScale_; }
+    void setPreviewScale(double scale);
+    int position() const { return position_; }
+    void setPosition(int position);
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius);
+
+    // The window size of the current shape under the current scale.
+    QSize bubbleSize() const;
+    // Fits an existing window to the shape and scale, keeping its top-left corner.
+    void applyAspectRatio();
+
+signals:
+    void aspectRatioChanged();
+    void previewScaleChanged();
+    void positionChanged();
+    void cornerRadiusChanged();
+    void onScreenChanged(bool onScreen);
+
+private:
+    void resizeKeepingTopLeft();
+
+    Services s_;
+    CameraAspectRatio aspectRatio_ = CameraAspectRatio::circle;
+    double previewScale_ = 1.0;
+    int position_ = kDefaultPosition;
+    double cornerRadius_ = kDefaultCornerRadius;
+    QPointer<CameraBubbleView> window_;
+};
+
+} // namespace zavoro

@@ -1,0 +1,182 @@
+#include "ui/recording/CameraBubbleView.h"
+
+#include "capture/AudioLevelMonitor.h"
+#include "capture/CameraHub.h"
+#include "capture/DeviceManager.h"
+#include "services/AppSettingsStore.h"
+#include "ui/kit/FloatingWindow.h"
+#include "ui/kit/Style.h"
+#include "ui/recording/BarButton.h"
+#include "ui/recording/CameraPreviewFeed.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace zavoro {
+
+namespace {
+constexpr int kMinSide = 100;
+constexpr int kMaxSide = 640;
+} // namespace
+
+CameraBubbleView::CameraBubbleView(CameraPiPWindowController& controller,
+                                   const CameraPiPWindowController::Services& services)
+    : QWidget(nullptr), controller_(controller), s_(services),
+      feed_(std::make_unique<CameraPreviewFeed>(s_.hub)) {
+    setWindowTitle(QStringLiteral("Camera"));
+    setObjectName(QStringLiteral("camera-bubble"));
+    setAccessibleName(QStringLiteral("Camera preview"));
+    setMinimumSize(kMinSide, kMinSide);
+    setMaximumSize(kMaxSide, kMaxSide);
+    auto* floating = new kit::FloatingWindow(this, s_.windowSystem);
+    floating->setOutline([this](const QRectF&) { return outline(); });
+    shownRadius_ = controller_.cornerRadius();
+    radius_.setDuration(200);
+    radius_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&radius_, &QVariantAnimation::valueChanged, this, [this, floating](const QVariant& v) {
+        shownRadius_ = v.toDouble();
+        floating->setOutline([this](const QRectF&) { return outline(); });
+        update();
+    });
+    connect(feed_.get(), &CameraPreviewFeed::pictureChanged, this, [this] { update(); });
+    connect(&s_.settings, &AppSettingsStore::cameraMirrorChanged, this, [this] { update(); });
+    // The bubble shows the camera chosen in the bar, and opens the new one when that changes.
+    connect(&s_.devices, &DeviceManager::selectedCameraIdChanged, this, [this] {
+        if (feed_->isStarted()) startCamera();
+    });
+    connect(&s_.devices, &DeviceManager::availableCamerasChanged, this, [this] {
+        if (feed_->isStarted() || isVisible()) startCamera();
+    });
+}
+
+CameraBubbleView::~CameraBubbleView() = default;
+
+QPainterPath CameraBubbleView::outline() const {
+    const QRectF r(rect());
+    QPainterPath path;
+    if (shape_ == CameraAspectRatio::circle) {
+        const double d = std::min(r.width(), r.height());
+        path.addEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
+        return path;
+    }
+    if (shownRadius_ <= 0) {
+        path.addRect(r);
+        return path;
+    }
+    return kit::continuousRoundedRect(r, shownRadius_);
+}
+
+void CameraBubbleView::setShape(CameraAspectRatio shape) {
+    shape_ = shape;
+    if (auto* floating = kit::FloatingWindow::of(this)) {
+        floating->setAspectRatio(cameraBubbleAspect(shape));
+        floating->setOutline([this](const QRectF&) { return outline(); });
+    }
+    update();
+}
+
+void CameraBubbleView::animateCornerRadius(double radius) {
+    radius_.stop();
+    radius_.setStartValue(shownRadius_);
+    radius_.setEndValue(radius);
+    radius_.start();
+}
+
+void CameraBubbleView::startCamera() {
+    std::optional<QString> id = s_.devices.selectedCameraId();
+    if (!id && !s_.devices.availableCameras().empty()) id = s_.devices.availableCameras().front().id;
+    const auto source = s_.cameraSource ? s_.cameraSource(id) : CameraSource::fromCameraId(id);
+    if (!source) {
+        feed_->stop();
+        return;
+    }
+    feed_->start(*source);
+}
+
+void CameraBubbleView::updateTarget() {
+    feed_->setTargetSize(size() * devicePixelRatioF());
+}
+
+void CameraBubbleView::showEvent(QShowEvent*) {
+    updateTarget();
+    startCamera();
+    emit controller_.onScreenChanged(true);
+}
+
+void CameraBubbleView::hideEvent(QHideEvent*) {
+    // Off screen the camera is free for the recorder.
+    feed_->stop();
+    emit controller_.onScreenChanged(false);
+}
+
+void CameraBubbleView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateTarget();
+    // The window manager may not hold the aspect; the bubble holds it itself, width first.
+    if (fitting_) return;
+    const QSize ratio = cameraBubbleAspect(shape_);
+    const QSize now = event->size();
+    const int wantedHeight = int(std::lround(double(now.width()) * ratio.height() / ratio.width()));
+    if (std::abs(wantedHeight - now.height()) <= 1) return;
+    QSize fitted(now.width(), wantedHeight);
+    if (fitted.height() > kMaxSide || fitted.height() < kMinSide) {
+        const int h = std::clamp(fitted.height(), kMinSide, kMaxSide);
+        fitted = QSize(int(std::lround(double(h) * ratio.width() / ratio.height())), h);
+    }
+    fitting_ = true;
+    resize(fitted);
+    fitting_ = false;
+}
+
+void CameraBubbleView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipPath(outline());
+    const QImage& picture = feed_->picture();
+    if (picture.isNull()) {
+        p.fillRect(rect(), kit::systemColor(kit::SystemColor::darkGray));
+        return;
+    }
+    if (s_.settings.cameraMirror()) {
+        p.translate(width(), 0);
+        p.scale(-1, 1);
+    }
+    p.drawImage(QRectF(rect()), picture);
+}
+
+QMenu* CameraBubbleView::buildContextMenu() {
+    QMenu* menu = makeBarMenu(s_.theme, this);
+    for (CameraAspectRatio shape : kAllCameraAspectRatios)
+        addMenuItem(
+            menu, s_.theme, cameraAspectRatioSymbol(shape), cameraAspectRatioTitle(shape),
+            [this, shape] { controller_.setAspectRatio(shape); }, shape == controller_.aspectRatio());
+    menu->addSeparator();
+    addMenuItem(
+        menu, s_.theme, QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"),
+        QStringLiteral("Mirror Camera"), [this] { s_.settings.setCameraMirror(!s_.settings.cameraMirror()); },
+        s_.settings.cameraMirror());
+    menu->addSeparator();
+    addMenuItem(menu, s_.theme, QStringLiteral("eye.slash"), QStringLiteral("Hide Camera"),
+                [this] { controller_.orderOut(); });
+    addDestructiveMenuItem(menu, s_.theme, QStringLiteral("video.slash"), QStringLiteral("Disable Camera"),
+                           [this] {
+                               controller_.orderOut();
+                               s_.settings.setIsCameraDisabled(true);
+                               s_.settings.setMicEnabled(false);
+                               s_.levelMonitor.stopMonitoring();
+                           });
+    return menu;
+}
+
+void CameraBubbleView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = buildContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+} // namespace zavoro

@@ -1,0 +1,197 @@
+#include "ui/recording/DeviceMenus.h"
+
+#include "ui/kit/Style.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/recording/BarMeter.h"
+#include "ui/recording/FireLevelMeter.h"
+#include "ui/recording/IOSCaptureResolver.h"
+
+#include <QMenu>
+
+namespace zavoro {
+
+QString permissionLabel(PermissionStatus status) {
+    return status == PermissionStatus::notDetermined ? QStringLiteral("Allow") : QStringLiteral("Settings");
+}
+
+FaceColor permissionColor(PermissionStatus status) {
+    return status == PermissionStatus::notDetermined ? FaceColor::accentPrimary : FaceColor::textSecondary;
+}
+
+namespace {
+
+template <class Callback>
+void addDeviceRows(QMenu* menu, ThemeManager& theme, const std::vector<MediaDevice>& devices,
+                   const std::optional<QString>& selected, Callback choose) {
+    for (const MediaDevice& device : devices) {
+        QAction* row = menu->addAction(device.name);
+        row->setCheckable(true);
+        row->setChecked(selected && device.id == *selected);
+        QObject::connect(row, &QAction::triggered, menu, [choose, device] {
+            if (choose) choose(device);
+        });
+    }
+    (void)theme;
+}
+
+} // namespace
+
+// --- camera ------------------------------------------------------------------------------
+
+CameraMenuButton::CameraMenuButton(BarHover& hover, ThemeManager& theme, CameraMenuCallbacks callbacks,
+                                   QWidget* parent)
+    : BarButton(QStringLiteral("camera"), hover, theme, parent), theme_(theme),
+      callbacks_(std::move(callbacks)) {
+    setValues({});
+}
+
+void CameraMenuButton::setValues(const CameraMenuValues& v) {
+    if (v.permission != PermissionStatus::granted) {
+        setFace(QStringLiteral("video"), permissionLabel(v.permission), permissionColor(v.permission),
+                FaceBadge::permission);
+        setAction(callbacks_.requestPermission);
+        return;
+    }
+    if (!v.isEnabled) {
+        setFace(QStringLiteral("video"), QStringLiteral("Cam"), FaceColor::textSecondary);
+        setAction(callbacks_.enable);
+        return;
+    }
+    setFace(QStringLiteral("video"), QStringLiteral("Cam"), FaceColor::accentPrimary);
+    QMenu* menu = makeBarMenu(theme_, this);
+    if (v.isPiPVisible)
+        addMenuItem(menu, theme_, QStringLiteral("pip.exit"), QStringLiteral("Hide Camera Preview"),
+                    callbacks_.togglePiP);
+    else
+        addMenuItem(menu, theme_, QStringLiteral("pip.enter"), QStringLiteral("Show Camera Preview"),
+                    callbacks_.togglePiP);
+    menu->addSeparator();
+    if (!v.cameras.empty()) addMenuHeader(menu, theme_, QStringLiteral("Cameras"));
+    addDeviceRows(menu, theme_, v.cameras, v.selectedCameraId, callbacks_.selectCamera);
+    menu->addSeparator();
+    addDestructiveMenuItem(menu, theme_, QStringLiteral("video.slash"), QStringLiteral("Disable Camera"),
+                           callbacks_.disable);
+    setPullDown(menu);
+}
+
+// --- microphone --------------------------------------------------------------------------
+
+MicrophoneMenuButton::MicrophoneMenuButton(BarHover& hover, ThemeManager& theme,
+                                           MicrophoneMenuCallbacks callbacks, QWidget* parent)
+    : BarButton(QStringLiteral("mic"), hover, theme, parent), theme_(theme), callbacks_(std::move(callbacks)),
+      meter_(new FireLevelMeter(this)) {
+    meter_->setGeometry(rect());
+    meter_->hide();
+    setValues({});
+}
+
+FireLevelMeter* MicrophoneMenuButton::levelMeter() const {
+    return meter_->isVisibleTo(this) ? meter_ : nullptr;
+}
+
+void MicrophoneMenuButton::setValues(const MicrophoneMenuValues& v) {
+    const bool same = built_ && v.permission == values_.permission &&
+                      v.isMicEnabled == values_.isMicEnabled &&
+                      v.isMicAnimationEnabled == values_.isMicAnimationEnabled &&
+                      v.microphones == values_.microphones && v.selectedMicId == values_.selectedMicId;
+    values_ = v;
+    built_ = true;
+    if (!same) {
+        if (v.permission != PermissionStatus::granted) {
+            setFace(QStringLiteral("mic"), permissionLabel(v.permission), permissionColor(v.permission));
+            setAction(callbacks_.requestPermission);
+        } else if (!v.isMicEnabled) {
+            setFace(QStringLiteral("mic.slash"), QStringLiteral("Mic"), FaceColor::textSecondary);
+            setAction([this] {
+                if (callbacks_.toggleMic) callbacks_.toggleMic(true);
+            });
+        } else {
+            setFace(QStringLiteral("mic"), QStringLiteral("Mic"), FaceColor::accentPrimary);
+            QMenu* menu = makeBarMenu(theme_, this);
+            if (!v.microphones.empty()) addMenuHeader(menu, theme_, QStringLiteral("Microphones"));
+            addDeviceRows(menu, theme_, v.microphones, v.selectedMicId, callbacks_.selectMic);
+            menu->addSeparator();
+            if (v.isMicAnimationEnabled)
+                addMenuItem(menu, theme_, QStringLiteral("waveform.badge.xmark"),
+                            QStringLiteral("Disable Mic Animation"), callbacks_.toggleMicAnimation);
+            else
+                addMenuItem(menu, theme_, QStringLiteral("waveform"), QStringLiteral("Enable Mic Animation"),
+                            callbacks_.toggleMicAnimation);
+            menu->addSeparator();
+            addDestructiveMenuItem(menu, theme_, QStringLiteral("mic.slash"),
+                                   QStringLiteral("Disable Microphone"), [this] {
+                                       if (callbacks_.toggleMic) callbacks_.toggleMic(false);
+                                   });
+            setPullDown(menu);
+        }
+    }
+    applyLevel();
+}
+
+void MicrophoneMenuButton::applyLevel() {
+    const bool shows = values_.permission == PermissionStatus::granted && values_.isMicEnabled &&
+                       values_.isMicAnimationEnabled && values_.audioLevel > kFlameThreshold;
+    if (!shows) {
+        meter_->hide();
+        return;
+    }
+    meter_->setGeometry(rect());
+    meter_->setLevel(double(values_.audioLevel), levelColor(values_.audioLevel, theme_.colors()));
+    if (!meter_->isVisibleTo(this)) {
+        meter_->show();
+        meter_->raise();
+    }
+}
+
+// --- iPhone and iPad ---------------------------------------------------------------------
+
+IPhoneMenuButton::IPhoneMenuButton(BarHover& hover, ThemeManager& theme, IPhoneMenuCallbacks callbacks,
+                                   QWidget* parent)
+    : BarButton(QStringLiteral("iphone"), hover, theme, parent), theme_(theme),
+      callbacks_(std::move(callbacks)) {
+    setValues({});
+}
+
+std::vector<MediaDevice> IPhoneMenuButton::recordableDevices(const std::vector<MediaDevice>& devices) {
+    std::vector<MediaDevice> out;
+    for (const MediaDevice& d : devices)
+        if (!isUsbPlaceholder(d)) out.push_back(d);
+    return out;
+}
+
+void IPhoneMenuButton::setValues(const IPhoneMenuValues& v) {
+    if (v.permission != PermissionStatus::granted) {
+        setFace(QStringLiteral("iphone"), permissionLabel(v.permission), permissionColor(v.permission));
+        setAction(callbacks_.requestPermission);
+        return;
+    }
+    const std::vector<MediaDevice> recordable = recordableDevices(v.iosDevices);
+    setFace(QStringLiteral("iphone"), QStringLiteral("iPhone"),
+            recordable.empty() ? FaceColor::textSecondary : FaceColor::textPrimary);
+    QMenu* menu = makeBarMenu(theme_, this);
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        if (callbacks_.menuOpened) callbacks_.menuOpened();
+    });
+    if (recordable.empty()) {
+        addMenuHeader(menu, theme_, QStringLiteral("No iPhone/iPad found"));
+        const bool usbOnly = std::any_of(v.iosDevices.begin(), v.iosDevices.end(), isUsbPlaceholder);
+        if (usbOnly)
+            addMenuHeader(menu, theme_, QStringLiteral("USB connected, capture stream not ready"),
+                          kit::systemColor(kit::SystemColor::orange));
+    }
+    QAction* start = addMenuItem(menu, theme_, QStringLiteral("record.circle"),
+                                 QStringLiteral("Start Recording"), callbacks_.startRecording);
+    start->setEnabled(!recordable.empty());
+    menu->addSeparator();
+    if (!recordable.empty()) {
+        addMenuHeader(menu, theme_, QStringLiteral("Recordable iPhone/iPad Devices"));
+        addDeviceRows(menu, theme_, recordable, v.selectedDeviceId, callbacks_.selectDevice);
+    }
+    menu->addSeparator();
+    addMenuItem(menu, theme_, QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh Devices"),
+                callbacks_.refreshDevices);
+    setPullDown(menu);
+}
+
+} // namespace zavoro

@@ -1,0 +1,118 @@
+#pragma once
+// The bar's three device controls. Each shows what the bar hands it and reports choices
+// through its callbacks: without access, a button that asks for it ("Allow", or "Settings"
+// once refused); with the source on, a pull-down of devices and options; the camera and the
+// microphone, switched off, a button that switches them on. The microphone control lays the
+// flames over itself while sound comes in.
+
+#include "capture/IOSDeviceDiscovery.h"
+#include "services/PermissionService.h"
+#include "ui/recording/BarButton.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zavoro {
+
+class FireLevelMeter;
+
+struct CameraMenuValues {
+    PermissionStatus permission = PermissionStatus::notDetermined;
+    bool isEnabled = false;
+    bool isPiPVisible = false;
+    std::vector<MediaDevice> cameras;
+    std::optional<QString> selectedCameraId;
+};
+
+struct CameraMenuCallbacks {
+    std::function<void()> togglePiP;
+    std::function<void(const MediaDevice&)> selectCamera;
+    std::function<void()> disable;
+    std::function<void()> requestPermission;
+    std::function<void()> enable;
+};
+
+class CameraMenuButton : public BarButton {
+    Q_OBJECT
+public:
+    CameraMenuButton(BarHover& hover, ThemeManager& theme, CameraMenuCallbacks callbacks,
+                     QWidget* parent = nullptr);
+    void setValues(const CameraMenuValues& values);
+
+private:
+    ThemeManager& theme_;
+    CameraMenuCallbacks callbacks_;
+};
+
+struct MicrophoneMenuValues {
+    PermissionStatus permission = PermissionStatus::notDetermined;
+    bool isMicEnabled = false;
+    float audioLevel = 0;
+    bool isMicAnimationEnabled = true;
+    std::vector<MediaDevice> microphones;
+    std::optional<QString> selectedMicId;
+};
+
+struct MicrophoneMenuCallbacks {
+    std::function<void(bool on)> toggleMic;
+    std::function<void(const MediaDevice&)> selectMic;
+    std::function<void()> toggleMicAnimation;
+    std::function<void()> requestPermission;
+};
+
+class MicrophoneMenuButton : public BarButton {
+    Q_OBJECT
+public:
+    MicrophoneMenuButton(BarHover& hover, ThemeManager& theme, MicrophoneMenuCallbacks callbacks,
+                         QWidget* parent = nullptr);
+    // Rebuilds the form and the menu when anything but the level changed.
+    void setValues(const MicrophoneMenuValues& values);
+    // The flames, while they show; none otherwise.
+    FireLevelMeter* levelMeter() const;
+
+private:
+    void applyLevel();
+    ThemeManager& theme_;
+    MicrophoneMenuCallbacks callbacks_;
+    MicrophoneMenuValues values_;
+    bool built_ = false;
+    FireLevelMeter* meter_;
+};
+
+struct IPhoneMenuValues {
+    PermissionStatus permission = PermissionStatus::notDetermined;
+    QStringList usbDeviceNames;
+    std::vector<MediaDevice> iosDevices;
+    std::optional<QString> selectedDeviceId;
+};
+
+struct IPhoneMenuCallbacks {
+    std::function<void()> menuOpened;
+    std::function<void()> requestPermission;
+    std::function<void()> startRecording;
+    std::function<void(const MediaDevice&)> selectDevice;
+    std::function<void()> refreshDevices;
+};
+
+class IPhoneMenuButton : public BarButton {
+    Q_OBJECT
+public:
+    IPhoneMenuButton(BarHover& hover, ThemeManager& theme, IPhoneMenuCallbacks callbacks,
+                     QWidget* parent = nullptr);
+    void setValues(const IPhoneMenuValues& values);
+
+    // The entries that are capture endpoints (no USB placeholders), in order.
+    static std::vector<MediaDevice> recordableDevices(const std::vector<MediaDevice>& devices);
+
+private:
+    ThemeManager& theme_;
+    IPhoneMenuCallbacks callbacks_;
+};
+
+// The permission form's short name and colour: "Allow" in the accent before anyone answered,
+// "Settings" in textSecondary once refused.
+QString permissionLabel(PermissionStatus status);
+FaceColor permissionColor(PermissionStatus status);
+
+} // namespace zavoro

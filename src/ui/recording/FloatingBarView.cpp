@@ -1,0 +1,599 @@
+#include "ui/recording/FloatingBarView.h"
+
+#include "capture/AudioLevelMonitor.h"
+#include "capture/DeviceManager.h"
+#include "core/Log.h"
+#include "editing/SubtitleFiles.h"
+#include "services/AppSettingsStore.h"
+#include "services/UpdateService.h"
+#include "services/WorkspaceRouter.h"
+#include "speech/Scheduler.h"
+#include "speech/TeleprompterService.h"
+#include "speech/WhisperModelManager.h"
+#include "ui/kit/FloatingWindow.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/recording/BarButton.h"
+#include "ui/recording/BarRules.h"
+#include "ui/recording/CameraBubble.h"
+#include "ui/recording/DeviceMenus.h"
+#include "ui/recording/IOSCaptureResolver.h"
+#include "ui/recording/StatusButtons.h"
+#include "ui/recording/TeleprompterMenuButton.h"
+#include "ui/teleprompter/RecordingTeleprompterWindowController.h"
+
+#include <QDir>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace zavoro {
+
+namespace {
+constexpr double kStartupPause = 0.5;
+constexpr int kPermissionRefreshMs = 2000;
+constexpr double kCornerRadius = 16;
+} // namespace
+
+FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarActions actions, QWidget* parent)
+    : QWidget(parent), s_(std::move(services)), a_(std::move(actions)), hover_(std::make_unique<BarHover>()),
+      entrance_(std::make_unique<kit::SpringAnimation>(0.5, 0.7)) {
+    setObjectName(QStringLiteral("floating-bar"));
+    setAccessibleName(QStringLiteral("Recording bar"));
+    setAttribute(Qt::WA_Hover);
+    build();
+
+    meterTimer_.setInterval(int(kAudioMeterInterval * 1000));
+    connect(&meterTimer_, &QTimer::timeout, this, &FloatingBarView::updateAudioMeter);
+    permissionTimer_.setInterval(kPermissionRefreshMs);
+    connect(&permissionTimer_, &QTimer::timeout, this, &FloatingBarView::refreshPermissionStatus);
+    connect(&s_.permissions, &PermissionService::permissionStatusChanged, this,
+            &FloatingBarView::refreshPermissionStatus);
+
+    connect(entrance_.get(), &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        appear_ = v.toDouble();
+        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect()))
+            effect->setOpacity(std::clamp(appear_, 0.0, 1.0));
+        update();
+    });
+    connect(entrance_.get(), &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+
+    // Every change the bar shows.
+    AppSettingsStore& st = s_.settings;
+    DeviceManager& dm = s_.devices;
+    for (auto signal :
+         {&AppSettingsStore::recordSystemAudioChanged, &AppSettingsStore::micAnimationEnabledChanged,
+          &AppSettingsStore::isCameraPreviewHiddenChanged})
+        connect(&st, signal, this, &FloatingBarView::refresh);
+    connect(&st, &AppSettingsStore::isCameraDisabledChanged, this, [this] {
+        refresh();
+        if (s_.settings.isCameraDisabled())
+            orderBubbleOut();
+        else if (cameraStatus_ == PermissionStatus::granted && !s_.settings.isCameraPreviewHidden())
+            showCameraBubble();
+    });
+    connect(&st, &AppSettingsStore::micEnabledChanged, this, [this] {
+        refresh();
+        updateAudioMonitoring();
+    });
+    connect(&dm, &DeviceManager::availableCamerasChanged, this, [this] {
+        refresh();
+        if (!s_.devices.availableCameras().empty() && cameraStatus_ == PermissionStatus::granted &&
+            !s_.settings.isCameraDisabled() && !s_.settings.isCameraPreviewHidden() && !cameraPiPVisible_ &&
+            appeared_)
+            showCameraBubble();
+    });
+    for (auto signal :
+         {&DeviceManager::availableMicrophonesChanged, &DeviceManager::selectedMicrophoneIdChanged})
+        connect(&dm, signal, this, [this] {
+            refresh();
+            updateAudioMonitoring();
+        });
+    for (auto signal :
+         {&DeviceManager::selectedCameraIdChanged, &DeviceManager::availableIOSDevicesChanged,
+          &DeviceManager::selectedIOSDeviceIdChanged, &DeviceManager::connectedAppleUSBDevicesChanged})
+        connect(&dm, signal, this, &FloatingBarView::refresh);
+    if (s_.bubble)
+        connect(s_.bubble, &CameraPiPWindowController::onScreenChanged, this, [this](bool onScreen) {
+            // The window manager and the bubble's own menu take it off screen too.
+            if (!onScreen && cameraPiPVisible_) {
+                cameraPiPVisible_ = false;
+                refresh();
+            }
+        });
+    if (s_.teleprompter) {
+        connect(s_.teleprompter, &speech::TeleprompterService::currentScriptChanged, this,
+                &FloatingBarView::refresh);
+        connect(s_.teleprompter, &speech::TeleprompterService::isVisibleChanged, this,
+                &FloatingBarView::refresh);
+    }
+    if (s_.updates) {
+        connect(s_.updates, &UpdateService::stateChanged, this, &FloatingBarView::refresh);
+        connect(s_.updates, &UpdateService::openAboutForUpdate, this, [this] {
+            if (s_.router) s_.router->setSelectedSettingsSection(SettingsSection::about);
+            if (a_.openSettings) a_.openSettings();
+        });
+    }
+    connect(&s_.theme, &ThemeManager::isDarkModeChanged, this, [this] {
+        refresh();
+        update();
+    });
+    connect(hover_.get(), &BarHover::hoveredIdChanged, this, &FloatingBarView::moveHighlight);
+    refresh();
+}
+
+FloatingBarView::~FloatingBarView() {
+    *alive_ = false;
+}
+
+void FloatingBarView::build() {
+    highlight_ = new HoverHighlight(s_.theme, this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(8);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+
+    camera_ = new CameraMenuButton(*hover_, s_.theme,
+                                   CameraMenuCallbacks{
+                                       .togglePiP =
+                                           [this] {
+                                               const bool wasVisible = cameraPiPVisible_;
+                                               if (wasVisible) {
+                                                   if (s_.bubble) s_.bubble->orderOut();
+                                               } else if (s_.bubble) {
+                                                   s_.bubble->show();
+                                                   s_.bubble->bringToFront();
+                                               }
+                                               s_.settings.setIsCameraPreviewHidden(wasVisible);
+                                               cameraPiPVisible_ = !wasVisible;
+                                               refresh();
+                                           },
+                                       .selectCamera = [this](const MediaDevice& d) { selectCamera(d); },
+                                       .disable =
+                                           [this] {
+                                               s_.settings.setIsCameraDisabled(true);
+                                               s_.settings.setIsCameraPreviewHidden(true);
+                                               orderBubbleOut();
+                                           },
+                                       .requestPermission = [this] { requestCameraAccess(); },
+                                       .enable =
+                                           [this] {
+                                               s_.settings.setIsCameraDisabled(false);
+                                               s_.settings.setIsCameraPreviewHidden(false);
+                                               showCameraBubble();
+                                           },
+                                   },
+                                   this);
+    mic_ = new MicrophoneMenuButton(
+        *hover_, s_.theme,
+        MicrophoneMenuCallbacks{
+            .toggleMic =
+                [this](bool on) {
+                    s_.settings.setMicEnabled(on);
+                    if (on && microphoneStatus_ == PermissionStatus::granted) {
+                        if (!s_.devices.availableMicrophones().empty())
+                            s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
+                        return;
+                    }
+                    s_.levelMonitor.stopMonitoring();
+                    resetAudioMeter();
+                },
+            .selectMic =
+                [this](const MediaDevice& d) {
+                    s_.devices.setSelectedMicrophoneId(d.id);
+                    s_.settings.setMicEnabled(true);
+                    s_.levelMonitor.restartMonitoring(d.id);
+                },
+            .toggleMicAnimation =
+                [this] { s_.settings.setMicAnimationEnabled(!s_.settings.micAnimationEnabled()); },
+            .requestPermission = [this] { requestMicrophoneAccess(); },
+        },
+        this);
+    system_ = new SystemAudioButton(
+        *hover_, s_.theme, [this] { s_.settings.setRecordSystemAudio(!s_.settings.recordSystemAudio()); },
+        this);
+    auto plain = [this](const QString& id, const QString& icon, const QString& label,
+                        std::function<void()> action) {
+        auto* b = new BarButton(id, *hover_, s_.theme, this);
+        b->setFace(icon, label, FaceColor::textPrimary);
+        b->setToolTip(label);
+        b->setAction(std::move(action));
+        return b;
+    };
+    auto call = [](const std::function<void()>& f) {
+        return [f] {
+            if (f) f();
+        };
+    };
+    BarButton* display = plain(QStringLiteral("display"), QStringLiteral("display"),
+                               QStringLiteral("Display"), call(a_.showDisplaySelection));
+    BarButton* window = plain(QStringLiteral("window"), QStringLiteral("macwindow"), QStringLiteral("Window"),
+                              call(a_.showWindowSelection));
+    BarButton* area = plain(QStringLiteral("area"), QStringLiteral("viewfinder"), QStringLiteral("Area"),
+                            call(a_.showAreaSelection));
+    selfie_ = new SelfieButton(
+        *hover_, s_.theme, [this] { requestSelfieAccess(); }, call(a_.showSelfieRecording), this);
+    iphone_ = new IPhoneMenuButton(
+        *hover_, s_.theme,
+        IPhoneMenuCallbacks{
+            .menuOpened =
+                [this] {
+                    if (s_.bluetooth) s_.bluetooth->requestBluetoothAccess([](bool) {});
+                },
+            .requestPermission =
+                [this] {
+                    s_.permissions.requestCameraPermission([this, alive = alive_](PermissionStatus status) {
+                        if (!*alive) return;
+                        setCameraStatus(status);
+                        if (status == PermissionStatus::granted)
+                            s_.devices.refreshDevices();
+                        else if (status == PermissionStatus::denied)
+                            s_.permissions.openCameraSettings();
+                    });
+                },
+            .startRecording = [this] { startIOSRecording(); },
+            .selectDevice = [this](const MediaDevice& d) { s_.devices.setSelectedIOSDeviceId(d.id); },
+            .refreshDevices =
+                [this] {
+                    if (s_.bluetooth) s_.bluetooth->requestBluetoothAccess([](bool) {});
+                    s_.devices.refreshDevices();
+                },
+        },
+        this);
+    BarButton* library = plain(QStringLiteral("library"), QStringLiteral("folder"), QStringLiteral("Library"),
+                               call(a_.openLibrary));
+    if (s_.updates) update_ = new UpdateButton(*hover_, s_.theme, *s_.updates, this);
+    teleprompterMenu_ = new TeleprompterMenuButton(
+        *hover_, s_.theme,
+        TeleprompterMenuCallbacks{
+            .pickScript = [this] { pickTeleprompterScript(); },
+            .toggleVisibility =
+                [this] {
+                    if (!s_.teleprompter) return;
+                    s_.teleprompter->setVisible(!s_.teleprompter->isVisible());
+                    if (s_.teleprompterPanel) {
+                        s_.teleprompterPanel->setEnabled(s_.teleprompter->isVisible());
+                        s_.teleprompterPanel->updatePanel();
+                    }
+                },
+            .setMode =
+                [this](RecordingTeleprompterPresentationMode mode) {
+                    if (!s_.teleprompterPanel) return;
+                    s_.teleprompterPanel->setPresentationMode(mode);
+                    s_.teleprompterPanel->setEnabled(s_.teleprompter && s_.teleprompter->isVisible());
+                    s_.teleprompterPanel->updatePanel();
+                    refresh();
+                },
+        },
+        this);
+    BarButton* settings = plain(QStringLiteral("settings"), QStringLiteral("gearshape"),
+                                QStringLiteral("Settings"), call(a_.openSettings));
+    BarButton* close =
+        plain(QStringLiteral("close"), QStringLiteral("xmark"), QStringLiteral("Close"), call(a_.close));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{camera_, mic_, system_})
+        row->addWidget(w);
+    row->addWidget(new BarDivider(s_.theme, this));
+    for (QWidget* w : std::initializer_list<QWidget*>{display, window, area, selfie_, iphone_})
+        row->addWidget(w);
+    row->addWidget(new BarDivider(s_.theme, this));
+    row->addWidget(library);
+    if (update_) row->addWidget(update_);
+    for (QWidget* w : std::initializer_list<QWidget*>{teleprompterMenu_, settings, close})
+        row->addWidget(w);
+    controls_ = {camera_, mic_, system_, display, window, area, selfie_, iphone_, library};
+    if (update_) controls_ << update_;
+    controls_ << teleprompterMenu_ << settings << close;
+    highlight_->lower();
+}
+
+BarButton* FloatingBarView::control(const QString& hoverId) const {
+    for (BarButton* b : controls_)
+        if (b->hoverId() == hoverId) return b;
+    return nullptr;
+}
+
+QStringList FloatingBarView::shownItems() const {
+    QStringList items;
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget* w = row->itemAt(i)->widget();
+        if (!w || w->isHidden()) continue;
+        if (auto* b = qobject_cast<BarButton*>(w))
+            items << b->hoverId();
+        else
+            items << QStringLiteral("|");
+    }
+    return items;
+}
+
+void FloatingBarView::refresh() {
+    const AppSettingsStore& st = s_.settings;
+    const DeviceManager& dm = s_.devices;
+    camera_->setValues(CameraMenuValues{cameraStatus_,
+                                        cameraStatus_ == PermissionStatus::granted && !st.isCameraDisabled(),
+                                        cameraPiPVisible_, dm.availableCameras(), dm.selectedCameraId()});
+    mic_->setValues(MicrophoneMenuValues{
+        microphoneStatus_, st.micEnabled() && microphoneStatus_ == PermissionStatus::granted, meter_.level,
+        st.micAnimationEnabled(), dm.availableMicrophones(), dm.selectedMicrophoneId()});
+    system_->setEnabledState(st.recordSystemAudio());
+    selfie_->setPermission(cameraStatus_);
+    iphone_->setValues(IPhoneMenuValues{cameraStatus_, dm.connectedAppleUSBDevices(),
+                                        dm.availableIOSDevices(), dm.selectedIOSDeviceId()});
+    if (update_) update_->setVisible(showsUpdateControl(s_.updates->state()));
+    teleprompterMenu_->setValues(
+        TeleprompterMenuValues{s_.teleprompter && s_.teleprompter->currentScript().has_value(),
+                               s_.teleprompter && s_.teleprompter->isVisible(),
+                               s_.teleprompterPanel ? s_.teleprompterPanel->presentationMode()
+                                                    : RecordingTeleprompterPresentationMode::window});
+    moveHighlight();
+}
+
+void FloatingBarView::moveHighlight() {
+    const auto& id = hover_->hoveredId();
+    BarButton* target = id ? control(*id) : nullptr;
+    if (!target || target->isHidden()) {
+        highlight_->moveTo(std::nullopt);
+        return;
+    }
+    highlight_->moveTo(target->geometry());
+}
+
+void FloatingBarView::finishAnimations() {
+    entrance_->stop();
+    if (appeared_) {
+        appear_ = 1;
+        setGraphicsEffect(nullptr);
+    }
+    highlight_->finishAnimation();
+    for (BarButton* b : controls_)
+        b->finishAnimations();
+    update();
+}
+
+void FloatingBarView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    hover_->leftBar();
+}
+
+void FloatingBarView::paintEvent(QPaintEvent*) {
+    const ThemeColors& c = s_.theme.colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = kit::continuousRoundedRect(QRectF(rect()), kCornerRadius);
+    // Where nothing blends the window with the desktop, its fill is opaque.
+    const kit::FloatingWindow* floating = kit::FloatingWindow::of(window());
+    const bool translucent = !floating || floating->isTranslucent();
+    if (!translucent) {
+        p.fillPath(shape, c.backgroundPrimary);
+        return;
+    }
+    // The desktop's blur has no counterpart here: a translucent layer of the secondary
+    // background stands in for it, under the bar's own fill.
+    p.fillPath(shape, kit::withOpacity(c.backgroundSecondary, 0.6 * std::clamp(appear_, 0.0, 1.0)));
+    p.fillPath(shape, kit::withOpacity(c.backgroundPrimary, appeared_ ? 0.92 : 0.7));
+}
+
+void FloatingBarView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    meterTimer_.start();
+    permissionTimer_.start();
+    if (a_.placeWindow) a_.placeWindow();
+    if (s_.updates) s_.updates->checkForUpdates(true, true);
+    if (!startupRan_) {
+        startupRan_ = true;
+        runStartupSequence();
+    }
+}
+
+void FloatingBarView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    meterTimer_.stop();
+    permissionTimer_.stop();
+}
+
+void FloatingBarView::runStartupSequence() {
+    // 1. The data folders.
+    if (!s_.dataFolder.isEmpty()) {
+        QDir().mkpath(s_.dataFolder + QStringLiteral("/Projects"));
+        QDir().mkpath(s_.dataFolder + QStringLiteral("/Settings"));
+    }
+    // 2. The transcription model, asked for as the application's wish: a large one waits for the user.
+    if (s_.models) {
+        QPointer<speech::WhisperModelManager> models(s_.models);
+        QTimer::singleShot(0, models, [models] {
+            if (models && !models->isDownloaded(WhisperModel::medium))
+                models->downloadModel(WhisperModel::medium, speech::DownloadTrigger::automatic);
+        });
+    }
+    if (!graphicsEffect()) {
+        auto* effect = new QGraphicsOpacityEffect(this);
+        effect->setOpacity(0);
+        setGraphicsEffect(effect);
+    }
+    // 3. A pause, then the rest.
+    s_.scheduler.schedule(kStartupPause, [this, alive = alive_] {
+        if (!*alive) return;
+        setCameraStatus(s_.permissions.checkCameraPermission());
+        setMicrophoneStatus(s_.permissions.checkMicrophonePermission());
+        const auto rest = [this, alive] {
+            if (!*alive) return;
+            if (cameraStatus_ == PermissionStatus::granted && !s_.settings.isCameraDisabled() &&
+                !s_.settings.isCameraPreviewHidden())
+                showCameraBubble();
+            updateAudioMonitoring();
+            appeared_ = true;
+            entrance_->stop();
+            entrance_->animateTo(appear_, 1.0);
+            if (a_.placeWindow) a_.placeWindow();
+            if (s_.updates) s_.updates->checkForUpdatesOnLaunch();
+        };
+        if (cameraStatus_ == PermissionStatus::granted || microphoneStatus_ == PermissionStatus::granted) {
+            s_.devices.refreshDevices().then(this, [this, rest] {
+                updateAudioMonitoring();
+                rest();
+            });
+        } else {
+            rest();
+        }
+    });
+}
+
+void FloatingBarView::setCameraStatus(PermissionStatus status) {
+    if (status == cameraStatus_) return;
+    cameraStatus_ = status;
+    refresh();
+}
+
+void FloatingBarView::setMicrophoneStatus(PermissionStatus status) {
+    if (status == microphoneStatus_) return;
+    microphoneStatus_ = status;
+    refresh();
+    updateAudioMonitoring();
+}
+
+void FloatingBarView::refreshPermissionStatus() {
+    setCameraStatus(s_.permissions.checkCameraPermission());
+    setMicrophoneStatus(s_.permissions.checkMicrophonePermission());
+}
+
+void FloatingBarView::showCameraBubble() {
+    if (!s_.bubble) return;
+    s_.bubble->show();
+    s_.bubble->bringToFront();
+    cameraPiPVisible_ = true;
+    refresh();
+}
+
+void FloatingBarView::orderBubbleOut() {
+    if (s_.bubble) s_.bubble->orderOut();
+    cameraPiPVisible_ = false;
+    refresh();
+}
+
+void FloatingBarView::selectCamera(const MediaDevice& device) {
+    s_.devices.setSelectedCameraId(device.id);
+    bool known = false;
+    for (const MediaDevice& c : s_.devices.availableCameras())
+        known = known || c.id == device.id;
+    if (!known) return; // a camera that has gone: the frame rate stays
+    const int fitted =
+        frameRateForCamera(int(s_.settings.frameRate()), s_.devices.maxSupportedFrameRate(device.id));
+    s_.settings.setFrameRate(fitted);
+}
+
+void FloatingBarView::requestCameraAccess() {
+    s_.permissions.requestCameraPermission([this, alive = alive_](PermissionStatus status) {
+        if (!*alive) return;
+        setCameraStatus(status);
+        if (status == PermissionStatus::granted) {
+            s_.devices.refreshDevices().then(this, [this] {
+                s_.settings.setIsCameraDisabled(false);
+                s_.settings.setIsCameraPreviewHidden(false);
+                showCameraBubble();
+            });
+        } else if (status == PermissionStatus::denied) {
+            s_.permissions.openCameraSettings();
+        }
+    });
+}
+
+void FloatingBarView::requestMicrophoneAccess() {
+    s_.permissions.requestMicrophonePermission([this, alive = alive_](PermissionStatus status) {
+        if (!*alive) return;
+        setMicrophoneStatus(status);
+        if (status == PermissionStatus::granted && s_.settings.micEnabled()) {
+            if (!s_.devices.availableMicrophones().empty())
+                s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
+        } else if (status == PermissionStatus::denied) {
+            s_.permissions.openMicrophoneSettings();
+        }
+    });
+}
+
+void FloatingBarView::requestSelfieAccess() {
+    s_.permissions.requestCameraPermission([this, alive = alive_](PermissionStatus camera) {
+        if (!*alive) return;
+        setCameraStatus(camera);
+        s_.permissions.requestMicrophonePermission([this, alive](PermissionStatus microphone) {
+            if (!*alive) return;
+            setMicrophoneStatus(microphone);
+            if (cameraStatus_ == PermissionStatus::granted) s_.devices.refreshDevices();
+        });
+    });
+}
+
+void FloatingBarView::updateAudioMonitoring() {
+    if (s_.settings.micEnabled() && microphoneStatus_ == PermissionStatus::granted &&
+        !s_.devices.availableMicrophones().empty()) {
+        s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
+        return;
+    }
+    s_.levelMonitor.stopMonitoring();
+    meter_ = kAudioMeterRest;
+    refresh();
+}
+
+void FloatingBarView::resetAudioMeter() {
+    if (meter_ == kAudioMeterRest) return;
+    meter_ = kAudioMeterRest;
+    refresh();
+}
+
+void FloatingBarView::updateAudioMeter() {
+    if (microphoneStatus_ != PermissionStatus::granted || !s_.settings.micEnabled()) {
+        resetAudioMeter();
+        return;
+    }
+    const AudioMeterState next = audioMeterStep(meter_, s_.levelMonitor.audioLevel(), s_.settings.micBoost());
+    if (next == meter_) return;
+    meter_ = next;
+    mic_->setValues(MicrophoneMenuValues{microphoneStatus_, true, meter_.level,
+                                         s_.settings.micAnimationEnabled(), s_.devices.availableMicrophones(),
+                                         s_.devices.selectedMicrophoneId()});
+}
+
+void FloatingBarView::startIOSRecording() {
+    IOSCaptureResolverSteps steps{
+        .devices = [this] { return s_.devices.availableIOSDevices(); },
+        .refresh = [this](std::function<void()> next) { s_.devices.refreshDevices().then(this, next); },
+        .scheduler = &s_.scheduler,
+        .log = [](const QString& line) { logLine(line); },
+    };
+    resolveIOSCaptureDevice(std::move(steps), s_.devices.selectedIOSDeviceId(),
+                            [this, alive = alive_](std::optional<MediaDevice> device) {
+                                if (!*alive || !device) return;
+                                s_.devices.setSelectedIOSDeviceId(device->id);
+                                if (auto mic = s_.devices.microphoneIdForSelectedIOSDevice()) {
+                                    s_.devices.setSelectedMicrophoneId(*mic);
+                                    s_.settings.setMicEnabled(true);
+                                    s_.levelMonitor.restartMonitoring(*mic);
+                                }
+                                if (a_.startDeviceRecording)
+                                    a_.startDeviceRecording(device->id, device->name);
+                            });
+}
+
+void FloatingBarView::pickTeleprompterScript() {
+    if (!s_.scriptChooser || !s_.teleprompter) return;
+    const auto path = s_.scriptChooser->chooseOpenFile(
+        QStringLiteral("Select Script"),
+        {QStringLiteral("txt"), QStringLiteral("md"), QStringLiteral("rtf"), QStringLiteral("pdf")});
+    if (!path) return;
+    s_.teleprompter->importScript(*path, [this, alive = alive_](auto result) {
+        if (!*alive) return;
+        if (!result) {
+            logLine(QStringLiteral("Failed to import teleprompter script: ") + result.error().message);
+            return;
+        }
+        s_.teleprompter->setVisible(true);
+        if (s_.teleprompterPanel) {
+            s_.teleprompterPanel->setEnabled(true);
+            s_.teleprompterPanel->updatePanel();
+        }
+        refresh();
+    });
+}
+
+} // namespace zavoro

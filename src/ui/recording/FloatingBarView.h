@@ -1,0 +1,169 @@
+#pragma once
+// The floating recording bar: one row of 48 × 48 controls on a rounded, translucent strip from
+// which every recording starts. Left to right: camera, microphone, system sound | display,
+// window, area, camera only, iPhone/iPad | library, (update), teleprompter, settings, close.
+// It holds no recording logic: its source buttons open the pickers, its device controls change
+// the settings, the device list and the camera bubble. One highlight glides to the hovered
+// control.
+//
+// Each time a bar comes on screen it runs its start-up: the data folders, the speech model
+// asked for (automatically, so no large model is fetched unasked), after 0.5 s the permission
+// states, a device refresh, the camera bubble, microphone metering, the entrance, placement and
+// the update checks. While it shows, the microphone meter steps every 0.1 s and the permission
+// states are read again every 2 s. Everything runs on the GUI thread.
+
+#include "capture/IOSDeviceDiscovery.h"
+#include "services/PermissionService.h"
+#include "ui/recording/BarMeter.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace zavoro {
+
+class AppSettingsStore;
+class AudioLevelMonitor;
+class BarButton;
+class BarHover;
+class CameraMenuButton;
+class CameraPiPWindowController;
+class DeviceManager;
+class HoverHighlight;
+class IPhoneMenuButton;
+class MicrophoneMenuButton;
+class NearbyDevicePermissionService;
+class RecordingTeleprompterWindowController;
+class SelfieButton;
+class SystemAudioButton;
+class TeleprompterMenuButton;
+class ThemeManager;
+class UpdateButton;
+class UpdateService;
+class WorkspaceRouter;
+
+namespace kit {
+class SpringAnimation;
+}
+namespace editing {
+class FileChooser;
+}
+namespace speech {
+class Scheduler;
+class TeleprompterService;
+class WhisperModelManager;
+} // namespace speech
+
+struct FloatingBarServices {
+    AppSettingsStore& settings;
+    ThemeManager& theme;
+    DeviceManager& devices;
+    AudioLevelMonitor& levelMonitor;
+    PermissionService& permissions;
+    speech::Scheduler& scheduler;
+    CameraPiPWindowController* bubble = nullptr;
+    NearbyDevicePermissionService* bluetooth = nullptr;
+    UpdateService* updates = nullptr;
+    speech::TeleprompterService* teleprompter = nullptr;
+    RecordingTeleprompterWindowController* teleprompterPanel = nullptr;
+    speech::WhisperModelManager* models = nullptr;
+    WorkspaceRouter* router = nullptr;
+    editing::FileChooser* scriptChooser = nullptr;
+    // Where the data folders go (the XDG data home's "Zavoro"); empty: none are made.
+    QString dataFolder;
+};
+
+struct FloatingBarActions {
+    std::function<void()> showDisplaySelection;
+    std::function<void()> showWindowSelection;
+    std::function<void()> showAreaSelection;
+    std::function<void()> showSelfieRecording;
+    // Starts recording an iPhone or iPad screen (id, name).
+    std::function<void(const QString&, const QString&)> startDeviceRecording;
+    std::function<void()> openLibrary;
+    std::function<void()> openSettings;
+    // Hides every window of the application (the tray item stays).
+    std::function<void()> close;
+    // Places the bar's window 24 above the bottom of its screen, centred.
+    std::function<void()> placeWindow;
+};
+
+class FloatingBarView : public QWidget {
+    Q_OBJECT
+public:
+    FloatingBarView(FloatingBarServices services, FloatingBarActions actions, QWidget* parent = nullptr);
+    ~FloatingBarView() override;
+
+    PermissionStatus cameraStatus() const { return cameraStatus_; }
+    PermissionStatus microphoneStatus() const { return microphoneStatus_; }
+    bool isCameraPiPVisible() const { return cameraPiPVisible_; }
+    bool isAppeared() const { return appeared_; }
+    AudioMeterState meter() const { return meter_; }
+    BarHover& hover() { return *hover_; }
+    HoverHighlight& highlight() { return *highlight_; }
+
+    // The controls by hover id ("camera", "mic", ..., "close"), and the ones on show in order.
+    BarButton* control(const QString& hoverId) const;
+    QStringList shownItems() const;
+
+    // One step of the microphone meter (the 0.1 s timer's), and the monitor's state brought in
+    // line with the switches.
+    void updateAudioMeter();
+    void updateAudioMonitoring();
+    // The permission states read again (the 2 s timer's).
+    void refreshPermissionStatus();
+    // Ends the entrance and the glide at once (for pictures of the bar).
+    void finishAnimations();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    void build();
+    void refresh();
+    void runStartupSequence();
+    void setCameraStatus(PermissionStatus status);
+    void setMicrophoneStatus(PermissionStatus status);
+    void showCameraBubble();
+    void orderBubbleOut();
+    void resetAudioMeter();
+    void selectCamera(const MediaDevice& device);
+    void requestCameraAccess();
+    void requestMicrophoneAccess();
+    void requestSelfieAccess();
+    void startIOSRecording();
+    void pickTeleprompterScript();
+    void moveHighlight();
+
+    FloatingBarServices s_;
+    FloatingBarActions a_;
+    std::unique_ptr<BarHover> hover_;
+    HoverHighlight* highlight_ = nullptr;
+    CameraMenuButton* camera_ = nullptr;
+    MicrophoneMenuButton* mic_ = nullptr;
+    SystemAudioButton* system_ = nullptr;
+    SelfieButton* selfie_ = nullptr;
+    IPhoneMenuButton* iphone_ = nullptr;
+    UpdateButton* update_ = nullptr;
+    TeleprompterMenuButton* teleprompterMenu_ = nullptr;
+    QList<BarButton*> controls_;
+
+    PermissionStatus cameraStatus_ = PermissionStatus::notDetermined;
+    PermissionStatus microphoneStatus_ = PermissionStatus::notDetermined;
+    bool cameraPiPVisible_ = false;
+    bool appeared_ = false;
+    bool startupRan_ = false;
+    AudioMeterState meter_;
+    double appear_ = 0; // entrance: 0 before, 1 on screen
+    std::unique_ptr<kit::SpringAnimation> entrance_;
+    QTimer meterTimer_, permissionTimer_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace zavoro

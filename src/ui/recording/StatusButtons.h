@@ -1,0 +1,47 @@
+#pragma once
+// The bar's three single-click status controls, each explaining its state in a tooltip: the
+// system sound switch, the camera-only recording (asking for camera access first when it is
+// missing) and the update control, which follows the update service and starts the download.
+
+#include "services/PermissionService.h"
+#include "ui/recording/BarButton.h"
+
+#include <functional>
+
+namespace zavoro {
+
+class UpdateService;
+
+class SystemAudioButton : public BarButton {
+    Q_OBJECT
+public:
+    SystemAudioButton(BarHover& hover, ThemeManager& theme, std::function<void()> onToggle,
+                      QWidget* parent = nullptr);
+    void setEnabledState(bool recordsSystemAudio);
+};
+
+class SelfieButton : public BarButton {
+    Q_OBJECT
+public:
+    SelfieButton(BarHover& hover, ThemeManager& theme, std::function<void()> onRequestPermission,
+                 std::function<void()> onShowOverlay, QWidget* parent = nullptr);
+    void setPermission(PermissionStatus status);
+
+private:
+    std::function<void()> request_, show_;
+};
+
+// Shown by the bar while an update is available, downloading or ready to install. A click on
+// an available update downloads and installs it; once the archive is ready the control is
+// disabled and asks the service to install it (the service runs one installation at a time).
+class UpdateButton : public BarButton {
+    Q_OBJECT
+public:
+    UpdateButton(BarHover& hover, ThemeManager& theme, UpdateService& updates, QWidget* parent = nullptr);
+
+private:
+    void refresh();
+    UpdateService& updates_;
+};
+
+} // namespace zavoro

@@ -1,0 +1,47 @@
+#include "ui/recording/TeleprompterMenuButton.h"
+
+#include <QMenu>
+
+namespace zavoro {
+
+TeleprompterMenuButton::TeleprompterMenuButton(BarHover& hover, ThemeManager& theme,
+                                               TeleprompterMenuCallbacks callbacks, QWidget* parent)
+    : BarButton(QStringLiteral("teleprompter_menu"), hover, theme, parent), theme_(theme),
+      callbacks_(std::move(callbacks)) {
+    setValues({});
+}
+
+void TeleprompterMenuButton::setValues(const TeleprompterMenuValues& v) {
+    using Mode = RecordingTeleprompterPresentationMode;
+    if (!v.hasScript) {
+        setFace(QStringLiteral("text.bubble"), QStringLiteral("Teleprompter"), FaceColor::textSecondary);
+        setAction(callbacks_.pickScript);
+        return;
+    }
+    setFace(QStringLiteral("text.bubble"), QStringLiteral("Teleprompter"), FaceColor::textPrimary);
+    QMenu* menu = makeBarMenu(theme_, this);
+    if (v.isVisible)
+        addMenuItem(menu, theme_, QStringLiteral("eye.slash"), QStringLiteral("Hide"),
+                    callbacks_.toggleVisibility);
+    else
+        addMenuItem(menu, theme_, QStringLiteral("eye"), QStringLiteral("Show"), callbacks_.toggleVisibility);
+    menu->addSeparator();
+    addMenuItem(menu, theme_, QStringLiteral("doc.text"), QStringLiteral("Select Script"),
+                callbacks_.pickScript);
+    menu->addSeparator();
+    addMenuItem(
+        menu, theme_, QStringLiteral("macwindow"), QStringLiteral("Window Mode"),
+        [this] {
+            if (callbacks_.setMode) callbacks_.setMode(Mode::window);
+        },
+        v.mode == Mode::window);
+    addMenuItem(
+        menu, theme_, QStringLiteral("capsule"), QStringLiteral("Dynamic Island"),
+        [this] {
+            if (callbacks_.setMode) callbacks_.setMode(Mode::island);
+        },
+        v.mode == Mode::island);
+    setPullDown(menu);
+}
+
+} // namespace zavoro

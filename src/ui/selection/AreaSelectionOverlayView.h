@@ -1,0 +1,64 @@
+#pragma once
+// The area picker's full-screen view over the primary display: everything outside the
+// rectangle dimmed, the rectangle's gradient outline, its size above it, four round corner
+// handles and four pill-shaped edge handles that resize it, the inner region that moves it,
+// and the control panel below it. Every drag step writes the new rectangle into the state;
+// presses elsewhere change nothing.
+//
+// The view draws in the area's coordinates: points of the primary display, origin top left.
+// Without a compositing manager the picture of the display taken as the overlay opened is
+// drawn behind it, so what shows through is the screen and not black.
+
+#include "ui/selection/AreaControlPanel.h"
+#include "ui/selection/AreaGeometry.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <optional>
+
+namespace zavoro {
+class ThemeManager;
+}
+
+namespace zavoro::selection {
+
+class AreaSelectionState;
+
+class AreaSelectionOverlayView : public QWidget {
+    Q_OBJECT
+public:
+    AreaSelectionOverlayView(ThemeManager& theme, AreaSelectionState& state, AreaControlPanel::Parts panel,
+                             QPixmap background = {}, QWidget* parent = nullptr);
+
+    AreaControlPanel* controlPanel() const { return panel_; }
+    // Qt's units per point of the area, where the two differ (a scale the toolkit adds on
+    // top of the desktop's); 1 otherwise.
+    void setUnitsPerPoint(double units);
+    // The size label's capsule and where the panel's centre goes, for the current area.
+    QRectF sizeLabelRect() const;
+    static QPointF panelCentre(const QRectF& area) { return QPointF(area.center().x(), area.bottom() + 80); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placePanel();
+    void updateHoverCursor(QPointF at);
+
+    ThemeManager& theme_;
+    AreaSelectionState& state_;
+    QPixmap background_;
+    AreaControlPanel* panel_;
+    // The drag under way: what it grabbed, where it began and the area then.
+    std::optional<AreaHit> drag_;
+    QPointF pressAt_;
+    QRectF initialArea_;
+    double units_ = 1.0;
+};
+
+} // namespace zavoro::selection

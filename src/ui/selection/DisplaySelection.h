@@ -1,0 +1,100 @@
+#pragma once
+// The display picker: one dimming overlay over every display of the desktop; the one under
+// the pointer darkens, takes the accent frame and shows a card with the display's name,
+// resolution and frame rate, the Vuzev Adaz switch and "Start Recording", which records that
+// display. Escape closes every picker; Return is not taken here.
+
+#include "recording/CaptureTargets.h"
+#include "ui/kit/SelectionKeyHandler.h"
+#include "ui/kit/SelectionOverlays.h"
+#include "ui/selection/SelectionServices.h"
+
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace zavoro::selection {
+
+class SelectionCard;
+
+// "2560 × 1440": the resolution's whole numbers.
+QString resolutionText(const DisplayInfo& display);
+
+// The overlay over one display.
+class DisplayOverlayView : public QWidget {
+    Q_OBJECT
+public:
+    struct Parts {
+        DisplayInfo display;
+        bool magicZoomEnabled = false;
+        int fps = 60;
+        std::function<void(bool)> onMagicZoomChanged;
+        std::function<void()> start;
+        std::function<QWidget*(QWidget* parent)> makeQuickControls;
+    };
+    DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap background = {}, QWidget* parent = nullptr);
+
+    bool isHovered() const { return hovered_; }
+    void setHovered(bool hovered);
+    SelectionCard* card() const { return card_; }
+    const DisplayInfo& display() const { return display_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeCard();
+
+    ThemeManager& theme_;
+    DisplayInfo display_;
+    QPixmap background_;
+    SelectionCard* card_;
+    bool hovered_ = false;
+};
+
+class DisplaySelectionManager : public QObject {
+    Q_OBJECT
+public:
+    explicit DisplaySelectionManager(SelectionServices services, QObject* parent = nullptr);
+    ~DisplaySelectionManager() override;
+
+    bool isShowing() const { return isShowing_; }
+    const std::vector<DisplayInfo>& displays() const { return displays_; }
+    std::optional<std::uint32_t> selectedDisplayId() const { return selectedDisplayId_; }
+    std::optional<std::uint32_t> hoveredDisplayId() const { return hoveredDisplayId_; }
+    void setSelectedDisplayId(std::optional<std::uint32_t> id) { selectedDisplayId_ = id; }
+    QList<DisplayOverlayView*> overlayViews() const;
+
+    // Reads the displays of the desktop (the primary first).
+    void loadDisplays();
+    void show();
+    void hide(bool startRecording);
+    void startRecording();
+
+signals:
+    void isShowingChanged(bool showing);
+
+private:
+    void makeOverlayWindows();
+    void closeOverlayWindows();
+
+    SelectionServices s_;
+    bool isShowing_ = false;
+    std::vector<DisplayInfo> displays_;
+    std::vector<QRect> widgetRects_; // where each display's overlay goes
+    std::optional<std::uint32_t> hoveredDisplayId_;
+    std::optional<std::uint32_t> selectedDisplayId_;
+    QList<QPointer<DisplayOverlayView>> overlays_;
+    kit::SelectionKeyHandler keys_{false};
+    kit::SelectionOverlayRegistration registration_;
+};
+
+} // namespace zavoro::selection

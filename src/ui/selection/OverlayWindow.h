@@ -1,0 +1,24 @@
+#pragma once
+// The full-screen overlay windows of the pickers: frameless, above everything, covering one
+// monitor, taking the keyboard so Escape and Return reach the application. Without a
+// compositing manager their see-through parts would be black, so the caller draws the picture
+// of the monitor taken before the overlay opened (screenPicture) behind its content.
+
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+
+namespace zavoro::platform {
+class WindowSystem;
+}
+
+namespace zavoro::selection {
+
+// The picture of the monitor at `widgetRect` (Qt's coordinates) when no compositing manager
+// runs; a null picture while one does (the overlay is translucent then).
+QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetRect);
+
+// Makes `window` a top-level overlay over `widgetRect` and shows it, active.
+void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QRect& widgetRect);
+
+} // namespace zavoro::selection

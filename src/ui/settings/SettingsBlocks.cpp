@@ -1,0 +1,339 @@
+#include "ui/settings/SettingsBlocks.h"
+
+#include "ui/kit/AppButton.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace zavoro::settings {
+
+using kit::SystemColor;
+using kit::TextStyle;
+
+int gridColumnCount(double width, double breakpoint) {
+    return width >= breakpoint ? 2 : 1;
+}
+
+QColor permissionSymbolColor(PermissionStatus status) {
+    switch (status) {
+    case PermissionStatus::granted:
+        return kit::systemColor(SystemColor::green);
+    case PermissionStatus::denied:
+        return kit::systemColor(SystemColor::red);
+    case PermissionStatus::notDetermined:
+        break;
+    }
+    return kit::systemColor(SystemColor::orange);
+}
+
+PermissionChipLook permissionChipLook(PermissionStatus status, bool hovered, const ThemeColors& palette) {
+    const QColor accent = palette.accentPrimary;
+    switch (status) {
+    case PermissionStatus::granted: {
+        const QColor green = kit::systemColor(SystemColor::green);
+        return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Granted"), green, hovered ? accent : green,
+                kit::withOpacity(hovered ? accent : green, 0.1)};
+    }
+    case PermissionStatus::denied: {
+        const QColor red = kit::systemColor(SystemColor::red);
+        return {QStringLiteral("xmark.circle.fill"), QStringLiteral("Open Settings"), red, hovered ? accent : red,
+                kit::withOpacity(hovered ? accent : red, 0.1)};
+    }
+    case PermissionStatus::notDetermined:
+        break;
+    }
+    return {QStringLiteral("plus.circle.fill"), QStringLiteral("Allow"), accent,
+            hovered ? accent : palette.textPrimary, kit::withOpacity(accent, 0.1)};
+}
+
+// --- ThemedLabel, SymbolView -------------------------------------------------------------
+
+ThemedLabel::ThemedLabel(ThemeManager& theme, const QString& text, QFont font, Role role, QWidget* parent)
+    : QLabel(text, parent), theme_(theme), role_(role) {
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    recolor();
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, &ThemedLabel::recolor);
+}
+
+void ThemedLabel::setRole(Role role) {
+    role_ = role;
+    recolor();
+}
+
+void ThemedLabel::recolor() {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, theme_.colors().*role_);
+    p.setColor(QPalette::Text, theme_.colors().*role_);
+    setPalette(p);
+}
+
+SymbolView::SymbolView(QString symbol, double pixelSize, QColor color, QSize box, QWidget* parent)
+    : QWidget(parent), symbol_(std::move(symbol)), pixelSize_(pixelSize), color_(std::move(color)) {
+    setFixedSize(box);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SymbolView::setColor(const QColor& color) {
+    if (color_ == color) return;
+    color_ = color;
+    update();
+}
+
+void SymbolView::setSymbol(const QString& symbol) {
+    if (symbol_ == symbol) return;
+    symbol_ = symbol;
+    update();
+}
+
+void SymbolView::setRotation(double degrees) {
+    rotation_ = degrees;
+    update();
+}
+
+void SymbolView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (rotation_ != 0) {
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(rotation_);
+        p.translate(-width() / 2.0, -height() / 2.0);
+    }
+    kit::icons::draw(p, QRectF(rect()), symbol_, pixelSize_, color_);
+}
+
+// --- header, grid, card ------------------------------------------------------------------
+
+SectionHeader::SectionHeader(ThemeManager& theme, const QString& title, const QString& subtitle, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* heading = new ThemedLabel(theme, title, kit::font(TextStyle::title, QFont::Bold), &ThemeColors::textPrimary);
+    heading->setAccessibleName(title);
+    column->addWidget(heading);
+    column->addWidget(new ThemedLabel(theme, subtitle, kit::font(TextStyle::subheadline), &ThemeColors::textTertiary));
+}
+
+SettingsSectionGrid::SettingsSectionGrid(double breakpoint, double spacing, QWidget* parent)
+    : QWidget(parent), grid_(new QGridLayout(this)), breakpoint_(breakpoint) {
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setHorizontalSpacing(int(spacing));
+    grid_->setVerticalSpacing(int(spacing));
+    grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void SettingsSectionGrid::addCard(QWidget* card) {
+    card->setParent(this);
+    cards_.push_back(card);
+    relayout();
+}
+
+void SettingsSectionGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    containerWidth_ = event->size().width();
+    if (gridColumnCount(containerWidth_, breakpoint_) != columns_) relayout();
+}
+
+void SettingsSectionGrid::relayout() {
+    columns_ = gridColumnCount(containerWidth_, breakpoint_);
+    for (QWidget* card : cards_) grid_->removeWidget(card);
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+        grid_->addWidget(cards_[i], int(i) / columns_, int(i) % columns_, Qt::AlignTop);
+    for (int c = 0; c < 2; ++c) grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
+}
+
+SettingsCard::SettingsCard(ThemeManager& theme, double spacing, QWidget* parent)
+    : QWidget(parent), theme_(theme), body_(new QVBoxLayout(this)) {
+    body_->setContentsMargins(24, 24, 24, 24);
+    body_->setSpacing(int(spacing));
+    body_->setAlignment(Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+}
+
+void SettingsCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeColors& c = theme_.colors();
+    const QPainterPath shape = kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16);
+    p.fillPath(shape, c.backgroundSecondary);
+    p.setPen(QPen(kit::withOpacity(c.buttonOutline, 0.5), 1));
+    p.drawPath(shape);
+}
+
+CardTitle::CardTitle(ThemeManager& theme, const QString& icon, const QString& title, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto* symbol = new SymbolView(icon, 14, theme.colors().accentPrimary, QSize(18, 18));
+    connect(&theme, &ThemeManager::isDarkModeChanged, symbol,
+            [symbol, &theme] { symbol->setColor(theme.colors().accentPrimary); });
+    row->addWidget(symbol);
+    row->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::headline), &ThemeColors::textPrimary));
+    row->addStretch(1);
+}
+
+// --- rows --------------------------------------------------------------------------------
+
+SettingsRow::SettingsRow(ThemeManager& theme, const QString& title, QWidget* content, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+    row->addStretch(1);
+    if (content) {
+        content->setAccessibleName(title);
+        row->addWidget(content);
+    }
+}
+
+SettingsToggle::SettingsToggle(ThemeManager& theme, const QString& title, const QString& subtitle,
+                               std::function<bool()> read, std::function<void(bool)> write, QWidget* parent)
+    : QWidget(parent), read_(std::move(read)), write_(std::move(write)),
+      switch_(new kit::Switch(theme, theme.colors().accentPrimary)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
+    auto* second = new ThemedLabel(theme, subtitle, kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    second->setWordWrap(true);
+    lines->addWidget(second);
+    row->addLayout(lines, 1);
+    row->addWidget(switch_, 0, Qt::AlignVCenter);
+    switch_->setAccessibleName(title);
+    refresh();
+    switch_->finishAnimations();
+    connect(switch_, &QAbstractButton::toggled, this, [this](bool on) {
+        if (read_ && read_() == on) return;
+        if (write_) write_(on);
+    });
+}
+
+void SettingsToggle::refresh() {
+    // The switch follows its own toggled signal; the handler writes nothing for the value read.
+    if (read_) switch_->setChecked(read_());
+}
+
+PermissionRow::PermissionRow(ThemeManager& theme, const QString& icon, const QString& title,
+                             const QString& subtitle, std::function<void()> onOpenSettings, QWidget* parent)
+    : QWidget(parent), theme_(theme), icon_(new SymbolView(icon, 16, QColor(), QSize(28, 20))),
+      chip_(new kit::AppButton(theme)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    row->addWidget(icon_);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::subheadline, QFont::Medium),
+                                     &ThemeColors::textPrimary));
+    lines->addWidget(new ThemedLabel(theme, subtitle, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+    row->addLayout(lines, 1);
+    chip_->setButtonStyle(kit::AppButtonStyle::secondary);
+    chip_->setAccessibleName(title);
+    chip_->setAttribute(Qt::WA_Hover);
+    chip_->installEventFilter(this);
+    chip_->setAction(std::move(onOpenSettings));
+    row->addWidget(chip_);
+    restyle();
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, &PermissionRow::restyle);
+}
+
+void PermissionRow::setStatus(PermissionStatus status) {
+    status_ = status;
+    restyle();
+}
+
+bool PermissionRow::isHovered() const {
+    return chip_->underMouse();
+}
+
+bool PermissionRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chip_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+        QMetaObject::invokeMethod(this, &PermissionRow::restyle, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PermissionRow::restyle() {
+    icon_->setColor(permissionSymbolColor(status_));
+    const PermissionChipLook look = permissionChipLook(status_, isHovered(), theme_.colors());
+    const QFont font = kit::font(TextStyle::caption, QFont::Medium);
+    const QFontMetricsF metrics(font);
+    const QSize size(int(std::ceil(10 + 12 + 4 + metrics.horizontalAdvance(look.label) + 10)),
+                     int(std::ceil(6 + std::max(12.0, metrics.height()) + 6)));
+    chip_->setCustomLabel(kit::AppButton::CustomLabel{
+        [look, font](QPainter& p, const QRectF& r) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(kit::continuousRoundedRect(r, 6), look.fill);
+            const QRectF inner = r.adjusted(10, 6, -10, -6);
+            kit::icons::draw(p, QRectF(inner.left(), inner.top(), 12, inner.height()), look.symbol, 12,
+                             look.symbolColor);
+            p.setFont(font);
+            p.setPen(look.labelColor);
+            p.drawText(inner.adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, look.label);
+        },
+        size});
+    chip_->setToolTip(QString());
+    update();
+}
+
+void PermissionRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8), kit::withOpacity(theme_.colors().backgroundSecondary, 0.5));
+}
+
+KeyCap::KeyCap(ThemeManager& theme, const QString& key, QWidget* parent)
+    : QWidget(parent), theme_(theme), key_(key) {
+    setAccessibleName(key);
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize KeyCap::sizeHint() const {
+    const QFontMetricsF metrics(kit::font(TextStyle::caption, QFont::Medium));
+    return {std::max(24, int(std::ceil(metrics.horizontalAdvance(key_) + 12))), 24};
+}
+
+void KeyCap::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeColors& c = theme_.colors();
+    const QPainterPath shape = kit::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6);
+    p.fillPath(shape, c.backgroundTertiary);
+    p.setPen(QPen(c.buttonOutline, 1));
+    p.drawPath(shape);
+    p.setFont(kit::font(TextStyle::caption, QFont::Medium));
+    p.setPen(c.textPrimary);
+    p.drawText(rect(), Qt::AlignCenter, key_);
+}
+
+ShortcutRow::ShortcutRow(ThemeManager& theme, const QString& action, const QStringList& keys, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new ThemedLabel(theme, action, kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+    row->addStretch(1);
+    auto* caps = new QHBoxLayout;
+    caps->setSpacing(4);
+    for (const QString& key : keys) caps->addWidget(new KeyCap(theme, key));
+    row->addLayout(caps);
+    setAccessibleName(action + QStringLiteral(": ") + keys.join(QLatin1Char('+')));
+}
+
+QStringList ShortcutRow::keys() const {
+    QStringList out;
+    for (const KeyCap* cap : findChildren<KeyCap*>()) out << cap->key();
+    return out;
+}
+
+} // namespace zavoro::settings

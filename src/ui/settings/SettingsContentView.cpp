@@ -1,0 +1,180 @@
+#include "ui/settings/SettingsContentView.h"
+
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/workspace/SidebarIconButton.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zavoro::settings {
+
+const std::vector<SettingsSectionEntry>& settingsSectionEntries() {
+    static const std::vector<SettingsSectionEntry> entries = {
+        {SettingsSection::profile, QStringLiteral("Profile"), QStringLiteral("person.circle.fill")},
+        {SettingsSection::general, QStringLiteral("General"), QStringLiteral("gearshape.fill")},
+        {SettingsSection::recording, QStringLiteral("Recording"), QStringLiteral("video.fill")},
+        {SettingsSection::shortcuts, QStringLiteral("Shortcuts"), QStringLiteral("keyboard")},
+        {SettingsSection::privacy, QStringLiteral("Privacy"), QStringLiteral("lock.shield.fill")},
+        {SettingsSection::about, QStringLiteral("About"), QStringLiteral("info.circle.fill")},
+        {SettingsSection::faq, QStringLiteral("Help & FAQ"), QStringLiteral("questionmark.circle.fill")},
+    };
+    return entries;
+}
+
+std::vector<SettingsSection> offeredSettingsSections(bool isAuthenticated) {
+    std::vector<SettingsSection> out;
+    for (const SettingsSectionEntry& e : settingsSectionEntries())
+        if (e.section != SettingsSection::profile || isAuthenticated) out.push_back(e.section);
+    return out;
+}
+
+SettingsSection sectionAfterAuthenticationChange(SettingsSection shown, bool isAuthenticated) {
+    return !isAuthenticated && shown == SettingsSection::profile ? SettingsSection::general : shown;
+}
+
+namespace {
+
+// The page area's scroll view shows the page at the view's width, on the clear background.
+class PageScroll : public QScrollArea {
+public:
+    explicit PageScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAttribute(Qt::WA_TranslucentBackground);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    }
+};
+
+} // namespace
+
+SettingsContentView::SettingsContentView(ThemeManager& theme, WorkspaceRouter& router, PageFactory pages,
+                                         QWidget* parent)
+    : QWidget(parent), theme_(theme), router_(router), pages_(std::move(pages)), list_(new QWidget(this)),
+      listLayout_(new QVBoxLayout(list_)), scroll_(new PageScroll(this)) {
+    setAccessibleName(QStringLiteral("Settings"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    list_->setFixedWidth(56);
+    list_->setAutoFillBackground(true);
+    listLayout_->setContentsMargins(8, 16, 8, 16);
+    listLayout_->setSpacing(8);
+    row->addWidget(list_);
+    row->addWidget(scroll_, 1);
+
+    const auto recolor = [this] {
+        QPalette p = list_->palette();
+        p.setColor(QPalette::Window, theme_.colors().backgroundSecondary);
+        list_->setPalette(p);
+        update();
+    };
+    recolor();
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, recolor);
+    // The router tells before it writes: look again once the write is done.
+    connect(&router_, &WorkspaceRouter::objectWillChange, this,
+            [this] { QMetaObject::invokeMethod(this, &SettingsContentView::followRouter, Qt::QueuedConnection); });
+    rebuildList();
+    followRouter();
+}
+
+std::vector<SettingsSection> SettingsContentView::listedSections() const {
+    std::vector<SettingsSection> out;
+    for (const SettingsSectionEntry& e : settingsSectionEntries())
+        if (entries_.count(e.section)) out.push_back(e.section);
+    return out;
+}
+
+SidebarIconButton* SettingsContentView::entryButton(SettingsSection section) const {
+    const auto it = entries_.find(section);
+    return it == entries_.end() ? nullptr : it->second;
+}
+
+void SettingsContentView::setAuthenticated(bool isAuthenticated) {
+    if (isAuthenticated == isAuthenticated_) return;
+    isAuthenticated_ = isAuthenticated;
+    rebuildList();
+    const SettingsSection next = sectionAfterAuthenticationChange(router_.selectedSettingsSection(), isAuthenticated);
+    if (next != router_.selectedSettingsSection()) router_.setSelectedSettingsSection(next);
+    followRouter();
+}
+
+void SettingsContentView::rebuildList() {
+    for (auto& [section, button] : entries_) delete button;
+    entries_.clear();
+    while (QLayoutItem* item = listLayout_->takeAt(0)) delete item;
+    for (const SettingsSection section : offeredSettingsSections(isAuthenticated_)) {
+        const auto& entry = *std::find_if(settingsSectionEntries().begin(), settingsSectionEntries().end(),
+                                          [section](const SettingsSectionEntry& e) { return e.section == section; });
+        SidebarIconButton::Options options;
+        options.icon = entry.icon;
+        options.size = 40;
+        options.iconSize = 16;
+        options.cornerRadius = 10;
+        options.tooltip = entry.title;
+        auto* button = new SidebarIconButton(theme_, options, list_);
+        button->setAccessibleName(entry.title);
+        button->setAction([this, section] { router_.setSelectedSettingsSection(section); });
+        listLayout_->addWidget(button, 0, Qt::AlignHCenter);
+        entries_[section] = button;
+    }
+    listLayout_->addStretch(1);
+    for (auto& [section, button] : entries_) button->setSelected(section == router_.selectedSettingsSection());
+}
+
+void SettingsContentView::followRouter() {
+    const SettingsSection section = router_.selectedSettingsSection();
+    for (auto& [s, button] : entries_) button->setSelected(s == section);
+    if (pageBuilt_ && section == shown_) return;
+    showPage(section);
+}
+
+void SettingsContentView::showPage(SettingsSection section) {
+    shown_ = section;
+    pageBuilt_ = true;
+    auto* holder = new QWidget;
+    holder->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(32, 32, 32, 32);
+    QWidget* page = pages_ ? pages_(section) : nullptr;
+    if (page) column->addWidget(page);
+    column->addStretch(1);
+    page_ = page;
+    delete scroll_->takeWidget();
+    scroll_->setWidget(holder);
+    holder->setAutoFillBackground(false); // the page area's fill and glow show through
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void SettingsContentView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const ThemeColors& c = theme_.colors();
+    const QRectF area = QRectF(rect()).adjusted(list_->width(), 0, 0, 0);
+    p.fillRect(area, c.backgroundPrimary);
+    // The glow: an ellipse W·0.8 × W·0.6 around (W·0.3, H·0.2) of the page area, the accent
+    // at 0.08 in the middle fading out at W·0.5; its wide soft edge stands for the blur.
+    const double w = area.width(), h = area.height();
+    const QPointF centre(area.left() + w * 0.3, area.top() + h * 0.2);
+    QRadialGradient glow(centre, w * 0.5 + 80);
+    glow.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.08));
+    glow.setColorAt(w * 0.5 / (w * 0.5 + 80), kit::withOpacity(c.accentPrimary, 0.02));
+    glow.setColorAt(1, Qt::transparent);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(area);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.save();
+    p.translate(centre);
+    p.scale(1.0, 0.75); // W·0.6 high for W·0.8 wide
+    p.translate(-centre);
+    p.drawEllipse(centre, w * 0.4 + 80, w * 0.4 + 80);
+    p.restore();
+}
+
+} // namespace zavoro::settings

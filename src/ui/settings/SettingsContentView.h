@@ -1,0 +1,77 @@
+#pragma once
+// The Settings tab: a narrow column of section icons on the left and, beside it, the chosen
+// section's page in a scrolling area over a soft accent glow. Which section is chosen lives in
+// the shared router, so other parts of the application open the settings on a page by setting
+// it first; the Profile entry is offered only while the user is signed in, and signing out
+// while Profile shows moves the router to General. Pages are made by the factory the
+// application hands in, anew on each switch.
+
+#include "services/WorkspaceRouter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zavoro {
+class SidebarIconButton;
+class ThemeManager;
+} // namespace zavoro
+
+namespace zavoro::settings {
+
+struct SettingsSectionEntry {
+    SettingsSection section;
+    QString title; // also the entry's help text
+    QString icon;
+};
+// Every section in list order with its title and symbol.
+const std::vector<SettingsSectionEntry>& settingsSectionEntries();
+// The entries the list offers: Profile only while signed in.
+std::vector<SettingsSection> offeredSettingsSections(bool isAuthenticated);
+// The section after the sign-in state changed to `isAuthenticated`: General when the user
+// signed out on the Profile page, else unchanged.
+SettingsSection sectionAfterAuthenticationChange(SettingsSection shown, bool isAuthenticated);
+
+class SettingsContentView : public QWidget {
+    Q_OBJECT
+public:
+    using PageFactory = std::function<QWidget*(SettingsSection)>;
+
+    SettingsContentView(ThemeManager& theme, WorkspaceRouter& router, PageFactory pages,
+                        QWidget* parent = nullptr);
+
+    // Follows the sign-in state (changes only: the first value sets the list alone).
+    void setAuthenticated(bool isAuthenticated);
+    SettingsSection shownSection() const { return shown_; }
+    QWidget* page() const { return page_; }
+    std::vector<SettingsSection> listedSections() const;
+    SidebarIconButton* entryButton(SettingsSection section) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuildList();
+    void followRouter();
+    void showPage(SettingsSection section);
+
+    ThemeManager& theme_;
+    WorkspaceRouter& router_;
+    PageFactory pages_;
+    bool isAuthenticated_ = false;
+    QWidget* list_;
+    QVBoxLayout* listLayout_;
+    std::map<SettingsSection, SidebarIconButton*> entries_;
+    QScrollArea* scroll_;
+    QPointer<QWidget> page_;
+    SettingsSection shown_ = SettingsSection::general;
+    bool pageBuilt_ = false;
+};
+
+} // namespace zavoro::settings

@@ -1,0 +1,80 @@
+#include "ui/settings/ShortcutsSection.h"
+
+#include "ui/settings/SettingsBlocks.h"
+
+#include <QVBoxLayout>
+
+namespace zavoro::settings {
+
+QStringList keyCapTexts(const QKeySequence& keys) {
+    QStringList out;
+    if (keys.isEmpty()) return out;
+    const QKeyCombination combination = keys[0];
+    const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
+    if (mods & Qt::ControlModifier) out << QStringLiteral("Ctrl");
+    if (mods & Qt::ShiftModifier) out << QStringLiteral("Shift");
+    if (mods & Qt::AltModifier) out << QStringLiteral("Alt");
+    if (mods & Qt::MetaModifier) out << QStringLiteral("Super");
+    const QString key = QKeySequence(combination.key()).toString(QKeySequence::NativeText);
+    if (!key.isEmpty()) out << key;
+    return out;
+}
+
+std::vector<ShortcutCardModel> shortcutCards(const std::map<QString, QKeySequence>& menuKeys) {
+    const auto keysOf = [&menuKeys](const char* action, QKeySequence usual) {
+        const auto it = menuKeys.find(QString::fromLatin1(action));
+        return ShortcutCardModel::Row{QString::fromLatin1(action), it != menuKeys.end() ? it->second : usual};
+    };
+    return {
+        {QStringLiteral("scissors"),
+         QStringLiteral("Editor"),
+         {keysOf("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)), keysOf("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))}},
+        {QStringLiteral("record.circle.fill"),
+         QStringLiteral("Recording"),
+         {keysOf("Start/Stop Recording", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
+          keysOf("Cancel Recording", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C))}},
+        {QStringLiteral("macwindow"),
+         QStringLiteral("Windows"),
+         {keysOf("Toggle Floating Bar", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)),
+          keysOf("Open Library", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
+          keysOf("Open Settings", QKeySequence(Qt::CTRL | Qt::Key_Comma))}},
+    };
+}
+
+QString globalShortcutNote(const QString& grabError) {
+    if (grabError.isEmpty()) return QStringLiteral("Works from any program");
+    return QStringLiteral("Only while Zavoro is active: ") + grabError;
+}
+
+ShortcutsSection::ShortcutsSection(ThemeManager& theme, const std::map<QString, QKeySequence>& menuKeys,
+                                   const QString& grabError, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    column->addWidget(new SectionHeader(theme, QStringLiteral("Shortcuts"),
+                                        QStringLiteral("Keyboard shortcuts for quick actions")));
+    auto* grid = new SettingsSectionGrid;
+    for (const ShortcutCardModel& model : shortcutCards(menuKeys)) {
+        auto* card = new SettingsCard(theme, 20);
+        card->body()->addWidget(new CardTitle(theme, model.icon, model.title));
+        auto* rows = new QVBoxLayout;
+        rows->setSpacing(12);
+        for (const ShortcutCardModel::Row& row : model.rows) {
+            rows->addWidget(new ShortcutRow(theme, row.action, keyCapTexts(row.keys)));
+            if (row.action == QLatin1String("Start/Stop Recording")) {
+                auto* note = new ThemedLabel(theme, globalShortcutNote(grabError), kit::font(kit::TextStyle::caption),
+                                             &ThemeColors::textTertiary);
+                note->setObjectName(QStringLiteral("globalShortcutNote"));
+                note->setWordWrap(true);
+                rows->addWidget(note);
+            }
+        }
+        card->body()->addLayout(rows);
+        grid->addCard(card);
+    }
+    column->addWidget(grid);
+    column->addStretch(1);
+}
+
+} // namespace zavoro::settings

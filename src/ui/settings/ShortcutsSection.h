@@ -1,0 +1,45 @@
+#pragma once
+// The Shortcuts page: a read-only reference of the command menu's shortcuts in three cards
+// (Editor, Recording, Windows). The keys shown are the ones the menu uses, handed in by the
+// application by action title; under Start/Stop Recording a line tells whether the
+// combination also works from other programs.
+
+#include <QKeySequence>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+namespace zavoro {
+class ThemeManager;
+}
+
+namespace zavoro::settings {
+
+// The key caps of a combination, modifiers first: "Ctrl", "Shift", "Alt", "Super", then the key.
+QStringList keyCapTexts(const QKeySequence& keys);
+
+struct ShortcutCardModel {
+    QString icon;
+    QString title;
+    struct Row {
+        QString action;
+        QKeySequence keys;
+    };
+    std::vector<Row> rows;
+};
+// The three cards with the menu's keys where `menuKeys` names the action, the usual ones else.
+std::vector<ShortcutCardModel> shortcutCards(const std::map<QString, QKeySequence>& menuKeys);
+// The line under Start/Stop Recording: whether the global grab holds, else why not.
+QString globalShortcutNote(const QString& grabError);
+
+class ShortcutsSection : public QWidget {
+    Q_OBJECT
+public:
+    ShortcutsSection(ThemeManager& theme, const std::map<QString, QKeySequence>& menuKeys, const QString& grabError,
+                     QWidget* parent = nullptr);
+};
+
+} // namespace zavoro::settings

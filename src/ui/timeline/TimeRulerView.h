@@ -1,0 +1,47 @@
+#pragma once
+// The ruler above the tracks: a tick every second, labels at an interval that follows the
+// zoom, and the playhead's handle. It does not scroll: it draws at the tracks' horizontal
+// offset. A click or a drag on it moves the playhead, within the timeline.
+
+#include <QWidget>
+
+namespace zavoro {
+class ThemeManager;
+namespace editor {
+class EditorViewModel;
+}
+} // namespace zavoro
+
+namespace zavoro::ui {
+
+class TimeRulerView : public QWidget {
+    Q_OBJECT
+
+public:
+    TimeRulerView(editor::EditorViewModel& viewModel, ThemeManager& theme, QWidget* parent = nullptr);
+
+    // The tracks content's x at the ruler's left edge, negated: 0 at the start, negative when
+    // scrolled towards later times.
+    void setScrollOffset(double offset);
+    double scrollOffset() const { return scrollOffset_; }
+
+    static constexpr double majorTickHeight = 12;
+    static constexpr double minorTickHeight = 6;
+    static constexpr double labelOffset = 16;
+    static constexpr double playheadHandleHeight = 16;
+    static constexpr double playheadHandleWidth = 12;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void seekTo(double x);
+
+    editor::EditorViewModel& vm_;
+    ThemeManager& theme_;
+    double scrollOffset_ = 0;
+};
+
+} // namespace zavoro::ui

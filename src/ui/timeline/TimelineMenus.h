@@ -1,0 +1,85 @@
+#pragma once
+// The entries of a clip's and a track header's context menus, with when each shows and when
+// it is disabled, as plain lists; the views turn them into QMenus and run the chosen entry.
+
+#include "timeline/EditorClip.h"
+#include "timeline/EditorTimeline.h"
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace zavoro::ui {
+
+enum class TimelineMenuAction {
+    separator,
+    // clip menu
+    openProperties,
+    detectFaces,
+    splitAtPlayhead,
+    duplicateClip,
+    copyClip,
+    pasteOnClip,
+    mergeMagicZoom,
+    deleteClip,
+    // header menu
+    copyTrack,
+    duplicateTrack,
+    pasteOnTrack,
+    toggleLock,
+    toggleVisibility,
+    closeGaps,
+    exportSubtitles,
+    importSubtitles,
+    deleteTrack,
+};
+
+struct TimelineMenuEntry {
+    TimelineMenuAction action = TimelineMenuAction::separator;
+    QString title;
+    QString symbol;
+    bool enabled = true;
+    bool destructive = false;
+    bool operator==(const TimelineMenuEntry&) const = default;
+};
+
+// What the clip menu reads of the clip, its track and the editor state.
+struct ClipMenuContext {
+    timeline::TrackType trackType = timeline::TrackType::video;
+    bool trackLocked = false;
+    timeline::ClipType clipType = timeline::ClipType::video;
+    double clipStart = 0;
+    double clipDuration = 0;
+    double currentTime = 0;
+    bool clipboardHoldsItem = false;
+    int mergeableMagicZoomClips = 0;
+};
+std::vector<TimelineMenuEntry> clipMenuEntries(const ClipMenuContext& context);
+
+// What the header menu reads of the track and the editor state.
+struct TrackMenuContext {
+    timeline::TrackType trackType = timeline::TrackType::video;
+    bool locked = false;
+    bool visible = true;
+    int clipCount = 0;
+    bool inTimeline = true;
+    bool clipboardHoldsItem = false;
+};
+std::vector<TimelineMenuEntry> trackMenuEntries(const TrackMenuContext& context);
+
+} // namespace zavoro::ui
+
+class QMenu;
+class QIcon;
+
+namespace zavoro::ui {
+
+// The entries as a QMenu's actions (symbols in `symbolColor`); choosing one runs `run`.
+void fillMenu(QMenu& menu, const std::vector<TimelineMenuEntry>& entries, const QColor& symbolColor,
+              const std::function<void(TimelineMenuAction)>& run);
+// A symbol of the icon font as an icon.
+QIcon symbolIcon(const QString& symbol, const QColor& color, int size = 16);
+
+} // namespace zavoro::ui

@@ -1,0 +1,312 @@
+#include "ui/timeline/TimelineToolbar.h"
+
+#include "editor/EditorViewModel.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/FixedTooltip.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/timeline/TimelineGeometry.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSlider>
+
+#include <cstring>
+
+namespace zavoro::ui {
+
+using editor::EditorViewModel;
+using timeline::PlaybackState;
+
+struct TimelineToolbar::Control {
+    QString id;
+    kit::AppButton* button = nullptr;
+    std::unique_ptr<kit::FixedTooltipTarget> tooltip;
+};
+
+namespace {
+
+// The read-out: the playhead's time, "/", the edit's length, in the fixed font.
+class TimeReadout : public QWidget {
+public:
+    TimeReadout(EditorViewModel& vm, ThemeManager& theme, QWidget* parent)
+        : QWidget(parent), vm_(vm), theme_(theme) {
+        font_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font_.setPixelSize(kit::textStyleMetrics(kit::TextStyle::caption).pixelSize);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QString current() const { return editor::qtext(editor::formatTimecode(vm_.currentTime())); }
+    QString total() const { return editor::qtext(editor::formatTimecode(vm_.duration())); }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font_);
+        const QFontMetrics slash(kit::font(kit::TextStyle::caption));
+        return {fm.horizontalAdvance(current()) + 4 + slash.horizontalAdvance(QStringLiteral("/")) + 4 +
+                    fm.horizontalAdvance(total()) + 2,
+                std::max(fm.height(), slash.height())};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const ThemeColors& c = theme_.colors();
+        const QFontMetrics fm(font_);
+        const QFont slashFont = kit::font(kit::TextStyle::caption);
+        double x = 0;
+        const QRectF r = rect();
+        p.setFont(font_);
+        p.setPen(c.textPrimary);
+        p.drawText(QRectF(x, 0, fm.horizontalAdvance(current()), r.height()), Qt::AlignVCenter, current());
+        x += fm.horizontalAdvance(current()) + 4;
+        p.setFont(slashFont);
+        p.setPen(c.textTertiary);
+        const double slashWidth = QFontMetrics(slashFont).horizontalAdvance(QStringLiteral("/"));
+        p.drawText(QRectF(x, 0, slashWidth, r.height()), Qt::AlignVCenter, QStringLiteral("/"));
+        x += slashWidth + 4;
+        p.setFont(font_);
+        p.drawText(QRectF(x, 0, r.width() - x, r.height()), Qt::AlignVCenter, total());
+    }
+
+private:
+    EditorViewModel& vm_;
+    ThemeManager& theme_;
+    QFont font_;
+};
+
+// The tool tiles' background.
+class ToolGroup : public QWidget {
+public:
+    ToolGroup(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 6), theme_.colors().backgroundSecondary);
+    }
+
+private:
+    ThemeManager& theme_;
+};
+
+class VerticalDivider : public QWidget {
+public:
+    VerticalDivider(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+        setFixedSize(1, 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme_.colors().buttonOutline); }
+
+private:
+    ThemeManager& theme_;
+};
+
+bool is(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0;
+}
+
+} // namespace
+
+TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme,
+                                 kit::FixedTooltipHost* tooltips, speech::Scheduler* scheduler,
+                                 QWidget* parent)
+    : QWidget(parent), vm_(viewModel), theme_(theme), tooltips_(tooltips), scheduler_(scheduler) {
+    setFixedHeight(int(kTimelineToolbarHeight));
+    setAccessibleName(QStringLiteral("Timeline toolbar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(16);
+
+    const auto symbolLabel = [](std::function<QString()> symbol, double size, std::function<QColor()> color) {
+        return [symbol, size, color](QPainter& p, const QRectF& r) {
+            kit::icons::draw(p, r, symbol(), size, color());
+        };
+    };
+    const auto secondary = [this] { return theme_.colors().textSecondary; };
+    const auto fixed = [](const char* s) { return [s] { return QString::fromLatin1(s); }; };
+
+    auto* transport = new QHBoxLayout;
+    transport->setSpacing(8);
+    transport->addWidget(addButton(QStringLiteral("playback-back"), QStringLiteral("Skip backward"), {20, 24},
+                                   symbolLabel(fixed("backward.fill"), 14, secondary),
+                                   [this] { vm_.skipBackward(); }));
+    transport->addWidget(addButton(
+        QStringLiteral("playback-toggle"), QStringLiteral("Play"), {32, 32},
+        [this](QPainter& p, const QRectF& r) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF disc(r.center() - QPointF(16, 16), QSizeF(32, 32));
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme_.colors().accentPrimary);
+            p.drawEllipse(disc);
+            p.restore();
+            const bool on = vm_.playbackState() == PlaybackState::playing;
+            kit::icons::draw(p, disc, on ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 16,
+                             Qt::white);
+        },
+        [this] {
+            if (vm_.playbackState() == PlaybackState::playing)
+                vm_.pause();
+            else
+                vm_.play();
+        }));
+    transport->addWidget(addButton(QStringLiteral("playback-forward"), QStringLiteral("Skip forward"),
+                                   {20, 24}, symbolLabel(fixed("forward.fill"), 14, secondary),
+                                   [this] { vm_.skipForward(); }));
+    transport->addWidget(addButton(QStringLiteral("undo"), QStringLiteral("Undo (Ctrl+Z)"), {20, 24},
+                                   symbolLabel(fixed("arrow.uturn.backward"), 12, secondary),
+                                   [this] { vm_.undo(); }));
+    transport->addWidget(addButton(QStringLiteral("redo"), QStringLiteral("Redo (Ctrl+Shift+Z)"), {20, 24},
+                                   symbolLabel(fixed("arrow.uturn.forward"), 12, secondary),
+                                   [this] { vm_.redo(); }));
+    row->addLayout(transport);
+
+    readout_ = new TimeReadout(vm_, theme_, this);
+    row->addWidget(readout_);
+    row->addStretch(1);
+
+    const auto tile = [this](const char* symbol, std::function<bool()> active,
+                             std::function<QColor()> activeColor) {
+        return [this, symbol, active, activeColor](QPainter& p, const QRectF& r) {
+            const QRectF box(r.center() - QPointF(14, 12), QSizeF(28, 24));
+            const bool on = active();
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            if (on) p.fillPath(kit::continuousRoundedRect(box, 4), kit::withOpacity(activeColor(), 0.15));
+            p.restore();
+            kit::icons::draw(p, box, QString::fromLatin1(symbol), 12,
+                             on ? activeColor() : theme_.colors().textTertiary);
+        };
+    };
+    const auto accent = [this] { return theme_.colors().accentPrimary; };
+    const auto orange = [] { return kit::systemColor(kit::SystemColor::orange); };
+
+    auto* tools = new ToolGroup(theme_, this);
+    auto* toolRow = new QHBoxLayout(tools);
+    toolRow->setContentsMargins(2, 2, 2, 2);
+    toolRow->setSpacing(2);
+    toolRow->addWidget(addButton(QStringLiteral("tool-select"), QStringLiteral("Select tool (V)"), {28, 24},
+                                 tile(
+                                     "cursorarrow", [this] { return !vm_.razorModeEnabled(); }, accent),
+                                 [this] { vm_.razorModeEnabled.set(false); }));
+    toolRow->addWidget(addButton(QStringLiteral("tool-razor"), QStringLiteral("Razor tool (C)"), {28, 24},
+                                 tile(
+                                     "scissors", [this] { return vm_.razorModeEnabled(); }, orange),
+                                 [this] { vm_.razorModeEnabled.set(!vm_.razorModeEnabled()); }));
+    row->addWidget(tools);
+    row->addWidget(new VerticalDivider(theme_, this));
+    row->addWidget(addButton(QStringLiteral("auto-snap"), QStringLiteral("Disable snap"), {28, 24},
+                             tile(
+                                 "arrow.left.and.right.righttriangle.left.righttriangle.right",
+                                 [this] { return vm_.autoSnapEnabled(); }, accent),
+                             [this] { vm_.autoSnapEnabled.set(!vm_.autoSnapEnabled()); }));
+    row->addWidget(new VerticalDivider(theme_, this));
+
+    auto* zoom = new QHBoxLayout;
+    zoom->setSpacing(8);
+    zoom->addWidget(addButton(QStringLiteral("zoom-out"), QStringLiteral("Zoom out timeline"), {20, 24},
+                              symbolLabel(fixed("minus"), 12, secondary),
+                              [this] { vm_.setTimelineZoom(zoomedOut(vm_.timelineZoom())); }));
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setAccessibleName(QStringLiteral("Timeline zoom"));
+    slider_->setFixedWidth(100);
+    slider_->setRange(zoomSliderValue(kMinimumZoom), zoomSliderValue(kMaximumZoom));
+    slider_->setValue(zoomSliderValue(vm_.timelineZoom()));
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        if (zoomSliderValue(vm_.timelineZoom()) != value) vm_.setTimelineZoom(zoomFromSliderValue(value));
+    });
+    zoom->addWidget(slider_);
+    zoom->addWidget(addButton(QStringLiteral("zoom-in"), QStringLiteral("Zoom in timeline"), {20, 24},
+                              symbolLabel(fixed("plus"), 12, secondary),
+                              [this] { vm_.setTimelineZoom(zoomedIn(vm_.timelineZoom())); }));
+    row->addLayout(zoom);
+
+    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) { refresh(name); });
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    refresh("undoStack");
+    refresh("redoStack");
+    refresh("playbackState");
+    refresh("autoSnapEnabled");
+}
+
+TimelineToolbar::~TimelineToolbar() = default;
+
+kit::AppButton* TimelineToolbar::addButton(const QString& id, const QString& text, QSize size,
+                                           std::function<void(QPainter&, const QRectF&)> paint,
+                                           std::function<void()> action) {
+    auto control = std::make_unique<Control>();
+    control->id = id;
+    control->button = new kit::AppButton(theme_, this);
+    control->button->setObjectName(id);
+    control->button->setCustomLabel(kit::AppButton::CustomLabel{std::move(paint), size});
+    control->button->setAction(std::move(action));
+    control->button->setAccessibleName(text);
+    control->button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    control->button->setFixedSize(size);
+    if (tooltips_ && scheduler_)
+        control->tooltip = std::make_unique<kit::FixedTooltipTarget>(
+            control->button, id, text, 0.75, kit::FixedTooltipEdge::top, *tooltips_, *scheduler_);
+    kit::AppButton* button = control->button;
+    controls_.push_back(std::move(control));
+    return button;
+}
+
+kit::AppButton* TimelineToolbar::button(const QString& id) const {
+    for (const auto& c : controls_)
+        if (c->id == id) return c->button;
+    return nullptr;
+}
+
+QString TimelineToolbar::timeText() const {
+    auto* readout = static_cast<TimeReadout*>(readout_);
+    return readout->current() + QStringLiteral(" / ") + readout->total();
+}
+
+void TimelineToolbar::refresh(const char* property) {
+    const auto control = [this](const char* id) -> Control* {
+        for (const auto& c : controls_)
+            if (c->id == QLatin1String(id)) return c.get();
+        return nullptr;
+    };
+    if (is(property, "undoStack") || is(property, "redoStack")) {
+        const bool undo = is(property, "undoStack");
+        Control* c = control(undo ? "undo" : "redo");
+        const bool enabled = undo ? !vm_.undoStack().empty() : !vm_.redoStack().empty();
+        c->button->setEnabled(enabled);
+        if (c->tooltip) c->tooltip->setDisabled(!enabled);
+    } else if (is(property, "playbackState")) {
+        Control* c = control("playback-toggle");
+        const bool playing = vm_.playbackState() == PlaybackState::playing;
+        c->button->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+        if (c->tooltip) c->tooltip->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+        c->button->update();
+    } else if (is(property, "autoSnapEnabled")) {
+        Control* c = control("auto-snap");
+        const QString text =
+            vm_.autoSnapEnabled() ? QStringLiteral("Disable snap") : QStringLiteral("Enable snap");
+        c->button->setAccessibleName(text);
+        if (c->tooltip) c->tooltip->setText(text);
+        c->button->update();
+    } else if (is(property, "razorModeEnabled")) {
+        control("tool-select")->button->update();
+        control("tool-razor")->button->update();
+    } else if (is(property, "timelineZoom")) {
+        const QSignalBlocker block(slider_);
+        slider_->setValue(zoomSliderValue(vm_.timelineZoom()));
+        // The stored zoom follows whoever changed it.
+        if (vm_.timeline().zoom != vm_.timelineZoom())
+            vm_.timeline.modify([this](timeline::EditorTimeline& doc) { doc.zoom = vm_.timelineZoom(); });
+    } else if (is(property, "currentTime") || is(property, "duration")) {
+        readout_->updateGeometry();
+        readout_->update();
+    }
+}
+
+void TimelineToolbar::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), theme_.colors().backgroundTertiary);
+}
+
+} // namespace zavoro::ui

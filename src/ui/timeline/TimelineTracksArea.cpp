@@ -1,0 +1,1197 @@
+#include "ui/timeline/TimelineTracksArea.h"
+
+#include "editor/EditorViewModel.h"
+#include "services/AppSettingsStore.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/panels/AudioWaveformView.h"
+#include "ui/timeline/ClipIconName.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zavoro::ui {
+
+using editor::ActivePanel;
+using editor::MagicZoomPanelSection;
+using timeline::ClipType;
+using timeline::EditorClip;
+using timeline::EditorTrack;
+using timeline::TrackType;
+
+namespace {
+
+constexpr double kBoxInset = 4;    // free above and below the box inside its row
+constexpr double kHandleWidth = 6; // trim handles
+constexpr double kFadeDot = 8;     // fade handles
+constexpr double kGapDisc = 20;    // gap markers
+
+QColor qcolor(const timeline::Color& c) {
+    return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
+
+bool is(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0;
+}
+
+} // namespace
+
+TimelineTracksArea::TimelineTracksArea(editor::EditorViewModel& viewModel, ThemeManager& theme,
+                                       AppSettingsStore* settings, QWidget* parent)
+    : QAbstractScrollArea(parent), vm_(viewModel), theme_(theme), settings_(settings) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("Timeline tracks"));
+    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) { observe(name); });
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+        for (auto& [id, t] : thumbnails_)
+            t.strip = QPixmap();
+        viewport()->update();
+    });
+    if (settings_)
+        connect(settings_, &AppSettingsStore::showTimelineThumbnailsChanged, this, [this] {
+            requestPictures();
+            viewport()->update();
+        });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        emit scrollOffsetChanged(scrollOffset());
+        if (rowWindow(visibleRange()) != builtWindow_) rebuildItems();
+    });
+    rebuildItems();
+}
+
+TimelineTracksArea::~TimelineTracksArea() {
+    while (cursorsPushed_ > 0)
+        popCursor();
+}
+
+// --- geometry -------------------------------------------------------------------------------
+
+double TimelineTracksArea::pps() const {
+    return pointsPerSecond(vm_.timelineZoom());
+}
+
+double TimelineTracksArea::scrollOffset() const {
+    return -double(horizontalScrollBar()->value());
+}
+
+double TimelineTracksArea::viewportWidth() const {
+    return std::max(0.0, double(viewport()->width()));
+}
+
+double TimelineTracksArea::contentWidth() const {
+    return timelineContentWidth(viewportWidth(), vm_.timelineDuration(), pps());
+}
+
+double TimelineTracksArea::tracksHeight() const {
+    return kTrackHeight * double(shownTrackIndices(vm_.timeline()).size());
+}
+
+TimeRange TimelineTracksArea::visibleRange() const {
+    return visibleTimeRange(scrollOffset(), viewportWidth(), pps());
+}
+
+QPointF TimelineTracksArea::toContent(QPointF p) const {
+    return {p.x() - scrollOffset(), p.y()};
+}
+
+void TimelineTracksArea::updateScrollRange() {
+    const int maximum = std::max(0, int(std::ceil(contentWidth() - viewportWidth())));
+    horizontalScrollBar()->setRange(0, maximum);
+    horizontalScrollBar()->setPageStep(std::max(1, int(viewportWidth())));
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void TimelineTracksArea::scrollToTimeMarker(int n) {
+    const double x = n * pps();
+    QMetaObject::invokeMethod(
+        this, [this, x] { horizontalScrollBar()->setValue(int(std::lround(x))); }, Qt::QueuedConnection);
+}
+
+TimelineTracksArea::ClipState TimelineTracksArea::state(const QUuid& clipId) const {
+    const auto it = states_.find(clipId);
+    return it == states_.end() ? ClipState{} : it->second;
+}
+
+bool TimelineTracksArea::isSelected(const QUuid& id) const {
+    return vm_.selectedClipIds().count(id) > 0;
+}
+
+double TimelineTracksArea::displayedWidth(const ClipItem& item) const {
+    const ClipState s = state(item.clip.id);
+    if (s.resizingLeft)
+        return std::max(s.resizeStartDuration * pps() - s.resizeLeftOffset, kMinimumClipBoxWidth);
+    if (s.resizingRight)
+        return std::max(s.resizeStartDuration * pps() + s.resizeRightOffset, kMinimumClipBoxWidth);
+    return item.clip.duration * pps();
+}
+
+double TimelineTracksArea::displayedX(const ClipItem& item) const {
+    const ClipState s = state(item.clip.id);
+    if (s.resizingLeft) return s.resizeStartTime * pps() + s.resizeLeftOffset;
+    return item.clip.startTime * pps();
+}
+
+QRectF TimelineTracksArea::boxOf(const ClipItem& item) const {
+    const ClipState s = state(item.clip.id);
+    double dx = 0;
+    double dy = 0;
+    if (s.dragging) {
+        dx = s.dragOffsetX;
+        dy = s.dragOffsetY;
+    } else if (isSelected(item.clip.id) && vm_.draggingClipId() && vm_.selectedClipIds().size() > 1) {
+        dx = vm_.multiDragOffset().x;
+        dy = vm_.multiDragOffset().y;
+    }
+    const double width = displayedWidth(item);
+    const double box = std::max(width, kMinimumClipBoxWidth);
+    const double centreX = displayedX(item) + width / 2 + dx;
+    const double top = item.row * kTrackHeight + kBoxInset + dy;
+    return {centreX - box / 2, top, box, kTrackHeight - 2 * kBoxInset};
+}
+
+std::optional<QRectF> TimelineTracksArea::clipBox(const QUuid& clipId) const {
+    const ClipItem* it = item(clipId);
+    if (!it) return std::nullopt;
+    return boxOf(*it).translated(scrollOffset(), 0);
+}
+
+QPointF TimelineTracksArea::gapMarkerCentre(int row, const editing::GapInfo& gap) const {
+    return {(gap.gapStart + gap.gapDuration * 0.5) * pps() + scrollOffset(),
+            row * kTrackHeight + kTrackHeight * 0.5};
+}
+
+const TimelineTracksArea::ClipItem* TimelineTracksArea::item(const QUuid& clipId) const {
+    for (const Row& row : rows_)
+        for (const ClipItem& c : row.clips)
+            if (c.clip.id == clipId) return &c;
+    return nullptr;
+}
+
+const TimelineTracksArea::Row* TimelineTracksArea::rowOf(const ClipItem& item) const {
+    return item.row >= 0 && item.row < int(rows_.size()) ? &rows_[std::size_t(item.row)] : nullptr;
+}
+
+bool TimelineTracksArea::showsTrimHandles(const ClipItem& item) const {
+    return isSelected(item.clip.id) || state(item.clip.id).hovered;
+}
+
+bool TimelineTracksArea::showsFadeHandles(const ClipItem& item, const EditorTrack& track) const {
+    return track.type == TrackType::audio && showsTrimHandles(item) && !vm_.razorModeEnabled();
+}
+
+int TimelineTracksArea::decodedThumbnailCount(const QUuid& clipId) const {
+    const auto it = thumbnails_.find(clipId);
+    return it == thumbnails_.end() ? 0 : int(it->second.images.size());
+}
+
+// --- items ----------------------------------------------------------------------------------
+
+void TimelineTracksArea::observe(const char* name) {
+    if (is(name, "timeline") || is(name, "timelineZoom") || is(name, "duration")) {
+        updateScrollRange();
+        rebuildItems();
+    } else if (is(name, "selectedClipIds") || is(name, "draggingClipId")) {
+        rebuildItems();
+    } else if (is(name, "currentTime")) {
+        followPlayhead();
+        viewport()->update();
+    } else if (is(name, "multiDragOffset")) {
+        viewport()->update();
+    } else if (is(name, "razorModeEnabled")) {
+        // The razor's crosshair over the clip under the pointer comes and goes with the tool.
+        if (hoveredClip_) {
+            if (vm_.razorModeEnabled())
+                pushCursor(Qt::CrossCursor);
+            else
+                popCursor();
+        }
+        viewport()->update();
+    }
+}
+
+void TimelineTracksArea::rebuildItems() {
+    const timeline::EditorTimeline& doc = vm_.timeline();
+    const TimeRange window = rowWindow(visibleRange());
+    builtWindow_ = window;
+    const auto& selected = vm_.selectedClipIds();
+    const auto dragging = vm_.draggingClipId();
+    std::vector<Row> rows;
+    std::set<QUuid> alive;
+    const auto shown = shownTrackIndices(doc);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        Row row;
+        row.track = doc.tracks[shown[i]];
+        row.index = int(i);
+        for (const EditorClip& clip : row.track.clips) {
+            if (selected.count(clip.id) || dragging == clip.id || clipMeetsWindow(clip, window)) {
+                row.clips.push_back({clip, int(i)});
+                alive.insert(clip.id);
+            }
+        }
+        if (!row.track.isLocked)
+            for (const auto& gap : vm_.findTrackGaps(row.track))
+                if (gapMeetsWindow(gap, window)) row.gaps.push_back(gap);
+        rows.push_back(std::move(row));
+    }
+    rows_ = std::move(rows);
+    hoveredGap_.reset(); // the gaps are listed anew
+    // Items that left the window drop their state, unless a gesture still holds them.
+    std::erase_if(states_, [&](const auto& entry) {
+        return !alive.count(entry.first) && !(press_ && press_->hit.clipId == entry.first);
+    });
+    if (hoveredClip_ && !alive.count(*hoveredClip_)) hoveredClip_.reset();
+    for (auto it = thumbnails_.begin(); it != thumbnails_.end();)
+        it = alive.count(it->first) ? std::next(it) : thumbnails_.erase(it);
+    // Decode the stored pictures of the built video clips when they changed.
+    for (const Row& row : rows_) {
+        for (const ClipItem& c : row.clips) {
+            const auto* video = c.clip.clipData.get<timeline::VideoClipData>();
+            if (!video) continue;
+            const std::vector<QByteArray> source = video->thumbnails.value_or(std::vector<QByteArray>{});
+            Thumbnails& t = thumbnails_[c.clip.id];
+            const bool same = t.source.size() == source.size() &&
+                              std::equal(source.begin(), source.end(), t.source.begin(),
+                                         [](const QByteArray& a, const QByteArray& b) {
+                                             return a.constData() == b.constData() || a == b;
+                                         });
+            if (same && !(source.empty() && !t.images.empty())) continue;
+            t.source = source;
+            t.images.clear();
+            for (const QByteArray& bytes : source) {
+                QImage image = QImage::fromData(bytes);
+                if (!image.isNull()) t.images.push_back(std::move(image));
+            }
+            t.strip = QPixmap();
+        }
+    }
+    updateScrollRange();
+    requestPictures();
+    viewport()->update();
+}
+
+void TimelineTracksArea::requestPictures() {
+    const bool thumbnails = settings_ ? settings_->showTimelineThumbnails() : true;
+    const TimeRange window = builtWindow_;
+    for (const Row& row : rows_) {
+        for (const ClipItem& c : row.clips) {
+            if (state(c.clip.id).interacting()) continue;
+            if (!thumbnails && c.clip.clipData.type() == ClipType::video) continue;
+            vm_.requestClipThumbnails(c.clip, window.start, window.end);
+        }
+    }
+}
+
+void TimelineTracksArea::followPlayhead() {
+    const double t = vm_.currentTime();
+    if (t > 0.001) {
+        didResetScrollForCurrentZero_ = false;
+    } else if (!didResetScrollForCurrentZero_) {
+        didResetScrollForCurrentZero_ = true;
+        scrollToTimeMarker(0);
+    }
+    const bool playing = vm_.playbackState() == timeline::PlaybackState::playing;
+    if (const auto n = pageTurnMarker(t, playing, viewportWidth(), scrollOffset(), pps(),
+                                      timeMarkerCount(vm_.timelineDuration())))
+        scrollToTimeMarker(*n);
+}
+
+void TimelineTracksArea::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+    rebuildItems();
+}
+
+void TimelineTracksArea::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void TimelineTracksArea::wheelEvent(QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    const bool sideways = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    if (!sideways) {
+        event->ignore(); // the column scrolls up and down
+        return;
+    }
+    const int step = delta.x() != 0 ? delta.x() : delta.y();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step);
+    event->accept();
+}
+
+// --- hit testing ----------------------------------------------------------------------------
+
+TimelineTracksArea::Hit TimelineTracksArea::hitTest(QPointF viewportPoint) const {
+    const QPointF p = toContent(viewportPoint);
+    const int rowIndex = p.y() >= 0 ? int(p.y() / kTrackHeight) : -1;
+    // The dragged clip's row is drawn last, so it is tested first; then top to bottom.
+    std::vector<const Row*> order;
+    const auto dragging = vm_.draggingClipId();
+    for (const Row& row : rows_)
+        if (dragging && std::any_of(row.clips.begin(), row.clips.end(),
+                                    [&](const ClipItem& c) { return c.clip.id == *dragging; }))
+            order.push_back(&row);
+    for (const Row& row : rows_)
+        if (std::find(order.begin(), order.end(), &row) == order.end()) order.push_back(&row);
+    for (const Row* row : order) {
+        if (row->track.isLocked) continue; // its clips take no hits
+        for (auto it = row->clips.rbegin(); it != row->clips.rend(); ++it) {
+            const ClipItem& c = *it;
+            const QRectF box = boxOf(c);
+            if (showsFadeHandles(c, row->track)) {
+                const ClipState s = state(c.clip.id);
+                const double fi = s.adjustingFadeIn
+                                      ? s.dragFadeIn.value_or(0)
+                                      : (c.clip.audioFade ? c.clip.audioFade->fadeInDuration : 0);
+                const double fo = s.adjustingFadeOut
+                                      ? s.dragFadeOut.value_or(0)
+                                      : (c.clip.audioFade ? c.clip.audioFade->fadeOutDuration : 0);
+                const QPointF in(box.left() + fi * pps(), box.top() + 6);
+                const QPointF out(box.left() + displayedWidth(c) - fo * pps(), box.top() + 6);
+                if (QLineF(p, out).length() <= kFadeDot / 2 + 1)
+                    return {Part::fadeOut, c.clip.id, row->index};
+                if (QLineF(p, in).length() <= kFadeDot / 2 + 1) return {Part::fadeIn, c.clip.id, row->index};
+            }
+            if (!box.contains(p)) continue;
+            if (showsTrimHandles(c)) {
+                if (p.x() < box.left() + kHandleWidth) return {Part::trimLeft, c.clip.id, row->index};
+                if (p.x() >= box.right() - kHandleWidth) return {Part::trimRight, c.clip.id, row->index};
+            }
+            return {Part::clip, c.clip.id, row->index};
+        }
+    }
+    if (rowIndex >= 0 && rowIndex < int(rows_.size())) {
+        const Row& row = rows_[std::size_t(rowIndex)];
+        if (row.track.isLocked) return {Part::surface, {}, rowIndex};
+        for (int g = 0; g < int(row.gaps.size()); ++g) {
+            const QPointF centre = toContent(gapMarkerCentre(rowIndex, row.gaps[std::size_t(g)]));
+            if (QLineF(p, centre).length() <= kGapDisc / 2) return {Part::gap, {}, rowIndex, g};
+        }
+        return {Part::row, {}, rowIndex};
+    }
+    return {Part::surface, {}, -1};
+}
+
+// Ctrl as the keyboard holds it now (or as the mouse event in hand reports it).
+bool TimelineTracksArea::ctrlHeld() const {
+    return (QGuiApplication::queryKeyboardModifiers() | eventModifiers_) & Qt::ControlModifier;
+}
+
+// --- cursors --------------------------------------------------------------------------------
+
+void TimelineTracksArea::pushCursor(Qt::CursorShape shape) {
+    QGuiApplication::setOverrideCursor(QCursor(shape));
+    ++cursorsPushed_;
+}
+
+void TimelineTracksArea::popCursor() {
+    if (cursorsPushed_ == 0) return;
+    QGuiApplication::restoreOverrideCursor();
+    --cursorsPushed_;
+}
+
+// --- hover ----------------------------------------------------------------------------------
+
+void TimelineTracksArea::setHoveredClip(std::optional<QUuid> clipId, double x) {
+    if (hoveredClip_ != clipId) {
+        if (hoveredClip_) {
+            states_[*hoveredClip_].hovered = false;
+            if (vm_.razorModeEnabled()) popCursor();
+        }
+        hoveredClip_ = clipId;
+        if (clipId) {
+            states_[*clipId].hovered = true;
+            if (vm_.razorModeEnabled()) pushCursor(Qt::CrossCursor);
+        }
+        viewport()->update();
+    }
+    if (clipId) {
+        ClipState& s = states_[*clipId];
+        if (!s.interacting() && s.hoverLocation != x) {
+            s.hoverLocation = x;
+            if (vm_.razorModeEnabled()) viewport()->update();
+        }
+    }
+}
+
+void TimelineTracksArea::hover(QPointF viewportPoint) {
+    const Hit hit = hitTest(viewportPoint);
+    const bool onClip = hit.part == Part::clip || hit.part == Part::trimLeft || hit.part == Part::trimRight ||
+                        hit.part == Part::fadeIn || hit.part == Part::fadeOut;
+    if (onClip) {
+        const ClipItem* c = item(hit.clipId);
+        setHoveredClip(hit.clipId, toContent(viewportPoint).x() - boxOf(*c).left());
+    } else {
+        setHoveredClip(std::nullopt, 0);
+    }
+    const std::optional<std::pair<int, int>> gap =
+        hit.part == Part::gap ? std::optional(std::make_pair(hit.row, hit.gap)) : std::nullopt;
+    if (gap != hoveredGap_) {
+        hoveredGap_ = gap;
+        viewport()->update();
+    }
+    // The resize cursor over a trim handle, unless an edge of that clip is being trimmed.
+    std::optional<std::pair<QUuid, Part>> handle;
+    if (hit.part == Part::trimLeft || hit.part == Part::trimRight)
+        handle = std::make_pair(hit.clipId, hit.part);
+    if (handle != hoveredHandle_) {
+        if (hoveredHandle_) {
+            const ClipState s = state(hoveredHandle_->first);
+            const bool ownTrim = hoveredHandle_->second == Part::trimLeft ? s.resizingLeft : s.resizingRight;
+            if (!ownTrim) popCursor();
+        }
+        if (handle) {
+            const ClipState s = state(handle->first);
+            if (!s.resizingLeft && !s.resizingRight)
+                pushCursor(Qt::SizeHorCursor);
+            else
+                handle.reset();
+        }
+        hoveredHandle_ = handle;
+    }
+}
+
+bool TimelineTracksArea::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave && !press_) {
+        hover(QPointF(-1e6, -1e6));
+    } else if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (hitTest(help->pos()).part == Part::gap)
+            QToolTip::showText(help->globalPos(), QStringLiteral("Close gap"), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// --- mouse ----------------------------------------------------------------------------------
+
+void TimelineTracksArea::mousePressEvent(QMouseEvent* event) {
+    eventModifiers_ = event->modifiers();
+    if (event->button() != Qt::LeftButton) return;
+    Press press;
+    press.hit = hitTest(event->position());
+    press.viewport = event->position();
+    press.global = event->globalPosition();
+    switch (press.hit.part) {
+    case Part::clip:
+        press.minimumDistance = 3;
+        break;
+    case Part::trimLeft:
+    case Part::trimRight:
+        press.minimumDistance = 2;
+        break;
+    case Part::fadeIn:
+    case Part::fadeOut:
+        press.minimumDistance = 1;
+        break;
+    default:
+        press.minimumDistance = 5;
+        break;
+    }
+    press_ = press;
+}
+
+void TimelineTracksArea::mouseMoveEvent(QMouseEvent* event) {
+    eventModifiers_ = event->modifiers();
+    if (!press_) {
+        hover(event->position());
+        return;
+    }
+    if (!press_->started) {
+        if (QLineF(event->globalPosition(), press_->global).length() < press_->minimumDistance) return;
+        press_->started = true;
+        beginGesture(*press_, event->position(), event->globalPosition());
+    }
+    continueGesture(*press_, event->position(), event->globalPosition());
+}
+
+void TimelineTracksArea::mouseReleaseEvent(QMouseEvent* event) {
+    eventModifiers_ = event->modifiers();
+    if (event->button() != Qt::LeftButton || !press_) return;
+    Press press = *press_;
+    press_.reset();
+    if (swallowRelease_) {
+        swallowRelease_ = false;
+        if (press.started) endGesture(press);
+        return;
+    }
+    if (press.started)
+        endGesture(press);
+    else
+        click(press, event->position());
+    hover(event->position());
+}
+
+void TimelineTracksArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    eventModifiers_ = event->modifiers();
+    if (event->button() != Qt::LeftButton) return;
+    // The first click of the pair already ran the single click.
+    const Hit hit = hitTest(event->position());
+    press_ =
+        Press{hit, event->position(), event->globalPosition(), false, hit.part == Part::clip ? 3.0 : 5.0};
+    swallowRelease_ = true;
+    if (hit.part != Part::clip && hit.part != Part::trimLeft && hit.part != Part::trimRight) return;
+    if (const ClipItem* c = item(hit.clipId)) {
+        if (state(c->clip.id).dragging) return;
+        doubleClickClip(*c);
+    }
+}
+
+void TimelineTracksArea::click(const Press& press, QPointF viewportPoint) {
+    const Hit& hit = press.hit;
+    switch (hit.part) {
+    case Part::clip:
+    case Part::trimLeft:
+    case Part::trimRight:
+    case Part::fadeIn:
+    case Part::fadeOut:
+        if (hit.part == Part::clip || hit.part == Part::trimLeft || hit.part == Part::trimRight)
+            if (const ClipItem* c = item(hit.clipId)) singleClickClip(*c);
+        break;
+    case Part::gap: {
+        const Row& row = rows_[std::size_t(hit.row)];
+        const editing::GapInfo gap = row.gaps[std::size_t(hit.gap)];
+        if (hitTest(viewportPoint).part == Part::gap) vm_.closeGap(gap.clipBeforeId, gap.clipAfterId);
+        break;
+    }
+    case Part::row: {
+        const double t = vm_.clampToTimeline(toContent(viewportPoint).x() / pps());
+        const QUuid trackId = rows_[std::size_t(hit.row)].track.id;
+        if (vm_.razorModeEnabled())
+            vm_.splitClip(trackId, t);
+        else
+            vm_.seek(t);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TimelineTracksArea::singleClickClip(const ClipItem& item) {
+    // Copies: every call below may rebuild the items.
+    const EditorClip clip = item.clip;
+    const ClipState s = state(clip.id);
+    if (s.dragging) return;
+    if (vm_.razorModeEnabled()) {
+        const QUuid trackId = rowOf(item)->track.id;
+        vm_.splitClip(trackId, clip.startTime + s.hoverLocation / pps());
+        return;
+    }
+    if (ctrlHeld()) {
+        vm_.toggleClipSelection(clip.id);
+        return;
+    }
+    vm_.selectedClipIds.set({clip.id});
+    vm_.selectTrackOfClip(clip.id);
+}
+
+void TimelineTracksArea::doubleClickClip(const ClipItem& item) {
+    if (vm_.razorModeEnabled()) return;
+    const EditorClip clip = item.clip;
+    if (ctrlHeld()) {
+        vm_.toggleClipSelection(clip.id);
+    } else {
+        vm_.selectedClipIds.set({clip.id});
+        vm_.selectTrackOfClip(clip.id);
+    }
+    openPropertiesPanel(clip);
+}
+
+void TimelineTracksArea::openPropertiesPanel(const EditorClip& clip) {
+    const auto zoomPanel = [this](MagicZoomPanelSection section) {
+        if (vm_.magicZoomPanelSectionOverride() != section) vm_.magicZoomPanelSectionOverride.set(section);
+        vm_.magicZoomPanelLockedFromClip.set(false);
+        vm_.openPanel(ActivePanel::magicZoom);
+    };
+    switch (clip.clipData.type()) {
+    case ClipType::video:
+        vm_.openPanel(ActivePanel::videoSettings);
+        break;
+    case ClipType::audio:
+        vm_.openPanel(ActivePanel::audioSettings);
+        break;
+    case ClipType::text:
+        vm_.openPanel(ActivePanel::textProperties);
+        break;
+    case ClipType::subtitle:
+        vm_.openPanel(ActivePanel::subtitleProperties);
+        break;
+    case ClipType::magicZoom:
+        zoomPanel(MagicZoomPanelSection::magic);
+        break;
+    case ClipType::shape:
+        break;
+    case ClipType::blur:
+        vm_.openPanel(ActivePanel::blurProperties);
+        break;
+    case ClipType::faceBlur:
+        vm_.openPanel(ActivePanel::faceBlurProperties);
+        break;
+    case ClipType::cameraPosition:
+        vm_.openPanel(ActivePanel::cameraPositionProperties);
+        break;
+    case ClipType::faceCenter:
+        vm_.openPanel(ActivePanel::videoSettings);
+        break;
+    case ClipType::cameraOnly:
+        vm_.openPanel(ActivePanel::cameraSettings);
+        break;
+    case ClipType::cameraZoom:
+        zoomPanel(MagicZoomPanelSection::camera);
+        break;
+    case ClipType::videoZoom:
+        zoomPanel(MagicZoomPanelSection::mainVideo);
+        break;
+    }
+}
+
+void TimelineTracksArea::beginGesture(Press& press, QPointF, QPointF) {
+    const Hit& hit = press.hit;
+    const bool group = vm_.selectedClipIds().size() >= 2 && isSelected(hit.clipId);
+    switch (hit.part) {
+    case Part::clip: {
+        const ClipItem* c = item(hit.clipId);
+        if (!c) return;
+        ClipState& s = states_[hit.clipId];
+        s.dragging = true;
+        s.dragStartTime = c->clip.startTime;
+        vm_.draggingClipId.set(hit.clipId);
+        if (!group) {
+            vm_.selectedClipIds.set({hit.clipId});
+            vm_.selectTrackOfClip(hit.clipId);
+        }
+        break;
+    }
+    case Part::trimLeft:
+    case Part::trimRight: {
+        const ClipItem* c = item(hit.clipId);
+        if (!c) return;
+        ClipState& s = states_[hit.clipId];
+        (hit.part == Part::trimLeft ? s.resizingLeft : s.resizingRight) = true;
+        s.resizeStartTime = c->clip.startTime;
+        s.resizeStartDuration = c->clip.duration;
+        s.resizeSourceStartTime = c->clip.sourceStartTime;
+        s.limits = vm_.trimLimits(hit.clipId).value_or(editing::TrimLimits{});
+        s.resizeLeftOffset = 0;
+        s.resizeRightOffset = 0;
+        if (!group) {
+            vm_.selectedClipIds.set({hit.clipId});
+            vm_.selectTrackOfClip(hit.clipId);
+        }
+        break;
+    }
+    case Part::fadeIn:
+    case Part::fadeOut: {
+        const ClipItem* c = item(hit.clipId);
+        if (!c) return;
+        ClipState& s = states_[hit.clipId];
+        const bool in = hit.part == Part::fadeIn;
+        (in ? s.adjustingFadeIn : s.adjustingFadeOut) = true;
+        const double stored =
+            c->clip.audioFade ? (in ? c->clip.audioFade->fadeInDuration : c->clip.audioFade->fadeOutDuration)
+                              : 0.0;
+        (in ? s.dragFadeIn : s.dragFadeOut) = stored;
+        break;
+    }
+    case Part::row:
+    case Part::surface:
+    case Part::gap: {
+        const QPointF start = toContent(press.viewport);
+        marquee(start, start, true);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TimelineTracksArea::continueGesture(Press& press, QPointF viewportPoint, QPointF globalPoint) {
+    const Hit& hit = press.hit;
+    const QPointF translation = globalPoint - press.global;
+    switch (hit.part) {
+    case Part::clip: {
+        auto it = states_.find(hit.clipId);
+        if (it == states_.end() || !it->second.dragging) return;
+        const bool group = vm_.selectedClipIds().size() >= 2 && isSelected(hit.clipId);
+        if (group) vm_.multiDragOffset.set({translation.x(), translation.y()});
+        it->second.dragOffsetX = translation.x();
+        it->second.dragOffsetY = translation.y();
+        viewport()->update();
+        break;
+    }
+    case Part::trimLeft:
+    case Part::trimRight: {
+        auto it = states_.find(hit.clipId);
+        if (it == states_.end()) return;
+        ClipState& s = it->second;
+        if (hit.part == Part::trimLeft)
+            s.resizeLeftOffset = liveLeftTrimOffset(translation.x(), s.limits, pps());
+        else
+            s.resizeRightOffset = liveRightTrimOffset(translation.x(), s.limits, pps());
+        viewport()->update();
+        break;
+    }
+    case Part::fadeIn:
+    case Part::fadeOut: {
+        const ClipItem* c = item(hit.clipId);
+        auto it = states_.find(hit.clipId);
+        if (!c || it == states_.end()) return;
+        const bool in = hit.part == Part::fadeIn;
+        const double stored =
+            c->clip.audioFade ? (in ? c->clip.audioFade->fadeInDuration : c->clip.audioFade->fadeOutDuration)
+                              : 0.0;
+        (in ? it->second.dragFadeIn : it->second.dragFadeOut) =
+            liveFadeLength(translation.x(), stored, c->clip.duration, pps(), !in);
+        viewport()->update();
+        break;
+    }
+    case Part::row:
+    case Part::surface:
+    case Part::gap:
+        marquee(toContent(press.viewport), toContent(viewportPoint), false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TimelineTracksArea::endGesture(Press& press) {
+    const Hit hit = press.hit;
+    switch (hit.part) {
+    case Part::clip: {
+        auto it = states_.find(hit.clipId);
+        const ClipItem* c = item(hit.clipId);
+        if (it == states_.end() || !c || !it->second.dragging) return;
+        const ClipState s = it->second;
+        const EditorClip clip = c->clip;
+        const EditorTrack track = rows_[std::size_t(c->row)].track;
+        const bool group = vm_.selectedClipIds().size() >= 2 && isSelected(clip.id);
+        const double dt = s.dragOffsetX / pps();
+        const int k = rowShift(s.dragOffsetY, kTrackHeight);
+        const int target = c->row + k;
+        const auto shown = shownTrackIndices(vm_.timeline());
+        std::optional<EditorTrack> targetTrack;
+        if (target >= 0 && target < int(shown.size()))
+            targetTrack = vm_.timeline().tracks[shown[std::size_t(target)]];
+        const double start = std::max(s.dragStartTime + dt, 0.0);
+        const bool otherRow = k != 0 && targetTrack && targetTrack->id != track.id && !targetTrack->isLocked;
+        if (group) {
+            if (otherRow)
+                vm_.moveSelectedClipsToTrack(clip.id, track.id, targetTrack->id, start);
+            else
+                vm_.moveSelectedClips(dt);
+        } else if (otherRow && targetTrack->type == track.type) {
+            vm_.moveClipToTrack(clip.id, track.id, targetTrack->id, start);
+        } else {
+            vm_.moveClip(clip.id, start);
+        }
+        ClipState& reset = states_[clip.id];
+        reset.dragOffsetX = 0;
+        reset.dragOffsetY = 0;
+        reset.dragStartTime = 0;
+        reset.dragging = false;
+        vm_.draggingClipId.set(std::nullopt);
+        vm_.multiDragOffset.set({0, 0});
+        rebuildItems();
+        break;
+    }
+    case Part::trimLeft:
+    case Part::trimRight: {
+        auto it = states_.find(hit.clipId);
+        if (it == states_.end()) return;
+        const ClipState s = it->second;
+        const QUuid id = hit.clipId;
+        const bool group = vm_.selectedClipIds().size() >= 2 && isSelected(id);
+        if (hit.part == Part::trimLeft) {
+            const double delta = s.resizeLeftOffset / pps();
+            if (group)
+                vm_.trimSelectedClipsStart(delta);
+            else
+                vm_.trimClipStart(id, s.resizeStartTime + delta);
+            states_[id].resizeLeftOffset = 0;
+            states_[id].resizingLeft = false;
+        } else {
+            const double delta = s.resizeRightOffset / pps();
+            if (group)
+                vm_.trimSelectedClipsEnd(delta);
+            else
+                vm_.trimClipEnd(id, s.resizeStartDuration + delta);
+            states_[id].resizeRightOffset = 0;
+            states_[id].resizingRight = false;
+        }
+        if (hoveredHandle_) {
+            popCursor();
+            hoveredHandle_.reset();
+        }
+        vm_.saveProjectInBackground();
+        rebuildItems();
+        break;
+    }
+    case Part::fadeIn:
+    case Part::fadeOut: {
+        auto it = states_.find(hit.clipId);
+        if (it == states_.end()) return;
+        const bool in = hit.part == Part::fadeIn;
+        const std::optional<double> value = in ? it->second.dragFadeIn : it->second.dragFadeOut;
+        if (value) {
+            if (in)
+                vm_.setAudioFadeIn(hit.clipId, *value);
+            else
+                vm_.setAudioFadeOut(hit.clipId, *value);
+        }
+        ClipState& s = states_[hit.clipId];
+        (in ? s.adjustingFadeIn : s.adjustingFadeOut) = false;
+        (in ? s.dragFadeIn : s.dragFadeOut) = std::nullopt;
+        viewport()->update();
+        break;
+    }
+    case Part::row:
+    case Part::surface:
+    case Part::gap:
+        rectSelecting_ = false;
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+}
+
+void TimelineTracksArea::marquee(QPointF contentStart, QPointF contentCurrent, bool first) {
+    if (first || !rectSelecting_) {
+        if (rectSelecting_) return;
+        rectSelecting_ = true;
+        rectStart_ = contentStart;
+        if (!ctrlHeld()) vm_.clearSelection();
+    }
+    rectCurrent_ = contentCurrent;
+    updateRectSelection();
+    viewport()->update();
+}
+
+void TimelineTracksArea::updateRectSelection() {
+    const auto hits = marqueeHits(vm_.timeline(), selectionRect(rectStart_, rectCurrent_), pps());
+    if (ctrlHeld()) {
+        for (const EditorClip& clip : hits)
+            if (!vm_.selectedClipIds().count(clip.id))
+                vm_.selectedClipIds.modify([&](auto& ids) { ids.insert(clip.id); });
+        return;
+    }
+    vm_.selectClips(hits);
+}
+
+// --- the clip menu --------------------------------------------------------------------------
+
+std::vector<TimelineMenuEntry> TimelineTracksArea::menuEntries(const QUuid& clipId) const {
+    const auto place = editing::findClip(vm_.timeline(), clipId);
+    if (!place) return {};
+    const EditorTrack& track = vm_.timeline().tracks[place->track];
+    const EditorClip& clip = track.clips[place->clip];
+    ClipMenuContext context;
+    context.trackType = track.type;
+    context.trackLocked = track.isLocked;
+    context.clipType = clip.clipData.type();
+    context.clipStart = clip.startTime;
+    context.clipDuration = clip.duration;
+    context.currentTime = vm_.currentTime();
+    context.clipboardHoldsItem = vm_.timelineClipboardItem().has_value();
+    context.mergeableMagicZoomClips = int(vm_.canMergeMagicZoomClips().size());
+    return clipMenuEntries(context);
+}
+
+void TimelineTracksArea::runMenuAction(const QUuid& clipId, TimelineMenuAction action) {
+    const auto place = editing::findClip(vm_.timeline(), clipId);
+    if (!place) return;
+    const EditorTrack track = vm_.timeline().tracks[place->track];
+    const EditorClip clip = track.clips[place->clip];
+    const auto selectOnly = [&] {
+        vm_.selectedClipIds.set({clip.id});
+        vm_.selectTrackOfClip(clip.id);
+    };
+    using A = TimelineMenuAction;
+    switch (action) {
+    case A::openProperties:
+        selectOnly();
+        openPropertiesPanel(clip);
+        break;
+    case A::detectFaces:
+        selectOnly();
+        vm_.detectFacesForFaceBlur();
+        break;
+    case A::splitAtPlayhead:
+        vm_.splitClip(track.id, vm_.currentTime());
+        break;
+    case A::duplicateClip:
+        if (vm_.copyClip(clip.id)) vm_.pasteFromClipboard(track.id, clip.id);
+        break;
+    case A::copyClip:
+        vm_.copyClip(clip.id);
+        break;
+    case A::pasteOnClip:
+        vm_.pasteFromClipboard(track.id, clip.id);
+        break;
+    case A::mergeMagicZoom:
+        vm_.mergeMagicZoomClips();
+        break;
+    case A::deleteClip:
+        if (vm_.selectedClipIds().count(clip.id) && vm_.selectedClipIds().size() > 1)
+            vm_.deleteSelectedClips();
+        else
+            vm_.deleteClip(clip.id);
+        break;
+    default:
+        break;
+    }
+}
+
+void TimelineTracksArea::contextMenuEvent(QContextMenuEvent* event) {
+    const Hit hit = hitTest(event->pos());
+    if (hit.clipId.isNull()) return;
+    const QUuid id = hit.clipId;
+    QMenu menu(this);
+    fillMenu(menu, menuEntries(id), theme_.colors().textPrimary,
+             [this, id](TimelineMenuAction action) { runMenuAction(id, action); });
+    menu.exec(event->globalPos());
+}
+
+// --- drawing --------------------------------------------------------------------------------
+
+void TimelineTracksArea::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    const ThemeColors& c = theme_.colors();
+    const QRectF exposed = event->rect();
+    p.fillRect(exposed, c.backgroundSecondary);
+    p.translate(scrollOffset(), 0);
+    const QRectF content = exposed.translated(-scrollOffset(), 0);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const auto dragging = vm_.draggingClipId();
+    const Row* last = nullptr;
+    for (const Row& row : rows_) {
+        if (dragging && std::any_of(row.clips.begin(), row.clips.end(),
+                                    [&](const ClipItem& ci) { return ci.clip.id == *dragging; })) {
+            last = &row;
+            continue;
+        }
+        paintRow(p, row, content);
+    }
+    if (last) paintRow(p, *last, content);
+
+    if (rectSelecting_) {
+        const QRectF r = marqueeRect();
+        p.fillRect(r, kit::withOpacity(c.accentPrimary, 0.15));
+        p.setPen(QPen(kit::withOpacity(c.accentPrimary, 0.6), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    }
+
+    const double x = vm_.currentTime() * pps();
+    const double h = tracksHeight();
+    p.fillRect(QRectF(x - 2, 0, 4, h), kit::withOpacity(Qt::white, 0.25));
+    p.fillRect(QRectF(x - 1, 0, 2, h), Qt::white);
+}
+
+void TimelineTracksArea::paintRow(QPainter& p, const Row& row, const QRectF& exposed) {
+    const ThemeColors& c = theme_.colors();
+    const QRectF band(exposed.left(), row.index * kTrackHeight, exposed.width(), kTrackHeight);
+    p.fillRect(band, kit::withOpacity(c.backgroundPrimary, 0.3));
+    p.save();
+    p.setOpacity(row.track.isVisible ? 1.0 : 0.3);
+    for (const ClipItem& item : row.clips) {
+        const QRectF box = boxOf(item);
+        if (box.right() < exposed.left() - 8 || box.left() > exposed.right() + 8) continue;
+        paintClip(p, item, row);
+    }
+    p.restore();
+    for (int g = 0; g < int(row.gaps.size()); ++g) {
+        const editing::GapInfo& gap = row.gaps[std::size_t(g)];
+        const QPointF centre((gap.gapStart + gap.gapDuration * 0.5) * pps(),
+                             row.index * kTrackHeight + kTrackHeight / 2);
+        if (centre.x() < exposed.left() - kGapDisc || centre.x() > exposed.right() + kGapDisc) continue;
+        const QRectF disc(centre - QPointF(kGapDisc / 2, kGapDisc / 2), QSizeF(kGapDisc, kGapDisc));
+        const bool hovered = isGapHovered(row.index, g);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hovered ? c.accentPrimary : c.backgroundSecondary);
+        p.drawEllipse(disc);
+        kit::icons::draw(p, disc, u"arrow.left.and.right.square.fill", 10,
+                         hovered ? Qt::white : c.textSecondary);
+    }
+    p.fillRect(QRectF(band.left(), band.bottom() - 1, band.width(), 1), c.buttonOutline);
+}
+
+const QPixmap* TimelineTracksArea::thumbnailStrip(const ClipItem& item, QSizeF size, qreal ratio) {
+    auto it = thumbnails_.find(item.clip.id);
+    if (it == thumbnails_.end() || it->second.images.empty()) return nullptr;
+    Thumbnails& t = it->second;
+    const QSize pixels = (size * ratio).toSize();
+    if (t.strip.isNull() || t.stripSize != pixels || t.stripRatio != ratio) {
+        t.strip = QPixmap(pixels);
+        t.strip.setDevicePixelRatio(ratio);
+        t.strip.fill(Qt::black);
+        QPainter sp(&t.strip);
+        sp.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double cell = size.width() / double(t.images.size());
+        for (std::size_t i = 0; i < t.images.size(); ++i) {
+            const QImage& image = t.images[i];
+            const QRectF target(double(i) * cell, 0, cell, size.height());
+            // Fill the cell, keeping the picture's shape, and cut what overhangs.
+            const double scale = std::max(target.width() / image.width(), target.height() / image.height());
+            const QSizeF drawn(image.width() * scale, image.height() * scale);
+            sp.save();
+            sp.setClipRect(target);
+            sp.drawImage(QRectF(target.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn),
+                         image);
+            sp.restore();
+        }
+        t.stripSize = pixels;
+        t.stripRatio = ratio;
+    }
+    return &t.strip;
+}
+
+void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row& row) {
+    const ThemeColors& theme = theme_.colors();
+    const EditorClip& clip = item.clip;
+    const ClipState s = state(clip.id);
+    const QRectF box = boxOf(item);
+    const double width = displayedWidth(item);
+    const bool selected = isSelected(clip.id);
+    const QColor tint = qcolor(clipTint(clip, row.track.type));
+    const QPainterPath shape = kit::continuousRoundedRect(box, 4);
+    const auto stroke = [&] {
+        p.setBrush(Qt::NoBrush);
+        if (selected)
+            p.setPen(QPen(Qt::white, 2));
+        else
+            p.setPen(QPen(kit::withOpacity(tint, 0.8), 1));
+        p.drawPath(shape);
+    };
+    const double opacity = p.opacity();
+    if (s.dragging) p.setOpacity(opacity * 0.7);
+
+    if (s.interacting()) {
+        p.fillPath(shape, kit::withOpacity(tint, 0.7));
+        stroke();
+    } else if (row.track.type == TrackType::video) {
+        p.fillPath(shape, Qt::black);
+        const bool thumbnails = settings_ ? settings_->showTimelineThumbnails() : true;
+        if (thumbnails) {
+            if (const QPixmap* strip = thumbnailStrip(item, box.size(), kit::paintingPixelRatio(p))) {
+                p.save();
+                p.setClipPath(shape, Qt::IntersectClip);
+                p.drawPixmap(box.topLeft(), *strip);
+                p.restore();
+            }
+        }
+        if (selected) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::white, 2));
+            p.drawPath(shape);
+        }
+    } else if (row.track.type == TrackType::audio) {
+        p.fillPath(shape, kit::withOpacity(tint, 0.3));
+        // The levels span the clip's part of its source.
+        if (const auto* audio = clip.clipData.get<timeline::AudioClipData>();
+            audio && audio->waveform && !audio->waveform->empty()) {
+            p.save();
+            p.setClipPath(shape, Qt::IntersectClip);
+            panels::AudioWaveformView::paint(p, box, *audio->waveform, {clip.duration, 0, 0}, tint);
+            p.restore();
+        }
+        const double fi = s.adjustingFadeIn ? s.dragFadeIn.value_or(0)
+                                            : (clip.audioFade ? clip.audioFade->fadeInDuration : 0);
+        const double fo = s.adjustingFadeOut ? s.dragFadeOut.value_or(0)
+                                             : (clip.audioFade ? clip.audioFade->fadeOutDuration : 0);
+        if (fi > 0 || fo > 0) {
+            p.save();
+            p.setClipPath(shape, Qt::IntersectClip);
+            p.fillPath(fadeEnvelope(width, box.height(), fi, fo, clip.duration).translated(box.topLeft()),
+                       kit::withOpacity(Qt::white, 0.15));
+            p.restore();
+        }
+        stroke();
+    } else {
+        p.fillPath(shape, kit::withOpacity(tint, selected ? 0.9 : 0.7));
+        stroke();
+    }
+
+    // The name label on every kind but video.
+    if (row.track.type != TrackType::video) {
+        p.save();
+        p.setClipPath(shape, Qt::IntersectClip);
+        double x = box.left() + 6;
+        const double right = box.right() - 6;
+        const QString symbol = clipLabelIconName(row.track.type);
+        if (!symbol.isEmpty()) {
+            kit::icons::draw(p, QRectF(x, box.top(), 12, box.height()), symbol, 10, Qt::white);
+            x += 12 + 4;
+        }
+        const QFont font = kit::font(kit::TextStyle::caption2);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        const QString name = QFontMetrics(font).elidedText(QString::fromStdString(clip.name), Qt::ElideRight,
+                                                           int(std::max(right - x, 0.0)));
+        p.drawText(QRectF(x, box.top(), std::max(right - x, 0.0), box.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, name);
+        p.restore();
+    }
+
+    // Transition bars along the top of video clips.
+    if (row.track.type == TrackType::video && (clip.inTransition || clip.outTransition)) {
+        if (clip.inTransition) {
+            const double w = std::min(width, clip.inTransition->duration * pps());
+            p.fillRect(QRectF(box.left(), box.top(), w, 3), kit::withOpacity(theme.accentSecondary, 0.8));
+        }
+        if (clip.outTransition) {
+            const double w = std::min(width, clip.outTransition->duration * pps());
+            p.fillRect(QRectF(box.right() - w, box.top(), w, 3), kit::withOpacity(theme.accentPrimary, 0.8));
+        }
+    }
+
+    if (showsTrimHandles(item)) {
+        p.fillRect(QRectF(box.left(), box.top(), kHandleWidth, box.height()),
+                   s.resizingLeft ? theme.accentPrimary : kit::withOpacity(Qt::white, 0.6));
+        p.fillRect(QRectF(box.right() - kHandleWidth, box.top(), kHandleWidth, box.height()),
+                   s.resizingRight ? theme.accentPrimary : kit::withOpacity(Qt::white, 0.6));
+    }
+
+    if (vm_.razorModeEnabled() && s.hovered) {
+        const QColor orange = kit::systemColor(kit::SystemColor::orange);
+        const double x = box.left() + s.hoverLocation;
+        p.fillRect(QRectF(x - 3, box.top(), 6, box.height()), kit::withOpacity(orange, 0.3));
+        p.fillRect(QRectF(x - 1, box.top(), 2, box.height()), orange);
+    }
+
+    if (showsFadeHandles(item, row.track)) {
+        const double fi = s.adjustingFadeIn ? s.dragFadeIn.value_or(0)
+                                            : (clip.audioFade ? clip.audioFade->fadeInDuration : 0);
+        const double fo = s.adjustingFadeOut ? s.dragFadeOut.value_or(0)
+                                             : (clip.audioFade ? clip.audioFade->fadeOutDuration : 0);
+        for (const double x : {box.left() + fi * pps(), box.left() + width - fo * pps()}) {
+            const QPointF centre(x, box.top() + 6);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kit::withOpacity(Qt::black, 0.5));
+            p.drawEllipse(centre + QPointF(0, 1), kFadeDot / 2 + 0.5, kFadeDot / 2 + 0.5);
+            p.setBrush(Qt::white);
+            p.drawEllipse(centre, kFadeDot / 2, kFadeDot / 2);
+        }
+    }
+    p.setOpacity(opacity);
+}
+
+} // namespace zavoro::ui

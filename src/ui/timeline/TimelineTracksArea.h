@@ -1,0 +1,208 @@
+#pragma once
+// The rows of the timeline in one painted viewport that scrolls sideways: every shown track's
+// row with its clips and the markers of the gaps between them, the playhead, and the marquee.
+// Only the clips and gaps within a second of the view are made into items (a clip's geometry,
+// hover, drag, trim and fade state, kept by clip id); the pointer is tested against them.
+//
+// The mouse: a click on a clip selects it (Ctrl toggles it; the razor cuts it at the pointer),
+// a double click opens its panel, a drag moves it in time and onto another row of its kind
+// (with the rest of a selection), its edges trim it and an audio clip's dots fade it; a click on
+// empty row space moves the playhead (the razor cuts there), a drag there or below the rows
+// selects with a marquee. Every edit is one call on the editor state when the button is
+// released.
+
+#include "editing/TrackOperations.h"
+#include "editing/TrimClips.h"
+#include "timeline/EditorTimeline.h"
+#include "ui/timeline/TimelineGeometry.h"
+#include "ui/timeline/TimelineMenus.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QUuid>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace zavoro {
+class AppSettingsStore;
+class ThemeManager;
+namespace editor {
+class EditorViewModel;
+}
+} // namespace zavoro
+
+namespace zavoro::ui {
+
+class TimelineTracksArea : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    // `settings` gives "showTimelineThumbnails" (shown when there is none).
+    TimelineTracksArea(editor::EditorViewModel& viewModel, ThemeManager& theme, AppSettingsStore* settings,
+                       QWidget* parent = nullptr);
+    ~TimelineTracksArea() override;
+
+    // The live state of one clip on its row.
+    struct ClipState {
+        bool hovered = false;
+        double hoverLocation = 0; // x in the clip box
+        bool dragging = false;
+        double dragOffsetX = 0;
+        double dragOffsetY = 0;
+        double dragStartTime = 0;
+        bool resizingLeft = false;
+        bool resizingRight = false;
+        double resizeLeftOffset = 0;
+        double resizeRightOffset = 0;
+        double resizeStartTime = 0;
+        double resizeStartDuration = 0;
+        double resizeSourceStartTime = 0;
+        editing::TrimLimits limits;
+        bool adjustingFadeIn = false;
+        bool adjustingFadeOut = false;
+        std::optional<double> dragFadeIn;
+        std::optional<double> dragFadeOut;
+        bool interacting() const { return dragging || resizingLeft || resizingRight; }
+    };
+    // One clip as its row shows it.
+    struct ClipItem {
+        timeline::EditorClip clip;
+        int row = 0;
+    };
+    struct Row {
+        timeline::EditorTrack track; // its clips as stored
+        int index = 0;
+        std::vector<ClipItem> clips; // the ones in the row's window, the selected and the dragged
+        std::vector<editing::GapInfo> gaps;
+    };
+
+    // --- what is shown
+    const std::vector<Row>& rows() const { return rows_; }
+    const ClipItem* item(const QUuid& clipId) const;
+    ClipState state(const QUuid& clipId) const;
+    double scrollOffset() const;
+    double viewportWidth() const;
+    double contentWidth() const;
+    double tracksHeight() const;
+    TimeRange visibleRange() const;
+    // The clip's box as drawn, in the viewport's coordinates; none when it is not an item.
+    std::optional<QRectF> clipBox(const QUuid& clipId) const;
+    // The centre of a gap's marker, in the viewport's coordinates.
+    QPointF gapMarkerCentre(int row, const editing::GapInfo& gap) const;
+    bool isRectSelecting() const { return rectSelecting_; }
+    bool isGapHovered(int row, int gap) const { return hoveredGap_ == std::make_pair(row, gap); }
+    QRectF marqueeRect() const { return selectionRect(rectStart_, rectCurrent_); }
+    // The decoded thumbnails kept for a clip (made when its stored pictures change).
+    int decodedThumbnailCount(const QUuid& clipId) const;
+
+    // --- scrolling: the left edge jumps to the start of second n, later, without animation.
+    void scrollToTimeMarker(int n);
+
+    // --- the clip menu
+    std::vector<TimelineMenuEntry> menuEntries(const QUuid& clipId) const;
+    void runMenuAction(const QUuid& clipId, TimelineMenuAction action);
+
+signals:
+    // The horizontal position changed (the ruler follows).
+    void scrollOffsetChanged(double offset);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    enum class Part { none, clip, trimLeft, trimRight, fadeIn, fadeOut, gap, row, surface };
+    struct Hit {
+        Part part = Part::none;
+        QUuid clipId;
+        int row = -1;
+        int gap = -1;
+    };
+    struct Press {
+        Hit hit;
+        QPointF viewport; // where the button went down
+        QPointF global;
+        bool started = false;
+        double minimumDistance = 0;
+    };
+
+    void observe(const char* property);
+    void rebuildItems();
+    void updateScrollRange();
+    double pps() const;
+    QPointF toContent(QPointF viewportPoint) const;
+    Hit hitTest(QPointF viewportPoint) const;
+    QRectF boxOf(const ClipItem& item) const; // content coordinates
+    double displayedWidth(const ClipItem& item) const;
+    double displayedX(const ClipItem& item) const;
+    bool isSelected(const QUuid& id) const;
+    bool showsTrimHandles(const ClipItem& item) const;
+    bool showsFadeHandles(const ClipItem& item, const timeline::EditorTrack& track) const;
+    const Row* rowOf(const ClipItem& item) const;
+    void requestPictures();
+    void followPlayhead();
+
+    // gestures
+    void hover(QPointF viewportPoint);
+    void setHoveredClip(std::optional<QUuid> clipId, double x);
+    void beginGesture(Press& press, QPointF viewportPoint, QPointF globalPoint);
+    void continueGesture(Press& press, QPointF viewportPoint, QPointF globalPoint);
+    void endGesture(Press& press);
+    void click(const Press& press, QPointF viewportPoint);
+    void singleClickClip(const ClipItem& item);
+    void doubleClickClip(const ClipItem& item);
+    void openPropertiesPanel(const timeline::EditorClip& clip);
+    bool ctrlHeld() const;
+    void marquee(QPointF contentStart, QPointF contentCurrent, bool first);
+    void updateRectSelection();
+
+    // cursors on the override stack
+    void pushCursor(Qt::CursorShape shape);
+    void popCursor();
+
+    // drawing
+    void paintRow(QPainter& p, const Row& row, const QRectF& exposed);
+    void paintClip(QPainter& p, const ClipItem& item, const Row& row);
+    const QPixmap* thumbnailStrip(const ClipItem& item, QSizeF size, qreal ratio);
+
+    editor::EditorViewModel& vm_;
+    ThemeManager& theme_;
+    AppSettingsStore* settings_;
+    std::vector<Row> rows_;
+    std::map<QUuid, ClipState> states_;
+    std::optional<Press> press_;
+    Qt::KeyboardModifiers eventModifiers_; // of the mouse event being handled
+    bool swallowRelease_ = false;          // the release after a double click
+    std::optional<QUuid> hoveredClip_;
+    std::optional<std::pair<QUuid, Part>> hoveredHandle_;
+    std::optional<std::pair<int, int>> hoveredGap_; // row, gap
+    bool rectSelecting_ = false;
+    QPointF rectStart_;
+    QPointF rectCurrent_;
+    bool didResetScrollForCurrentZero_ = false;
+    int cursorsPushed_ = 0;
+    TimeRange builtWindow_{-1, -1};
+
+    struct Thumbnails {
+        std::vector<QByteArray> source; // the stored pictures they were decoded from
+        std::vector<QImage> images;
+        QSize stripSize;
+        qreal stripRatio = 0;
+        QPixmap strip;
+    };
+    std::map<QUuid, Thumbnails> thumbnails_;
+};
+
+} // namespace zavoro::ui

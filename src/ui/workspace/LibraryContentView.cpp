@@ -1,0 +1,422 @@
+#include "ui/workspace/LibraryContentView.h"
+
+#include "ui/workspace/RenameProjectDrawer.h"
+#include "ui/workspace/VideoListView.h"
+#include "ui/workspace/WorkspaceControls.h"
+
+#include "media/ImportedProject.h"
+#include "project/ProjectRepository.h"
+#include "services/ToastManager.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zavoro {
+
+namespace {
+
+constexpr int kSide = 28;
+
+// The rename layer: black at 30 % over the page; a click on it (outside the drawer) dismisses.
+class RenameBackdrop : public QWidget {
+public:
+    RenameBackdrop(std::function<void()> onClick, QWidget* parent)
+        : QWidget(parent), onClick_(std::move(onClick)) {
+        setObjectName(QStringLiteral("renameBackdrop"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 77)); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && onClick_) onClick_();
+    }
+    void mousePressEvent(QMouseEvent*) override {}
+
+private:
+    std::function<void()> onClick_;
+};
+
+} // namespace
+
+QStringList importVideoNameFilters() {
+    QStringList patterns;
+    const QMimeDatabase db;
+    for (const QMimeType& type : db.allMimeTypes())
+        if (type.name().startsWith(QLatin1String("video/")))
+            for (const QString& glob : type.globPatterns())
+                if (!patterns.contains(glob)) patterns << glob;
+    for (const char* extra : {"*.mkv", "*.webm"})
+        if (!patterns.contains(QLatin1String(extra))) patterns << QString::fromLatin1(extra);
+    return {QStringLiteral("Videos (%1)").arg(patterns.join(QLatin1Char(' '))),
+            QStringLiteral("All files (*)")};
+}
+
+std::optional<QString> chooseVideoFileWithDialog(QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("Import Video"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(importVideoNameFilters());
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Import"));
+    dialog.setToolTip(QStringLiteral("Select a video file to import and edit"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+kit::AppButton* makeNewRecordingButton(ThemeManager& theme, QWidget* parent) {
+    const QFont f = kit::font(kit::TextStyle::subheadline, QFont::DemiBold);
+    const QString text = QStringLiteral("New Recording");
+    const QFontMetricsF m(f);
+    const QSize size(int(std::ceil(16 + 16 + 6 + m.horizontalAdvance(text) + 16)),
+                     int(std::ceil(m.height() + 20)));
+    kit::AppButton* button = nullptr;
+    button = makePaintedButton(
+        theme, size,
+        [&theme, f, text](QPainter& p, const QRectF& r, bool) {
+            const ThemeColors& c = theme.colors();
+            QLinearGradient g(r.topLeft(), r.topRight());
+            g.setColorAt(0, c.accentPrimary);
+            g.setColorAt(1, c.accentSecondary);
+            p.fillPath(kit::continuousRoundedRect(r, 8), g);
+            kit::icons::draw(p, QRectF(r.left() + 16 - 2, r.center().y() - 10, 20, 20), u"record.circle", 17,
+                             Qt::white);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.drawText(r.adjusted(16 + 16 + 6, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+        },
+        parent);
+    button->setObjectName(QStringLiteral("newRecordingButton"));
+    button->setAccessibleName(text);
+    button->setFixedSize(size);
+    button->setAction([button] {
+        if (QWidget* w = button->window()) w->close();
+    });
+    return button;
+}
+
+LibraryContentView::LibraryContentView(Services services, QString searchText, ProjectAction onOpenProject,
+                                       QWidget* parent)
+    : QWidget(parent), s_(services), onOpen_(std::move(onOpenProject)), chooser_(&chooseVideoFileWithDialog) {
+    setObjectName(QStringLiteral("libraryPage"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    // Header: title row and search box.
+    header_ = new QWidget(this);
+    auto* head = new QVBoxLayout(header_);
+    head->setContentsMargins(kSide, 24, kSide, 16);
+    head->setSpacing(20);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    auto* title = new QWidget(header_);
+    const QFont titleFont = kit::systemFont(26, QFont::Bold);
+    title->setFixedHeight(int(std::ceil(QFontMetricsF(titleFont).height())));
+    title->setMinimumWidth(120);
+    title->setObjectName(QStringLiteral("libraryTitle"));
+    title->setAccessibleName(QStringLiteral("Library"));
+    title->installEventFilter(this);
+    titleRow->addWidget(title);
+    titleRow->addStretch(1);
+
+    const QFont importFont = kit::systemFont(12, QFont::DemiBold);
+    const QFontMetricsF im(importFont);
+    const QSize importSize(
+        int(std::ceil(14 + 16 + 6 + im.horizontalAdvance(QStringLiteral("Importing...")) + 6 + 16 + 14)),
+        int(std::ceil(im.height() + 16)));
+    import_ = makePaintedButton(
+        s_.theme, importSize,
+        [this, importFont](QPainter& p, const QRectF& r, bool hovered) {
+            const ThemeColors& c = s_.theme.colors();
+            p.setOpacity(isImporting_ ? 0.6 : 1.0);
+            const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8);
+            p.fillPath(shape, hovered ? c.accentSecondary : c.backgroundSecondary);
+            p.setPen(QPen(c.buttonOutline, 1));
+            p.drawPath(shape);
+            const QColor fg = hovered ? QColor(Qt::white) : c.textSecondary;
+            const QString text = isImporting_ ? QStringLiteral("Importing...") : QStringLiteral("Import");
+            const QFontMetricsF m(importFont);
+            const double spinner = isImporting_ ? 12 + 6 : 0;
+            const double w = spinner + 14 + 6 + m.horizontalAdvance(text);
+            double x = r.center().x() - w / 2;
+            if (isImporting_) {
+                p.setPen(QPen(fg, 1.6, Qt::SolidLine, Qt::RoundCap));
+                p.drawArc(QRectF(x, r.center().y() - 6, 12, 12), 90 * 16, -270 * 16);
+                x += spinner;
+            }
+            kit::icons::draw(p, QRectF(x - 2, r.center().y() - 9, 18, 18), u"square.and.arrow.down", 15, fg);
+            x += 14 + 6;
+            p.setFont(importFont);
+            p.setPen(fg);
+            p.drawText(QRectF(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+        },
+        header_);
+    import_->setObjectName(QStringLiteral("importButton"));
+    import_->setFixedSize(importSize);
+    import_->setToolTip(QStringLiteral("Import a video file"));
+    import_->setAccessibleName(QStringLiteral("Import"));
+    import_->setAction([this] { chooseVideoFile(); });
+    titleRow->addWidget(import_);
+    titleRow->addWidget(makeNewRecordingButton(s_.theme, header_));
+    head->addLayout(titleRow);
+
+    searchBox_ = new QWidget(header_);
+    searchBox_->setObjectName(QStringLiteral("searchBox"));
+    searchBox_->installEventFilter(this);
+    auto* searchRow = new QHBoxLayout(searchBox_);
+    searchRow->setContentsMargins(16 + 14 + 12, 12, 16, 12);
+    searchRow->setSpacing(12);
+    search_ = new QLineEdit(searchBox_);
+    search_->setObjectName(QStringLiteral("searchField"));
+    search_->setFrame(false);
+    search_->setPlaceholderText(QStringLiteral("Search your recordings..."));
+    search_->setAccessibleName(QStringLiteral("Search"));
+    search_->setFont(kit::systemFont(14));
+    search_->setText(searchText);
+    search_->installEventFilter(this);
+    clear_ = makePaintedButton(
+        s_.theme, QSize(18, 18),
+        [this](QPainter& p, const QRectF& r, bool) {
+            kit::icons::draw(p, r.adjusted(-2, -2, 2, 2), u"xmark.circle.fill", 17,
+                             s_.theme.colors().textTertiary);
+        },
+        searchBox_);
+    clear_->setObjectName(QStringLiteral("clearSearchButton"));
+    clear_->setAccessibleName(QStringLiteral("Clear search"));
+    clear_->setFixedSize(18, 18);
+    clear_->setAction([this] { search_->clear(); });
+    searchRow->addWidget(search_, 1);
+    searchRow->addWidget(clear_);
+    head->addWidget(searchBox_);
+    page->addWidget(header_);
+
+    // The chip row.
+    auto* chipScroll = new QScrollArea(this);
+    chipScroll->setObjectName(QStringLiteral("chipRow"));
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setWidgetResizable(true);
+    auto* chipHolder = new QWidget(chipScroll);
+    auto* chipRow = new QHBoxLayout(chipHolder);
+    chipRow->setContentsMargins(kSide, 8, kSide, 0);
+    chipRow->setSpacing(10);
+    const QFont chipBold = kit::systemFont(13, QFont::DemiBold);
+    for (CaptureFilter filter : kAllCaptureFilters) {
+        const QString text = rawValue(filter);
+        const QString symbol = chipSymbol(filter);
+        const QFontMetricsF m(chipBold);
+        const QSize size(int(std::ceil(14 + 13 + 6 + m.horizontalAdvance(text) + 14)),
+                         int(std::ceil(m.height() + 16)));
+        auto* chip = makePaintedButton(
+            s_.theme, size,
+            [this, filter, text, symbol](QPainter& p, const QRectF& r, bool) {
+                const ThemeColors& c = s_.theme.colors();
+                const bool selected = selectedFilter_ == filter;
+                const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 20);
+                if (selected) {
+                    QLinearGradient g(r.topLeft(), r.bottomRight());
+                    g.setColorAt(0, c.accentPrimary);
+                    g.setColorAt(1, c.accentSecondary);
+                    p.fillPath(shape, g);
+                } else {
+                    p.setPen(QPen(c.buttonOutline, 1));
+                    p.drawPath(shape);
+                }
+                const QColor fg = selected ? QColor(Qt::white) : c.textSecondary;
+                kit::icons::draw(p, QRectF(r.left() + 14 - 2, r.center().y() - 8, 17, 17), symbol, 14, fg);
+                p.setFont(kit::systemFont(13, selected ? QFont::DemiBold : QFont::Medium));
+                p.setPen(fg);
+                p.drawText(r.adjusted(14 + 13 + 6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+            },
+            chipHolder);
+        chip->setObjectName(QStringLiteral("chip:") + text);
+        chip->setAccessibleName(text);
+        chip->setFixedSize(size);
+        chip->setAction([this, filter] { selectFilter(filter); });
+        chipRow->addWidget(chip);
+        chips_.push_back(chip);
+    }
+    chipRow->addStretch(1);
+    chipScroll->setWidget(chipHolder);
+    chipScroll->setFixedHeight(8 + chips_.front()->height() + 16);
+    page->addWidget(chipScroll);
+
+    list_ = new VideoListView(s_.repository, s_.theme, s_.toasts, s_.thumbnails, this);
+    list_->setSearchText(searchText);
+    list_->setOnOpenProject([this](const ProjectPtr& p) {
+        if (onOpen_) onOpen_(p);
+    });
+    list_->setOnRenameProject([this](const ProjectPtr& p) { presentRename(p); });
+    page->addWidget(list_, 1);
+
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        clear_->setVisible(!text.isEmpty());
+        list_->setSearchText(text);
+        emit searchTextChanged(text);
+    });
+    clear_->setVisible(!searchText.isEmpty());
+    connect(&s_.theme, &ThemeManager::isDarkModeChanged, this, &LibraryContentView::restyle);
+    restyle();
+}
+
+LibraryContentView::~LibraryContentView() = default;
+
+QString LibraryContentView::searchText() const {
+    return search_->text();
+}
+
+void LibraryContentView::setSearchText(const QString& text) {
+    search_->setText(text);
+}
+
+void LibraryContentView::selectFilter(CaptureFilter filter) {
+    selectedFilter_ = filter;
+    list_->setFilter(filter);
+    for (auto* chip : chips_)
+        chip->update();
+}
+
+void LibraryContentView::setImporting(bool importing) {
+    if (isImporting_ == importing) return;
+    isImporting_ = importing;
+    import_->setEnabled(!importing);
+    import_->update();
+    emit importingChanged(importing);
+}
+
+void LibraryContentView::chooseVideoFile() {
+    if (isImporting_ || !chooser_) return;
+    const auto path = chooser_(window());
+    if (!path || path->isEmpty()) return;
+    importVideo(*path);
+}
+
+void LibraryContentView::importVideo(const QString& path) {
+    importError_.reset();
+    setImporting(true);
+    // The import finishes also when the page is gone: the project is added and opened.
+    QPointer<LibraryContentView> self(this);
+    ProjectRepository* repository = &s_.repository;
+    ToastManager* toasts = &s_.toasts;
+    ProjectAction open = onOpen_;
+    createImportedProject(path).then(
+        repository, [self, repository, toasts, open](const ImportResult& result) {
+            if (result) {
+                repository->addProject(*result);
+                if (open) open(*result);
+            } else {
+                toasts->show(QStringLiteral("Import failed: %1").arg(result.error()),
+                             ToastManager::ToastStyle::error, 5.0);
+            }
+            if (!self) return;
+            if (!result) self->importError_ = result.error();
+            self->setImporting(false);
+        });
+}
+
+void LibraryContentView::presentRename(const ProjectPtr& project) {
+    if (!project) return;
+    if (renameLayer_) renameLayer_->deleteLater();
+    renameLayer_ = new RenameBackdrop([this] { dismissRename(); }, this);
+    renameLayer_->setGeometry(rect());
+    drawer_ = new RenameProjectDrawer(s_.repository, s_.theme, project, renameLayer_);
+    drawer_->setGeometry(width() - RenameProjectDrawer::kWidth, 0, RenameProjectDrawer::kWidth, height());
+    connect(drawer_, &RenameProjectDrawer::dismissRequested, this, &LibraryContentView::dismissRename);
+    renameLayer_->show();
+    renameLayer_->raise();
+    // The drawer moves in from the trailing edge.
+    auto* slide = new QPropertyAnimation(drawer_, "pos", drawer_);
+    slide->setDuration(250);
+    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    slide->setStartValue(QPoint(width(), 0));
+    slide->setEndValue(QPoint(width() - RenameProjectDrawer::kWidth, 0));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void LibraryContentView::dismissRename() {
+    if (!renameLayer_) return;
+    QWidget* layer = renameLayer_;
+    renameLayer_ = nullptr;
+    drawer_ = nullptr;
+    layer->hide();
+    layer->deleteLater();
+}
+
+void LibraryContentView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeColors& c = s_.theme.colors();
+    p.fillRect(rect(), c.backgroundPrimary);
+    const QRect head = header_->geometry();
+    QLinearGradient g(0, head.top(), 0, head.bottom());
+    g.setColorAt(0, c.backgroundPrimary);
+    g.setColorAt(1, kit::withOpacity(c.backgroundPrimary, 0.95));
+    p.fillRect(head, g);
+
+    // The search box's frame and symbol (the field inside has no bezel of its own).
+    const QRectF box =
+        QRectF(searchBox_->geometry().translated(header_->pos())).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool focused = search_->hasFocus();
+    const QPainterPath shape = kit::continuousRoundedRect(box, 12);
+    p.fillPath(shape, c.backgroundSecondary);
+    p.setPen(QPen(focused ? kit::withOpacity(c.accentPrimary, 0.5) : c.buttonOutline, 1));
+    p.drawPath(shape);
+    kit::icons::draw(p, QRectF(box.left() + 16 - 2, box.center().y() - 9, 18, 18), u"magnifyingglass", 17,
+                     focused ? c.accentPrimary : c.textTertiary);
+}
+
+void LibraryContentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (renameLayer_) {
+        renameLayer_->setGeometry(rect());
+        if (drawer_)
+            drawer_->setGeometry(width() - RenameProjectDrawer::kWidth, 0, RenameProjectDrawer::kWidth,
+                                 height());
+    }
+}
+
+bool LibraryContentView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    if (watched == searchBox_ && event->type() == QEvent::MouseButtonPress)
+        search_->setFocus(Qt::MouseFocusReason);
+    if (watched->objectName() == QLatin1String("libraryTitle") && event->type() == QEvent::Paint) {
+        auto* w = static_cast<QWidget*>(watched);
+        QPainter p(w);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(kit::systemFont(26, QFont::Bold));
+        p.setPen(s_.theme.colors().textPrimary);
+        p.drawText(w->rect(), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Library"));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LibraryContentView::restyle() {
+    const ThemeColors& c = s_.theme.colors();
+    QPalette pal = search_->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, c.textPrimary);
+    pal.setColor(QPalette::PlaceholderText, c.textTertiary);
+    search_->setPalette(pal);
+    search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                               .arg(c.textPrimary.name()));
+    findChild<QScrollArea*>(QStringLiteral("chipRow"))
+        ->setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    update();
+}
+
+} // namespace zavoro

@@ -1,0 +1,80 @@
+#pragma once
+// One card of the library grid, painted: the 160 × 90 thumbnail with its duration, the name
+// (with a star for a favourite), the resolution, camera and export badges, the creation date,
+// and on the right the Edit button (only under the pointer) and the menu button.
+//
+// The grid's delegate paints cards through paintProjectCard and hit-tests them through
+// projectCardGeometry; both are plain functions of the card's rectangle.
+
+#include "ui/kit/Theme.h"
+
+#include "project/Project.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QPainter;
+
+namespace zavoro {
+
+class ThemeManager;
+
+inline constexpr double kProjectCardHeight = 122; // 16 + 90 + 16
+inline constexpr double kProjectCardMinWidth = 500;
+inline constexpr double kProjectGridSpacing = 16;
+
+struct ProjectCardGeometry {
+    QRectF card;
+    QRectF thumbnail;
+    QRectF info;       // name, badges and date
+    QRectF editButton; // there only under the pointer
+    QRectF menuButton;
+};
+ProjectCardGeometry projectCardGeometry(const QRectF& card);
+
+struct ProjectCardState {
+    bool hovered = false;
+    QImage thumbnail; // null: the placeholder
+};
+void paintProjectCard(QPainter& painter, const QRectF& card, const Project& project,
+                      const ProjectCardState& state, const ThemeColors& palette);
+// The grid's "Loading more..." row.
+void paintLoadingRow(QPainter& painter, const QRectF& rect, const ThemeColors& palette);
+
+// Paints the model's cards; clicks on a card go out as the signals below.
+class ProjectCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // `thumbnail` gives a card's picture (null while none is loaded); it is asked only for
+    // cards being painted.
+    ProjectCardDelegate(ThemeManager& theme, std::function<QImage(const ProjectPtr&)> thumbnail,
+                        QObject* parent = nullptr);
+
+    void setHoveredRow(int row) { hoveredRow_ = row; }
+    // The width of every card (the grid's column less its spacing).
+    void setCardWidth(int width) { cardWidth_ = width; }
+    int hoveredRow() const { return hoveredRow_; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+signals:
+    void tapped(const zavoro::ProjectPtr& project);
+    void editRequested(const zavoro::ProjectPtr& project);
+    // The menu button was clicked (or the card right-clicked) at `globalPos`.
+    void menuRequested(const zavoro::ProjectPtr& project, const QPoint& globalPos);
+
+private:
+    ThemeManager& theme_;
+    std::function<QImage(const ProjectPtr&)> thumbnail_;
+    int hoveredRow_ = -1;
+    int cardWidth_ = int(kProjectCardMinWidth);
+};
+
+} // namespace zavoro

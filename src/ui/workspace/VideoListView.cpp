@@ -1,0 +1,381 @@
+#include "ui/workspace/VideoListView.h"
+
+#include "ui/workspace/LibraryRules.h"
+#include "ui/workspace/ProjectCard.h"
+#include "ui/workspace/ProjectListModel.h"
+
+#include "media/ThumbnailService.h"
+#include "project/ProjectRepository.h"
+#include "services/ToastManager.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/Shadow.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QFontMetricsF>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace zavoro {
+
+namespace {
+
+constexpr int kHeaderTop = 8, kHeaderHeight = 24, kHeaderGap = 16, kSide = 28;
+
+QFont titleFont() {
+    return kit::systemFont(13, QFont::DemiBold);
+}
+QFont countFont() {
+    return kit::systemFont(12, QFont::Bold);
+}
+
+QIcon symbolIcon(const QString& symbol, const QColor& color) {
+    QPixmap pm(QSize(32, 32));
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    kit::icons::draw(p, QRectF(0, 0, 16, 16), symbol, 15, color);
+    return QIcon(pm);
+}
+
+// The picture that stands for no matching project.
+class EmptyStateView : public QWidget {
+public:
+    EmptyStateView(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+    void setState(LibraryEmptyState state) {
+        state_ = std::move(state);
+        setAccessibleName(state_.title);
+        update();
+    }
+    const LibraryEmptyState& state() const { return state_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ThemeColors& c = theme_.colors();
+        const double cx = width() / 2.0;
+        double y = 100;
+        // The badge: a blurred accent halo under a disc with the symbol.
+        const QImage halo = kit::roundedRectShadow(
+            QSizeF(100, 100), 50, 20, kit::withOpacity(c.accentPrimary, 0.1), kit::paintingPixelRatio(p));
+        p.drawImage(QPointF(cx - 50 - 20, y - 20), halo);
+        const QRectF disc(cx - 40, y + 10, 80, 80);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.backgroundSecondary);
+        p.drawEllipse(disc);
+        QImage glyph(QSize(40, 40) * kit::paintingPixelRatio(p), QImage::Format_ARGB32_Premultiplied);
+        glyph.setDevicePixelRatio(kit::paintingPixelRatio(p));
+        glyph.fill(Qt::transparent);
+        {
+            QPainter gp(&glyph);
+            kit::icons::draw(gp, QRectF(0, 0, 40, 40), state_.icon, 38, Qt::white);
+            gp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            QLinearGradient g(0, 0, 0, 40);
+            g.setColorAt(0, c.textTertiary);
+            g.setColorAt(1, kit::withOpacity(c.textTertiary, 0.5));
+            gp.fillRect(QRectF(0, 0, 40, 40), g);
+        }
+        p.drawImage(QPointF(disc.center().x() - 20, disc.center().y() - 20), glyph);
+        y += 100 + 20;
+        const QFont tf = kit::systemFont(17, QFont::DemiBold);
+        const QFont sf = kit::systemFont(14);
+        const double th = QFontMetricsF(tf).height();
+        p.setFont(tf);
+        p.setPen(c.textSecondary);
+        p.drawText(QRectF(0, y, width(), th), Qt::AlignHCenter | Qt::AlignVCenter, state_.title);
+        y += th + 8;
+        p.setFont(sf);
+        p.setPen(c.textTertiary);
+        p.drawText(QRectF(24, y, width() - 48, height() - y),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, state_.subtitle);
+    }
+
+private:
+    ThemeManager& theme_;
+    LibraryEmptyState state_;
+};
+
+} // namespace
+
+VideoListView::VideoListView(ProjectRepository& repository, ThemeManager& theme, ToastManager& toasts,
+                             ThumbnailService* thumbnails, QWidget* parent)
+    : QWidget(parent), repository_(repository), theme_(theme), toasts_(toasts), thumbnails_(thumbnails) {
+    model_ = new ProjectListModel(repository_, this);
+    delegate_ = new ProjectCardDelegate(
+        theme_, [this](const ProjectPtr& p) { return thumbnailFor(p); }, this);
+
+    grid_ = new QListView(this);
+    grid_->setObjectName(QStringLiteral("projectGrid"));
+    grid_->setViewMode(QListView::IconMode);
+    grid_->setFlow(QListView::LeftToRight);
+    grid_->setWrapping(true);
+    grid_->setResizeMode(QListView::Adjust);
+    grid_->setMovement(QListView::Static);
+    grid_->setUniformItemSizes(true);
+    grid_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setFrameShape(QFrame::NoFrame);
+    grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setMouseTracking(true);
+    grid_->setAutoFillBackground(false);
+    grid_->viewport()->setAutoFillBackground(false);
+    grid_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    grid_->verticalScrollBar()->setObjectName(QStringLiteral("thinScrollBar"));
+    grid_->setModel(model_);
+    grid_->setItemDelegate(delegate_);
+    grid_->viewport()->installEventFilter(this);
+    grid_->installEventFilter(this);
+    grid_->setAccessibleName(QStringLiteral("Your Recordings"));
+
+    emptyState_ = new EmptyStateView(theme_, this);
+    emptyState_->setObjectName(QStringLiteral("emptyState"));
+    emptyState_->setMinimumHeight(100 + 100 + 20 + 60 + 100);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, kHeaderTop + kHeaderHeight + kHeaderGap, 0, 8);
+    outer->setSpacing(0);
+    auto* holder = new QWidget(this);
+    stack_ = new QStackedLayout(holder);
+    auto* gridHolder = new QWidget(holder);
+    auto* gridLayout = new QVBoxLayout(gridHolder);
+    // Cards sit centred in their grid cells, half the spacing in from each side.
+    gridLayout->setContentsMargins(kSide - int(kProjectGridSpacing) / 2, 0,
+                                   kSide - int(kProjectGridSpacing) / 2, 0);
+    gridLayout->addWidget(grid_);
+    stack_->addWidget(gridHolder);
+    stack_->addWidget(emptyState_);
+    outer->addWidget(holder, 1);
+
+    connect(delegate_, &ProjectCardDelegate::tapped, this, &VideoListView::openProject);
+    connect(delegate_, &ProjectCardDelegate::editRequested, this, &VideoListView::openProject);
+    connect(delegate_, &ProjectCardDelegate::menuRequested, this, &VideoListView::showMenu);
+    connect(model_, &ProjectListModel::countsChanged, this, &VideoListView::countsChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { setHoveredRow(-1); });
+    auto restyleScrollBar = [this] {
+        const ThemeColors& c = theme_.colors();
+        grid_->verticalScrollBar()->setStyleSheet(
+            QStringLiteral(
+                "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }"
+                "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+                .arg(kit::withOpacity(c.textTertiary, 0.5).name(QColor::HexArgb)));
+    };
+    restyleScrollBar();
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this, restyleScrollBar] {
+        restyleScrollBar();
+        update();
+        emptyState_->update();
+        grid_->viewport()->update();
+    });
+    countsChanged();
+}
+
+VideoListView::~VideoListView() = default;
+
+void VideoListView::setSearchText(const QString& text) {
+    model_->setSearchText(text);
+}
+
+void VideoListView::setFilter(CaptureFilter filter) {
+    model_->setFilter(filter);
+}
+
+bool VideoListView::showsEmptyState() const {
+    return stack_->currentWidget() == emptyState_;
+}
+
+QString VideoListView::countText() const {
+    return QString::number(model_->filteredProjects().size());
+}
+
+void VideoListView::countsChanged() {
+    const bool empty = model_->filteredProjects().isEmpty();
+    static_cast<EmptyStateView*>(emptyState_)
+        ->setState(libraryEmptyState(model_->searchText(), model_->filter()));
+    stack_->setCurrentIndex(empty ? 1 : 0);
+    update(QRect(0, 0, width(), kHeaderTop + kHeaderHeight + 2));
+}
+
+void VideoListView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The store reloads from disk shortly after the grid comes into view.
+    repository_.scheduleRefresh();
+    layOutGrid();
+}
+
+void VideoListView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeColors& c = theme_.colors();
+    const QString title = QStringLiteral("Your Recordings");
+    const QFont tf = titleFont();
+    const double tw = QFontMetricsF(tf).horizontalAdvance(title);
+    const QRectF row(kSide, kHeaderTop, width() - 2 * kSide, kHeaderHeight);
+    p.setFont(tf);
+    p.setPen(c.textSecondary);
+    p.drawText(QRectF(row.left(), row.top(), tw + 1, row.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+    const QString count = countText();
+    const QFont cf = countFont();
+    const QFontMetricsF cm(cf);
+    const QRectF capsule(row.left() + tw + 12, row.center().y() - (cm.height() + 8) / 2,
+                         cm.horizontalAdvance(count) + 20, cm.height() + 8);
+    p.fillPath(kit::continuousRoundedRect(capsule, capsule.height() / 2),
+               kit::withOpacity(c.accentPrimary, 0.12));
+    p.setFont(cf);
+    p.setPen(c.accentPrimary);
+    p.drawText(capsule, Qt::AlignCenter, count);
+}
+
+bool VideoListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QModelIndex index = grid_->indexAt(mouse->position().toPoint());
+            const bool card = index.isValid() && !index.data(ProjectListModel::IsLoadingRowRole).toBool() &&
+                              grid_->visualRect(index).contains(mouse->position().toPoint());
+            setHoveredRow(card ? index.row() : -1);
+            break;
+        }
+        case QEvent::Leave:
+            setHoveredRow(-1);
+            break;
+        case QEvent::Resize:
+            layOutGrid();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VideoListView::layOutGrid() {
+    // The list lays items out as if its scroll bar were there, whether or not it shows.
+    const int available =
+        grid_->maximumViewportSize().width() - grid_->verticalScrollBar()->sizeHint().width() - 1;
+    if (available <= 0) return;
+    const int gridStep = int(kProjectCardMinWidth + kProjectGridSpacing);
+    const int columns = std::max(1, available / gridStep);
+    const int columnWidth = std::max(gridStep, available / columns);
+    const QSize cell(columnWidth, int(kProjectCardHeight + kProjectGridSpacing));
+    delegate_->setCardWidth(columnWidth - int(kProjectGridSpacing));
+    if (grid_->gridSize() != cell) {
+        grid_->setGridSize(cell);
+        grid_->doItemsLayout();
+    }
+}
+
+void VideoListView::setHoveredRow(int row) {
+    const int old = delegate_->hoveredRow();
+    if (old == row) return;
+    delegate_->setHoveredRow(row);
+    grid_->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    for (int r : {old, row})
+        if (r >= 0 && r < model_->rowCount()) grid_->update(model_->index(r));
+}
+
+QImage VideoListView::thumbnailFor(const ProjectPtr& project) {
+    const QUuid id = project->id();
+    if (const auto it = thumbnailCache_.constFind(id); it != thumbnailCache_.cend()) return *it;
+    if (!thumbnails_ || thumbnailLoads_.contains(id)) return {};
+    thumbnailLoads_.insert(id);
+    QPointer<VideoListView> self(this);
+    thumbnails_->loadThumbnail(project).then(this, [self, id](const QImage& image) {
+        if (!self) return;
+        self->thumbnailLoads_.remove(id);
+        // Kept at the card's size (for a pixel ratio of 2), so a repaint scales nothing.
+        QImage card = image.isNull() ? image
+                                     : image.scaled(QSize(320, 180), Qt::KeepAspectRatioByExpanding,
+                                                    Qt::SmoothTransformation);
+        self->thumbnailCache_.insert(id, card);
+        const int row = self->model_->rowOf(id);
+        if (row >= 0) self->grid_->update(self->model_->index(row));
+    });
+    return {};
+}
+
+void VideoListView::openProject(const ProjectPtr& project) {
+    if (project && onOpen_) onOpen_(project);
+}
+
+void VideoListView::renameProject(const ProjectPtr& project) {
+    if (project && onRename_) onRename_(project);
+}
+
+void VideoListView::toggleFavorite(const ProjectPtr& project) {
+    if (!project) return;
+    project->setIsFavorite(!project->isFavorite());
+    repository_.saveProject(project);
+}
+
+void VideoListView::requestDelete(const ProjectPtr& project) {
+    if (!project) return;
+    projectToDelete_ = project;
+    if (confirmation_) confirmation_->deleteLater();
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete Project"),
+                        QStringLiteral("Are you sure you want to delete this project? This action cannot be "
+                                       "undone."),
+                        QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("deleteConfirmation"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (projectToDelete_) deleteProject(projectToDelete_);
+    });
+    confirmation_ = box;
+    box->open();
+}
+
+void VideoListView::deleteProject(const ProjectPtr& project) {
+    if (!project) return;
+    if (thumbnails_) thumbnails_->invalidateThumbnail(project->id());
+    thumbnailCache_.remove(project->id());
+    const QString name = project->name();
+    if (auto removed = repository_.deleteProject(project); !removed)
+        toasts_.show(QStringLiteral("“%1” could not be deleted: %2").arg(name, removed.error()),
+                     ToastManager::ToastStyle::error, 5.0);
+}
+
+QMenu* VideoListView::buildMenu(const ProjectPtr& project) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const ThemeColors& c = theme_.colors();
+    const bool favorite = project->isFavorite();
+    menu->addAction(symbolIcon(QStringLiteral("slider.horizontal.3"), c.textPrimary), QStringLiteral("Edit"),
+                    this, [this, project] { openProject(project); });
+    menu->addAction(
+        symbolIcon(favorite ? QStringLiteral("star.slash") : QStringLiteral("star"), c.textPrimary),
+        favorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"), this,
+        [this, project] { toggleFavorite(project); });
+    menu->addAction(symbolIcon(QStringLiteral("pencil"), c.textPrimary), QStringLiteral("Rename"), this,
+                    [this, project] { renameProject(project); });
+    menu->addSeparator();
+    menu->addAction(symbolIcon(QStringLiteral("trash"), design::errorRed()), QStringLiteral("Delete"), this,
+                    [this, project] { requestDelete(project); });
+    return menu;
+}
+
+void VideoListView::showMenu(const ProjectPtr& project, const QPoint& globalPos) {
+    if (!project) return;
+    buildMenu(project)->popup(globalPos);
+}
+
+} // namespace zavoro

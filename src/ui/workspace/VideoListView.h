@@ -1,0 +1,98 @@
+#pragma once
+// The body of the Library page: "Your Recordings" with the number of matching projects, and
+// the grid of project cards (a QListView in icon mode, paged by 50) or, when nothing matches,
+// the empty state of the search or filter.
+//
+// The grid opens and renames through the two actions it is given. It favourites by saving
+// the project, and deletes after a confirmation through the store: the card goes only once
+// the folder is gone; otherwise a toast says why. Thumbnails load only for cards being painted.
+
+#include "ui/workspace/CaptureFilter.h"
+
+#include "project/Project.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QListView;
+class QMenu;
+
+class QStackedLayout;
+
+namespace zavoro {
+
+class ProjectCardDelegate;
+class ProjectListModel;
+class ProjectRepository;
+class ThemeManager;
+class ThumbnailService;
+class ToastManager;
+
+class VideoListView : public QWidget {
+    Q_OBJECT
+public:
+    using ProjectAction = std::function<void(const ProjectPtr&)>;
+
+    // `thumbnails` may be none: the cards then keep their placeholders.
+    VideoListView(ProjectRepository& repository, ThemeManager& theme, ToastManager& toasts,
+                  ThumbnailService* thumbnails, QWidget* parent = nullptr);
+    ~VideoListView() override;
+
+    void setSearchText(const QString& text);
+    void setFilter(CaptureFilter filter);
+    void setOnOpenProject(ProjectAction action) { onOpen_ = std::move(action); }
+    void setOnRenameProject(ProjectAction action) { onRename_ = std::move(action); }
+
+    ProjectListModel& model() { return *model_; }
+    QListView* grid() const { return grid_; }
+    bool showsEmptyState() const;
+    QString countText() const;
+
+    // The row actions, as the card and its menu run them.
+    void openProject(const ProjectPtr& project);
+    void renameProject(const ProjectPtr& project);
+    void toggleFavorite(const ProjectPtr& project);
+    // Asks for confirmation ("Delete Project"); the box stays open without blocking.
+    void requestDelete(const ProjectPtr& project);
+    QMessageBox* deleteConfirmation() const { return confirmation_; }
+    void deleteProject(const ProjectPtr& project);
+    // The card's menu: Edit, the favourite entry, Rename, and Delete (deleted when closed).
+    QMenu* buildMenu(const ProjectPtr& project);
+    void showMenu(const ProjectPtr& project, const QPoint& globalPos);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void countsChanged();
+    void layOutGrid();
+    QImage thumbnailFor(const ProjectPtr& project);
+    void setHoveredRow(int row);
+
+    ProjectRepository& repository_;
+    ThemeManager& theme_;
+    ToastManager& toasts_;
+    ThumbnailService* thumbnails_;
+    ProjectListModel* model_;
+    ProjectCardDelegate* delegate_;
+    QListView* grid_;
+    QWidget* emptyState_;
+    QStackedLayout* stack_;
+    ProjectAction onOpen_, onRename_;
+    QPointer<QMessageBox> confirmation_;
+    ProjectPtr projectToDelete_;
+    QHash<QUuid, QImage> thumbnailCache_;
+    QSet<QUuid> thumbnailLoads_;
+};
+
+} // namespace zavoro

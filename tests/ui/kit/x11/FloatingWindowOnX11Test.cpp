@@ -1,0 +1,208 @@
+// Floating windows on a real X server with openbox (run through tests/app/x11/with-openbox,
+// and again through with-compositor for a compositing manager): the window manager sees them
+// above, sticky and out of the taskbar and pager; without a compositor they are shaped to
+// their outline, with one they are translucent and unshaped; an aspect ratio holds while the
+// user resizes; a press on the background drags them.
+
+#include "platform/x11/X11WindowSystem.h"
+#include "support/TempDir.h"
+#include "ui/kit/FloatingWindow.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+using namespace zavoro::kit;
+using zavoro::test::waitUntil;
+
+namespace {
+
+constexpr int kPatience = 10000;
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString xprop(WId id, const QString& property) {
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), property});
+}
+
+QString xwininfo(WId id, const QStringList& extra = {}) {
+    return run(QStringLiteral("xwininfo"), QStringList{QStringLiteral("-id"), QString::number(id)} + extra);
+}
+
+void xdotool(const QStringList& args) {
+    run(QStringLiteral("xdotool"), args);
+}
+
+// The window's frame on the screen, as the window manager placed it.
+QRect frameOf(QWidget& w) {
+    return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
+}
+
+bool composited() {
+    return qEnvironmentVariableIsSet("ZAVORO_TEST_COMPOSITOR");
+}
+
+class Disc : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 160, 90));
+        p.drawEllipse(rect());
+    }
+};
+
+QPainterPath discOutline(const QRectF& r) {
+    QPainterPath path;
+    path.addEllipse(r);
+    return path;
+}
+
+class FloatingWindowOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+        ws = platform::x11::X11WindowSystem::connect();
+        ASSERT_TRUE(ws);
+        // xcompmgr takes the selection a moment after it starts.
+        if (composited())
+            ASSERT_TRUE(waitUntil([&] { return ws->hasCompositingManager(); }, kPatience));
+        else
+            ASSERT_FALSE(ws->hasCompositingManager());
+    }
+
+    void showAt(QWidget& w, QRect geometry) {
+        w.setGeometry(geometry);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+
+    std::unique_ptr<platform::x11::X11WindowSystem> ws;
+};
+
+} // namespace
+
+TEST_F(FloatingWindowOnX11, TheWindowManagerKeepsItAboveOnEveryDesktopWithoutTaskbarOrPagerEntry) {
+    Disc w;
+    new FloatingWindow(&w, *ws);
+    showAt(w, QRect(300, 300, 200, 200));
+    const WId id = w.windowHandle()->winId();
+    for (int round = 0; round < 2; ++round) {
+        // (openbox has no scrolling viewports, so it keeps no sticky state: every desktop is its sticky.)
+        QString states;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                states = xprop(id, QStringLiteral("_NET_WM_STATE"));
+                return states.contains(QLatin1String("_NET_WM_STATE_ABOVE")) &&
+                       states.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")) &&
+                       states.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER"));
+            },
+            kPatience))
+            << states.toStdString();
+        EXPECT_TRUE(xprop(id, QStringLiteral("_NET_WM_DESKTOP")).contains(QLatin1String("= 4294967295")))
+            << "not on every desktop";
+        // Hidden and shown again, it is mapped anew with the same states.
+        w.hide();
+        QTest::qWait(200);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+}
+
+TEST_F(FloatingWindowOnX11, IsShapedToItsOutlineWithoutACompositorAndTranslucentWithOne) {
+    Disc w;
+    auto* floating = new FloatingWindow(&w, *ws);
+    floating->setOutline(discOutline);
+    showAt(w, QRect(300, 300, 200, 200));
+    const WId id = w.windowHandle()->winId();
+    const QString info = xwininfo(id, {QStringLiteral("-shape")});
+    const QString depth = QRegularExpression(QStringLiteral("Depth: (\\d+)")).match(xwininfo(id)).captured(1);
+    if (composited()) {
+        EXPECT_TRUE(floating->isTranslucent());
+        EXPECT_EQ(depth, QStringLiteral("32")) << "a translucent window has an alpha channel";
+        EXPECT_TRUE(info.contains(QLatin1String("No window shape defined"))) << info.toStdString();
+    } else {
+        EXPECT_FALSE(floating->isTranslucent());
+        EXPECT_FALSE(info.contains(QLatin1String("No window shape defined"))) << info.toStdString();
+        // The corners of the square window are no part of it: a click there reaches what lies below.
+        QWidget below;
+        below.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        showAt(below, QRect(250, 250, 300, 300));
+        w.raise();
+        QTest::qWait(300);
+        bool belowClicked = false;
+        struct Watch : QObject {
+            bool* hit;
+            explicit Watch(bool* h) : hit(h) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::MouseButtonPress) *hit = true;
+                return false;
+            }
+        } watch(&belowClicked);
+        below.installEventFilter(&watch);
+        const QPoint corner = frameOf(w).topLeft() + QPoint(4, 4);
+        xdotool({QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+        EXPECT_TRUE(waitUntil([&] { return belowClicked; }, kPatience)) << "the corner took the click";
+    }
+}
+
+TEST_F(FloatingWindowOnX11, KeepsItsAspectRatioWhileResizedAndAfterTheToolkitResizesIt) {
+    QWidget w;
+    auto* floating = new FloatingWindow(&w, *ws);
+    w.setMinimumSize(100, 100);
+    w.setMaximumSize(640, 640);
+    showAt(w, QRect(200, 200, 320, 180));
+    floating->setAspectRatio(QSize(16, 9));
+    const WId id = w.windowHandle()->winId();
+    EXPECT_TRUE(waitUntil(
+        [&] { return xprop(id, QStringLiteral("WM_NORMAL_HINTS")).contains(QLatin1String("aspect")); },
+        kPatience));
+
+    w.resize(480, 270);
+    QTest::qWait(300);
+    const QString hints = xprop(id, QStringLiteral("WM_NORMAL_HINTS"));
+    EXPECT_TRUE(hints.contains(QLatin1String("16/9"))) << hints.toStdString();
+    EXPECT_TRUE(hints.contains(QLatin1String("minimum size: 100 by 100"))) << "the toolkit's sizes stay";
+
+    // Another program asks for a square; the window manager holds the window to its aspect.
+    xdotool(
+        {QStringLiteral("windowsize"), QString::number(id), QStringLiteral("400"), QStringLiteral("400")});
+    ASSERT_TRUE(waitUntil([&] { return w.size() != QSize(480, 270); }, kPatience))
+        << "the window was not resized";
+    EXPECT_NEAR(double(w.width()) / w.height(), 16.0 / 9.0, 0.03) << w.width() << "x" << w.height();
+}
+
+TEST_F(FloatingWindowOnX11, IsDraggedByAPressOnItsBackground) {
+    QWidget w;
+    new FloatingWindow(&w, *ws);
+    showAt(w, QRect(200, 200, 200, 60));
+    const QRect before = frameOf(w);
+    const QPoint grab = before.topLeft() + QPoint(20, 20);
+    xdotool({QStringLiteral("mousemove"), QString::number(grab.x()), QString::number(grab.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+    QTest::qWait(150);
+    for (int step = 1; step <= 5; ++step) {
+        xdotool({QStringLiteral("mousemove"), QString::number(grab.x() + 30 * step),
+                 QString::number(grab.y() + 20 * step)});
+        QTest::qWait(40);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_TRUE(
+        waitUntil([&] { return frameOf(w).topLeft() == before.topLeft() + QPoint(150, 100); }, kPatience))
+        << "at " << frameOf(w).x() << "," << frameOf(w).y();
+}

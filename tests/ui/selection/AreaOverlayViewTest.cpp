@@ -1,0 +1,136 @@
+#include "SelectionViewFixture.h"
+
+#include "ui/kit/AppButton.h"
+#include "ui/kit/MagicZoomToggle.h"
+#include "ui/kit/Style.h"
+#include "ui/selection/AreaSelectionOverlayView.h"
+#include "ui/selection/AreaSelectionState.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+namespace zavoro::selection {
+namespace {
+
+using namespace zavoro::selection::test;
+
+struct AreaOverlay : ::testing::Test {
+    kit::test::KitFixture fx;
+    AreaSelectionState state;
+    int starts = 0;
+    std::vector<bool> zoomWrites;
+
+    std::unique_ptr<AreaSelectionOverlayView> make(bool withScript = false) {
+        AreaControlPanel::Parts parts;
+        parts.start = [this] { ++starts; };
+        parts.onMagicZoomChanged = [this](bool on) { zoomWrites.push_back(on); };
+        if (withScript)
+            parts.makeQuickControls = [](QWidget* parent) {
+                auto* q = new QLabel(QStringLiteral("quick controls"), parent);
+                q->setAccessibleName(QStringLiteral("teleprompter"));
+                return q;
+            };
+        auto view = std::make_unique<AreaSelectionOverlayView>(fx.theme, state, std::move(parts));
+        view->resize(1440, 900);
+        return view;
+    }
+};
+
+TEST_F(AreaOverlay, OutsideTheAreaIsDimmedInsideTheScreenShowsThroughAndTheHandlesCarryTheAccent) {
+    state.reset({1440, 900});
+    auto view = make();
+    const QColor screen(200, 200, 200);
+    for (bool dark : {false, true})
+        for (double dpr : {1.0, 2.0}) {
+            fx.setDark(dark);
+            const QImage image = renderView(
+                *view, screen, dpr, QStringLiteral("area-%1-%2x").arg(dark ? "dark" : "light").arg(dpr));
+            EXPECT_TRUE(near(pixelAt(image, {40, 40}), QColor(100, 100, 100))) << "dimmed by half";
+            EXPECT_TRUE(near(pixelAt(image, {720, 450}), screen)) << "the hole";
+            EXPECT_TRUE(near(pixelAt(image, {40, 450}), QColor(100, 100, 100)));
+            const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
+            EXPECT_TRUE(near(pixelAt(image, {81.5, 450}), c.accentPrimary, 60))
+                << "the outline, inside the area";
+            EXPECT_FALSE(near(pixelAt(image, {80, 90}), screen, 30)) << "the top-left handle";
+            EXPECT_TRUE(near(pixelAt(image, view->sizeLabelRect().topLeft() + QPointF(8, 14)),
+                             c.backgroundPrimary, 12))
+                << "the size label's capsule";
+        }
+    EXPECT_EQ(view->sizeLabelRect().center(), QPointF(720, 60)) << "centred 30 above the area";
+    const QRect panel = view->controlPanel()->geometry();
+    EXPECT_NEAR(panel.center().x(), 720, 1);
+    EXPECT_NEAR(panel.center().y(), 810 + 80, 1) << "centred 80 below the area";
+}
+
+TEST_F(AreaOverlay, HandlesResizeTheMoveRegionMovesAndPressesElsewhereChangeNothing) {
+    state.reset({1440, 900});
+    auto view = make();
+    view->show();
+    const QRectF start = state.selectedArea(); // (80, 90, 1280, 720)
+    auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view.get(), (from + to) / 2);
+        QTest::mouseMove(view.get(), to);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, to);
+    };
+    drag({1360, 810}, {1300, 780}); // bottom-right corner
+    EXPECT_EQ(state.selectedArea(), QRectF(80, 90, 1220, 690));
+    drag({720, 90}, {720, 40}); // top edge: up 50
+    EXPECT_EQ(state.selectedArea(), QRectF(80, 40, 1220, 740));
+    drag({700, 400}, {650, 420}); // inside: moves
+    EXPECT_EQ(state.selectedArea(), QRectF(30, 60, 1220, 740));
+    const QRectF moved = state.selectedArea();
+    drag({10, 10}, {200, 200}); // the dimmed part
+    drag({640, 30}, {700, 0});  // the size label
+    EXPECT_EQ(state.selectedArea(), moved);
+    drag({1250, 430}, {2000, 430}); // the right edge past the screen: cut there
+    EXPECT_EQ(state.selectedArea(), QRectF(30, 60, 1410, 740));
+    EXPECT_NE(start, state.selectedArea());
+}
+
+TEST_F(AreaOverlay, ThePanelHoldsTheMenuTheSwitchAndTheStartButtonAndTheTeleprompterOnlyWithAScript) {
+    state.reset({1440, 900});
+    auto without = make();
+    EXPECT_EQ(without->controlPanel()->barItems(),
+              (QStringList{"Aspect ratio", "divider", "Vuzev Adaz", "Start Recording"}));
+    auto with = make(true);
+    EXPECT_EQ(with->controlPanel()->barItems(),
+              (QStringList{"Aspect ratio", "divider", "Vuzev Adaz", "divider", "teleprompter", "divider",
+                           "Start Recording"}));
+    for (bool dark : {false, true})
+        for (double dpr : {1.0, 2.0}) {
+            fx.setDark(dark);
+            AreaControlPanel* panel = with->controlPanel();
+            const QImage image =
+                renderView(*panel, QColor(90, 90, 90), dpr,
+                           QStringLiteral("area-panel-%1-%2x").arg(dark ? "dark" : "light").arg(dpr));
+            const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
+            const QRectF bar = panel->barRect();
+            EXPECT_TRUE(near(pixelAt(image, bar.topLeft() + QPointF(30, 4)),
+                             kit::test::over(kit::withOpacity(c.backgroundPrimary, 0.95), QColor(90, 90, 90)),
+                             12));
+        }
+
+    AreaControlPanel* panel = without->controlPanel();
+    panel->startButton()->click();
+    EXPECT_EQ(starts, 1);
+    panel->magicZoomToggle()->setOn(true);
+    EXPECT_EQ(zoomWrites, std::vector<bool>{true});
+
+    // The preset menu: the current one checked; a choice refits the rectangle, also the current one.
+    QMenu* menu = panel->dropdown()->menu();
+    ASSERT_EQ(menu->actions().size(), 6);
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+    menu->actions()[3]->trigger(); // 1:1
+    EXPECT_EQ(state.selectedAspectRatio(), AspectRatio::ratio1_1);
+    EXPECT_EQ(state.selectedArea(), QRectF(360, 90, 720, 720));
+    EXPECT_EQ(panel->dropdown()->selectedRatio(), AspectRatio::ratio1_1);
+    EXPECT_TRUE(panel->dropdown()->menu()->actions()[3]->isChecked());
+    state.setSelectedArea({0, 0, 300, 100});
+    panel->dropdown()->menu()->actions()[3]->trigger();
+    EXPECT_EQ(state.selectedArea(), QRectF(50, -50, 200, 200)) << "chosen again: refitted again";
+}
+
+} // namespace
+} // namespace zavoro::selection

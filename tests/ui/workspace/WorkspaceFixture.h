@@ -1,0 +1,56 @@
+#pragma once
+// What the workspace views' tests share: a theme over private preferences in a temporary XDG
+// home (no desktop portal), renders of a widget at a scale, and colour comparisons.
+
+#include "core/UserDefaults.h"
+#include "support/TempDir.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace zavoro::workspace::test {
+
+struct ThemeFixture {
+    zavoro::test::ScopedXdgHome home;
+    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
+    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+
+    void setDark(bool dark) { theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light); }
+};
+
+// `widget` with its children drawn at `dpr` onto `background`.
+inline QImage render(QWidget& widget, const QColor& background = Qt::transparent, double dpr = 1.0) {
+    QImage image(widget.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(background);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+inline QColor pixelAt(const QImage& image, QPointF logical) {
+    const double dpr = image.devicePixelRatio();
+    return image.pixelColor(int(logical.x() * dpr), int(logical.y() * dpr));
+}
+
+inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 4) {
+    const int d =
+        std::max({std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
+                  std::abs(actual.blue() - expected.blue())});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.name().toStdString() << " is not "
+                                         << expected.name().toStdString() << " (off by " << d << ")";
+}
+
+// Saves a look at a view for a person to check, when ZAVORO_VIEW_SHOTS names a folder.
+inline void saveShot(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+    if (!dir.isEmpty()) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace zavoro::workspace::test
