@@ -5,6 +5,7 @@
 #include "export/SourceProbe.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "services/AnalyticsService.h"
+#include "ui/editor/CompletionSound.h"
 #include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/ExportDelivery.h"
 #include "ui/editor/ExportPanelModel.h"

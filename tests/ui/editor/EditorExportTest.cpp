@@ -3,6 +3,7 @@
 // the real export service from the panel's button to the file on the Desktop, announced over a
 // private bus to stand-ins of the desktop's notification service and file manager.
 
+#include "ui/editor/CompletionSound.h"
 #include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorExportPanel.h"
 #include "ui/editor/EditorExportRun.h"
@@ -180,6 +181,21 @@ TEST(SourceProbe, DistinctVisibleVideoFilesAndTheirRates) {
     const auto none = exporting::probeSourceVideos({}, home.path() + QStringLiteral("/missing.mp4"));
     EXPECT_FALSE(none.bitRate);
     EXPECT_FALSE(none.frameRate);
+}
+
+TEST(CompletionSound, OurOwnShortSoundIsOnDiskAndPlays) {
+    zavoro::test::ScopedXdgHome home;
+    const QString file = completionSoundFile();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(file.startsWith(home.path() + QStringLiteral("/cache/Zavoro/tmp/")));
+    const QJsonObject probe = zavoro::test::ffprobe(file);
+    const double seconds =
+        probe[QStringLiteral("format")].toObject()[QStringLiteral("duration")].toString().toDouble();
+    EXPECT_GT(seconds, 0.1);
+    EXPECT_LT(seconds, 1.0);
+    playCompletionSound(); // through the test's null sink, or the beep without a server
+    playCompletionSound(); // a second one replaces the first
+    QTest::qWait(500);
 }
 
 class ExportPanelModelTest : public ::testing::Test, public EditorPageFixture {
