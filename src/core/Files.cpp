@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -197,6 +198,13 @@ std::optional<QString> privateTempFolder() {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QString base = runtime.isEmpty() ? QDir::tempPath() : QFile::decodeName(runtime);
     return privateFolder(base + QStringLiteral("/zavoro-") + QString::number(::getuid()));
+}
+
+std::optional<QString> privateScratchFolder() {
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) cache = QDir::homePath() + QStringLiteral("/.cache");
+    if (!QDir().mkpath(cache + QStringLiteral("/Zavoro"))) return std::nullopt;
+    return privateFolder(cache + QStringLiteral("/Zavoro/tmp"));
 }
 
 std::optional<QString> privateFolder(const QString& folder) {

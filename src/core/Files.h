@@ -41,6 +41,10 @@ bool isRegularFile(const QString& path);
 // otherwise under the system's temporary location, created on first use. None when it
 // cannot be made, or when something that is not our own private folder stands in its place.
 std::optional<QString> privateTempFolder();
+// The private folder (mode 0700) for large scratch files, on disk: "Zavoro/tmp" in the user's
+// cache folder ($XDG_CACHE_HOME, else ~/.cache), never the RAM-backed runtime folder. None
+// when it cannot be made or is not our own private folder.
+std::optional<QString> privateScratchFolder();
 // `folder` as a private folder of the user's own: created with mode 0700 when missing (its
 // parent must exist); none when what stands there is a link, not a folder, someone else's,
 // or open to others.

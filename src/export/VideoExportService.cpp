@@ -28,11 +28,12 @@ QString uuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// The export's private folder, removed with everything in it when the job ends.
+// The export's private folder, removed with everything in it when the job ends. On disk:
+// a render's scratch files can be larger than the memory the runtime folder lives in.
 class PrivateFolder {
 public:
     PrivateFolder() {
-        if (auto base = files::privateTempFolder())
+        if (auto base = files::privateScratchFolder())
             if (auto f = files::privateFolder(QDir(*base).filePath(QStringLiteral("export-") + uuid()))) path_ = *f;
     }
     ~PrivateFolder() {

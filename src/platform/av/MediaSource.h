@@ -11,4 +11,9 @@ namespace zavoro::av {
 // Reads the container and stream parameters of `path`. Blocking: call off the GUI thread.
 Expected<MediaInfo, AvError> probeMedia(const QString& path);
 
+// The first video stream's bit rate in bits per second: the rate the file states, else its
+// packets' bytes over the stream's length (read without decoding); 0 when the file has no
+// video stream or no length. Blocking.
+Expected<std::int64_t, AvError> videoBitRate(const QString& path);
+
 } // namespace zavoro::av

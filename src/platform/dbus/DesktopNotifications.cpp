@@ -25,11 +25,12 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject* parent)
                  SLOT(notificationClosed(uint, uint, QDBusMessage)));
 }
 
-void DesktopNotifications::post(const QString& title, const QString& body, const QVariantMap& userInfo) {
+void DesktopNotifications::post(const QString& title, const QString& body, const QVariantMap& userInfo,
+                                bool withSound) {
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(serviceName), QLatin1String(objectPath),
                                                        QLatin1String(kInterface), QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("complete")},
-                            {QStringLiteral("desktop-entry"), QStringLiteral("zavoro")}};
+    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("zavoro")}};
+    if (withSound) hints.insert(QStringLiteral("sound-name"), QStringLiteral("complete"));
     call << QStringLiteral("Zavoro") << uint(0) << QString() << title << body
          << QStringList{kDefaultAction, QStringLiteral("Show")} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);

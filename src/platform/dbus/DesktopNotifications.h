@@ -26,9 +26,9 @@ public:
 
     explicit DesktopNotifications(QDBusConnection bus, QObject* parent = nullptr);
 
-    // Shows a notification with a sound; a click on it (or on its "Show" action) emits
-    // activated() with `userInfo`.
-    void post(const QString& title, const QString& body, const QVariantMap& userInfo);
+    // Shows a notification (with the desktop's sound unless `withSound` is false); a click on
+    // it (or on its "Show" action) emits activated() with `userInfo`.
+    void post(const QString& title, const QString& body, const QVariantMap& userInfo, bool withSound = true);
 
     // Notifications still waiting for a click.
     int pendingCount() const { return int(pending_.size()); }

@@ -6,6 +6,8 @@
 #include "speech/Scheduler.h"
 #include "ui/editor/DialogFileChooser.h"
 #include "ui/editor/EditorExportOutcome.h"
+#include "ui/editor/EditorExportPanel.h"
+#include "ui/editor/EditorExportRun.h"
 #include "ui/editor/EditorKeyMonitor.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/EditorPanelShadow.h"
@@ -18,9 +20,9 @@
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
-#include "ui/timeline/EditorTimelineView.h"
-#include "ui/panels/EditorPanels.h"
 #include "ui/panels/EditorPanelContainer.h"
+#include "ui/panels/EditorPanels.h"
+#include "ui/timeline/EditorTimelineView.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -172,6 +174,7 @@ EditorView::EditorView(const EditorEnvironment& environment, ProjectPtr project,
     vm_ = std::make_unique<editor::EditorViewModel>(services);
     tooltips_ = std::make_unique<kit::FixedTooltipHost>();
     outcome_ = std::make_unique<EditorExportOutcome>();
+    run_ = std::make_unique<EditorExportRun>(*vm_, *outcome_, env_);
     keys_ = std::make_unique<EditorKeyMonitor>(*vm_);
     // The editor state keeps the tooltip on show, as the views publish it.
     connect(tooltips_.get(), &kit::FixedTooltipHost::stateChanged, this, [this] {
@@ -298,6 +301,11 @@ void EditorView::buildLayout() {
 }
 
 QWidget* EditorView::makePanel(ActivePanel panel) {
+    if (panel == ActivePanel::exportPanel) {
+        editor::EditorViewModel* vm = vm_.get();
+        return new EditorExportPanel(
+            *vm_, env_.theme, env_.services.settings, *outcome_, *run_, [vm] { vm->closePanel(); }, this);
+    }
     if (panels::buildsPanel(panel)) {
         if (!panelFiles_)
             panelFiles_ =

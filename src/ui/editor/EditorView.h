@@ -34,6 +34,7 @@ class TimerScheduler;
 namespace zavoro::ui {
 
 class EditorExportOutcome;
+class EditorExportRun;
 class EditorKeyMonitor;
 class EditorMainArea;
 class EditorPanelShadow;
@@ -71,6 +72,7 @@ public:
     EditorKeyMonitor* keyMonitor() const { return keys_.get(); }
     ImportMediaButton* importButton() const { return import_; }
     EditorExportOutcome& exportOutcome() { return *outcome_; }
+    EditorExportRun& exportRun() { return *run_; }
     // Ends the side panel's slide at once.
     void finishAnimations();
 
@@ -95,9 +97,10 @@ private:
     std::unique_ptr<editor::EditorViewModel> vm_;
     std::unique_ptr<kit::FixedTooltipHost> tooltips_;
     std::unique_ptr<EditorExportOutcome> outcome_;
+    std::unique_ptr<EditorExportRun> run_;
     std::unique_ptr<EditorKeyMonitor> keys_;
     std::unique_ptr<editing::FileChooser> timelineFiles_; // the subtitle files of the track menus
-    std::unique_ptr<editing::FileChooser> panelFiles_; // the side panels' open dialogs
+    std::unique_ptr<editing::FileChooser> panelFiles_;    // the side panels' open dialogs
     bool loadStarted_ = false;
     bool loaded_ = false;
     double timelineHeight_;

@@ -1,0 +1,427 @@
+#include "ui/editor/EditorExportPanel.h"
+
+#include "editor/EditorViewModel.h"
+#include "ui/editor/EditorExportOutcome.h"
+#include "ui/editor/EditorExportRun.h"
+#include "ui/editor/ExportPanelModel.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/DropdownSelector.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/OptionBlock.h"
+#include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/SelectionChip.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/panels/AspectRatioOptionBlock.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zavoro::ui {
+
+namespace {
+constexpr int kPanelWidth = 320;
+
+class SymbolLabel : public QWidget {
+public:
+    SymbolLabel(ThemeManager& theme, QString symbol, double size, bool accent, QWidget* parent)
+        : QWidget(parent), theme_(theme), symbol_(std::move(symbol)), size_(size), accent_(accent) {
+        setFixedSize(int(size + 4), int(size + 4));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const ThemeColors& c = theme_.colors();
+        kit::icons::draw(p, rect(), symbol_, size_, accent_ ? c.accentPrimary : c.textSecondary);
+    }
+
+private:
+    ThemeManager& theme_;
+    QString symbol_;
+    double size_;
+    bool accent_;
+};
+
+QLabel* text(const QString& s, const QFont& font, QWidget* parent) {
+    auto* l = new QLabel(s, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    l->setWordWrap(true);
+    return l;
+}
+
+void color(QLabel* label, const QColor& c) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, c);
+    label->setPalette(pal);
+}
+
+// A group's header: its symbol in the accent colour and its title.
+QWidget* groupHeader(ThemeManager& theme, const QString& symbol, const QString& title, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    h->addWidget(new SymbolLabel(theme, symbol, 12, true, row));
+    auto* t = text(title, kit::font(kit::TextStyle::subheadline, QFont::DemiBold), row);
+    color(t, theme.colors().textPrimary);
+    t->setObjectName(QStringLiteral("groupTitle"));
+    h->addWidget(t, 1);
+    return row;
+}
+} // namespace
+
+EditorExportPanel::EditorExportPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
+                                     const AppSettingsStore* settings, EditorExportOutcome& outcome,
+                                     EditorExportRun& run, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), vm_(viewModel), theme_(theme), outcome_(outcome), run_(run),
+      onClose_(std::move(onClose)), model_(std::make_unique<ExportPanelModel>(viewModel, settings)) {
+    setObjectName(QStringLiteral("exportPanel"));
+    setFixedWidth(kPanelWidth);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildOptions();
+    buildSuccess();
+    connect(model_.get(), &ExportPanelModel::changed, this, &EditorExportPanel::refresh);
+    connect(&outcome_, &EditorExportOutcome::changed, this, &EditorExportPanel::refresh);
+    connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+        const QLatin1String n(name);
+        if (n == QLatin1String("isExporting") || n == QLatin1String("exportProgress") ||
+            n == QLatin1String("isExportStopping") || n == QLatin1String("outputAspectRatio"))
+            refresh();
+    });
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+EditorExportPanel::~EditorExportPanel() = default;
+
+kit::SelectionChipGroup* EditorExportPanel::chips(const QString& block) const {
+    for (const auto& [name, g] : groups_)
+        if (name == block) return g;
+    return nullptr;
+}
+
+void EditorExportPanel::buildOptions() {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    options_ = new QWidget(scroll_);
+    options_->setObjectName(QStringLiteral("exportOptions"));
+    options_->setAutoFillBackground(false);
+    auto* list = new QVBoxLayout(options_);
+    list->setContentsMargins(16, 16, 16, 16);
+    list->setSpacing(16);
+
+    auto group = [&](const QString& symbol, const QString& title) {
+        auto* box = new QWidget(options_);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(12);
+        v->addWidget(groupHeader(theme_, symbol, title, box));
+        list->addWidget(box);
+        return v;
+    };
+    auto block = [&](QVBoxLayout* into, const QString& title, const QString& symbol, QWidget* control,
+                     QLabel** line = nullptr) {
+        auto* content = new QWidget;
+        auto* v = new QVBoxLayout(content);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(8);
+        auto* heading = new QWidget(content);
+        auto* h = new QHBoxLayout(heading);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        h->addWidget(new SymbolLabel(theme_, symbol, 12, false, heading));
+        auto* t = text(title, kit::font(kit::TextStyle::subheadline), heading);
+        t->setObjectName(QStringLiteral("blockTitle"));
+        h->addWidget(t, 1);
+        v->addWidget(heading);
+        control->setParent(content);
+        v->addWidget(control);
+        if (line) {
+            *line = text({}, kit::font(kit::TextStyle::caption2), content);
+            v->addWidget(*line);
+        }
+        into->addWidget(new OptionBlock(content, theme_, options_));
+    };
+    auto chipRow = [&](const QString& name, std::vector<kit::SelectionChipGroup::Option> options) {
+        auto* g = new kit::SelectionChipGroup(theme_, kit::SelectionChipGroup::LayoutStyle::fill, 0, 8);
+        g->setObjectName(name);
+        g->setOptions(std::move(options));
+        for (auto* chip : g->chips())
+            chip->setFixedTileHeight(46);
+        groups_.emplace_back(name, g);
+        return g;
+    };
+
+    QVBoxLayout* video = group(QStringLiteral("film"), QStringLiteral("Video Quality"));
+    auto* resolution = chipRow(QStringLiteral("Resolution"),
+                               {{QStringLiteral("720p")}, {QStringLiteral("1080p")}, {QStringLiteral("4K")}});
+    connect(resolution, &kit::SelectionChipGroup::optionClicked, this,
+            [this](int i) { model_->setQuality(exporting::allExportQualities[std::size_t(i)]); });
+    block(video, QStringLiteral("Resolution"), QStringLiteral("rectangle.expand.vertical"), resolution);
+    auto* range = chipRow(QStringLiteral("Color Range"), {{QStringLiteral("SDR")}, {QStringLiteral("HDR")}});
+    connect(range, &kit::SelectionChipGroup::optionClicked, this,
+            [this](int i) { model_->chooseColorMode(i == 0 ? VideoColorMode::sdr : VideoColorMode::hdr); });
+    block(video, QStringLiteral("Color Range"), QStringLiteral("sun.max"), range, &colorLine_);
+    auto* format = chipRow(QStringLiteral("Format"), {{QStringLiteral("MP4")}, {QStringLiteral("MOV")}});
+    connect(format, &kit::SelectionChipGroup::optionClicked, this,
+            [this](int i) { model_->setFormat(i == 0 ? VideoFormat::mp4 : VideoFormat::mov); });
+    block(video, QStringLiteral("Format"), QStringLiteral("doc"), format);
+    auto* codec =
+        chipRow(QStringLiteral("Codec"), {{QStringLiteral("H.264")}, {QStringLiteral("H.265 (HEVC)")}});
+    connect(codec, &kit::SelectionChipGroup::optionClicked, this,
+            [this](int i) { model_->chooseCodec(i == 0 ? VideoCodec::h264 : VideoCodec::h265); });
+    block(video, QStringLiteral("Codec"), QStringLiteral("cpu"), codec, &codecLine_);
+
+    bitrate_ = new kit::DropdownSelector(theme_, std::nullopt, label(BitrateOption::performance));
+    bitrate_->setObjectName(QStringLiteral("bitrateMenu"));
+    auto* bitrateMenu = new QMenu(bitrate_);
+    for (BitrateOption o : kAllBitrateOptions)
+        connect(bitrateMenu->addAction(label(o)), &QAction::triggered, this,
+                [this, o] { model_->chooseBitrate(o); });
+    bitrate_->setMenu(bitrateMenu);
+    block(video, QStringLiteral("Bitrate"), QStringLiteral("speedometer"), bitrate_);
+
+    frameRate_ = new kit::DropdownSelector(theme_, std::nullopt, label(FrameRateOption{}));
+    frameRate_->setObjectName(QStringLiteral("frameRateMenu"));
+    auto* rateMenu = new QMenu(frameRate_);
+    connect(rateMenu->addAction(label(FrameRateOption{})), &QAction::triggered, this,
+            [this] { model_->chooseFrameRate(FrameRateOption{}); });
+    rateMenu->addSeparator();
+    for (VideoFrameRate r : allCases<VideoFrameRate>()) {
+        const FrameRateOption o{r};
+        connect(rateMenu->addAction(label(o)), &QAction::triggered, this,
+                [this, o] { model_->chooseFrameRate(o); });
+    }
+    frameRate_->setMenu(rateMenu);
+    block(video, QStringLiteral("Frame Rate"), QStringLiteral("film"), frameRate_);
+
+    QVBoxLayout* audio = group(QStringLiteral("speaker.wave.2"), QStringLiteral("Audio"));
+    audio_ = new kit::PanelToggleRow(theme_, QStringLiteral("Include Audio"), QStringLiteral("waveform"),
+                                     true, theme_.colors().accentPrimary);
+    audio_->setObjectName(QStringLiteral("includeAudio"));
+    connect(audio_, &kit::PanelToggleRow::isOnChanged, this,
+            [this](bool on) { model_->setIncludeAudio(on); });
+    audio->addWidget(new OptionBlock(audio_, theme_, options_));
+
+    QVBoxLayout* aspect = group(QStringLiteral("aspectratio"), QStringLiteral("Aspect Ratio"));
+    auto* tiles =
+        new panels::EditorAspectRatioOptionBlock(theme_, std::nullopt, std::nullopt, kit::TextStyle::caption,
+                                                 std::nullopt, vm_.outputAspectRatio(), options_);
+    tiles->setObjectName(QStringLiteral("aspectTiles"));
+    aspect_ = tiles;
+    connect(tiles, &panels::EditorAspectRatioOptionBlock::ratioClicked, this, [this](editor::AspectRatio r) {
+        model_->chooseAspectRatio(static_cast<exporting::AspectRatio>(static_cast<int>(r)));
+    });
+    aspect->addWidget(tiles);
+    auto* fillRow = new QWidget;
+    auto* fh = new QHBoxLayout(fillRow);
+    fh->setContentsMargins(0, 0, 0, 0);
+    auto* fillText = text(QStringLiteral("Fill Screen"), kit::font(kit::TextStyle::subheadline), fillRow);
+    fillText->setObjectName(QStringLiteral("blockTitle"));
+    fh->addWidget(fillText, 1);
+    fill_ = new kit::Switch(theme_, theme_.colors().accentPrimary, fillRow);
+    fill_->setObjectName(QStringLiteral("fillScreen"));
+    fill_->setCheckable(true);
+    fill_->setAccessibleName(QStringLiteral("Fill Screen"));
+    connect(fill_, &QAbstractButton::toggled, this, [this](bool on) { model_->setFillToScreen(on); });
+    fh->addWidget(fill_);
+    aspect->addWidget(new OptionBlock(fillRow, theme_, options_));
+    list->addStretch(1);
+
+    scroll_->setWidget(options_);
+    layout->addWidget(scroll_, 1);
+    auto* divider = new QWidget(this);
+    divider->setObjectName(QStringLiteral("footerDivider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    layout->addWidget(divider);
+    footer_ = new QWidget(this);
+    auto* f = new QVBoxLayout(footer_);
+    f->setContentsMargins(16, 16, 16, 16);
+    f->setSpacing(8);
+    error_ = text({}, kit::font(kit::TextStyle::caption), footer_);
+    error_->setObjectName(QStringLiteral("exportError"));
+    error_->setAlignment(Qt::AlignHCenter);
+    f->addWidget(error_);
+    exportButton_ = new kit::AppButton(theme_, footer_);
+    exportButton_->setObjectName(QStringLiteral("exportVideo"));
+    exportButton_->setButtonSize(kit::AppButtonSize::small);
+    exportButton_->setAction([this] { pressed(); });
+    f->addWidget(exportButton_);
+    layout->addWidget(footer_);
+}
+
+void EditorExportPanel::buildSuccess() {
+    success_ = new QWidget(this);
+    success_->setObjectName(QStringLiteral("exportSuccess"));
+    auto* v = new QVBoxLayout(success_);
+    v->setSpacing(24);
+    v->addStretch(1);
+    auto* circle = new SymbolLabel(theme_, QStringLiteral("checkmark.circle.fill"), 48, true, success_);
+    circle->setFixedSize(100, 100);
+    v->addWidget(circle, 0, Qt::AlignHCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    auto* title = text(QStringLiteral("Export Complete!"), kit::font(kit::TextStyle::headline), success_);
+    title->setObjectName(QStringLiteral("successTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    auto* sub = text(QStringLiteral("Your video has been exported successfully"),
+                     kit::font(kit::TextStyle::caption), success_);
+    sub->setObjectName(QStringLiteral("successSubtitle"));
+    sub->setAlignment(Qt::AlignHCenter);
+    successFile_ = text({}, kit::font(kit::TextStyle::caption), success_);
+    successFile_->setObjectName(QStringLiteral("successFile"));
+    successFile_->setAlignment(Qt::AlignHCenter);
+    successNotes_ = text({}, kit::font(kit::TextStyle::caption), success_);
+    successNotes_->setObjectName(QStringLiteral("successNotes"));
+    successNotes_->setAlignment(Qt::AlignHCenter);
+    texts->addWidget(title);
+    texts->addWidget(sub);
+    texts->addWidget(successFile_);
+    texts->addWidget(successNotes_);
+    v->addLayout(texts);
+    auto* buttons = new QVBoxLayout;
+    buttons->setContentsMargins(20, 20, 20, 20);
+    buttons->setSpacing(12);
+    reveal_ = new kit::AppButton(theme_, success_);
+    reveal_->setObjectName(QStringLiteral("showInFolder"));
+    reveal_->setTitle(QStringLiteral("Show in Folder"));
+    reveal_->setButtonStyle(kit::AppButtonStyle::secondary);
+    reveal_->setButtonSize(kit::AppButtonSize::small);
+    reveal_->setSymbol(QStringLiteral("folder"));
+    reveal_->setAction([this] { run_.revealExportedFile(); });
+    auto* done = new kit::AppButton(theme_, success_);
+    done->setObjectName(QStringLiteral("done"));
+    done->setTitle(QStringLiteral("Done"));
+    done->setButtonStyle(kit::AppButtonStyle::primary);
+    done->setButtonSize(kit::AppButtonSize::small);
+    done->setAction([this] {
+        run_.resetExportState();
+        if (onClose_) onClose_();
+    });
+    buttons->addWidget(reveal_);
+    buttons->addWidget(done);
+    v->addLayout(buttons);
+    v->addStretch(1);
+    static_cast<QVBoxLayout*>(layout())->addWidget(success_, 1);
+}
+
+void EditorExportPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    model_->shown();
+}
+
+void EditorExportPanel::pressed() {
+    if (vm_.isExporting()) {
+        vm_.cancelExport();
+        return;
+    }
+    run_.startExport(*model_, onClose_);
+}
+
+void EditorExportPanel::refresh() {
+    const ThemeColors& c = theme_.colors();
+    const bool delivered = outcome_.exportSuccess();
+    scroll_->setVisible(!delivered);
+    footer_->setVisible(!delivered);
+    findChild<QWidget*>(QStringLiteral("footerDivider"))->setVisible(!delivered);
+    success_->setVisible(delivered);
+    if (QWidget* d = findChild<QWidget*>(QStringLiteral("footerDivider"))) {
+        QPalette pal = d->palette();
+        pal.setColor(QPalette::Window, c.buttonOutline);
+        d->setPalette(pal);
+    }
+    for (auto* l : findChildren<QLabel*>(QStringLiteral("blockTitle")))
+        color(l, c.textSecondary);
+    for (auto* l : findChildren<QLabel*>(QStringLiteral("groupTitle")))
+        color(l, c.textPrimary);
+
+    const ExportPanelModel& m = *model_;
+    chips(QStringLiteral("Resolution"))->setSelectedIndex(int(m.quality()));
+    kit::SelectionChipGroup* range = chips(QStringLiteral("Color Range"));
+    range->setSelectedIndex(m.colorMode() == VideoColorMode::hdr ? 1 : 0);
+    range->chips()[1]->setDisabled(!m.sourceIsHDR());
+    colorLine_->setText(m.colorRangeMessage());
+    color(colorLine_, m.sourceIsHDR() ? c.textTertiary : kit::withOpacity(c.textTertiary, 0.6));
+    chips(QStringLiteral("Format"))->setSelectedIndex(m.format() == VideoFormat::mov ? 1 : 0);
+    kit::SelectionChipGroup* codec = chips(QStringLiteral("Codec"));
+    codec->setSelectedIndex(m.codec() == VideoCodec::h265 ? 1 : 0);
+    codec->chips()[0]->setDisabled(!m.isCodecEnabled(VideoCodec::h264));
+    codecLine_->setText(m.codecNote());
+    codecLine_->setVisible(!m.codecNote().isEmpty());
+    color(codecLine_, c.textTertiary);
+    bitrate_->setTitle(label(m.bitrateOption()));
+    frameRate_->setTitle(label(m.frameRateOption()));
+    if (audio_->isOn() != m.includeAudio()) audio_->setOn(m.includeAudio());
+    if (fill_->isChecked() != m.fillToScreen()) {
+        const QSignalBlocker block(fill_);
+        fill_->setChecked(m.fillToScreen());
+    }
+    static_cast<panels::EditorAspectRatioOptionBlock*>(aspect_)->setSelected(vm_.outputAspectRatio());
+
+    const auto& error = outcome_.exportError();
+    error_->setVisible(error.has_value());
+    error_->setText(error.value_or(QString()));
+    color(error_, design::errorRed());
+    if (vm_.isExporting()) {
+        exportButton_->setTitle(ExportPanelModel::cancelTitle(vm_.exportProgress()));
+        exportButton_->setSymbol(QStringLiteral("xmark"));
+        exportButton_->setButtonStyle(kit::AppButtonStyle::secondary);
+        exportButton_->setProgress(vm_.exportProgress());
+        exportButton_->setEnabled(true);
+    } else {
+        exportButton_->setTitle(QStringLiteral("Export Video"));
+        exportButton_->setSymbol(QStringLiteral("square.and.arrow.up"));
+        exportButton_->setButtonStyle(kit::AppButtonStyle::primary);
+        exportButton_->setProgress(std::nullopt);
+        // A cancelled run still stopping holds the export service.
+        exportButton_->setEnabled(!vm_.isExportStopping());
+    }
+    exportButton_->setAccessibleName(exportButton_->title().value_or(QString()));
+
+    const auto& file = outcome_.exportedFilePath();
+    reveal_->setVisible(file.has_value());
+    successFile_->setText(file ? QFileInfo(*file).fileName() : QString());
+    color(successFile_, c.textSecondary);
+    successNotes_->setText(outcome_.omissions().join(QLatin1Char('\n')));
+    successNotes_->setVisible(!outcome_.omissions().isEmpty());
+    color(successNotes_, design::accentOrange());
+    for (auto* l : {findChild<QLabel*>(QStringLiteral("successTitle"))})
+        color(l, c.textPrimary);
+    color(findChild<QLabel*>(QStringLiteral("successSubtitle")), c.textTertiary);
+    update();
+}
+
+void EditorExportPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const ThemeColors& c = theme_.colors();
+    p.fillRect(rect(), c.backgroundSecondary);
+    if (success_->isVisible()) {
+        // The success view's circle behind its check mark.
+        QWidget* circle = success_->findChild<SymbolLabel*>();
+        if (circle) {
+            const QRect r(circle->mapTo(this, QPoint(0, 0)), circle->size());
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kit::withOpacity(c.accentPrimary, 0.15));
+            p.drawEllipse(r);
+        }
+    }
+}
+
+} // namespace zavoro::ui

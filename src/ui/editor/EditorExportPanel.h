@@ -1,0 +1,90 @@
+#pragma once
+// The editor's export side panel (320 wide): the Video Quality, Audio and Aspect Ratio options
+// over its choices (ExportPanelModel), the red error line, and the button that starts the
+// export or, while one runs, cancels it with its progress; after a delivered export, the
+// success view with "Show in Folder" and "Done". The run's outcome is the editor view's
+// (EditorExportOutcome), so a reopened panel shows it.
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QScrollArea;
+
+namespace zavoro {
+class AppSettingsStore;
+class ThemeManager;
+namespace editor {
+class EditorViewModel;
+}
+namespace kit {
+class AppButton;
+class DropdownSelector;
+class PanelToggleRow;
+class SelectionChipGroup;
+class Switch;
+} // namespace kit
+} // namespace zavoro
+
+namespace zavoro::ui {
+
+class EditorExportOutcome;
+class EditorExportRun;
+class ExportPanelModel;
+
+class EditorExportPanel : public QWidget {
+    Q_OBJECT
+public:
+    EditorExportPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
+                      const AppSettingsStore* settings, EditorExportOutcome& outcome, EditorExportRun& run,
+                      std::function<void()> onClose, QWidget* parent = nullptr);
+    ~EditorExportPanel() override;
+
+    ExportPanelModel& model() { return *model_; }
+    kit::AppButton* exportButton() const { return exportButton_; }
+    QLabel* errorLine() const { return error_; }
+    QWidget* successView() const { return success_; }
+    QWidget* options() const { return options_; }
+    kit::SelectionChipGroup* chips(const QString& block) const;
+    kit::DropdownSelector* bitrateMenu() const { return bitrate_; }
+    kit::DropdownSelector* frameRateMenu() const { return frameRate_; }
+    QLabel* colorRangeLine() const { return colorLine_; }
+    QLabel* codecLine() const { return codecLine_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildOptions();
+    void buildSuccess();
+    void refresh();
+    void pressed();
+
+    editor::EditorViewModel& vm_;
+    ThemeManager& theme_;
+    EditorExportOutcome& outcome_;
+    EditorExportRun& run_;
+    std::function<void()> onClose_;
+    std::unique_ptr<ExportPanelModel> model_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* options_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QWidget* success_ = nullptr;
+    QLabel* error_ = nullptr;
+    kit::AppButton* exportButton_ = nullptr;
+    std::vector<std::pair<QString, kit::SelectionChipGroup*>> groups_;
+    kit::DropdownSelector* bitrate_ = nullptr;
+    kit::DropdownSelector* frameRate_ = nullptr;
+    QLabel* colorLine_ = nullptr;
+    QLabel* codecLine_ = nullptr;
+    kit::PanelToggleRow* audio_ = nullptr;
+    kit::Switch* fill_ = nullptr;
+    QWidget* aspect_ = nullptr;
+    QLabel* successFile_ = nullptr;
+    QLabel* successNotes_ = nullptr;
+    kit::AppButton* reveal_ = nullptr;
+};
+
+} // namespace zavoro::ui

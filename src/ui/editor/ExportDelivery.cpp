@@ -1,0 +1,119 @@
+#include "ui/editor/ExportDelivery.h"
+
+#include "core/Files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <unistd.h>
+
+namespace zavoro::ui::delivery {
+
+namespace {
+constexpr int kMaxNameBytes = 200;
+
+bool isWritableFolder(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    return info.isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+}
+} // namespace
+
+QString sanitizedFileName(const QString& name) {
+    QString out;
+    for (const QChar c : name)
+        if (c.category() != QChar::Other_Control && c != QChar(0x7f)) out += c;
+    out = out.trimmed();
+    while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front() == QLatin1Char('-')))
+        out = out.mid(1).trimmed();
+    while (out.toUtf8().size() > kMaxNameBytes) {
+        out.chop(1);
+        if (!out.isEmpty() && out.back().isHighSurrogate()) out.chop(1);
+    }
+    out = out.trimmed();
+    return out.isEmpty() ? QStringLiteral("Untitled") : out;
+}
+
+QString temporaryOutputName(const QString& projectName, const QString& extension, double secondsSince1970) {
+    QString base = projectName;
+    base.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('-'));
+    return sanitizedFileName(base + QStringLiteral("_export_") + QString::number(secondsSince1970, 'g', 17) +
+                             QLatin1Char('.') + extension);
+}
+
+QString deliveredFileName(const std::optional<QString>& projectName, const QString& extension) {
+    QString base = projectName.value_or(QStringLiteral("Untitled"));
+    base.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'));
+    // The extension is ours; the name before it is the user's and goes through the sanitiser.
+    QString safe = sanitizedFileName(base);
+    while ((safe + QLatin1Char('.') + extension).toUtf8().size() > kMaxNameBytes)
+        safe.chop(1);
+    return safe + QLatin1Char('.') + extension;
+}
+
+std::optional<QString> newRunFolder() {
+    const auto scratch = files::privateScratchFolder();
+    if (!scratch) return std::nullopt;
+    return files::privateFolder(QDir(*scratch).filePath(QStringLiteral("output-") +
+                                                        QUuid::createUuid().toString(QUuid::WithoutBraces)));
+}
+
+QString destinationFolder() {
+    for (auto location : {QStandardPaths::DesktopLocation, QStandardPaths::MoviesLocation}) {
+        const QString path = QStandardPaths::writableLocation(location);
+        // Some desktops name the home folder itself when a folder is not set up: not that one.
+        if (QDir(path) != QDir::home() && isWritableFolder(path)) return path;
+    }
+    return QDir::homePath();
+}
+
+QString uniqueDestination(const QString& folder, const QString& fileName) {
+    const QDir dir(folder);
+    QString candidate = dir.filePath(fileName);
+    if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) return candidate;
+    const QFileInfo info(fileName);
+    const QString base = info.completeBaseName();
+    const QString ext = info.suffix();
+    for (int n = 1;; ++n) {
+        candidate = dir.filePath(QStringLiteral("%1 (%2)%3")
+                                     .arg(base)
+                                     .arg(n)
+                                     .arg(ext.isEmpty() ? QString() : QLatin1Char('.') + ext));
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) return candidate;
+    }
+}
+
+QStringList omissions(const exporting::ExportOutcome& outcome) {
+    QStringList out;
+    if (outcome.withoutZooms) out << QStringLiteral("Exported without zoom effects");
+    if (outcome.withRawMicrophone)
+        out << QStringLiteral("Voice clean-up failed: the microphone is as recorded");
+    if (outcome.withoutAudio) out << QStringLiteral("No audio could be heard: exported without sound");
+    if (!outcome.skippedAudioClips.isEmpty())
+        out << QStringLiteral("Audio clips left out: ") +
+                   outcome.skippedAudioClips.join(QStringLiteral(", "));
+    return out;
+}
+
+QString errorCase(const exporting::ExportError& error) {
+    using C = exporting::ExportError::Case;
+    switch (error.kind) {
+    case C::writerFailed:
+        return QStringLiteral("writerFailed");
+    case C::readerFailed:
+        return QStringLiteral("readerFailed");
+    case C::exportFailed:
+        return QStringLiteral("exportFailed");
+    case C::invalidVideoURL:
+        return QStringLiteral("invalidVideoURL");
+    case C::cancelled:
+        return QStringLiteral("cancelled");
+    case C::media:
+        return QStringLiteral("media");
+    }
+    return QStringLiteral("exportFailed");
+}
+
+} // namespace zavoro::ui::delivery

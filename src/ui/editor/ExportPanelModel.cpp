@@ -1,0 +1,186 @@
+#include "ui/editor/ExportPanelModel.h"
+
+#include "editor/EditorViewModel.h"
+#include "services/AppSettingsStore.h"
+
+#include <cmath>
+
+namespace zavoro::ui {
+
+namespace {
+constexpr std::int64_t kDefaultAudioBitrate = 256000;
+
+exporting::AspectRatio toExport(editor::AspectRatio r) {
+    return static_cast<exporting::AspectRatio>(static_cast<int>(r));
+}
+editor::AspectRatio toEditor(exporting::AspectRatio r) {
+    return static_cast<editor::AspectRatio>(static_cast<int>(r));
+}
+} // namespace
+
+QString label(BitrateOption option) {
+    switch (option) {
+    case BitrateOption::sameAsSource:
+        return QStringLiteral("Same as source");
+    case BitrateOption::performance:
+        return QStringLiteral("Performance");
+    case BitrateOption::normal:
+        return QStringLiteral("Normal");
+    case BitrateOption::ultra:
+        return QStringLiteral("Ultra");
+    }
+    return {};
+}
+
+QString label(FrameRateOption option) {
+    if (!option.rate) return QStringLiteral("Same as source");
+    return QString::number(toRaw(*option.rate)) + QStringLiteral(" fps");
+}
+
+ExportPanelModel::ExportPanelModel(editor::EditorViewModel& viewModel, const AppSettingsStore* settings,
+                                   QObject* parent)
+    : QObject(parent), vm_(viewModel), settings_(settings) {
+    if (settings_ && settings_->recordingFormat() == QLatin1String("mov")) format_ = VideoFormat::mov;
+}
+
+bool ExportPanelModel::sourceIsHDR() const {
+    return vm_.project() && vm_.project()->recordedColorMode() == QLatin1String("hdr");
+}
+
+void ExportPanelModel::shown() {
+    if (!didInitializeFromViewModel_) {
+        didInitializeFromViewModel_ = true;
+        aspect_ = toExport(vm_.outputAspectRatio());
+        setFillToScreen(vm_.fillScreen());
+    }
+    if (!didInitializeColorMode_ && vm_.project()) {
+        didInitializeColorMode_ = true;
+        setColorMode(sourceIsHDR() ? VideoColorMode::hdr : VideoColorMode::sdr);
+    }
+    emit changed();
+}
+
+void ExportPanelModel::setColorMode(VideoColorMode mode) {
+    colorMode_ = mode;
+    if (mode == VideoColorMode::hdr) codec_ = VideoCodec::h265;
+    emit changed();
+}
+
+void ExportPanelModel::setFormat(VideoFormat format) {
+    format_ = format;
+    emit changed();
+}
+
+void ExportPanelModel::setQuality(exporting::ExportQuality quality) {
+    quality_ = quality;
+    emit changed();
+}
+
+void ExportPanelModel::chooseColorMode(VideoColorMode mode) {
+    if (mode == VideoColorMode::hdr && !sourceIsHDR()) return;
+    setColorMode(mode);
+}
+
+bool ExportPanelModel::isCodecEnabled(VideoCodec codec) const {
+    return !(codec == VideoCodec::h264 && colorMode_ == VideoColorMode::hdr);
+}
+
+void ExportPanelModel::chooseCodec(VideoCodec codec) {
+    if (!isCodecEnabled(codec)) return;
+    codec_ = codec;
+    emit changed();
+}
+
+void ExportPanelModel::chooseBitrate(BitrateOption option) {
+    bitrateOption_ = option;
+    switch (option) {
+    case BitrateOption::sameAsSource:
+        break;
+    case BitrateOption::performance:
+        bitrate_ = VideoBitrate::performance;
+        break;
+    case BitrateOption::normal:
+        bitrate_ = VideoBitrate::normal;
+        break;
+    case BitrateOption::ultra:
+        bitrate_ = VideoBitrate::ultra;
+        break;
+    }
+    emit changed();
+}
+
+void ExportPanelModel::chooseFrameRate(FrameRateOption option) {
+    frameRateOption_ = option;
+    if (option.rate) frameRate_ = int(toRaw(*option.rate));
+    emit changed();
+}
+
+void ExportPanelModel::setIncludeAudio(bool on) {
+    includeAudio_ = on;
+    emit changed();
+}
+
+void ExportPanelModel::chooseAspectRatio(exporting::AspectRatio ratio) {
+    aspect_ = ratio;
+    vm_.setOutputAspectRatio(toEditor(ratio));
+    emit changed();
+}
+
+void ExportPanelModel::setFillToScreen(bool on) {
+    if (on == fill_) return;
+    fill_ = on;
+    vm_.fillScreen.set(on);
+    vm_.rebuildComposition(false);
+    emit changed();
+}
+
+QString ExportPanelModel::colorRangeMessage() const {
+    if (!sourceIsHDR()) return QStringLiteral("HDR requires recording in HDR mode");
+    return colorMode_ == VideoColorMode::hdr ? QStringLiteral("High Dynamic Range (Rec. 2020 HLG)")
+                                             : QStringLiteral("Standard Dynamic Range (Rec. 709)");
+}
+
+QString ExportPanelModel::codecNote() const {
+    return colorMode_ == VideoColorMode::hdr ? QStringLiteral("HDR export requires H.265 (HEVC).")
+                                             : QString();
+}
+
+QString ExportPanelModel::cancelTitle(double progress) {
+    const int percent = int(std::trunc(std::max(0.0, progress) * 100.0));
+    return QStringLiteral("Cancel Export (%1%)").arg(percent);
+}
+
+exporting::ExportConfiguration
+ExportPanelModel::configuration(const QString& outputPath, const exporting::SourceMeasure& sources) const {
+    exporting::ExportConfiguration c;
+    c.outputURL = outputPath;
+    c.format = format_;
+    c.codec = codec_;
+    c.bitrateLevel = bitrate_;
+    if (bitrateOption_ == BitrateOption::sameAsSource) c.overrideBitrate = sources.bitRate;
+    c.frameRate = !frameRateOption_.rate && sources.frameRate ? *sources.frameRate : frameRate_;
+    c.includeAudio = includeAudio_;
+    c.audioBitrate = int(settings_ ? settings_->audioBitrate() : kDefaultAudioBitrate);
+    c.audioCodec = AudioCodec::aac;
+    c.aspectRatio = aspect_;
+    c.quality = quality_;
+    c.fillToScreen = fill_;
+    c.stabilizationEnabled = vm_.stabilizationEnabled();
+    c.denoiseEnabled = vm_.denoiseEnabled();
+    c.autoEnhanceEnabled = vm_.autoEnhanceEnabled();
+    c.lensCorrectionEnabled = vm_.lensCorrectionEnabled();
+    c.sharpenEnabled = vm_.sharpenEnabled();
+    c.stabilizationStrength = vm_.stabilizationStrength();
+    c.denoiseStrength = vm_.denoiseStrength();
+    c.autoEnhanceStrength = vm_.autoEnhanceStrength();
+    c.lensCorrectionStrength = vm_.lensCorrectionStrength();
+    c.sharpenStrength = vm_.sharpenStrength();
+    c.audioCleanupEnabled = vm_.audioCleanupEnabled();
+    c.audioChannelMode = vm_.audioChannelMode();
+    c.audioEchoReduction = vm_.audioEchoReduction();
+    c.audioNoiseReduction = vm_.audioNoiseReduction();
+    c.colorMode = colorMode_;
+    return c;
+}
+
+} // namespace zavoro::ui

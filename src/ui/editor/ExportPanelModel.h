@@ -1,0 +1,111 @@
+#pragma once
+// The export panel's choices without any widget: their starting values, the rules that keep
+// them consistent (HDR only for a recording made in HDR, and HDR always with HEVC), the texts
+// the panel shows for them, and the export settings they make. The aspect ratio and the fill
+// setting are written straight to the editor state, so the preview follows them.
+
+#include "core/ChoiceTypes.h"
+#include "export/ExportConfiguration.h"
+#include "export/SourceProbe.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace zavoro {
+class AppSettingsStore;
+namespace editor {
+class EditorViewModel;
+}
+} // namespace zavoro
+
+namespace zavoro::ui {
+
+enum class BitrateOption { sameAsSource, performance, normal, ultra };
+inline constexpr std::array kAllBitrateOptions = {BitrateOption::sameAsSource, BitrateOption::performance,
+                                                  BitrateOption::normal, BitrateOption::ultra};
+QString label(BitrateOption option);
+
+// A frame rate of the menu, or "Same as source".
+struct FrameRateOption {
+    std::optional<VideoFrameRate> rate; // none: same as source
+    bool operator==(const FrameRateOption&) const = default;
+};
+QString label(FrameRateOption option);
+
+class ExportPanelModel : public QObject {
+    Q_OBJECT
+public:
+    // `settings` gives the recording-format preference and the audio bit rate (none: MP4 and
+    // 256 kb/s).
+    ExportPanelModel(editor::EditorViewModel& viewModel, const AppSettingsStore* settings,
+                     QObject* parent = nullptr);
+
+    VideoFormat format() const { return format_; }
+    VideoCodec codec() const { return codec_; }
+    VideoBitrate bitrate() const { return bitrate_; }
+    BitrateOption bitrateOption() const { return bitrateOption_; }
+    exporting::ExportQuality quality() const { return quality_; }
+    exporting::AspectRatio aspectRatio() const { return aspect_; }
+    int frameRate() const { return frameRate_; }
+    FrameRateOption frameRateOption() const { return frameRateOption_; }
+    VideoColorMode colorMode() const { return colorMode_; }
+    bool includeAudio() const { return includeAudio_; }
+    bool fillToScreen() const { return fill_; }
+
+    // The option list comes on screen: the first time the aspect ratio and fill are taken from
+    // the editor, and the colour range from the recording once there is a project.
+    void shown();
+    bool sourceIsHDR() const;
+
+    void setFormat(VideoFormat format);
+    void setQuality(exporting::ExportQuality quality);
+    // "SDR" always; "HDR" only for an HDR recording, and then with HEVC.
+    void chooseColorMode(VideoColorMode mode);
+    // H.264 is refused while HDR is chosen.
+    void chooseCodec(VideoCodec codec);
+    bool isCodecEnabled(VideoCodec codec) const;
+    void chooseBitrate(BitrateOption option);
+    void chooseFrameRate(FrameRateOption option);
+    void setIncludeAudio(bool on);
+    // Written to the editor at once (the preview follows).
+    void chooseAspectRatio(exporting::AspectRatio ratio);
+    void setFillToScreen(bool on);
+
+    // The texts under the Color Range and Codec chips.
+    QString colorRangeMessage() const;
+    QString codecNote() const;
+    // "Cancel Export (37%)": the progress truncated to a whole percent.
+    static QString cancelTitle(double progress);
+
+    // The export settings of these choices for `outputPath`, with the sources' measure for
+    // "Same as source"; the enhancements come from the editor.
+    exporting::ExportConfiguration configuration(const QString& outputPath,
+                                                 const exporting::SourceMeasure& sources) const;
+
+signals:
+    void changed();
+
+private:
+    void setColorMode(VideoColorMode mode);
+
+    editor::EditorViewModel& vm_;
+    const AppSettingsStore* settings_;
+    VideoFormat format_ = VideoFormat::mp4;
+    VideoCodec codec_ = VideoCodec::h265;
+    VideoBitrate bitrate_ = VideoBitrate::performance;
+    BitrateOption bitrateOption_ = BitrateOption::performance;
+    exporting::ExportQuality quality_ = exporting::ExportQuality::hd1080p;
+    exporting::AspectRatio aspect_ = exporting::AspectRatio::landscape16x9;
+    int frameRate_ = 30;
+    FrameRateOption frameRateOption_{};
+    VideoColorMode colorMode_ = VideoColorMode::sdr;
+    bool didInitializeFromViewModel_ = false;
+    bool didInitializeColorMode_ = false;
+    bool includeAudio_ = true;
+    bool fill_ = false;
+};
+
+} // namespace zavoro::ui
