@@ -39,14 +39,15 @@ ShellServices AppServices::shellServices(RecordingControl& recording, platform::
     s.projectRepository = [this]() -> ProjectRepository& { return projectRepository(); };
     s.obtainSignInService = [this] { signIn(); };
     s.screenAccess = [this](std::function<void(bool)> answer) {
-        permissions.requestScreenRecordingPermission([answer = std::move(answer)](PermissionStatus status) {
-            answer(status == PermissionStatus::granted);
-        });
+        permissions.checkRequiredPermissionsLater(std::move(answer));
     };
+    s.permissions = &permissions;
     s.audioCleanup = &audioCleanup;
     s.faceDetection = &faceDetection;
     s.silenceDetector = &silenceDetector;
     s.preferences = &defaults;
+    s.thumbnails = &libraryThumbnails;
+    s.signInService = [this]() -> AuthService& { return signIn(); };
     return s;
 }
 

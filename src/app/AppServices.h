@@ -15,6 +15,7 @@
 #include "media/FaceDetectionService.h"
 #include "media/SilenceDetectorActor.h"
 #include "media/ThumbnailGeneratorActor.h"
+#include "media/ThumbnailService.h"
 #include "media/VideoAnalysisActor.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "services/AnalyticsService.h"
@@ -62,6 +63,7 @@ struct AppServices {
     SilenceDetectorActor silenceDetector;
     VideoAnalysisActor videoAnalysis;
     ThumbnailGeneratorActor thumbnailGenerator;
+    ThumbnailService libraryThumbnails{thumbnailGenerator}; // the workspace library's cards
 
     // Made and loaded on the first call.
     ProjectRepository& projectRepository();

@@ -13,6 +13,8 @@ class CameraBubble {
 public:
     virtual ~CameraBubble() = default;
     virtual bool hasWindow() const = 0;
+    // Whether its window shows now.
+    virtual bool isVisible() const { return hasWindow(); }
     // Hides the bubble's window, keeping it.
     virtual void orderOut() = 0;
     // Creates and shows the window when there is none; an existing one is left as it is.

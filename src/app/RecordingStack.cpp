@@ -10,7 +10,6 @@
 #include "speech/TeleprompterSpeechTracker.h"
 #include "ui/editor/DialogFileChooser.h"
 #include "ui/recording/FloatingBarView.h"
-#include "ui/shell/PlaceholderViews.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -55,9 +54,10 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
       // The window manager shows and hides the tray item with the recording state.
       coordinator_(sources_.container(&countdown_, nullptr)),
       deviceCoordinator_(sources_.container(&countdown_, nullptr), deviceRecorder_),
+      selfieState_(services.defaults), selfie_(sources_.container(nullptr, &statusItem_), selfieState_),
       statusItem_(StatusBarRecordingController::Followed{&coordinator_,
                                                          sources_.container(nullptr, nullptr).screenRecorder,
-                                                         nullptr, nullptr, &deviceCoordinator_}),
+                                                         &selfie_, &selfieState_, &deviceCoordinator_}),
       control_(coordinator_), levelMonitor_([permissions = &services.permissions] {
           return permissions->checkMicrophonePermission() == PermissionStatus::granted;
       }),
@@ -70,11 +70,18 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                                                   std::move(tracker), scheduler_);
     teleprompterPanel_ =
         std::make_unique<RecordingTeleprompterWindowController>(services.defaults, *teleprompter_);
+    if (theme_)
+        teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
+    // The panel follows every state the screen recording enters, one turn later.
+    QObject::connect(&coordinator_, &RecordingCoordinator::stateChanged, teleprompterPanel_.get(),
+                     &RecordingTeleprompterWindowController::handleRecordingState, Qt::QueuedConnection);
     if (services.config) {
         prompter_ = std::make_unique<MessageBoxUpdatePrompter>();
         updates_ =
             std::make_unique<UpdateService>(*services.config, UpdateService::Options{}, prompter_.get());
     }
+    // Where the desktop has no tray, a floating control shows the recording's time, pause and stop.
+    statusItem_.setFallbackControl(theme_, &windowSystem_);
     if (theme_) {
         bubble_ =
             std::make_unique<CameraPiPWindowController>(CameraPiPWindowController::Services{services.settings,
@@ -87,6 +94,22 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                                                                             {}});
         bubbleAdapter_ = std::make_unique<CameraPiPBubble>(*bubble_);
         scriptChooser_ = std::make_unique<ui::DialogFileChooser>();
+        SelfieRecordingCameraView::Camera camera{
+            cameraHub_,
+            [this] { return CameraSource::fromCameraId(devices_.selectedCameraId()); },
+            [this] { return settings_.cameraMirror(); },
+        };
+        SelfieBubble bubble{
+            [this] { return bubble_->isOnScreen(); },
+            [this] { bubble_->hide(); },
+            [this] {
+                bubble_->show();
+                bubble_->bringToFront();
+            },
+        };
+        selfieWindow_ = std::make_unique<SelfieRecordingWindowManager>(SelfieRecordingWindowManager::Services{
+            selfieState_, selfie_, scheduler_, *teleprompter_, settings_, defaults_, *theme_, *scriptChooser_,
+            std::move(camera), std::move(bubble), [this] { return windowSystem_.hasCompositingManager(); }});
     }
 }
 
@@ -125,11 +148,7 @@ FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, Workspa
 RecordingPickers RecordingStack::pickers() {
     RecordingPickers pickers;
     if (selection_) selection_->fill(pickers);
-    pickers.showSelfieRecording = [] {
-        auto* window = new SelfieRecordingPlaceholder();
-        window->show();
-        window->activateWindow();
-    };
+    if (selfieWindow_) pickers.showSelfieRecording = [this] { selfieWindow_->show(); };
     return pickers;
 }
 

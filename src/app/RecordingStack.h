@@ -23,6 +23,7 @@
 #include "recording/IOSDeviceRecorderService.h"
 #include "recording/IOSDeviceRecordingCoordinator.h"
 #include "recording/RecordingCoordinator.h"
+#include "recording/SelfieRecordingCoordinator.h"
 #include "services/PermissionService.h"
 #include "services/UpdateService.h"
 #include "speech/Scheduler.h"
@@ -30,6 +31,7 @@
 #include "speech/WhisperModelManager.h"
 #include "ui/recording/CameraBubble.h"
 #include "ui/recording/RecordingCountdownController.h"
+#include "ui/recording/SelfieRecordingWindowManager.h"
 #include "ui/recording/StatusBarRecordingController.h"
 #include "ui/teleprompter/RecordingTeleprompterWindowController.h"
 
@@ -74,7 +76,8 @@ public:
     RecordingStatusItem& statusItem() { return statusItem_; }
     LevelMeter& levelMeter() { return levelMeter_; }
     // The display, area and window pickers start recordings through the coordinator (once
-    // enableSelection() made them); the camera-only picker is a placeholder.
+    // enableSelection() made them); the camera-only picker opens the camera-only window
+    // (none without a theme).
     RecordingPickers pickers();
     // Makes the pickers and the area border in the theme and on the window system given;
     // `globalKeys` makes a global key source for the window picker's Escape (none: only
@@ -93,10 +96,15 @@ public:
     UpdateService* updates() { return updates_.get(); }
     speech::TeleprompterService& teleprompter() { return *teleprompter_; }
     RecordingTeleprompterWindowController& teleprompterPanel() { return *teleprompterPanel_; }
+    SelfieRecordingCoordinator& selfieCoordinator() { return selfie_; }
+    SelfieRecordingWindowManager* selfieWindow() { return selfieWindow_.get(); }
 
     // The main window's set-up: the coordinator records into this store (and puts back what an
     // interrupted earlier run left).
-    void setProjectRepository(ProjectRepository& repository) { coordinator_.setRepository(&repository); }
+    void setProjectRepository(ProjectRepository& repository) {
+        coordinator_.setRepository(&repository);
+        selfie_.setRepository(&repository);
+    }
 
 private:
     AppSettingsStore& settings_;
@@ -114,6 +122,8 @@ private:
     RecordingCoordinator coordinator_;
     IOSDeviceRecorderService deviceRecorder_;
     IOSDeviceRecordingCoordinator deviceCoordinator_;
+    SelfieRecordingManager selfieState_;
+    SelfieRecordingCoordinator selfie_;
     StatusBarRecordingController statusItem_;
     CoordinatorRecordingControl control_;
     AudioLevelMonitor levelMonitor_;
@@ -129,6 +139,7 @@ private:
     std::unique_ptr<CameraBubble> bubbleAdapter_;
     std::unique_ptr<editing::FileChooser> scriptChooser_;
     std::unique_ptr<SelectionPickers> selection_;
+    std::unique_ptr<SelfieRecordingWindowManager> selfieWindow_;
 };
 
 } // namespace zavoro

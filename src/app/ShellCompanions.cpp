@@ -9,6 +9,10 @@ bool CameraPiPBubble::hasWindow() const {
     return controller_.hasWindow();
 }
 
+bool CameraPiPBubble::isVisible() const {
+    return controller_.window() && controller_.window()->isVisible();
+}
+
 void CameraPiPBubble::orderOut() {
     controller_.orderOut();
 }

@@ -18,6 +18,7 @@ class CameraPiPBubble final : public CameraBubble {
 public:
     explicit CameraPiPBubble(CameraPiPWindowController& controller) : controller_(controller) {}
     bool hasWindow() const override;
+    bool isVisible() const override;
     void orderOut() override;
     void show() override;
     void bringToFront() override;

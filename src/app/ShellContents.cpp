@@ -4,17 +4,21 @@
 #include "app/ShellWindows.h"
 #include "app/WindowAccessor.h"
 #include "app/WindowManager.h"
+#include "services/AppSettingsStore.h"
+#include "services/AuthService.h"
+#include "services/AvatarLoader.h"
+#include "services/PermissionService.h"
 #include "services/WorkspaceRouter.h"
+#include "ui/workspace/MainWorkspaceView.h"
+#include "ui/kit/ToastOverlay.h"
 #include "ui/editor/EditorContentView.h"
 #include "ui/kit/FloatingWindow.h"
 #include "ui/kit/Style.h"
-#include "ui/kit/ToastOverlay.h"
-#include "ui/shell/PlaceholderViews.h"
+#include "ui/workspace/OnboardingPermissionsView.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zavoro {
@@ -50,72 +54,99 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
                                      RecordingControl& recording, ToastManager& toasts, ThemeManager& theme,
                                      RecordingPickers pickers,
                                      std::function<void(std::function<void(bool)>)> screenAccess,
-                                     WorkspaceVisibility& workspace, FloatingBarFactory floatingBar,
-                                     QWidget* parent)
+                                     WorkspaceVisibility& workspace, FloatingBarFactory floatingBar, QWidget* parent)
     : QWidget(parent), windowManager_(windowManager), windows_(windows), recordingControl_(recording),
-      pickers_(std::move(pickers)), floatingBarFactory_(std::move(floatingBar)) {
+      toasts_(toasts), theme_(theme), pickers_(std::move(pickers)), screenAccess_(std::move(screenAccess)),
+      floatingBarFactory_(std::move(floatingBar)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes its content's size
     toast_ = new kit::ToastOverlay(toasts, theme, this);
-
     connect(&workspace, &WorkspaceVisibility::workspaceVisibilityChanged, this, [this](bool visible) {
-        workspaceVisible_ = visible;
-        updateBar();
+        if (view_) view_->setWorkspaceVisible(visible);
     });
-    connect(&recording, &RecordingControl::stateChanged, this, [this] {
-        recording_ = recordingControl_.isRecording();
-        updateBar();
+    connect(&recording, &RecordingControl::stateChanged, this, &MainWindowContent::recordingStateChanged);
+    // The view is made once the shell has handed over the companions (on this turn).
+    QTimer::singleShot(0, this, [this] {
+        if (!view_) build();
     });
-    recording_ = recording.isRecording();
-
-    QPointer<MainWindowContent> self(this);
-    if (screenAccess)
-        screenAccess([self](bool usable) {
-            if (self) self->showPage(usable ? Page::floatingBar : Page::onboarding);
-        });
-    else
-        showPage(Page::floatingBar);
 }
 
-void MainWindowContent::showPage(Page page) {
-    if (page == page_) return;
-    page_ = page;
-    delete content_;
-    QWidget* view = nullptr;
-    if (page == Page::floatingBar) {
-        view = makeFloatingBar();
-    } else if (page == Page::onboarding) {
-        auto* onboarding = new OnboardingPlaceholder(this);
-        new WindowAccessor(&applyOnboardingWindowConfiguration, onboarding);
-        new PlacedOnShow(onboarding, windowManager_, WindowManager::centerInVisibleFrame());
-        connect(onboarding, &OnboardingPlaceholder::continueRequested, this,
-                [this] { QTimer::singleShot(0, this, [this] { showPage(Page::floatingBar); }); });
-        view = onboarding;
+MainWindowContent::~MainWindowContent() = default;
+
+void MainWindowContent::setCompanions(CameraBubble* bubble, AppSettingsStore* settings,
+                                      PermissionService* permissions, WorkspaceRouter* router) {
+    bubble_ = bubble;
+    settings_ = settings;
+    permissions_ = permissions;
+    router_ = router;
+    if (!view_) build();
+}
+
+void MainWindowContent::build() {
+    if (!permissions_) {
+        ownPermissions_ = std::make_unique<PermissionService>();
+        permissions_ = ownPermissions_.get();
     }
-    content_ = view;
-    if (view) {
-        layout()->addWidget(view);
-        view->show();
+    if (!router_) {
+        ownRouter_ = std::make_unique<WorkspaceRouter>();
+        router_ = ownRouter_.get();
     }
-    updateBar();
+    MainView::Hooks hooks;
+    hooks.checkRequiredPermissions = screenAccess_;
+    if (!hooks.checkRequiredPermissions) hooks.checkRequiredPermissions = [](std::function<void(bool)> d) { d(true); };
+    hooks.isRecording = [this] { return recordingControl_.isRecording(); };
+    hooks.makeOnboarding = [this](std::function<void()> done, QWidget* parent) -> QWidget* {
+        auto* view = new OnboardingPermissionsView(theme_, *permissions_, toasts_, std::move(done), parent);
+        new WindowAccessor(&applyOnboardingWindowConfiguration, view);
+        new PlacedOnShow(view, windowManager_, WindowManager::centerInVisibleFrame());
+        return view;
+    };
+    hooks.makeFloatingBar = [this](std::function<void()> openLibrary, std::function<void()> openSettings,
+                                   QWidget* parent) {
+        return makeFloatingBar(std::move(openLibrary), std::move(openSettings), parent);
+    };
+    hooks.isBubbleVisible = [this] { return bubble_ && bubble_->hasWindow() && bubble_->isVisible(); };
+    hooks.orderOutBubble = [this] {
+        if (bubble_) bubble_->orderOut();
+    };
+    hooks.showBubble = [this] {
+        if (!bubble_) return;
+        bubble_->show();
+        bubble_->bringToFront();
+    };
+    hooks.isCameraDisabled = [this] { return settings_ && settings_->isCameraDisabled(); };
+    hooks.openWorkspaceWindow = [this] {
+        dismissed_ = true;
+        window()->hide();
+        windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
+    };
+    hooks.pageShown = [this](Page page, QWidget* content) { pageShown(page, content); };
+    view_ = new MainView(*router_, std::move(hooks), this);
+    layout()->addWidget(view_);
+    view_->show();
     toast_->raise();
 }
 
-QWidget* MainWindowContent::makeFloatingBar() {
+QWidget* MainWindowContent::makeFloatingBar(std::function<void()> openLibrary, std::function<void()> openSettings,
+                                            QWidget* parent) {
     QWidget* bar = nullptr;
     if (floatingBarFactory_) {
         FloatingBarHost host;
+        host.openLibrary = std::move(openLibrary);
+        host.openSettings = std::move(openSettings);
         host.close = [this] { windows_.orderOutAll(); };
-        host.placeWindow = [this] {
-            windowManager_.positionWindow(content_, QString::fromLatin1(kMainWindowTitle),
-                                          WindowManager::bottomCenter(kFloatingBarBottomOffset));
+        QPointer<MainWindowContent> self(this);
+        host.placeWindow = [self] {
+            if (!self || !self->view_ || !self->view_->content()) return;
+            self->windowManager_.positionWindow(self->view_->content(), QString::fromLatin1(kMainWindowTitle),
+                                                WindowManager::bottomCenter(kFloatingBarBottomOffset));
         };
-        bar = floatingBarFactory_(std::move(host), this);
+        bar = floatingBarFactory_(std::move(host), parent);
     }
     if (!bar) {
         // Without the recording side (tests of the shell) an empty strip of the bar's size stands in.
-        bar = new QWidget(this);
+        bar = new QWidget(parent);
         bar->setFixedSize(kFloatingBarSize);
     }
     platform::WindowSystem& windowSystem = windows_.windowSystem();
@@ -131,106 +162,73 @@ QWidget* MainWindowContent::makeFloatingBar() {
     return bar;
 }
 
-void MainWindowContent::updateBar() {
-    if (page_ != Page::floatingBar || !content_) return;
+void MainWindowContent::pageShown(Page page, QWidget*) {
+    toast_->raise();
+    // With nothing to show after the gate (the bar hidden), the window goes too.
     QWidget* top = window();
-    if (!barHidden() && barWasHidden_) {
-        // The bar comes back: a fresh one, which runs its start-up again.
-        barWasHidden_ = false;
-        delete content_;
-        QWidget* bar = makeFloatingBar();
-        content_ = bar;
-        layout()->addWidget(bar);
-        toast_->raise();
-    }
-    if (barHidden()) {
-        barWasHidden_ = true;
-        content_->hide();
+    if (page == Page::nothing && view_ && view_->hasCheckedPermissions()) {
         if (top->isVisible()) {
             hiddenByBar_ = true;
             top->hide();
         }
-    } else {
-        content_->show();
-        if (hiddenByBar_) {
-            hiddenByBar_ = false;
-            top->show();
-        }
+    } else if (page != Page::nothing && hiddenByBar_) {
+        hiddenByBar_ = false;
+        top->show();
     }
 }
 
-namespace {
-// The workspace's sidebar until its own arrives: 70 wide, one button per tab.
-QString tabButtonText(WorkspaceTab tab) {
-    switch (tab) {
-    case WorkspaceTab::library:
-        return QStringLiteral("Library");
-    case WorkspaceTab::editor:
-        return QStringLiteral("Editor");
-    case WorkspaceTab::workspaceTeamInvite:
-        return QStringLiteral("Team");
-    case WorkspaceTab::uploadCloud:
-        return QStringLiteral("Cloud");
-    case WorkspaceTab::shared:
-        return QStringLiteral("Shared");
-    case WorkspaceTab::settings:
-        return QStringLiteral("Settings");
+void MainWindowContent::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Opened again after it handed over to the workspace: a new start, gate and all.
+    if (dismissed_ && view_) {
+        dismissed_ = false;
+        hiddenByBar_ = false;
+        view_->restartGate();
     }
-    return {};
 }
-} // namespace
 
-WorkspaceWindowContent::WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts,
-                                               ThemeManager& theme, ShellWindows& windows,
-                                               WorkspaceVisibility& visibility, WorkspaceEditorServices editor,
-                                               QWidget* parent)
-    : QWidget(parent), router_(router), theme_(theme), windows_(windows), visibility_(visibility),
-      editor_(std::move(editor)) {
-    setMinimumSize(900, 600);
-    auto* layout = new QHBoxLayout(this);
+void MainWindowContent::recordingStateChanged(const RecordingState& state) {
+    if (view_) view_->recordingStateChanged();
+    // A finished recording brings the application forward; where the desktop refuses the
+    // focus, the window asks for attention instead.
+    if (state.kind == RecordingState::Kind::completed) {
+        windows_.activateApplication();
+        QPointer<MainWindowContent> self(this);
+        QTimer::singleShot(250, this, [self] {
+            if (self && !QApplication::activeWindow()) QApplication::alert(self->window());
+        });
+    }
+}
+
+WorkspaceWindowContent::WorkspaceWindowContent(Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), windows_(services.windows),
+      visibility_(services.visibility), settings_(services.settings), bubble_(services.bubble) {
+    setMinimumSize(MainWorkspaceView::kMinimumWidth, MainWorkspaceView::kMinimumHeight);
+    resize(1280, 800);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* sidebar = new QWidget(this);
-    sidebar->setObjectName(QStringLiteral("workspaceSidebar"));
-    sidebar->setFixedWidth(70);
-    auto* tabs = new QVBoxLayout(sidebar);
-    tabs->setContentsMargins(4, 40, 4, 8);
-    tabs->setSpacing(4);
-    for (WorkspaceTab tab : kAllWorkspaceTabs) {
-        auto* button = new QToolButton(sidebar);
-        button->setObjectName(QStringLiteral("tab-") + rawValue(tab));
-        button->setText(tabButtonText(tab));
-        button->setAccessibleName(tabButtonText(tab));
-        button->setFixedWidth(62);
-        connect(button, &QToolButton::clicked, this, [this, tab] { router_.setSelectedTab(tab); });
-        tabs->addWidget(button);
+    if (services.repository) {
+        AuthService* auth = services.signIn ? &services.signIn() : nullptr;
+        auto* avatars = new AvatarLoader(this);
+        MainWorkspaceView::Services s{services.theme, services.router, services.toasts, *services.repository};
+        s.thumbnails = services.thumbnails;
+        s.auth = auth;
+        s.avatarLoader = avatars;
+        if (auth) s.beginSignIn = [auth] { return auth->beginSignIn(); };
+        if (services.editor.repository) {
+            ThemeManager& theme = services.theme;
+            WorkspaceEditorServices editor = services.editor;
+            s.editorPage = [&theme, editor](const ProjectPtr& initialProject, QWidget* parent) -> QWidget* {
+                ui::EditorEnvironment environment{theme, *editor.repository, editor.services};
+                environment.notifications = editor.notifications;
+                return new ui::EditorContentView(environment, initialProject, parent);
+            };
+        }
+        s.settingsPage = services.settingsPage;
+        view_ = new MainWorkspaceView(std::move(s), this);
+        layout->addWidget(view_);
     }
-    tabs->addStretch(1);
-    layout->addWidget(sidebar);
-    connect(&router_, &WorkspaceRouter::objectWillChange, this, &WorkspaceWindowContent::showTab,
-            Qt::QueuedConnection);
-    showTab();
-    new kit::ToastOverlay(toasts, theme, this);
-}
-
-void WorkspaceWindowContent::showTab() {
-    const WorkspaceTab tab = router_.selectedTab();
-    if (pageTab_ == tab) return;
-    pageTab_ = tab;
-    delete page_;
-    if (tab == WorkspaceTab::editor && editor_.repository) {
-        ui::EditorEnvironment environment{theme_, *editor_.repository, editor_.services};
-        environment.notifications = editor_.notifications;
-        auto* editorPage = new ui::EditorContentView(environment, selectedProjectForEditor_, this);
-        connect(editorPage, &ui::EditorContentView::initialProjectWritten, this,
-                [this](const ProjectPtr& project) { selectedProjectForEditor_ = project; });
-        page_ = editorPage;
-    } else {
-        page_ = new WorkspacePlaceholder(router_, this);
-    }
-    static_cast<QHBoxLayout*>(layout())->addWidget(page_, 1);
-    page_->show();
-    for (auto* overlay : findChildren<kit::ToastOverlay*>(Qt::FindDirectChildrenOnly)) overlay->raise();
+    new kit::ToastOverlay(services.toasts, services.theme, this);
 }
 
 WorkspaceWindowContent::~WorkspaceWindowContent() {
@@ -245,6 +243,7 @@ void WorkspaceWindowContent::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     visibility_.post(true);
+    if (bubble_ && bubble_->hasWindow()) bubble_->orderOut();
 }
 
 void WorkspaceWindowContent::hideEvent(QHideEvent* event) {
@@ -258,6 +257,11 @@ void WorkspaceWindowContent::goneAway() {
     visibility_.post(false);
     ShellWindows* windows = &windows_;
     QTimer::singleShot(0, windows, [windows] { windows->openWindow(QString::fromLatin1(kMainWindowId)); });
+    const bool cameraShown = settings_ && !settings_->isCameraDisabled() && !settings_->isCameraPreviewHidden();
+    if (bubble_ && cameraShown) {
+        bubble_->show();
+        bubble_->bringToFront();
+    }
 }
 
 } // namespace zavoro

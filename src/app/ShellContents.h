@@ -1,17 +1,19 @@
 #pragma once
 // The contents of the two windows. The main window shows the onboarding view until the screen
 // can be recorded, then the floating recording bar, which hides (taking the window with it)
-// while the workspace window shows or a recording runs; each time it comes back a fresh bar is
-// made, which runs its start-up again. The bar's window is a floating window. The workspace window tells the
-// main window whether it shows, and brings the main window back when it goes away. Both carry the toast
-// overlay.
+// while the workspace window shows or a recording runs. The workspace window tells the main
+// window whether it shows, and brings the main window back when it goes away. Both carry the
+// toast overlay.
 
 #include "app/FloatingBarFactory.h"
 #include "app/RecordingPickers.h"
 #include "editor/EditorViewModel.h"
-#include "project/Project.h"
+#include "ui/workspace/MainWorkspaceView.h"
 
-#include "services/WorkspaceTab.h"
+#include "ui/workspace/MainView.h"
+
+#include <functional>
+#include <memory>
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +27,15 @@ namespace platform::dbus {
 class DesktopNotifications;
 }
 
-class OnboardingPlaceholder;
+class AppSettingsStore;
+class AuthService;
+class AvatarLoader;
+class CameraBubble;
+class MainWorkspaceView;
+class PermissionService;
+struct RecordingState;
+class ProjectRepository;
+class ThumbnailService;
 class RecordingControl;
 class ShellWindows;
 class ThemeManager;
@@ -37,58 +47,87 @@ class WorkspaceVisibility;
 class MainWindowContent : public QWidget {
     Q_OBJECT
 public:
-    enum class Page { nothing, onboarding, floatingBar };
+    using Page = MainView::Page;
 
-    // `screenAccess` answers, once and later, whether the screen can be recorded; `workspace`
-    // tells whether the workspace window shows.
+    // `screenAccess` answers, once and later, whether the screen can be recorded and the mouse
+    // followed (the onboarding view shows until both can); `workspace` tells whether the
+    // workspace window shows. Without `permissions` the onboarding view probes through its own.
     MainWindowContent(WindowManager& windowManager, ShellWindows& windows, RecordingControl& recording,
                       ToastManager& toasts, ThemeManager& theme, RecordingPickers pickers,
                       std::function<void(std::function<void(bool)>)> screenAccess,
                       WorkspaceVisibility& workspace, FloatingBarFactory floatingBar = {},
                       QWidget* parent = nullptr);
+    ~MainWindowContent() override;
 
-    Page page() const { return page_; }
-    // The bar on show now (none on the other pages).
-    QWidget* floatingBar() const { return page_ == Page::floatingBar ? content_.data() : nullptr; }
-    bool barHidden() const { return workspaceVisible_ || recording_; }
+    // The camera bubble and the settings that may keep it hidden; the permission service.
+    void setCompanions(CameraBubble* bubble, AppSettingsStore* settings, PermissionService* permissions,
+                       WorkspaceRouter* router);
+
+    Page page() const { return view_ ? view_->page() : Page::nothing; }
+    MainView* view() const { return view_; }
+    bool barHidden() const { return view_ && !view_->shouldShowFloatingBar(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void showPage(Page page);
-    void updateBar();
-    QWidget* makeFloatingBar();
+    void build();
+    void pageShown(Page page, QWidget* content);
+    void recordingStateChanged(const RecordingState& state);
+    QWidget* makeFloatingBar(std::function<void()> openLibrary, std::function<void()> openSettings, QWidget* parent);
 
     WindowManager& windowManager_;
     ShellWindows& windows_;
     RecordingControl& recordingControl_;
+    ToastManager& toasts_;
+    ThemeManager& theme_;
     RecordingPickers pickers_;
+    std::function<void(std::function<void(bool)>)> screenAccess_;
     FloatingBarFactory floatingBarFactory_;
+    CameraBubble* bubble_ = nullptr;
+    AppSettingsStore* settings_ = nullptr;
+    PermissionService* permissions_ = nullptr;
+    std::unique_ptr<PermissionService> ownPermissions_;
+    std::unique_ptr<WorkspaceRouter> ownRouter_;
+    WorkspaceRouter* router_ = nullptr;
     kit::ToastOverlay* toast_;
-    QPointer<QWidget> content_;
-    Page page_ = Page::nothing;
-    bool workspaceVisible_ = false;
-    bool recording_ = false;
+    MainView* view_ = nullptr;
     bool hiddenByBar_ = false;
-    bool barWasHidden_ = false;
+    bool dismissed_ = false;
 };
 
-// What the workspace's editor page is made with.
+// What the editor page of the workspace window is made with.
 struct WorkspaceEditorServices {
     ProjectRepository* repository = nullptr; // none: the editor page stays a placeholder
     editor::EditorServices services;
     platform::dbus::DesktopNotifications* notifications = nullptr;
 };
 
+// The workspace window: frameless with its own window buttons, at least 1000 × 700. While it
+// shows the camera bubble is ordered out; when it goes away the bubble comes back unless the
+// camera is off or its preview hidden in the settings.
 class WorkspaceWindowContent : public QWidget {
     Q_OBJECT
 public:
-    // Tells `visibility` whether it shows.
-    WorkspaceWindowContent(WorkspaceRouter& router, ToastManager& toasts, ThemeManager& theme,
-                           ShellWindows& windows, WorkspaceVisibility& visibility,
-                           WorkspaceEditorServices editor = {}, QWidget* parent = nullptr);
+    struct Services {
+        WorkspaceRouter& router;
+        ToastManager& toasts;
+        ThemeManager& theme;
+        ShellWindows& windows;
+        WorkspaceVisibility& visibility; // told whether the window shows
+        ProjectRepository* repository = nullptr;
+        AppSettingsStore* settings = nullptr;
+        CameraBubble* bubble = nullptr;
+        ThumbnailService* thumbnails = nullptr;
+        std::function<AuthService&()> signIn;
+        WorkspaceEditorServices editor;
+        MainWorkspaceView::PageFactory settingsPage; // none: a page-filling placeholder
+    };
+
+    explicit WorkspaceWindowContent(Services services, QWidget* parent = nullptr);
     ~WorkspaceWindowContent() override;
 
-    // The page of the selected tab.
-    QWidget* page() const { return page_; }
+    MainWorkspaceView* view() const { return view_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -96,15 +135,11 @@ protected:
 
 private:
     void goneAway();
-    void showTab();
-    WorkspaceRouter& router_;
-    ThemeManager& theme_;
     ShellWindows& windows_;
     WorkspaceVisibility& visibility_;
-    WorkspaceEditorServices editor_;
-    ProjectPtr selectedProjectForEditor_; // kept across tab switches while the window is open
-    QWidget* page_ = nullptr;
-    std::optional<WorkspaceTab> pageTab_;
+    AppSettingsStore* settings_;
+    CameraBubble* bubble_;
+    MainWorkspaceView* view_ = nullptr;
     bool shown_ = false;
 };
 

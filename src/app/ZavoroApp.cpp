@@ -1,5 +1,17 @@
 #include "app/ZavoroApp.h"
 
+#include "services/AuthService.h"
+#include "app/RecordingControl.h"
+#include "services/ToastManager.h"
+#include "ui/settings/FAQSection.h"
+#include "ui/settings/GeneralSection.h"
+#include "ui/settings/PrivacySection.h"
+#include "ui/settings/SettingsBlocks.h"
+#include "ui/settings/SettingsContentView.h"
+#include "ui/settings/ShortcutsSection.h"
+
+#include <QAction>
+
 #include "app/ShellContents.h"
 #include "editor/EditorViewModel.h"
 #include "platform/dbus/DesktopNotifications.h"
@@ -33,18 +45,25 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
                     host.openSettings = [openWorkspace] { openWorkspace(WorkspaceTab::settings); };
                     return s_.floatingBar(std::move(host), parent);
                 };
-            return new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
-                                         s_.pickers, s_.screenAccess, workspaceVisibility_, std::move(bar));
+            auto* main = new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
+                                               s_.pickers, s_.screenAccess, workspaceVisibility_, std::move(bar));
+            main->setCompanions(s_.companions.bubble, &s_.settings, s_.permissions, &s_.router);
+            return main;
         });
     windows_.setContentFactory(
         QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
         [this] {
-            WorkspaceEditorServices editor;
-            editor.repository = repository_;
-            editor.services = editorServices();
-            editor.notifications = s_.notifications;
-            return new WorkspaceWindowContent(s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_,
-                                              std::move(editor));
+            WorkspaceWindowContent::Services w{s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_};
+            w.repository = repository_;
+            w.settings = &s_.settings;
+            w.bubble = s_.companions.bubble;
+            w.thumbnails = s_.thumbnails;
+            w.signIn = s_.signInService;
+            w.editor.repository = repository_;
+            w.editor.services = editorServices();
+            w.editor.notifications = s_.notifications;
+            w.settingsPage = [this](QWidget* parent) { return makeSettingsPage(parent); };
+            return new WorkspaceWindowContent(std::move(w));
         });
     connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
 
@@ -56,6 +75,47 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
 
 ZavoroApp::~ZavoroApp() {
     for (QWidget* w : windows_.windows()) delete w;
+}
+
+QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
+    using settings::SettingsContentView;
+    std::map<QString, QKeySequence> menuKeys;
+    for (const QAction* action : commands_.actions()) menuKeys[action->text()] = action->shortcut();
+    const QString grabProblem = commands_.globalShortcutProblem();
+    auto tell = [this](const QString& message) { s_.toasts.show(message, ToastManager::ToastStyle::error); };
+    auto pages = [this, menuKeys, grabProblem, tell](SettingsSection section) -> QWidget* {
+        switch (section) {
+        case SettingsSection::general:
+            if (repository_) {
+                auto* page = new settings::GeneralSection(settings::GeneralServices{
+                    s_.theme, s_.settings, *repository_, tell, s_.probeDesktopElements});
+                page->setBusy(s_.recording.isRecording());
+                connect(&s_.recording, &RecordingControl::stateChanged, page,
+                        [this, page] { page->setBusy(s_.recording.isRecording()); });
+                return page;
+            }
+            break;
+        case SettingsSection::shortcuts:
+            return new settings::ShortcutsSection(s_.theme, menuKeys, grabProblem);
+        case SettingsSection::privacy:
+            if (s_.permissions) return new settings::PrivacySection(s_.theme, s_.settings, *s_.permissions, tell);
+            break;
+        case SettingsSection::faq:
+            return new settings::FAQSection(s_.theme);
+        case SettingsSection::profile:
+        case SettingsSection::recording:
+        case SettingsSection::about:
+            break;
+        }
+        return new settings::SectionPlaceholder(s_.theme, rawValue(section));
+    };
+    auto* view = new SettingsContentView(s_.theme, s_.router, pages, parent);
+    if (s_.signInService) {
+        AuthService& auth = s_.signInService();
+        view->setAuthenticated(auth.isAuthenticated());
+        connect(&auth, &AuthService::isAuthenticatedChanged, view, &SettingsContentView::setAuthenticated);
+    }
+    return view;
 }
 
 editor::EditorServices ZavoroApp::editorServices() const {

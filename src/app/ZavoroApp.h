@@ -36,12 +36,15 @@ namespace zavoro {
 
 class AnalyticsService;
 class AppSettingsStore;
+class AuthService;
 class AudioCleanupService;
 class EditorCommands;
 class FaceDetectionService;
+class PermissionService;
 class ProjectRepository;
 class SilenceDetectorActor;
 class ThemeManager;
+class ThumbnailService;
 class ToastManager;
 class UserDefaults;
 class WorkspaceRouter;
@@ -67,8 +70,8 @@ struct ShellServices {
     std::function<ProjectRepository&()> projectRepository;
     // Obtains the sign-in service, which restores the stored session when it is made.
     std::function<void()> obtainSignInService;
-    // Answers, once and later, whether the screen can be recorded (the onboarding view shows
-    // until it can); none shows the floating bar at once.
+    // Answers, once and later, whether the screen can be recorded and the mouse followed (the
+    // onboarding view shows until both can); none shows the floating bar at once.
     std::function<void(std::function<void(bool)>)> screenAccess;
     RecordingCompanions companions;
     RecordingPickers pickers;
@@ -81,6 +84,15 @@ struct ShellServices {
     SilenceDetectorActor* silenceDetector = nullptr;
     // The preferences file that keeps the editors' remembered choices; none: not remembered.
     UserDefaults* preferences = nullptr;
+    // The workspace window's library thumbnails and the sign-in service (made on first use);
+    // none: placeholders on the cards and no sign-in.
+    ThumbnailService* thumbnails = nullptr;
+    std::function<AuthService&()> signInService;
+    // Answers (later, on the GUI thread) whether the desktop has switches for the dock and the
+    // desktop icons.
+    std::function<void(std::function<void(bool dock, bool icons)>)> probeDesktopElements;
+    // The permission service the onboarding view probes through; none: one of its own.
+    PermissionService* permissions = nullptr;
 };
 
 class ZavoroApp : public QObject {
@@ -109,6 +121,8 @@ public:
     // What every editor the shell opens is made with: the application's services, and the
     // undo and redo of the command menu.
     editor::EditorServices editorServices() const;
+    // The Settings tab of the workspace window.
+    QWidget* makeSettingsPage(QWidget* parent);
     // Whether the project store has been made (when the windows were first built).
     bool hasProjectRepository() const { return repository_ != nullptr; }
 

@@ -70,6 +70,14 @@ void EditorViewModel::resizeSelectedBlurRegion(const std::function<void(timeline
     commitPropertyEdit(editing::resizeSelectedBlurRegion(editDocument(), selectedClipIdList(), change));
 }
 
+void EditorViewModel::moveBlurRegion(const QUuid& clipId, double x, double y) {
+    commitPropertyEdit(editing::moveSelectedBlurRegion(editDocument(), {clipId}, x, y));
+}
+
+void EditorViewModel::resizeBlurRegion(const QUuid& clipId, const std::function<void(timeline::BlurClipData&)>& change) {
+    commitPropertyEdit(editing::resizeSelectedBlurRegion(editDocument(), {clipId}, change));
+}
+
 void EditorViewModel::setSelectedFaceBlurMode(FaceBlurClipData::FaceBlurMode mode) {
     commitPropertyEdit(editing::setSelectedFaceBlurMode(editDocument(), selectedClipIdList(), mode));
 }

@@ -428,6 +428,10 @@ public:
     void setSelectedBlurCornerRadius(double value);
     void moveSelectedBlurRegion(double x, double y);
     void resizeSelectedBlurRegion(const std::function<void(timeline::BlurClipData&)>& change);
+    // The same for the blur clip `clipId`, selected or not (a drag on the preview that ends
+    // after the selection moved on).
+    void moveBlurRegion(const QUuid& clipId, double x, double y);
+    void resizeBlurRegion(const QUuid& clipId, const std::function<void(timeline::BlurClipData&)>& change);
     void setSelectedFaceBlurMode(timeline::FaceBlurClipData::FaceBlurMode mode);
     void setSelectedFaceBlurRadius(double value);
     void setSelectedFaceBlurMosaicSize(double value);

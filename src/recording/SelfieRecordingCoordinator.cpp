@@ -4,6 +4,7 @@
 #include "recording/RecordingRules.h"
 
 #include "core/Log.h"
+#include "core/UserDefaults.h"
 #include "media/ImportedProject.h"
 #include "media/ThumbnailService.h"
 #include "services/AppSettingsStore.h"
@@ -33,6 +34,56 @@ Framing framing(CameraAspectRatio a) {
 }
 
 } // namespace
+
+SelfieRecordingManager::SelfieRecordingManager(QObject* parent) : QObject(parent) {}
+
+SelfieRecordingManager::SelfieRecordingManager(UserDefaults& defaults, QObject* parent)
+    : QObject(parent), defaults_(&defaults) {
+    const auto stored = defaults.stringValue(aspectRatioKey);
+    aspect_ = stored ? fromRaw<CameraAspectRatio>(*stored).value_or(CameraAspectRatio::square)
+                     : CameraAspectRatio::square;
+    blurred_ = defaults.boolValue(blurBackgroundKey).value_or(false);
+}
+
+void SelfieRecordingManager::assign(bool& field, bool v, void (SelfieRecordingManager::*signal)()) {
+    if (field == v) return;
+    field = v;
+    emit(this->*signal)();
+    emit changed();
+}
+
+void SelfieRecordingManager::setSelectedAspectRatio(CameraAspectRatio a) {
+    if (a == aspect_) return;
+    aspect_ = a;
+    emit selectedAspectRatioChanged();
+    emit changed();
+}
+
+void SelfieRecordingManager::setAspectRatio(CameraAspectRatio a) {
+    setSelectedAspectRatio(a);
+    if (defaults_) defaults_->setString(aspectRatioKey, std::string(toRaw(a)));
+}
+
+void SelfieRecordingManager::setRecordingDuration(double d) {
+    if (d == duration_) return;
+    duration_ = d;
+    emit recordingDurationChanged();
+    emit changed();
+}
+
+void SelfieRecordingManager::toggleBlurredBackground() {
+    blurred_ = !blurred_;
+    if (defaults_) defaults_->setBool(blurBackgroundKey, blurred_);
+    emit isBlurredBackgroundChanged();
+    emit changed();
+}
+
+void SelfieRecordingManager::setRecordingError(std::optional<QString> e) {
+    if (e == error_) return;
+    error_ = std::move(e);
+    emit recordingErrorChanged();
+    emit changed();
+}
 
 SelfieRecordingCoordinator::SelfieRecordingCoordinator(DependencyContainer container, SelfieRecordingManager& manager,
                                                        QObject* parent)

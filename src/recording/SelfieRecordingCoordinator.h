@@ -9,32 +9,73 @@
 
 #include "core/ChoiceTypes.h"
 
+#include <optional>
+
 namespace zavoro {
 
-// The camera-only recording window's shared state that the coordinator reads and writes.
+class UserDefaults;
+
+// The camera-only recording window's shared state: what the coordinator reads (the frame
+// shape) and writes (the recorded time), the window's flags, and the user's two stored
+// choices (frame shape, background blur), read once when it is made. Every property
+// announces each real change; changed() follows every one of them.
 class SelfieRecordingManager final : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    static constexpr const char* aspectRatioKey = "SelfieRecordingAspectRatio";
+    static constexpr const char* blurBackgroundKey = "SelfieRecordingBlurBackground";
+
+    // Choices not stored: the shape starts as the circle, the blur off.
+    explicit SelfieRecordingManager(QObject* parent = nullptr);
+    // The stored choices: an unknown or absent shape reads as the square.
+    explicit SelfieRecordingManager(UserDefaults& defaults, QObject* parent = nullptr);
+
     CameraAspectRatio selectedAspectRatio() const { return aspect_; }
-    void setSelectedAspectRatio(CameraAspectRatio a) {
-        if (a == aspect_) return;
-        aspect_ = a;
-        emit selectedAspectRatioChanged();
-    }
+    void setSelectedAspectRatio(CameraAspectRatio a);
+    // The user's choice of shape: assigned and stored.
+    void setAspectRatio(CameraAspectRatio a);
     double recordingDuration() const { return duration_; }
-    void setRecordingDuration(double d) {
-        if (d == duration_) return;
-        duration_ = d;
-        emit recordingDurationChanged();
-    }
+    void setRecordingDuration(double d);
+
+    bool isShowing() const { return showing_; }
+    void setShowing(bool v) { assign(showing_, v, &SelfieRecordingManager::isShowingChanged); }
+    // A recording was asked for and has not ended or failed (set before the coordinator starts).
+    bool isRecording() const { return recording_; }
+    void setRecording(bool v) { assign(recording_, v, &SelfieRecordingManager::isRecordingChanged); }
+    bool isPaused() const { return paused_; }
+    void setPaused(bool v) { assign(paused_, v, &SelfieRecordingManager::isPausedChanged); }
+    bool isLightMode() const { return light_; }
+    void setLightMode(bool v) { assign(light_, v, &SelfieRecordingManager::isLightModeChanged); }
+    bool isBlurredBackground() const { return blurred_; }
+    // Inverts the blur choice and stores it.
+    void toggleBlurredBackground();
+    // The message of the last failed start.
+    const std::optional<QString>& recordingError() const { return error_; }
+    void setRecordingError(std::optional<QString> e);
+
 signals:
     void selectedAspectRatioChanged();
     void recordingDurationChanged();
+    void isShowingChanged();
+    void isRecordingChanged();
+    void isPausedChanged();
+    void isLightModeChanged();
+    void isBlurredBackgroundChanged();
+    void recordingErrorChanged();
+    void changed();
 
 private:
+    void assign(bool& field, bool v, void (SelfieRecordingManager::*signal)());
+
+    UserDefaults* defaults_ = nullptr;
     CameraAspectRatio aspect_ = CameraAspectRatio::circle;
     double duration_ = 0;
+    bool showing_ = false;
+    bool recording_ = false;
+    bool paused_ = false;
+    bool light_ = false;
+    bool blurred_ = false;
+    std::optional<QString> error_;
 };
 
 class SelfieRecordingCoordinator final : public SimpleRecordingCoordinator {

@@ -139,6 +139,70 @@ void PermissionService::clearCachedStatuses() {
     cachedAccessibility_.reset();
 }
 
+void PermissionService::takeScreen(const Answer& answer) {
+    screenProblem_ = answer.problem;
+    cachedScreenRecording_ = statusOf(answer.usable);
+}
+
+void PermissionService::takeAccessibility(const Answer& answer) {
+    accessibilityProblem_ = answer.problem;
+    cachedAccessibility_ = statusOf(answer.usable);
+}
+
+void PermissionService::checkRequiredPermissionsLater(std::function<void(bool)> done) {
+    const bool screenGranted = cachedScreenRecording_ == PermissionStatus::granted;
+    probeManyLater(
+        [screenGranted] {
+            Answers a;
+            if (!screenGranted) a.screen = probeScreen();
+            if (screenGranted || a.screen->usable) a.accessibility = probeAccessibility();
+            return a;
+        },
+        [this, done](const Answers& a) {
+            if (a.screen) takeScreen(*a.screen);
+            if (a.accessibility) takeAccessibility(*a.accessibility);
+            const bool granted = cachedScreenRecording_ == PermissionStatus::granted && a.accessibility &&
+                                 a.accessibility->usable;
+            if (done) done(granted);
+        });
+}
+
+void PermissionService::checkAllPermissionsLater(std::function<void(PermissionStatuses)> done) {
+    const bool screenGranted = cachedScreenRecording_ == PermissionStatus::granted;
+    const QString folder = env_.cameraDeviceFolder;
+    probeManyLater(
+        [screenGranted, folder] {
+            Answers a;
+            if (!screenGranted) a.screen = probeScreen();
+            a.accessibility = probeAccessibility();
+            a.camera = probeCamera(folder);
+            a.microphone = probeMicrophone();
+            return a;
+        },
+        [this, done](const Answers& a) {
+            if (a.screen) takeScreen(*a.screen);
+            takeAccessibility(*a.accessibility);
+            cameraProblem_ = a.camera->problem;
+            microphoneProblem_ = a.microphone->problem;
+            PermissionStatuses s;
+            s.screenRecording = cachedScreenRecording_.value_or(PermissionStatus::denied);
+            s.accessibility = *cachedAccessibility_;
+            s.camera = statusOf(a.camera->usable);
+            s.microphone = statusOf(a.microphone->usable);
+            if (done) done(s);
+        });
+}
+
+void PermissionService::probeManyLater(std::function<Answers()> probe,
+                                       std::function<void(const Answers&)> answered) {
+    auto* watcher = new QFutureWatcher<Answers>(this);
+    connect(watcher, &QFutureWatcher<Answers>::finished, this, [watcher, answered = std::move(answered)] {
+        watcher->deleteLater();
+        answered(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(probe)));
+}
+
 // --- requests ---
 
 void PermissionService::requestScreenRecordingPermission(std::function<void(PermissionStatus)> done) {

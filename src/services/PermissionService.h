@@ -28,6 +28,15 @@ enum class PermissionStatus { notDetermined, granted, denied };
 // microphone request.
 inline constexpr char kPermissionStatusChangedNotification[] = "PermissionStatusChanged";
 
+// The four states the onboarding view shows.
+struct PermissionStatuses {
+    PermissionStatus screenRecording = PermissionStatus::notDetermined;
+    PermissionStatus accessibility = PermissionStatus::notDetermined;
+    PermissionStatus camera = PermissionStatus::notDetermined;
+    PermissionStatus microphone = PermissionStatus::notDetermined;
+    bool operator==(const PermissionStatuses&) const = default;
+};
+
 // The settings pane that fixes one permission.
 enum class PermissionPane { screenRecording, accessibility, camera, microphone };
 
@@ -57,6 +66,16 @@ public:
     PermissionStatus checkCameraPermission();
     PermissionStatus checkMicrophonePermission();
     void clearCachedStatuses();
+    // Records a trust answer given elsewhere (raising another program's window needs no
+    // accessibility interface here, so the window picker records it as granted).
+    void recordAccessibilityStatus(PermissionStatus status) { cachedAccessibility_ = status; }
+
+    // The checks above, run off the GUI thread; each answers once on the GUI thread after the
+    // caches and problems are updated as the synchronous checks would. The required check
+    // asks for the screen (unless granted is cached) and, only when the screen is usable,
+    // for accessibility; it answers whether both are granted.
+    void checkRequiredPermissionsLater(std::function<void(bool)> done);
+    void checkAllPermissionsLater(std::function<void(PermissionStatuses)> done);
 
     std::optional<PermissionStatus> cachedScreenRecordingStatus() const { return cachedScreenRecording_; }
     std::optional<PermissionStatus> cachedAccessibilityStatus() const { return cachedAccessibility_; }
@@ -104,6 +123,12 @@ private:
     void probeLater(std::function<Answer()> probe, std::function<void(const Answer&)> answered);
     // Probes off the GUI thread and records the problem. A usable device answers granted
     // without an announcement; otherwise the change is announced and the answer is denied.
+    struct Answers {
+        std::optional<Answer> screen, accessibility, camera, microphone;
+    };
+    void probeManyLater(std::function<Answers()> probe, std::function<void(const Answers&)> answered);
+    void takeScreen(const Answer& answer);
+    void takeAccessibility(const Answer& answer);
     void requestDevice(std::function<Answer()> probe, QString* problem,
                        std::function<void(PermissionStatus)> done);
 

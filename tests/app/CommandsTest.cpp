@@ -203,6 +203,8 @@ TEST_F(TrayItem, ShowZavoroRaisesTheWorkspaceWhenItIsTheOnlyWindow) {
     ZavoroApp app(f.services());
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
+    // The bar comes after the main window's permission gate.
+    waitUntil([&] { return main->findChild<QAbstractButton*>(QStringLiteral("closeButton")) != nullptr; });
     auto* close = main->findChild<QAbstractButton*>(QStringLiteral("closeButton"));
     ASSERT_NE(close, nullptr) << "the floating bar shows";
     close->click();

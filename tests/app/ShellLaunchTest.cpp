@@ -106,7 +106,10 @@ TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
     auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->page(), MainWindowContent::Page::nothing) << "nothing until the answer comes";
-    ASSERT_TRUE(answer);
+    waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(answer) << "the permissions are checked only after 0.3 s";
+    ASSERT_TRUE(waitUntil([&] { return bool(answer); }));
+    EXPECT_EQ(main->page(), MainWindowContent::Page::nothing) << "nothing until the answer comes";
     answer(false);
     EXPECT_EQ(main->page(), MainWindowContent::Page::onboarding);
     const QRect area = main->screen()->availableGeometry();
@@ -115,8 +118,10 @@ TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
         << "centred in the available area";
     EXPECT_TRUE(main->windowFlags() & Qt::WindowCloseButtonHint);
 
-    auto* next = main->findChild<QAbstractButton*>();
+    // Get Started is there once the onboarding view's own probe finds both granted here.
+    auto* next = main->findChild<QAbstractButton*>(QStringLiteral("continueButton"));
     ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return next->isEnabled(); }, 10000));
     next->click();
     ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
     ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(714, 72); }))
@@ -145,7 +150,8 @@ TEST_F(ShellLaunch, TheWorkspaceHidesTheFloatingBarWhileItShows) {
     ZavoroApp app(f.services());
     app.launch();
     waitUntil([] { return false; }, 20);
-    QWidget* main = app.windows().find(QStringLiteral("main"), {});
+    auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
+    ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
     ASSERT_TRUE(main->isVisible());
     QPointer<QWidget> workspace = app.windows().openWindow(QStringLiteral("workspace"));
     EXPECT_FALSE(main->isVisible());

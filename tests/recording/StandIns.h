@@ -158,6 +158,9 @@ public:
     bool damageOnStop = false;          // leaves a few bytes in place of the movie
     int starts = 0;
     std::optional<ScreenCaptureSettings> lastSettings;
+    // What the last start was asked to record.
+    std::optional<std::uint32_t> lastDisplayID, lastWindowID;
+    std::optional<QRectF> lastArea;
 
     double recordingDuration() const override {
         return writer_.isRunning() ? writer_.clock.recorded(recordingClockNow()) : lastDuration_;
@@ -171,13 +174,16 @@ public:
             onGuiThread([done] { done(RecordingError{QStringLiteral("Recorder"), 1, QStringLiteral("Display not found")}); });
             return;
         }
+        lastDisplayID = displayID;
         begin(s, std::move(done));
     }
-    void startWindowRecording(std::uint32_t, const ScreenCaptureSettings& s, StartCompletion done) override {
+    void startWindowRecording(std::uint32_t windowID, const ScreenCaptureSettings& s, StartCompletion done) override {
+        lastWindowID = windowID;
         begin(s, std::move(done));
     }
-    void startAreaRecording(const QRectF&, const ScreenCaptureSettings& s, std::vector<std::uint32_t>,
+    void startAreaRecording(const QRectF& area, const ScreenCaptureSettings& s, std::vector<std::uint32_t>,
                             StartCompletion done) override {
+        lastArea = area;
         begin(s, std::move(done));
     }
     void stopRecording(StopCompletion done) override {

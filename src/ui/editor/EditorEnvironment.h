@@ -37,6 +37,8 @@ struct EditorEnvironment {
     QDBusConnection bus = QDBusConnection::sessionBus();
     // The open dialog of the media import; none: the desktop's file dialog.
     std::function<std::unique_ptr<editing::FileChooser>(QWidget* parent)> fileChooser;
+    // Seconds for the preview's fades; none: a monotonic clock.
+    std::function<double()> clock;
     // The completion sound; none: "plop.mp3" through the sound server, else the beep.
     std::function<void()> completionSound;
 };

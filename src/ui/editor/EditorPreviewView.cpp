@@ -1,37 +1,211 @@
 #include "ui/editor/EditorPreviewView.h"
 
 #include "editor/EditorViewModel.h"
+#include "preview/PreviewPlayer.h"
+#include "ui/editor/OverlayControlsLayer.h"
 #include "ui/editor/PreviewGeometry.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/preview/PreviewView.h"
 
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
 
 namespace zavoro::ui {
 
+namespace {
+std::function<double()> monotonicClock() {
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [timer] { return double(timer->nsecsElapsed()) / 1e9; };
+}
+} // namespace
+
+// Over the picture and the boxes: the still, the veils, the rounded corners and the outline.
+// It takes no pointer events.
+class EditorPreviewView::Veils : public QWidget {
+public:
+    explicit Veils(EditorPreviewView& owner) : QWidget(&owner), owner_(owner) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = rect();
+        const PreviewFades& f = owner_.fades_;
+        const ThemeColors& c = owner_.theme_.colors();
+        const QPainterPath shape = kit::continuousRoundedRect(area, 8);
+        p.save();
+        p.setClipPath(shape);
+        const double still = f.stillOpacity();
+        if (still > 0 && !owner_.still_.isNull()) {
+            p.setOpacity(still);
+            p.fillRect(area, Qt::black);
+            const QSizeF fitted = QSizeF(owner_.still_.size()).scaled(area.size(), Qt::KeepAspectRatio);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                        owner_.still_);
+            p.setOpacity(1);
+        }
+        if (const double a = f.analysisVeilOpacity(); a > 0) {
+            p.setOpacity(a);
+            p.fillRect(area, QColor(0, 0, 0, qRound(0.55 * 255)));
+            p.setPen(c.textPrimary);
+            p.setFont(kit::font(kit::TextStyle::title3, QFont::DemiBold));
+            p.drawText(area, Qt::AlignCenter, QStringLiteral("Analyzing..."));
+            p.setOpacity(1);
+        }
+        if (const double r = f.rebuildVeilOpacity(); r > 0) {
+            p.setOpacity(r);
+            p.fillRect(area, QColor(0, 0, 0, qRound(0.15 * 255)));
+            const double w = area.width();
+            const QRectF band(f.shimmerOffset() * w, 0, w / 2, area.height());
+            QLinearGradient g(band.topLeft(), band.topRight());
+            g.setColorAt(0, QColor(255, 255, 255, 0));
+            g.setColorAt(0.5, QColor(255, 255, 255, qRound(0.08 * 255)));
+            g.setColorAt(1, QColor(255, 255, 255, 0));
+            p.fillRect(band, g);
+            p.setOpacity(1);
+        }
+        if (const double l = f.loadingVeilOpacity(); l > 0) {
+            p.setOpacity(l);
+            p.fillRect(area, QColor(0, 0, 0, qRound(0.7 * 255)));
+            // A ring turning once a second, in the accent colour, above the text.
+            const QPointF centre = area.center() - QPointF(0, 16);
+            const double radius = 15;
+            p.setPen(QPen(kit::withOpacity(c.accentPrimary, 0.25), 3));
+            p.drawEllipse(centre, radius, radius);
+            const int angle = int(std::fmod(owner_.clock_(), 1.0) * 360);
+            p.setPen(QPen(c.accentPrimary, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)), -angle * 16,
+                      90 * 16);
+            p.setPen(c.textSecondary);
+            p.setFont(kit::font(kit::TextStyle::subheadline));
+            p.drawText(QRectF(area.left(), centre.y() + radius + 16, area.width(), 24),
+                       Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Loading video..."));
+            p.setOpacity(1);
+        }
+        p.restore();
+        // Outside the rounded corners the main area shows through; the outline goes on top.
+        QPainterPath corners;
+        corners.addRect(area);
+        corners = corners.subtracted(shape);
+        p.fillPath(corners, c.backgroundPrimary);
+        p.setPen(QPen(c.buttonOutline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(kit::continuousRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 8));
+    }
+
+private:
+    EditorPreviewView& owner_;
+};
+
 EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                     preview::PreviewPlayer* player, QWidget* parent)
-    : QWidget(parent), vm_(viewModel), theme_(theme), player_(player) {
+                                     preview::PreviewPlayer* player, speech::Scheduler& scheduler,
+                                     std::function<double()> clock, QWidget* parent)
+    : QWidget(parent), vm_(viewModel), theme_(theme), player_(player),
+      clock_(clock ? std::move(clock) : monotonicClock()), fades_(clock_) {
     setObjectName(QStringLiteral("editorPreview"));
+    setAccessibleName(QStringLiteral("Preview"));
     picture_ = new PreviewView(this);
     picture_->setMinimumSize(0, 0);
     picture_->setPlayer(player);
+    controls_ = new OverlayControlsLayer(vm_, scheduler, this);
+    controls_->setVisible(player != nullptr);
+    veils_ = new Veils(*this);
+    frameTimer_.setInterval(16);
+    connect(&frameTimer_, &QTimer::timeout, this, &EditorPreviewView::animate);
+
+    fades_.startAt(vm_.videoSize().width == 0 && vm_.videoSize().height == 0, vm_.isAnalyzing());
     connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
-        if (QLatin1String(name) == QLatin1String("outputAspectRatio")) relayout();
+        const QLatin1String n(name);
+        if (n == QLatin1String("outputAspectRatio"))
+            relayout();
+        else if (n == QLatin1String("isRebuildingComposition"))
+            rebuildingChanged();
+        else if (n == QLatin1String("isAnalyzing")) {
+            fades_.setAnalyzing(vm_.isAnalyzing());
+            animate();
+        } else if (n == QLatin1String("videoSize")) {
+            fades_.setLoadingVideo(vm_.videoSize().width == 0 && vm_.videoSize().height == 0);
+            animate();
+        }
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { veils_->update(); });
+    animate();
 }
 
 EditorPreviewView::~EditorPreviewView() = default;
+
+bool EditorPreviewView::isHDR() const {
+    return vm_.project() && vm_.project()->recordedColorMode() == QLatin1String("hdr");
+}
 
 QRect EditorPreviewView::previewArea() const {
     return fittedPreviewArea(rect(), vm_.outputAspectRatio()).toAlignedRect();
 }
 
 void EditorPreviewView::relayout() {
-    picture_->setGeometry(previewArea());
+    const QRect area = previewArea();
+    picture_->setGeometry(area);
+    controls_->setGeometry(area);
+    veils_->setGeometry(area);
     update();
+}
+
+void EditorPreviewView::rebuildingChanged() {
+    const bool now = vm_.isRebuildingComposition();
+    if (now == rebuilding_) return;
+    rebuilding_ = now;
+    if (now) {
+        // Every rebuild freezes on the frame shown as it begins.
+        if (player_) {
+            const QImage frame = player_->currentFrame();
+            if (!frame.isNull()) still_ = frame;
+        }
+        fades_.rebuildStarted(!still_.isNull());
+    } else {
+        fades_.rebuildEnded();
+    }
+    animate();
+}
+
+void EditorPreviewView::animate() {
+    veils_->update();
+    if (fades_.isAnimating() && isVisible()) {
+        if (!frameTimer_.isActive()) frameTimer_.start();
+    } else {
+        frameTimer_.stop();
+    }
+}
+
+QMenu* EditorPreviewView::makeQualityMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("previewQualityMenu"));
+    QAction* title = menu->addAction(QStringLiteral("Preview Quality"));
+    title->setEnabled(false);
+    title->setFont(kit::font(kit::TextStyle::caption));
+    for (PreviewResolution r : allCases<PreviewResolution>()) {
+        QAction* a = menu->addAction(editor::qtext(toRaw(r)));
+        a->setCheckable(true);
+        a->setChecked(r == vm_.previewResolution());
+        editor::EditorViewModel* vm = &vm_;
+        connect(a, &QAction::triggered, this, [vm, r] { vm->setPreviewResolution(r); });
+    }
+    return menu;
+}
+
+void EditorPreviewView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!previewArea().contains(event->pos())) return;
+    QMenu* menu = makeQualityMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void EditorPreviewView::resizeEvent(QResizeEvent* event) {
@@ -39,13 +213,6 @@ void EditorPreviewView::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
-void EditorPreviewView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(previewArea()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(theme_.colors().buttonOutline, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(kit::continuousRoundedRect(area, 8));
-}
+void EditorPreviewView::paintEvent(QPaintEvent*) {}
 
 } // namespace zavoro::ui

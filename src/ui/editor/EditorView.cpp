@@ -11,11 +11,16 @@
 #include "ui/editor/EditorPanelShadow.h"
 #include "ui/editor/EditorPreviewView.h"
 #include "ui/editor/EditorToolbar.h"
+#include "ui/editor/ImportMediaButton.h"
 #include "ui/editor/ResizableDivider.h"
+#include "ui/inspector/InspectorPanels.h"
+#include "ui/kit/AppButton.h"
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/timeline/EditorTimelineView.h"
+#include "ui/panels/EditorPanels.h"
+#include "ui/panels/EditorPanelContainer.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -257,7 +262,8 @@ void EditorView::buildLayout() {
     delete loading_;
     loading_ = nullptr;
     main_ = new EditorMainArea(env_.theme, this);
-    preview_ = new EditorPreviewView(*vm_, env_.theme, player_ ? &player_->player() : nullptr, main_);
+    preview_ = new EditorPreviewView(*vm_, env_.theme, player_ ? &player_->player() : nullptr, *scheduler_,
+                                     env_.clock, main_);
     divider_ = new ResizableDivider(
         env_.theme, [this] { return timelineHeight_; }, [this](double h) { setTimelineHeight(h); },
         L::minTimelineHeight, L::maxTimelineHeight, main_);
@@ -266,6 +272,8 @@ void EditorView::buildLayout() {
         *vm_, env_.theme,
         TimelineServices{env_.services.settings, tooltips_.get(), scheduler_, timelineFiles_.get()}, main_);
     toolbar_ = new EditorToolbar(*vm_, env_.theme, *tooltips_, *scheduler_, this);
+    import_ = new ImportMediaButton(*vm_, env_.theme, env_.fileChooser, toolbar_);
+    toolbar_->setImportHandler([this](kit::AppButton* button) { import_->toggleMenu(button); });
     shadow_ = new EditorPanelShadow(this);
     shadow_->hide();
     overlay_ = new kit::FixedTooltipOverlay(*tooltips_, env_.theme, this);
@@ -290,6 +298,19 @@ void EditorView::buildLayout() {
 }
 
 QWidget* EditorView::makePanel(ActivePanel panel) {
+    if (panels::buildsPanel(panel)) {
+        if (!panelFiles_)
+            panelFiles_ =
+                env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
+        return panels::makeEditorPanel(
+            panel, {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences}, this);
+    }
+    // The selected clip's property panels, framed with their title and a close button.
+    if (auto item = inspector::makeInspectorPanel(panel, *vm_, env_.theme)) {
+        editor::EditorViewModel* vm = vm_.get();
+        return new panels::EditorPanelContainer(
+            env_.theme, item->title, {}, [vm] { vm->closePanel(); }, item->content, this);
+    }
     auto* placeholder = new HostedPlaceholder(env_.theme, panelTitle(panel), &secondaryFill, this);
     placeholder->setObjectName(QStringLiteral("sidePanelPlaceholder"));
     return placeholder;

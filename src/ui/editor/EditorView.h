@@ -39,6 +39,7 @@ class EditorMainArea;
 class EditorPanelShadow;
 class EditorPreviewView;
 class EditorToolbar;
+class ImportMediaButton;
 class ResizableDivider;
 
 class EditorView : public QWidget {
@@ -68,6 +69,7 @@ public:
     QWidget* mainArea() const;
     kit::FixedTooltipHost& tooltips() { return *tooltips_; }
     EditorKeyMonitor* keyMonitor() const { return keys_.get(); }
+    ImportMediaButton* importButton() const { return import_; }
     EditorExportOutcome& exportOutcome() { return *outcome_; }
     // Ends the side panel's slide at once.
     void finishAnimations();
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<EditorExportOutcome> outcome_;
     std::unique_ptr<EditorKeyMonitor> keys_;
     std::unique_ptr<editing::FileChooser> timelineFiles_; // the subtitle files of the track menus
+    std::unique_ptr<editing::FileChooser> panelFiles_; // the side panels' open dialogs
     bool loadStarted_ = false;
     bool loaded_ = false;
     double timelineHeight_;
@@ -110,6 +113,7 @@ private:
     EditorPanelShadow* shadow_ = nullptr;
     kit::FixedTooltipOverlay* overlay_ = nullptr;
     kit::SpringAnimation* slide_ = nullptr;
+    ImportMediaButton* import_ = nullptr;
     double shownPanelWidth_ = 0; // the side panel's share of the width now (moves while it slides)
 };
 

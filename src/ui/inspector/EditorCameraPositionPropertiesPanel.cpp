@@ -49,7 +49,7 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(editor:
         auto* box = new QWidget;
         QVBoxLayout* c = column(box, spacing);
         if (!title.isEmpty()) c->addWidget(label(title, titleFont, Tone::secondary));
-        blocks->addWidget(new OptionBlock(box, theme));
+        blocks->addWidget(InspectorView::block(box));
         return c;
     };
 
@@ -100,8 +100,8 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(editor:
     delete_->setButtonStyle(kit::AppButtonStyle::destructive);
     delete_->setButtonSize(kit::AppButtonSize::small);
     delete_->setAction([this] { vm_.deleteSelectedClips(); });
-    removeColumn->addWidget(delete_);
-    blocks->addWidget(new OptionBlock(remove, theme));
+    removeColumn->addWidget(delete_, 0, Qt::AlignLeading);
+    blocks->addWidget(InspectorView::block(remove));
 
     empty_ = emptyState(QStringLiteral("camera.viewfinder"), QStringLiteral("No Position Selected"),
                         QStringLiteral("Select a position clip on the timeline to edit its properties"));
@@ -119,6 +119,11 @@ void EditorCameraPositionPropertiesPanel::refresh() {
     {
         const QSignalBlocker block(picker_);
         picker_->setSelectedPosition(model_.keypadPosition);
+    }
+    // Another clip shows its place at once; a pick on the same clip moves there on the spring.
+    if (shownClip_ != vm_.selectedClipId()) {
+        shownClip_ = vm_.selectedClipId();
+        picker_->finishAnimations();
     }
     transition_->setSelectedIndex(model_.transition == Transition::slide ? 0 : 1);
     setText(durationRow_.value, model_.durationText);

@@ -7,6 +7,8 @@
 
 #include "timeline/EditorClip.h"
 
+#include <QUuid>
+
 namespace zavoro::kit {
 class AppButton;
 class DropdownSelector;
@@ -53,6 +55,7 @@ protected:
 
 private:
     CameraPositionPanelModel model_;
+    std::optional<QUuid> shownClip_;
     QWidget* editor_;
     QWidget* empty_;
     kit::NumpadPositionPicker* picker_;

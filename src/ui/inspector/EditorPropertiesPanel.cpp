@@ -33,7 +33,7 @@ EditorPropertiesPanel::EditorPropertiesPanel(editor::EditorViewModel& viewModel,
     kind_ = label(QString(), kit::font(TextStyle::caption2), Tone::tertiary);
     lines->addWidget(name_);
     lines->addWidget(kind_);
-    selectionBlock_ = new OptionBlock(selected, theme);
+    selectionBlock_ = InspectorView::block(selected);
 
     auto* none = new QWidget;
     QVBoxLayout* hint = column(none, 6);
@@ -42,7 +42,7 @@ EditorPropertiesPanel::EditorPropertiesPanel(editor::EditorViewModel& viewModel,
                             kit::font(TextStyle::caption2), Tone::tertiary);
     explain->setWordWrap(true);
     hint->addWidget(explain);
-    noSelectionBlock_ = new OptionBlock(none, theme);
+    noSelectionBlock_ = InspectorView::block(none);
 
     layout->addWidget(selectionBlock_);
     layout->addWidget(noSelectionBlock_);

@@ -161,7 +161,7 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
     // 3. Apply to all
     applyToAll_ = new kit::PanelToggleRow(theme, QStringLiteral("Apply to all subtitles"),
                                           QStringLiteral("rectangle.stack"), true, kCyan);
-    sections->addWidget(new OptionBlock(applyToAll_, theme));
+    sections->addWidget(InspectorView::block(applyToAll_));
 
     // 4. Word Animation
     QVBoxLayout* animation = section(8, QStringLiteral("Word Animation"));

@@ -110,10 +110,9 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
     const QFont rowFont = kit::font(TextStyle::caption);
     auto block = [&](int spacing, const QString& title) {
         auto* box = new QWidget;
-        box->setMinimumWidth(224);
         QVBoxLayout* c = column(box, spacing);
         if (!title.isEmpty()) c->addWidget(label(title, titleFont, Tone::secondary));
-        blocks->addWidget(new OptionBlock(box, theme));
+        blocks->addWidget(InspectorView::block(box));
         return c;
     };
     auto sliderRow = [&](QVBoxLayout* c, const QString& title, ValueRow& row, ValueSlider*& s, double lo,
@@ -161,7 +160,9 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
     bg->addStretch(1);
     clearBackground_ = new kit::AppButton(theme);
     clearBackground_->setSymbol(QStringLiteral("xmark"));
+    clearBackground_->setButtonStyle(kit::AppButtonStyle::secondary);
     clearBackground_->setButtonSize(kit::AppButtonSize::mini);
+    clearBackground_->setAccessibleName(QStringLiteral("Clear Background"));
     clearBackground_->setAction([this] {
         vm_.clearSelectedTextBackground();
         endGesture();

@@ -2,6 +2,7 @@
 
 #include "editor/EditorViewModel.h"
 #include "ui/kit/Icons.h"
+#include "ui/kit/OptionBlock.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeManager.h"
@@ -254,6 +255,11 @@ ValueSlider* InspectorView::slider(double lo, double hi, std::optional<double> s
     s->setTint(tint);
     connect(s, &ValueSlider::gestureEnded, this, &InspectorView::endGesture);
     return s;
+}
+
+QWidget* InspectorView::block(QWidget* content) {
+    content->setMinimumWidth(kBlockContentWidth);
+    return new OptionBlock(content, theme_);
 }
 
 QWidget* InspectorView::divider(QWidget* parent) {

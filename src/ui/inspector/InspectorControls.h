@@ -122,6 +122,11 @@ protected:
     // A slider tinted with a fixed colour (the system colours some panels name).
     ValueSlider* slider(double lo, double hi, std::optional<double> step, const QColor& tint,
                         QWidget* parent = nullptr);
+    // The content's width inside an option block of a 280-wide panel: the panel's 16 of
+    // padding and the block's 12 on either side.
+    static constexpr int kBlockContentWidth = 280 - 2 * 16 - 2 * 12;
+    // An option block around `content`, which spans the block's width.
+    QWidget* block(QWidget* content);
     // A divider line in the outline colour.
     QWidget* divider(QWidget* parent = nullptr);
     // A row of a label at the leading edge, flexible space and the value text at the trailing end.

@@ -107,8 +107,10 @@ VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, The
 
     clipView_ = new QWidget;
     QVBoxLayout* clip = column(clipView_, 8);
-    clip->addWidget(label(QStringLiteral("Transition Effect (Between Current And Next Clip)"),
-                          kit::font(TextStyle::caption), Tone::secondary));
+    QLabel* caption = label(QStringLiteral("Transition Effect (Between Current And Next Clip)"),
+                            kit::font(TextStyle::caption), Tone::secondary);
+    caption->setWordWrap(true);
+    clip->addWidget(caption);
     message_ = label(QString(), small, Tone::tertiary);
     message_->setWordWrap(true);
     clip->addWidget(message_);
@@ -161,7 +163,7 @@ VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, The
     compose->addWidget(actions);
     clip->addWidget(composerView_);
     stack->addWidget(clipView_);
-    outer->addWidget(new OptionBlock(body, theme));
+    outer->addWidget(InspectorView::block(body));
 
     add_->setAction([this] {
         composer_.visible = true;

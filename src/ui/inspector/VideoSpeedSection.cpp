@@ -78,7 +78,7 @@ VideoSpeedSection::VideoSpeedSection(editor::EditorViewModel& viewModel, ThemeMa
     duration_ = label(QString(), kit::font(TextStyle::caption2), Tone::tertiary);
     rows->addWidget(duration_);
 
-    outer->addWidget(new OptionBlock(body, theme));
+    outer->addWidget(InspectorView::block(body));
     start({"timeline", "selectedClipIds"});
 }
 

@@ -76,8 +76,7 @@ VideoTransformSection::VideoTransformSection(editor::EditorViewModel& viewModel,
     auto block = [&] {
         auto* box = new QWidget;
         QVBoxLayout* c = column(box, 8);
-        box->setMinimumWidth(224);
-        items->addWidget(new OptionBlock(box, theme));
+        items->addWidget(InspectorView::block(box));
         return c;
     };
     auto sliderRow = [&](QVBoxLayout* c, const QString& title, ValueRow& row, ValueSlider*& s, double lo,

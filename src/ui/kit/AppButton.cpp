@@ -94,7 +94,8 @@ QSizeF AppButton::titleSize() const {
 }
 
 void AppButton::relayout() {
-    setAccessibleName(title_ ? *title_ : symbol_.value_or(QString()));
+    // A custom label keeps the name its maker gave it.
+    if (title_ || symbol_) setAccessibleName(title_ ? *title_ : *symbol_);
     if (customLabel_) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setMinimumSize(0, 0);

@@ -3,6 +3,7 @@
 #include "recording/IOSDeviceRecordingCoordinator.h"
 #include "recording/RecordingCoordinator.h"
 #include "recording/SelfieRecordingCoordinator.h"
+#include "ui/recording/RecordingFallbackControl.h"
 
 #include "core/Log.h"
 
@@ -63,15 +64,33 @@ QString StatusBarRecordingController::title() const {
     return (r.paused ? QStringLiteral("\u25AE\u25AE") : QStringLiteral("\u25CF")) + elapsedTimeText(r.duration);
 }
 
+void StatusBarRecordingController::setFallbackControl(ThemeManager* theme, platform::WindowSystem* windowSystem,
+                                                     std::function<bool()> trayAvailable) {
+    fallbackTheme_ = theme;
+    fallbackWindows_ = windowSystem;
+    trayAvailable_ = std::move(trayAvailable);
+}
+
 void StatusBarRecordingController::show() {
     if (item_) return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    const bool tray = trayAvailable_ ? trayAvailable_() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!tray && fallbackWindows_) {
+        fallback_ = std::make_unique<RecordingFallbackControl>(
+            RecordingFallbackControl::Actions{[this] { pauseRecording(); }, [this] { resumeRecording(); },
+                                              [this] { stopRecording(); }},
+            fallbackTheme_, *fallbackWindows_);
+    } else if (!tray) {
         logLine(QStringLiteral("[StatusBar] No tray on this desktop: the recording item is not shown"));
+    }
     item_ = std::make_unique<QSystemTrayIcon>();
     menu_ = std::make_unique<QMenu>();
     item_->setContextMenu(menu_.get());
     refresh();
     item_->show();
+    if (fallback_) {
+        fallback_->place();
+        fallback_->show();
+    }
     timer_.start();
 }
 
@@ -80,6 +99,7 @@ void StatusBarRecordingController::hide() {
     if (item_) item_->hide();
     item_.reset();
     menu_.reset();
+    fallback_.reset();
 }
 
 void StatusBarRecordingController::refresh() {
@@ -88,6 +108,7 @@ void StatusBarRecordingController::refresh() {
     const QString text = title();
     item_->setIcon(markIcon(r.paused));
     item_->setToolTip(text);
+    if (fallback_) fallback_->setReading(elapsedTimeText(r.duration), r.paused);
     menu_->clear();
     menu_->addAction(text)->setEnabled(false);
     menu_->addSeparator();

@@ -3,9 +3,11 @@
 // the elapsed time in its tooltip and at the top of its menu, and Pause or Continue, Stop
 // and Cancel. It follows the device recording when one runs, else the camera-only
 // recording, else the screen recording, and keeps no state of its own: every refresh
-// (once a second) reads the coordinators again. Where the desktop has no tray, the item
-// is simply not seen; the stop shortcut and the floating controls still work.
+// (once a second) reads the coordinators again. Where the desktop has no tray, a small
+// floating control with the running time, Pause or Continue and Stop stands in for it
+// (once setFallbackControl() has given it a window system).
 
+#include "platform/WindowSystem.h"
 #include "recording/RecordingPresenters.h"
 
 #include <QMenu>
@@ -14,9 +16,13 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace zavoro {
+
+class RecordingFallbackControl;
+class ThemeManager;
 
 class RecordingCoordinator;
 class SelfieRecordingCoordinator;
@@ -49,6 +55,12 @@ public:
     QMenu* menu() const { return menu_.get(); }
     QSystemTrayIcon* trayIcon() const { return item_.get(); }
 
+    // Lets a floating control stand in while `trayAvailable` says the desktop has no tray.
+    void setFallbackControl(ThemeManager* theme, platform::WindowSystem* windowSystem,
+                            std::function<bool()> trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable);
+    // The stand-in on screen now, or none.
+    RecordingFallbackControl* fallbackControl() const { return fallback_.get(); }
+
     void pauseRecording();
     void resumeRecording();
     void stopRecording();
@@ -67,6 +79,10 @@ private:
     std::unique_ptr<QSystemTrayIcon> item_;
     std::unique_ptr<QMenu> menu_;
     QTimer timer_;
+    ThemeManager* fallbackTheme_ = nullptr;
+    platform::WindowSystem* fallbackWindows_ = nullptr;
+    std::function<bool()> trayAvailable_;
+    std::unique_ptr<RecordingFallbackControl> fallback_;
 };
 
 } // namespace zavoro

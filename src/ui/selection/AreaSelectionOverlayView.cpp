@@ -101,9 +101,11 @@ void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
     const QRectF label = sizeLabelRect();
     paintCard(p, label, label.height() / 2, kit::withOpacity(c.backgroundPrimary, 0.95), c.buttonOutline,
               ShadowLook{QColor(0, 0, 0, 77), 8, QPointF(0, 4)});
-    kit::icons::draw(p, QRectF(label.x() + 16, label.y(), 12, label.height()), u"aspectratio", 12, Qt::white);
+    // The label's text follows the palette, so it stays readable on the light capsule too.
+    kit::icons::draw(p, QRectF(label.x() + 16, label.y(), 12, label.height()), u"aspectratio", 12,
+                     c.textPrimary);
     p.setFont(sizeFont());
-    p.setPen(Qt::white);
+    p.setPen(c.textPrimary);
     p.drawText(QRectF(label.x() + 16 + 12 + 8, label.y(), label.width() - 16 - 12 - 8, label.height()),
                Qt::AlignVCenter | Qt::AlignLeft, areaSizeText(a));
 

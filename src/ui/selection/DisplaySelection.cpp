@@ -48,6 +48,7 @@ void DisplayOverlayView::setHovered(bool hovered) {
     if (hovered == hovered_) return;
     hovered_ = hovered;
     card_->setVisible(hovered);
+    placeCard();
     update();
 }
 
@@ -60,6 +61,10 @@ void DisplayOverlayView::leaveEvent(QEvent*) {
 }
 
 void DisplayOverlayView::resizeEvent(QResizeEvent*) {
+    placeCard();
+}
+
+void DisplayOverlayView::placeCard() {
     card_->move((width() - card_->width()) / 2, (height() - card_->height()) / 2);
 }
 

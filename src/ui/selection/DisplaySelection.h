@@ -51,6 +51,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeCard();
+
     ThemeManager& theme_;
     DisplayInfo display_;
     QPixmap background_;

@@ -17,29 +17,8 @@ namespace zavoro::selection {
 
 namespace {
 
-constexpr int kCardShadowMargin = 30; // radius 20, offset 10
-
-// The info card: its background, outline and shadow painted behind the laid-out content.
-class InfoCard : public QWidget {
-public:
-    InfoCard(ThemeManager& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
-    QRectF cardRect() const {
-        return QRectF(rect()).adjusted(kCardShadowMargin, kCardShadowMargin / 2.0, -kCardShadowMargin,
-                                       -kCardShadowMargin * 1.5);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors& c = theme_.colors();
-        paintCard(p, cardRect(), 20, kit::withOpacity(c.backgroundPrimary, 0.95), c.buttonOutline,
-                  ShadowLook{QColor(0, 0, 0, 77), 20, QPointF(0, 10)});
-    }
-
-private:
-    ThemeManager& theme_;
-};
+// Room around the column for the info card's shadow (radius 20, 10 down).
+constexpr int kShadowMargin = 30;
 
 QWidget* textLine(ThemeManager& theme, const QString& text, QFont font, bool secondary, QWidget* parent) {
     const QFontMetricsF fm(font);
@@ -60,18 +39,17 @@ QWidget* textLine(ThemeManager& theme, const QString& text, QFont font, bool sec
 
 SelectionCard::SelectionCard(ThemeManager& theme, const SelectionCardContent& content,
                              SelectionCardParts parts, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), theme_(theme) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
     column->setSpacing(int(content.columnSpacing));
 
-    auto* info = new InfoCard(theme, this);
+    auto* info = new QWidget(this);
     info_ = info;
     auto* inner = new QVBoxLayout(info);
     const int pad = int(content.padding);
-    inner->setContentsMargins(pad + kCardShadowMargin, pad + kCardShadowMargin / 2, pad + kCardShadowMargin,
-                              pad + kCardShadowMargin * 3 / 2);
+    inner->setContentsMargins(pad, pad, pad, pad);
     inner->setSpacing(int(content.spacing));
     const QString symbol = content.symbol;
     const double symbolSize = content.symbolSize;
@@ -120,7 +98,6 @@ SelectionCard::SelectionCard(ThemeManager& theme, const SelectionCardContent& co
         new kit::InfoBadge(theme, QStringLiteral("film"), QStringLiteral("%1 FPS").arg(content.fps), info));
     badges->addStretch();
     inner->addLayout(badges);
-    // The card's shadow margins overlap the neighbours' spacing.
     column->addWidget(info_, 0, Qt::AlignHCenter);
 
     toggle_ = new kit::OverlayMagicZoomToggle(theme, parts.magicZoomEnabled, 280, this);
@@ -140,6 +117,14 @@ SelectionCard::SelectionCard(ThemeManager& theme, const SelectionCardContent& co
     column->addWidget(makeHint(theme, this), 0, Qt::AlignHCenter);
     connect(&theme, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
     adjustSize();
+}
+
+void SelectionCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeColors& c = theme_.colors();
+    paintCard(p, QRectF(info_->geometry()), 20, kit::withOpacity(c.backgroundPrimary, 0.95), c.buttonOutline,
+              ShadowLook{QColor(0, 0, 0, 77), 20, QPointF(0, 10)});
 }
 
 } // namespace zavoro::selection

@@ -56,7 +56,11 @@ public:
     kit::AppButton* startButton() const { return start_; }
     QWidget* quickControls() const { return quick_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    ThemeManager& theme_;
     QWidget* info_;
     kit::OverlayMagicZoomToggle* toggle_;
     QWidget* quick_ = nullptr;

@@ -49,6 +49,7 @@ public:
         : settings_(settings), permissions_(permissions), devices_(devices) {}
 
     AppSettingsStore& settings() const { return settings_; }
+    PermissionService& permissions() const { return permissions_; }
     // The snapshot with the stored Vuzev Adaz switch and frame rate.
     RecordingConfiguration makeRecordingConfiguration() const;
 

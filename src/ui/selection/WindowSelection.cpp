@@ -91,6 +91,14 @@ void WindowOverlayView::keyPressEvent(QKeyEvent* event) {
 WindowSelectionManager::WindowSelectionManager(SelectionServices services, QObject* parent)
     : QObject(parent), s_(services) {
     registration_ = kit::registerSelectionOverlay(kit::SelectionOverlayKind::window, [this] { hide(false); });
+    pointerCheck_.setInterval(16);
+    connect(&pointerCheck_, &QTimer::timeout, this, [this] {
+        if (!list_) return;
+        const QPoint now = list_->pointer();
+        if (lastPointer_ == now) return;
+        lastPointer_ = now;
+        updateHoveredWindow();
+    });
 }
 
 WindowSelectionManager::~WindowSelectionManager() {
@@ -100,6 +108,7 @@ WindowSelectionManager::~WindowSelectionManager() {
 
 void WindowSelectionManager::loadWindows() {
     windows_.clear();
+    if (!screenCaptureAllowed()) return;
     if (!list_) {
         auto opened = platform::x11::WindowList::open();
         if (!opened) return;
@@ -139,8 +148,13 @@ void WindowSelectionManager::show() {
     keys_.start([] { QTimer::singleShot(0, [] { kit::cancelAllSelectionOverlays(); }); });
 }
 
+bool WindowSelectionManager::screenCaptureAllowed() const {
+    return s_.settings.permissions().checkScreenRecordingPermission() == PermissionStatus::granted;
+}
+
 void WindowSelectionManager::installMonitors() {
     removeMonitors();
+    if (!screenCaptureAllowed()) return;
     auto monitor = platform::x11::openX11InputMonitor();
     if (monitor) {
         monitor_ = std::move(*monitor);
@@ -153,6 +167,10 @@ void WindowSelectionManager::installMonitors() {
             if (moved) updateHoveredWindow();
         });
     }
+    // Not every pointer move makes a raw event (the server's own warps, say): the position is
+    // looked at once a frame as well, and a change counts as a move.
+    lastPointer_ = list_ ? std::optional<QPoint>(list_->pointer()) : std::nullopt;
+    pointerCheck_.start();
     // Escape while another program has the keyboard: only that key, only while open.
     if (s_.globalKeys) {
         escape_ = s_.globalKeys();
@@ -168,6 +186,7 @@ void WindowSelectionManager::installMonitors() {
 }
 
 void WindowSelectionManager::removeMonitors() {
+    pointerCheck_.stop();
     if (notifier_) {
         notifier_->setEnabled(false);
         notifier_->deleteLater();
@@ -183,6 +202,7 @@ void WindowSelectionManager::removeMonitors() {
 void WindowSelectionManager::updateHoveredWindow() {
     if (!isShowing_ || !list_) return;
     const QPoint pointer = list_->pointer();
+    lastPointer_ = pointer;
     std::unordered_set<std::uint32_t> offered;
     for (const auto& w : windows_)
         offered.insert(w.id);
@@ -210,9 +230,10 @@ void WindowSelectionManager::updateHoveredWindow() {
 }
 
 void WindowSelectionManager::focusWindow(const WindowInfo& window) {
-    if (!list_) return;
     // There is no accessibility interface here: the program's windows are matched by title
     // and size, and the chosen one raised through the window manager.
+    s_.settings.permissions().recordAccessibilityStatus(PermissionStatus::granted);
+    if (!list_) return;
     std::vector<RaiseCandidate> candidates;
     const double scale = list_->scale() > 0 ? list_->scale() : 1.0;
     for (const auto& w : list_->read(platform::x11::WindowList::Detail::full))

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -89,6 +90,8 @@ signals:
     void hoveredWindowChanged();
 
 private:
+    // Whether the screen may be recorded (probed until it is seen granted once).
+    bool screenCaptureAllowed() const;
     void loadWindows();
     void installMonitors();
     void removeMonitors();
@@ -105,6 +108,8 @@ private:
     std::unique_ptr<platform::x11::WindowList> list_;
     std::unique_ptr<platform::x11::InputMonitor> monitor_;
     QSocketNotifier* notifier_ = nullptr;
+    QTimer pointerCheck_;
+    std::optional<QPoint> lastPointer_;
     std::unique_ptr<platform::GlobalShortcut> escape_;
     QPointer<QWidget> panel_;
     kit::SelectionKeyHandler keys_{true};

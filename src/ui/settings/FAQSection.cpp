@@ -183,6 +183,7 @@ FAQSection::FAQSection(ThemeManager& theme, QWidget* parent) : QWidget(parent) {
     grid->addCard(card(QStringLiteral("record.circle"), QStringLiteral("Recording Controls"), recordingFAQEntries()));
     grid->addCard(card(QStringLiteral("pencil.and.outline"), QStringLiteral("Editor Toolbar"), editorFAQEntries()));
     column->addWidget(grid);
+    column->addStretch(1);
 }
 
 } // namespace zavoro::settings

@@ -221,9 +221,8 @@ SettingsToggle::SettingsToggle(ThemeManager& theme, const QString& title, const 
 }
 
 void SettingsToggle::refresh() {
-    if (!read_) return;
-    const QSignalBlocker quiet(switch_);
-    switch_->setChecked(read_());
+    // The switch follows its own toggled signal; the handler writes nothing for the value read.
+    if (read_) switch_->setChecked(read_());
 }
 
 PermissionRow::PermissionRow(ThemeManager& theme, const QString& icon, const QString& title,
@@ -335,6 +334,14 @@ QStringList ShortcutRow::keys() const {
     QStringList out;
     for (const KeyCap* cap : findChildren<KeyCap*>()) out << cap->key();
     return out;
+}
+
+SectionPlaceholder::SectionPlaceholder(ThemeManager& theme, const QString& title, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new SectionHeader(theme, title, QStringLiteral("This page is not available yet")));
+    column->addStretch(1);
 }
 
 } // namespace zavoro::settings

@@ -74,6 +74,7 @@ ShortcutsSection::ShortcutsSection(ThemeManager& theme, const std::map<QString, 
         grid->addCard(card);
     }
     column->addWidget(grid);
+    column->addStretch(1);
 }
 
 } // namespace zavoro::settings

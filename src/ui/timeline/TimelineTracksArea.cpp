@@ -5,6 +5,7 @@
 #include "ui/kit/Icons.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/panels/AudioWaveformView.h"
 #include "ui/timeline/ClipIconName.h"
 
 #include <QApplication>
@@ -1163,6 +1164,14 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
     } else if (row.track.type == TrackType::audio) {
         const QColor body = tinted(tint, 0.3, under);
         p.fillPath(shape, body);
+        // The levels span the clip's part of its source.
+        if (const auto* audio = clip.clipData.get<timeline::AudioClipData>();
+            audio && audio->waveform && !audio->waveform->empty()) {
+            p.save();
+            p.setClipPath(shape, Qt::IntersectClip);
+            panels::AudioWaveformView::paint(p, box, *audio->waveform, {clip.duration, 0, 0}, tint);
+            p.restore();
+        }
         const double fi = s.adjustingFadeIn ? s.dragFadeIn.value_or(0)
                                             : (clip.audioFade ? clip.audioFade->fadeInDuration : 0);
         const double fo = s.adjustingFadeOut ? s.dragFadeOut.value_or(0)

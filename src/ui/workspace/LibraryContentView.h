@@ -8,6 +8,7 @@
 // thread, adds it to the store and opens it; a failure is told in a toast.
 
 #include "ui/workspace/CaptureFilter.h"
+#include "ui/workspace/RenameProjectDrawer.h"
 
 #include "project/Project.h"
 
@@ -24,7 +25,6 @@ class QPropertyAnimation;
 namespace zavoro {
 
 class ProjectRepository;
-class RenameProjectDrawer;
 class ThemeManager;
 class ThumbnailService;
 class ToastManager;

@@ -152,11 +152,19 @@ QColor resolutionColor(double resolutionHeight, const ThemeColors& palette) {
 
 QString formattedCreationDate(const QDateTime& createdAt, const QLocale& locale) {
     if (!createdAt.isValid()) return {};
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(locale)));
+    // Making a formatter costs far more than formatting: keep one per locale (GUI thread only).
+    static QString formatLocale;
+    static std::unique_ptr<icu::DateFormat> format;
+    if (!format || formatLocale != locale.name()) {
+        format.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium,
+                                                             icu::DateFormat::kShort, icuLocale(locale)));
+        formatLocale = locale.name();
+        if (format) {
+            std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+            if (zone) format->setTimeZone(*zone);
+        }
+    }
     if (!format) return QLocale().toString(createdAt.toLocalTime(), QLocale::ShortFormat);
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    if (zone) format->setTimeZone(*zone);
     icu::UnicodeString out;
     format->format(static_cast<UDate>(createdAt.toMSecsSinceEpoch()), out);
     return fromIcu(out);

@@ -294,7 +294,11 @@ QImage VideoListView::thumbnailFor(const ProjectPtr& project) {
     thumbnails_->loadThumbnail(project).then(this, [self, id](const QImage& image) {
         if (!self) return;
         self->thumbnailLoads_.remove(id);
-        self->thumbnailCache_.insert(id, image);
+        // Kept at the card's size (for a pixel ratio of 2), so a repaint scales nothing.
+        QImage card = image.isNull() ? image
+                                     : image.scaled(QSize(320, 180), Qt::KeepAspectRatioByExpanding,
+                                                    Qt::SmoothTransformation);
+        self->thumbnailCache_.insert(id, card);
         const int row = self->model_->rowOf(id);
         if (row >= 0) self->grid_->update(self->model_->index(row));
     });

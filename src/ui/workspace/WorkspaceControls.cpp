@@ -1,6 +1,7 @@
 #include "ui/workspace/WorkspaceControls.h"
 
 #include "ui/kit/Icons.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 
 #include <QEvent>
@@ -47,4 +48,24 @@ QString textInputStyle(const ThemeColors& c, int pixelSize, int padding, int rad
         .arg(c.accentPrimary.name());
 }
 
+} // namespace zavoro
+
+namespace zavoro {
+void paintAppLogo(QPainter& p, const QRectF& r, const ThemeColors& c) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(r.width(), r.height());
+    const QRectF tile(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    QLinearGradient g(tile.topLeft(), tile.bottomRight());
+    g.setColorAt(0, c.accentPrimary);
+    g.setColorAt(1, c.accentSecondary);
+    p.fillPath(kit::continuousRoundedRect(tile, side * 0.24), g);
+    p.setPen(QPen(Qt::white, side * 0.08));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(tile.center(), side * 0.26, side * 0.26);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(tile.center(), side * 0.12, side * 0.12);
+    p.restore();
+}
 } // namespace zavoro

@@ -34,3 +34,8 @@ QImage gradientSymbol(const QString& symbol, double side, double pixelSize, cons
 QString textInputStyle(const ThemeColors& palette, int pixelSize, int padding, int radius);
 
 } // namespace zavoro
+
+namespace zavoro {
+// The application's mark, drawn into `rect`: a rounded accent tile with a white record ring.
+void paintAppLogo(QPainter& painter, const QRectF& rect, const ThemeColors& palette);
+} // namespace zavoro

@@ -5,7 +5,6 @@
 #include "app/ShellFixture.h"
 #include "ui/kit/AppButton.h"
 #include "ui/selection/SelectionCard.h"
-#include "ui/shell/PlaceholderViews.h"
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "media/ThumbnailGeneratorActor.h"

@@ -3,11 +3,17 @@
 // temporary home with lavfi-made recordings, the manual scheduler, and renders to PNG.
 
 #include "editor/EditorFixtures.h"
+#include "preview/PreviewPlayer.h"
+#include "ui/editor/EditorContentView.h"
 #include "ui/editor/EditorEnvironment.h"
+#include "ui/editor/EditorPreviewView.h"
+#include "ui/editor/EditorView.h"
 #include "ui/kit/KitFixture.h"
+#include "ui/preview/PreviewView.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -71,6 +77,44 @@ inline void keepShot(QWidget& widget, const QString& name, double dpr = 1.0) {
     image.fill(Qt::magenta);
     widget.render(&image);
     image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace zavoro::ui::test
+
+namespace zavoro::ui::test {
+
+// Runs the event loop (and the manual scheduler alongside) until `done` holds or `seconds` pass.
+template <class F> bool waitFor(F done, double seconds = 10.0, ManualScheduler* scheduler = nullptr) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > seconds * 1000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (scheduler) scheduler->advance(0.02);
+    }
+    return true;
+}
+
+} // namespace zavoro::ui::test
+
+namespace zavoro::ui::test {
+
+// The editor page of `project` in a window, loaded, with its first preview frame shown.
+inline std::unique_ptr<EditorContentView> openEditorPage(EditorPageFixture& f, const ProjectPtr& project,
+                                                         QSize size = QSize(1300, 1000)) {
+    auto page = std::make_unique<EditorContentView>(f.environment(), project);
+    page->resize(size);
+    page->show();
+    EditorView* view = page->editorView();
+    EXPECT_TRUE(waitFor([&] { return view->isLoaded(); }));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            auto* player = view->preview()->picture()->player();
+            return player && !player->currentFrame().isNull() && !view->viewModel().isRebuildingComposition();
+        },
+        20, &f.scheduler));
+    EXPECT_TRUE(waitFor([&] { return view->preview()->fades().loadingVeilOpacity() == 0.0; }));
+    return page;
 }
 
 } // namespace zavoro::ui::test

@@ -48,7 +48,7 @@ TEST(Icons, EverySymbolIsTheGlyphThePackageNamesAndTheInstalledFontHolds) {
 TEST(Icons, AnUnknownNameDrawsThePlaceholder) {
     EXPECT_FALSE(icons::isKnown(u"no.such.symbol"));
     EXPECT_EQ(icons::glyph(u"no.such.symbol"), icons::placeholderGlyph());
-    EXPECT_EQ(icons::glyph(u"xmark.circle"), icons::placeholderGlyph()); // only exact names
+    EXPECT_EQ(icons::glyph(u"xmark.circle.fil"), icons::placeholderGlyph()); // only exact names
 }
 
 TEST(Style, EveryTextStyleIsInterAtItsSizeAndWeight) {

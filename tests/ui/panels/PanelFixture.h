@@ -17,6 +17,9 @@ public:
     void SetUp() override {
         ASSERT_TRUE(ok);
         vm = open();
+        // The preview's first build tells the recording's length.
+        scheduler.advance(editor::EditorViewModel::rebuildDelay + 0.05);
+        if (!player.calls.empty()) player.answer(player.calls.size() - 1, 2.0);
     }
     PanelContext context() { return {*vm, theme, nullptr, nullptr}; }
     // The project as stored on disk once the debounced save has run.

@@ -81,3 +81,45 @@ TEST(WindowRaising, TitlesAreComparedAfterCanonicalComposition) {
 
 } // namespace
 } // namespace zavoro::selection
+
+#include "platform/x11/WindowList.h"
+
+namespace zavoro::platform::x11 {
+namespace {
+
+std::vector<std::uint32_t> iconEntry(std::uint32_t w, std::uint32_t h, std::uint32_t argb) {
+    std::vector<std::uint32_t> v{w, h};
+    v.insert(v.end(), std::size_t(w) * h, argb);
+    return v;
+}
+
+TEST(WindowIcons, TheEntryClosestInSizeIsTakenAndOversizedOrTruncatedOnesAreRefused) {
+    std::vector<std::uint32_t> value = iconEntry(16, 16, 0xff0000ff);
+    const auto big = iconEntry(64, 64, 0xff00ff00);
+    value.insert(value.end(), big.begin(), big.end());
+    auto icon = iconFromProperty(value.data(), value.size(), 48);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), QSize(64, 64));
+    EXPECT_EQ(icon->pixelColor(10, 10), QColor(0, 255, 0));
+    icon = iconFromProperty(value.data(), value.size(), 16);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), QSize(16, 16));
+
+    const std::vector<std::uint32_t> huge{1025, 1, 0, 0, 0};
+    EXPECT_FALSE(iconFromProperty(huge.data(), huge.size(), 48)) << "over 1024 on a side";
+    std::vector<std::uint32_t> cut = iconEntry(32, 32, 0xffffffff);
+    cut.resize(cut.size() - 1);
+    EXPECT_FALSE(iconFromProperty(cut.data(), cut.size(), 48)) << "longer than the property";
+    const std::vector<std::uint32_t> claims{0xffffffff, 0xffffffff};
+    EXPECT_FALSE(iconFromProperty(claims.data(), claims.size(), 48));
+    EXPECT_FALSE(iconFromProperty(nullptr, 0, 48));
+    // A good entry before a broken one is still used.
+    std::vector<std::uint32_t> mixed = iconEntry(8, 8, 0xffff0000);
+    mixed.insert(mixed.end(), {4000, 4000, 1});
+    icon = iconFromProperty(mixed.data(), mixed.size(), 48);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), QSize(8, 8));
+}
+
+} // namespace
+} // namespace zavoro::platform::x11

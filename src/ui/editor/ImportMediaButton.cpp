@@ -1,0 +1,152 @@
+#include "ui/editor/ImportMediaButton.h"
+
+#include "editor/EditorViewModel.h"
+#include "ui/editor/DialogFileChooser.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QMenu>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPixmap>
+
+namespace zavoro::ui {
+
+namespace {
+constexpr int kMenuWidth = 180;
+
+void addGlobs(const QMimeType& type, QStringList& out) {
+    for (const QString& glob : type.globPatterns()) {
+        if (!glob.startsWith(QLatin1String("*.")) || glob.size() < 3) continue;
+        const QString ext = glob.mid(2);
+        if (ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('['))) continue;
+        if (!out.contains(ext, Qt::CaseInsensitive)) out << ext;
+    }
+}
+
+QIcon symbolIcon(const QString& symbol, const QColor& color) {
+    QPixmap pm(QSize(32, 32));
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    kit::icons::draw(p, QRectF(0, 0, 16, 16), symbol, 15, color);
+    return QIcon(pm);
+}
+} // namespace
+
+QStringList importFileExtensions(ImportMediaButton::ImportType type) {
+    QMimeDatabase db;
+    QStringList out;
+    const auto byFamily = [&](const QString& family) {
+        for (const QMimeType& m : db.allMimeTypes())
+            if (m.name().startsWith(family)) addGlobs(m, out);
+    };
+    const auto named = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            const QMimeType m = db.mimeTypeForName(QString::fromLatin1(name));
+            if (m.isValid()) addGlobs(m, out);
+        }
+    };
+    const auto extras = [&](std::initializer_list<const char*> exts) {
+        for (const char* e : exts)
+            if (!out.contains(QString::fromLatin1(e), Qt::CaseInsensitive)) out << QString::fromLatin1(e);
+    };
+    switch (type) {
+    case ImportMediaButton::ImportType::video:
+        named({"video/mp4", "video/quicktime"});
+        byFamily(QStringLiteral("video/"));
+        extras({"mkv", "avi", "webm", "m4v"});
+        break;
+    case ImportMediaButton::ImportType::audio:
+        named({"audio/mpeg", "audio/x-wav", "audio/x-aiff", "audio/mp4"});
+        byFamily(QStringLiteral("audio/"));
+        extras({"flac", "ogg", "aac", "m4a"});
+        break;
+    case ImportMediaButton::ImportType::image:
+        named(
+            {"image/png", "image/jpeg", "image/webp", "image/heif", "image/tiff", "image/bmp", "image/gif"});
+        break;
+    }
+    return out;
+}
+
+ImportMediaButton::ImportMediaButton(editor::EditorViewModel& viewModel, ThemeManager& theme,
+                                     std::function<std::unique_ptr<editing::FileChooser>(QWidget*)> chooser,
+                                     QObject* parent)
+    : QObject(parent), vm_(viewModel), theme_(theme), chooser_(std::move(chooser)) {}
+
+ImportMediaButton::~ImportMediaButton() {
+    delete menu_;
+}
+
+QString ImportMediaButton::menuText(ImportType type) {
+    switch (type) {
+    case ImportType::video:
+        return QStringLiteral("Import Video");
+    case ImportType::audio:
+        return QStringLiteral("Import Audio");
+    case ImportType::image:
+        return QStringLiteral("Import Image");
+    }
+    return {};
+}
+
+QString ImportMediaButton::menuSymbol(ImportType type) {
+    switch (type) {
+    case ImportType::video:
+        return QStringLiteral("film");
+    case ImportType::audio:
+        return QStringLiteral("waveform");
+    case ImportType::image:
+        return QStringLiteral("photo");
+    }
+    return {};
+}
+
+void ImportMediaButton::toggleMenu(QWidget* anchor) {
+    if (menu_ && menu_->isVisible()) {
+        menu_->close();
+        return;
+    }
+    delete menu_;
+    anchor_ = anchor;
+    menu_ = new QMenu(anchor);
+    menu_->setObjectName(QStringLiteral("importMediaMenu"));
+    menu_->setFixedWidth(kMenuWidth);
+    const QColor color = theme_.colors().textPrimary;
+    bool first = true;
+    for (ImportType type : {ImportType::video, ImportType::audio, ImportType::image}) {
+        if (!first) menu_->addSeparator();
+        first = false;
+        QAction* a = menu_->addAction(symbolIcon(menuSymbol(type), color), menuText(type));
+        connect(a, &QAction::triggered, this, [this, type] {
+            // After the menu has closed, so the dialog is not opened from inside it.
+            QMetaObject::invokeMethod(
+                this, [this, type] { choose(type); }, Qt::QueuedConnection);
+        });
+    }
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(-kMenuWidth - 6, 0)) : QPoint();
+    menu_->popup(at);
+}
+
+void ImportMediaButton::choose(ImportType type) {
+    type_ = type;
+    QWidget* parent = anchor_ ? anchor_->window() : nullptr;
+    std::unique_ptr<editing::FileChooser> chooser =
+        chooser_ ? chooser_(parent) : std::make_unique<DialogFileChooser>(parent);
+    const std::optional<QString> picked = chooser->chooseOpenFile(QString(), importFileExtensions(type));
+    if (!picked) return;
+    switch (type_) {
+    case ImportType::video:
+        vm_.importVideoFile(*picked);
+        break;
+    case ImportType::audio:
+        vm_.importAudioFile(*picked);
+        break;
+    case ImportType::image:
+        vm_.importImageFile(*picked, imageDuration);
+        break;
+    }
+}
+
+} // namespace zavoro::ui

@@ -1,0 +1,71 @@
+#include "ui/panels/AudioWaveformView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zavoro::panels {
+
+std::vector<QRectF> waveformBars(std::span<const float> levels, const WaveformSpan& span, double width,
+                                 double height) {
+    std::vector<QRectF> bars;
+    const auto n = static_cast<long long>(levels.size());
+    double startFraction = 0, spanFraction = 1;
+    if (span.totalDuration > 0) {
+        startFraction = span.sourceStartTime / span.totalDuration;
+        spanFraction = span.clipDuration / span.totalDuration;
+    }
+    if (!std::isfinite(startFraction) || !std::isfinite(spanFraction)) return bars;
+    const long long first = std::max(0LL, static_cast<long long>(startFraction * double(n)));
+    const long long last = std::min(n, static_cast<long long>((startFraction + spanFraction) * double(n)));
+    if (last <= first || !std::isfinite(width) || width < 3) return bars;
+    const long long m = last - first;
+    const long long count = static_cast<long long>(width / 3);
+    bars.reserve(std::size_t(count));
+    for (long long v = 0; v < count; ++v) {
+        const long long from = v * m / count;
+        const long long to = std::max(from + 1, (v + 1) * m / count);
+        float peak = levels[std::size_t(first + from)];
+        for (long long i = from + 1; i < to && i < m; ++i)
+            peak = std::max(peak, levels[std::size_t(first + i)]);
+        const double h = std::max(double(peak) * (height - 4), 2.0);
+        bars.emplace_back(3.0 * double(v), (height - h) * 0.5, 2.0, h);
+    }
+    return bars;
+}
+
+AudioWaveformView::AudioWaveformView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void AudioWaveformView::setWaveform(std::vector<float> levels, WaveformSpan span, QColor color) {
+    levels_ = std::move(levels);
+    span_ = span;
+    color_ = color;
+    update();
+}
+
+void AudioWaveformView::paint(QPainter& p, const QRectF& box, std::span<const float> levels,
+                              const WaveformSpan& span, const QColor& color) {
+    const std::vector<QRectF> bars = waveformBars(levels, span, box.width(), box.height());
+    if (bars.empty()) return;
+    QPainterPath path;
+    for (const QRectF& bar : bars)
+        path.addRoundedRect(bar.translated(box.topLeft()), 1, 1);
+    QColor fill = color;
+    fill.setAlphaF(fill.alphaF() * 0.8f);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(path, fill);
+    p.restore();
+}
+
+void AudioWaveformView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paint(p, QRectF(rect()), levels_, span_, color_);
+}
+
+} // namespace zavoro::panels

@@ -1,0 +1,48 @@
+#pragma once
+// The waveform inside an audio clip: the part of the source's peak levels the clip covers,
+// drawn as thin rounded bars on a 3-point pitch, centred on the middle line.
+
+#include <QColor>
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+
+#include <span>
+#include <vector>
+
+namespace zavoro::panels {
+
+struct WaveformSpan {
+    double clipDuration = 0;    // the length of source shown
+    double sourceStartTime = 0; // where in the source the clip begins
+    double totalDuration = 0;   // the source length the levels span; 0 shows them all
+};
+
+// The bars for a view of `width` × `height`: one bar per 3 points, bar v showing the peak of
+// the samples ⌊v·m/B⌋ up to ⌊(v+1)·m/B⌋ (at least one) of the m samples the clip covers, so
+// the bars span the clip exactly. Each bar is 2 wide, at least 2 high, at most height − 4 for
+// levels up to 1.
+std::vector<QRectF> waveformBars(std::span<const float> levels, const WaveformSpan& span, double width,
+                                 double height);
+
+class AudioWaveformView : public QWidget {
+    Q_OBJECT
+public:
+    explicit AudioWaveformView(QWidget* parent = nullptr);
+    void setWaveform(std::vector<float> levels, WaveformSpan span, QColor color);
+    const std::vector<float>& levels() const { return levels_; }
+    // The bars drawn into `box` (a clip's shape on the timeline, say), in `color` at 80 %.
+    static void paint(QPainter& painter, const QRectF& box, std::span<const float> levels,
+                      const WaveformSpan& span, const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<float> levels_;
+    WaveformSpan span_;
+    QColor color_;
+};
+
+} // namespace zavoro::panels

@@ -1,0 +1,73 @@
+#pragma once
+// The "Audio" side panel: the selected audio clip's volume, the voice clean-up, the speech
+// recognition settings, and the automatic subtitles and their translation, whose errors raise
+// an alert when they are set.
+
+#include "ui/panels/PanelContext.h"
+#include "ui/panels/PanelParts.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QProgressBar;
+
+namespace zavoro::kit {
+class AppButton;
+class PanelToggleRow;
+class SelectionChip;
+class SimpleDropdownSelector;
+} // namespace zavoro::kit
+
+namespace zavoro::panels {
+
+class EditorPanelContainer;
+
+class EditorAudioSettingsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorAudioSettingsPanel(PanelContext context, QWidget* parent = nullptr);
+
+    EditorPanelContainer* frame() const { return frame_; }
+    QWidget* clipVolumeBlock() const { return volumeBlock_; }
+    QWidget* noClipHint() const { return noClip_; }
+    SliderRow* volume() const { return volume_; }
+    QAbstractButton* unityMark() const { return unity_; }
+    kit::PanelToggleRow* cleanupSwitch() const { return cleanup_; }
+    const std::vector<kit::SelectionChip*>& channelChips() const { return channels_; }
+    SliderRow* echo() const { return echo_; }
+    SliderRow* noise() const { return noise_; }
+    kit::AppButton* subtitlesButton() const { return subtitles_; }
+    kit::AppButton* translateButton() const { return translate_; }
+    kit::SimpleDropdownSelector* languageMenu() const { return language_; }
+    QMessageBox* activeAlert() const { return alert_; }
+
+private:
+    void refresh();
+    void raiseAlerts();
+
+    PanelContext ctx_;
+    EditorPanelContainer* frame_;
+    QWidget* volumeBlock_;
+    QWidget* noClip_;
+    SliderRow* volume_;
+    QAbstractButton* unity_;
+    kit::PanelToggleRow* cleanup_;
+    std::vector<kit::SelectionChip*> channels_;
+    QWidget* reductions_;
+    SliderRow* echo_;
+    SliderRow* noise_;
+    kit::AppButton* subtitles_;
+    QProgressBar* subtitlesBar_;
+    kit::SimpleDropdownSelector* language_;
+    kit::AppButton* translate_;
+    QProgressBar* translateBar_;
+    bool refreshing_ = false;
+    ChangeWatch<std::optional<QString>> transcriptionErrorWatch_;
+    ChangeWatch<std::optional<QString>> translationErrorWatch_;
+    QPointer<QMessageBox> alert_;
+};
+
+} // namespace zavoro::panels

@@ -1,0 +1,54 @@
+#pragma once
+// Where the desktop has no tray (GNOME without its AppIndicator extension, a bare window
+// manager), this small floating control stands in for the tray item while a recording runs: a
+// red dot (two bars while paused) with the running time, Pause or Continue, and Stop. It sits
+// like the recording bar, centred 24 above the bottom of the primary screen's free area, and
+// is one of our windows, so the screen recorder leaves it out of the picture.
+
+#include "platform/WindowSystem.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace zavoro {
+
+class ThemeManager;
+
+class RecordingFallbackControl : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> pause;
+        std::function<void()> resume;
+        std::function<void()> stop;
+    };
+    // `theme` may be none (the dark palette then).
+    RecordingFallbackControl(Actions actions, ThemeManager* theme, platform::WindowSystem& windowSystem);
+
+    // The running time (" 00:12") and whether the recording is paused.
+    void setReading(const QString& time, bool paused);
+    QString timeText() const;
+    bool isPaused() const { return paused_; }
+    QToolButton* pauseButton() const { return pause_; }
+    QToolButton* stopButton() const { return stop_; }
+
+    // Centred 24 above the bottom of the primary screen's free area.
+    void place();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Actions actions_;
+    ThemeManager* theme_;
+    QLabel* time_;
+    QToolButton* pause_;
+    QToolButton* stop_;
+    bool paused_ = false;
+};
+
+} // namespace zavoro

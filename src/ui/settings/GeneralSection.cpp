@@ -1,0 +1,482 @@
+#include "ui/settings/GeneralSection.h"
+
+#include "core/Log.h"
+#include "project/ProjectRepository.h"
+#include "services/AppSettingsStore.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/DropdownSelector.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/settings/CountdownPicker.h"
+#include "ui/settings/SettingsBlocks.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace zavoro::settings {
+
+using kit::TextStyle;
+
+QString formatByteCount(qint64 bytes) {
+    if (bytes <= 0) return QStringLiteral("Zero KB");
+    if (bytes < 1000) return QStringLiteral("%1 bytes").arg(bytes);
+    const double kb = double(bytes) / 1000.0;
+    if (kb < 999.5) return QStringLiteral("%1 KB").arg(std::max(1.0, std::round(kb)), 0, 'f', 0);
+    const double mb = kb / 1000.0;
+    if (mb < 999.95) return QStringLiteral("%1 MB").arg(mb, 0, 'f', 1);
+    return QStringLiteral("%1 GB").arg(mb / 1000.0, 0, 'f', 2);
+}
+
+FolderSize measureFolder(const QString& folder) {
+    FolderSize total;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    std::vector<QString> pending;
+    const auto walk = [&](const QString& dir) {
+        QDirIterator entries(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        while (entries.hasNext()) {
+            const QFileInfo info(entries.next());
+            if (info.fileName().startsWith(QLatin1Char('.'))) continue;
+            if (info.isSymLink()) continue; // never followed, and a link holds no data of ours
+            if (info.isDir()) {
+                pending.push_back(info.filePath());
+            } else if (info.isFile()) {
+                total.bytes += info.size();
+            } else if (!info.exists()) {
+                ++total.unreadable;
+            }
+        }
+    };
+    walk(folder);
+    while (!pending.empty()) {
+        const QString dir = pending.back();
+        pending.pop_back();
+        walk(dir);
+    }
+    return total;
+}
+
+QStringList emptyFolder(const QString& folder) {
+    QStringList failed;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    while (entries.hasNext()) {
+        const QFileInfo info(entries.next());
+        bool removed = false;
+        if (info.isSymLink() || !info.isDir())
+            removed = QFile::remove(info.filePath()); // the link itself, never its target
+        else
+            removed = QDir(info.filePath()).removeRecursively(); // removes links inside, never follows
+        if (!removed) failed << info.fileName();
+    }
+    return failed;
+}
+
+namespace {
+
+// A theme tile: its symbol over its name in an 80 × 60 frame.
+kit::AppButton* themeTile(ThemeManager& theme, ThemeMode mode, QWidget* parent) {
+    struct Look {
+        const char* symbol;
+        const char* label;
+    };
+    const Look look = mode == ThemeMode::system  ? Look{"circle.lefthalf.filled", "System"}
+                      : mode == ThemeMode::light ? Look{"sun.max.fill", "Light"}
+                                                 : Look{"moon.fill", "Dark"};
+    auto* button = new kit::AppButton(theme, parent);
+    button->setAccessibleName(QString::fromLatin1(look.label));
+    button->setAttribute(Qt::WA_Hover);
+    QPointer<kit::AppButton> self(button);
+    button->setCustomLabel(kit::AppButton::CustomLabel{
+        [&theme, mode, look, self](QPainter& p, const QRectF& r) {
+            const ThemeColors& c = theme.colors();
+            const bool selected = theme.themeMode() == mode;
+            const bool hovered = self && self->underMouse();
+            const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12);
+            if (selected)
+                p.fillPath(shape, kit::withOpacity(c.accentPrimary, 0.15));
+            else if (hovered)
+                p.fillPath(shape, c.backgroundTertiary);
+            p.setPen(QPen(selected ? c.accentPrimary : c.buttonOutline, 1));
+            p.drawPath(shape);
+            const QColor ink = selected ? c.accentPrimary : c.textSecondary;
+            const QFont caption = kit::font(TextStyle::caption);
+            const double textHeight = QFontMetricsF(caption).height();
+            const double top = r.center().y() - (20 + 8 + textHeight) / 2;
+            kit::icons::draw(p, QRectF(r.left(), top, r.width(), 20), QString::fromLatin1(look.symbol), 20, ink);
+            p.setFont(caption);
+            p.setPen(ink);
+            p.drawText(QRectF(r.left(), top + 28, r.width(), textHeight), Qt::AlignCenter, QString::fromLatin1(look.label));
+        },
+        QSize(80, 60)});
+    button->setAction([&theme, mode] { theme.setThemeMode(mode); });
+    return button;
+}
+
+QFrame* divider(ThemeManager& theme) {
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    const auto recolor = [line, &theme] {
+        QPalette p = line->palette();
+        p.setColor(QPalette::Window, theme.colors().buttonOutline);
+        line->setPalette(p);
+    };
+    recolor();
+    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, line, recolor);
+    return line;
+}
+
+QWidget* selectorRow(ThemeManager& theme, const QString& title, const QString& description, QWidget* selector) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
+    lines->addWidget(new ThemedLabel(theme, description, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+    layout->addLayout(lines, 1);
+    selector->setFixedWidth(140);
+    selector->setAccessibleName(title);
+    layout->addWidget(selector);
+    return row;
+}
+
+// A button of the storage card: symbol and text on a rounded, outlined fill.
+void paintStorageButton(QPainter& p, const QRectF& r, const QString& symbol, const QString& text, const QColor& ink,
+                        const QColor& fill, const QColor& outline) {
+    const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8);
+    p.fillPath(shape, fill);
+    p.setPen(QPen(outline, 1));
+    p.drawPath(shape);
+    const QRectF inner = r.adjusted(14, 8, -14, -8);
+    kit::icons::draw(p, QRectF(inner.left(), inner.top(), 12, inner.height()), symbol, 12, ink);
+    p.setFont(kit::font(TextStyle::subheadline));
+    p.setPen(ink);
+    p.drawText(inner.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+}
+
+QSize storageButtonSize(const QString& text) {
+    const QFontMetricsF m(kit::font(TextStyle::subheadline));
+    return {int(std::ceil(14 + 12 + 6 + m.horizontalAdvance(text) + 14)), int(std::ceil(8 + std::max(14.0, m.height()) + 8))};
+}
+
+} // namespace
+
+GeneralSection::GeneralSection(GeneralServices services, QWidget* parent) : QWidget(parent), s_(std::move(services)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    column->addWidget(new SectionHeader(s_.theme, QStringLiteral("General"),
+                                        QStringLiteral("Customize your Zavoro experience")));
+    auto* grid = new SettingsSectionGrid;
+    grid->addCard(appearanceCard());
+    grid->addCard(startupCard());
+    grid->addCard(countdownCard());
+    grid->addCard(cursorCard());
+    grid->addCard(performanceCard());
+    grid->addCard(storageCard());
+    column->addWidget(grid);
+    column->addStretch(1);
+
+    // A side effect that failed: the store already holds the real value; show it and say why.
+    connect(&s_.settings, &AppSettingsStore::sideEffectFailed, this, [this](const QString&, const QString& message) {
+        for (SettingsToggle* t : findChildren<SettingsToggle*>()) t->refresh();
+        if (s_.tell) s_.tell(message);
+    });
+}
+
+GeneralSection::~GeneralSection() {
+    *alive_ = false;
+}
+
+SettingsToggle* GeneralSection::toggle(const QString& title) const {
+    for (SettingsToggle* t : findChildren<SettingsToggle*>())
+        if (t->toggle()->accessibleName() == title) return t;
+    return nullptr;
+}
+
+QWidget* GeneralSection::appearanceCard() {
+    auto* card = new SettingsCard(s_.theme, 20);
+    card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("paintpalette.fill"), QStringLiteral("Appearance")));
+    auto* inner = new QVBoxLayout;
+    inner->setSpacing(12);
+    inner->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Theme"), kit::font(TextStyle::subheadline),
+                                     &ThemeColors::textPrimary));
+    auto* tiles = new QHBoxLayout;
+    tiles->setSpacing(12);
+    for (const ThemeMode mode : kAllThemeModes) tiles->addWidget(themeTile(s_.theme, mode, card));
+    tiles->addStretch(1);
+    inner->addLayout(tiles);
+    card->body()->addLayout(inner);
+    connect(&s_.theme, &ThemeManager::themeModeChanged, card, [card] {
+        for (auto* b : card->findChildren<kit::AppButton*>()) b->update();
+    });
+    return card;
+}
+
+QWidget* GeneralSection::startupCard() {
+    auto* card = new SettingsCard(s_.theme, 16);
+    AppSettingsStore& st = s_.settings;
+    card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("power"), QStringLiteral("Startup")));
+    card->body()->addWidget(new SettingsToggle(
+        s_.theme, QStringLiteral("Launch at login"), QStringLiteral("Start Zavoro when you log in"),
+        [&st] { return st.launchAtLogin(); }, [&st](bool on) { st.setLaunchAtLogin(on); }));
+    card->body()->addWidget(new SettingsToggle(
+        s_.theme, QStringLiteral("Show in menu bar"), QStringLiteral("Quick access from menu bar"),
+        [&st] { return st.showInMenuBar(); }, [&st](bool on) { st.setShowInMenuBar(on); }));
+    card->body()->addWidget(new SettingsToggle(
+        s_.theme, QStringLiteral("Auto-update"), QStringLiteral("Keep Zavoro up to date"),
+        [&st] { return st.autoUpdate(); }, [&st](bool on) { st.setAutoUpdate(on); }));
+    return card;
+}
+
+QWidget* GeneralSection::countdownCard() {
+    auto* card = new SettingsCard(s_.theme, 12);
+    AppSettingsStore& st = s_.settings;
+    card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("timer"), QStringLiteral("Recording Countdown")));
+    auto* inner = new QVBoxLayout;
+    inner->setSpacing(8);
+    inner->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Delay before recording starts"),
+                                     kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+    auto* picker = new CountdownPicker(
+        s_.theme, {0, 3, 5, 10}, [&st] { return st.recordingCountdown(); },
+        [&st](qint64 seconds) { st.setRecordingCountdown(seconds); });
+    connect(&st, &AppSettingsStore::recordingCountdownChanged, picker, qOverload<>(&QWidget::update));
+    inner->addWidget(picker);
+    card->body()->addLayout(inner);
+    auto* note = new ThemedLabel(s_.theme, QStringLiteral("Default is 3s. Set to 0s to start immediately without a countdown."),
+                                 kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    note->setWordWrap(true);
+    note->setContentsMargins(0, 4, 0, 0);
+    card->body()->addWidget(note);
+    return card;
+}
+
+QWidget* GeneralSection::cursorCard() {
+    auto* card = new SettingsCard(s_.theme, 16);
+    AppSettingsStore& st = s_.settings;
+    card->body()->addWidget(
+        new CardTitle(s_.theme, QStringLiteral("cursorarrow"), QStringLiteral("Cursor & Clean Recording")));
+    card->body()->addWidget(new SettingsToggle(
+        s_.theme, QStringLiteral("Show cursor"), QStringLiteral("Display mouse cursor in screen recordings"),
+        [&st] { return st.showCursor(); }, [&st](bool on) { st.setShowCursor(on); }));
+    card->body()->addWidget(divider(s_.theme));
+    auto* note = new ThemedLabel(s_.theme, QStringLiteral("Hide system elements during recording for a cleaner look."),
+                                 kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    note->setWordWrap(true);
+    card->body()->addWidget(note);
+    auto* dock = new SettingsToggle(
+        s_.theme, QStringLiteral("Hide dock"), QStringLiteral("Auto-hide the dock during recording"),
+        [&st] { return st.hideDock(); }, [&st](bool on) { st.setHideDock(on); });
+    auto* icons = new SettingsToggle(
+        s_.theme, QStringLiteral("Hide desktop icons"), QStringLiteral("Hide all desktop icons during recording"),
+        [&st] { return st.hideDesktopIcons(); }, [&st](bool on) { st.setHideDesktopIcons(on); });
+    card->body()->addWidget(dock);
+    card->body()->addWidget(icons);
+    // Offered only where the desktop has the switch; the stored values stay either way.
+    const auto offer = [](SettingsToggle* row, bool available) {
+        row->setEnabled(available);
+        row->setToolTip(available ? QString() : QStringLiteral("Not available on this desktop"));
+        row->toggle()->setToolTip(row->toolTip());
+    };
+    offer(dock, false);
+    offer(icons, false);
+    if (s_.probeDesktopElements) {
+        QPointer<SettingsToggle> d(dock), i(icons);
+        s_.probeDesktopElements([d, i, offer](bool hasDock, bool hasIcons) {
+            if (d) offer(d, hasDock);
+            if (i) offer(i, hasIcons);
+        });
+    }
+    return card;
+}
+
+QWidget* GeneralSection::performanceCard() {
+    auto* card = new SettingsCard(s_.theme, 16);
+    AppSettingsStore& st = s_.settings;
+    card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("bolt.fill"), QStringLiteral("Performance")));
+    card->body()->addWidget(new SettingsToggle(
+        s_.theme, QStringLiteral("Use graphics acceleration"), QStringLiteral("Use GPU for faster video export (recommended)"),
+        [&st] { return st.useGraphicsAcceleration(); }, [&st](bool on) { st.setUseGraphicsAcceleration(on); }));
+    card->body()->addWidget(divider(s_.theme));
+    card->body()->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Preview Optimization"),
+                                            kit::font(TextStyle::subheadline, QFont::Medium), &ThemeColors::textPrimary));
+
+    std::vector<QVariant> resolutions;
+    for (const PreviewResolution r : allCases<PreviewResolution>())
+        resolutions.push_back(QString::fromLatin1(toRaw(r).data(), qsizetype(toRaw(r).size())));
+    const auto shownResolution = [&st] {
+        const auto r = fromRaw<PreviewResolution>(st.previewResolution().toStdString()).value_or(PreviewResolution::p480);
+        return QVariant(QString::fromLatin1(toRaw(r).data(), qsizetype(toRaw(r).size())));
+    };
+    auto* resolution = new kit::SimpleDropdownSelector(
+        s_.theme, resolutions, shownResolution(), {[](const QVariant& v) { return v.toString(); }, {}, {}});
+    connect(resolution, &kit::SimpleDropdownSelector::selectedWritten, this,
+            [&st](const QVariant& v) { st.setPreviewResolution(v.toString()); });
+    connect(&st, &AppSettingsStore::previewResolutionChanged, resolution,
+            [resolution, shownResolution] { resolution->setSelected(shownResolution()); });
+    card->body()->addWidget(selectorRow(s_.theme, QStringLiteral("Preview Resolution"),
+                                        QStringLiteral("Max resolution for preview playback"), resolution));
+
+    std::vector<QVariant> rates;
+    for (const PreviewFPS f : allCases<PreviewFPS>()) rates.push_back(qint64(toRaw(f)));
+    const auto shownRate = [&st] {
+        return QVariant(qint64(toRaw(fromRaw<PreviewFPS>(st.previewFPS()).value_or(PreviewFPS::fps30))));
+    };
+    auto* rate = new kit::SimpleDropdownSelector(
+        s_.theme, rates, shownRate(),
+        {[](const QVariant& v) { return QStringLiteral("%1 fps").arg(v.toLongLong()); }, {}, {}});
+    connect(rate, &kit::SimpleDropdownSelector::selectedWritten, this,
+            [&st](const QVariant& v) { st.setPreviewFPS(v.toLongLong()); });
+    connect(&st, &AppSettingsStore::previewFPSChanged, rate, [rate, shownRate] { rate->setSelected(shownRate()); });
+    card->body()->addWidget(selectorRow(s_.theme, QStringLiteral("Preview Frame Rate"),
+                                        QStringLiteral("Target FPS for preview playback"), rate));
+    auto* note = new ThemedLabel(
+        s_.theme, QStringLiteral("Lower resolution (480p) and standard FPS (30) ensures smooth playback on most systems."),
+        kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    note->setWordWrap(true);
+    note->setContentsMargins(0, 4, 0, 0);
+    card->body()->addWidget(note);
+    card->body()->addWidget(divider(s_.theme));
+    card->body()->addWidget(new SettingsToggle(
+        s_.theme, QStringLiteral("Show timeline thumbnails"),
+        QStringLiteral("Display video thumbnails in timeline (disable for better performance)"),
+        [&st] { return st.showTimelineThumbnails(); }, [&st](bool on) { st.setShowTimelineThumbnails(on); }));
+    return card;
+}
+
+QWidget* GeneralSection::storageCard() {
+    auto* card = new SettingsCard(s_.theme, 16);
+    card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("folder.fill"), QStringLiteral("Storage")));
+    auto* inner = new QVBoxLayout;
+    inner->setSpacing(12);
+    auto* info = new QVBoxLayout;
+    info->setSpacing(2);
+    info->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Recordings Folder"), kit::font(TextStyle::subheadline),
+                                    &ThemeColors::textPrimary));
+    const QString folder = s_.repository.projectsDirectory();
+    auto* path = new ThemedLabel(s_.theme, folder, kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    path->setToolTip(folder);
+    path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    path->setObjectName(QStringLiteral("storagePath"));
+    info->addWidget(path);
+    size_ = new ThemedLabel(s_.theme, QStringLiteral("Calculating..."), kit::font(TextStyle::subheadline, QFont::Medium),
+                            &ThemeColors::accentPrimary);
+    info->addWidget(size_);
+    inner->addLayout(info);
+    inner->addWidget(divider(s_.theme));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto* open = new kit::AppButton(s_.theme);
+    open->setAccessibleName(QStringLiteral("Open Folder"));
+    ThemeManager& theme = s_.theme;
+    open->setCustomLabel(kit::AppButton::CustomLabel{
+        [&theme](QPainter& p, const QRectF& r) {
+            const ThemeColors& c = theme.colors();
+            paintStorageButton(p, r, QStringLiteral("folder"), QStringLiteral("Open Folder"), c.textPrimary,
+                               c.backgroundTertiary, c.buttonOutline);
+        },
+        storageButtonSize(QStringLiteral("Open Folder"))});
+    open->setAction([folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    buttons->addWidget(open);
+
+    clear_ = new kit::AppButton(s_.theme);
+    clear_->setAccessibleName(QStringLiteral("Clear All Data"));
+    clear_->setCustomLabel(kit::AppButton::CustomLabel{
+        [this](QPainter& p, const QRectF& r) {
+            const QColor red = kit::systemColor(kit::SystemColor::red);
+            paintStorageButton(p, r, isClearing_ ? QStringLiteral("hourglass") : QStringLiteral("trash"),
+                               QStringLiteral("Clear All Data"), red, kit::withOpacity(red, 0.1),
+                               kit::withOpacity(red, 0.3));
+        },
+        storageButtonSize(QStringLiteral("Clear All Data"))});
+    clear_->setAction([this] { confirmClear(); });
+    buttons->addWidget(clear_);
+    buttons->addStretch(1);
+    inner->addLayout(buttons);
+    card->body()->addLayout(inner);
+    return card;
+}
+
+QString GeneralSection::storageText() const {
+    return size_ ? size_->text() : QString();
+}
+
+void GeneralSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The path is shown on one line, shortened in the middle.
+    if (auto* path = findChild<QLabel*>(QStringLiteral("storagePath")))
+        path->setText(path->fontMetrics().elidedText(path->toolTip(), Qt::ElideMiddle, std::max(120, path->width())));
+    measureStorage();
+}
+
+void GeneralSection::measureStorage() {
+    const int number = ++measuring_;
+    const QString folder = s_.repository.projectsDirectory();
+    std::weak_ptr<bool> alive = alive_;
+    QPointer<GeneralSection> self(this);
+    (void)QtConcurrent::run([folder] { return measureFolder(folder); })
+        .then(this, [self, alive, number](FolderSize size) {
+            if (alive.expired() || !self || number != self->measuring_) return;
+            self->size_->setText(formatByteCount(size.bytes));
+        });
+}
+
+void GeneralSection::setBusy(bool busy) {
+    busy_ = busy;
+    refreshClearButton();
+}
+
+void GeneralSection::refreshClearButton() {
+    if (!clear_) return;
+    clear_->setEnabled(!busy_ && !isClearing_);
+    clear_->setToolTip(busy_ ? QStringLiteral("Not while a recording or an export runs") : QString());
+    clear_->update();
+}
+
+void GeneralSection::confirmClear() {
+    if (busy_ || isClearing_) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Clear All Data?"),
+                                QStringLiteral("This will permanently delete all recordings and projects. This action "
+                                               "cannot be undone."),
+                                QMessageBox::NoButton, this);
+    box->setTextFormat(Qt::PlainText);
+    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* remove = box->addButton(QStringLiteral("Delete All"), QMessageBox::DestructiveRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* clicked) {
+        if (clicked == remove) clearAllData();
+    });
+    box->open();
+}
+
+void GeneralSection::clearAllData() {
+    if (busy_ || isClearing_) return;
+    isClearing_ = true;
+    refreshClearButton();
+    // The store announces each project before its folder goes, so an open editor lets go of it
+    // unsaved; then whatever else the folder holds goes too (links removed, never followed).
+    s_.repository.deleteAllProjects();
+    const QString folder = s_.repository.projectsDirectory();
+    const QStringList left = emptyFolder(folder);
+    if (!QDir().mkpath(folder)) logLine(QStringLiteral("Failed to recreate storage directory: ") + folder);
+    isClearing_ = false;
+    refreshClearButton();
+    measureStorage();
+    if (!left.isEmpty() && s_.tell)
+        s_.tell(QStringLiteral("Some recordings could not be removed: ") + left.join(QStringLiteral(", ")));
+}
+
+} // namespace zavoro::settings

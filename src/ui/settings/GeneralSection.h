@@ -1,0 +1,98 @@
+#pragma once
+// The General page: Appearance (the theme tiles), Startup (launch at login, the menu-bar
+// item, updates), Recording Countdown, Cursor & Clean Recording, Performance and Storage. Every
+// control writes its preference at once through the settings store; a side effect that fails
+// (the autostart entry, the tray item) puts the switch back to what really holds and is told.
+// The dock and desktop-icon switches are offered only where the desktop has switches for them.
+// Storage sums the projects folder off the GUI thread and clears it after a confirmation.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace zavoro {
+class AppSettingsStore;
+class ProjectRepository;
+class ThemeManager;
+} // namespace zavoro
+
+namespace zavoro::kit {
+class AppButton;
+}
+
+namespace zavoro::settings {
+
+class SettingsToggle;
+
+// The size text of a byte count: "Zero KB", "N bytes", then KB, MB and GB in steps of 1000
+// (whole KB, one decimal for MB, two for GB; nothing larger than GB).
+QString formatByteCount(qint64 bytes);
+
+struct FolderSize {
+    qint64 bytes = 0;
+    int unreadable = 0; // entries that could not be looked at
+};
+// The bytes of the regular files under `folder`, hidden entries (and all below them) left out
+// and links never followed. A missing folder is 0. Blocking: call off the GUI thread.
+FolderSize measureFolder(const QString& folder);
+
+// Removes every entry of `folder` (links themselves, never what they point to) and gives the
+// names that could not be removed. Blocking.
+QStringList emptyFolder(const QString& folder);
+
+struct GeneralServices {
+    ThemeManager& theme;
+    AppSettingsStore& settings;
+    ProjectRepository& repository;
+    std::function<void(const QString&)> tell; // a toast
+    // Answers (later, on the GUI thread) whether the desktop has switches for the dock and the
+    // desktop icons; none: neither is offered.
+    std::function<void(std::function<void(bool dock, bool icons)>)> probeDesktopElements;
+};
+
+class GeneralSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit GeneralSection(GeneralServices services, QWidget* parent = nullptr);
+    ~GeneralSection() override;
+
+    // While a recording or an export runs, Clear All Data is disabled.
+    void setBusy(bool busy);
+    // Measures the projects folder again (also when the page comes on screen).
+    void measureStorage();
+    // The clear itself, after the confirmation.
+    void clearAllData();
+
+    QString storageText() const;
+    bool isClearing() const { return isClearing_; }
+    kit::AppButton* clearButton() const { return clear_; }
+    SettingsToggle* toggle(const QString& title) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* appearanceCard();
+    QWidget* startupCard();
+    QWidget* countdownCard();
+    QWidget* cursorCard();
+    QWidget* performanceCard();
+    QWidget* storageCard();
+    void refreshClearButton();
+    void confirmClear();
+
+    GeneralServices s_;
+    QLabel* size_ = nullptr;
+    kit::AppButton* clear_ = nullptr;
+    bool busy_ = false;
+    bool isClearing_ = false;
+    int measuring_ = 0; // numbers the measurements: only the newest answer is shown
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace zavoro::settings

@@ -1,0 +1,108 @@
+#include "ui/settings/PrivacySection.h"
+
+#include "services/AppSettingsStore.h"
+#include "ui/settings/SettingsBlocks.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zavoro::settings {
+
+PrivacySection::PrivacySection(ThemeManager& theme, AppSettingsStore& settings, PermissionService& permissions,
+                               std::function<void(const QString&)> tell, QWidget* parent)
+    : QWidget(parent), permissions_(permissions), tell_(std::move(tell)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    column->addWidget(new SectionHeader(theme, QStringLiteral("Privacy"), QStringLiteral("Manage your privacy settings")));
+    auto* grid = new SettingsSectionGrid;
+
+    auto* analytics = new SettingsCard(theme, 16);
+    analytics->body()->addWidget(new CardTitle(theme, QStringLiteral("chart.bar.fill"), QStringLiteral("Analytics")));
+    // No crash reporter exists here, so only the analytics switch is offered; the crash-report
+    // preference is kept as stored.
+    analytics->body()->addWidget(new SettingsToggle(
+        theme, QStringLiteral("Usage analytics"), QStringLiteral("Help improve Zavoro with anonymous usage data"),
+        [&settings] { return settings.collectUsageData(); }, [&settings](bool on) { settings.setCollectUsageData(on); }));
+    grid->addCard(analytics);
+
+    auto* card = new SettingsCard(theme, 16);
+    card->body()->addWidget(new CardTitle(theme, QStringLiteral("lock.shield.fill"), QStringLiteral("Permissions")));
+    screen_ = new PermissionRow(theme, QStringLiteral("rectangle.dashed.badge.record"), QStringLiteral("Screen Recording"),
+                                QStringLiteral("Required for recording your screen"),
+                                [this] { open(PermissionPane::screenRecording); });
+    camera_ = new PermissionRow(theme, QStringLiteral("camera.fill"), QStringLiteral("Camera"),
+                                QStringLiteral("Required for camera overlay"), [this] { request(PermissionPane::camera); });
+    microphone_ = new PermissionRow(theme, QStringLiteral("mic.fill"), QStringLiteral("Microphone"),
+                                    QStringLiteral("Required for audio recording"),
+                                    [this] { request(PermissionPane::microphone); });
+    accessibility_ = new PermissionRow(theme, QStringLiteral("hand.raised.fill"), QStringLiteral("Accessibility"),
+                                       QStringLiteral("Required for Vuzev Adaz feature"), [this] {
+                                           permissions_.requestAccessibilityPermission();
+                                           open(PermissionPane::accessibility);
+                                       });
+    for (PermissionRow* r : {screen_, camera_, microphone_, accessibility_}) {
+        r->setStatus(PermissionStatus::denied);
+        card->body()->addWidget(r);
+    }
+    grid->addCard(card);
+    column->addWidget(grid);
+    column->addStretch(1);
+    connect(&permissions_, &PermissionService::permissionStatusChanged, this, &PrivacySection::refreshPermissions);
+}
+
+PermissionRow* PrivacySection::row(PermissionPane pane) const {
+    switch (pane) {
+    case PermissionPane::screenRecording:
+        return screen_;
+    case PermissionPane::camera:
+        return camera_;
+    case PermissionPane::microphone:
+        return microphone_;
+    case PermissionPane::accessibility:
+        break;
+    }
+    return accessibility_;
+}
+
+void PrivacySection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshPermissions();
+}
+
+void PrivacySection::refreshPermissions() {
+    // Each refresh asks the system again, so access taken away since shows as denied.
+    permissions_.clearCachedStatuses();
+    // Each probe first, then the problem it left.
+    const auto show = [](PermissionRow* row, PermissionStatus status, const QString& problem) {
+        row->setStatus(status);
+        row->setToolTip(status == PermissionStatus::granted ? QString() : problem);
+    };
+    const PermissionStatus screen = permissions_.checkScreenRecordingPermission();
+    show(screen_, screen, permissions_.screenRecordingProblem());
+    const PermissionStatus camera = permissions_.checkCameraPermission();
+    show(camera_, camera, permissions_.cameraProblem());
+    const PermissionStatus microphone = permissions_.checkMicrophonePermission();
+    show(microphone_, microphone, permissions_.microphoneProblem());
+    const PermissionStatus accessibility = permissions_.checkAccessibilityPermission();
+    show(accessibility_, accessibility, permissions_.accessibilityProblem());
+}
+
+void PrivacySection::open(PermissionPane pane) {
+    if (auto opened = permissions_.openSettings(pane); !opened && tell_) tell_(opened.error());
+}
+
+void PrivacySection::request(PermissionPane pane) {
+    QPointer<PrivacySection> self(this);
+    auto answered = [self, pane](PermissionStatus status) {
+        if (!self) return;
+        self->row(pane)->setStatus(status);
+        if (status == PermissionStatus::denied) self->open(pane);
+    };
+    if (pane == PermissionPane::camera)
+        permissions_.requestCameraPermission(answered);
+    else
+        permissions_.requestMicrophonePermission(answered);
+}
+
+} // namespace zavoro::settings

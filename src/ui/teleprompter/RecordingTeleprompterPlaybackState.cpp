@@ -1,0 +1,1 @@
+#include "ui/teleprompter/RecordingTeleprompterPlaybackState.h"

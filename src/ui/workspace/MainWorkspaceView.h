@@ -1,0 +1,121 @@
+#pragma once
+// The workspace window's content: the sidebar (with the window's own close, minimise and
+// zoom buttons over its top-left corner) beside the page of the router's selected tab, and,
+// while the router asks for it, the sign-in sheet over everything.
+//
+// Each page is built afresh when its tab becomes selected; only the search text and the
+// project handed to the editor carry over. The editor gets the store's own project object.
+// The window has no frame: the sidebar's empty space moves it and its edges resize it.
+
+#include "ui/workspace/LoginView.h"
+
+#include "project/Project.h"
+#include "services/WorkspaceTab.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace zavoro {
+
+class AuthService;
+class AvatarLoader;
+
+class ProjectRepository;
+class ThemeManager;
+class ThumbnailService;
+class ToastManager;
+class WorkspaceRouter;
+class WorkspaceSidebar;
+namespace kit {
+class AppButton;
+}
+
+// The three round window buttons; symbols show in all three while the pointer is over the
+// group, and only the button under the pointer glows.
+class CustomTrafficLights : public QWidget {
+    Q_OBJECT
+public:
+    explicit CustomTrafficLights(QWidget* parent = nullptr);
+    QAbstractButton* closeButton() const { return buttons_[0]; }
+    QAbstractButton* minimizeButton() const { return buttons_[1]; }
+    QAbstractButton* zoomButton() const { return buttons_[2]; }
+    bool isHovered() const { return hovered_; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QAbstractButton* buttons_[3];
+    bool hovered_ = false;
+};
+
+class MainWorkspaceView : public QWidget {
+    Q_OBJECT
+public:
+    using PageFactory = std::function<QWidget*(QWidget* parent)>;
+    // Builds the editor page for `initialProject` (none: the editor's own choice).
+    using EditorPageFactory = std::function<QWidget*(const ProjectPtr& initialProject, QWidget* parent)>;
+
+    struct Services {
+        ThemeManager& theme;
+        WorkspaceRouter& router;
+        ToastManager& toasts;
+        ProjectRepository& repository;
+        ThumbnailService* thumbnails = nullptr;
+        AuthService* auth = nullptr;
+        AvatarLoader* avatarLoader = nullptr;
+        // Starts a browser sign-in and gives the page's address (empty: none configured).
+        std::function<QUrl()> beginSignIn;
+        EditorPageFactory editorPage; // none: a page-filling placeholder
+        PageFactory settingsPage;     // none: a page-filling placeholder
+    };
+
+    static constexpr int kMinimumWidth = 1000;
+    static constexpr int kMinimumHeight = 700;
+
+    explicit MainWorkspaceView(Services services, QWidget* parent = nullptr);
+    ~MainWorkspaceView() override;
+
+    WorkspaceTab shownTab() const { return shownTab_; }
+    QWidget* page() const { return page_; }
+    WorkspaceSidebar* sidebar() const { return sidebar_; }
+    CustomTrafficLights* trafficLights() const { return lights_; }
+    LoginView* loginView() const { return login_; }
+    const QString& searchText() const { return searchText_; }
+    const ProjectPtr& selectedProjectForEditor() const { return selectedProjectForEditor_; }
+
+    void openProjectInEditor(const ProjectPtr& project);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void routerChanged();
+    void showTab(WorkspaceTab tab);
+    void updateLogin();
+    QWidget* buildPage(WorkspaceTab tab);
+
+    Services s_;
+    WorkspaceSidebar* sidebar_;
+    CustomTrafficLights* lights_;
+    QWidget* pageHolder_;
+    QPointer<QWidget> page_;
+    WorkspaceTab shownTab_ = WorkspaceTab::library;
+    bool pageBuilt_ = false;
+    QString searchText_;
+    ProjectPtr selectedProjectForEditor_;
+    QPointer<LoginView> login_;
+};
+
+// Which window edges a point lies on, within `border` pixels of the window's rectangle.
+Qt::Edges windowEdgesAt(const QPoint& point, const QSize& window, int border = 6);
+
+} // namespace zavoro

@@ -1,0 +1,98 @@
+#pragma once
+// The main window's content while the screen cannot be recorded or the mouse cannot be
+// followed: a 340 × 500 card listing screen recording and accessibility (required) and the
+// camera and microphone (optional), each with its state and one button, a "Refresh
+// Permissions" button, and "Get Started", enabled once both required ones are granted.
+//
+// Linux has no permission prompts: each state is what the permission service's probe finds
+// (its problem text is the row's tooltip). The view probes when it shows and every second
+// after, always off the GUI thread, and never starts a probe while one is still out. "Allow"
+// probes again; "Settings" runs the desktop's settings program, whose failure is a toast.
+
+#include "services/PermissionService.h"
+#include "ui/kit/Theme.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QTimer;
+
+namespace zavoro {
+
+class ThemeManager;
+class ToastManager;
+namespace kit {
+class AppButton;
+class SpringAnimation;
+} // namespace kit
+
+struct PermissionButtonLook {
+    QString title; // "Allow", "Granted" or "Settings"
+    QColor text;
+    QColor fill;
+    QColor outline;
+    bool clickable = true;
+    double opacity = 1.0;
+    QColor icon;
+};
+PermissionButtonLook permissionButtonLook(PermissionStatus status, const ThemeColors& palette);
+
+// Both required permissions (screen recording and accessibility) are granted.
+inline bool requiredPermissionsGranted(const PermissionStatuses& s) {
+    return s.screenRecording == PermissionStatus::granted && s.accessibility == PermissionStatus::granted;
+}
+
+class OnboardingPermissionsView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Row { screenRecording, accessibility, camera, microphone };
+
+    OnboardingPermissionsView(ThemeManager& theme, PermissionService& permissions, ToastManager& toasts,
+                              std::function<void()> onCompleted, QWidget* parent = nullptr);
+
+    const PermissionStatuses& statuses() const { return statuses_; }
+    bool isChecking() const { return checking_; }
+    kit::AppButton* rowButton(Row row) const { return rowButtons_[size_t(row)]; }
+    kit::AppButton* refreshButton() const { return refresh_; }
+    kit::AppButton* continueButton() const { return continue_; }
+    QString rowToolTip(Row row) const;
+
+    // Probes the four again, off the GUI thread (skipped while one probe is still out).
+    void checkAllPermissions();
+    // Forgets the cached answers, then checks again.
+    void refreshPermissions();
+    // The poll's interval (1 s by default).
+    void setPollInterval(int ms);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void apply(const PermissionStatuses& statuses);
+    void rowClicked(Row row);
+    void openSettings(PermissionPane pane);
+    PermissionStatus status(Row row) const;
+    void updateContinue();
+
+    ThemeManager& theme_;
+    PermissionService& permissions_;
+    ToastManager& toasts_;
+    std::function<void()> onCompleted_;
+    PermissionStatuses statuses_;
+    bool checking_ = false;
+    bool recheckWanted_ = false;
+    QWidget* content_;
+    std::array<QWidget*, 4> rows_{};
+    std::array<kit::AppButton*, 4> rowButtons_{};
+    kit::AppButton* refresh_;
+    kit::AppButton* continue_;
+    QTimer* poll_;
+    kit::SpringAnimation* entrance_;
+    double animateIn_ = 0;
+};
+
+} // namespace zavoro

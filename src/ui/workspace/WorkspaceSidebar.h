@@ -1,0 +1,105 @@
+#pragma once
+// The workspace window's left column, 70 wide: the Library, Editor, Workspace and Cloud tab
+// buttons at the top and, at the foot, the Settings gear and the user's round avatar. Every
+// button shows and writes the router's selected tab; the avatar opens the Profile settings
+// when signed in and the sign-in sheet otherwise. A press on the column's empty space moves
+// the window (it has no title bar).
+
+#include "services/AuthTypes.h"
+#include "services/WorkspaceTab.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+class QVariantAnimation;
+
+namespace zavoro {
+
+class AuthService;
+class AvatarLoader;
+class SidebarIconButton;
+class ThemeManager;
+class WorkspaceRouter;
+
+// The symbol and the tooltip of a tab's button.
+QString workspaceTabSymbol(WorkspaceTab tab);
+
+// The letter in the avatar's circle: "?" signed out; else the first character (a whole
+// grapheme cluster) of "full_name", else of "name", upper-cased (an empty "full_name" passes
+// over "name"); else the e-mail address's first character; else "U".
+QString avatarInitials(bool isAuthenticated, const std::optional<AuthUser>& user);
+
+// The user's round picture, or the initials on a gradient; under the pointer it grows to
+// 1.05 with an accent ring (0.15 s).
+class CollapsedUserAvatar : public QWidget {
+    Q_OBJECT
+public:
+    CollapsedUserAvatar(ThemeManager& theme, AuthService* auth, AvatarLoader* loader,
+                        QWidget* parent = nullptr);
+
+    QString initials() const;
+    bool isSignedIn() const;
+    bool showsPicture() const { return !picture_.isNull(); }
+    bool isHovered() const { return hovered_; }
+    double hoverProgress() const { return hoverProgress_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void userChanged();
+    void setHovered(bool hovered);
+
+    ThemeManager& theme_;
+    QPointer<AuthService> auth_;
+    AvatarLoader* loader_;
+    QImage picture_;
+    QUrl pictureAddress_;
+    bool hovered_ = false;
+    double hoverProgress_ = 0;
+    QVariantAnimation* hoverAnimation_;
+};
+
+class WorkspaceSidebar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 70;
+
+    // `auth` and `loader` may be none: the avatar then stays signed out.
+    WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router, AuthService* auth, AvatarLoader* loader,
+                     QWidget* parent = nullptr);
+
+    SidebarIconButton* tabButton(WorkspaceTab tab) const;
+    SidebarIconButton* settingsButton() const { return settings_; }
+    CollapsedUserAvatar* avatar() const { return avatar_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void refresh();
+    void avatarClicked();
+
+    ThemeManager& theme_;
+    WorkspaceRouter& router_;
+    QPointer<AuthService> auth_;
+    std::map<WorkspaceTab, SidebarIconButton*> tabs_;
+    SidebarIconButton* settings_;
+    CollapsedUserAvatar* avatar_;
+    QWidget* divider_;
+};
+
+} // namespace zavoro

@@ -1,0 +1,175 @@
+// The editor's keyboard commands: the key table, and the application-wide filter against the
+// real editor state of an open lavfi project (auto-repeat, text focus, menu shortcuts).
+
+#include "ui/editor/EditorKeys.h"
+#include "ui/editor/EditorKeyMonitor.h"
+#include "ui/editor/EditorViewFixture.h"
+
+#include "editor/EditorViewModel.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+namespace zavoro::ui::test {
+namespace {
+
+using C = EditorCommand;
+using K = EditorKey;
+
+TEST(EditorKeys, PositionsComeFromTheX11CodeElseTheQtKey) {
+    struct Case {
+        quint32 scan;
+        int qt;
+        std::optional<K> key;
+    };
+    const Case cases[] = {
+        {39, Qt::Key_O, K::s}, // a layout with another letter there: the position counts
+        {52, 0, K::z},
+        {54, 0, K::c},
+        {55, 0, K::v},
+        {40, 0, K::d},
+        {65, 0, K::space},
+        {22, 0, K::backspace},
+        {9, 0, K::escape},
+        {113, 0, K::left},
+        {114, 0, K::right},
+        {119, Qt::Key_Delete, std::nullopt},
+        {111, Qt::Key_Up, std::nullopt},
+        {0, Qt::Key_Z, K::z},
+        {0, Qt::Key_Space, K::space},
+        {0, Qt::Key_Delete, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editorKeyFor(c.scan, c.qt), c.key) << c.scan << " " << c.qt;
+}
+
+TEST(EditorKeys, CommandTable) {
+    struct Case {
+        K key;
+        bool ctrl, shift;
+        std::optional<C> command;
+    };
+    const Case cases[] = {
+        {K::space, false, false, C::togglePlayback},
+        {K::space, true, false, C::togglePlayback},
+        {K::left, false, false, C::stepBack},
+        {K::right, false, true, C::stepForward},
+        {K::backspace, false, false, C::deleteSelection},
+        {K::c, true, false, C::copy},
+        {K::c, true, true, C::razorTool},
+        {K::c, false, false, C::razorTool},
+        {K::c, false, true, C::razorTool},
+        {K::d, true, false, C::duplicate},
+        {K::d, true, true, std::nullopt},
+        {K::d, false, false, std::nullopt},
+        {K::v, true, false, C::paste},
+        {K::v, false, false, C::selectTool},
+        {K::v, true, true, C::selectTool},
+        {K::escape, false, false, C::clearSelection},
+        {K::z, true, false, C::undo},
+        {K::z, true, true, C::redo},
+        {K::z, false, false, std::nullopt},
+        {K::s, false, true, C::toggleSnapping},
+        {K::s, false, false, std::nullopt},
+        {K::s, true, true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editorCommandFor(c.key, c.ctrl, c.shift), c.command) << int(c.key) << c.ctrl << c.shift;
+}
+
+class EditorKeysTest : public ::testing::Test, public EditorPageFixture {
+protected:
+    void SetUp() override {
+        page = openEditorPage(*this, addProject(QStringLiteral("Keys")));
+        view = page->editorView();
+        vm = &view->viewModel();
+    }
+    void press(QWidget* to, int key, Qt::KeyboardModifiers mods = {}, bool repeat = false) {
+        QKeyEvent e(QEvent::KeyPress, key, mods, QString(), repeat);
+        QApplication::sendEvent(to, &e);
+    }
+    std::unique_ptr<EditorContentView> page;
+    EditorView* view = nullptr;
+    editor::EditorViewModel* vm = nullptr;
+};
+
+TEST_F(EditorKeysTest, StepsPlayAndToolsRunOnceAndRepeatsPass) {
+    ASSERT_TRUE(view->keyMonitor()->isInstalled());
+    vm->seek(0.4);
+    press(view, Qt::Key_Left);
+    EXPECT_DOUBLE_EQ(vm->currentTime(), 0.0);
+    press(view, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(vm->currentTime(), 1.0);
+    press(view, Qt::Key_Right, {}, true); // held down: the repeats pass
+    EXPECT_DOUBLE_EQ(vm->currentTime(), 1.0);
+    // Bounded by the edit's end as the ruler shows it, never back.
+    const double end = vm->timelineDuration();
+    vm->seek(end - 0.5);
+    press(view, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(vm->currentTime(), end);
+    // A stored length behind the clips' end never pulls the playhead back.
+    vm->duration.set(1.0);
+    vm->seek(1.5);
+    press(view, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(vm->currentTime(), end);
+
+    vm->seek(0.0);
+    press(view, Qt::Key_Space, Qt::AltModifier);
+    EXPECT_EQ(vm->playbackState(), timeline::PlaybackState::playing);
+    press(view, Qt::Key_Space);
+    EXPECT_EQ(vm->playbackState(), timeline::PlaybackState::paused);
+
+    press(view, Qt::Key_C);
+    EXPECT_TRUE(vm->razorModeEnabled());
+    press(view, Qt::Key_V);
+    EXPECT_FALSE(vm->razorModeEnabled());
+    const bool snapping = vm->autoSnapEnabled();
+    press(view, Qt::Key_S, Qt::ShiftModifier);
+    EXPECT_NE(vm->autoSnapEnabled(), snapping);
+    press(view, Qt::Key_S);
+    EXPECT_NE(vm->autoSnapEnabled(), snapping);
+}
+
+TEST_F(EditorKeysTest, ATextFieldKeepsItsKeysAndMenuShortcutsLoseTheEditorsKeys) {
+    // An edit to undo, and the command menu's Undo bound to the same keys.
+    ASSERT_TRUE(vm->addTextClip(QStringLiteral("Hello"), 0.0, 1.0));
+    ASSERT_EQ(vm->undoStack().size(), 1u);
+    int menuUndos = 0;
+    auto* menuUndo = new QAction(view->window());
+    menuUndo->setShortcut(QKeySequence::Undo);
+    menuUndo->setShortcutContext(Qt::ApplicationShortcut);
+    view->window()->addAction(menuUndo);
+    QObject::connect(menuUndo, &QAction::triggered, [&] { ++menuUndos; });
+
+    auto* field = new QLineEdit(view->window());
+    field->show();
+    view->window()->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }, 2));
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(field->text(), QStringLiteral(" "));
+    EXPECT_NE(vm->playbackState(), timeline::PlaybackState::playing);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(vm->undoStack().size(), 1u) << "no clip deleted while typing";
+
+    view->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == view; }, 2));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(vm->undoStack().empty()) << "undone by the editor";
+    EXPECT_EQ(menuUndos, 0) << "the menu's shortcut never saw the keys";
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(vm->undoStack().size(), 1u);
+}
+
+TEST_F(EditorKeysTest, LeavingTheScreenRemovesTheCommands) {
+    view->window()->hide();
+    EXPECT_FALSE(view->keyMonitor()->isInstalled());
+    QWidget other;
+    other.show();
+    press(&other, Qt::Key_Space);
+    EXPECT_NE(vm->playbackState(), timeline::PlaybackState::playing);
+}
+
+} // namespace
+} // namespace zavoro::ui::test

@@ -1,0 +1,213 @@
+// The tool strip and its import button, clicked with the mouse against the real editor state
+// of an open lavfi project; the import runs through the desktop's own open dialog.
+
+#include "ui/editor/EditorToolbar.h"
+#include "ui/editor/EditorViewFixture.h"
+#include "ui/editor/ImportMediaButton.h"
+
+#include "editor/EditorViewModel.h"
+#include "ui/kit/AppButton.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+namespace zavoro::ui::test {
+namespace {
+
+using editor::ActivePanel;
+using kit::AppButtonStyle;
+
+TEST(ImportFileTypes, EachKindOffersItsOwnFilesAndTheListedExtras) {
+    const QStringList video = importFileExtensions(ImportMediaButton::ImportType::video);
+    const QStringList audio = importFileExtensions(ImportMediaButton::ImportType::audio);
+    const QStringList image = importFileExtensions(ImportMediaButton::ImportType::image);
+    for (const char* e : {"mp4", "mov", "mkv", "avi", "webm", "m4v"})
+        EXPECT_TRUE(video.contains(e)) << e;
+    for (const char* e : {"mp3", "wav", "flac", "ogg", "aac", "m4a"})
+        EXPECT_TRUE(audio.contains(e)) << e;
+    for (const char* e : {"png", "jpg", "jpeg", "webp", "tiff", "bmp", "gif"})
+        EXPECT_TRUE(image.contains(e)) << e;
+    EXPECT_FALSE(video.contains("mp3"));
+    EXPECT_FALSE(audio.contains("mp4"));
+    EXPECT_FALSE(image.contains("mov"));
+    QStringList once = video;
+    EXPECT_EQ(once.removeDuplicates(), 0);
+}
+
+class EditorToolbarTest : public ::testing::Test, public EditorPageFixture {
+protected:
+    void SetUp() override {
+        page = openEditorPage(*this, addProject(QStringLiteral("Strip")));
+        view = page->editorView();
+        vm = &view->viewModel();
+        strip = view->toolbar();
+    }
+    void tap(const char* id) {
+        kit::AppButton* b = strip->button(QString::fromLatin1(id));
+        ASSERT_NE(b, nullptr) << id;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    AppButtonStyle style(const char* id) { return strip->button(QString::fromLatin1(id))->buttonStyle(); }
+    std::unique_ptr<EditorContentView> page;
+    EditorView* view = nullptr;
+    editor::EditorViewModel* vm = nullptr;
+    EditorToolbar* strip = nullptr;
+};
+
+TEST_F(EditorToolbarTest, PanelButtonsToggleAndSwitchAndOnlyTheirOwnPanelHighlightsThem) {
+    tap("layout-panel");
+    EXPECT_EQ(vm->activePanel(), ActivePanel::layout);
+    EXPECT_EQ(style("layout-panel"), AppButtonStyle::primary);
+    tap("audio-panel");
+    EXPECT_EQ(vm->activePanel(), ActivePanel::audioSettings);
+    EXPECT_EQ(style("layout-panel"), AppButtonStyle::secondary);
+    tap("audio-panel");
+    EXPECT_EQ(vm->activePanel(), ActivePanel::none);
+    vm->openPanel(ActivePanel::faceBlurProperties);
+    for (const char* id : {"face-blur", "import-media", "silence"})
+        EXPECT_EQ(style(id), AppButtonStyle::secondary) << id;
+    const QRect before = strip->geometry();
+    tap("export");
+    view->finishAnimations();
+    EXPECT_EQ(vm->activePanel(), ActivePanel::exportPanel);
+    EXPECT_EQ(style("export"), AppButtonStyle::primary);
+    EXPECT_EQ(strip->geometry(), before) << "the strip stays put";
+    keepShot(*page, QStringLiteral("editor-export-open"));
+}
+
+TEST_F(EditorToolbarTest, AddButtonsPlaceClipsAtThePlayheadAndOpenTheirPanels) {
+    vm->seek(0.5);
+    struct Case {
+        const char* id;
+        ActivePanel panel;
+        timeline::TrackType track;
+    };
+    for (const Case& c : {Case{"text", ActivePanel::textProperties, timeline::TrackType::text},
+                          Case{"subtitle", ActivePanel::subtitleProperties, timeline::TrackType::subtitle},
+                          Case{"blur", ActivePanel::blurProperties, timeline::TrackType::blur}}) {
+        tap(c.id);
+        EXPECT_EQ(vm->activePanel(), c.panel) << c.id;
+        EXPECT_EQ(style(c.id), AppButtonStyle::primary) << c.id;
+        const auto clip = vm->selectedClip();
+        ASSERT_TRUE(clip) << c.id;
+        EXPECT_DOUBLE_EQ(clip->startTime, 0.5) << c.id;
+        bool onTrack = false;
+        for (const auto& t : vm->timeline().tracks)
+            for (const auto& k : t.clips)
+                if (k.id == clip->id) onTrack = t.type == c.track;
+        EXPECT_TRUE(onTrack) << c.id;
+    }
+}
+
+TEST_F(EditorToolbarTest, FaceBlurWithoutAVideoClipWarnsAndIsBusyWhileAnalysing) {
+    vm->clearSelection();
+    tap("face-blur");
+    ASSERT_TRUE(strip->isShowingFaceBlurWarning());
+    EXPECT_EQ(strip->faceBlurWarning()->windowTitle(), QStringLiteral("Select a Video Clip"));
+    EXPECT_EQ(
+        strip->faceBlurWarning()->text(),
+        QStringLiteral("Please select a video clip on the timeline first. Face blur will be applied to the "
+                       "selected clip."));
+    strip->faceBlurWarning()->buttons().first()->click();
+    EXPECT_TRUE(waitFor([&] { return !strip->isShowingFaceBlurWarning(); }, 2));
+
+    vm->beginAnalysis();
+    kit::AppButton* face = strip->button(QStringLiteral("face-blur"));
+    EXPECT_EQ(face->symbol(), QStringLiteral("hourglass"));
+    EXPECT_EQ(face->buttonStyle(), AppButtonStyle::soft);
+    EXPECT_FALSE(face->isEnabled());
+    vm->endAnalysis();
+    EXPECT_TRUE(face->isEnabled());
+}
+
+TEST_F(EditorToolbarTest, ExportButtonShowsProgressOnlyWhileExportingAndThenCancels) {
+    kit::AppButton* exportButton = strip->button(QStringLiteral("export"));
+    vm->exportProgress.set(0.6);
+    EXPECT_FALSE(exportButton->progress().has_value());
+    vm->isExporting.set(true);
+    vm->exportProgress.set(0.4);
+    EXPECT_EQ(exportButton->symbol(), QStringLiteral("xmark"));
+    EXPECT_EQ(exportButton->buttonStyle(), AppButtonStyle::soft);
+    ASSERT_TRUE(exportButton->progress().has_value());
+    EXPECT_DOUBLE_EQ(*exportButton->progress(), 0.4);
+    vm->openPanel(ActivePanel::layout);
+    tap("export");
+    EXPECT_FALSE(vm->isExporting());
+    EXPECT_EQ(vm->activePanel(), ActivePanel::layout) << "cancelling opens no panel";
+    EXPECT_EQ(exportButton->symbol(), QStringLiteral("square.and.arrow.up"));
+}
+
+// Answers the open dialog once it shows: picks `file`, or cancels with an empty one; keeps
+// the name filter it offered.
+struct DialogDriver {
+    QString file;
+    QStringList filters;
+    bool seen = false;
+    void arm() {
+        QTimer::singleShot(50, [this] { poll(); });
+    }
+    void poll() {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog) {
+            QTimer::singleShot(50, [this] { poll(); });
+            return;
+        }
+        seen = true;
+        filters = dialog->nameFilters();
+        if (file.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // Typed into the name field, as a user would, then Open.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTimer::singleShot(200, [this] {
+            // A dialog that refused the name is closed, so the test fails rather than waits.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) d->reject();
+        });
+    }
+};
+
+TEST_F(EditorToolbarTest, ImportMenuOpensTheDialogForItsKindAndAddsTheFileAtThePlayhead) {
+    tap("import-media");
+    QMenu* menu = view->importButton()->menu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    QStringList rows;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) rows << a->text();
+    EXPECT_EQ(rows, (QStringList{"Import Video", "Import Audio", "Import Image"}));
+    menu->close();
+
+    const QString sound = home.path() + QStringLiteral("/tone.m4a");
+    ASSERT_TRUE(zavoro::test::makeLavfi(sound, QStringLiteral("sine=f=300:d=1"), {"-c:a", "aac"}));
+    const std::size_t tracksBefore = vm->timeline().tracks.size();
+    vm->seek(0.25);
+
+    DialogDriver cancel;
+    cancel.arm();
+    view->importButton()->choose(ImportMediaButton::ImportType::audio);
+    EXPECT_TRUE(cancel.seen);
+    EXPECT_EQ(vm->timeline().tracks.size(), tracksBefore);
+    EXPECT_EQ(vm->activePanel(), ActivePanel::none);
+
+    DialogDriver pick{sound};
+    pick.arm();
+    view->importButton()->choose(ImportMediaButton::ImportType::audio);
+    ASSERT_TRUE(pick.seen);
+    ASSERT_FALSE(pick.filters.isEmpty());
+    EXPECT_TRUE(pick.filters.first().contains(QLatin1String("*.mp3")));
+    EXPECT_FALSE(pick.filters.first().contains(QLatin1String("*.mp4 ")));
+    ASSERT_TRUE(waitFor([&] { return vm->activePanel() == ActivePanel::audioSettings; }, 20, &scheduler));
+    const auto clip = vm->selectedClip();
+    ASSERT_TRUE(clip);
+    EXPECT_DOUBLE_EQ(clip->startTime, 0.25);
+}
+
+} // namespace
+} // namespace zavoro::ui::test

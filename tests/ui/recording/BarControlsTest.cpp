@@ -1,0 +1,448 @@
+// The recording bar's controls offscreen, over the real settings store, device list, theme
+// and update service: the forms and menus of the device controls per permission and switch,
+// the status controls, the teleprompter menu, the shared hover highlight, the level flames
+// over the microphone control, and the bar's items per update state.
+
+#include "services/AppConfig.h"
+#include "services/UpdateService.h"
+#include "speech/TeleprompterService.h"
+#include "speech/WhisperModelManager.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScriptedFileChooser.h"
+#include "ui/kit/Theme.h"
+#include "ui/recording/BarButton.h"
+#include "ui/recording/BarFixture.h"
+#include "ui/recording/DeviceMenus.h"
+#include "ui/recording/FireLevelMeter.h"
+#include "ui/recording/FloatingBarView.h"
+#include "ui/recording/StatusButtons.h"
+#include "ui/recording/TeleprompterMenuButton.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace zavoro;
+using namespace zavoro::test;
+
+namespace {
+
+struct Calls {
+    QStringList log;
+    std::function<void()> note(const char* what) {
+        return [this, what] { log << QString::fromLatin1(what); };
+    }
+};
+
+} // namespace
+
+TEST(DeviceMenus, TheCameraControlAsksForAccessSwitchesOnOrOffersItsMenu) {
+    BarFixture f;
+    BarHover hover;
+    Calls calls;
+    CameraMenuButton camera(
+        hover, f.theme,
+        {.togglePiP = calls.note("pip"),
+         .selectCamera = [&](const MediaDevice& d) { calls.log << QStringLiteral("select ") + d.id; },
+         .disable = calls.note("disable"),
+         .requestPermission = calls.note("request"),
+         .enable = calls.note("enable")});
+    const std::vector<MediaDevice> two{device("c1", "Front"), device("c2", "Desk")};
+    struct Case {
+        const char* what;
+        CameraMenuValues values;
+        QString label;
+        FaceColor colour;
+        FaceBadge badge;
+        QStringList menu; // empty: a button
+        const char* click;
+    };
+    const Case cases[] = {
+        {"not asked yet",
+         {PermissionStatus::notDetermined, true, false, two, {}},
+         "Allow",
+         FaceColor::accentPrimary,
+         FaceBadge::permission,
+         {},
+         "request"},
+        {"refused",
+         {PermissionStatus::denied, true, false, two, {}},
+         "Settings",
+         FaceColor::textSecondary,
+         FaceBadge::permission,
+         {},
+         "request"},
+        {"switched off",
+         {PermissionStatus::granted, false, false, two, {}},
+         "Cam",
+         FaceColor::textSecondary,
+         FaceBadge::none,
+         {},
+         "enable"},
+        {"on, bubble hidden",
+         {PermissionStatus::granted, true, false, two, QStringLiteral("c2")},
+         "Cam",
+         FaceColor::accentPrimary,
+         FaceBadge::none,
+         {"Show Camera Preview", "---", "(off) Cameras", "Front", "[x] Desk", "---", "Disable Camera"},
+         nullptr},
+        {"on, bubble shown, no cameras",
+         {PermissionStatus::granted, true, true, {}, QStringLiteral("c2")},
+         "Cam",
+         FaceColor::accentPrimary,
+         FaceBadge::none,
+         {"Hide Camera Preview", "---", "---", "Disable Camera"},
+         nullptr},
+        {"a selection no camera has",
+         {PermissionStatus::granted, true, false, two, QStringLiteral("gone")},
+         "Cam",
+         FaceColor::accentPrimary,
+         FaceBadge::none,
+         {"Show Camera Preview", "---", "(off) Cameras", "Front", "Desk", "---", "Disable Camera"},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        camera.setValues(c.values);
+        EXPECT_EQ(camera.icon(), QStringLiteral("video")) << c.what;
+        EXPECT_EQ(camera.label(), c.label) << c.what;
+        EXPECT_EQ(camera.faceColor(), c.colour) << c.what;
+        EXPECT_EQ(camera.badge(), c.badge) << c.what;
+        EXPECT_EQ(menuLines(camera.menu()), c.menu) << c.what;
+        if (c.click) {
+            calls.log.clear();
+            camera.click();
+            EXPECT_EQ(calls.log, QStringList{QString::fromLatin1(c.click)}) << c.what;
+        }
+    }
+    camera.setValues({PermissionStatus::granted, true, false, two, {}});
+    calls.log.clear();
+    triggerItem(camera.menu(), QStringLiteral("Desk"));
+    triggerItem(camera.menu(), QStringLiteral("Show Camera Preview"));
+    triggerItem(camera.menu(), QStringLiteral("Disable Camera"));
+    EXPECT_EQ(calls.log, (QStringList{"select c2", "pip", "disable"}));
+}
+
+TEST(DeviceMenus, TheMicrophoneControlsFormsAndItsFlamesAboveTheThreshold) {
+    BarFixture f;
+    BarHover hover;
+    QStringList log;
+    MicrophoneMenuButton mic(
+        hover, f.theme,
+        {.toggleMic = [&](bool on) { log << (on ? QStringLiteral("on") : QStringLiteral("off")); },
+         .selectMic = [&](const MediaDevice& d) { log << QStringLiteral("select ") + d.id; },
+         .toggleMicAnimation = [&] { log << QStringLiteral("animation"); },
+         .requestPermission = [&] { log << QStringLiteral("request"); }});
+    const std::vector<MediaDevice> mics{device("m1", "Headset")};
+
+    mic.setValues({PermissionStatus::denied, true, 0.5f, true, mics, {}});
+    EXPECT_EQ(mic.label(), QStringLiteral("Settings"));
+    EXPECT_EQ(mic.badge(), FaceBadge::none) << "no badge on the microphone";
+    EXPECT_EQ(mic.levelMeter(), nullptr) << "no flames without access";
+    mic.click();
+    mic.setValues({PermissionStatus::granted, false, 0, true, mics, {}});
+    EXPECT_EQ(mic.icon(), QStringLiteral("mic.slash"));
+    EXPECT_EQ(mic.faceColor(), FaceColor::textSecondary);
+    mic.click();
+    EXPECT_EQ(log, (QStringList{"request", "on"}));
+
+    mic.setValues({PermissionStatus::granted, true, 0, true, mics, QStringLiteral("m1")});
+    EXPECT_EQ(menuLines(mic.menu()), (QStringList{"(off) Microphones", "[x] Headset", "---",
+                                                  "Disable Mic Animation", "---", "Disable Microphone"}));
+    mic.setValues({PermissionStatus::granted, true, 0, false, {}, QStringLiteral("m1")});
+    EXPECT_EQ(menuLines(mic.menu()),
+              (QStringList{"---", "Enable Mic Animation", "---", "Disable Microphone"}));
+    log.clear();
+    triggerItem(mic.menu(), QStringLiteral("Disable Microphone"));
+    EXPECT_EQ(log, QStringList{"off"});
+
+    struct Level {
+        float level;
+        bool animation;
+        bool flames;
+        QColor colour;
+    };
+    const ThemeColors& c = f.theme.colors();
+    const Level levels[] = {{0.03f, true, false, {}},
+                            {0.031f, true, true, c.accentPrimary},
+                            {0.6f, true, true, kit::systemColor(kit::SystemColor::yellow)},
+                            {0.75f, true, true, kit::systemColor(kit::SystemColor::orange)},
+                            {0.85f, true, true, kit::systemColor(kit::SystemColor::orange)},
+                            {0.9f, true, true, kit::systemColor(kit::SystemColor::red)},
+                            {0.9f, false, false, {}}};
+    for (const Level& l : levels) {
+        mic.setValues({PermissionStatus::granted, true, l.level, l.animation, mics, {}});
+        ASSERT_EQ(mic.levelMeter() != nullptr, l.flames) << l.level;
+        if (l.flames) {
+            EXPECT_EQ(mic.levelMeter()->color(), l.colour) << l.level;
+            EXPECT_TRUE(mic.levelMeter()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        }
+    }
+}
+
+TEST(DeviceMenus, TheIPhoneMenuListsOnlyRecordableDevicesAndSaysWhenUsbWaits) {
+    BarFixture f;
+    BarHover hover;
+    QStringList log;
+    IPhoneMenuButton phone(
+        hover, f.theme,
+        {.menuOpened = [&] { log << QStringLiteral("opened"); },
+         .requestPermission = [&] { log << QStringLiteral("request"); },
+         .startRecording = [&] { log << QStringLiteral("start"); },
+         .selectDevice = [&](const MediaDevice& d) { log << QStringLiteral("select ") + d.id; },
+         .refreshDevices = [&] { log << QStringLiteral("refresh"); }});
+    const MediaDevice usb = device("usb-only::05ac", "iPhone (USB detected)");
+    const MediaDevice live = device("cam-9", "Anna's iPhone");
+    struct Case {
+        const char* what;
+        IPhoneMenuValues values;
+        FaceColor colour;
+        QStringList menu;
+    };
+    const Case cases[] = {
+        {"only a placeholder",
+         {PermissionStatus::granted, {"iPhone"}, {usb}, {}},
+         FaceColor::textSecondary,
+         {"(off) No iPhone/iPad found", "(off) USB connected, capture stream not ready",
+          "(off) Start Recording", "---", "---", "Refresh Devices"}},
+        {"nothing",
+         {PermissionStatus::granted, {}, {}, {}},
+         FaceColor::textSecondary,
+         {"(off) No iPhone/iPad found", "(off) Start Recording", "---", "---", "Refresh Devices"}},
+        {"a device and a placeholder",
+         {PermissionStatus::granted, {"iPhone"}, {usb, live}, QStringLiteral("cam-9")},
+         FaceColor::textPrimary,
+         {"Start Recording", "---", "(off) Recordable iPhone/iPad Devices", "[x] Anna's iPhone", "---",
+          "Refresh Devices"}},
+    };
+    for (const Case& c : cases) {
+        phone.setValues(c.values);
+        EXPECT_EQ(phone.faceColor(), c.colour) << c.what;
+        EXPECT_EQ(menuLines(phone.menu()), c.menu) << c.what;
+    }
+    triggerItem(phone.menu(), QStringLiteral("Anna's iPhone"));
+    triggerItem(phone.menu(), QStringLiteral("Start Recording"));
+    triggerItem(phone.menu(), QStringLiteral("Refresh Devices"));
+    emit phone.menu()->aboutToShow();
+    EXPECT_EQ(log, (QStringList{"select cam-9", "start", "refresh", "opened"}));
+
+    phone.setValues({PermissionStatus::denied, {}, {live}, {}});
+    EXPECT_EQ(phone.label(), QStringLiteral("Settings"));
+    EXPECT_EQ(phone.menu(), nullptr);
+    log.clear();
+    phone.click();
+    EXPECT_EQ(log, QStringList{"request"});
+}
+
+TEST(StatusButtons, SystemSoundAndCameraOnlyShowTheirStateAndTooltip) {
+    BarFixture f;
+    BarHover hover;
+    int toggles = 0, requests = 0, shows = 0;
+    SystemAudioButton system(hover, f.theme, [&] { ++toggles; });
+    system.setEnabledState(true);
+    EXPECT_EQ(system.icon(), QStringLiteral("speaker.wave.2"));
+    EXPECT_EQ(system.faceColor(), FaceColor::textPrimary);
+    EXPECT_EQ(system.toolTip(), QStringLiteral("System audio enabled - click to disable"));
+    system.setEnabledState(false);
+    EXPECT_EQ(system.icon(), QStringLiteral("speaker.slash"));
+    EXPECT_EQ(system.faceColor(), FaceColor::textTertiary);
+    EXPECT_EQ(system.toolTip(), QStringLiteral("System audio disabled - click to enable"));
+    system.click();
+    EXPECT_EQ(toggles, 1);
+
+    SelfieButton selfie(
+        hover, f.theme, [&] { ++requests; }, [&] { ++shows; });
+    for (PermissionStatus missing : {PermissionStatus::notDetermined, PermissionStatus::denied}) {
+        selfie.setPermission(missing);
+        EXPECT_EQ(selfie.badge(), FaceBadge::permission);
+        EXPECT_EQ(selfie.toolTip(), QStringLiteral("Camera permission required"));
+        selfie.click();
+    }
+    selfie.setPermission(PermissionStatus::granted);
+    EXPECT_EQ(selfie.badge(), FaceBadge::none);
+    EXPECT_EQ(selfie.toolTip(), QStringLiteral("Record yourself with camera only"));
+    selfie.click();
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(shows, 1);
+}
+
+TEST(TeleprompterMenu, WithoutAScriptItPicksOneAndWithOneItShowsHidesAndChoosesTheMode) {
+    BarFixture f;
+    BarHover hover;
+    QStringList log;
+    using Mode = RecordingTeleprompterPresentationMode;
+    TeleprompterMenuButton menu(hover, f.theme,
+                                {.pickScript = [&] { log << QStringLiteral("pick"); },
+                                 .toggleVisibility = [&] { log << QStringLiteral("toggle"); },
+                                 .setMode = [&](Mode m) { log << rawValue(m); }});
+    menu.setValues({false, false, Mode::window});
+    EXPECT_EQ(menu.menu(), nullptr) << "the first click opens the picker, not a menu";
+    EXPECT_EQ(menu.faceColor(), FaceColor::textSecondary);
+    menu.click();
+    menu.setValues({true, true, Mode::window});
+    EXPECT_EQ(menu.faceColor(), FaceColor::textPrimary);
+    EXPECT_EQ(menuLines(menu.menu()),
+              (QStringList{"Hide", "---", "Select Script", "---", "[x] Window Mode", "Dynamic Island"}));
+    menu.setValues({true, false, Mode::island});
+    EXPECT_EQ(menuLines(menu.menu()),
+              (QStringList{"Show", "---", "Select Script", "---", "Window Mode", "[x] Dynamic Island"}));
+    triggerItem(menu.menu(), QStringLiteral("Show"));
+    triggerItem(menu.menu(), QStringLiteral("Window Mode"));
+    triggerItem(menu.menu(), QStringLiteral("Select Script"));
+    EXPECT_EQ(log, (QStringList{"pick", "toggle", "window", "pick"}));
+}
+
+TEST(BarHoverHighlight, OneHighlightGlidesToTheLastEnteredControlInEitherOrder) {
+    BarFixture f;
+    QWidget bar;
+    bar.resize(300, 72);
+    BarHover hover;
+    HoverHighlight highlight(f.theme, &bar);
+    BarButton a(QStringLiteral("a"), hover, f.theme, &bar), b(QStringLiteral("b"), hover, f.theme, &bar);
+    a.move(16, 12);
+    b.move(72, 12);
+    QObject::connect(&hover, &BarHover::hoveredIdChanged, &bar, [&] {
+        BarButton* target = hover.hoveredId() == QStringLiteral("a")   ? &a
+                            : hover.hoveredId() == QStringLiteral("b") ? &b
+                                                                       : nullptr;
+        highlight.moveTo(target ? std::optional<QRect>(target->geometry()) : std::nullopt);
+    });
+    bar.show();
+
+    int changes = 0;
+    QObject::connect(&hover, &BarHover::hoveredIdChanged, [&] { ++changes; });
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&a, &enter);
+    EXPECT_TRUE(highlight.isVisible());
+    EXPECT_EQ(highlight.shownRect(), QRectF(a.geometry()));
+    // B's entry reported before A's exit: the id ends as B and the highlight never vanishes.
+    QApplication::sendEvent(&b, &enter);
+    QApplication::sendEvent(&a, &leave);
+    EXPECT_EQ(hover.hoveredId(), QStringLiteral("b"));
+    EXPECT_TRUE(highlight.isVisible());
+    EXPECT_TRUE(b.isHovered());
+    EXPECT_FALSE(a.isHovered());
+    ASSERT_TRUE(waitUntil([&] { return highlight.shownRect() == QRectF(b.geometry()); }, 3000))
+        << "the highlight glides to B";
+    // Entering the hovered control again changes nothing.
+    const int before = changes;
+    QApplication::sendEvent(&b, &enter);
+    EXPECT_EQ(changes, before);
+    // A's exit first, then B's entry: B again.
+    QApplication::sendEvent(&b, &leave);
+    QApplication::sendEvent(&a, &enter);
+    QApplication::sendEvent(&a, &leave);
+    QApplication::sendEvent(&b, &enter);
+    EXPECT_EQ(hover.hoveredId(), QStringLiteral("b"));
+    // Leaving the bar from B: nothing is hovered and the highlight is gone.
+    hover.leftBar();
+    EXPECT_EQ(hover.hoveredId(), std::nullopt);
+    EXPECT_FALSE(highlight.isVisible());
+    ASSERT_TRUE(waitUntil([&] { return b.hoverProgress() == 0; }, 3000)) << "B returns to rest";
+}
+
+namespace {
+
+struct BarHarness {
+    BarFixture f;
+    QTemporaryDir root;
+    // The model host: a server here that counts what is asked of it.
+    LocalHttpServer host{[this](const HttpRequest& r) {
+        modelRequests << QString::fromLatin1(r.path());
+        return HttpResponse{404, "none"};
+    }};
+    QStringList modelRequests;
+    speech::WhisperModelManager models{root.filePath("models"),
+                                       speech::ModelSource{host.url(QStringLiteral("/m/"))}};
+    std::unique_ptr<UpdateService> updates;
+    speech::TimerScheduler timers;
+    std::unique_ptr<FloatingBarView> bar;
+    QStringList actions;
+
+    explicit BarHarness(bool withUpdates = true) {
+        if (withUpdates) {
+            QFile config(root.filePath("config.json"));
+            config.open(QIODevice::WriteOnly);
+            config.write(R"({"SUPABASE_URL": "http://127.0.0.1:9", "CFBundleShortVersionString": "1.2.0"})");
+            config.close();
+            updates = std::make_unique<UpdateService>(AppConfig(QStringList{root.filePath("config.json")}),
+                                                      UpdateService::Options{});
+        }
+        FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler};
+        s.updates = updates.get();
+        s.models = &models;
+        s.dataFolder = f.home.dataHome() + QStringLiteral("/Zavoro");
+        FloatingBarActions a;
+        auto note = [this](const char* what) {
+            return [this, what] { actions << QString::fromLatin1(what); };
+        };
+        a.showDisplaySelection = note("display");
+        a.showWindowSelection = note("window");
+        a.showAreaSelection = note("area");
+        a.showSelfieRecording = note("selfie");
+        a.openLibrary = note("library");
+        a.openSettings = note("settings");
+        a.close = note("close");
+        bar = std::make_unique<FloatingBarView>(std::move(s), std::move(a));
+    }
+};
+
+} // namespace
+
+TEST(FloatingBar, ShowsFourteenItemsAndTheUpdateControlOnlyWhileAnUpdateIsUnderWay) {
+    BarHarness h;
+    const QStringList fourteen{"camera",   "mic",  "system", "|", "display", "window",
+                               "area",     "me",   "iphone", "|", "library", "teleprompter_menu",
+                               "settings", "close"};
+    EXPECT_EQ(h.bar->shownItems(), fourteen);
+    EXPECT_EQ(h.bar->sizeHint(), QSize(714, 72));
+    UpdateInfo info;
+    info.version = QStringLiteral("1.3.0");
+    h.updates->setState(UpdateState::available(info));
+    QStringList fifteen = fourteen;
+    fifteen.insert(11, QStringLiteral("update"));
+    EXPECT_EQ(h.bar->shownItems(), fifteen);
+    BarButton* update = h.bar->control(QStringLiteral("update"));
+    EXPECT_EQ(update->badge(), FaceBadge::redDot);
+    EXPECT_EQ(update->toolTip(), QStringLiteral("Update available - Click to download"));
+    h.updates->setState(UpdateState::downloading(0.5));
+    EXPECT_EQ(h.bar->shownItems(), fifteen);
+    EXPECT_EQ(update->badge(), FaceBadge::none);
+    EXPECT_EQ(update->label(), QStringLiteral("Updating"));
+    for (const UpdateState& s : {UpdateState::idle(), UpdateState::checking(), UpdateState::upToDate(),
+                                 UpdateState::error(QStringLiteral("x"))}) {
+        h.updates->setState(s);
+        EXPECT_EQ(h.bar->shownItems(), fourteen);
+    }
+}
+
+TEST(FloatingBar, TheSourceAndWindowButtonsHandOverAndSystemSoundIsStored) {
+    BarHarness h(false);
+    for (const char* id : {"display", "window", "area", "library", "settings", "close"})
+        h.bar->control(QString::fromLatin1(id))->click();
+    EXPECT_EQ(h.actions, (QStringList{"display", "window", "area", "library", "settings", "close"}));
+
+    EXPECT_FALSE(h.f.settings.recordSystemAudio());
+    h.bar->control(QStringLiteral("system"))->click();
+    EXPECT_TRUE(h.f.settings.recordSystemAudio());
+    EXPECT_EQ(h.f.defaults.boolValue("recordSystemAudio"), true);
+    EXPECT_EQ(h.bar->control(QStringLiteral("system"))->icon(), QStringLiteral("speaker.wave.2"));
+}
+
+TEST(FloatingBar, RunsItsStartUpHalfASecondAfterItShowsWithoutFetchingALargeModelUnasked) {
+    BarHarness h(false);
+    h.bar->show();
+    EXPECT_TRUE(QFileInfo(h.f.home.dataHome() + QStringLiteral("/Zavoro/Projects")).isDir());
+    EXPECT_TRUE(QFileInfo(h.f.home.dataHome() + QStringLiteral("/Zavoro/Settings")).isDir());
+    EXPECT_FALSE(h.bar->isAppeared());
+    h.f.scheduler.advance(0.49);
+    EXPECT_FALSE(h.bar->isAppeared());
+    h.f.scheduler.advance(0.02);
+    // The statuses follow the machine: a sound server with a source, and no camera device.
+    EXPECT_EQ(h.bar->microphoneStatus(), h.f.permissions.checkMicrophonePermission());
+    EXPECT_EQ(h.bar->cameraStatus(), h.f.permissions.checkCameraPermission());
+    ASSERT_TRUE(waitUntil([&] { return h.bar->isAppeared(); }));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(h.modelRequests, QStringList()) << "the medium model waits for the user";
+    EXPECT_FALSE(h.models.downloadProgress().count(WhisperModel::medium));
+}

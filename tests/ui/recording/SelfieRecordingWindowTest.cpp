@@ -1,0 +1,293 @@
+// The camera-only recording window over the real camera-only coordinator (on the recording
+// tests' stand-in recorders) and the real teleprompter, with a virtual scheduler for its
+// waits: what each state looks like, the error after a refused start, Escape per state,
+// pausing from anywhere, the bubble's return, and the stored choices.
+
+#include "recording/OtherCoordinatorsFixture.h"
+#include "speech/LiveFixtures.h"
+#include "support/ScriptedFileChooser.h"
+
+#include "ui/kit/AppButton.h"
+#include "ui/kit/SelectionOverlays.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/recording/SelfieRecordingOverlayView.h"
+#include "ui/recording/SelfieRecordingWindowManager.h"
+#include "ui/teleprompter/DraggableTeleprompterView.h"
+
+#include "speech/TeleprompterService.h"
+
+#include <QDBusConnection>
+#include <QTest>
+
+using namespace zavoro;
+using namespace zavoro::test;
+using SKind = SimpleRecordingState::Kind;
+
+namespace {
+
+struct SelfieWindow : OtherCoordinatorsFixture {
+    VirtualClock scheduler;
+    ScriptedLiveSpeech live;
+    speech::TeleprompterService teleprompter{
+        settings, defaults,
+        std::make_unique<speech::TeleprompterSpeechTracker>(
+            live.factory(),
+            speech::SpeechPermissions{[](std::function<void(bool)> done) { done(false); }, {}}),
+        scheduler};
+    ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
+    ScriptedFileChooser files{std::nullopt};
+    CameraHub hub;
+    bool bubbleVisible = false;
+    int bubbleShows = 0;
+    std::unique_ptr<SelfieRecordingWindowManager> windows;
+
+    void SetUp() override {
+        OtherCoordinatorsFixture::SetUp();
+        windows = std::make_unique<SelfieRecordingWindowManager>(SelfieRecordingWindowManager::Services{
+            manager,
+            *selfie,
+            scheduler,
+            teleprompter,
+            settings,
+            defaults,
+            theme,
+            files,
+            SelfieRecordingCameraView::Camera{hub, [] { return std::optional<CameraSource>(); },
+                                              [] { return true; }},
+            SelfieBubble{[this] { return bubbleVisible; }, [this] { bubbleVisible = false; },
+                         [this] {
+                             bubbleVisible = true;
+                             ++bubbleShows;
+                         }},
+            {},
+            {}});
+    }
+    void TearDown() override {
+        windows.reset();
+        QCoreApplication::processEvents();
+    }
+
+    SelfieRecordingOverlayView* view() const { return windows->window(); }
+    static void turn() {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+    void escape() {
+        QTest::keyClick(view() ? static_cast<QWidget*>(view()) : QApplication::activeWindow(),
+                        Qt::Key_Escape);
+        turn();
+    }
+    void click(const QString& title) {
+        ASSERT_TRUE(view()->button(title)) << title.toStdString();
+        view()->button(title)->click();
+        turn();
+    }
+};
+
+} // namespace
+
+TEST(SelfieRecordingRules, DurationTextAndFrameSizes) {
+    EXPECT_EQ(formatDuration(0), QStringLiteral("00:00"));
+    EXPECT_EQ(formatDuration(75.9), QStringLiteral("01:15"));
+    EXPECT_EQ(formatDuration(3725), QStringLiteral("62:05"));
+    EXPECT_EQ(formatDuration(4500), QStringLiteral("75:00"));
+    EXPECT_EQ(selfieFrameSize(CameraAspectRatio::circle), QSizeF(480, 480));
+    EXPECT_EQ(selfieFrameSize(CameraAspectRatio::fullscreen), QSizeF(480.0 * 16 / 9, 480));
+    EXPECT_EQ(selfieFrameSize(CameraAspectRatio::mobile), QSizeF(405, 720));
+    EXPECT_EQ(selfieFrameSize(CameraAspectRatio::fourByThree), QSizeF(640, 480));
+}
+
+TEST_F(SelfieWindow, StoredChoicesLoadOnceAndAreWrittenByTheirOperations) {
+    EXPECT_EQ(SelfieRecordingManager(defaults).selectedAspectRatio(), CameraAspectRatio::square);
+    defaults.setString(SelfieRecordingManager::aspectRatioKey, "circle");
+    EXPECT_EQ(SelfieRecordingManager(defaults).selectedAspectRatio(), CameraAspectRatio::circle);
+    defaults.setString(SelfieRecordingManager::aspectRatioKey, "hexagon");
+    EXPECT_EQ(SelfieRecordingManager(defaults).selectedAspectRatio(), CameraAspectRatio::square);
+    SelfieRecordingManager stored(defaults);
+    stored.setAspectRatio(CameraAspectRatio::fourByThree);
+    stored.toggleBlurredBackground();
+    EXPECT_EQ(defaults.stringValue(SelfieRecordingManager::aspectRatioKey), "4x3");
+    EXPECT_EQ(defaults.boolValue(SelfieRecordingManager::blurBackgroundKey), true);
+    SelfieRecordingManager again(defaults);
+    EXPECT_EQ(again.selectedAspectRatio(), CameraAspectRatio::fourByThree);
+    EXPECT_TRUE(again.isBlurredBackground());
+    EXPECT_FALSE(again.isLightMode());
+}
+
+TEST_F(SelfieWindow, ARefusedStartKeepsTheStartingLookThenShowsTheError) {
+    windows->show();
+    turn();
+    ASSERT_TRUE(view());
+    EXPECT_TRUE(view()->isVisible());
+    EXPECT_EQ(view()->controlTitles(), QStringList{QStringLiteral("Start Recording")});
+    EXPECT_EQ(view()->hintText(), QStringLiteral("Press ESC to cancel"));
+    EXPECT_EQ(view()->toolbarTitles(),
+              (QStringList{"16:9", "1:1", "9:16", "4:3", "Normal", "Dark", "Script"}));
+    EXPECT_TRUE(view()->isToolbarEnabled());
+
+    click(QStringLiteral("Start Recording"));
+    // Starting: Pause and Stop, the toolbar dimmed and disabled, no hint.
+    EXPECT_TRUE(manager.isRecording());
+    EXPECT_EQ(view()->controlTitles(), (QStringList{"Pause", "Stop"}));
+    EXPECT_FALSE(view()->isToolbarEnabled());
+    EXPECT_TRUE(view()->hintText().isEmpty());
+    click(QStringLiteral("Pause")); // nothing records yet: nothing pauses
+    EXPECT_FALSE(manager.isPaused());
+
+    scheduler.advance(0.8); // the coordinator refuses at once: no camera is chosen
+    turn();
+    EXPECT_EQ(selfie->recordingState().kind, SKind::failed);
+    EXPECT_TRUE(manager.isRecording()) << "the Starting look stays for the 0.5 s after the start";
+    scheduler.advance(0.5);
+    turn();
+    EXPECT_FALSE(manager.isRecording());
+    EXPECT_EQ(view()->errorText(), QStringLiteral("No camera selected"));
+    EXPECT_EQ(view()->controlTitles(), QStringList{QStringLiteral("Start Recording")});
+    EXPECT_TRUE(view()->isToolbarEnabled());
+
+    // The message stays until the next start, also across closing and opening.
+    windows->hide();
+    turn();
+    windows->show();
+    turn();
+    EXPECT_EQ(view()->errorText(), QStringLiteral("No camera selected"));
+}
+
+TEST_F(SelfieWindow, EscapeClosesWheneverReadyAndNeverWhileARecordingIsAskedFor) {
+    windows->show();
+    turn();
+    escape();
+    EXPECT_FALSE(manager.isShowing());
+    turn();
+    EXPECT_FALSE(view());
+
+    // Escape while starting does nothing; after the failed start Escape closes again.
+    windows->show();
+    turn();
+    click(QStringLiteral("Start Recording"));
+    escape();
+    EXPECT_TRUE(manager.isShowing());
+    scheduler.advance(1.3);
+    turn();
+    ASSERT_FALSE(manager.isRecording());
+    escape();
+    EXPECT_FALSE(manager.isShowing());
+
+    // The shared cancel path leaves a recording window alone.
+    devices.camera = QStringLiteral("cam");
+    windows->show();
+    turn();
+    click(QStringLiteral("Start Recording"));
+    scheduler.advance(1.3);
+    turn();
+    ASSERT_TRUE(selfie->isRecording());
+    kit::cancelAllSelectionOverlays();
+    EXPECT_TRUE(manager.isShowing());
+    escape();
+    EXPECT_TRUE(manager.isShowing());
+    click(QStringLiteral("Stop"));
+    ASSERT_TRUE(waitUntil([&] { return !manager.isShowing(); }, 30000));
+    EXPECT_EQ(selfie->recordingState().kind, SKind::idle);
+}
+
+TEST_F(SelfieWindow, PauseFollowsTheCoordinatorAlsoFromTheTrayAndResumingKeepsTheReadersPlace) {
+    devices.camera = QStringLiteral("cam");
+    const QString script = home.path() + QStringLiteral("/Talk.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("First one here. Second one here. Third one here. Fourth one here.");
+    }
+    files = ScriptedFileChooser(script);
+    windows->show();
+    turn();
+    click(QStringLiteral("Script"));
+    ASSERT_TRUE(waitUntil([&] { return teleprompter.currentScript().has_value(); }));
+    turn();
+    EXPECT_TRUE(view()->teleprompter()->isVisible());
+    EXPECT_TRUE(view()->toolbarTitles().contains(QStringLiteral("Hide")));
+
+    click(QStringLiteral("Start Recording"));
+    scheduler.advance(1.3);
+    turn();
+    ASSERT_TRUE(selfie->isRecording());
+    EXPECT_TRUE(view()->teleprompter()->isRecording());
+    teleprompter.goToSegment(2, false);
+
+    click(QStringLiteral("Pause"));
+    EXPECT_TRUE(manager.isPaused());
+    EXPECT_EQ(view()->controlTitles(), (QStringList{"Resume", "Stop"}));
+    EXPECT_TRUE(view()->teleprompter()->isRecording()) << "a paused recording is still one for the card";
+
+    selfie->resumeRecording(); // from the tray
+    turn();
+    EXPECT_FALSE(manager.isPaused());
+    EXPECT_EQ(view()->controlTitles(), (QStringList{"Pause", "Stop"}));
+    EXPECT_EQ(teleprompter.currentSegmentIndex(), 2) << "resuming keeps the reader's place";
+
+    selfie->pauseRecording(); // from the tray again
+    turn();
+    EXPECT_TRUE(manager.isPaused());
+    click(QStringLiteral("Resume"));
+    EXPECT_EQ(selfie->recordingState().kind, SKind::recording);
+    EXPECT_EQ(teleprompter.currentSegmentIndex(), 2);
+
+    click(QStringLiteral("Stop"));
+    ASSERT_TRUE(waitUntil([&] { return !manager.isShowing(); }, 30000));
+    turn();
+    EXPECT_FALSE(teleprompter.currentScript()) << "closing the window unloads the script";
+}
+
+TEST_F(SelfieWindow, TheBubbleComesBackHalfASecondAfterClosingUnlessItsPreviewIsHidden) {
+    settings.setIsCameraPreviewHidden(false);
+    bubbleVisible = true;
+    windows->show();
+    EXPECT_FALSE(bubbleVisible);
+    windows->show(); // showing again reads the bubble no more
+    windows->hide();
+    scheduler.advance(0.4);
+    EXPECT_EQ(bubbleShows, 0);
+    scheduler.advance(0.1);
+    EXPECT_EQ(bubbleShows, 1);
+    windows->hide(); // closed already: nothing comes back
+    scheduler.advance(1);
+    EXPECT_EQ(bubbleShows, 1);
+
+    settings.setIsCameraPreviewHidden(true);
+    bubbleVisible = true;
+    windows->show();
+    windows->hide();
+    scheduler.advance(1);
+    EXPECT_EQ(bubbleShows, 1);
+}
+
+TEST_F(SelfieWindow, LooksLightAndDark) {
+    if (qEnvironmentVariable("ZAVORO_LOOK_DIR").isEmpty()) GTEST_SKIP() << "looks are saved on request";
+    windows->show();
+    turn();
+    view()->resize(1280, 900);
+    turn();
+    for (bool dark : {true, false}) {
+        theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+        manager.setLightMode(!dark);
+        turn();
+        QImage image(view()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view()->render(&image);
+        image.save(qEnvironmentVariable("ZAVORO_LOOK_DIR") +
+                   (dark ? "/selfie-dark.png" : "/selfie-light.png"));
+    }
+    manager.setRecordingError(QStringLiteral("No camera selected"));
+    manager.setLightMode(false);
+    theme.setThemeMode(ThemeMode::dark);
+    turn();
+    QImage image(view()->size(), QImage::Format_ARGB32_Premultiplied);
+    view()->render(&image);
+    image.save(qEnvironmentVariable("ZAVORO_LOOK_DIR") + "/selfie-error.png");
+    manager.setRecording(true);
+    manager.setRecordingDuration(75);
+    turn();
+    view()->render(&image);
+    image.save(qEnvironmentVariable("ZAVORO_LOOK_DIR") + "/selfie-recording.png");
+    manager.setRecording(false);
+}

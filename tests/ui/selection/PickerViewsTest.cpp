@@ -1,0 +1,88 @@
+#include "SelectionViewFixture.h"
+
+#include "ui/kit/AppButton.h"
+#include "ui/kit/Style.h"
+#include "ui/selection/DisplaySelection.h"
+#include "ui/selection/SelectionCard.h"
+#include "ui/selection/WindowSelection.h"
+
+namespace zavoro::selection {
+namespace {
+
+using namespace zavoro::selection::test;
+
+QColor dimmed(QColor under, double opacity) {
+    return kit::test::over(QColor(0, 0, 0, int(std::round(opacity * 255))), under);
+}
+
+TEST(PickerTexts, SizesAndResolutionsShowTheirWholeNumbers) {
+    WindowInfo w;
+    w.frame = QRectF(0, 0, 1279.6, 900.5);
+    EXPECT_EQ(sizeDescription(w), QStringLiteral("1279 × 900"));
+    DisplayInfo d;
+    d.resolution = QSizeF(1512, 982);
+    EXPECT_EQ(resolutionText(d), QStringLiteral("1512 × 982"));
+}
+
+TEST(DisplayOverlay, OnlyTheHoveredDisplayDarkensFurtherTakesTheFrameAndShowsTheCard) {
+    kit::test::KitFixture fx;
+    int starts = 0;
+    DisplayOverlayView::Parts parts;
+    parts.display = DisplayInfo{7, QStringLiteral("Display 2"), {1512, 982}, {}, false};
+    parts.fps = 30;
+    parts.start = [&] { ++starts; };
+    DisplayOverlayView view(fx.theme, parts);
+    view.resize(1000, 800);
+    const QColor screen(220, 180, 140);
+    for (bool dark : {false, true})
+        for (double dpr : {1.0, 2.0}) {
+            fx.setDark(dark);
+            const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
+            view.setHovered(false);
+            QImage image = renderView(view, screen, dpr);
+            EXPECT_TRUE(near(pixelAt(image, {500, 100}), dimmed(screen, 0.4)));
+            EXPECT_TRUE(near(pixelAt(image, {1, 400}), dimmed(screen, 0.4))) << "no frame";
+            EXPECT_FALSE(view.card()->isVisibleTo(&view));
+            view.setHovered(true);
+            image = renderView(view, screen, dpr,
+                               QStringLiteral("display-%1-%2x").arg(dark ? "dark" : "light").arg(dpr));
+            EXPECT_TRUE(near(pixelAt(image, {500, 20}), dimmed(screen, 0.6)));
+            EXPECT_TRUE(near(pixelAt(image, {1, 1}), c.accentPrimary, 40)) << "the frame's top-left";
+            EXPECT_TRUE(view.card()->isVisibleTo(&view));
+        }
+    EXPECT_NEAR(view.card()->geometry().center().x(), 500, 1);
+    EXPECT_NEAR(view.card()->geometry().center().y(), 400, 1);
+    view.card()->startButton()->click();
+    EXPECT_EQ(starts, 1);
+}
+
+TEST(WindowOverlay, ThePanelDimsTheWindowFramesItAndShowsItsCard) {
+    kit::test::KitFixture fx;
+    WindowOverlayView::Parts parts;
+    parts.window.id = 42;
+    parts.window.title = QStringLiteral("Quarterly report.ods - Spreadsheet");
+    parts.window.appName = QStringLiteral("Spreadsheet");
+    parts.window.frame = QRectF(0, 0, 900, 640);
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(20, 160, 60));
+    parts.window.appIcon = icon;
+    WindowOverlayView view(fx.theme, parts);
+    view.resize(900, 640);
+    const QColor screen(240, 240, 240);
+    for (bool dark : {false, true})
+        for (double dpr : {1.0, 2.0}) {
+            fx.setDark(dark);
+            const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
+            const QImage image = renderView(
+                view, screen, dpr, QStringLiteral("window-%1-%2x").arg(dark ? "dark" : "light").arg(dpr));
+            EXPECT_TRUE(near(pixelAt(image, {450, 20}), dimmed(screen, 0.6)));
+            EXPECT_TRUE(near(pixelAt(image, {1, 1}), c.accentPrimary, 40));
+            const QRect card = view.card()->infoCard()->geometry().translated(view.card()->pos());
+            EXPECT_TRUE(
+                near(pixelAt(image, card.topLeft() + QPoint(card.width() / 2, 30)), QColor(20, 160, 60), 10))
+                << "the program's icon at the card's top";
+        }
+}
+
+} // namespace
+} // namespace zavoro::selection

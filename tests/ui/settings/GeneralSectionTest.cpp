@@ -1,0 +1,222 @@
+// The General page over a real settings store and project store in a temporary XDG home: each
+// control writes its key with its type, a failed autostart entry turns its switch back and is
+// told, the preview selectors show their fallback without rewriting, the storage sum matches
+// `du` on a tree with hidden entries and an outward link, and Clear All Data empties the
+// projects folder, announcing each project, while the link's target survives.
+
+#include "core/UserDefaults.h"
+#include "project/ProjectRepository.h"
+#include "services/AnalyticsService.h"
+#include "services/AppSettingsStore.h"
+#include "services/LoginItem.h"
+#include "services/PreferenceEffects.h"
+#include "support/TempDir.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/DropdownSelector.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/settings/CountdownPicker.h"
+#include "ui/settings/GeneralSection.h"
+#include "ui/settings/SettingsBlocks.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+using namespace zavoro::settings;
+
+namespace {
+
+QJsonObject preferences() {
+    QFile f(UserDefaults::defaultFilePath());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void write(const QString& path, int bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(bytes, 'x'));
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QTest::qWait(10);
+    return done();
+}
+
+struct General {
+    test::ScopedXdgHome home;
+    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
+    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    AppSettingsStore settings{UserDefaults::standard()};
+    ProjectRepository store;
+    QStringList told;
+    std::unique_ptr<GeneralSection> page;
+
+    void open(bool dock = true, bool icons = false) {
+        page = std::make_unique<GeneralSection>(GeneralServices{
+            theme, settings, store, [this](const QString& m) { told << m; },
+            [dock, icons](std::function<void(bool, bool)> answer) { answer(dock, icons); }});
+        page->resize(1000, 1400);
+        page->show();
+    }
+};
+
+} // namespace
+
+TEST(GeneralRules, ByteCountsAsTheSizeLineShowsThem) {
+    struct Case {
+        qint64 bytes;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "Zero KB"}, Case{1, "1 bytes"}, Case{999, "999 bytes"}, Case{1000, "1 KB"},
+                         Case{1499, "1 KB"}, Case{12'345, "12 KB"}, Case{999'499, "999 KB"}, Case{1'500'000, "1.5 MB"},
+                         Case{999'940'000, "999.9 MB"}, Case{2'345'000'000, "2.35 GB"},
+                         Case{5'000'000'000'000, "5000.00 GB"}})
+        EXPECT_EQ(formatByteCount(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
+}
+
+TEST(GeneralPage, ControlsWriteTheirKeysWithTheirTypes) {
+    General g;
+    g.open();
+    // Theme tiles: the stored raw value, also for the chosen tile again.
+    auto tiles = g.page->findChildren<kit::AppButton*>();
+    kit::AppButton* dark = nullptr;
+    for (auto* t : tiles)
+        if (t->accessibleName() == "Dark") dark = t;
+    ASSERT_TRUE(dark);
+    QTest::mouseClick(dark, Qt::LeftButton);
+    EXPECT_EQ(preferences().value("themeMode").toString(), "dark");
+    EXPECT_TRUE(g.theme.isDarkMode());
+
+    // Switches write booleans.
+    QTest::mouseClick(g.page->toggle("Show cursor")->toggle(), Qt::LeftButton);
+    EXPECT_TRUE(preferences().value("showCursor").isBool());
+    EXPECT_FALSE(preferences().value("showCursor").toBool());
+    QTest::mouseClick(g.page->toggle("Auto-update")->toggle(), Qt::LeftButton);
+    EXPECT_EQ(preferences().value("autoUpdate"), QJsonValue(false));
+
+    // The countdown writes whole seconds; a stored 7 marks no option, and a click stores its own.
+    auto* picker = g.page->findChild<CountdownPicker*>();
+    ASSERT_TRUE(picker);
+    g.settings.setRecordingCountdown(7);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, picker->optionRect(3).center());
+    EXPECT_EQ(preferences().value("recordingCountdown"), QJsonValue(10));
+    QTest::mouseClick(picker, Qt::LeftButton, {}, picker->optionRect(0).center());
+    EXPECT_EQ(preferences().value("recordingCountdown"), QJsonValue(0));
+
+    // The dock row is offered where the desktop has the switch, the icons row is not.
+    EXPECT_TRUE(g.page->toggle("Hide dock")->isEnabled());
+    EXPECT_FALSE(g.page->toggle("Hide desktop icons")->isEnabled());
+    EXPECT_EQ(g.page->toggle("Hide desktop icons")->toolTip(), "Not available on this desktop");
+}
+
+TEST(GeneralPage, PreviewSelectorsShowTheirFallbackAndRewriteOnlyOnAPick) {
+    General g;
+    g.settings.setPreviewResolution("4K");
+    g.settings.setPreviewFPS(25);
+    g.open();
+    std::vector<kit::SimpleDropdownSelector*> selectors;
+    for (auto* s : g.page->findChildren<kit::SimpleDropdownSelector*>()) selectors.push_back(s);
+    ASSERT_EQ(selectors.size(), 2u);
+    kit::SimpleDropdownSelector* resolution = selectors[0]->accessibleName() == "Preview Resolution" ? selectors[0] : selectors[1];
+    kit::SimpleDropdownSelector* rate = resolution == selectors[0] ? selectors[1] : selectors[0];
+    EXPECT_EQ(resolution->title(), "480p");
+    EXPECT_EQ(rate->title(), "30 fps");
+    EXPECT_EQ(preferences().value("previewResolution").toString(), "4K") << "kept until the user picks";
+    emit rate->selectedWritten(QVariant(qint64(30)));
+    EXPECT_EQ(preferences().value("previewFPS"), QJsonValue(30));
+    emit resolution->selectedWritten(QVariant(QStringLiteral("1080p (Full)")));
+    EXPECT_EQ(preferences().value("previewResolution").toString(), "1080p (Full)");
+}
+
+TEST(GeneralPage, AFailedAutostartEntryTurnsTheSwitchBackAndSaysWhy) {
+    General g;
+    HttpAnalyticsSink sink(QString{});
+    AnalyticsService analytics(sink, [] { return false; });
+    LaunchAtLoginService login(QStringLiteral("/usr/bin/zavoro"));
+    PreferenceEffects effects(login, analytics);
+    g.settings.setSideEffects(&effects);
+    // A folder where the entry goes: the write fails even for root.
+    ASSERT_TRUE(QDir().mkpath(LaunchAtLoginService::autostartFilePath()));
+    g.open();
+    kit::Switch* toggle = g.page->toggle("Launch at login")->toggle();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(toggle->isChecked()) << "the switch shows what really holds";
+    EXPECT_EQ(preferences().value("launchAtLogin"), QJsonValue(false));
+    ASSERT_EQ(g.told.size(), 1);
+    EXPECT_FALSE(g.told.front().isEmpty());
+    g.settings.setSideEffects(nullptr);
+}
+
+TEST(GeneralPage, StorageSumsWhatDuSeesAndClearAllDataEmptiesTheFolderOnly) {
+    General g;
+    const QString root = g.store.projectsDirectory();
+    write(root + "/A/main.mov", 4000);
+    write(root + "/A/deep/more/cursor.json", 1500);
+    write(root + "/B/main.mov", 2500);
+    write(root + "/.hidden/ignored.bin", 90'000);
+    write(root + "/B/.cache", 70'000);
+    write(root + "/loose.txt", 10);
+    QTemporaryDir outside;
+    write(outside.filePath("kept.bin"), 50'000);
+    ASSERT_TRUE(QFile::link(outside.path(), root + "/outward"));
+    ASSERT_TRUE(QFile::link(outside.filePath("kept.bin"), root + "/A/kept-link.bin"));
+
+    // du over the visible regular files, links not followed.
+    QProcess find;
+    find.start("sh", {"-c", "cd '" + root + "' && find . -path '*/.*' -prune -o -type f -printf '%s\\n' | awk '{s+=$1} END {print s}'"});
+    ASSERT_TRUE(find.waitForFinished());
+    const qint64 expected = find.readAllStandardOutput().trimmed().toLongLong();
+    EXPECT_EQ(expected, 8010);
+    EXPECT_EQ(measureFolder(root).bytes, expected);
+
+    g.open();
+    ASSERT_TRUE(waitFor([&] { return g.page->storageText() == "8 KB"; })) << g.page->storageText().toStdString();
+
+    // Busy: disabled. Then the clear.
+    g.page->setBusy(true);
+    EXPECT_FALSE(g.page->clearButton()->isEnabled());
+    g.page->setBusy(false);
+    EXPECT_TRUE(g.page->clearButton()->isEnabled());
+    g.page->clearAllData();
+    EXPECT_TRUE(QDir(root).exists());
+    EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty());
+    EXPECT_TRUE(QFile::exists(outside.filePath("kept.bin"))) << "a link's target survives";
+    ASSERT_TRUE(waitFor([&] { return g.page->storageText() == "Zero KB"; }));
+    EXPECT_TRUE(g.told.isEmpty());
+}
+
+TEST(GeneralPage, DrawsInBothThemesAtBothScales) {
+    General g;
+    g.open();
+    const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+    for (const bool dark : {false, true}) {
+        g.theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+        QCoreApplication::processEvents();
+        for (const double dpr : {1.0, 2.0}) {
+            QImage image(g.page->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(g.theme.colors().backgroundPrimary);
+            g.page->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // A card's fill sits inside its outline.
+            const auto* card = g.page->findChild<SettingsCard*>();
+            ASSERT_TRUE(card);
+            const QPoint inside = card->mapTo(g.page.get(), QPoint(card->width() / 2, 8));
+            EXPECT_EQ(image.pixelColor(int(inside.x() * dpr), int(inside.y() * dpr)).rgb(),
+                      g.theme.colors().backgroundSecondary.rgb());
+            if (!out.isEmpty())
+                image.save(QStringLiteral("%1/general-%2-%3.png").arg(out, dark ? "dark" : "light", QString::number(dpr)));
+        }
+    }
+}

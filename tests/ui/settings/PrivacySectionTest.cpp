@@ -1,0 +1,72 @@
+// The Privacy page over the real permission service: rows show fresh probes with their
+// problems as help text, the analytics switch writes its key, a button runs the desktop's
+// settings program (a small script standing for it in a private search path), and a missing
+// program is told.
+
+#include "core/UserDefaults.h"
+#include "services/AppSettingsStore.h"
+#include "support/TempDir.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/ThemeManager.h"
+#include "ui/settings/PrivacySection.h"
+#include "ui/settings/SettingsBlocks.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+using namespace zavoro::settings;
+
+TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
+    test::ScopedXdgHome home;
+    UserDefaults::resetStandard(UserDefaults::defaultFilePath());
+    ThemeManager theme(UserDefaults::standard(), QDBusConnection(QStringLiteral("none")));
+    AppSettingsStore settings(UserDefaults::standard());
+    QTemporaryDir noCameras, programs;
+    PermissionService::Environment env;
+    env.cameraDeviceFolder = noCameras.path();
+    env.settingsSearchPaths = {programs.path()};
+    env.desktop = QStringLiteral("GNOME");
+    PermissionService permissions(env);
+    QStringList told;
+    PrivacySection page(theme, settings, permissions, [&](const QString& m) { told << m; });
+    page.resize(900, 700);
+    page.show();
+
+    PermissionRow* camera = page.row(PermissionPane::camera);
+    EXPECT_EQ(camera->status(), PermissionStatus::denied);
+    EXPECT_FALSE(camera->toolTip().isEmpty()) << "the probe's problem is the help text";
+
+    // No settings program: the button says so.
+    QTest::mouseClick(page.row(PermissionPane::screenRecording)->chip(), Qt::LeftButton);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_FALSE(told.front().isEmpty());
+
+    // A settings program: the button runs it with its pane.
+    const QString ran = programs.filePath("ran.txt");
+    const QString script = programs.filePath("gnome-control-center");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(ran).toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QTest::mouseClick(page.row(PermissionPane::accessibility)->chip(), Qt::LeftButton);
+    EXPECT_EQ(told.size(), 1);
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(ran) && t.elapsed() < 5000) QTest::qWait(20);
+    EXPECT_TRUE(QFile::exists(ran));
+
+    // The analytics switch writes its key; no crash-report switch is offered.
+    const auto toggles = page.findChildren<SettingsToggle*>();
+    ASSERT_EQ(toggles.size(), 1u);
+    const bool before = settings.collectUsageData();
+    QTest::mouseClick(toggles.front()->toggle(), Qt::LeftButton);
+    EXPECT_EQ(settings.collectUsageData(), !before);
+}

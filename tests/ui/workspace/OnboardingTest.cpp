@@ -1,0 +1,132 @@
+#include "ui/workspace/OnboardingPermissionsView.h"
+
+#include "WorkspaceFixture.h"
+#include "services/ToastManager.h"
+#include "ui/kit/AppButton.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zavoro;
+using namespace zavoro::workspace::test;
+
+namespace {
+
+TEST(PermissionButtonLookTable, EachStateHasItsTitleColoursAndClickability) {
+    const ThemeColors& c = ThemeColors::light();
+    const auto allow = permissionButtonLook(PermissionStatus::notDetermined, c);
+    EXPECT_EQ(allow.title, QStringLiteral("Allow"));
+    EXPECT_EQ(allow.text, QColor(Qt::white));
+    EXPECT_EQ(allow.fill, c.accentPrimary);
+    EXPECT_EQ(allow.outline.alpha(), 0);
+    EXPECT_TRUE(allow.clickable);
+    EXPECT_EQ(allow.icon, c.textTertiary);
+
+    const auto granted = permissionButtonLook(PermissionStatus::granted, c);
+    EXPECT_EQ(granted.title, QStringLiteral("Granted"));
+    EXPECT_EQ(granted.text, design::successGreen());
+    EXPECT_FALSE(granted.clickable);
+    EXPECT_DOUBLE_EQ(granted.opacity, 0.8);
+    EXPECT_EQ(granted.icon, design::successGreen());
+
+    const auto denied = permissionButtonLook(PermissionStatus::denied, c);
+    EXPECT_EQ(denied.title, QStringLiteral("Settings"));
+    EXPECT_EQ(denied.text, c.textPrimary);
+    EXPECT_EQ(denied.fill, c.backgroundTertiary);
+    EXPECT_TRUE(denied.clickable);
+    EXPECT_EQ(denied.icon, design::errorRed());
+}
+
+TEST(RequiredPermissions, OnlyScreenAndAccessibilityCount) {
+    using S = PermissionStatus;
+    EXPECT_TRUE(requiredPermissionsGranted({S::granted, S::granted, S::denied, S::denied}));
+    EXPECT_FALSE(requiredPermissionsGranted({S::granted, S::denied, S::granted, S::granted}));
+    EXPECT_FALSE(requiredPermissionsGranted({S::denied, S::granted, S::granted, S::granted}));
+    EXPECT_FALSE(requiredPermissionsGranted({}));
+}
+
+struct OnboardingView : ::testing::Test, ThemeFixture {
+    QTemporaryDir noCameras, noPrograms;
+    PermissionService permissions{PermissionService::Environment{noCameras.path(), {noPrograms.path()}, {}}};
+    ToastManager toasts;
+    int completed = 0;
+
+    std::unique_ptr<OnboardingPermissionsView> make() {
+        auto view =
+            std::make_unique<OnboardingPermissionsView>(theme, permissions, toasts, [this] { ++completed; });
+        return view;
+    }
+};
+
+TEST_F(OnboardingView, StartsWithAllowEverywhereThenShowsWhatTheProbesFind) {
+    auto view = make();
+    EXPECT_EQ(view->size(), QSize(340, 500));
+    EXPECT_EQ(view->continueButton()->title(), QStringLiteral("Grant Required Permissions"));
+    EXPECT_FALSE(view->continueButton()->isEnabled());
+    EXPECT_EQ(view->statuses(), PermissionStatuses{});
+    view->show();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return view->statuses().camera != PermissionStatus::notDetermined; }, 10000));
+    const PermissionStatuses s = view->statuses();
+    // Probes give only granted or denied; a folder without video devices has no camera.
+    EXPECT_NE(s.screenRecording, PermissionStatus::notDetermined);
+    EXPECT_NE(s.accessibility, PermissionStatus::notDetermined);
+    EXPECT_EQ(s.camera, PermissionStatus::denied);
+    EXPECT_FALSE(view->rowToolTip(OnboardingPermissionsView::Row::camera).isEmpty()) << "the probe's problem";
+    EXPECT_EQ(view->continueButton()->isEnabled(), requiredPermissionsGranted(s));
+    if (requiredPermissionsGranted(s)) {
+        EXPECT_EQ(view->continueButton()->title(), QStringLiteral("Get Started"));
+        QTest::mouseClick(view->continueButton(), Qt::LeftButton);
+        QTest::mouseClick(view->continueButton(), Qt::LeftButton);
+        EXPECT_EQ(completed, 2);
+    }
+}
+
+TEST_F(OnboardingView, SettingsWithoutASettingsProgramIsAToastAndRefreshForgetsTheCache) {
+    auto view = make();
+    view->show();
+    ASSERT_TRUE(test::waitUntil([&] { return view->statuses().camera == PermissionStatus::denied; }, 10000));
+    QTest::mouseClick(view->rowButton(OnboardingPermissionsView::Row::camera), Qt::LeftButton);
+    ASSERT_TRUE(toasts.currentToast().has_value());
+    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
+
+    ASSERT_TRUE(permissions.cachedAccessibilityStatus().has_value());
+    QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
+    EXPECT_FALSE(permissions.cachedAccessibilityStatus().has_value());
+    EXPECT_FALSE(permissions.cachedScreenRecordingStatus().has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return permissions.cachedAccessibilityStatus().has_value(); }, 10000));
+}
+
+TEST_F(OnboardingView, ThePollNeverHasTwoProbesOut) {
+    auto view = make();
+    view->setPollInterval(1);
+    view->show();
+    int overlaps = 0;
+    for (int i = 0; i < 50; ++i) {
+        const bool before = view->isChecking();
+        view->checkAllPermissions();
+        if (before && !view->isChecking()) ++overlaps;
+        QTest::qWait(2);
+    }
+    EXPECT_EQ(overlaps, 0);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return view->statuses().camera != PermissionStatus::notDetermined; }, 10000));
+}
+
+TEST_F(OnboardingView, LooksInBothThemes) {
+    for (bool dark : {false, true}) {
+        setDark(dark);
+        auto view = make();
+        view->show();
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return view->statuses().camera != PermissionStatus::notDetermined; }, 10000));
+        QTest::qWait(700);
+        const QImage shot = render(*view, Qt::transparent, 2.0);
+        EXPECT_TRUE(near(pixelAt(shot, {3, 3}), dark ? ThemeColors::dark().backgroundPrimary
+                                                     : ThemeColors::light().backgroundPrimary));
+        saveShot(shot,
+                 QStringLiteral("onboarding-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "ui/workspace/ComingSoonPages.h"
+#include "ui/workspace/LibraryContentView.h"
+#include "ui/workspace/LoginView.h"
+#include "ui/workspace/MainWorkspaceView.h"
+#include "ui/workspace/SidebarIconButton.h"
+#include "ui/workspace/WorkspaceSidebar.h"
+
+#include "WorkspaceFixture.h"
+#include "core/Files.h"
+#include "project/ProjectRepository.h"
+#include "services/AppConfig.h"
+#include "services/AuthBackend.h"
+#include "services/AuthService.h"
+#include "services/ToastManager.h"
+#include "services/WorkspaceRouter.h"
+#include "ui/kit/AppButton.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace zavoro;
+using namespace zavoro::workspace::test;
+
+namespace {
+
+AuthUser user(nlohmann::json metadata, QString email = {}) {
+    return AuthUser{QStringLiteral("u"), std::move(email), std::move(metadata)};
+}
+
+TEST(AvatarInitials, FollowTheNameKeysThenTheAddressThenU) {
+    using J = nlohmann::json;
+    struct Case {
+        bool signedIn;
+        std::optional<AuthUser> who;
+        const char* expected;
+    } cases[] = {
+        {false, user({{"full_name", "ada"}}), "?"},
+        {true, std::nullopt, "U"},
+        {true, user({{"full_name", "ada lovelace"}}), "A"},
+        {true, user({{"full_name", 42}, {"name", "grace"}}), "G"},
+        {true, user({{"full_name", ""}, {"name", "grace"}}, QStringLiteral("kim@example.com")), "K"},
+        {true, user(J::object(), QStringLiteral("zoe@example.com")), "Z"},
+        {true, user({{"name", nullptr}}), "U"},
+        {true, user({{"full_name", "éclair"}}), "É"},
+        {true, user({{"full_name", "e\u0301tienne"}}), "E\u0301"}, // one grapheme of two code points
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(avatarInitials(c.signedIn, c.who), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+struct WorkspaceWindow : ::testing::Test, ThemeFixture {
+    WorkspaceRouter router;
+    ToastManager toasts;
+    ProjectRepository store;
+    QList<ProjectPtr> editorOpenedWith;
+
+    MainWorkspaceView::Services services(std::function<QUrl()> beginSignIn = {}) {
+        MainWorkspaceView::Services s{theme, router, toasts, store};
+        s.beginSignIn = std::move(beginSignIn);
+        s.editorPage = [this](const ProjectPtr& project, QWidget* parent) {
+            editorOpenedWith << project;
+            auto* page = new QWidget(parent);
+            page->setObjectName(QStringLiteral("editorPage"));
+            return page;
+        };
+        return s;
+    }
+    void settle() { QTest::qWait(20); }
+};
+
+TEST_F(WorkspaceWindow, OnlyTheSelectedTabsButtonLooksSelected) {
+    WorkspaceSidebar sidebar(theme, router, nullptr, nullptr);
+    for (WorkspaceTab selected : kAllWorkspaceTabs) {
+        router.setSelectedTab(selected);
+        settle();
+        for (WorkspaceTab tab : kAllWorkspaceTabs) {
+            SidebarIconButton* button = sidebar.tabButton(tab);
+            if (!button) continue; // no button for Shared
+            EXPECT_EQ(button->isSelected(), tab == selected) << rawValue(selected).toStdString();
+        }
+    }
+    QTest::mouseClick(sidebar.tabButton(WorkspaceTab::uploadCloud), Qt::LeftButton);
+    EXPECT_EQ(router.selectedTab(), WorkspaceTab::uploadCloud);
+    EXPECT_EQ(sidebar.tabButton(WorkspaceTab::editor)->toolTip(), QStringLiteral("Editor"));
+}
+
+TEST_F(WorkspaceWindow, SignedOutTheAvatarAsksForSignInAndLeavesTheTab) {
+    WorkspaceSidebar sidebar(theme, router, nullptr, nullptr);
+    router.setSelectedTab(WorkspaceTab::editor);
+    EXPECT_EQ(sidebar.avatar()->initials(), QStringLiteral("?"));
+    EXPECT_EQ(sidebar.avatar()->toolTip(), QStringLiteral("Sign In"));
+    QTest::mouseClick(sidebar.avatar(), Qt::LeftButton);
+    EXPECT_TRUE(router.showLogin());
+    EXPECT_EQ(router.selectedTab(), WorkspaceTab::editor);
+}
+
+TEST_F(WorkspaceWindow, SignedInTheAvatarOpensTheProfileSettings) {
+    test::AuthBackend backend;
+    const nlohmann::json config = {{"SUPABASE_URL", backend.base().toStdString()},
+                                   {"SUPABASE_KEY", "test-key"},
+                                   {"WEB_SIGNIN_URL", "https://signin.example/signin?app=zavoro"}};
+    const QString file = home.path() + QStringLiteral("/config.json");
+    ASSERT_TRUE(files::writeAtomically(file, QByteArray::fromStdString(config.dump())));
+    UserDefaults defaults(home.path() + QStringLiteral("/prefs.json"));
+    AuthService::Options options;
+    options.client.sessionKey =
+        QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    AuthService auth(AppConfig(QStringList{file}), defaults, router, nullptr, options);
+    ASSERT_TRUE(test::waitUntil([&] { return !auth.isLoading(); }));
+    const QUrlQuery query(auth.beginSignIn());
+    auth.handleAuthCallback(
+        QUrl(QStringLiteral("zavoro://auth/callback#access_token=good-access&refresh_token=r1"
+                            "&token_type=bearer&expires_in=3600&state=") +
+             query.queryItemValue(QStringLiteral("state"))));
+    ASSERT_TRUE(test::waitUntil([&] { return auth.isAuthenticated(); }));
+
+    WorkspaceSidebar sidebar(theme, router, &auth, nullptr);
+    EXPECT_EQ(sidebar.avatar()->initials(), QStringLiteral("A"));
+    EXPECT_EQ(sidebar.avatar()->toolTip(), QStringLiteral("Profile"));
+    router.setSelectedTab(WorkspaceTab::settings);
+    QTest::mouseClick(sidebar.avatar(), Qt::LeftButton);
+    EXPECT_EQ(router.selectedTab(), WorkspaceTab::settings);
+    EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::profile);
+    EXPECT_FALSE(router.showLogin());
+    settle();
+    EXPECT_TRUE(sidebar.settingsButton()->isSelected());
+}
+
+TEST_F(WorkspaceWindow, OpeningAProjectShowsTheEditorWithTheStoresOwnObjectAndTheSearchSurvives) {
+    auto project = Project::make(QStringLiteral("Demo"), 1, QStringLiteral("D"), 1920, 1080, 60, false,
+                                 QStringLiteral("auto"));
+    store.addProject(project);
+    MainWorkspaceView view(services());
+    view.resize(1100, 760);
+    EXPECT_EQ(view.minimumSize(), QSize(1000, 700));
+    auto* library = qobject_cast<LibraryContentView*>(view.page());
+    ASSERT_NE(library, nullptr);
+    library->searchField()->setText(QStringLiteral("dem"));
+    view.openProjectInEditor(store.projects().first());
+    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::editor; }));
+    ASSERT_EQ(editorOpenedWith.size(), 1);
+    EXPECT_EQ(editorOpenedWith.first().get(), project.get()) << "the store's object, not a copy";
+    router.setSelectedTab(WorkspaceTab::library);
+    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::library; }));
+    library = qobject_cast<LibraryContentView*>(view.page());
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->searchText(), QStringLiteral("dem"));
+
+    // Deleting the project the editor was handed lets go of it.
+    ASSERT_TRUE(store.deleteProject(project));
+    EXPECT_EQ(view.selectedProjectForEditor(), nullptr);
+}
+
+TEST_F(WorkspaceWindow, TheTwoComingSoonTabsShowTheirOwnTextsAndTheWidthRuleHoldsAt500) {
+    MainWorkspaceView view(services());
+    router.setSelectedTab(WorkspaceTab::workspaceTeamInvite);
+    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::workspaceTeamInvite; }));
+    auto* page = qobject_cast<WorkspaceComingSoonView*>(view.page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), QStringLiteral("Workspace"));
+    router.setSelectedTab(WorkspaceTab::uploadCloud);
+    ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::uploadCloud; }));
+    page = qobject_cast<WorkspaceComingSoonView*>(view.page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), QStringLiteral("Cloud Upload"));
+    EXPECT_TRUE(page->subtitle().startsWith(QStringLiteral("Coming soon: store and share")));
+
+    WorkspaceComingSoonView sized(theme, QStringLiteral("T"), QStringLiteral("S"));
+    sized.resize(499, 600);
+    EXPECT_TRUE(sized.isCompact());
+    EXPECT_FALSE(sized.showsHintRow());
+    sized.resize(500, 600);
+    EXPECT_FALSE(sized.isCompact());
+    EXPECT_TRUE(sized.showsHintRow());
+    sized.show();
+    EXPECT_TRUE(sized.isAnimating());
+    sized.hide();
+    EXPECT_FALSE(sized.isAnimating()) << "no animation runs while the page is not shown";
+}
+
+// Catches the addresses the desktop would open in the browser.
+class BrowserCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST_F(WorkspaceWindow, TheSignInSheetOpensTheSignInPageAndClosesEveryWay) {
+    BrowserCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    const QUrl page(QStringLiteral("https://signin.example/signin?app=zavoro&state=abc"));
+    MainWorkspaceView view(services([&] { return page; }));
+    view.resize(1100, 760);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    router.setShowLogin(true);
+    ASSERT_TRUE(test::waitUntil([&] { return view.loginView() != nullptr; }));
+    LoginView* login = view.loginView();
+    EXPECT_EQ(login->geometry(), view.rect());
+    EXPECT_EQ(login->cardRect().width(), LoginView::kCardWidth);
+    EXPECT_FALSE(login->backdrop().isNull()) << "a blurred picture of the window lies beneath";
+    QTest::qWait(400);
+    saveShot(render(view, Qt::transparent, 1.0),
+             QStringLiteral("signin-") + (theme.isDarkMode() ? "dark" : "light"));
+
+    // A click inside the card stays; one outside closes.
+    QTest::mouseClick(login, Qt::LeftButton, {}, login->cardRect().topLeft() + QPoint(30, 20));
+    EXPECT_TRUE(router.showLogin());
+    QTest::mouseClick(login, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(router.showLogin());
+    ASSERT_TRUE(test::waitUntil([&] { return view.loginView() == nullptr; }));
+
+    router.setShowLogin(true);
+    ASSERT_TRUE(test::waitUntil([&] { return view.loginView() != nullptr; }));
+    QTest::keyClick(view.loginView(), Qt::Key_Escape);
+    EXPECT_FALSE(router.showLogin());
+
+    router.setShowLogin(true);
+    ASSERT_TRUE(test::waitUntil([&] { return view.loginView() != nullptr; }));
+    view.loginView()->signInButton()->click();
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened.first(), page) << "opened unchanged";
+    EXPECT_FALSE(router.showLogin());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+TEST_F(WorkspaceWindow, WithoutASignInPageTheButtonSaysSoAndStillCloses) {
+    MainWorkspaceView view(services([] { return QUrl(); }));
+    router.setShowLogin(true);
+    ASSERT_TRUE(test::waitUntil([&] { return view.loginView() != nullptr; }));
+    view.loginView()->openWebSignIn();
+    EXPECT_FALSE(router.showLogin());
+    ASSERT_TRUE(toasts.currentToast().has_value());
+    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
+}
+
+TEST_F(WorkspaceWindow, EdgesAreFoundWithinTheBorder) {
+    const QSize s(1000, 700);
+    EXPECT_EQ(windowEdgesAt({0, 0}, s), Qt::LeftEdge | Qt::TopEdge);
+    EXPECT_EQ(windowEdgesAt({999, 350}, s), Qt::Edges(Qt::RightEdge));
+    EXPECT_EQ(windowEdgesAt({500, 695}, s), Qt::Edges(Qt::BottomEdge));
+    EXPECT_EQ(windowEdgesAt({500, 350}, s), Qt::Edges());
+    EXPECT_EQ(windowEdgesAt({-1, 350}, s), Qt::Edges());
+}
+
+TEST_F(WorkspaceWindow, TheWindowButtonsShowTheirSymbolsWhileThePointerIsOverTheGroup) {
+    MainWorkspaceView view(services());
+    CustomTrafficLights* lights = view.trafficLights();
+    EXPECT_FALSE(lights->isHovered());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(lights, &enter);
+    EXPECT_TRUE(lights->isHovered());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(lights, &leave);
+    EXPECT_FALSE(lights->isHovered());
+}
+
+TEST_F(WorkspaceWindow, LooksInBothThemes) {
+    for (bool dark : {false, true}) {
+        setDark(dark);
+        MainWorkspaceView view(services());
+        view.resize(1100, 760);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QString t = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        saveShot(render(view, Qt::transparent, 1.0), QStringLiteral("workspace-") + t);
+        router.setSelectedTab(WorkspaceTab::uploadCloud);
+        ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::uploadCloud; }));
+        QTest::qWait(300);
+        saveShot(render(view, Qt::transparent, 2.0),
+                 QStringLiteral("comingsoon-") + t + QStringLiteral("@2x"));
+        router.setSelectedTab(WorkspaceTab::shared);
+        ASSERT_TRUE(test::waitUntil([&] { return view.shownTab() == WorkspaceTab::shared; }));
+        saveShot(render(view, Qt::transparent, 1.0), QStringLiteral("shared-") + t);
+        router.setSelectedTab(WorkspaceTab::library);
+        settle();
+    }
+}
+
+} // namespace
+
+#include "WorkspaceWindowTest.moc"
