@@ -35,9 +35,9 @@ void SelectionPickers::Teleprompter::enterSelection() {
 
 void SelectionPickers::Teleprompter::leaveSelection(bool recordingFollows) {
     panel_.setSelectionOverlayActive(false);
-    if (recordingFollows || (service_.isVisible() && service_.currentScript())) {
-        // Nothing here follows the recording's states to hold the panel back until the
-        // recording runs, so it comes back as the picker closes.
+    if (recordingFollows) {
+        panel_.enableForRecordingStart(); // the panel comes once the recording runs
+    } else if (service_.isVisible() && service_.currentScript()) {
         panel_.setEnabled(true);
         panel_.updatePanel();
     } else {

@@ -1,6 +1,6 @@
-// The pickers hand the recording teleprompter over: its panel goes while a picker is open and
-// comes back as it closes when the teleprompter is visible with a script, or when a recording
-// follows; cancelled without a script, the teleprompter is switched off.
+// The pickers hand the recording teleprompter over: its panel goes while a picker is open, comes
+// back as it closes when the teleprompter is visible with a script, waits for the recording when
+// one follows; cancelled without a script, the teleprompter is switched off.
 
 #include "ShellFixture.h"
 
@@ -50,6 +50,7 @@ TEST(SelectionTeleprompter, ThePanelGoesWhileAPickerIsOpenAndComesBackAfterwards
     handOver.enterSelection();
     handOver.leaveSelection(true);
     EXPECT_TRUE(panel.isEnabled()) << "armed for the recording";
+    EXPECT_FALSE(panel.isPanelShown()) << "the window panel waits for the recording to run";
 
     service.clearScript();
     handOver.enterSelection();

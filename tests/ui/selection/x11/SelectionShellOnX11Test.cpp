@@ -24,6 +24,7 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <utility>
 
 namespace zavoro {
 namespace {
@@ -122,7 +123,16 @@ struct SelectionShellOnX11 : ::testing::Test {
             ADD_FAILURE() << "the bar's " << button.toStdString() << " button";
             return {};
         }
-        clickAt(centreOf(found));
+        // The bar settles into its place first (it is placed a turn after it shows).
+        QPoint at = centreOf(found), before;
+        waitUntil(
+            [&] {
+                QTest::qWait(200);
+                before = std::exchange(at, centreOf(found));
+                return at == before;
+            },
+            kPatience);
+        clickAt(at);
         choose();
         if (!waitUntil([&] { return recording.control().isRecording(); }, 30000)) {
             ADD_FAILURE() << "no recording started";
