@@ -6,7 +6,22 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <sched.h>
+
 namespace zavoro::bench {
+
+// Keeps this process on the first core it may run on, so a figure is one core's.
+inline bool limitToOneCore() {
+    cpu_set_t allowed, one;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) {
+            CPU_SET(c, &one);
+            return sched_setaffinity(0, sizeof one, &one) == 0;
+        }
+    return false;
+}
 
 // Runs ffmpeg with `args` (no shell), its errors on our standard error; true when it succeeded.
 inline bool runFfmpeg(const QStringList& args) {

@@ -5,6 +5,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_magic_zoom_card [frames]     (default 600)
 
+#include "BenchSupport.h"
 #include "core/UserDefaults.h"
 #include "ui/kit/MagicZoomToggle.h"
 #include "ui/kit/ThemeManager.h"
@@ -27,18 +28,6 @@ using namespace zavoro;
 using namespace zavoro::kit;
 
 namespace {
-
-bool limitToOneCore() {
-    cpu_set_t allowed, one;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &allowed)) {
-            CPU_SET(c, &one);
-            return sched_setaffinity(0, sizeof one, &one) == 0;
-        }
-    return false;
-}
 
 // The anchor: a widget that fills itself with a gradient, nothing more.
 class GradientWidget : public QWidget {
@@ -83,7 +72,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int frames = argc > 1 ? std::max(1, atoi(argv[1])) : 600;
-    if (!limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
+    if (!bench::limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
 
     QTemporaryDir home;
     UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));

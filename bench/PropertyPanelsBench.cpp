@@ -9,6 +9,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_property_panels [clips] [steps]     (default 1000 100)
 
+#include "BenchSupport.h"
 #include "core/UserDefaults.h"
 #include "editor/EditorViewModel.h"
 #include "editor/ProjectSaver.h"
@@ -29,18 +30,6 @@
 using namespace zavoro;
 
 namespace {
-
-bool limitToOneCore() {
-    cpu_set_t allowed, one;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &allowed)) {
-            CPU_SET(c, &one);
-            return sched_setaffinity(0, sizeof one, &one) == 0;
-        }
-    return false;
-}
 
 // Deferred steps (saves, rebuilds) are dropped: the figures are the GUI thread's own work.
 class DroppingScheduler final : public editor::Scheduler {
@@ -83,7 +72,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int clips = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int steps = argc > 2 ? std::max(1, atoi(argv[2])) : 100;
-    if (!limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
+    if (!bench::limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
 
     QTemporaryDir home;
     UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));

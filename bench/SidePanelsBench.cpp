@@ -7,6 +7,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_side_panels [n]     (default 50)
 
+#include "BenchSupport.h"
 #include "core/UserDefaults.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/ThemeManager.h"
@@ -32,18 +33,6 @@
 using namespace zavoro;
 
 namespace {
-
-bool limitToOneCore() {
-    cpu_set_t allowed, one;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &allowed)) {
-            CPU_SET(c, &one);
-            return sched_setaffinity(0, sizeof one, &one) == 0;
-        }
-    return false;
-}
 
 struct Figures {
     double min, median, max;
@@ -91,7 +80,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
-    if (!limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
+    if (!bench::limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
 
     QTemporaryDir home;
     UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));

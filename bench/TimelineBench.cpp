@@ -8,6 +8,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_timeline [scroll steps]     (default 300)
 
+#include "BenchSupport.h"
 #include "core/UserDefaults.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/ThemeManager.h"
@@ -39,18 +40,6 @@ using timeline::EditorTrack;
 using timeline::TrackType;
 
 namespace {
-
-bool limitToOneCore() {
-    cpu_set_t allowed, one;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &allowed)) {
-            CPU_SET(c, &one);
-            return sched_setaffinity(0, sizeof one, &one) == 0;
-        }
-    return false;
-}
 
 double threadSeconds() {
     timespec t{};
@@ -187,7 +176,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int steps = argc > 1 ? std::max(1, atoi(argv[1])) : 300;
-    if (!limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
+    if (!bench::limitToOneCore()) std::fprintf(stderr, "could not keep to one core; figures may be off\n");
 
     QTemporaryDir home;
     UserDefaults defaults(home.filePath(QStringLiteral("preferences.json")));
