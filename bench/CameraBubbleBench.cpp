@@ -47,8 +47,9 @@ int runBubble(int seconds) {
     AudioLevelMonitor monitor([] { return false; });
     CameraHub hub;
     platform::NullWindowSystem windows;
-    CameraPiPWindowController bubble({settings, defaults, theme, hub, devices, monitor, windows,
-                                      [](const std::optional<QString>&) -> std::optional<CameraSource> { return kCamera; }});
+    CameraPiPWindowController bubble(
+        {settings, defaults, theme, hub, devices, monitor, windows,
+         [](const std::optional<QString>&) -> std::optional<CameraSource> { return kCamera; }});
     bubble.setAspectRatio(CameraAspectRatio::circle);
     bubble.setPreviewScale(1.0);
     bubble.show();
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         for (auto [mode, out] : {std::pair{"--bubble", &ours}, std::pair{"--label", &anchor}}) {
             const bench::ProcessCost cost =
-                bench::runMeasured(QApplication::applicationFilePath(), {QString::fromLatin1(mode), QString::number(seconds)}, true);
+                bench::runMeasured(QApplication::applicationFilePath(),
+                                   {QString::fromLatin1(mode), QString::number(seconds)}, true);
             if (!cost.ok || cost.seconds <= 0) {
                 std::fprintf(stderr, "run %s failed\n", mode);
                 return 1;
@@ -108,10 +110,13 @@ int main(int argc, char** argv) {
         }
     }
     const Spread o = spread(ours), a = spread(anchor);
-    std::printf("camera bubble, circle at scale 1, 1280x720 at 30 fps for %d s, %d runs: CPU share of one core\n",
-                seconds, runs);
-    std::printf("  ours   (bubble):            min %.1f %%  median %.1f %%  max %.1f %%\n", o.min, o.median, o.max);
-    std::printf("  anchor (QLabel + fromImage): min %.1f %%  median %.1f %%  max %.1f %%\n", a.min, a.median, a.max);
+    std::printf(
+        "camera bubble, circle at scale 1, 1280x720 at 30 fps for %d s, %d runs: CPU share of one core\n",
+        seconds, runs);
+    std::printf("  ours   (bubble):            min %.1f %%  median %.1f %%  max %.1f %%\n", o.min, o.median,
+                o.max);
+    std::printf("  anchor (QLabel + fromImage): min %.1f %%  median %.1f %%  max %.1f %%\n", a.min, a.median,
+                a.max);
     std::printf("  ratio of the medians: %.2f (target at most 1.2)\n", o.median / a.median);
     return 0;
 }

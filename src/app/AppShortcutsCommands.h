@@ -45,6 +45,8 @@ public:
     // Start/Stop Recording from any program. An error says why the combination could not be
     // taken (another program holding it, say); the in-app shortcut still works then.
     QString setGlobalShortcut(platform::GlobalShortcut* shortcut);
+    // Why the last setGlobalShortcut() could not take the combination (empty once it holds).
+    QString globalShortcutProblem() const { return globalProblem_; }
 
     void toggleRecording();
     void cancelRecording();
@@ -60,6 +62,7 @@ private:
     EditorCommands& editor_;
     std::function<void()> showDisplaySelection_;
     std::unique_ptr<QMenu> menu_;
+    QString globalProblem_ = QStringLiteral("Global shortcuts are not available on this desktop");
 };
 
 } // namespace zavoro

@@ -155,7 +155,8 @@ RecordingPickers RecordingStack::pickers() {
 void RecordingStack::enableSelection(ThemeManager& theme, platform::WindowSystem& windowSystem,
                                      std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys) {
     selection_ = std::make_unique<SelectionPickers>(SelectionPickers::Services{
-        theme, settings_, permissions_, devices_, coordinator_, windowSystem, std::move(globalKeys)});
+        theme, settings_, permissions_, devices_, coordinator_, windowSystem, std::move(globalKeys),
+        teleprompterPanel_.get(), teleprompter_.get()});
 }
 
 } // namespace zavoro

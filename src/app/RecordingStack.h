@@ -97,6 +97,7 @@ public:
     speech::TeleprompterService& teleprompter() { return *teleprompter_; }
     RecordingTeleprompterWindowController& teleprompterPanel() { return *teleprompterPanel_; }
     SelfieRecordingCoordinator& selfieCoordinator() { return selfie_; }
+    IOSDeviceRecordingCoordinator& deviceCoordinator() { return deviceCoordinator_; }
     SelfieRecordingWindowManager* selfieWindow() { return selfieWindow_.get(); }
 
     // The main window's set-up: the coordinator records into this store (and puts back what an
@@ -104,6 +105,7 @@ public:
     void setProjectRepository(ProjectRepository& repository) {
         coordinator_.setRepository(&repository);
         selfie_.setRepository(&repository);
+        deviceCoordinator_.setRepository(&repository);
     }
 
 private:

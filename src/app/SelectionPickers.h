@@ -5,11 +5,13 @@
 
 #include "app/RecordingCompanions.h"
 #include "app/RecordingPickers.h"
+#include "speech/TeleprompterService.h"
 #include "ui/selection/AreaSelectionManager.h"
 #include "ui/selection/DisplaySelection.h"
 #include "ui/selection/RecordingAreaBorder.h"
 #include "ui/selection/SelectionSettings.h"
 #include "ui/selection/WindowSelection.h"
+#include "ui/teleprompter/RecordingTeleprompterWindowController.h"
 
 namespace zavoro {
 
@@ -23,6 +25,9 @@ public:
         RecordingCoordinator& coordinator;
         platform::WindowSystem& windowSystem;
         std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys;
+        // The recording teleprompter the pickers put aside and hand back; none: left alone.
+        RecordingTeleprompterWindowController* teleprompterPanel = nullptr;
+        speech::TeleprompterService* teleprompter = nullptr;
     };
     explicit SelectionPickers(Services services);
 
@@ -30,6 +35,21 @@ public:
     void fill(RecordingPickers& pickers);
     void remove() override { border.remove(); }
 
+    // The recording teleprompter as the pickers hand it over.
+    class Teleprompter final : public selection::SelectionTeleprompter {
+    public:
+        Teleprompter(RecordingTeleprompterWindowController& panel, speech::TeleprompterService& service)
+            : panel_(panel), service_(service) {}
+        void enterSelection() override;
+        void leaveSelection(bool recordingFollows) override;
+        QWidget* makeQuickControls(QWidget*) override { return nullptr; } // none in this build yet
+
+    private:
+        RecordingTeleprompterWindowController& panel_;
+        speech::TeleprompterService& service_;
+    };
+
+    std::unique_ptr<Teleprompter> teleprompter;
     selection::SelectionSettingsProvider settings;
     selection::RecordingAreaBorderController border;
     selection::DisplaySelectionManager display;

@@ -4,6 +4,7 @@
 #include "app/ShellWindows.h"
 #include "app/WindowAccessor.h"
 #include "app/WindowManager.h"
+#include "recording/SimpleRecordingCoordinator.h"
 #include "services/AppSettingsStore.h"
 #include "services/AuthService.h"
 #include "services/AvatarLoader.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zavoro {
@@ -83,6 +85,14 @@ void MainWindowContent::setCompanions(CameraBubble* bubble, AppSettingsStore* se
     if (!view_) build();
 }
 
+void MainWindowContent::setOtherRecorders(std::vector<SimpleRecordingCoordinator*> recorders) {
+    otherRecorders_ = std::move(recorders);
+    for (SimpleRecordingCoordinator* r : otherRecorders_)
+        connect(r, &SimpleRecordingCoordinator::isRecordingChanged, this, [this] {
+            if (view_) view_->recordingStateChanged();
+        });
+}
+
 void MainWindowContent::build() {
     if (!permissions_) {
         ownPermissions_ = std::make_unique<PermissionService>();
@@ -95,7 +105,12 @@ void MainWindowContent::build() {
     MainView::Hooks hooks;
     hooks.checkRequiredPermissions = screenAccess_;
     if (!hooks.checkRequiredPermissions) hooks.checkRequiredPermissions = [](std::function<void(bool)> d) { d(true); };
-    hooks.isRecording = [this] { return recordingControl_.isRecording(); };
+    hooks.isRecording = [this] {
+        if (recordingControl_.isRecording()) return true;
+        for (SimpleRecordingCoordinator* r : otherRecorders_)
+            if (r->isRecording()) return true;
+        return false;
+    };
     hooks.makeOnboarding = [this](std::function<void()> done, QWidget* parent) -> QWidget* {
         auto* view = new OnboardingPermissionsView(theme_, *permissions_, toasts_, std::move(done), parent);
         new WindowAccessor(&applyOnboardingWindowConfiguration, view);
@@ -145,9 +160,15 @@ QWidget* MainWindowContent::makeFloatingBar(std::function<void()> openLibrary, s
         bar = floatingBarFactory_(std::move(host), parent);
     }
     if (!bar) {
-        // Without the recording side (tests of the shell) an empty strip of the bar's size stands in.
+        // Without the recording side (tests of the shell) a strip of the bar's size with only its
+        // close control stands in.
         bar = new QWidget(parent);
         bar->setFixedSize(kFloatingBarSize);
+        auto* close = new QToolButton(bar);
+        close->setObjectName(QStringLiteral("closeButton"));
+        close->setText(QStringLiteral("Close"));
+        close->setGeometry(kFloatingBarSize.width() - 64, 12, 48, 48);
+        connect(close, &QToolButton::clicked, this, [this] { windows_.orderOutAll(); });
     }
     platform::WindowSystem& windowSystem = windows_.windowSystem();
     new WindowAccessor(

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +34,7 @@ class AvatarLoader;
 class CameraBubble;
 class MainWorkspaceView;
 class PermissionService;
+class SimpleRecordingCoordinator;
 struct RecordingState;
 class ProjectRepository;
 class ThumbnailService;
@@ -63,6 +65,9 @@ public:
     void setCompanions(CameraBubble* bubble, AppSettingsStore* settings, PermissionService* permissions,
                        WorkspaceRouter* router);
 
+    // The other recorders (camera-only, device) whose recordings hide the bar as well.
+    void setOtherRecorders(std::vector<SimpleRecordingCoordinator*> recorders);
+
     Page page() const { return view_ ? view_->page() : Page::nothing; }
     MainView* view() const { return view_; }
     bool barHidden() const { return view_ && !view_->shouldShowFloatingBar(); }
@@ -87,6 +92,7 @@ private:
     CameraBubble* bubble_ = nullptr;
     AppSettingsStore* settings_ = nullptr;
     PermissionService* permissions_ = nullptr;
+    std::vector<SimpleRecordingCoordinator*> otherRecorders_;
     std::unique_ptr<PermissionService> ownPermissions_;
     std::unique_ptr<WorkspaceRouter> ownRouter_;
     WorkspaceRouter* router_ = nullptr;

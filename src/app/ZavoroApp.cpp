@@ -1,5 +1,19 @@
 #include "app/ZavoroApp.h"
 
+#include "services/AuthService.h"
+#include "app/RecordingControl.h"
+#include "services/ToastManager.h"
+#include "services/AppConfig.h"
+#include "ui/settings/AboutSection.h"
+#include "ui/settings/FAQSection.h"
+#include "ui/settings/GeneralSection.h"
+#include "ui/settings/PrivacySection.h"
+#include "ui/settings/SettingsBlocks.h"
+#include "ui/settings/SettingsContentView.h"
+#include "ui/settings/ShortcutsSection.h"
+
+#include <QAction>
+
 #include "app/ShellContents.h"
 #include "editor/EditorViewModel.h"
 #include "platform/dbus/DesktopNotifications.h"
@@ -22,20 +36,13 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
       commands_(s_.recording, s_.router, windows_, s_.editorCommands, s_.pickers.showDisplaySelection) {
     windows_.setContentFactory(
         QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle), [this] {
-            FloatingBarFactory bar;
-            if (s_.floatingBar)
-                bar = [this](FloatingBarHost host, QWidget* parent) {
-                    const auto openWorkspace = [this](WorkspaceTab tab) {
-                        s_.router.setSelectedTab(tab);
-                        windows_.openWindow(QString::fromLatin1(kWorkspaceWindowId));
-                    };
-                    host.openLibrary = [openWorkspace] { openWorkspace(WorkspaceTab::library); };
-                    host.openSettings = [openWorkspace] { openWorkspace(WorkspaceTab::settings); };
-                    return s_.floatingBar(std::move(host), parent);
-                };
+            // The bar's Library and Settings open the workspace through the main window's
+            // rules (the tab set, the bubble hidden, the main window handed over).
+            FloatingBarFactory bar = s_.floatingBar;
             auto* main = new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
                                                s_.pickers, s_.screenAccess, workspaceVisibility_, std::move(bar));
             main->setCompanions(s_.companions.bubble, &s_.settings, s_.permissions, &s_.router);
+            main->setOtherRecorders(s_.otherRecorders);
             return main;
         });
     windows_.setContentFactory(
@@ -50,6 +57,7 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
             w.editor.repository = repository_;
             w.editor.services = editorServices();
             w.editor.notifications = s_.notifications;
+            w.settingsPage = [this](QWidget* parent) { return makeSettingsPage(parent); };
             return new WorkspaceWindowContent(std::move(w));
         });
     connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
@@ -62,6 +70,59 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
 
 ZavoroApp::~ZavoroApp() {
     for (QWidget* w : windows_.windows()) delete w;
+}
+
+QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
+    using settings::SettingsContentView;
+    std::map<QString, QKeySequence> menuKeys;
+    for (const QAction* action : commands_.actions()) menuKeys[action->text()] = action->shortcut();
+    const QString grabProblem = commands_.globalShortcutProblem();
+    auto tell = [this](const QString& message) { s_.toasts.show(message, ToastManager::ToastStyle::error); };
+    auto view = std::make_shared<QPointer<SettingsContentView>>();
+    settings::AboutInfo about;
+    if (s_.config) {
+        about.version = s_.config->appVersion();
+        about.build = s_.config->buildNumber();
+        about.website = s_.config->websiteURL();
+    }
+    auto pages = [this, menuKeys, grabProblem, tell, view, about](SettingsSection section) -> QWidget* {
+        switch (section) {
+        case SettingsSection::general:
+            if (repository_) {
+                auto* page = new settings::GeneralSection(settings::GeneralServices{
+                    s_.theme, s_.settings, *repository_, tell, s_.probeDesktopElements});
+                page->setBusy(s_.recording.isRecording());
+                connect(&s_.recording, &RecordingControl::stateChanged, page,
+                        [this, page] { page->setBusy(s_.recording.isRecording()); });
+                return page;
+            }
+            break;
+        case SettingsSection::shortcuts:
+            return new settings::ShortcutsSection(s_.theme, menuKeys, grabProblem);
+        case SettingsSection::privacy:
+            if (s_.permissions) return new settings::PrivacySection(s_.theme, s_.settings, *s_.permissions, tell);
+            break;
+        case SettingsSection::faq:
+            return new settings::FAQSection(s_.theme);
+        case SettingsSection::about:
+            return new settings::AboutSection(s_.theme, s_.updates, about, [view](bool show) {
+                if (*view) (*view)->setShowUpdateModal(show);
+            });
+        case SettingsSection::profile:
+        case SettingsSection::recording:
+            break;
+        }
+        return new settings::SectionPlaceholder(s_.theme, rawValue(section));
+    };
+    auto* tab = new SettingsContentView(s_.theme, s_.router, pages, parent);
+    *view = tab;
+    tab->setUpdateService(s_.updates);
+    if (s_.signInService) {
+        AuthService& auth = s_.signInService();
+        tab->setAuthenticated(auth.isAuthenticated());
+        connect(&auth, &AuthService::isAuthenticatedChanged, tab, &SettingsContentView::setAuthenticated);
+    }
+    return tab;
 }
 
 editor::EditorServices ZavoroApp::editorServices() const {

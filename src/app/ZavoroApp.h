@@ -31,8 +31,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zavoro {
+
+class AppConfig;
+class UpdateService;
 
 class AnalyticsService;
 class AppSettingsStore;
@@ -42,6 +46,7 @@ class EditorCommands;
 class FaceDetectionService;
 class PermissionService;
 class ProjectRepository;
+class SimpleRecordingCoordinator;
 class SilenceDetectorActor;
 class ThemeManager;
 class ThumbnailService;
@@ -88,8 +93,16 @@ struct ShellServices {
     // none: placeholders on the cards and no sign-in.
     ThumbnailService* thumbnails = nullptr;
     std::function<AuthService&()> signInService;
+    // Answers (later, on the GUI thread) whether the desktop has switches for the dock and the
+    // desktop icons.
+    std::function<void(std::function<void(bool dock, bool icons)>)> probeDesktopElements;
+    // The updater and the build's configuration (the About page's version and links).
+    UpdateService* updates = nullptr;
+    const AppConfig* config = nullptr;
     // The permission service the onboarding view probes through; none: one of its own.
     PermissionService* permissions = nullptr;
+    // The camera-only and device recorders, whose recordings hide the floating bar too.
+    std::vector<SimpleRecordingCoordinator*> otherRecorders;
 };
 
 class ZavoroApp : public QObject {
@@ -118,6 +131,8 @@ public:
     // What every editor the shell opens is made with: the application's services, and the
     // undo and redo of the command menu.
     editor::EditorServices editorServices() const;
+    // The Settings tab of the workspace window.
+    QWidget* makeSettingsPage(QWidget* parent);
     // Whether the project store has been made (when the windows were first built).
     bool hasProjectRepository() const { return repository_ != nullptr; }
 

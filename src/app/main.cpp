@@ -7,14 +7,17 @@
 #include "app/ZavoroApp.h"
 #include "core/Log.h"
 #include "core/UserDefaults.h"
+#include "platform/desktop/DesktopSettings.h"
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "project/ProjectRepository.h"
+#include "recording/SystemElementsService.h"
 #include "services/AuthService.h"
 #include "services/ToastManager.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QtConcurrent>
 
 #include <cstdio>
 
@@ -69,7 +72,18 @@ int main(int argc, char** argv) {
     services.companions.statusItem = &recording.statusItem();
     services.pickers = recording.pickers();
     services.floatingBar = recording.floatingBar(services.pickers, appServices.router);
+    services.otherRecorders = {&recording.selfieCoordinator(), &recording.deviceCoordinator()};
     services.terminate = [] { QApplication::quit(); };
+    services.updates = recording.updates();
+    services.config = &appServices.config;
+    services.probeDesktopElements = [](std::function<void(bool, bool)> answer) {
+        (void)QtConcurrent::run([] {
+            desktop::GSettingsDesktopSettings desktop;
+            return SystemElementsService::availableSwitches(desktop);
+        }).then(qApp, [answer = std::move(answer)](SystemElementsService::Switches found) {
+            answer(found.dock, found.icons);
+        });
+    };
 
     ZavoroApp shell(std::move(services));
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &shell, &ZavoroApp::handleArguments);

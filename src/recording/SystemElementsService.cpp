@@ -123,6 +123,15 @@ SystemElementsService::~SystemElementsService() {
     worker_.waitForDone();
 }
 
+SystemElementsService::Switches SystemElementsService::availableSwitches(desktop::DesktopSettings& desktop) {
+    const auto any = [&desktop](const auto& switches) {
+        for (const Switch& s : switches)
+            if (desktop.read(QString::fromLatin1(s.schema), QString::fromLatin1(s.key))) return true;
+        return false;
+    };
+    return {any(kDockSwitches), any(kDesktopIconSwitches)};
+}
+
 QString SystemElementsService::defaultMarkerPath() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");

@@ -31,6 +31,13 @@ public:
                           QString markerPath = defaultMarkerPath(), QObject* parent = nullptr);
     ~SystemElementsService() override;
 
+    struct Switches {
+        bool dock = false;  // the desktop has a switch that hides the dock
+        bool icons = false; // and one that hides the desktop icons
+    };
+    // Which of the two the desktop offers. Blocking: call off the GUI thread.
+    static Switches availableSwitches(desktop::DesktopSettings& desktop);
+
     // "Zavoro/desktop-restore.json" in the user's data folder.
     static QString defaultMarkerPath();
 

@@ -97,6 +97,13 @@ QString AppConfig::apiBaseURL() const {
 QString AppConfig::analyticsURL() const {
     return lookup(analyticsURLKey, false, QStringLiteral(ZAVORO_ANALYTICS_URL));
 }
+QString AppConfig::websiteURL() const {
+    QString url = lookup(websiteURLKey, false, webSiteRoot()).trimmed();
+    if (!url.startsWith(QLatin1String("https://")) || url.size() <= 8) return {};
+    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+    return url;
+}
+
 QString AppConfig::appVersion() const {
     return lookup(appVersionKey, true, QStringLiteral("1.0.0"));
 }

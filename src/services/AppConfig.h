@@ -31,6 +31,7 @@ public:
     static constexpr const char* webSignInURLKey = "WEB_SIGNIN_URL";
     static constexpr const char* apiBaseURLKey = "API_BASE_URL";
     static constexpr const char* analyticsURLKey = "ANALYTICS_URL";
+    static constexpr const char* websiteURLKey = "WEBSITE_URL";
     static constexpr const char* appVersionKey = "CFBundleShortVersionString";
     static constexpr const char* buildNumberKey = "CFBundleVersion";
 
@@ -47,6 +48,9 @@ public:
     QString apiBaseURL() const;
     // Where usage events are sent; empty (the default) means nowhere.
     QString analyticsURL() const;
+    // The product's web site that the About page links into: "WEBSITE_URL", else the site the
+    // sign-in page is on; only an https address, without a trailing "/" (empty: no links).
+    QString websiteURL() const;
     QString appVersion() const;
     QString buildNumber() const;
     // The publisher's Ed25519 public key (Base64) that signs the update feed. It comes from

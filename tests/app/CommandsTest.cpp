@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -200,7 +201,16 @@ TEST_F(TrayItem, FollowsTheShowInMenuBarPreference) {
 }
 
 TEST_F(TrayItem, ShowZavoroRaisesTheWorkspaceWhenItIsTheOnlyWindow) {
-    ZavoroApp app(f.services());
+    ShellServices services = f.services();
+    // A stand-in for the recording side's bar: only its close control, which the shell wires.
+    services.floatingBar = [](FloatingBarHost host, QWidget* parent) -> QWidget* {
+        auto* barStandIn = new QWidget(parent);
+        auto* close = new QPushButton(QStringLiteral("Close"), barStandIn);
+        close->setObjectName(QStringLiteral("closeButton"));
+        QObject::connect(close, &QPushButton::clicked, barStandIn, [host] { host.close(); });
+        return barStandIn;
+    };
+    ZavoroApp app(std::move(services));
     app.launch();
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     // The bar comes after the main window's permission gate.

@@ -125,10 +125,10 @@ void EditorCameraPositionPropertiesPanel::refresh() {
         shownClip_ = vm_.selectedClipId();
         picker_->finishAnimations();
     }
-    transition_->setSelectedIndex(model_.transition == Transition::slide ? 0 : 1);
+    select(transition_, model_.transition == Transition::slide ? 0 : 1);
     setText(durationRow_.value, model_.durationText);
     duration_->setDoubleValue(model_.duration);
-    easing_->setTitle(model_.easingTitle);
+    select(easing_, model_.easingTitle);
 }
 
 } // namespace zavoro::inspector

@@ -141,12 +141,12 @@ void EditorFaceBlurPropertiesPanel::refresh() {
     if (!model_.hasClip) return;
     setText(faces_, model_.faces);
     for (int i = 0; i < 2; ++i) {
-        modes_[std::size_t(i)]->setButtonStyle(timeline::allFaceBlurModes[i] == model_.mode
-                                                   ? kit::AppButtonStyle::primary
-                                                   : kit::AppButtonStyle::secondary);
-        shapes_[std::size_t(i)]->setButtonStyle(timeline::allFaceBlurShapes[i] == model_.shape
-                                                    ? kit::AppButtonStyle::primary
-                                                    : kit::AppButtonStyle::secondary);
+        inspector::setButtonStyle(modes_[std::size_t(i)], timeline::allFaceBlurModes[i] == model_.mode
+                                                              ? kit::AppButtonStyle::primary
+                                                              : kit::AppButtonStyle::secondary);
+        inspector::setButtonStyle(shapes_[std::size_t(i)], timeline::allFaceBlurShapes[i] == model_.shape
+                                                               ? kit::AppButtonStyle::primary
+                                                               : kit::AppButtonStyle::secondary);
     }
     setText(strengthRow_.title, model_.strengthTitle);
     setText(strengthRow_.value, model_.strengthText);

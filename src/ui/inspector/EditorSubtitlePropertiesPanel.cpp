@@ -268,11 +268,17 @@ bool EditorSubtitlePropertiesPanel::applyToAll() const {
 void EditorSubtitlePropertiesPanel::refresh() {
     model_ = subtitlePanelModel(vm_.selectedClip());
     const ThemeColors& colors = theme_.colors();
-    QPalette box = text_->palette();
-    box.setColor(QPalette::Base, colors.backgroundPrimary);
-    box.setColor(QPalette::Text, colors.textPrimary);
-    box.setColor(QPalette::PlaceholderText, colors.textTertiary);
-    text_->setPalette(box);
+    if (text_->palette().color(QPalette::Base) != colors.backgroundPrimary) {
+        QPalette box = text_->palette();
+        box.setColor(QPalette::Base, colors.backgroundPrimary);
+        box.setColor(QPalette::Text, colors.textPrimary);
+        box.setColor(QPalette::PlaceholderText, colors.textTertiary);
+        text_->setPalette(box);
+        // The field's fill, rounded by 8 like the panels' other boxes.
+        text_->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; }")
+                .arg(colors.backgroundPrimary.name()));
+    }
     setShown(editor_, model_.hasClip);
     setShown(empty_, !model_.hasClip);
     // A newly selected subtitle's words fill the box (none: empty); fills are never written
@@ -286,9 +292,9 @@ void EditorSubtitlePropertiesPanel::refresh() {
     const SubtitleClipData& d = model_.data;
     setText(start_, model_.start);
     setText(end_, model_.end);
-    animation_->setSelectedIndex(int(d.animationType));
+    select(animation_, int(d.animationType));
     for (int i = 0; i < 3; ++i)
-        presets_[std::size_t(i)]->setSelected(model_.matchingPreset == i);
+        select(presets_[std::size_t(i)], model_.matchingPreset == i);
     setText(fontSizeRow_.value, model_.fontSizeText);
     fontSize_->setDoubleValue(d.fontSize);
     fill(textColor_, d.textColor);
@@ -301,7 +307,7 @@ void EditorSubtitlePropertiesPanel::refresh() {
     fill(shadowColor_, d.shadowColor);
     setText(shadowOffsetRow_.value, model_.shadowOffsetText);
     shadowOffset_->setDoubleValue(d.shadowOffsetY);
-    position_->setSelectedIndex(int(d.position));
+    select(position_, int(d.position));
 }
 
 } // namespace zavoro::inspector

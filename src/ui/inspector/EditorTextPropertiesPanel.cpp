@@ -253,11 +253,17 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
 void EditorTextPropertiesPanel::refresh() {
     model_ = textPanelModel(vm_.selectedClip());
     const ThemeColors& colors = theme_.colors();
-    QPalette field = content_->palette();
-    field.setColor(QPalette::Base, colors.backgroundPrimary);
-    field.setColor(QPalette::Text, colors.textPrimary);
-    field.setColor(QPalette::PlaceholderText, colors.textTertiary);
-    content_->setPalette(field);
+    if (content_->palette().color(QPalette::Base) != colors.backgroundPrimary) {
+        QPalette field = content_->palette();
+        field.setColor(QPalette::Base, colors.backgroundPrimary);
+        field.setColor(QPalette::Text, colors.textPrimary);
+        field.setColor(QPalette::PlaceholderText, colors.textTertiary);
+        content_->setPalette(field);
+        // The field's fill, rounded by 8 like the panels' other boxes.
+        content_->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px; }")
+                .arg(colors.backgroundPrimary.name()));
+    }
     setShown(editor_, model_.hasClip);
     setShown(empty_, !model_.hasClip);
     // The field takes the words of a newly selected text clip (none: empty); the panel's own
@@ -276,18 +282,18 @@ void EditorTextPropertiesPanel::refresh() {
     setShown(clearBackground_, model_.showsBackgroundControls);
     setShown(background_, model_.showsBackgroundControls);
     if (d.backgroundColor) fill(background_, *d.backgroundColor);
-    alignment_->setSelectedIndex(model_.alignmentIndex);
+    select(alignment_, model_.alignmentIndex);
     setText(verticalRow_.value, model_.verticalPositionText);
     vertical_->setDoubleValue(d.position.y);
     setText(shadowRow_.value, model_.shadowText);
     shadow_->setDoubleValue(d.shadowRadius);
     fill(shadowColor_, d.shadowColor);
-    effect_->setSelected(int(d.effect));
+    select(effect_, QVariant(int(d.effect)));
     setShown(effectControls_, model_.showsEffectControls);
     fill(effectColor_, d.effectColor);
     setText(intensityRow_.value, model_.intensityText);
     intensity_->setDoubleValue(d.effectIntensity);
-    animation_->setSelected(int(d.animation.animation));
+    select(animation_, QVariant(int(d.animation.animation)));
     setShown(animationControls_, model_.showsAnimationDuration);
     setText(durationRow_.value, model_.animationDurationText);
     animationDuration_->setDoubleValue(d.animation.duration);

@@ -1,8 +1,11 @@
 #include "ui/inspector/InspectorControls.h"
 
 #include "editor/EditorViewModel.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/DropdownSelector.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/OptionBlock.h"
+#include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeManager.h"
@@ -319,6 +322,26 @@ void setShown(QWidget* widget, bool visible) {
 
 void setText(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
+}
+
+void select(kit::SelectionChipGroup* group, std::optional<int> index) {
+    if (group->selectedIndex() != index) group->setSelectedIndex(index);
+}
+
+void select(kit::SelectionChip* chip, bool selected) {
+    if (chip->isSelected() != selected) chip->setSelected(selected);
+}
+
+void select(kit::SimpleDropdownSelector* selector, const QVariant& value) {
+    if (selector->selected() != value) selector->setSelected(value);
+}
+
+void select(kit::DropdownSelector* selector, const QString& title) {
+    if (selector->title() != title) selector->setTitle(title);
+}
+
+void setButtonStyle(kit::AppButton* button, kit::AppButtonStyle style) {
+    if (button->buttonStyle() != style) button->setButtonStyle(style);
 }
 
 } // namespace zavoro::inspector

@@ -30,6 +30,15 @@ class EditorViewModel;
 }
 } // namespace zavoro
 
+namespace zavoro::kit {
+class AppButton;
+class DropdownSelector;
+class SelectionChip;
+class SelectionChipGroup;
+class SimpleDropdownSelector;
+enum class AppButtonStyle;
+} // namespace zavoro::kit
+
 namespace zavoro::inspector {
 
 // The palette roles the panels' texts and tints take.
@@ -161,5 +170,11 @@ QVBoxLayout* column(QWidget* owner, int spacing, int margins = 0);
 void setShown(QWidget* widget, bool visible);
 // Sets a label's text only when it differs.
 void setText(QLabel* label, const QString& text);
+// The kit's controls repaint on every write; these write only a change.
+void select(kit::SelectionChipGroup* group, std::optional<int> index);
+void select(kit::SelectionChip* chip, bool selected);
+void select(kit::SimpleDropdownSelector* selector, const QVariant& value);
+void select(kit::DropdownSelector* selector, const QString& title);
+void setButtonStyle(kit::AppButton* button, kit::AppButtonStyle style);
 
 } // namespace zavoro::inspector

@@ -255,7 +255,7 @@ void VideoEffectsSection::refresh() {
     setText(currentDuration_, model_.currentDuration);
     setShown(composerView_, model_.composing);
     if (!model_.composing) return;
-    kind_->setSelected(int(composer_.type));
+    select(kind_, QVariant(int(composer_.type)));
     setText(durationRow_.value, model_.shownDurationText);
     duration_->setDoubleRange(0.1, model_.sliderHi);
     duration_->setDoubleValue(model_.shownDuration);

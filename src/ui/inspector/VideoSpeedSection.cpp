@@ -86,7 +86,7 @@ void VideoSpeedSection::refresh() {
     model_ = speedSectionModel(vm_.selectedClip());
     setShown(this, model_.visible);
     if (!model_.visible) return;
-    presets_->setSelectedIndex(model_.presetIndex);
+    select(presets_, model_.presetIndex);
     if (camera_->isChecked() != model_.applySpeedToCamera) {
         filling_ = true;
         camera_->setChecked(model_.applySpeedToCamera);

@@ -182,7 +182,7 @@ void VideoTransformSection::refresh() {
     const TransformSettings& look = model_.look;
     filling_ = true;
     setShown(aspect_, model_.showsAspectRatio);
-    aspectPicker_->setSelected(look.videoAspectRatio);
+    if (aspectPicker_->selected() != look.videoAspectRatio) aspectPicker_->setSelected(look.videoAspectRatio);
     setText(scaleRow_.value, model_.scale);
     setText(cornerRow_.value, model_.cornerRadius);
     setText(positionXRow_.value, model_.positionX);

@@ -158,6 +158,9 @@ constexpr std::array kTable = {
     Entry{"timer", "timer", 0xe425},
     Entry{"hourglass", "hourglass_empty", 0xe88b},
     Entry{"chart.bar.fill", "bar_chart", 0xe26b},
+    Entry{"bubble.left.and.bubble.right", "forum", 0xe0bf},
+    Entry{"link", "link", 0xe157},
+    Entry{"arrow.down.circle.fill", "download_for_offline", 0xf000},
     // The editor window: tool strip, import menu, preview, export panel.
     Entry{"photo", "photo", 0xe410},
     Entry{"rectangle.expand.vertical", "height", 0xea16},

@@ -83,6 +83,7 @@ void LabeledColorPicker::openDialog() {
     }
     dialog_ = new QColorDialog(color_, this);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_->setOption(QColorDialog::DontUseNativeDialog);
     dialog_->setOption(QColorDialog::ShowAlphaChannel, supportsOpacity_);
     dialog_->setWindowTitle(label_);
     connect(dialog_, &QColorDialog::colorSelected, this, [this](const QColor& picked) {

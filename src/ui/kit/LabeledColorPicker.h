@@ -1,7 +1,7 @@
 #pragma once
 // One row of an editor panel: a caption at the leading edge and a 24-point colour well at the
-// trailing end that opens the colour dialog (with an opacity control only when the colour may
-// be translucent). `colorChanged` follows every real change of the colour, picked or written
+// trailing end that opens Qt's own colour dialog (with an opacity control only when the colour
+// may be translucent). `colorChanged` follows every real change of the colour, picked or written
 // from elsewhere; an equal write and the first display say nothing.
 
 #include <QColor>

@@ -1,6 +1,10 @@
 #include "ui/kit/ValueSlider.h"
 
+#include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+
+#include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -71,14 +75,34 @@ void ValueSlider::setTint(std::optional<QColor> tint) {
 }
 
 void ValueSlider::restyle() {
+    update();
+}
+
+void ValueSlider::paintEvent(QPaintEvent*) {
+    // Painted here rather than through a style sheet: a sheet per slider costs more to build
+    // than the rest of a panel.
     const ThemeColors& c = theme_.colors();
-    const QColor fill = tint_.value_or(c.accentPrimary);
-    setStyleSheet(QStringLiteral("QSlider::groove:horizontal{height:4px;border-radius:2px;background:%1;}"
-                                 "QSlider::sub-page:horizontal{height:4px;border-radius:2px;background:%2;}"
-                                 "QSlider::add-page:horizontal{height:4px;border-radius:2px;background:%1;}"
-                                 "QSlider::handle:horizontal{width:14px;height:14px;margin:-5px 0;"
-                                 "border-radius:7px;background:#FFFFFF;border:1px solid %3;}")
-                      .arg(c.buttonOutline.name(), fill.name(), c.buttonOutline.darker(120).name()));
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    constexpr double knob = 14;
+    const double travel = std::max(0.0, width() - knob);
+    const double x =
+        knob / 2 + QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), int(travel));
+    const double mid = height() / 2.0;
+    const QRectF track(knob / 2, mid - 2, travel, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.buttonOutline);
+    p.drawRoundedRect(track, 2, 2);
+    p.setBrush(isEnabled() ? tint_.value_or(c.accentPrimary) : c.textTertiary);
+    p.drawRoundedRect(QRectF(track.left(), track.top(), std::max(0.0, x - track.left()), 4), 2, 2);
+    p.setPen(QPen(c.buttonOutline.darker(120), 1));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(x - knob / 2 + 0.5, mid - knob / 2 + 0.5, knob - 1, knob - 1));
+    if (hasFocus()) {
+        p.setPen(QPen(withOpacity(c.accentPrimary, 0.5), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(x - knob / 2 - 1, mid - knob / 2 - 1, knob + 2, knob + 2));
+    }
 }
 
 } // namespace zavoro::kit

@@ -34,10 +34,14 @@ public:
     int positionOf(double value) const;
     // The filled part of the track; none: the theme's accent.
     void setTint(std::optional<QColor> tint);
+    std::optional<QColor> tint() const { return tint_; }
 
 signals:
     void valueEdited(double value);
     void released();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void restyle();

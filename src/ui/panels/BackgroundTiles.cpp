@@ -93,7 +93,8 @@ CustomBackgroundThumbnailView::CustomBackgroundThumbnailView(ThemeManager& theme
 }
 
 void CustomBackgroundThumbnailView::setThumbnail(std::optional<QString> file) {
-    if (file == file_ && (image_ || !file)) return;
+    if (file == file_ && loadRequested_) return; // the same preview: already loaded or on its way
+    loadRequested_ = true;
     file_ = std::move(file);
     const int generation = ++loadGeneration_;
     if (!file_) {

@@ -72,6 +72,7 @@ private:
     bool selected_ = false;
     bool hovered_ = false;
     int loadGeneration_ = 0;
+    bool loadRequested_ = false;
     kit::AppButton* badge_;
 };
 

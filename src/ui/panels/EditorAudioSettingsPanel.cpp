@@ -37,14 +37,19 @@ kit::AppButton* runButton(ThemeManager& theme) {
     b->setButtonSize(kit::AppButtonSize::small);
     return b;
 }
+void styleBar(QProgressBar* bar, const ThemeColors& c) {
+    bar->setStyleSheet(QStringLiteral("QProgressBar{border:none;border-radius:2px;background:%1;}"
+                                      "QProgressBar::chunk{border-radius:2px;background:%2;}")
+                           .arg(c.buttonOutline.name(), c.accentPrimary.name()));
+}
 QProgressBar* progressBar(ThemeManager& theme) {
     auto* bar = new QProgressBar;
     bar->setRange(0, 1000);
     bar->setTextVisible(false);
     bar->setFixedHeight(4);
-    bar->setStyleSheet(QStringLiteral("QProgressBar{border:none;border-radius:2px;background:%1;}"
-                                      "QProgressBar::chunk{border-radius:2px;background:%2;}")
-                           .arg(theme.colors().buttonOutline.name(), theme.colors().accentPrimary.name()));
+    styleBar(bar, theme.colors());
+    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, bar,
+                     [bar, &theme] { styleBar(bar, theme.colors()); });
     return bar;
 }
 void applyRun(kit::AppButton* button, QProgressBar* bar, const RunButtonState& s) {
@@ -66,6 +71,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("Volume 100%"));
         setHighlighted(false);
+        connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { setHighlighted(highlighted); });
     }
     void setHighlighted(bool on) {
         const ThemeColors& c = theme_.colors();

@@ -183,7 +183,11 @@ void BarButton::setFace(const QString& icon, const QString& label, FaceColor col
 
 void BarButton::setAction(std::function<void()> action) {
     action_ = std::move(action);
-    if (menu()) setMenu(nullptr);
+    if (QMenu* old = menu()) {
+        setMenu(nullptr);
+        if (old->isVisible()) connect(old, &QMenu::aboutToHide, old, &QObject::deleteLater);
+        else old->deleteLater();
+    }
     setPopupMode(QToolButton::DelayedPopup);
 }
 
@@ -192,7 +196,11 @@ void BarButton::setPullDown(QMenu* menu) {
     QMenu* old = this->menu();
     setMenu(menu);
     setPopupMode(QToolButton::InstantPopup);
-    if (old && old != menu) old->deleteLater();
+    if (old && old != menu) {
+        // A menu on screen runs its own loop: it goes once it has closed.
+        if (old->isVisible()) connect(old, &QMenu::aboutToHide, old, &QObject::deleteLater);
+        else old->deleteLater();
+    }
 }
 
 void BarButton::finishAnimations() {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTransform>
 
 #include <cmath>
 
@@ -40,10 +41,14 @@ CameraBubbleView::CameraBubbleView(CameraPiPWindowController& controller,
     connect(&radius_, &QVariantAnimation::valueChanged, this, [this, floating](const QVariant& v) {
         shownRadius_ = v.toDouble();
         floating->setOutline([this](const QRectF&) { return outline(); });
+        updateTarget();
         update();
     });
     connect(feed_.get(), &CameraPreviewFeed::pictureChanged, this, [this] { update(); });
-    connect(&s_.settings, &AppSettingsStore::cameraMirrorChanged, this, [this] { update(); });
+    connect(&s_.settings, &AppSettingsStore::cameraMirrorChanged, this, [this] {
+        updateTarget();
+        feed_->flipShown();
+    });
     // The bubble shows the camera chosen in the bar, and opens the new one when that changes.
     connect(&s_.devices, &DeviceManager::selectedCameraIdChanged, this, [this] {
         if (feed_->isStarted()) startCamera();
@@ -76,6 +81,7 @@ void CameraBubbleView::setShape(CameraAspectRatio shape) {
         floating->setAspectRatio(cameraBubbleAspect(shape));
         floating->setOutline([this](const QRectF&) { return outline(); });
     }
+    updateTarget();
     update();
 }
 
@@ -98,7 +104,11 @@ void CameraBubbleView::startCamera() {
 }
 
 void CameraBubbleView::updateTarget() {
-    feed_->setTargetSize(size() * devicePixelRatioF());
+    const double dpr = devicePixelRatioF();
+    feed_->setTargetSize(size() * dpr);
+    QTransform toPixels;
+    toPixels.scale(dpr, dpr);
+    feed_->setLook(toPixels.map(outline()), s_.settings.cameraMirror());
 }
 
 void CameraBubbleView::showEvent(QShowEvent*) {
@@ -134,18 +144,21 @@ void CameraBubbleView::resizeEvent(QResizeEvent* event) {
 
 void CameraBubbleView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setClipPath(outline());
     const QImage& picture = feed_->picture();
+    const QSize pixels = size() * devicePixelRatioF();
+    if (picture.size() == pixels) {
+        // Mirrored and cut to the outline already: a copy, nothing more.
+        p.drawImage(QRectF(rect()), picture);
+        return;
+    }
+    // No picture yet, or one of an earlier size: drawn into the outline here.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(outline());
     if (picture.isNull()) {
         p.fillRect(rect(), kit::systemColor(kit::SystemColor::darkGray));
         return;
     }
-    if (s_.settings.cameraMirror()) {
-        p.translate(width(), 0);
-        p.scale(-1, 1);
-    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(rect()), picture);
 }
 

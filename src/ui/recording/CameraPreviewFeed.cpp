@@ -2,6 +2,7 @@
 
 #include "platform/av/VideoFrame.h"
 
+#include <QPainter>
 #include <QPointer>
 
 #include <cmath>
@@ -74,6 +75,18 @@ void CameraPreviewFeed::setTargetSize(QSize pixels) {
     if (!pixels.isEmpty()) target_ = pixels;
 }
 
+void CameraPreviewFeed::setLook(const QPainterPath& outlinePixels, bool mirrored) {
+    std::lock_guard lock(mutex_);
+    outline_ = outlinePixels;
+    mirrored_ = mirrored;
+}
+
+void CameraPreviewFeed::flipShown() {
+    if (picture_.isNull()) return;
+    picture_ = picture_.mirrored(true, false);
+    emit pictureChanged();
+}
+
 QSize CameraPreviewFeed::coverSize(QSize frame, QSize target) {
     if (frame.isEmpty() || target.isEmpty()) return target;
     const double scale =
@@ -89,6 +102,8 @@ QRect CameraPreviewFeed::coverCut(QSize scaled, QSize target) {
 
 void CameraPreviewFeed::run() {
     av::ImageConverter converter;
+    QImage mask;
+    QPainterPath maskOutline;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || !tasks_.empty() || hasNewest_; });
@@ -105,11 +120,31 @@ void CameraPreviewFeed::run() {
         newest_ = {};
         hasNewest_ = false;
         const QSize target = target_;
+        const QPainterPath outline = outline_;
+        const bool mirrored = mirrored_;
         lock.unlock();
         const QSize scaled = coverSize(QSize(frame.width(), frame.height()), target);
         QImage image = converter.convert(frame, scaled);
         if (!image.isNull()) {
-            image = image.copy(coverCut(scaled, target));
+            const QRect cut = coverCut(scaled, target);
+            if (cut.size() != image.size()) image = image.copy(cut);
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+            if (mirrored) image.mirror(true, false);
+            if (!outline.isEmpty()) {
+                // Keep what lies inside the outline, its edge antialiased: the outline's coverage
+                // is drawn once per size and shape and laid over each picture.
+                if (mask.size() != image.size() || maskOutline != outline) {
+                    mask = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+                    mask.fill(Qt::transparent);
+                    QPainter m(&mask);
+                    m.setRenderHint(QPainter::Antialiasing);
+                    m.fillPath(outline, Qt::black);
+                    maskOutline = outline;
+                }
+                QPainter p(&image);
+                p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                p.drawImage(0, 0, mask);
+            }
             QMetaObject::invokeMethod(
                 this,
                 [this, image = std::move(image)]() mutable {

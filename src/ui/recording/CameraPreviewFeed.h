@@ -1,14 +1,16 @@
 #pragma once
 // The camera bubble's live pictures, taken from the camera hub. Opening and closing the camera
 // and turning pictures into images run on the feed's own thread: only the newest picture is
-// kept, and it is scaled to cover the bubble (cropped, never letterboxed) before it reaches the
-// GUI thread. Stopping unsubscribes and releases the hub, so another reader (the recorder) may
-// open the camera at a size of its own.
+// kept, and it is scaled to cover the bubble (cropped, never letterboxed), mirrored as asked
+// and cut to the bubble's outline before it reaches the GUI thread, which only copies it out. Stopping
+// unsubscribes and releases the hub, so another reader (the recorder) may open the camera at a size of its
+// own.
 
 #include "capture/CameraHub.h"
 
 #include <QImage>
 #include <QObject>
+#include <QPainterPath>
 #include <QSize>
 
 #include <condition_variable>
@@ -32,8 +34,11 @@ public:
     bool isStarted() const { return started_; }
     std::optional<CameraSource> source() const { return source_; }
 
-    // The size in device pixels the pictures are cut to.
+    // The size in device pixels the pictures are cut to, their outline there and the mirror.
     void setTargetSize(QSize pixels);
+    void setLook(const QPainterPath& outlinePixels, bool mirrored);
+    // Mirrors the picture on show at once (the next ones come mirrored as set).
+    void flipShown();
     // The newest picture (null before the first).
     const QImage& picture() const { return picture_; }
     // Pictures that reached the GUI thread.
@@ -62,6 +67,8 @@ private:
     av::VideoFrame newest_;
     bool hasNewest_ = false;
     QSize target_{200, 200};
+    QPainterPath outline_;
+    bool mirrored_ = false;
     bool quit_ = false;
     // Feed-thread state.
     int subscription_ = 0;

@@ -119,9 +119,9 @@ AreaControlPanel::AreaControlPanel(ThemeManager& theme, AreaSelectionState& stat
     row->addWidget(toggle_, 0, Qt::AlignVCenter);
     if (parts.onMagicZoomChanged)
         connect(toggle_, &kit::OverlayMagicZoomToggle::isOnChanged, this, parts.onMagicZoomChanged);
-    if (parts.makeQuickControls) {
+    if (QWidget* quick = parts.makeQuickControls ? parts.makeQuickControls(bar_) : nullptr) {
         divider();
-        if (QWidget* quick = parts.makeQuickControls(bar_)) row->addWidget(quick, 0, Qt::AlignVCenter);
+        row->addWidget(quick, 0, Qt::AlignVCenter);
         divider();
     }
     StartButtonLook look;

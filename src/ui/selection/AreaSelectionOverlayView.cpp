@@ -49,10 +49,15 @@ AreaSelectionOverlayView::AreaSelectionOverlayView(ThemeManager& theme, AreaSele
     placePanel();
 }
 
-QRectF AreaSelectionOverlayView::sizeLabelRect() const {
+QRectF AreaSelectionOverlayView::viewArea() const {
     const QRectF a = state_.selectedArea();
+    return QRectF(a.topLeft() * units_, a.size() * units_);
+}
+
+QRectF AreaSelectionOverlayView::sizeLabelRect() const {
+    const QRectF a = viewArea();
     const QFontMetricsF fm(sizeFont());
-    const double w = 16 + 12 + 8 + fm.horizontalAdvance(areaSizeText(a)) + 16;
+    const double w = 16 + 12 + 8 + fm.horizontalAdvance(areaSizeText(state_.selectedArea())) + 16;
     const double h = 8 + std::max(12.0, fm.height()) + 8;
     const QPointF c(a.center().x(), a.top() - 30);
     return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
@@ -65,7 +70,7 @@ void AreaSelectionOverlayView::setUnitsPerPoint(double units) {
 }
 
 void AreaSelectionOverlayView::placePanel() {
-    const QPointF c = panelCentre(state_.selectedArea()) * units_;
+    const QPointF c = panelCentre(viewArea());
     panel_->move(int(std::round(c.x() - panel_->width() / 2.0)),
                  int(std::round(c.y() - panel_->height() / 2.0)));
 }
@@ -78,10 +83,10 @@ void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ThemeColors& c = theme_.colors();
-    const QRectF a = state_.selectedArea();
+    // Drawn in the view's units: the area scaled from points, the marks at their own sizes.
+    const QRectF a = viewArea();
     if (!background_.isNull()) p.drawPixmap(rect(), background_);
-    p.scale(units_, units_);
-    const QRectF screen(QPointF(), QSizeF(size()) / units_);
+    const QRectF screen(rect());
 
     // Dimming with the area cleared out of it.
     QPainterPath dim;
@@ -107,7 +112,7 @@ void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
     p.setFont(sizeFont());
     p.setPen(c.textPrimary);
     p.drawText(QRectF(label.x() + 16 + 12 + 8, label.y(), label.width() - 16 - 12 - 8, label.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, areaSizeText(a));
+               Qt::AlignVCenter | Qt::AlignLeft, areaSizeText(state_.selectedArea()));
 
     // The handles: corners, then edges on top.
     const QColor glow = kit::withOpacity(c.accentPrimary, 0.5);
@@ -122,12 +127,12 @@ void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
 }
 
 void AreaSelectionOverlayView::updateHoverCursor(QPointF at) {
-    setCursor(cursorFor(areaHitAt(state_.selectedArea(), at / units_)));
+    setCursor(cursorFor(areaHitAt(viewArea(), at)));
 }
 
 void AreaSelectionOverlayView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const AreaHit hit = areaHitAt(state_.selectedArea(), event->position() / units_);
+    const AreaHit hit = areaHitAt(viewArea(), event->position());
     if (hit.kind == AreaHit::Kind::none) return; // the dimmed part, the outline and the label do nothing
     drag_ = hit;
     pressAt_ = event->position() / units_;

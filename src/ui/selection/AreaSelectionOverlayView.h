@@ -5,7 +5,8 @@
 // and the control panel below it. Every drag step writes the new rectangle into the state;
 // presses elsewhere change nothing.
 //
-// The view draws in the area's coordinates: points of the primary display, origin top left.
+// The state's area is in points of the primary display, origin top left; the view draws it
+// scaled to its own units and its marks at their own sizes.
 // Without a compositing manager the picture of the display taken as the overlay opened is
 // drawn behind it, so what shows through is the screen and not black.
 
@@ -35,7 +36,9 @@ public:
     // Qt's units per point of the area, where the two differ (a scale the toolkit adds on
     // top of the desktop's); 1 otherwise.
     void setUnitsPerPoint(double units);
-    // The size label's capsule and where the panel's centre goes, for the current area.
+    // The area in the view's units.
+    QRectF viewArea() const;
+    // The size label's capsule (view units) and where the panel's centre goes, for an area.
     QRectF sizeLabelRect() const;
     static QPointF panelCentre(const QRectF& area) { return QPointF(area.center().x(), area.bottom() + 80); }
 

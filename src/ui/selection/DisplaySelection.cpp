@@ -12,6 +12,7 @@
 #include "ui/selection/SelectionLook.h"
 #include "ui/selection/SelectionSettings.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QTimer>
 
@@ -41,14 +42,40 @@ DisplayOverlayView::DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap
     cardParts.makeQuickControls = std::move(parts.makeQuickControls);
     card_ = new SelectionCard(theme, content, std::move(cardParts), this);
     card_->hide();
+    cardOpacity_ = new QGraphicsOpacityEffect(card_);
+    cardOpacity_->setOpacity(0);
+    card_->setGraphicsEffect(cardOpacity_);
+    hoverAnimation_.setDuration(200);
+    hoverAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&hoverAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setHoverProgress(v.toDouble()); });
+    connect(&hoverAnimation_, &QVariantAnimation::finished, this,
+            [this] { setHoverProgress(hoverAnimation_.endValue().toDouble()); });
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
 void DisplayOverlayView::setHovered(bool hovered) {
     if (hovered == hovered_) return;
     hovered_ = hovered;
-    card_->setVisible(hovered);
     placeCard();
+    if (hovered) card_->setVisible(true);
+    // The change eases in and out over 0.2 s: the dimming, the frame and the card's opacity.
+    hoverAnimation_.stop();
+    hoverAnimation_.setStartValue(hoverProgress_);
+    hoverAnimation_.setEndValue(hovered ? 1.0 : 0.0);
+    hoverAnimation_.start();
+    if (hoverProgress_ == (hovered ? 1.0 : 0.0)) setHoverProgress(hoverProgress_); // nothing to ease
+}
+
+void DisplayOverlayView::finishAnimations() {
+    if (hoverAnimation_.state() == QAbstractAnimation::Running)
+        hoverAnimation_.setCurrentTime(hoverAnimation_.duration());
+}
+
+void DisplayOverlayView::setHoverProgress(double progress) {
+    hoverProgress_ = progress;
+    cardOpacity_->setOpacity(progress);
+    if (progress <= 0 && !hovered_) card_->setVisible(false);
     update();
 }
 
@@ -71,8 +98,9 @@ void DisplayOverlayView::placeCard() {
 void DisplayOverlayView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!background_.isNull()) p.drawPixmap(rect(), background_);
-    p.fillRect(rect(), QColor(0, 0, 0, hovered_ ? 153 : 102));
-    if (hovered_) {
+    p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(0.4 + 0.2 * hoverProgress_)));
+    if (hoverProgress_ > 0) {
+        p.setOpacity(hoverProgress_);
         const QRectF r(rect());
         QPen pen(QBrush(accentGradient(theme_.colors(), r)), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);

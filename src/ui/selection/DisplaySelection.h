@@ -13,10 +13,13 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
+
+class QGraphicsOpacityEffect;
 
 namespace zavoro::selection {
 
@@ -41,6 +44,10 @@ public:
 
     bool isHovered() const { return hovered_; }
     void setHovered(bool hovered);
+    // 0 at rest, 1 fully hovered, on its way while the hover change runs.
+    double hoverProgress() const { return hoverProgress_; }
+    // Ends the hover change at its target.
+    void finishAnimations();
     SelectionCard* card() const { return card_; }
     const DisplayInfo& display() const { return display_; }
 
@@ -52,12 +59,16 @@ protected:
 
 private:
     void placeCard();
+    void setHoverProgress(double progress);
 
     ThemeManager& theme_;
     DisplayInfo display_;
     QPixmap background_;
     SelectionCard* card_;
     bool hovered_ = false;
+    double hoverProgress_ = 0;
+    QVariantAnimation hoverAnimation_;
+    QGraphicsOpacityEffect* cardOpacity_ = nullptr;
 };
 
 class DisplaySelectionManager : public QObject {

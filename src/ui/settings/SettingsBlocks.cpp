@@ -336,4 +336,12 @@ QStringList ShortcutRow::keys() const {
     return out;
 }
 
+SectionPlaceholder::SectionPlaceholder(ThemeManager& theme, const QString& title, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new SectionHeader(theme, title, QStringLiteral("This page is not available yet")));
+    column->addStretch(1);
+}
+
 } // namespace zavoro::settings

@@ -201,4 +201,11 @@ public:
     QStringList keys() const;
 };
 
+// A page not built yet: its title and a line saying so.
+class SectionPlaceholder : public QWidget {
+    Q_OBJECT
+public:
+    SectionPlaceholder(ThemeManager& theme, const QString& title, QWidget* parent = nullptr);
+};
+
 } // namespace zavoro::settings

@@ -1,6 +1,8 @@
 #include "ui/settings/SettingsContentView.h"
 
+#include "services/UpdateService.h"
 #include "ui/kit/Style.h"
+#include "ui/settings/UpdateModalView.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/workspace/SidebarIconButton.h"
 
@@ -152,6 +154,67 @@ void SettingsContentView::showPage(SettingsSection section) {
     scroll_->verticalScrollBar()->setValue(0);
 }
 
+namespace {
+
+// The dimmed backdrop with the dialog centred on it.
+class UpdateOverlay : public QWidget {
+public:
+    UpdateOverlay(QWidget* parent, std::function<void()> backdropClicked)
+        : QWidget(parent), clicked_(std::move(backdropClicked)) {
+        setObjectName(QStringLiteral("updateOverlay"));
+    }
+    QWidget* dialog = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 128));
+    }
+    void resizeEvent(QResizeEvent*) override { centre(); }
+    void mousePressEvent(QMouseEvent*) override {
+        if (clicked_) clicked_();
+    }
+
+public:
+    void centre() {
+        if (!dialog) return;
+        dialog->adjustSize();
+        dialog->move((width() - dialog->width()) / 2, (height() - dialog->height()) / 2);
+    }
+
+private:
+    std::function<void()> clicked_;
+};
+
+} // namespace
+
+void SettingsContentView::setShowUpdateModal(bool show) {
+    if (show == showsUpdateModal()) return;
+    if (!show) {
+        delete overlay_;
+        return;
+    }
+    if (!updates_) return;
+    auto* overlay = new UpdateOverlay(this, [this] {
+        const UpdateState::Kind kind = updates_->state().kind;
+        if (kind == UpdateState::Kind::downloading || kind == UpdateState::Kind::readyToInstall) return;
+        QMetaObject::invokeMethod(this, [this] { setShowUpdateModal(false); }, Qt::QueuedConnection);
+    });
+    overlay->dialog = new UpdateModalView(theme_, *updates_, [this] {
+        QMetaObject::invokeMethod(this, [this] { setShowUpdateModal(false); }, Qt::QueuedConnection);
+    }, overlay);
+    overlay->setGeometry(rect());
+    overlay->centre();
+    overlay->show();
+    overlay->raise();
+    overlay_ = overlay;
+}
+
+void SettingsContentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (overlay_) overlay_->setGeometry(rect());
+}
+
 void SettingsContentView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const ThemeColors& c = theme_.colors();
@@ -173,7 +236,7 @@ void SettingsContentView::paintEvent(QPaintEvent*) {
     p.translate(centre);
     p.scale(1.0, 0.75); // W·0.6 high for W·0.8 wide
     p.translate(-centre);
-    p.drawEllipse(centre, w * 0.4 + 80, w * 0.4 + 80);
+    p.drawEllipse(centre, w * 0.5 + 80, w * 0.5 + 80); // the gradient reaches nothing at its rim
     p.restore();
 }
 

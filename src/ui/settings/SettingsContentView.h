@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace zavoro {
 class SidebarIconButton;
 class ThemeManager;
+class UpdateService;
 } // namespace zavoro
 
 namespace zavoro::settings {
@@ -53,8 +54,16 @@ public:
     std::vector<SettingsSection> listedSections() const;
     SidebarIconButton* entryButton(SettingsSection section) const;
 
+    // The update dialog over the whole tab, on a dimmed backdrop. A click on the backdrop closes
+    // it, except while an update downloads or installs.
+    void setUpdateService(UpdateService* updates) { updates_ = updates; }
+    void setShowUpdateModal(bool show);
+    bool showsUpdateModal() const { return overlay_ != nullptr; }
+    QWidget* updateOverlay() const { return overlay_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuildList();
@@ -72,6 +81,8 @@ private:
     QPointer<QWidget> page_;
     SettingsSection shown_ = SettingsSection::general;
     bool pageBuilt_ = false;
+    UpdateService* updates_ = nullptr;
+    QPointer<QWidget> overlay_;
 };
 
 } // namespace zavoro::settings

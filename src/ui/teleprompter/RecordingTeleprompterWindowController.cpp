@@ -144,6 +144,8 @@ void RecordingTeleprompterWindowController::updatePanel() {
         if (panel_) {
             panel_->show();
             panel_->raise();
+            // Showing a widget writes its own flags onto its native window: set input again.
+            updatePanelInteractivity();
         }
         updateIslandFrame();
         syncIslandSpeechTracking(true);
@@ -208,6 +210,10 @@ void RecordingTeleprompterWindowController::ensurePanel() {
         }
         panel_->setGeometry(frame);
     }
+    // The native window exists from here on, so input can be let through on it before it shows.
+    panel_->winId();
+    panel_->installEventFilter(this);
+    if (QWindow* w = panel_->windowHandle()) w->installEventFilter(this);
     panelMode_ = mode_;
 }
 
@@ -222,10 +228,33 @@ void RecordingTeleprompterWindowController::updatePanelInteractivity() {
     clickThrough_ = realActiveRecording_ && playback_.isRecording() && !playback_.isPaused() &&
                     !teleprompter_.isDemoModePlaying();
     level_ = mode_ == Mode::island || clickThrough_ ? statusBarLevel : modalPanelLevel;
-    panel_->setAttribute(Qt::WA_TransparentForMouseEvents, clickThrough_);
-    // The flag on the native window (its input shape), never a new window.
-    if (QWindow* w = panel_->windowHandle()) w->setFlag(Qt::WindowTransparentForInput, clickThrough_);
+    applyInputShape();
     panel_->setProperty("windowLevel", level_);
+}
+
+void RecordingTeleprompterWindowController::applyInputShape() {
+    if (!panel_) return;
+    // The flag on the native window (its input shape), never a new window; the widget keeps the
+    // same flags, so that nothing writing its flags onto the window later takes it back.
+    Qt::WindowFlags flags = panel_->windowFlags();
+    flags.setFlag(Qt::WindowTransparentForInput, clickThrough_);
+    panel_->overrideWindowFlags(flags);
+    QWindow* w = panel_->windowHandle();
+    if (!w) return;
+    // A new outline of the window (shown, resized) gives it back its input: set it again from
+    // scratch, since the window remembers the flag as set.
+    if (clickThrough_) w->setFlag(Qt::WindowTransparentForInput, false);
+    w->setFlag(Qt::WindowTransparentForInput, clickThrough_);
+}
+
+bool RecordingTeleprompterWindowController::eventFilter(QObject* watched, QEvent* event) {
+    const bool ours = panel_ && (watched == panel_ || watched == panel_->windowHandle());
+    const auto type = event->type();
+    if (ours && clickThrough_ &&
+        (type == QEvent::Show || type == QEvent::Resize || type == QEvent::Expose || type == QEvent::Move))
+        QMetaObject::invokeMethod(this, &RecordingTeleprompterWindowController::applyInputShape,
+                                  Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void RecordingTeleprompterWindowController::updateIslandFrame() {

@@ -121,7 +121,11 @@ public:
 signals:
     void panelShownChanged(bool shown);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void applyInputShape();
     void updatePanelInteractivity();
     void ensurePanel();
     void updateIslandFrame();

@@ -41,6 +41,22 @@ QColor qcolor(const timeline::Color& c) {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
 }
 
+// The four bits of `box` outside its rounded corners of `radius`.
+QPainterPath outsideCorners(const QRectF& box, double radius) {
+    const double r = std::min(radius, std::min(box.width(), box.height()) / 2);
+    QPainterPath out;
+    const auto corner = [&](QPointF at, QRectF arc, double start) {
+        out.moveTo(at);
+        out.arcTo(arc, start, 90);
+        out.closeSubpath();
+    };
+    corner(box.topLeft(), QRectF(box.left(), box.top(), 2 * r, 2 * r), 90);
+    corner(box.topRight(), QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 0);
+    corner(box.bottomRight(), QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 270);
+    corner(box.bottomLeft(), QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 180);
+    return out;
+}
+
 bool is(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
@@ -56,10 +72,11 @@ TimelineTracksArea::TimelineTracksArea(editor::EditorViewModel& viewModel, Theme
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Timeline tracks"));
+    labelFont_ = kit::font(kit::TextStyle::caption2);
     connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) { observe(name); });
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
         for (auto& [id, t] : thumbnails_)
-            t.strip = QPixmap();
+            t.strip = QImage();
         viewport()->update();
     });
     if (settings_)
@@ -203,13 +220,19 @@ int TimelineTracksArea::decodedThumbnailCount(const QUuid& clipId) const {
 
 void TimelineTracksArea::observe(const char* name) {
     if (is(name, "timeline") || is(name, "timelineZoom") || is(name, "duration")) {
+        if (is(name, "timeline")) gaps_.clear();
         updateScrollRange();
         rebuildItems();
     } else if (is(name, "selectedClipIds") || is(name, "draggingClipId")) {
         rebuildItems();
     } else if (is(name, "currentTime")) {
         followPlayhead();
-        viewport()->update();
+        // Only the strips under the old and the new playhead change.
+        const double x = vm_.currentTime() * pps() + scrollOffset();
+        const int h = viewport()->height();
+        viewport()->update(QRect(int(std::floor(lastPlayheadX_)) - 4, 0, 8, h));
+        viewport()->update(QRect(int(std::floor(x)) - 4, 0, 8, h));
+        lastPlayheadX_ = x;
     } else if (is(name, "multiDragOffset")) {
         viewport()->update();
     } else if (is(name, "razorModeEnabled")) {
@@ -234,18 +257,27 @@ void TimelineTracksArea::rebuildItems() {
     std::set<QUuid> alive;
     const auto shown = shownTrackIndices(doc);
     for (std::size_t i = 0; i < shown.size(); ++i) {
+        const EditorTrack& track = doc.tracks[shown[i]];
         Row row;
-        row.track = doc.tracks[shown[i]];
+        row.track.id = track.id; // the row keeps the track's flags; its clips are the items
+        row.track.type = track.type;
+        row.track.isLocked = track.isLocked;
+        row.track.isVisible = track.isVisible;
+        row.track.isMuted = track.isMuted;
         row.index = int(i);
-        for (const EditorClip& clip : row.track.clips) {
+        for (const EditorClip& clip : track.clips) {
             if (selected.count(clip.id) || dragging == clip.id || clipMeetsWindow(clip, window)) {
                 row.clips.push_back({clip, int(i)});
                 alive.insert(clip.id);
             }
         }
-        if (!row.track.isLocked)
-            for (const auto& gap : vm_.findTrackGaps(row.track))
+        if (!row.track.isLocked) {
+            // The gaps change with the document only, not with the scroll position.
+            auto cached = gaps_.find(track.id);
+            if (cached == gaps_.end()) cached = gaps_.emplace(track.id, vm_.findTrackGaps(track)).first;
+            for (const auto& gap : cached->second)
                 if (gapMeetsWindow(gap, window)) row.gaps.push_back(gap);
+        }
         rows.push_back(std::move(row));
     }
     rows_ = std::move(rows);
@@ -276,7 +308,7 @@ void TimelineTracksArea::rebuildItems() {
                 QImage image = QImage::fromData(bytes);
                 if (!image.isNull()) t.images.push_back(std::move(image));
             }
-            t.strip = QPixmap();
+            t.strip = QImage();
         }
     }
     updateScrollRange();
@@ -317,6 +349,7 @@ void TimelineTracksArea::resizeEvent(QResizeEvent* event) {
 }
 
 void TimelineTracksArea::scrollContentsBy(int, int) {
+    lastPlayheadX_ = vm_.currentTime() * pps() + scrollOffset();
     viewport()->update();
 }
 
@@ -1009,13 +1042,18 @@ void TimelineTracksArea::paintEvent(QPaintEvent* event) {
 void TimelineTracksArea::paintRow(QPainter& p, const Row& row, const QRectF& exposed) {
     const ThemeColors& c = theme_.colors();
     const QRectF band(exposed.left(), row.index * kTrackHeight, exposed.width(), kTrackHeight);
-    p.fillRect(band, kit::withOpacity(c.backgroundPrimary, 0.3));
+    // backgroundPrimary at 0.3 over the area's backgroundSecondary, as one opaque colour.
+    const auto mix = [](double a, double b) { return float(a * 0.3 + b * 0.7); };
+    rowColour_ = QColor::fromRgbF(mix(c.backgroundPrimary.redF(), c.backgroundSecondary.redF()),
+                                  mix(c.backgroundPrimary.greenF(), c.backgroundSecondary.greenF()),
+                                  mix(c.backgroundPrimary.blueF(), c.backgroundSecondary.blueF()));
+    p.fillRect(band, rowColour_);
     p.save();
     p.setOpacity(row.track.isVisible ? 1.0 : 0.3);
     for (const ClipItem& item : row.clips) {
         const QRectF box = boxOf(item);
         if (box.right() < exposed.left() - 8 || box.left() > exposed.right() + 8) continue;
-        paintClip(p, item, row);
+        paintClip(p, item, row, exposed);
     }
     p.restore();
     for (int g = 0; g < int(row.gaps.size()); ++g) {
@@ -1034,37 +1072,42 @@ void TimelineTracksArea::paintRow(QPainter& p, const Row& row, const QRectF& exp
     p.fillRect(QRectF(band.left(), band.bottom() - 1, band.width(), 1), c.buttonOutline);
 }
 
-const QPixmap* TimelineTracksArea::thumbnailStrip(const ClipItem& item, QSizeF size, qreal ratio) {
+const QImage* TimelineTracksArea::thumbnailStrip(const ClipItem& item, QSizeF size, qreal ratio) {
     auto it = thumbnails_.find(item.clip.id);
     if (it == thumbnails_.end() || it->second.images.empty()) return nullptr;
     Thumbnails& t = it->second;
     const QSize pixels = (size * ratio).toSize();
+    if (pixels.isEmpty()) return nullptr;
     if (t.strip.isNull() || t.stripSize != pixels || t.stripRatio != ratio) {
-        t.strip = QPixmap(pixels);
-        t.strip.setDevicePixelRatio(ratio);
-        t.strip.fill(Qt::black);
-        QPainter sp(&t.strip);
-        sp.setRenderHint(QPainter::SmoothPixmapTransform);
-        const double cell = size.width() / double(t.images.size());
-        for (std::size_t i = 0; i < t.images.size(); ++i) {
-            const QImage& image = t.images[i];
-            const QRectF target(double(i) * cell, 0, cell, size.height());
-            // Fill the cell, keeping the picture's shape, and cut what overhangs.
-            const double scale = std::max(target.width() / image.width(), target.height() / image.height());
-            const QSizeF drawn(image.width() * scale, image.height() * scale);
-            sp.save();
-            sp.setClipRect(target);
-            sp.drawImage(QRectF(target.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn),
-                         image);
-            sp.restore();
+        // Made from the pictures without a painter of its own (this runs inside a paint): each
+        // picture scaled to cover its cell, keeping its shape, and cut to the cell.
+        QImage strip(pixels, QImage::Format_RGB32);
+        strip.fill(Qt::black);
+        const int n = int(t.images.size());
+        for (int i = 0; i < n; ++i) {
+            const int left = pixels.width() * i / n;
+            const int right = pixels.width() * (i + 1) / n;
+            const QSize cell(right - left, pixels.height());
+            if (cell.isEmpty()) continue;
+            const QImage scaled = t.images[std::size_t(i)]
+                                      .scaled(cell, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                                      .convertToFormat(QImage::Format_RGB32);
+            const int dx = (scaled.width() - cell.width()) / 2;
+            const int dy = (scaled.height() - cell.height()) / 2;
+            for (int y = 0; y < cell.height(); ++y)
+                std::memcpy(reinterpret_cast<QRgb*>(strip.scanLine(y)) + left,
+                            reinterpret_cast<const QRgb*>(scaled.constScanLine(y + dy)) + dx,
+                            std::size_t(cell.width()) * sizeof(QRgb));
         }
+        strip.setDevicePixelRatio(ratio);
+        t.strip = std::move(strip);
         t.stripSize = pixels;
         t.stripRatio = ratio;
     }
     return &t.strip;
 }
 
-void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row& row) {
+void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row& row, const QRectF& exposed) {
     const ThemeColors& theme = theme_.colors();
     const EditorClip& clip = item.clip;
     const ClipState s = state(clip.id);
@@ -1072,7 +1115,12 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
     const double width = displayedWidth(item);
     const bool selected = isSelected(clip.id);
     const QColor tint = qcolor(clipTint(clip, row.track.type));
-    const QPainterPath shape = kit::continuousRoundedRect(box, 4);
+    // A box running past the exposed stretch is drawn cut to it (its ends are out of sight),
+    // so that its outline is stroked along what shows only.
+    const QRectF drawn(std::max(box.left(), exposed.left() - 8), box.top(),
+                       std::min(box.right(), exposed.right() + 8) - std::max(box.left(), exposed.left() - 8),
+                       box.height());
+    const QPainterPath shape = kit::continuousRoundedRect(drawn, 4);
     const auto stroke = [&] {
         p.setBrush(Qt::NoBrush);
         if (selected)
@@ -1083,19 +1131,29 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
     };
     const double opacity = p.opacity();
     if (s.dragging) p.setOpacity(opacity * 0.7);
+    // Over its own opaque row a tint can be painted as the opaque colour it makes there, which
+    // fills much faster than blending; a faded or dragged clip blends.
+    const bool overOwnRow = p.opacity() == 1.0 && !s.dragging;
+    const auto tinted = [&](const QColor& colour, double alpha, const QColor& under) {
+        if (!overOwnRow) return kit::withOpacity(colour, alpha);
+        const auto mix = [alpha](double a, double b) { return float(a * alpha + b * (1 - alpha)); };
+        return QColor::fromRgbF(mix(colour.redF(), under.redF()), mix(colour.greenF(), under.greenF()),
+                                mix(colour.blueF(), under.blueF()));
+    };
+    const QColor under = rowColour_;
 
     if (s.interacting()) {
-        p.fillPath(shape, kit::withOpacity(tint, 0.7));
+        p.fillPath(shape, tinted(tint, 0.7, under));
         stroke();
     } else if (row.track.type == TrackType::video) {
         p.fillPath(shape, Qt::black);
         const bool thumbnails = settings_ ? settings_->showTimelineThumbnails() : true;
         if (thumbnails) {
-            if (const QPixmap* strip = thumbnailStrip(item, box.size(), kit::paintingPixelRatio(p))) {
-                p.save();
-                p.setClipPath(shape, Qt::IntersectClip);
-                p.drawPixmap(box.topLeft(), *strip);
-                p.restore();
+            if (const QImage* strip = thumbnailStrip(item, box.size(), kit::paintingPixelRatio(p))) {
+                p.drawImage(box.topLeft(), *strip);
+                // The strip is square: its corners take the row's colour again, outside the
+                // rounded box.
+                p.fillPath(outsideCorners(drawn, 4), rowColour_);
             }
         }
         if (selected) {
@@ -1104,7 +1162,8 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
             p.drawPath(shape);
         }
     } else if (row.track.type == TrackType::audio) {
-        p.fillPath(shape, kit::withOpacity(tint, 0.3));
+        const QColor body = tinted(tint, 0.3, under);
+        p.fillPath(shape, body);
         // The levels span the clip's part of its source.
         if (const auto* audio = clip.clipData.get<timeline::AudioClipData>();
             audio && audio->waveform && !audio->waveform->empty()) {
@@ -1118,22 +1177,28 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
         const double fo = s.adjustingFadeOut ? s.dragFadeOut.value_or(0)
                                              : (clip.audioFade ? clip.audioFade->fadeOutDuration : 0);
         if (fi > 0 || fo > 0) {
-            p.save();
-            p.setClipPath(shape, Qt::IntersectClip);
-            p.fillPath(fadeEnvelope(width, box.height(), fi, fo, clip.duration).translated(box.topLeft()),
-                       kit::withOpacity(Qt::white, 0.15));
-            p.restore();
+            // Unclipped, then the box's corners take the row's colour again: cheaper than
+            // clipping to the rounded box.
+            const QPainterPath lit =
+                fadeEnvelope(width, box.height(), fi, fo, clip.duration).translated(box.topLeft());
+            if (overOwnRow) {
+                p.fillPath(lit, tinted(Qt::white, 0.15, body));
+                p.fillPath(outsideCorners(drawn, 4), rowColour_);
+            } else {
+                p.save();
+                p.setClipPath(shape, Qt::IntersectClip);
+                p.fillPath(lit, kit::withOpacity(Qt::white, 0.15));
+                p.restore();
+            }
         }
         stroke();
     } else {
-        p.fillPath(shape, kit::withOpacity(tint, selected ? 0.9 : 0.7));
+        p.fillPath(shape, tinted(tint, selected ? 0.9 : 0.7, under));
         stroke();
     }
 
     // The name label on every kind but video.
     if (row.track.type != TrackType::video) {
-        p.save();
-        p.setClipPath(shape, Qt::IntersectClip);
         double x = box.left() + 6;
         const double right = box.right() - 6;
         const QString symbol = clipLabelIconName(row.track.type);
@@ -1141,14 +1206,19 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
             kit::icons::draw(p, QRectF(x, box.top(), 12, box.height()), symbol, 10, Qt::white);
             x += 12 + 4;
         }
-        const QFont font = kit::font(kit::TextStyle::caption2);
-        p.setFont(font);
+        p.setFont(labelFont_);
         p.setPen(Qt::white);
-        const QString name = QFontMetrics(font).elidedText(QString::fromStdString(clip.name), Qt::ElideRight,
-                                                           int(std::max(right - x, 0.0)));
-        p.drawText(QRectF(x, box.top(), std::max(right - x, 0.0), box.height()),
-                   Qt::AlignVCenter | Qt::AlignLeft, name);
-        p.restore();
+        const int room = int(std::max(right - x, 0.0));
+        Label& label = labels_[clip.id];
+        if (label.room != room || label.name != clip.name) {
+            label.room = room;
+            label.name = clip.name;
+            label.text =
+                QFontMetrics(labelFont_).elidedText(QString::fromStdString(clip.name), Qt::ElideRight, room);
+        }
+        if (room > 0)
+            p.drawText(QRectF(x, box.top(), room, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       label.text);
     }
 
     // Transition bars along the top of video clips.

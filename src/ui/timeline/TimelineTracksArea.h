@@ -174,8 +174,8 @@ private:
 
     // drawing
     void paintRow(QPainter& p, const Row& row, const QRectF& exposed);
-    void paintClip(QPainter& p, const ClipItem& item, const Row& row);
-    const QPixmap* thumbnailStrip(const ClipItem& item, QSizeF size, qreal ratio);
+    void paintClip(QPainter& p, const ClipItem& item, const Row& row, const QRectF& exposed);
+    const QImage* thumbnailStrip(const ClipItem& item, QSizeF size, qreal ratio);
 
     editor::EditorViewModel& vm_;
     ThemeManager& theme_;
@@ -200,9 +200,20 @@ private:
         std::vector<QImage> images;
         QSize stripSize;
         qreal stripRatio = 0;
-        QPixmap strip;
+        QImage strip;
     };
     std::map<QUuid, Thumbnails> thumbnails_;
+    // The clips' names as they fit their boxes.
+    struct Label {
+        int room = -1;
+        std::string name;
+        QString text;
+    };
+    std::map<QUuid, Label> labels_;
+    QFont labelFont_;
+    std::map<QUuid, std::vector<editing::GapInfo>> gaps_; // by track, until the document changes
+    double lastPlayheadX_ = 0;                            // in the viewport, as last drawn
+    QColor rowColour_; // a row's opaque background, as the last paint made it
 };
 
 } // namespace zavoro::ui

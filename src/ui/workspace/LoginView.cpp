@@ -160,6 +160,13 @@ void LoginView::resizeEvent(QResizeEvent* event) {
     });
 }
 
+void LoginView::finishEntrance() {
+    spring_->stop();
+    entrance_ = 1.0;
+    layOut();
+    update();
+}
+
 void LoginView::dismiss() {
     router_.setShowLogin(false);
 }

@@ -44,6 +44,8 @@ public:
     void openWebSignIn();
     // Grabs and blurs what lies beneath (the parent's other children).
     void refreshBackdrop();
+    // Ends the entrance animation in place.
+    void finishEntrance();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

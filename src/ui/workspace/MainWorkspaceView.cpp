@@ -158,6 +158,7 @@ MainWorkspaceView::MainWorkspaceView(Services services, QWidget* parent)
     row->addWidget(pageHolder_, 1);
 
     lights_ = new CustomTrafficLights(this);
+    lights_->setFixedSize(lights_->sizeHint()); // discs 12 wide, 8 apart, 12 in from the corner
     lights_->move(12 - 4, 12 - 4);
     lights_->raise();
 
@@ -261,12 +262,14 @@ void MainWorkspaceView::resizeEvent(QResizeEvent* event) {
 
 bool MainWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
     // The window has no frame: a press near its edges resizes it.
-    if (event->type() == QEvent::MouseButtonPress && isWindow() && !isMaximized()) {
+    QWidget* top = window();
+    if (event->type() == QEvent::MouseButtonPress && top != this && !top->isMaximized()) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (widget && widget->window() == this && mouse->button() == Qt::LeftButton) {
-            const Qt::Edges edges = windowEdgesAt(mapFromGlobal(mouse->globalPosition().toPoint()), size());
-            if (edges && windowHandle() && windowHandle()->startSystemResize(edges)) return true;
+        if (widget && widget->window() == top && mouse->button() == Qt::LeftButton) {
+            const Qt::Edges edges =
+                windowEdgesAt(top->mapFromGlobal(mouse->globalPosition().toPoint()), top->size());
+            if (edges && top->windowHandle() && top->windowHandle()->startSystemResize(edges)) return true;
         }
     }
     return QWidget::eventFilter(watched, event);

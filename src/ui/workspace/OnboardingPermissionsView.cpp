@@ -254,7 +254,7 @@ void OnboardingPermissionsView::checkAllPermissions() {
     permissions_.checkAllPermissionsLater([self](PermissionStatuses s) {
         if (!self) return;
         self->checking_ = false;
-        self->apply(s);
+        self->showStatuses(s);
         if (self->recheckWanted_) {
             self->recheckWanted_ = false;
             self->checkAllPermissions();
@@ -268,7 +268,15 @@ void OnboardingPermissionsView::refreshPermissions() {
     checkAllPermissions();
 }
 
-void OnboardingPermissionsView::apply(const PermissionStatuses& s) {
+void OnboardingPermissionsView::finishEntrance() {
+    entrance_->stop();
+    animateIn_ = 1.0;
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect())) fade->setOpacity(1.0);
+    content_->move(0, 0);
+    update();
+}
+
+void OnboardingPermissionsView::showStatuses(const PermissionStatuses& s) {
     statuses_ = s;
     rows_[0]->setToolTip(permissions_.screenRecordingProblem());
     rows_[1]->setToolTip(permissions_.accessibilityProblem());

@@ -65,6 +65,10 @@ public:
     void refreshPermissions();
     // The poll's interval (1 s by default).
     void setPollInterval(int ms);
+    // Shows these states (what a check found).
+    void showStatuses(const PermissionStatuses& statuses);
+    // Ends the entrance animation in place.
+    void finishEntrance();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,7 +76,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void apply(const PermissionStatuses& statuses);
     void rowClicked(Row row);
     void openSettings(PermissionPane pane);
     PermissionStatus status(Row row) const;

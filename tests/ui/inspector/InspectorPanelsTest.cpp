@@ -184,7 +184,9 @@ TEST(InspectorPanels, ASelectionChangeFillsTheFieldsWithoutWritingAndEditsKeepTh
     panel->textBox()->setFocus();
     panel->textBox()->moveCursor(QTextCursor::End);
     QTest::keyClicks(panel->textBox(), "!");
-    const auto& words = f.clip(first.id)->clipData.get<timeline::SubtitleClipData>()->words;
+    const auto edited = f.clip(first.id);
+    ASSERT_TRUE(edited);
+    const auto& words = edited->clipData.get<timeline::SubtitleClipData>()->words;
     ASSERT_EQ(words.size(), 3u);
     EXPECT_EQ(words[0].startTime, 1.0);
     EXPECT_EQ(words[1].startTime, 2.0);

@@ -47,7 +47,8 @@ TEST_F(AudioPanel, TheSelectedAudioClipsVolume) {
     slider->setSliderDown(false);
     EXPECT_NEAR(volume(), 1.7, 0.002);
     EXPECT_EQ(panel.volume()->valueText()->text(), QStringLiteral("170%"));
-    EXPECT_TRUE(slider->styleSheet().contains(kit::systemColor(kit::SystemColor::orange).name()));
+    EXPECT_EQ(slider->tint(), kit::systemColor(kit::SystemColor::orange))
+        << "above 100% the slider turns orange";
     panel.unityMark()->click();
     EXPECT_EQ(volume(), 1.0);
     EXPECT_EQ(panel.volume()->valueText()->text(), QStringLiteral("100%"));

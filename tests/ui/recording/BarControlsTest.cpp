@@ -5,7 +5,10 @@
 
 #include "services/AppConfig.h"
 #include "services/UpdateService.h"
+#include "services/WorkspaceRouter.h"
+#include "speech/LiveSpeechRecognizer.h"
 #include "speech/TeleprompterService.h"
+#include "speech/TeleprompterSpeechTracker.h"
 #include "speech/WhisperModelManager.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedFileChooser.h"
@@ -17,6 +20,7 @@
 #include "ui/recording/FloatingBarView.h"
 #include "ui/recording/StatusButtons.h"
 #include "ui/recording/TeleprompterMenuButton.h"
+#include "ui/teleprompter/RecordingTeleprompterWindowController.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -445,4 +449,60 @@ TEST(FloatingBar, RunsItsStartUpHalfASecondAfterItShowsWithoutFetchingALargeMode
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(h.modelRequests, QStringList()) << "the medium model waits for the user";
     EXPECT_FALSE(h.models.downloadProgress().count(WhisperModel::medium));
+}
+
+TEST(FloatingBar, APickedScriptTurnsTheTeleprompterControlIntoItsMenuAndEnablesThePanel) {
+    BarFixture f;
+    const QString script = f.home.path() + QStringLiteral("/Talk.txt");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Hello there. This is the script.");
+    }
+    ScriptedFileChooser chooser(script);
+    // Speech following is never started here; the recogniser is the real one.
+    auto tracker = std::make_unique<speech::TeleprompterSpeechTracker>(
+        [](const QString& locale) { return speech::makeSphinxLiveRecognizer(locale); },
+        speech::SpeechPermissions{[](std::function<void(bool)> done) { done(false); }, {}});
+    speech::TeleprompterService teleprompter(f.settings, f.defaults, std::move(tracker), f.scheduler);
+    RecordingTeleprompterWindowController panel(f.defaults, teleprompter);
+    FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler};
+    s.teleprompter = &teleprompter;
+    s.teleprompterPanel = &panel;
+    s.scriptChooser = &chooser;
+    FloatingBarView bar(std::move(s), {});
+    BarButton* control = bar.control(QStringLiteral("teleprompter_menu"));
+    ASSERT_FALSE(control->isPullDown());
+
+    control->click();
+    ASSERT_TRUE(waitUntil([&] { return control->isPullDown(); })) << "the import ends in the menu form";
+    EXPECT_TRUE(teleprompter.isVisible());
+    EXPECT_TRUE(panel.isEnabled());
+    EXPECT_TRUE(panel.isPanelShown());
+    EXPECT_EQ(menuLines(control->menu()).first(), QStringLiteral("Hide"));
+
+    triggerItem(control->menu(), QStringLiteral("Hide"));
+    EXPECT_FALSE(teleprompter.isVisible());
+    EXPECT_FALSE(panel.isPanelShown());
+    triggerItem(control->menu(), QStringLiteral("Show"));
+    EXPECT_TRUE(panel.isPanelShown());
+    triggerItem(control->menu(), QStringLiteral("Dynamic Island"));
+    EXPECT_EQ(f.defaults.stringValue(RecordingTeleprompterWindowController::presentationModeKey), "island");
+    EXPECT_EQ(menuLines(control->menu()).last(), QStringLiteral("[x] Dynamic Island"));
+}
+
+TEST(FloatingBar, AnUpdateNowOpensTheSettingsOnTheAboutSection) {
+    BarHarness h;
+    WorkspaceRouter router;
+    FloatingBarServices s{h.f.settings,     h.f.theme,       h.f.devices,
+                          h.f.levelMonitor, h.f.permissions, h.f.scheduler};
+    s.updates = h.updates.get();
+    s.router = &router;
+    QStringList opened;
+    FloatingBarActions a;
+    a.openSettings = [&] { opened << QStringLiteral("settings"); };
+    FloatingBarView bar(std::move(s), std::move(a));
+    emit h.updates->openAboutForUpdate();
+    EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::about);
+    EXPECT_EQ(opened, QStringList{"settings"});
 }

@@ -155,6 +155,7 @@ TEST(CameraBubble, ItsMenuChangesTheShapeMirrorsHidesAndSwitchesTheCameraAndMicr
               (QStringList{"Circle", "Fullscreen", "Square", "Mobile", "[x] Post", "---", "Mirror Camera"}));
 
     f.settings.setMicEnabled(true);
+    f.settings.setIsCameraDisabled(false);
     f.bubble->bringToFront();
     ASSERT_TRUE(f.bubble->isOnScreen());
     triggerItem(menu.get(), QStringLiteral("Hide Camera"));

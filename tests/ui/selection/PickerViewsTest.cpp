@@ -39,17 +39,31 @@ TEST(DisplayOverlay, OnlyTheHoveredDisplayDarkensFurtherTakesTheFrameAndShowsThe
             fx.setDark(dark);
             const ThemeColors& c = dark ? ThemeColors::dark() : ThemeColors::light();
             view.setHovered(false);
+            view.finishAnimations();
             QImage image = renderView(view, screen, dpr);
             EXPECT_TRUE(near(pixelAt(image, {500, 100}), dimmed(screen, 0.4)));
             EXPECT_TRUE(near(pixelAt(image, {1, 400}), dimmed(screen, 0.4))) << "no frame";
             EXPECT_FALSE(view.card()->isVisibleTo(&view));
             view.setHovered(true);
+            EXPECT_LT(view.hoverProgress(), 1.0) << "eases in";
+            view.finishAnimations();
             image = renderView(view, screen, dpr,
                                QStringLiteral("display-%1-%2x").arg(dark ? "dark" : "light").arg(dpr));
             EXPECT_TRUE(near(pixelAt(image, {500, 20}), dimmed(screen, 0.6)));
             EXPECT_TRUE(near(pixelAt(image, {1, 1}), c.accentPrimary, 40)) << "the frame's top-left";
             EXPECT_TRUE(view.card()->isVisibleTo(&view));
         }
+    // A pointer that only passes through: the card does not stay behind.
+    view.setHovered(false);
+    view.finishAnimations();
+    view.setHovered(true);
+    view.setHovered(false);
+    view.finishAnimations();
+    EXPECT_FALSE(view.card()->isVisibleTo(&view));
+    EXPECT_EQ(view.hoverProgress(), 0.0);
+
+    view.setHovered(true);
+    view.finishAnimations();
     EXPECT_NEAR(view.card()->geometry().center().x(), 500, 1);
     EXPECT_NEAR(view.card()->geometry().center().y(), 400, 1);
     view.card()->startButton()->click();

@@ -5,6 +5,7 @@
 #include "services/WorkspaceRouter.h"
 #include "support/TempDir.h"
 #include "ui/kit/AppButton.h"
+#include "ui/settings/AboutSection.h"
 #include "ui/settings/FAQSection.h"
 #include "ui/settings/SettingsBlocks.h"
 #include "ui/settings/SettingsContentView.h"
@@ -199,6 +200,7 @@ TEST(SettingsTab, PagesDrawInBothThemesAtBothScales) {
     SettingsContentView view(t.theme, router, [&](SettingsSection s) -> QWidget* {
         if (s == SettingsSection::shortcuts) return new ShortcutsSection(t.theme, {}, QString());
         if (s == SettingsSection::faq) return new FAQSection(t.theme);
+        if (s == SettingsSection::about) return new AboutSection(t.theme, nullptr, {}, {});
         return nullptr;
     });
     view.resize(1000, 700);
@@ -206,7 +208,7 @@ TEST(SettingsTab, PagesDrawInBothThemesAtBothScales) {
     const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
     for (const bool dark : {false, true}) {
         t.theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
-        for (const SettingsSection s : {SettingsSection::shortcuts, SettingsSection::faq}) {
+        for (const SettingsSection s : {SettingsSection::shortcuts, SettingsSection::faq, SettingsSection::about}) {
             router.setSelectedSettingsSection(s);
             settle();
             for (const double dpr : {1.0, 2.0}) {

@@ -11,10 +11,12 @@
 #include "services/AppConfig.h"
 #include "services/AuthBackend.h"
 #include "services/AuthService.h"
+#include "services/AvatarLoader.h"
 #include "services/ToastManager.h"
 #include "services/WorkspaceRouter.h"
 #include "ui/kit/AppButton.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QTest>
@@ -126,6 +128,64 @@ TEST_F(WorkspaceWindow, SignedInTheAvatarOpensTheProfileSettings) {
     EXPECT_FALSE(router.showLogin());
     settle();
     EXPECT_TRUE(sidebar.settingsButton()->isSelected());
+}
+
+TEST_F(WorkspaceWindow, TheAvatarShowsThePictureTheUsersAddressGivesAndTheInitialsOnceSignedOut) {
+    // A backend whose user names a picture that the same local server serves.
+    QImage face(64, 64, QImage::Format_RGB32);
+    face.fill(QColor(200, 40, 40));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        face.save(&buffer, "PNG");
+    }
+    std::unique_ptr<test::LocalHttpServer> server;
+    server = std::make_unique<test::LocalHttpServer>([&](const test::HttpRequest& r) {
+        if (r.path() == "/avatar.png") return test::HttpResponse{200, png, "image/png"};
+        if (r.path() == "/auth/v1/user") {
+            const nlohmann::json user = {
+                {"id", "user-2"},
+                {"email", "kim@example.com"},
+                {"user_metadata",
+                 {{"full_name", "kim"}, {"avatar_url", server->url("/avatar.png").toStdString()}}}};
+            return test::HttpResponse{200, QByteArray::fromStdString(user.dump())};
+        }
+        return test::HttpResponse{404, "{}"};
+    });
+    const nlohmann::json config = {{"SUPABASE_URL", server->base().toStdString()},
+                                   {"SUPABASE_KEY", "test-key"},
+                                   {"WEB_SIGNIN_URL", "https://signin.example/signin?app=zavoro"}};
+    const QString file = home.path() + QStringLiteral("/config.json");
+    ASSERT_TRUE(files::writeAtomically(file, QByteArray::fromStdString(config.dump())));
+    UserDefaults defaults(home.path() + QStringLiteral("/prefs.json"));
+    AuthService::Options options;
+    options.client.sessionKey =
+        QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    AuthService auth(AppConfig(QStringList{file}), defaults, router, nullptr, options);
+    ASSERT_TRUE(test::waitUntil([&] { return !auth.isLoading(); }));
+    AvatarLoader::Options loaderOptions;
+    loaderOptions.allowLoopbackHttp = true; // the test's server; real addresses are HTTPS only
+    AvatarLoader loader(loaderOptions);
+    WorkspaceSidebar sidebar(theme, router, &auth, &loader);
+    EXPECT_FALSE(sidebar.avatar()->showsPicture());
+
+    const QUrlQuery query(auth.beginSignIn());
+    auth.handleAuthCallback(QUrl(QStringLiteral("zavoro://auth/callback#access_token=a&refresh_token=r"
+                                                "&token_type=bearer&expires_in=3600&state=") +
+                                 query.queryItemValue(QStringLiteral("state"))));
+    ASSERT_TRUE(test::waitUntil([&] { return auth.isAuthenticated(); }));
+    EXPECT_EQ(sidebar.avatar()->initials(), QStringLiteral("K"));
+    ASSERT_TRUE(test::waitUntil([&] { return sidebar.avatar()->showsPicture(); }));
+    sidebar.avatar()->resize(sidebar.avatar()->size());
+    const QImage shown = render(*sidebar.avatar(), Qt::black, 1.0);
+    EXPECT_TRUE(
+        near(pixelAt(shown, QPointF(shown.width() / 2.0, shown.height() / 2.0)), QColor(200, 40, 40), 12));
+
+    auth.signOut();
+    ASSERT_TRUE(test::waitUntil([&] { return !auth.isAuthenticated(); }));
+    EXPECT_FALSE(sidebar.avatar()->showsPicture()) << "signed out: the grey circle at once";
+    EXPECT_EQ(sidebar.avatar()->initials(), QStringLiteral("?"));
 }
 
 TEST_F(WorkspaceWindow, OpeningAProjectShowsTheEditorWithTheStoresOwnObjectAndTheSearchSurvives) {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,7 +80,18 @@ void clickControl(const QRect& bar, int index) {
 TEST(BarInAppOnX11, TheBarLandsInPlaceStoresItsSwitchesOpensThePickerAndClosesToTheTray) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     zavoro::test::ScopedXdgHome home;
+    // A runtime folder of this test's own, so that the single-instance lock is not another
+    // test's program; the sound server stays the one of the test services.
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("PULSE_SERVER")) && env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") +
+                                                       env.value(QStringLiteral("XDG_RUNTIME_DIR")) +
+                                                       QStringLiteral("/pulse/native"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess app;
+    app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(QStringLiteral(ZAVORO_BINARY), {});
     ASSERT_TRUE(app.waitForStarted());
@@ -127,6 +139,7 @@ TEST(BarInAppOnX11, TheBarLandsInPlaceStoresItsSwitchesOpensThePickerAndClosesTo
 
     // A second start hands over to the first, which shows the bar again.
     QProcess second;
+    second.setProcessEnvironment(env);
     second.start(QStringLiteral(ZAVORO_BINARY), {});
     ASSERT_TRUE(second.waitForFinished(kPatience));
     ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro")) != 0; }, kPatience))

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace zavoro;
 using test::waitUntil;
 
@@ -72,6 +74,14 @@ TEST(SelectionAppOnX11, CtrlShiftRPicksTheDisplayStartRecordingRecordsItAndCtrlS
 
     QProcess app;
     app.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A runtime folder of its own: another instance started by a test beside this one would
+    // otherwise take this start over through the single-instance socket.
+    const QString runtime = home.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    app.setProcessEnvironment(env);
     app.start(QStringLiteral(ZAVORO_BINARY), {});
     ASSERT_TRUE(app.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return visibleWindowNamed(QStringLiteral("Zavoro")); }, kPatience));

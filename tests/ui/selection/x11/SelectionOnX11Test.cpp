@@ -289,7 +289,8 @@ TEST_F(SelectionOnX11, OneOverlayPerMonitorTheHoveredOneShowsTheCardAndStartReco
         kPatience))
         << "the card on the hovered monitor only";
     EXPECT_TRUE(displays.overlayViews()[1]->card()->isVisible());
-    EXPECT_FALSE(displays.overlayViews()[0]->card()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !displays.overlayViews()[0]->card()->isVisible(); }, kPatience))
+        << "gone from the other one once its hover has eased out";
     screenShot(QStringLiteral("x11-displays"));
 
     const std::uint32_t right = displays.displays()[1].id;

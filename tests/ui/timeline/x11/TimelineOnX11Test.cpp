@@ -37,8 +37,8 @@ protected:
         for (const auto& [step, at] : steps) {
             if (step == QLatin1String("move")) {
                 const QPoint global = w->mapToGlobal(at);
-                args << QStringLiteral("mousemove") << QString::number(global.x()) << QString::number(global.y())
-                     << QStringLiteral("sleep") << QStringLiteral("0.05");
+                args << QStringLiteral("mousemove") << QString::number(global.x())
+                     << QString::number(global.y()) << QStringLiteral("sleep") << QStringLiteral("0.05");
             } else {
                 args << step << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.1");
             }
@@ -51,7 +51,8 @@ protected:
     }
     void dragAcross(QWidget* w, QPoint from, QPoint to) {
         std::vector<std::pair<QString, QPoint>> steps{{"move", from}, {"mousedown", {}}};
-        for (int i = 1; i <= 8; ++i) steps.push_back({"move", from + (to - from) * i / 8});
+        for (int i = 1; i <= 8; ++i)
+            steps.push_back({"move", from + (to - from) * i / 8});
         steps.push_back({"mouseup", {}});
         pointer(w, steps);
     }
@@ -92,7 +93,8 @@ TEST_F(TimelineOnX11, TheRulerDraggedWhilePlayingSeeksAndKeepsPlaying) {
     ASSERT_EQ(vm->playbackState(), timeline::PlaybackState::playing);
     auto* ruler = view->ruler();
     dragAcross(ruler, QPoint(100, 14), QPoint(420, 14));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(vm->currentTime() - 4.2) < 0.02; }, kPatience)) << vm->currentTime();
+    ASSERT_TRUE(waitUntil([&] { return std::abs(vm->currentTime() - 4.2) < 0.02; }, kPatience))
+        << vm->currentTime();
     EXPECT_EQ(vm->playbackState(), timeline::PlaybackState::playing);
     EXPECT_GE(project.player.seeks.size(), 8u); // every step of the drag seeked
 }

@@ -1,0 +1,55 @@
+#pragma once
+// The updater's dialog: a 380-wide card whose header and content follow the update service's
+// state (an offer with its notes, the download, the installation, up to date, a failure). It
+// keeps no state of its own; its buttons call the service or ask the presenter to hide it.
+
+#include "services/UpdateTypes.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zavoro {
+class ThemeManager;
+class UpdateService;
+} // namespace zavoro
+
+namespace zavoro::settings {
+
+struct UpdateDialogHeader {
+    QString icon;
+    QString title;
+    enum class Tint { accent, orange, green } tint;
+};
+UpdateDialogHeader updateDialogHeader(UpdateState::Kind kind);
+// The download's percentage: the fraction × 100 cut to a whole number, and "%".
+QString downloadPercentText(double fraction);
+
+class UpdateModalView : public QWidget {
+    Q_OBJECT
+public:
+    UpdateModalView(ThemeManager& theme, UpdateService& updates, std::function<void()> onDismiss,
+                    QWidget* parent = nullptr);
+
+    UpdateState::Kind shownKind() const { return shown_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+
+    ThemeManager& theme_;
+    UpdateService& updates_;
+    std::function<void()> onDismiss_;
+    QWidget* header_ = nullptr;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* column_;
+    UpdateState::Kind shown_ = UpdateState::Kind::idle;
+    bool built_ = false;
+    double progress_ = -1;
+};
+
+} // namespace zavoro::settings
