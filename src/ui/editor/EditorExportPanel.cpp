@@ -244,6 +244,7 @@ void EditorExportPanel::buildOptions() {
     list->addStretch(1);
 
     scroll_->setWidget(options_);
+    options_->setAutoFillBackground(false); // setWidget turns it on: the panel's own fill shows
     layout->addWidget(scroll_, 1);
     auto* divider = new QWidget(this);
     divider->setObjectName(QStringLiteral("footerDivider"));

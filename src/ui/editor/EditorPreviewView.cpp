@@ -40,9 +40,20 @@ protected:
         const QRectF area = rect();
         const PreviewFades& f = owner_.fades_;
         const ThemeColors& c = owner_.theme_.colors();
-        const QPainterPath shape = kit::continuousRoundedRect(area, 8);
+        if (cachedSize_ != size()) {
+            // The rounded frame's paths, made once per size: the clip and what lies outside it.
+            cachedSize_ = size();
+            shape_ = kit::continuousRoundedRect(area, 8);
+            QPainterPath all;
+            all.addRect(area);
+            corners_ = all.subtracted(shape_);
+            outline_ = kit::continuousRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 8);
+        }
+        const bool veiled = f.stillOpacity() > 0 || f.analysisVeilOpacity() > 0 ||
+                            f.rebuildVeilOpacity() > 0 || f.loadingVeilOpacity() > 0;
         p.save();
-        p.setClipPath(shape);
+        // A clip by a curved path costs a mask of the whole area: only while something is veiled.
+        if (veiled) p.setClipPath(shape_);
         const double still = f.stillOpacity();
         if (still > 0 && !owner_.still_.isNull()) {
             p.setOpacity(still);
@@ -93,17 +104,18 @@ protected:
         }
         p.restore();
         // Outside the rounded corners the main area shows through; the outline goes on top.
-        QPainterPath corners;
-        corners.addRect(area);
-        corners = corners.subtracted(shape);
-        p.fillPath(corners, c.backgroundPrimary);
+        p.fillPath(corners_, c.backgroundPrimary);
         p.setPen(QPen(c.buttonOutline, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(kit::continuousRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 8));
+        p.drawPath(outline_);
     }
 
 private:
     EditorPreviewView& owner_;
+    QSize cachedSize_;
+    QPainterPath shape_;
+    QPainterPath corners_;
+    QPainterPath outline_;
 };
 
 EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeManager& theme,

@@ -82,6 +82,7 @@ EditorToolbar::EditorToolbar(editor::EditorViewModel& viewModel, ThemeManager& t
     col->setSpacing(4);
     col->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     scroll_->setWidget(column_);
+    column_->setAutoFillBackground(false); // setWidget turns it on: the strip's own fill shows
     outer->addWidget(scroll_);
 
     const auto& all = items();

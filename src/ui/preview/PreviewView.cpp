@@ -12,7 +12,8 @@ PreviewView::PreviewView(QWidget* parent) : QWidget(parent) {
 void PreviewView::setPlayer(preview::PreviewPlayer* player) {
     disconnect(connection_);
     player_ = player;
-    if (player) connection_ = connect(player, &preview::PreviewPlayer::frameChanged, this, [this] { update(); });
+    if (player)
+        connection_ = connect(player, &preview::PreviewPlayer::frameChanged, this, [this] { update(); });
     update();
 }
 
@@ -30,8 +31,19 @@ void PreviewView::paintEvent(QPaintEvent*) {
     if (!player_) return;
     const QImage frame = player_->currentFrame();
     if (frame.isNull()) return;
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(frameRect(), frame);
+    const QRect target = frameRect();
+    // Each frame is scaled once to the device pixels it covers (smooth), then drawn 1:1: a
+    // repaint of the same frame (an overlay moving over it) scales nothing.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
+    if (scaledKey_ != frame.cacheKey() || scaled_.size() != pixels) {
+        scaled_ = frame.size() == pixels
+                      ? frame
+                      : frame.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_.setDevicePixelRatio(ratio);
+        scaledKey_ = frame.cacheKey();
+    }
+    p.drawImage(target.topLeft(), scaled_);
 }
 
 } // namespace zavoro::ui

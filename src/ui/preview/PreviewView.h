@@ -25,6 +25,8 @@ protected:
 private:
     QPointer<preview::PreviewPlayer> player_;
     QMetaObject::Connection connection_;
+    QImage scaled_; // the frame at the size it is drawn
+    qint64 scaledKey_ = 0;
 };
 
 } // namespace zavoro::ui

@@ -50,6 +50,8 @@ TEST_F(EditorContentViewTest, RecentRowsAreTheFiveNewestAndEqualDatesKeepTheStor
     EXPECT_EQ(rows[1], a < b ? twinB : twinA);
     EXPECT_EQ(rows[2]->name(), QStringLiteral("P6"));
     EXPECT_EQ(rows[4]->name(), QStringLiteral("P4"));
+    page.resize(900, 700);
+    keepShot(page, QStringLiteral("editor-empty"));
 }
 
 TEST_F(EditorContentViewTest, ClickingARecentRowOpensItWithoutWritingTheWorkspaceChoice) {

@@ -30,6 +30,8 @@ struct EditorPageFixture {
     editor::ProjectSaver saver;
 
     EditorEnvironment environment() {
+        // ZAVORO_VIEW_DARK=1 with ZAVORO_VIEW_SHOTS keeps the dark palette's pictures.
+        if (qgetenv("ZAVORO_VIEW_DARK") == "1") setDark(true);
         editor::EditorServices services;
         services.scheduler = &scheduler;
         services.saver = &saver;
@@ -68,7 +70,8 @@ inline void settle(int rounds = 3) {
 }
 
 // Keeps a render of `widget` under $ZAVORO_VIEW_SHOTS (when set) for a person to look at.
-inline void keepShot(QWidget& widget, const QString& name, double dpr = 1.0) {
+inline void keepShot(QWidget& widget, const QString& name,
+                     double dpr = qEnvironmentVariableIntValue("ZAVORO_VIEW_DPR") > 1 ? 2.0 : 1.0) {
     const QByteArray folder = qgetenv("ZAVORO_VIEW_SHOTS");
     if (folder.isEmpty()) return;
     QDir().mkpath(QString::fromLocal8Bit(folder));
