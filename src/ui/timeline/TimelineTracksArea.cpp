@@ -1164,25 +1164,34 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
     } else if (row.track.type == TrackType::audio) {
         const QColor body = tinted(tint, 0.3, under);
         p.fillPath(shape, body);
-        // The levels span the clip's part of its source.
+        bool hasBars = false;
+        // The levels span the clip's part of its source; only the bars in sight are drawn, and the
+        // box's corners are put back afterwards.
         if (const auto* audio = clip.clipData.get<timeline::AudioClipData>();
             audio && audio->waveform && !audio->waveform->empty()) {
-            p.save();
-            p.setClipPath(shape, Qt::IntersectClip);
-            panels::AudioWaveformView::paint(p, box, *audio->waveform, {clip.duration, 0, 0}, tint);
-            p.restore();
+            // Plain 2-point bars: a rounded outline for each of a long clip's bars costs a frame.
+            const QColor bar = tinted(tint, 0.8, body);
+            for (const QRectF& b :
+                 panels::waveformBars(*audio->waveform, {clip.duration, 0, 0}, box.width(), box.height())) {
+                const QRectF at = b.translated(box.topLeft());
+                if (at.right() < drawn.left() || at.left() > drawn.right()) continue;
+                p.fillRect(at, bar);
+                hasBars = true;
+            }
         }
         const double fi = s.adjustingFadeIn ? s.dragFadeIn.value_or(0)
                                             : (clip.audioFade ? clip.audioFade->fadeInDuration : 0);
         const double fo = s.adjustingFadeOut ? s.dragFadeOut.value_or(0)
                                              : (clip.audioFade ? clip.audioFade->fadeOutDuration : 0);
+        if (!(fi > 0 || fo > 0) && hasBars && overOwnRow) p.fillPath(outsideCorners(drawn, 4), rowColour_);
         if (fi > 0 || fo > 0) {
             // Unclipped, then the box's corners take the row's colour again: cheaper than
             // clipping to the rounded box.
             const QPainterPath lit =
                 fadeEnvelope(width, box.height(), fi, fo, clip.duration).translated(box.topLeft());
             if (overOwnRow) {
-                p.fillPath(lit, tinted(Qt::white, 0.15, body));
+                // Over bars the light blends; over the plain body it is one opaque colour.
+                p.fillPath(lit, hasBars ? kit::withOpacity(Qt::white, 0.15) : tinted(Qt::white, 0.15, body));
                 p.fillPath(outsideCorners(drawn, 4), rowColour_);
             } else {
                 p.save();
