@@ -236,17 +236,26 @@ WorkspaceWindowContent::WorkspaceWindowContent(Services services, QWidget* paren
         s.auth = auth;
         s.avatarLoader = avatars;
         if (auth) s.beginSignIn = [auth] { return auth->beginSignIn(); };
+        auto shown = std::make_shared<QPointer<MainWorkspaceView>>();
         if (services.editor.repository) {
             ThemeManager& theme = services.theme;
             WorkspaceEditorServices editor = services.editor;
-            s.editorPage = [&theme, editor](const ProjectPtr& initialProject, QWidget* parent) -> QWidget* {
+            s.editorPage = [&theme, editor, shown](const ProjectPtr& initialProject, QWidget* parent) -> QWidget* {
                 ui::EditorEnvironment environment{theme, *editor.repository, editor.services};
                 environment.notifications = editor.notifications;
-                return new ui::EditorContentView(environment, initialProject, parent);
+                auto* page = new ui::EditorContentView(environment, initialProject, parent);
+                // The project the page settles on (none once the shown one is deleted) is the one
+                // the next editor page opens on.
+                QObject::connect(page, &ui::EditorContentView::initialProjectWritten, page,
+                                 [shown](const ProjectPtr& project) {
+                                     if (*shown) (*shown)->setSelectedProjectForEditor(project);
+                                 });
+                return page;
             };
         }
         s.settingsPage = services.settingsPage;
         view_ = new MainWorkspaceView(std::move(s), this);
+        *shown = view_;
         layout->addWidget(view_);
     }
     new kit::ToastOverlay(services.toasts, services.theme, this);

@@ -91,6 +91,9 @@ public:
     const ProjectPtr& selectedProjectForEditor() const { return selectedProjectForEditor_; }
 
     void openProjectInEditor(const ProjectPtr& project);
+    // The editor page chose another project (or none, after the shown one was deleted): the next
+    // editor page opens on it.
+    void setSelectedProjectForEditor(ProjectPtr project) { selectedProjectForEditor_ = std::move(project); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
