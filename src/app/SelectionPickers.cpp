@@ -1,11 +1,13 @@
 #include "app/SelectionPickers.h"
 
+#include "ui/teleprompter/TeleprompterQuickControls.h"
+
 namespace zavoro {
 
 namespace {
 std::unique_ptr<SelectionPickers::Teleprompter> teleprompterOf(const SelectionPickers::Services& s) {
     if (!s.teleprompterPanel || !s.teleprompter) return nullptr;
-    return std::make_unique<SelectionPickers::Teleprompter>(*s.teleprompterPanel, *s.teleprompter);
+    return std::make_unique<SelectionPickers::Teleprompter>(*s.teleprompterPanel, *s.teleprompter, s.theme);
 }
 
 selection::SelectionServices servicesFor(const SelectionPickers::Services& s,
@@ -43,6 +45,11 @@ void SelectionPickers::Teleprompter::leaveSelection(bool recordingFollows) {
     } else {
         panel_.setEnabled(false);
     }
+}
+
+QWidget* SelectionPickers::Teleprompter::makeQuickControls(QWidget* parent) {
+    if (!service_.currentScript()) return nullptr;
+    return new TeleprompterQuickControls(service_, panel_, theme_, parent);
 }
 
 } // namespace zavoro

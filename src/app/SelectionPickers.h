@@ -38,15 +38,18 @@ public:
     // The recording teleprompter as the pickers hand it over.
     class Teleprompter final : public selection::SelectionTeleprompter {
     public:
-        Teleprompter(RecordingTeleprompterWindowController& panel, speech::TeleprompterService& service)
-            : panel_(panel), service_(service) {}
+        Teleprompter(RecordingTeleprompterWindowController& panel, speech::TeleprompterService& service,
+                     ThemeManager& theme)
+            : panel_(panel), service_(service), theme_(theme) {}
         void enterSelection() override;
         void leaveSelection(bool recordingFollows) override;
-        QWidget* makeQuickControls(QWidget*) override { return nullptr; } // none in this build yet
+        // The teleprompter's quick controls while a script is loaded; none without one.
+        QWidget* makeQuickControls(QWidget* parent) override;
 
     private:
         RecordingTeleprompterWindowController& panel_;
         speech::TeleprompterService& service_;
+        ThemeManager& theme_;
     };
 
     std::unique_ptr<Teleprompter> teleprompter;

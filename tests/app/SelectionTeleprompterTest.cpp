@@ -1,11 +1,13 @@
 // The pickers hand the recording teleprompter over: its panel goes while a picker is open, comes
 // back as it closes when the teleprompter is visible with a script, waits for the recording when
-// one follows; cancelled without a script, the teleprompter is switched off.
+// one follows; cancelled without a script, the teleprompter is switched off. With a script the
+// pickers' cards carry its quick controls.
 
 #include "ShellFixture.h"
 
 #include "app/RecordingStack.h"
 #include "app/SelectionPickers.h"
+#include "ui/teleprompter/TeleprompterQuickControls.h"
 #include "media/ThumbnailGeneratorActor.h"
 #include "services/PermissionService.h"
 
@@ -26,7 +28,8 @@ TEST(SelectionTeleprompter, ThePanelGoesWhileAPickerIsOpenAndComesBackAfterwards
                              {});
     speech::TeleprompterService& service = recording.teleprompter();
     RecordingTeleprompterWindowController& panel = recording.teleprompterPanel();
-    SelectionPickers::Teleprompter handOver(panel, service);
+    SelectionPickers::Teleprompter handOver(panel, service, f.theme);
+    EXPECT_EQ(handOver.makeQuickControls(nullptr), nullptr) << "no quick controls without a script";
 
     const QString file = f.home.path() + QStringLiteral("/Talk.txt");
     QFile text(file);
@@ -36,6 +39,11 @@ TEST(SelectionTeleprompter, ThePanelGoesWhileAPickerIsOpenAndComesBackAfterwards
     bool loaded = false;
     service.importScript(file, [&](auto result) { loaded = result.hasValue(); });
     ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    // With a script the pickers' cards carry the teleprompter's quick controls.
+    std::unique_ptr<QWidget> quick(handOver.makeQuickControls(nullptr));
+    ASSERT_TRUE(quick);
+    EXPECT_TRUE(dynamic_cast<TeleprompterQuickControls*>(quick.get()));
+    quick.reset();
     service.setVisible(true);
     panel.setEnabled(true);
     panel.updatePanel();
