@@ -8,6 +8,7 @@
 #include "ui/settings/FAQSection.h"
 #include "ui/settings/GeneralSection.h"
 #include "ui/settings/PrivacySection.h"
+#include "ui/settings/ProfileSection.h"
 #include "ui/settings/SettingsBlocks.h"
 #include "ui/settings/SettingsContentView.h"
 #include "ui/settings/ShortcutsSection.h"
@@ -109,6 +110,9 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
                 if (*view) (*view)->setShowUpdateModal(show);
             });
         case SettingsSection::profile:
+            if (s_.signInService)
+                return new settings::ProfileSection(s_.theme, s_.signInService(), s_.router, nullptr, tell);
+            break;
         case SettingsSection::recording:
             break;
         }

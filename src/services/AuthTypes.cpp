@@ -29,11 +29,19 @@ AuthUser userFromJson(const nlohmann::json& j) {
         if (!meta->is_object()) json::fail("user_metadata", "expected an object");
         user.userMetadata = *meta;
     }
+    if (const auto* meta = json::optional(j, "app_metadata"); meta && meta->is_object()) user.appMetadata = *meta;
+    if (const auto* created = json::optional(j, "created_at"); created && created->is_string())
+        user.createdAt = QString::fromStdString(created->get<std::string>());
     return user;
 }
 
 nlohmann::json toJson(const AuthUser& user) {
-    return {{"id", user.id.toStdString()}, {"email", user.email.toStdString()}, {"user_metadata", user.userMetadata}};
+    nlohmann::json j = {{"id", user.id.toStdString()},
+                        {"email", user.email.toStdString()},
+                        {"user_metadata", user.userMetadata},
+                        {"app_metadata", user.appMetadata}};
+    if (!user.createdAt.isEmpty()) j["created_at"] = user.createdAt.toStdString();
+    return j;
 }
 
 AuthSession sessionFromJson(const nlohmann::json& j, double now) {

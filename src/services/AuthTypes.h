@@ -15,6 +15,8 @@ struct AuthUser {
     QString id;
     QString email;
     nlohmann::json userMetadata = nlohmann::json::object(); // names to JSON values
+    nlohmann::json appMetadata = nlohmann::json::object();  // the backend's own: "provider", ...
+    QString createdAt; // ISO 8601 as the backend gives it; empty when it gave none
 
     bool operator==(const AuthUser&) const = default;
 };
@@ -54,8 +56,9 @@ struct AuthError {
     int status = 0;  // the HTTP status, when there was an answer
 };
 
-// The backend's user object: "id" and "email" strings (the e-mail may be missing) and the
-// "user_metadata" object. Throws json::DecodeError.
+// The backend's user object: "id" and "email" strings (the e-mail may be missing), the
+// "user_metadata" and "app_metadata" objects and the "created_at" text (each may be missing).
+// Throws json::DecodeError.
 AuthUser userFromJson(const nlohmann::json& j);
 nlohmann::json toJson(const AuthUser& user);
 // A session object: "access_token", "refresh_token", "user", and the expiry as

@@ -160,6 +160,8 @@ constexpr std::array kTable = {
     Entry{"chart.bar.fill", "bar_chart", 0xe26b},
     Entry{"bubble.left.and.bubble.right", "forum", 0xe0bf},
     Entry{"link", "link", 0xe157},
+    Entry{"person.crop.circle", "account_circle", 0xe853},
+    Entry{"rectangle.portrait.and.arrow.right", "logout", 0xe9ba},
     Entry{"arrow.down.circle.fill", "download_for_offline", 0xf000},
     // The editor window: tool strip, import menu, preview, export panel.
     Entry{"photo", "photo", 0xe410},
