@@ -1,11 +1,13 @@
 #include "app/ZavoroApp.h"
 
 #include "services/AuthService.h"
+#include "services/PermissionService.h"
 #include "app/RecordingControl.h"
 #include "services/ToastManager.h"
 #include "ui/settings/FAQSection.h"
 #include "ui/settings/GeneralSection.h"
 #include "ui/settings/PrivacySection.h"
+#include "ui/settings/RecordingSection.h"
 #include "ui/settings/SettingsBlocks.h"
 #include "ui/settings/SettingsContentView.h"
 #include "ui/settings/ShortcutsSection.h"
@@ -102,8 +104,16 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
             break;
         case SettingsSection::faq:
             return new settings::FAQSection(s_.theme);
-        case SettingsSection::profile:
         case SettingsSection::recording:
+            if (s_.devices && s_.levelMonitor) {
+                PermissionService* permissions = s_.permissions;
+                return new settings::RecordingSection(settings::RecordingServices{
+                    s_.theme, s_.settings, *s_.devices, *s_.levelMonitor, [permissions] {
+                        return permissions && permissions->checkMicrophonePermission() == PermissionStatus::granted;
+                    }});
+            }
+            break;
+        case SettingsSection::profile:
         case SettingsSection::about:
             break;
         }

@@ -38,6 +38,8 @@ class AnalyticsService;
 class AppSettingsStore;
 class AuthService;
 class AudioCleanupService;
+class AudioLevelMonitor;
+class DeviceManager;
 class EditorCommands;
 class FaceDetectionService;
 class PermissionService;
@@ -93,6 +95,10 @@ struct ShellServices {
     std::function<void(std::function<void(bool dock, bool icons)>)> probeDesktopElements;
     // The permission service the onboarding view probes through; none: one of its own.
     PermissionService* permissions = nullptr;
+    // The devices and the input level the Recording settings page shows; none: that page is
+    // not offered.
+    DeviceManager* devices = nullptr;
+    AudioLevelMonitor* levelMonitor = nullptr;
 };
 
 class ZavoroApp : public QObject {
