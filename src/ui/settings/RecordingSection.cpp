@@ -8,6 +8,7 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -78,9 +79,27 @@ QFrame* divider(ThemeManager& theme) {
     return line;
 }
 
-SelectionChipGroup* chipGroup(ThemeManager& theme, std::vector<SelectionChipGroup::Option> options) {
+// Keeps a chip group at least as tall as its wrapped chips need at its current width, so the
+// rows around it make room for a second line of chips.
+class WrapHeight : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+            auto* group = static_cast<QWidget*>(watched);
+            const int need = group->layout()->heightForWidth(group->width());
+            if (need > 0 && need != group->minimumHeight()) group->setMinimumHeight(need);
+        }
+        return false;
+    }
+};
+
+SelectionChipGroup* chipGroup(ThemeManager& theme, std::vector<SelectionChipGroup::Option> options = {}) {
     auto* group = new SelectionChipGroup(theme, SelectionChipGroup::LayoutStyle::compact, 108, 8);
     group->setOptions(std::move(options));
+    group->installEventFilter(new WrapHeight(group));
     return group;
 }
 
@@ -113,7 +132,7 @@ VideoQualityCard::VideoQualityCard(ThemeManager& theme, AppSettingsStore& settin
                                    {QStringLiteral("30"), {}, QStringLiteral("Standard")},
                                    {QStringLiteral("50"), {}, QStringLiteral("YouTube/TikTok")},
                                    {QStringLiteral("60"), {}, QStringLiteral("Smooth")}});
-    colorMode_ = new SelectionChipGroup(theme, SelectionChipGroup::LayoutStyle::compact, 108, 8);
+    colorMode_ = chipGroup(theme);
     rows->addWidget(new SettingsRow(theme, QStringLiteral("Bitrate"), bitrate_));
     rows->addWidget(new SettingsRow(theme, QStringLiteral("Frame Rate"), frameRate_));
     rows->addWidget(new SettingsRow(theme, QStringLiteral("Color Mode"), colorMode_));

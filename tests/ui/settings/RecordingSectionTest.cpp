@@ -310,7 +310,9 @@ TEST(RecordingSection, PageFollowsTheTheme) {
         QPalette p = r.page->palette();
         p.setColor(QPalette::Window, r.theme.colors().backgroundPrimary);
         r.page->setPalette(p);
-        r.page->resize(1000, r.page->sizeHint().height());
+        const int height =
+            r.page->hasHeightForWidth() ? r.page->heightForWidth(1000) : r.page->sizeHint().height();
+        r.page->resize(1000, height);
         QCoreApplication::processEvents();
         shots[i] = r.page->grab().toImage();
         if (!out.isEmpty())
