@@ -265,34 +265,60 @@ TEST(RecordingSection, MeterStartsNothingWithoutAccessOrMicrophones) {
     EXPECT_FALSE(empty.page->audioCard()->meter()->didStartMonitoring());
 }
 
-TEST(RecordingSection, MeterShowsASineSourceAndStopsTheMonitorItStarted) {
-    QProcess load;
-    load.start("pactl",
-               {"load-module", "module-sine-source", "source_name=zavoro_settings_sine", "frequency=440"});
-    ASSERT_TRUE(load.waitForFinished());
-    const QByteArray module = load.readAllStandardOutput().trimmed();
-    ASSERT_FALSE(module.isEmpty()) << load.readAllStandardError().toStdString();
+TEST(RecordingSection, MeterShowsASineSourceFollowsAChosenMicrophoneAndStopsTheMonitorItStarted) {
+    QByteArray modules[2];
+    const QString names[2] = {"zavoro_settings_sine_a", "zavoro_settings_sine_b"};
+    for (int i = 0; i < 2; ++i) {
+        QProcess load;
+        load.start("pactl",
+                   {"load-module", "module-sine-source", "source_name=" + names[i], "frequency=440"});
+        ASSERT_TRUE(load.waitForFinished());
+        modules[i] = load.readAllStandardOutput().trimmed();
+        ASSERT_FALSE(modules[i].isEmpty()) << load.readAllStandardError().toStdString();
+    }
     {
         Recording r;
         r.makeDevices(true);
         ASSERT_TRUE(test::waitUntil([&] {
+            int found = 0;
             for (const MediaDevice& d : r.devices->availableMicrophones())
-                if (d.id == "zavoro_settings_sine") return true;
-            r.refresh();
-            return false;
+                if (d.id == names[0] || d.id == names[1]) ++found;
+            if (found < 2) r.refresh();
+            return found == 2;
         }));
-        r.devices->setSelectedMicrophoneId(QString("zavoro_settings_sine"));
+        r.devices->setSelectedMicrophoneId(names[0]);
         r.settings.setMicEnabled(true);
         r.open();
         MicLevelMeter* meter = r.page->audioCard()->meter();
         ASSERT_TRUE(meter);
         EXPECT_TRUE(meter->didStartMonitoring());
-        EXPECT_TRUE(r.monitor.isMonitoring());
+        EXPECT_EQ(r.monitor.currentDeviceId(), names[0]);
         EXPECT_TRUE(test::waitUntil([&] { return meter->level().smoothed > 0.05; }, 8000));
+
+        // Another microphone chosen here: the monitor this meter started moves to it.
+        emit r.page->audioCard()->devicePicker()->selectedWritten(names[1]);
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return r.monitor.isMonitoring() && r.monitor.currentDeviceId() == names[1]; }));
+
         r.settings.setMicEnabled(false); // the meter goes, and with it the monitor it started
         EXPECT_FALSE(r.monitor.isMonitoring());
     }
-    QProcess::execute("pactl", {"unload-module", QString::fromLatin1(module)});
+    for (const QByteArray& module : modules)
+        QProcess::execute("pactl", {"unload-module", QString::fromLatin1(module)});
+}
+
+TEST(RecordingSection, MeterLeavesAMonitorStartedElsewhereRunning) {
+    Recording r;
+    r.microphones = {{"mic-a", "Desk Mic"}};
+    r.makeDevices(false);
+    r.monitor.startMonitoring(std::nullopt);
+    if (!r.monitor.isMonitoring()) GTEST_SKIP() << "no input to meter";
+    r.settings.setMicEnabled(true);
+    r.open();
+    EXPECT_FALSE(r.page->audioCard()->meter()->didStartMonitoring());
+    r.settings.setMicEnabled(false);
+    EXPECT_TRUE(r.monitor.isMonitoring());
+    r.monitor.stopMonitoring();
 }
 
 TEST(RecordingSection, PageFollowsTheTheme) {
