@@ -75,6 +75,8 @@ public:
     RecordingControl& control() { return control_; }
     RecordingStatusItem& statusItem() { return statusItem_; }
     LevelMeter& levelMeter() { return levelMeter_; }
+    DeviceManager& devices() { return devices_; }
+    AudioLevelMonitor& levelMonitor() { return levelMonitor_; }
     // The display, area and window pickers start recordings through the coordinator (once
     // enableSelection() made them); the camera-only picker opens the camera-only window
     // (none without a theme).

@@ -1,6 +1,7 @@
 #include "app/ZavoroApp.h"
 
 #include "services/AuthService.h"
+#include "services/PermissionService.h"
 #include "app/RecordingControl.h"
 #include "services/ToastManager.h"
 #include "services/AppConfig.h"
@@ -9,6 +10,7 @@
 #include "ui/settings/GeneralSection.h"
 #include "ui/settings/PrivacySection.h"
 #include "ui/settings/ProfileSection.h"
+#include "ui/settings/RecordingSection.h"
 #include "ui/settings/SettingsBlocks.h"
 #include "ui/settings/SettingsContentView.h"
 #include "ui/settings/ShortcutsSection.h"
@@ -105,6 +107,15 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
             break;
         case SettingsSection::faq:
             return new settings::FAQSection(s_.theme);
+        case SettingsSection::recording:
+            if (s_.devices && s_.levelMonitor) {
+                PermissionService* permissions = s_.permissions;
+                return new settings::RecordingSection(settings::RecordingServices{
+                    s_.theme, s_.settings, *s_.devices, *s_.levelMonitor, [permissions] {
+                        return permissions && permissions->checkMicrophonePermission() == PermissionStatus::granted;
+                    }});
+            }
+            break;
         case SettingsSection::about:
             return new settings::AboutSection(s_.theme, s_.updates, about, [view](bool show) {
                 if (*view) (*view)->setShowUpdateModal(show);
@@ -112,8 +123,6 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
         case SettingsSection::profile:
             if (s_.signInService)
                 return new settings::ProfileSection(s_.theme, s_.signInService(), s_.router, nullptr, tell);
-            break;
-        case SettingsSection::recording:
             break;
         }
         return new settings::SectionPlaceholder(s_.theme, rawValue(section));

@@ -42,6 +42,8 @@ class AnalyticsService;
 class AppSettingsStore;
 class AuthService;
 class AudioCleanupService;
+class AudioLevelMonitor;
+class DeviceManager;
 class EditorCommands;
 class FaceDetectionService;
 class PermissionService;
@@ -103,6 +105,10 @@ struct ShellServices {
     PermissionService* permissions = nullptr;
     // The camera-only and device recorders, whose recordings hide the floating bar too.
     std::vector<SimpleRecordingCoordinator*> otherRecorders;
+    // The devices and the input level the Recording settings page shows; none: that page is
+    // not offered.
+    DeviceManager* devices = nullptr;
+    AudioLevelMonitor* levelMonitor = nullptr;
 };
 
 class ZavoroApp : public QObject {

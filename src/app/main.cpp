@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     services.companions.areaBorder = recording.areaBorder();
     services.companions.levelMeter = &recording.levelMeter();
     services.companions.statusItem = &recording.statusItem();
+    services.devices = &recording.devices();
+    services.levelMonitor = &recording.levelMonitor();
     services.pickers = recording.pickers();
     services.floatingBar = recording.floatingBar(services.pickers, appServices.router);
     services.otherRecorders = {&recording.selfieCoordinator(), &recording.deviceCoordinator()};

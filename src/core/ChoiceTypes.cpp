@@ -165,6 +165,22 @@ std::string_view whisperLanguageCode(SpeechRecognitionLanguage language) {
     return info(language).code;
 }
 
+VideoBitrate shownVideoBitrate(std::string_view raw) {
+    return fromRaw<VideoBitrate>(raw).value_or(VideoBitrate::ultra);
+}
+
+VideoFrameRate shownVideoFrameRate(std::int64_t raw) {
+    return fromRaw<VideoFrameRate>(raw).value_or(VideoFrameRate::fps60);
+}
+
+VideoColorMode shownVideoColorMode(std::string_view raw) {
+    return fromRaw<VideoColorMode>(raw).value_or(VideoColorMode::sdr);
+}
+
+AudioCodec shownAudioCodec(std::string_view raw) {
+    return fromRaw<AudioCodec>(raw).value_or(AudioCodec::aac);
+}
+
 std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t height,
                            std::int64_t frameRate) {
     constexpr std::int64_t lowest = 5'000'000;

@@ -189,6 +189,13 @@ requires(!choice_detail::isText<E>) std::optional<E> fromRaw(std::int64_t raw) {
 std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t height,
                            std::int64_t frameRate);
 
+// What a stored recording choice stands for when it is none of the offered ones: one fallback
+// per setting, for every reader. The stored value itself is kept until the user picks.
+VideoBitrate shownVideoBitrate(std::string_view raw);     // anything else: ultra
+VideoFrameRate shownVideoFrameRate(std::int64_t raw);     // anything else: 60
+VideoColorMode shownVideoColorMode(std::string_view raw); // anything but "hdr": SDR
+AudioCodec shownAudioCodec(std::string_view raw);         // anything but "lpcm": AAC
+
 // The name shown in the language picker, and the two-letter code handed to the
 // speech-model transcriber ("no" for Norwegian, whose locale is "nb-NO").
 std::string_view displayName(SpeechRecognitionLanguage language);

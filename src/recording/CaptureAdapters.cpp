@@ -32,7 +32,7 @@ ScreenRecorderService::Output output(const ScreenCaptureSettings& s, const AppSe
     o.fileType = s.fileType;
     o.codec = s.codec;
     o.bitrate = s.bitrate;
-    o.bitrateLevel = fromRaw<VideoBitrate>(settings.recordingBitrate().toStdString());
+    o.bitrateLevel = shownVideoBitrate(settings.recordingBitrate().toStdString());
     o.systemAudio = settings.recordSystemAudio();
     o.quality = s.quality;
     o.colorMode = s.colorMode;

@@ -31,7 +31,7 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
     const auto codec = rules::videoCodec(settings.recordingCodec());
     const auto resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::fullHD);
     const QSize size = rules::nominalSize(resolution);
-    const int frameRate = int(settings.frameRate());
+    const int frameRate = int(toRaw(shownVideoFrameRate(settings.frameRate())));
     const bool cameraDisabled = settings.isCameraDisabled();
     const auto cameraId = deps_.devices ? deps_.devices->selectedCameraId() : std::nullopt;
     int cameraRate = frameRate;

@@ -16,7 +16,7 @@ VideoCodecType videoCodec(const QString& recordingCodec) {
 }
 
 VideoBitrate bitrateLevel(const QString& recordingBitrate) {
-    return fromRaw<VideoBitrate>(recordingBitrate.toStdString()).value_or(VideoBitrate::normal);
+    return shownVideoBitrate(recordingBitrate.toStdString());
 }
 
 bool isLinearPCM(const QString& audioCodec) {

@@ -25,7 +25,7 @@ int screenFrameRate(int requested, std::optional<int> screenMax, std::optional<i
 
 // "h264" gives H.264; "h265" and every other value HEVC.
 VideoCodecType videoCodec(const QString& recordingCodec);
-// "performance", "normal", "ultra"; anything else "normal".
+// "performance", "normal", "ultra"; anything else "ultra", as the settings page shows it.
 VideoBitrate bitrateLevel(const QString& recordingBitrate);
 bool isLinearPCM(const QString& audioCodec);
 // "microphone.caf" for linear PCM, "microphone.m4a" otherwise.

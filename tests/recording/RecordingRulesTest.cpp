@@ -24,7 +24,8 @@ TEST(RecordingRules, PreferenceTextsMapExactlyWithTheirFallbacks) {
     EXPECT_EQ(rules::videoCodec(QStringLiteral("h264")), VideoCodecType::h264());
     EXPECT_EQ(rules::videoCodec(QStringLiteral("H264")), VideoCodecType::hevc());
     EXPECT_EQ(rules::bitrateLevel(QStringLiteral("ultra")), VideoBitrate::ultra);
-    EXPECT_EQ(rules::bitrateLevel(QStringLiteral("max")), VideoBitrate::normal);
+    // As the settings page shows it.
+    EXPECT_EQ(rules::bitrateLevel(QStringLiteral("max")), VideoBitrate::ultra);
     EXPECT_EQ(rules::microphoneFileName(rules::isLinearPCM(QStringLiteral("lpcm"))), "microphone.caf");
     EXPECT_EQ(rules::microphoneFileName(rules::isLinearPCM(QStringLiteral("flac"))), "microphone.m4a");
     EXPECT_EQ(rules::videoFileKind(QStringLiteral("mp4")).extension, "mp4");

@@ -478,8 +478,8 @@ void FloatingBarView::selectCamera(const MediaDevice& device) {
     for (const MediaDevice& c : s_.devices.availableCameras())
         known = known || c.id == device.id;
     if (!known) return; // a camera that has gone: the frame rate stays
-    const int fitted =
-        frameRateForCamera(int(s_.settings.frameRate()), s_.devices.maxSupportedFrameRate(device.id));
+    const int fitted = frameRateForCamera(int(toRaw(shownVideoFrameRate(s_.settings.frameRate()))),
+                                          s_.devices.maxSupportedFrameRate(device.id));
     s_.settings.setFrameRate(fitted);
 }
 

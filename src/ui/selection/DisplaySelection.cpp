@@ -168,7 +168,7 @@ void DisplaySelectionManager::makeOverlayWindows() {
         DisplayOverlayView::Parts parts;
         parts.display = displays_[i];
         parts.magicZoomEnabled = settings.magicZoomEnabled();
-        parts.fps = int(settings.frameRate());
+        parts.fps = int(toRaw(shownVideoFrameRate(settings.frameRate())));
         parts.onMagicZoomChanged = [&settings](bool on) { settings.setMagicZoomEnabled(on); };
         const std::uint32_t id = displays_[i].id;
         parts.start = [this, id] {

@@ -19,7 +19,7 @@ RecordingConfiguration makeRecordingConfiguration(const RecordingConfigurationIn
 RecordingConfiguration SelectionSettingsProvider::makeRecordingConfiguration() const {
     RecordingConfigurationInputs in;
     in.magicZoomEnabled = settings_.magicZoomEnabled();
-    in.fps = int(settings_.frameRate());
+    in.fps = int(toRaw(shownVideoFrameRate(settings_.frameRate())));
     in.camera = permissions_.checkCameraPermission();
     in.microphone = permissions_.checkMicrophonePermission();
     in.isCameraDisabled = settings_.isCameraDisabled();

@@ -265,7 +265,7 @@ void WindowSelectionManager::makeOverlayPanel(const WindowInfo& window) {
     WindowOverlayView::Parts parts;
     parts.window = window;
     parts.magicZoomEnabled = settings.magicZoomEnabled();
-    parts.fps = int(settings.frameRate());
+    parts.fps = int(toRaw(shownVideoFrameRate(settings.frameRate())));
     parts.onMagicZoomChanged = [&settings](bool on) { settings.setMagicZoomEnabled(on); };
     const std::uint32_t id = window.id;
     parts.start = [this, id] {

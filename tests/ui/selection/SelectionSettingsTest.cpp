@@ -1,5 +1,12 @@
 #include "ui/selection/SelectionSettings.h"
 
+#include "capture/DeviceManager.h"
+#include "core/UserDefaults.h"
+#include "services/AppSettingsStore.h"
+#include "services/PermissionService.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace zavoro::selection {
@@ -39,6 +46,26 @@ TEST(SelectionSnapshot, TheArgumentsAndTheChosenDevicesAreCopiedAsTheyAre) {
     EXPECT_EQ(out.selectedMicrophoneId, QStringLiteral("alsa_input.usb"))
         << "copied even with the microphone off";
     EXPECT_FALSE(out.micEnabled);
+}
+
+TEST(SelectionSnapshot, AnUnofferedStoredFrameRateRecordsAtTheRateTheSettingsPageShows) {
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("preferences.json"));
+    AppSettingsStore settings(defaults);
+    PermissionService permissions(PermissionService::Environment{dir.filePath("dev")});
+    DeviceManager::Environment env;
+    env.deviceFolder = dir.filePath("dev");
+    env.usbRoot = dir.filePath("usb");
+    env.listCameras = [] { return std::vector<MediaDevice>{}; };
+    env.listMicrophones = [] { return std::vector<MediaDevice>{}; };
+    DeviceManager devices(defaults, env);
+    SelectionSettingsProvider provider(settings, permissions, devices);
+    const std::pair<qint64, int> cases[] = {{24, 24}, {50, 50}, {25, 60}, {0, 60}};
+    for (const auto& [stored, recorded] : cases) {
+        settings.setFrameRate(stored);
+        EXPECT_EQ(provider.makeRecordingConfiguration().fps, recorded) << stored;
+        EXPECT_EQ(settings.frameRate(), stored); // kept as stored
+    }
 }
 
 } // namespace

@@ -1,0 +1,477 @@
+#include "ui/settings/RecordingSection.h"
+
+#include "capture/AudioLevelMonitor.h"
+#include "capture/DeviceManager.h"
+#include "services/AppSettingsStore.h"
+#include "ui/kit/DropdownSelector.h"
+#include "ui/kit/SelectionChip.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zavoro::settings {
+
+using kit::SelectionChipGroup;
+using kit::TextStyle;
+
+namespace {
+
+std::optional<bool>& hdrOverride() {
+    static std::optional<bool> value;
+    return value;
+}
+
+constexpr float kFloorReset = 0.03f;
+
+} // namespace
+
+bool displaySupportsHDR() {
+    return hdrOverride().value_or(false);
+}
+
+void setDisplaySupportsHDR(std::optional<bool> supported) {
+    hdrOverride() = supported;
+}
+
+MeterLevel nextMeterLevel(MeterLevel state, float raw, double gainDb) {
+    float floor = state.noiseFloor;
+    if (floor > raw)
+        floor = std::max(floor * 0.98f + raw * 0.02f, 0.02f);
+    else
+        floor = std::min(floor * 0.995f + raw * 0.005f, 0.12f);
+    const double above = std::max(double(raw) - double(floor), 0.0) / std::max(1.0 - double(floor), 0.0001);
+    const double shaped = std::pow(std::min(above, 1.0), 1.6);
+    const double target = std::min(std::pow(10.0, gainDb / 20.0) * shaped, 1.0);
+    const double s = state.smoothed;
+    const double smoothed = target > s ? s * 0.6 + target * 0.4 : s * 0.85 + target * 0.15;
+    return {smoothed, floor};
+}
+
+LevelTone levelTone(double smoothed) {
+    if (smoothed > 0.85) return LevelTone::tooLoud;
+    if (smoothed > 0.7) return LevelTone::warning;
+    return LevelTone::accent;
+}
+
+namespace {
+
+QFrame* divider(ThemeManager& theme) {
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    const auto recolor = [line, &theme] {
+        QPalette p = line->palette();
+        p.setColor(QPalette::Window, theme.colors().buttonOutline);
+        line->setPalette(p);
+    };
+    recolor();
+    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, line, recolor);
+    return line;
+}
+
+// Keeps a chip group at least as tall as its wrapped chips need at its current width, so the
+// rows around it make room for a second line of chips.
+class WrapHeight : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+            auto* group = static_cast<QWidget*>(watched);
+            const int need = group->layout()->heightForWidth(group->width());
+            if (need > 0 && need != group->minimumHeight()) group->setMinimumHeight(need);
+        }
+        return false;
+    }
+};
+
+SelectionChipGroup* chipGroup(ThemeManager& theme, std::vector<SelectionChipGroup::Option> options = {}) {
+    auto* group = new SelectionChipGroup(theme, SelectionChipGroup::LayoutStyle::compact, 108, 8);
+    group->setOptions(std::move(options));
+    group->installEventFilter(new WrapHeight(group));
+    return group;
+}
+
+// A footnote at the trailing edge, wrapped.
+ThemedLabel* note(ThemeManager& theme, const QString& text, ThemedLabel::Role role) {
+    auto* label = new ThemedLabel(theme, text, kit::font(TextStyle::caption), role);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+template <class E> int indexOf(E value) {
+    const auto cases = allCases<E>();
+    return int(std::find(cases.begin(), cases.end(), value) - cases.begin());
+}
+
+} // namespace
+
+// --- video quality ----------------------------------------------------------------------
+
+VideoQualityCard::VideoQualityCard(ThemeManager& theme, AppSettingsStore& settings, QWidget* parent)
+    : SettingsCard(theme, 20, parent), settings_(settings) {
+    body()->addWidget(new CardTitle(theme, QStringLiteral("video.fill"), QStringLiteral("Video Recording")));
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(16);
+
+    bitrate_ = chipGroup(
+        theme, {{QStringLiteral("Performance")}, {QStringLiteral("Normal")}, {QStringLiteral("Ultra")}});
+    frameRate_ = chipGroup(theme, {{QStringLiteral("24"), {}, QStringLiteral("Cinematic")},
+                                   {QStringLiteral("30"), {}, QStringLiteral("Standard")},
+                                   {QStringLiteral("50"), {}, QStringLiteral("YouTube/TikTok")},
+                                   {QStringLiteral("60"), {}, QStringLiteral("Smooth")}});
+    colorMode_ = chipGroup(theme);
+    rows->addWidget(new SettingsRow(theme, QStringLiteral("Bitrate"), bitrate_));
+    rows->addWidget(new SettingsRow(theme, QStringLiteral("Frame Rate"), frameRate_));
+    rows->addWidget(new SettingsRow(theme, QStringLiteral("Color Mode"), colorMode_));
+    hdrNote_ =
+        note(theme, QStringLiteral("HDR recording is disabled because your display does not support HDR."),
+             &ThemeColors::textTertiary);
+    rows->addWidget(hdrNote_);
+    rows->addSpacing(4);
+    rows->addWidget(
+        note(theme,
+             QStringLiteral("Recording uses MOV format with H.265 (HEVC) codec for best quality and GPU "
+                            "acceleration. You can export as MP4 or MOV from the export panel."),
+             &ThemeColors::textSecondary));
+    body()->addLayout(rows);
+
+    connect(bitrate_, &SelectionChipGroup::optionClicked, this, [this](int i) {
+        settings_.setRecordingBitrate(QString::fromLatin1(toRaw(allCases<VideoBitrate>()[size_t(i)])));
+    });
+    connect(frameRate_, &SelectionChipGroup::optionClicked, this,
+            [this](int i) { settings_.setFrameRate(toRaw(allCases<VideoFrameRate>()[size_t(i)])); });
+    connect(colorMode_, &SelectionChipGroup::optionClicked, this, [this](int i) {
+        const VideoColorMode mode = allCases<VideoColorMode>()[size_t(i)];
+        if (mode == VideoColorMode::hdr && !displaySupportsHDR()) return;
+        settings_.setRecordingColorMode(QString::fromLatin1(toRaw(mode)));
+    });
+    connect(&settings_, &AppSettingsStore::recordingBitrateChanged, this, &VideoQualityCard::refresh);
+    connect(&settings_, &AppSettingsStore::frameRateChanged, this, &VideoQualityCard::refresh);
+    connect(&settings_, &AppSettingsStore::recordingColorModeChanged, this, &VideoQualityCard::refresh);
+    refresh();
+}
+
+bool VideoQualityCard::showsHDRNote() const {
+    return !hdrNote_->isHidden();
+}
+
+void VideoQualityCard::refresh() {
+    const bool hdr = displaySupportsHDR();
+    colorMode_->setOptions(
+        {{QStringLiteral("SDR"), {}, QStringLiteral("Standard Dynamic Range (Rec. 709)")},
+         {QStringLiteral("HDR"), {}, QStringLiteral("High Dynamic Range (Rec. 2020 HLG)"), !hdr}});
+    hdrNote_->setHidden(hdr);
+    bitrate_->setSelectedIndex(indexOf(shownVideoBitrate(settings_.recordingBitrate().toStdString())));
+    frameRate_->setSelectedIndex(indexOf(shownVideoFrameRate(settings_.frameRate())));
+    colorMode_->setSelectedIndex(indexOf(shownVideoColorMode(settings_.recordingColorMode().toStdString())));
+}
+
+void VideoQualityCard::showEvent(QShowEvent* event) {
+    SettingsCard::showEvent(event);
+    // A stored HDR choice the display cannot show is put back to SDR whenever the card is shown.
+    if (!displaySupportsHDR() && settings_.recordingColorMode() == QLatin1String("hdr"))
+        settings_.setRecordingColorMode(QStringLiteral("sdr"));
+    refresh();
+}
+
+// --- level meter ------------------------------------------------------------------------
+
+namespace {
+
+// The bar: track, level, outline glow and the two threshold marks.
+class LevelBar : public QWidget {
+public:
+    LevelBar(ThemeManager& theme, std::function<double()> level, std::function<double()> pulse)
+        : theme_(theme), level_(std::move(level)), pulse_(std::move(pulse)) {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeColors& c = theme_.colors();
+        const double s = std::clamp(level_(), 0.0, 1.0);
+        const QColor levelColor = levelTone(s) == LevelTone::tooLoud   ? QColor(Qt::red)
+                                  : levelTone(s) == LevelTone::warning ? QColor(255, 149, 0)
+                                                                       : c.accentPrimary;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        const double w = r.width();
+        p.fillPath(kit::continuousRoundedRect(r, 4), c.backgroundTertiary);
+        if (s > 0) {
+            QLinearGradient fill(r.topLeft(), QPointF(r.left() + w * s, r.top()));
+            if (s > 0.7) {
+                fill.setColorAt(0, levelColor);
+                fill.setColorAt(1, kit::withOpacity(levelColor, 0.8));
+            } else {
+                fill.setColorAt(0, c.accentPrimary);
+                fill.setColorAt(1, c.accentSecondary);
+            }
+            p.fillPath(kit::continuousRoundedRect(QRectF(r.left(), r.top(), w * s, r.height()), 4), fill);
+        }
+        p.save();
+        const double scale = 1 + s * 0.02 * (0.5 + 0.5 * std::sin(2 * std::numbers::pi * pulse_()));
+        p.translate(r.center());
+        p.scale(scale, scale);
+        p.translate(-r.center());
+        p.setOpacity(s * 0.45 + 0.15);
+        p.setPen(QPen(kit::withOpacity(levelColor, 0.35), 1));
+        p.drawPath(kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4));
+        p.restore();
+        p.fillRect(QRectF(r.left() + 0.7 * w, r.top(), 1, r.height()),
+                   kit::withOpacity(QColor(255, 149, 0), 0.3));
+        p.fillRect(QRectF(r.left() + 0.85 * w, r.top(), 1, r.height()),
+                   kit::withOpacity(QColor(Qt::red), 0.3));
+    }
+
+private:
+    ThemeManager& theme_;
+    std::function<double()> level_;
+    std::function<double()> pulse_;
+};
+
+} // namespace
+
+MicLevelMeter::MicLevelMeter(const RecordingServices& services, QWidget* parent)
+    : QWidget(parent), s_(services) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Input Level"),
+                                      kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+    header->addStretch(1);
+    auto* warning = new QLabel(QStringLiteral("Too loud!"));
+    warning->setFont(kit::font(TextStyle::caption));
+    QPalette red = warning->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    warning->setPalette(red);
+    warning->setHidden(true);
+    warning_ = warning;
+    header->addWidget(warning);
+    column->addLayout(header);
+    bar_ = new LevelBar(
+        s_.theme, [this] { return level_.smoothed; },
+        [this] { return pulse_.isValid() ? double(pulse_.elapsed() % 1200) / 1200.0 : 0.0; });
+    column->addWidget(bar_);
+    // Keeps its height with or without the warning.
+    warning->setFixedHeight(QFontMetrics(warning->font()).height());
+
+    timer_.setInterval(50);
+    connect(&timer_, &QTimer::timeout, this, &MicLevelMeter::tick);
+    connect(&s_.settings, &AppSettingsStore::micEnabledChanged, this, [this] {
+        if (isVisible()) startMonitoringIfNeeded();
+    });
+    connect(&s_.devices, &DeviceManager::availableMicrophonesChanged, this, [this] {
+        if (isVisible()) startMonitoringIfNeeded();
+    });
+    connect(&s_.devices, &DeviceManager::selectedMicrophoneIdChanged, this, &MicLevelMeter::microphoneChosen);
+}
+
+MicLevelMeter::~MicLevelMeter() {
+    stopMonitoringIfStarted();
+}
+
+QSize MicLevelMeter::sizeHint() const {
+    return {320, QWidget::sizeHint().height()};
+}
+
+bool MicLevelMeter::showsWarning() const {
+    return !warning_->isHidden();
+}
+
+bool MicLevelMeter::mayMonitor() const {
+    return s_.settings.micEnabled() && (!s_.microphoneAuthorized || s_.microphoneAuthorized());
+}
+
+void MicLevelMeter::startMonitoringIfNeeded() {
+    if (mayMonitor() && !s_.devices.availableMicrophones().empty()) {
+        if (s_.levelMonitor.isMonitoring()) return;
+        s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
+        didStartMonitoring_ = true;
+        return;
+    }
+    stopMonitoringIfStarted();
+}
+
+void MicLevelMeter::stopMonitoringIfStarted() {
+    if (didStartMonitoring_ && s_.levelMonitor.isMonitoring()) s_.levelMonitor.stopMonitoring();
+    didStartMonitoring_ = false;
+    reset();
+}
+
+// A monitor this meter started follows a newly chosen microphone; one started elsewhere is left.
+void MicLevelMeter::microphoneChosen() {
+    if (!isVisible()) return;
+    if (didStartMonitoring_ && s_.levelMonitor.isMonitoring()) {
+        s_.levelMonitor.restartMonitoring(s_.devices.selectedMicrophoneId());
+        return;
+    }
+    startMonitoringIfNeeded();
+}
+
+void MicLevelMeter::reset() {
+    level_ = MeterLevel{};
+    warning_->setHidden(true);
+    bar_->update();
+}
+
+void MicLevelMeter::tick() {
+    if (!mayMonitor()) {
+        reset();
+        return;
+    }
+    level_ = nextMeterLevel(level_, s_.levelMonitor.audioLevel(), s_.settings.micBoost());
+    warning_->setHidden(levelTone(level_.smoothed) != LevelTone::tooLoud);
+    bar_->update();
+}
+
+void MicLevelMeter::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    startMonitoringIfNeeded();
+    pulse_.start();
+    timer_.start();
+}
+
+void MicLevelMeter::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    timer_.stop();
+    stopMonitoringIfStarted();
+}
+
+// --- audio ------------------------------------------------------------------------------
+
+AudioCard::AudioCard(const RecordingServices& services, QWidget* parent)
+    : SettingsCard(services.theme, 20, parent), s_(services) {
+    AppSettingsStore& st = s_.settings;
+    body()->addWidget(new CardTitle(s_.theme, QStringLiteral("waveform"), QStringLiteral("Audio")));
+    systemAudio_ = new SettingsToggle(
+        s_.theme, QStringLiteral("Record system audio"), QStringLiteral("Capture sounds from your computer"),
+        [&st] { return st.recordSystemAudio(); }, [&st](bool on) { st.setRecordSystemAudio(on); });
+    body()->addWidget(systemAudio_);
+    body()->addWidget(divider(s_.theme));
+    microphone_ = new SettingsToggle(
+        s_.theme, QStringLiteral("Microphone"), QStringLiteral("Record audio from your microphone"),
+        [&st] { return st.micEnabled(); }, [&st](bool on) { st.setMicEnabled(on); });
+    body()->addWidget(microphone_);
+    detailsSlot_ = new QWidget;
+    auto* slot = new QVBoxLayout(detailsSlot_);
+    slot->setContentsMargins(0, 0, 0, 0);
+    body()->addWidget(detailsSlot_);
+    body()->addWidget(divider(s_.theme));
+    // The speech recognition settings go here.
+    auto* speech = new QWidget;
+    speech->setObjectName(QStringLiteral("speechSettingsPlaceholder"));
+    speech->setFixedHeight(120);
+    body()->addWidget(speech);
+
+    connect(&st, &AppSettingsStore::recordSystemAudioChanged, systemAudio_, &SettingsToggle::refresh);
+    connect(&st, &AppSettingsStore::micEnabledChanged, this, [this] {
+        microphone_->refresh();
+        rebuildDetails();
+    });
+    connect(&st, &AppSettingsStore::audioCodecChanged, this, &AudioCard::refreshCodec);
+    connect(&s_.devices, &DeviceManager::availableMicrophonesChanged, this, &AudioCard::rebuildDetails);
+    connect(&s_.devices, &DeviceManager::selectedMicrophoneIdChanged, this, [this] {
+        if (device_) device_->setSelected(s_.devices.selectedMicrophoneId().value_or(QString()));
+    });
+    rebuildDetails();
+}
+
+QWidget* AudioCard::makeDeviceRow() {
+    std::vector<QVariant> ids;
+    const std::vector<MediaDevice> list = s_.devices.availableMicrophones();
+    for (const MediaDevice& d : list)
+        ids.push_back(d.id);
+    const auto title = [list](const QVariant& v) {
+        for (const MediaDevice& d : list)
+            if (d.id == v.toString()) return d.name;
+        return QStringLiteral("Select Microphone");
+    };
+    device_ = new kit::SimpleDropdownSelector(s_.theme, std::move(ids),
+                                              s_.devices.selectedMicrophoneId().value_or(QString()), {title});
+    device_->setFixedWidth(240);
+    connect(device_, &kit::SimpleDropdownSelector::selectedWritten, this,
+            [this](const QVariant& v) { s_.devices.setSelectedMicrophoneId(v.toString()); });
+    return new SettingsRow(s_.theme, QStringLiteral("Device"), device_);
+}
+
+void AudioCard::rebuildDetails() {
+    const bool on = s_.settings.micEnabled();
+    if (details_ && on) {
+        // Only the device list changed: the picker is made again, the meter stays.
+        auto* layout = static_cast<QVBoxLayout*>(details_->layout());
+        QWidget* old = layout->itemAt(0)->widget();
+        layout->removeWidget(old);
+        delete old;
+        layout->insertWidget(0, makeDeviceRow());
+        return;
+    }
+    delete details_;
+    details_ = nullptr;
+    codec_ = nullptr;
+    device_ = nullptr;
+    meter_ = nullptr;
+    detailsSlot_->setHidden(!on);
+    if (!on) return;
+    details_ = new QWidget;
+    auto* column = new QVBoxLayout(details_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(makeDeviceRow());
+    codec_ = chipGroup(s_.theme, {{QStringLiteral("AAC")}, {QStringLiteral("LPCM")}});
+    connect(codec_, &SelectionChipGroup::optionClicked, this, [this](int i) {
+        s_.settings.setAudioCodec(QString::fromLatin1(toRaw(allCases<AudioCodec>()[size_t(i)])));
+    });
+    column->addWidget(new SettingsRow(s_.theme, QStringLiteral("Audio Codec"), codec_));
+    meter_ = new MicLevelMeter(s_);
+    column->addWidget(meter_);
+    detailsSlot_->layout()->addWidget(details_);
+    refreshCodec();
+}
+
+void AudioCard::refreshCodec() {
+    if (codec_) codec_->setSelectedIndex(indexOf(shownAudioCodec(s_.settings.audioCodec().toStdString())));
+}
+
+// --- page -------------------------------------------------------------------------------
+
+RecordingSection::RecordingSection(RecordingServices services, QWidget* parent)
+    : QWidget(parent), s_(std::move(services)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    column->addWidget(new SectionHeader(s_.theme, QStringLiteral("Recording"),
+                                        QStringLiteral("Configure your recording preferences")));
+    auto* grid = new SettingsSectionGrid;
+    // The camera card goes here.
+    auto* camera = new SettingsCard(s_.theme, 20);
+    camera->setObjectName(QStringLiteral("cameraCardPlaceholder"));
+    camera->body()->addWidget(
+        new CardTitle(s_.theme, QStringLiteral("camera.fill"), QStringLiteral("Camera")));
+    camera->body()->addStretch(1);
+    camera_ = camera;
+    video_ = new VideoQualityCard(s_.theme, s_.settings);
+    audio_ = new AudioCard(s_);
+    grid->addCard(camera_);
+    grid->addCard(video_);
+    grid->addCard(audio_);
+    column->addWidget(grid);
+    column->addStretch(1);
+}
+
+} // namespace zavoro::settings

@@ -1,0 +1,353 @@
+// The Recording page over a real settings store in a temporary XDG home and the test session's
+// sound server: the level arithmetic and the choice fallbacks as tables, each chip and switch
+// writing its key with its type, HDR refused on this display, the microphone rows following the
+// switch, and the meter reading a sine source through the real level monitor.
+
+#include "ui/settings/RecordingSection.h"
+#include "capture/AudioLevelMonitor.h"
+#include "capture/DeviceManager.h"
+#include "core/UserDefaults.h"
+#include "services/AppSettingsStore.h"
+#include "support/TempDir.h"
+#include "ui/kit/DropdownSelector.h"
+#include "ui/kit/SelectionChip.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+using namespace zavoro::settings;
+
+namespace {
+
+QJsonObject preferences() {
+    QFile f(UserDefaults::defaultFilePath());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void click(kit::SelectionChipGroup* group, int index) {
+    QTest::mouseClick(group->chips().at(size_t(index)), Qt::LeftButton);
+}
+
+struct Recording {
+    test::ScopedXdgHome home;
+    bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
+    ThemeManager theme{UserDefaults::standard(), QDBusConnection(QStringLiteral("none"))};
+    AppSettingsStore settings{UserDefaults::standard()};
+    QTemporaryDir devDir;
+    std::vector<MediaDevice> microphones;
+    std::unique_ptr<DeviceManager> devices;
+    bool authorized = true;
+    AudioLevelMonitor monitor{[this] { return authorized; }};
+    std::unique_ptr<RecordingSection> page;
+
+    // `realInputs`: the sound server's own inputs; otherwise `microphones`.
+    void makeDevices(bool realInputs) {
+        DeviceManager::Environment env;
+        QDir().mkpath(devDir.filePath("dev"));
+        env.deviceFolder = devDir.filePath("dev");
+        env.usbRoot = devDir.filePath("usb");
+        env.listCameras = [] { return std::vector<MediaDevice>{}; };
+        env.audioAuthorized = [] { return true; };
+        if (!realInputs) env.listMicrophones = [this] { return microphones; };
+        devices = std::make_unique<DeviceManager>(UserDefaults::standard(), env);
+        refresh();
+    }
+    void refresh() {
+        QFuture<void> scan = devices->refreshDevices();
+        test::waitUntil([&] { return scan.isFinished(); });
+    }
+
+    void open(int width = 1000, bool realInputs = false) {
+        if (!devices) makeDevices(realInputs);
+        page = std::make_unique<RecordingSection>(
+            RecordingServices{theme, settings, *devices, monitor, [this] { return authorized; }});
+        page->resize(width, 1200);
+        page->show();
+        QCoreApplication::processEvents();
+    }
+    kit::SelectionChipGroup* colorMode() const { return page->videoQualityCard()->colorModeChips(); }
+};
+
+struct HDRFor {
+    explicit HDRFor(bool on) { setDisplaySupportsHDR(on); }
+    ~HDRFor() { setDisplaySupportsHDR(std::nullopt); }
+};
+
+} // namespace
+
+TEST(RecordingRules, UnofferedStoredChoicesAreShownAsTheirFallback) {
+    EXPECT_EQ(shownVideoBitrate("performance"), VideoBitrate::performance);
+    EXPECT_EQ(shownVideoBitrate("normal"), VideoBitrate::normal);
+    EXPECT_EQ(shownVideoBitrate("ultra"), VideoBitrate::ultra);
+    EXPECT_EQ(shownVideoBitrate("bogus"), VideoBitrate::ultra);
+    EXPECT_EQ(shownVideoBitrate("Normal"), VideoBitrate::ultra);
+    EXPECT_EQ(shownVideoFrameRate(24), VideoFrameRate::fps24);
+    EXPECT_EQ(shownVideoFrameRate(50), VideoFrameRate::fps50);
+    EXPECT_EQ(shownVideoFrameRate(25), VideoFrameRate::fps60);
+    EXPECT_EQ(shownVideoFrameRate(0), VideoFrameRate::fps60);
+    EXPECT_EQ(shownVideoColorMode("hdr"), VideoColorMode::hdr);
+    EXPECT_EQ(shownVideoColorMode("HDR"), VideoColorMode::sdr);
+    EXPECT_EQ(shownVideoColorMode(""), VideoColorMode::sdr);
+    EXPECT_EQ(shownAudioCodec("lpcm"), AudioCodec::lpcm);
+    EXPECT_EQ(shownAudioCodec("LPCM"), AudioCodec::aac);
+    EXPECT_EQ(shownAudioCodec("opus"), AudioCodec::aac);
+}
+
+TEST(RecordingRules, LevelRisesFastFallsSlowAndWarnsAboveEightyFivePercent) {
+    // A steady full-scale input: 0.4, 0.64, 0.784, 0.8704; the warning comes on the fourth tick.
+    MeterLevel m;
+    const double expected[] = {0.4, 0.64, 0.784, 0.8704};
+    const LevelTone tones[] = {LevelTone::accent, LevelTone::accent, LevelTone::warning, LevelTone::tooLoud};
+    for (int i = 0; i < 4; ++i) {
+        m = nextMeterLevel(m, 1.0f, 0);
+        EXPECT_NEAR(m.smoothed, expected[i], 1e-9) << i;
+        EXPECT_EQ(levelTone(m.smoothed), tones[i]) << i;
+    }
+    // The edges of the colours.
+    EXPECT_EQ(levelTone(0.85), LevelTone::warning);
+    EXPECT_EQ(levelTone(0.7), LevelTone::accent);
+
+    // A raw level at the floor targets 0: the shown level decays by 0.85 a tick.
+    MeterLevel atFloor{0.5, 0.05f};
+    const MeterLevel next = nextMeterLevel(atFloor, 0.05f, 0);
+    EXPECT_NEAR(next.smoothed, 0.5 * 0.85, 1e-9);
+
+    // 20 dB multiplies the normalised level by ten before the cap.
+    const float raw = 0.2f;
+    const MeterLevel plain = nextMeterLevel({0, 0.03f}, raw, 0);
+    const MeterLevel boosted = nextMeterLevel({0, 0.03f}, raw, 20);
+    EXPECT_NEAR(boosted.smoothed, std::min(plain.smoothed / 0.4 * 10, 1.0) * 0.4, 1e-6);
+    EXPECT_NEAR(nextMeterLevel({0, 0.03f}, 0.9f, 20).smoothed, 0.4, 1e-9);
+
+    // The floor stays within 0.02…0.12 whatever comes.
+    MeterLevel f;
+    for (int i = 0; i < 2000; ++i)
+        f = nextMeterLevel(f, i < 1000 ? 1.0f : 0.0f, 0);
+    EXPECT_GE(f.noiseFloor, 0.02f);
+    MeterLevel g;
+    for (int i = 0; i < 2000; ++i)
+        g = nextMeterLevel(g, 1.0f, 0);
+    EXPECT_LE(g.noiseFloor, 0.12f);
+    EXPECT_NEAR(g.noiseFloor, 0.12f, 1e-6);
+    EXPECT_NEAR(f.noiseFloor, 0.02f, 1e-6);
+}
+
+TEST(RecordingSection, VideoChipsShowFallbacksAndWriteTheirTypedValues) {
+    Recording r;
+    r.settings.setRecordingBitrate("bogus");
+    r.settings.setFrameRate(25);
+    r.settings.setRecordingColorMode("HDR");
+    r.open();
+    VideoQualityCard* card = r.page->videoQualityCard();
+    EXPECT_EQ(card->bitrateChips()->selectedIndex(), 2);   // Ultra
+    EXPECT_EQ(card->frameRateChips()->selectedIndex(), 3); // 60
+    EXPECT_EQ(r.colorMode()->selectedIndex(), 0);          // SDR
+    // Shown, not rewritten.
+    EXPECT_EQ(preferences().value("recordingBitrate"), QJsonValue("bogus"));
+    EXPECT_EQ(preferences().value("frameRate"), QJsonValue(25));
+    EXPECT_EQ(preferences().value("recordingColorMode"), QJsonValue("HDR"));
+
+    click(card->frameRateChips(), 2);
+    EXPECT_TRUE(preferences().value("frameRate").isDouble());
+    EXPECT_EQ(preferences().value("frameRate"), QJsonValue(50));
+    EXPECT_EQ(card->frameRateChips()->selectedIndex(), 2);
+    click(card->bitrateChips(), 1);
+    EXPECT_EQ(preferences().value("recordingBitrate"), QJsonValue("normal"));
+    click(card->bitrateChips(), 1); // the chosen one again: written again
+    EXPECT_EQ(preferences().value("recordingBitrate"), QJsonValue("normal"));
+    click(r.colorMode(), 0);
+    EXPECT_EQ(preferences().value("recordingColorMode"), QJsonValue("sdr"));
+    EXPECT_FALSE(preferences().contains("recordingFormat"));
+}
+
+TEST(RecordingSection, HDRIsRefusedWhereTheDisplayCannotShowIt) {
+    {
+        Recording r;
+        r.settings.setRecordingColorMode("hdr");
+        r.open();
+        EXPECT_EQ(preferences().value("recordingColorMode"), QJsonValue("sdr"));
+        EXPECT_TRUE(r.page->videoQualityCard()->showsHDRNote());
+        EXPECT_FALSE(r.colorMode()->chips().at(1)->isEnabled());
+        EXPECT_TRUE(r.colorMode()->chips().at(0)->isEnabled());
+        click(r.colorMode(), 1);
+        EXPECT_EQ(r.settings.recordingColorMode(), "sdr");
+    }
+    {
+        HDRFor hdr(true);
+        Recording r;
+        r.open();
+        EXPECT_FALSE(r.page->videoQualityCard()->showsHDRNote());
+        ASSERT_TRUE(r.colorMode()->chips().at(1)->isEnabled());
+        click(r.colorMode(), 1);
+        EXPECT_EQ(preferences().value("recordingColorMode"), QJsonValue("hdr"));
+        EXPECT_EQ(r.colorMode()->selectedIndex(), 1);
+    }
+}
+
+TEST(RecordingSection, CardsStandInOneColumnBelowSevenHundredSixtyPoints) {
+    for (const auto& [width, columns] : {std::pair{759, 1}, std::pair{760, 2}}) {
+        Recording r;
+        r.open(width);
+        auto* grid = r.page->findChild<SettingsSectionGrid*>();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->columnCount(), columns) << width;
+        const QPoint camera = r.page->cameraCard()->pos(), video = r.page->videoQualityCard()->pos(),
+                     audio = r.page->audioCard()->pos();
+        if (columns == 1) {
+            EXPECT_LT(camera.y(), video.y());
+            EXPECT_LT(video.y(), audio.y());
+        } else {
+            EXPECT_EQ(camera.y(), video.y());
+            EXPECT_LT(camera.x(), video.x());
+            EXPECT_GT(audio.y(), video.y());
+        }
+    }
+}
+
+TEST(RecordingSection, MicrophoneRowsFollowTheSwitchAndWriteTheirValues) {
+    Recording r;
+    r.microphones = {{"mic-a", "Desk Mic"}, {"mic-b", "Headset"}};
+    r.settings.setAudioCodec("LPCM");
+    r.open();
+    AudioCard* audio = r.page->audioCard();
+    EXPECT_FALSE(audio->microphoneDetails());
+    EXPECT_FALSE(audio->meter());
+
+    QTest::mouseClick(audio->systemAudioToggle()->toggle(), Qt::LeftButton);
+    EXPECT_EQ(preferences().value("recordSystemAudio"), QJsonValue(true));
+    QTest::mouseClick(audio->microphoneToggle()->toggle(), Qt::LeftButton);
+    EXPECT_EQ(preferences().value("micEnabled"), QJsonValue(true));
+    ASSERT_TRUE(audio->microphoneDetails());
+    ASSERT_TRUE(audio->codecChips());
+    EXPECT_EQ(audio->codecChips()->selectedIndex(), 0); // "LPCM" is not "lpcm": AAC
+    EXPECT_EQ(preferences().value("audioCodec"), QJsonValue("LPCM"));
+    click(audio->codecChips(), 1);
+    EXPECT_EQ(preferences().value("audioCodec"), QJsonValue("lpcm"));
+    EXPECT_EQ(audio->codecChips()->selectedIndex(), 1);
+
+    ASSERT_TRUE(audio->devicePicker());
+    emit audio->devicePicker()->selectedWritten(QString("mic-b"));
+    EXPECT_EQ(r.devices->selectedMicrophoneId(), QString("mic-b"));
+    EXPECT_EQ(preferences().value("selectedMicrophoneId"), QJsonValue("mic-b"));
+
+    QTest::mouseClick(audio->microphoneToggle()->toggle(), Qt::LeftButton);
+    EXPECT_EQ(preferences().value("micEnabled"), QJsonValue(false));
+    EXPECT_FALSE(audio->microphoneDetails());
+    EXPECT_FALSE(audio->meter());
+}
+
+TEST(RecordingSection, MeterStartsNothingWithoutAccessOrMicrophones) {
+    Recording r;
+    r.settings.setMicEnabled(true);
+    r.authorized = false;
+    r.microphones = {{"mic-a", "Desk Mic"}};
+    r.open();
+    ASSERT_TRUE(r.page->audioCard()->meter());
+    r.page->audioCard()->meter()->tick();
+    EXPECT_FALSE(r.monitor.isMonitoring());
+    EXPECT_EQ(r.page->audioCard()->meter()->level(), MeterLevel{});
+
+    Recording empty;
+    empty.settings.setMicEnabled(true);
+    empty.open();
+    EXPECT_FALSE(empty.monitor.isMonitoring());
+    EXPECT_FALSE(empty.page->audioCard()->meter()->didStartMonitoring());
+}
+
+TEST(RecordingSection, MeterShowsASineSourceFollowsAChosenMicrophoneAndStopsTheMonitorItStarted) {
+    QByteArray modules[2];
+    const QString names[2] = {"zavoro_settings_sine_a", "zavoro_settings_sine_b"};
+    for (int i = 0; i < 2; ++i) {
+        QProcess load;
+        load.start("pactl",
+                   {"load-module", "module-sine-source", "source_name=" + names[i], "frequency=440"});
+        ASSERT_TRUE(load.waitForFinished());
+        modules[i] = load.readAllStandardOutput().trimmed();
+        ASSERT_FALSE(modules[i].isEmpty()) << load.readAllStandardError().toStdString();
+    }
+    {
+        Recording r;
+        r.makeDevices(true);
+        ASSERT_TRUE(test::waitUntil([&] {
+            int found = 0;
+            for (const MediaDevice& d : r.devices->availableMicrophones())
+                if (d.id == names[0] || d.id == names[1]) ++found;
+            if (found < 2) r.refresh();
+            return found == 2;
+        }));
+        r.devices->setSelectedMicrophoneId(names[0]);
+        r.settings.setMicEnabled(true);
+        r.open();
+        MicLevelMeter* meter = r.page->audioCard()->meter();
+        ASSERT_TRUE(meter);
+        EXPECT_TRUE(meter->didStartMonitoring());
+        EXPECT_EQ(r.monitor.currentDeviceId(), names[0]);
+        EXPECT_TRUE(test::waitUntil([&] { return meter->level().smoothed > 0.05; }, 8000));
+
+        // Another microphone chosen here: the monitor this meter started moves to it.
+        emit r.page->audioCard()->devicePicker()->selectedWritten(names[1]);
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return r.monitor.isMonitoring() && r.monitor.currentDeviceId() == names[1]; }));
+
+        r.settings.setMicEnabled(false); // the meter goes, and with it the monitor it started
+        EXPECT_FALSE(r.monitor.isMonitoring());
+    }
+    for (const QByteArray& module : modules)
+        QProcess::execute("pactl", {"unload-module", QString::fromLatin1(module)});
+}
+
+TEST(RecordingSection, MeterLeavesAMonitorStartedElsewhereRunning) {
+    Recording r;
+    r.microphones = {{"mic-a", "Desk Mic"}};
+    r.makeDevices(false);
+    r.monitor.startMonitoring(std::nullopt);
+    if (!r.monitor.isMonitoring()) GTEST_SKIP() << "no input to meter";
+    r.settings.setMicEnabled(true);
+    r.open();
+    EXPECT_FALSE(r.page->audioCard()->meter()->didStartMonitoring());
+    r.settings.setMicEnabled(false);
+    EXPECT_TRUE(r.monitor.isMonitoring());
+    r.monitor.stopMonitoring();
+}
+
+TEST(RecordingSection, PageFollowsTheTheme) {
+    // Set ZAVORO_RENDER_DIR to keep the pictures for a look.
+    const QString out = qEnvironmentVariable("ZAVORO_RENDER_DIR");
+    QImage shots[2];
+    int i = 0;
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        Recording r;
+        r.theme.setThemeMode(mode);
+        r.microphones = {{"mic-a", "Desk Mic"}};
+        r.settings.setMicEnabled(true);
+        r.open(1000);
+        r.page->setAutoFillBackground(true);
+        QPalette p = r.page->palette();
+        p.setColor(QPalette::Window, r.theme.colors().backgroundPrimary);
+        r.page->setPalette(p);
+        const int height =
+            r.page->hasHeightForWidth() ? r.page->heightForWidth(1000) : r.page->sizeHint().height();
+        r.page->resize(1000, height);
+        QCoreApplication::processEvents();
+        shots[i] = r.page->grab().toImage();
+        if (!out.isEmpty())
+            shots[i].save(QStringLiteral("%1/recording-%2@%3x.png")
+                              .arg(out, mode == ThemeMode::dark ? "dark" : "light")
+                              .arg(r.page->devicePixelRatioF()));
+        ++i;
+    }
+    ASSERT_FALSE(shots[0].isNull());
+    const QPoint corner(2, shots[0].height() - 2);
+    EXPECT_NE(shots[0].pixelColor(corner), shots[1].pixelColor(corner));
+}
