@@ -3,8 +3,10 @@
 #   zavoro_library(<name> SOURCES ... [DEPS ...])
 #     A static library zavoro_<name>; sources relative to the calling folder.
 #     Headers are included as "<folder>/<Header>.h" from src/.
-#   zavoro_test(<name> SOURCES ... [DEPS ...])
-#     A GoogleTest executable registered with CTest through gtest_discover_tests.
+#   zavoro_test(<name> SOURCES ... [DEPS ...] [SOUND])
+#     A GoogleTest executable registered with CTest through gtest_discover_tests. SOUND: its
+#     tests play into or record from the test sound server's default devices, so they take
+#     turns with the other such tests rather than hearing each other.
 
 set(ZAVORO_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
@@ -17,12 +19,16 @@ function(zavoro_library name)
 endfunction()
 
 function(zavoro_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SOUND" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(test_${name} PRIVATE ${ZAVORO_WARNINGS})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} zavoro_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(ARG_SOUND)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK sound_server)
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # zavoro_folder_library(<name> [DEPS ...])
@@ -40,12 +46,16 @@ function(zavoro_folder_library name)
   endif()
 endfunction()
 
-# zavoro_folder_tests(<name> [DEPS ...])
+# zavoro_folder_tests(<name> [DEPS ...] [SOUND])
 #   One test executable of every *Test.cpp in the calling folder, if there are any.
 function(zavoro_folder_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SOUND" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   if(sources)
-    zavoro_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+    if(ARG_SOUND)
+      zavoro_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS} SOUND)
+    else()
+      zavoro_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+    endif()
   endif()
 endfunction()
