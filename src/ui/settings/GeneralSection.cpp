@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -121,20 +120,6 @@ kit::AppButton* themeTile(ThemeManager& theme, ThemeMode mode, QWidget* parent) 
         QSize(80, 60)});
     button->setAction([&theme, mode] { theme.setThemeMode(mode); });
     return button;
-}
-
-QFrame* divider(ThemeManager& theme) {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    const auto recolor = [line, &theme] {
-        QPalette p = line->palette();
-        p.setColor(QPalette::Window, theme.colors().buttonOutline);
-        line->setPalette(p);
-    };
-    recolor();
-    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, line, recolor);
-    return line;
 }
 
 QWidget* selectorRow(ThemeManager& theme, const QString& title, const QString& description, QWidget* selector) {
@@ -271,7 +256,7 @@ QWidget* GeneralSection::cursorCard() {
     card->body()->addWidget(new SettingsToggle(
         s_.theme, QStringLiteral("Show cursor"), QStringLiteral("Display mouse cursor in screen recordings"),
         [&st] { return st.showCursor(); }, [&st](bool on) { st.setShowCursor(on); }));
-    card->body()->addWidget(divider(s_.theme));
+    card->body()->addWidget(dividerLine(s_.theme));
     auto* note = new ThemedLabel(s_.theme, QStringLiteral("Hide system elements during recording for a cleaner look."),
                                  kit::font(TextStyle::caption), &ThemeColors::textTertiary);
     note->setWordWrap(true);
@@ -309,7 +294,7 @@ QWidget* GeneralSection::performanceCard() {
     card->body()->addWidget(new SettingsToggle(
         s_.theme, QStringLiteral("Use graphics acceleration"), QStringLiteral("Use GPU for faster video export (recommended)"),
         [&st] { return st.useGraphicsAcceleration(); }, [&st](bool on) { st.setUseGraphicsAcceleration(on); }));
-    card->body()->addWidget(divider(s_.theme));
+    card->body()->addWidget(dividerLine(s_.theme));
     card->body()->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Preview Optimization"),
                                             kit::font(TextStyle::subheadline, QFont::Medium), &ThemeColors::textPrimary));
 
@@ -348,7 +333,7 @@ QWidget* GeneralSection::performanceCard() {
     note->setWordWrap(true);
     note->setContentsMargins(0, 4, 0, 0);
     card->body()->addWidget(note);
-    card->body()->addWidget(divider(s_.theme));
+    card->body()->addWidget(dividerLine(s_.theme));
     card->body()->addWidget(new SettingsToggle(
         s_.theme, QStringLiteral("Show timeline thumbnails"),
         QStringLiteral("Display video thumbnails in timeline (disable for better performance)"),
@@ -375,7 +360,7 @@ QWidget* GeneralSection::storageCard() {
                             &ThemeColors::accentPrimary);
     info->addWidget(size_);
     inner->addLayout(info);
-    inner->addWidget(divider(s_.theme));
+    inner->addWidget(dividerLine(s_.theme));
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);

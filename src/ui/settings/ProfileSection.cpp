@@ -242,13 +242,7 @@ void ProfileSection::rebuild() {
     lines->addLayout(badges);
     identity->addLayout(lines, 1);
     card->body()->addLayout(identity);
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, kit::withOpacity(theme_.colors().buttonOutline, 0.4));
-    line->setPalette(pal);
-    card->body()->addWidget(line);
+    card->body()->addWidget(dividerLine(theme_, 0.4));
     auto* items = new QHBoxLayout;
     items->setSpacing(12);
     items->addWidget(new InfoItem(theme_, QStringLiteral("calendar"), QStringLiteral("Member Since"), values_.memberSince), 1);

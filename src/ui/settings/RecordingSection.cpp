@@ -9,7 +9,6 @@
 #include "ui/kit/ThemeManager.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -64,20 +63,6 @@ LevelTone levelTone(double smoothed) {
 }
 
 namespace {
-
-QFrame* divider(ThemeManager& theme) {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    const auto recolor = [line, &theme] {
-        QPalette p = line->palette();
-        p.setColor(QPalette::Window, theme.colors().buttonOutline);
-        line->setPalette(p);
-    };
-    recolor();
-    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, line, recolor);
-    return line;
-}
 
 // Keeps a chip group at least as tall as its wrapped chips need at its current width, so the
 // rows around it make room for a second line of chips.
@@ -363,7 +348,7 @@ AudioCard::AudioCard(const RecordingServices& services, QWidget* parent)
         s_.theme, QStringLiteral("Record system audio"), QStringLiteral("Capture sounds from your computer"),
         [&st] { return st.recordSystemAudio(); }, [&st](bool on) { st.setRecordSystemAudio(on); });
     body()->addWidget(systemAudio_);
-    body()->addWidget(divider(s_.theme));
+    body()->addWidget(dividerLine(s_.theme));
     microphone_ = new SettingsToggle(
         s_.theme, QStringLiteral("Microphone"), QStringLiteral("Record audio from your microphone"),
         [&st] { return st.micEnabled(); }, [&st](bool on) { st.setMicEnabled(on); });
@@ -372,7 +357,7 @@ AudioCard::AudioCard(const RecordingServices& services, QWidget* parent)
     auto* slot = new QVBoxLayout(detailsSlot_);
     slot->setContentsMargins(0, 0, 0, 0);
     body()->addWidget(detailsSlot_);
-    body()->addWidget(divider(s_.theme));
+    body()->addWidget(dividerLine(s_.theme));
     // The speech recognition settings go here.
     auto* speech = new QWidget;
     speech->setObjectName(QStringLiteral("speechSettingsPlaceholder"));

@@ -336,6 +336,20 @@ QStringList ShortcutRow::keys() const {
     return out;
 }
 
+QWidget* dividerLine(ThemeManager& theme, double opacity) {
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    const auto recolor = [line, &theme, opacity] {
+        QPalette p = line->palette();
+        p.setColor(QPalette::Window, kit::withOpacity(theme.colors().buttonOutline, opacity));
+        line->setPalette(p);
+    };
+    recolor();
+    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, line, recolor);
+    return line;
+}
+
 SectionPlaceholder::SectionPlaceholder(ThemeManager& theme, const QString& title, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);

@@ -201,6 +201,9 @@ public:
     QStringList keys() const;
 };
 
+// A 1-point horizontal line in the outline colour (at `opacity`), following the theme.
+QWidget* dividerLine(ThemeManager& theme, double opacity = 1.0);
+
 // A page not built yet: its title and a line saying so.
 class SectionPlaceholder : public QWidget {
     Q_OBJECT

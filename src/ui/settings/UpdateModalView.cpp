@@ -206,12 +206,7 @@ void UpdateModalView::rebuild() {
     });
     row->addWidget(close);
     column_->addWidget(header_);
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, c.buttonOutline);
-    line->setPalette(pal);
+    QWidget* line = dividerLine(theme_);
     column_->addWidget(line);
 
     content_ = new QWidget;
