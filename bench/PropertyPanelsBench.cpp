@@ -13,7 +13,7 @@
 #include "core/UserDefaults.h"
 #include "editor/EditorViewModel.h"
 #include "editor/ProjectSaver.h"
-#include "ui/inspector/EditorSubtitlePropertiesPanel.h"
+#include "ui/properties/EditorSubtitlePropertiesPanel.h"
 #include "ui/kit/ThemeManager.h"
 
 #include <QApplication>
@@ -98,12 +98,12 @@ int main(int argc, char** argv) {
     editor::EditorViewModel vm(editor::EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver});
     vm.timeline.set(subtitles(clips));
     vm.setSelectedClipId(vm.timeline().tracks[0].clips[0].id);
-    inspector::EditorSubtitlePropertiesPanel panel(vm, theme);
+    properties::EditorSubtitlePropertiesPanel panel(vm, theme);
     panel.setFixedWidth(248);
     panel.resize(248, panel.sizeHint().height());
     panel.show();
     QCoreApplication::processEvents(); // the first paint lays the panel out
-    inspector::ValueSlider& slider = *panel.fontSizeSlider();
+    properties::ValueSlider& slider = *panel.fontSizeSlider();
     const bool probe = qEnvironmentVariableIsSet("ZAVORO_BENCH_PROBE");
     for (int i = 0; i < steps; ++i) {
         const int point = slider.indexOf(16.0 + 32.0 * (i + 1) / steps);

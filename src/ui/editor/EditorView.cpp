@@ -15,7 +15,7 @@
 #include "ui/editor/EditorToolbar.h"
 #include "ui/editor/ImportMediaButton.h"
 #include "ui/editor/ResizableDivider.h"
-#include "ui/inspector/InspectorPanels.h"
+#include "ui/properties/PropertyPanels.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
@@ -314,7 +314,7 @@ QWidget* EditorView::makePanel(ActivePanel panel) {
             panel, {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences}, this);
     }
     // The selected clip's property panels, framed with their title and a close button.
-    if (auto item = inspector::makeInspectorPanel(panel, *vm_, env_.theme)) {
+    if (auto item = properties::makePropertyPanel(panel, *vm_, env_.theme)) {
         editor::EditorViewModel* vm = vm_.get();
         return new panels::EditorPanelContainer(
             env_.theme, item->title, {}, [vm] { vm->closePanel(); }, item->content, this);

@@ -1,9 +1,9 @@
 #include "ui/panels/EditorVideoSettingsPanel.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/inspector/VideoEffectsSection.h"
-#include "ui/inspector/VideoSpeedSection.h"
-#include "ui/inspector/VideoTransformSection.h"
+#include "ui/properties/VideoEffectsSection.h"
+#include "ui/properties/VideoSpeedSection.h"
+#include "ui/properties/VideoTransformSection.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/panels/EditorPanelContainer.h"
 #include "ui/panels/FaceCenterSection.h"
@@ -18,7 +18,7 @@ EditorVideoSettingsPanel::EditorVideoSettingsPanel(PanelContext context, QWidget
     QWidget* content = makeColumn(12, &column);
     QVBoxLayout* clipColumn = nullptr;
     clipSections_ = makeColumn(12, &clipColumn);
-    clipColumn->addWidget(new inspector::VideoSpeedSection(ctx_.vm, ctx_.theme));
+    clipColumn->addWidget(new properties::VideoSpeedSection(ctx_.vm, ctx_.theme));
     clipColumn->addWidget(makeDivider(ctx_.theme));
     // Made anew whenever a video clip becomes selected, so its composer starts closed.
     QVBoxLayout* effectsColumn = nullptr;
@@ -27,7 +27,7 @@ EditorVideoSettingsPanel::EditorVideoSettingsPanel(PanelContext context, QWidget
     clipColumn->addWidget(makeDivider(ctx_.theme));
     column->addWidget(clipSections_);
 
-    auto* transform = new inspector::VideoTransformSection(ctx_.vm, ctx_.theme);
+    auto* transform = new properties::VideoTransformSection(ctx_.vm, ctx_.theme);
     if (ctx_.vm.project() && ctx_.vm.project()->recordingType() == QStringLiteral("me")) {
         faceCenter_ = new FaceCenterSection(ctx_);
         transform->setFaceCenterSection(faceCenter_);
@@ -64,7 +64,7 @@ void EditorVideoSettingsPanel::refresh() {
     const bool video = ctx_.vm.isVideoClipSelected();
     clipSections_->setVisible(video);
     if (video && !effects_) {
-        effects_ = new inspector::VideoEffectsSection(ctx_.vm, ctx_.theme);
+        effects_ = new properties::VideoEffectsSection(ctx_.vm, ctx_.theme);
         effectsSlot_->layout()->addWidget(effects_);
     } else if (!video && effects_) {
         delete effects_;

@@ -1,7 +1,7 @@
 #pragma once
 // The "Video" side panel: for a selected video clip its speed and its transition into the
 // next clip, and always the main video's look. It keeps the editor state's working look in
-// step with the selection. The speed, transition and look sections are the clip inspector's;
+// step with the selection. The speed, transition and look sections are the clip property panels';
 // for camera-only recordings the look section holds the face centre section.
 
 #include "ui/panels/PanelContext.h"

@@ -1,0 +1,69 @@
+#pragma once
+// The "Camera Position" panel of the selected camera-position clip: the keypad place the
+// camera overlay moves to, the transition style, the animation's length and easing, and a
+// button that deletes the change.
+
+#include "ui/properties/PropertyControls.h"
+
+#include "timeline/EditorClip.h"
+
+#include <QUuid>
+
+namespace zavoro::kit {
+class AppButton;
+class DropdownSelector;
+class NumpadPositionPicker;
+class SelectionChipGroup;
+} // namespace zavoro::kit
+
+namespace zavoro::properties {
+
+struct CameraPositionPanelModel {
+    using Easing = timeline::CameraPositionClipData::CameraPositionEasing;
+    using Transition = timeline::CameraPositionClipData::CameraPositionTransitionType;
+    bool hasClip = false;
+    int keypadPosition = 3; // the anchor nearest the stored point
+    Transition transition = Transition::slide;
+    double duration = 0.5;
+    QString durationText; // "0.50s"
+    Easing easing = Easing::easeInOut;
+    QString easingTitle;
+};
+CameraPositionPanelModel cameraPositionPanelModel(const std::optional<timeline::EditorClip>& selected);
+
+// The easing names the menu shows ("Linear" … "Spring").
+QString easingName(timeline::CameraPositionClipData::CameraPositionEasing easing);
+
+class EditorCameraPositionPropertiesPanel : public PropertyPanelView {
+    Q_OBJECT
+public:
+    static QString title() { return QStringLiteral("Camera Position"); }
+    EditorCameraPositionPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
+                                        QWidget* parent = nullptr);
+
+    const CameraPositionPanelModel& model() const { return model_; }
+    QWidget* editor() const { return editor_; }
+    QWidget* empty() const { return empty_; }
+    kit::NumpadPositionPicker* positionPicker() const { return picker_; }
+    kit::SelectionChipGroup* transitionPicker() const { return transition_; }
+    ValueSlider* durationSlider() const { return duration_; }
+    kit::DropdownSelector* easingSelector() const { return easing_; }
+    kit::AppButton* deleteButton() const { return delete_; }
+
+protected:
+    void refresh() override;
+
+private:
+    CameraPositionPanelModel model_;
+    std::optional<QUuid> shownClip_;
+    QWidget* editor_;
+    QWidget* empty_;
+    kit::NumpadPositionPicker* picker_;
+    kit::SelectionChipGroup* transition_;
+    ValueRow durationRow_;
+    ValueSlider* duration_;
+    kit::DropdownSelector* easing_;
+    kit::AppButton* delete_;
+};
+
+} // namespace zavoro::properties

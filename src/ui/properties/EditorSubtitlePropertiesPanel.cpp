@@ -1,0 +1,313 @@
+#include "ui/properties/EditorSubtitlePropertiesPanel.h"
+
+#include "editor/EditorViewModel.h"
+#include "ui/properties/PropertyFormat.h"
+#include "ui/kit/LabeledColorPicker.h"
+#include "ui/kit/OptionBlock.h"
+#include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/SelectionChip.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace zavoro::properties {
+
+using kit::TextStyle;
+using timeline::SubtitleClipData;
+using Style = SubtitleClipData::SubtitleStyle;
+using VM = editor::EditorViewModel;
+
+namespace {
+
+// The system cyan the subtitle panel tints its sliders and switch with.
+const QColor kCyan(50, 173, 230);
+
+void fill(kit::LabeledColorPicker* well, const timeline::Color& color) {
+    const QSignalBlocker block(well);
+    well->setColor(toQColor(color));
+}
+
+} // namespace
+
+bool routesToAllSubtitles(SubtitleControl control, bool applyToAll) {
+    return control != SubtitleControl::text && applyToAll;
+}
+
+SubtitlePanelModel subtitlePanelModel(const std::optional<timeline::EditorClip>& selected) {
+    SubtitlePanelModel m;
+    const auto* data = selected ? selected->clipData.get<SubtitleClipData>() : nullptr;
+    if (!data) return m;
+    m.hasClip = true;
+    m.clipId = selected->id;
+    m.data = *data;
+    m.start = formatTime(selected->startTime);
+    m.end = formatTime(selected->startTime + selected->duration);
+    m.fontSizeText = wholeNumber(data->fontSize, QStringLiteral("px"));
+    m.backgroundOpacityText = truncatedPercent(data->backgroundOpacity);
+    m.shadowRadiusText = wholeNumber(data->shadowRadius, QStringLiteral("px"));
+    m.shadowOffsetText = wholeNumber(data->shadowOffsetY, QStringLiteral("px"));
+    for (std::size_t i = 0; i < timeline::allSubtitleStyles.size(); ++i)
+        if (data->matchesStyle(timeline::allSubtitleStyles[i])) {
+            m.matchingPreset = int(i);
+            break;
+        }
+    return m;
+}
+
+SubtitleTextBox::SubtitleTextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setViewportMargins(8, 6, 8, 6);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_) emit edited(toPlainText());
+    });
+}
+
+void SubtitleTextBox::fill(const QString& text) {
+    if (toPlainText() == text) return;
+    filling_ = true;
+    setPlainText(text);
+    filling_ = false;
+}
+
+void SubtitleTextBox::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    emit left();
+}
+
+EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewModel& viewModel,
+                                                             ThemeManager& theme, QWidget* parent)
+    : PropertyPanelView(viewModel, theme, parent) {
+    QVBoxLayout* layout = column(this, 16);
+    editor_ = new QWidget;
+    QVBoxLayout* sections = column(editor_, 16);
+    const QFont titleFont = kit::font(TextStyle::caption, QFont::Medium);
+    const QFont rowFont = kit::font(TextStyle::caption);
+    auto section = [&](int spacing, const QString& title) {
+        auto* box = new QWidget;
+        QVBoxLayout* c = column(box, spacing);
+        if (!title.isEmpty()) c->addWidget(label(title, titleFont, Tone::secondary));
+        sections->addWidget(box);
+        return c;
+    };
+    // A look change goes to the selected clip or to all of them, as the switch says now.
+    auto route = [this](SubtitleControl control, auto selectedSetter, auto allSetter) {
+        return [this, control, selectedSetter, allSetter](auto value) {
+            if (toAll(control))
+                (vm_.*allSetter)(value);
+            else
+                (vm_.*selectedSetter)(value);
+        };
+    };
+    auto sliderRow = [&](QVBoxLayout* c, const QString& title, ValueRow& row, ValueSlider*& s, double lo,
+                         double hi, SubtitleControl control, void (VM::*one)(double),
+                         void (VM::*all)(double)) {
+        row = valueRow(title, rowFont, Tone::secondary);
+        c->addWidget(row.row);
+        s = slider(lo, hi, std::nullopt, kCyan);
+        c->addWidget(s);
+        connect(s, &ValueSlider::edited, this, route(control, one, all));
+    };
+    auto well = [&](const QString& title, SubtitleControl control, void (VM::*one)(timeline::Color),
+                    void (VM::*all)(timeline::Color)) {
+        auto* w = new kit::LabeledColorPicker(theme, title, Qt::white, false);
+        auto write = route(control, one, all);
+        connect(w, &kit::LabeledColorPicker::colorChanged, this, [this, write](const QColor& c) {
+            write(fromQColor(c));
+            endGesture();
+        });
+        return w;
+    };
+    auto chips = [&](std::vector<kit::SelectionChipGroup::Option> options) {
+        auto* group = new kit::SelectionChipGroup(theme, kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
+        group->setOptions(std::move(options));
+        return group;
+    };
+
+    // 1. Timing
+    auto* timing = new QWidget;
+    auto* timingRow = new QHBoxLayout(timing);
+    timingRow->setContentsMargins(0, 0, 0, 0);
+    for (auto [title, target, align] :
+         {std::tuple{"Start", &start_, Qt::AlignLeading}, std::tuple{"End", &end_, Qt::AlignTrailing}}) {
+        auto* stack = new QWidget;
+        QVBoxLayout* c = column(stack, 2);
+        QLabel* caption = label(QString::fromUtf8(title), kit::font(TextStyle::caption2), Tone::tertiary);
+        *target = label(QString(), kit::font(TextStyle::caption, QFont::Medium), Tone::secondary);
+        caption->setAlignment(align);
+        (*target)->setAlignment(align);
+        c->addWidget(caption);
+        c->addWidget(*target);
+        timingRow->addWidget(stack);
+        if (align == Qt::AlignLeading) timingRow->addStretch(1);
+    }
+    sections->addWidget(timing);
+
+    // 2. Subtitle Text
+    QVBoxLayout* textSection = section(6, QStringLiteral("Subtitle Text"));
+    text_ = new SubtitleTextBox;
+    text_->setFont(bodyFont());
+    text_->setFrameShape(QFrame::NoFrame);
+    text_->setMinimumHeight(84);
+    text_->setMaximumHeight(120);
+    text_->setPlaceholderText(QStringLiteral("Enter subtitle"));
+    text_->setAccessibleName(QStringLiteral("Subtitle Text"));
+    textSection->addWidget(text_);
+    connect(text_, &SubtitleTextBox::edited, this,
+            [this](const QString& t) { vm_.setSelectedSubtitleText(t); });
+    connect(text_, &SubtitleTextBox::left, this, &EditorSubtitlePropertiesPanel::endGesture);
+
+    // 3. Apply to all
+    applyToAll_ = new kit::PanelToggleRow(theme, QStringLiteral("Apply to all subtitles"),
+                                          QStringLiteral("rectangle.stack"), true, kCyan);
+    sections->addWidget(PropertyPanelView::block(applyToAll_));
+
+    // 4. Word Animation
+    QVBoxLayout* animation = section(8, QStringLiteral("Word Animation"));
+    animation_ = chips({{QStringLiteral("None"), std::nullopt, std::nullopt, false},
+                        {QStringLiteral("Highlight"), std::nullopt, std::nullopt, false},
+                        {QStringLiteral("Drop In"), std::nullopt, std::nullopt, false}});
+    animation->addWidget(animation_);
+    connect(animation_, &kit::SelectionChipGroup::optionClicked, this, [this](int i) {
+        const auto type = timeline::allSubtitleAnimationTypes[std::size_t(i)];
+        if (toAll(SubtitleControl::wordAnimation))
+            vm_.setAllSubtitlesAnimationType(type);
+        else
+            vm_.setSelectedSubtitleAnimationType(type);
+        endGesture();
+    });
+
+    // 5. Style Presets
+    QVBoxLayout* presets = section(8, QStringLiteral("Style Presets"));
+    auto* grid = new QWidget;
+    auto* gridLayout = new QGridLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setHorizontalSpacing(8);
+    gridLayout->setVerticalSpacing(8);
+    const std::array<std::pair<const char*, const char*>, 3> presetLooks{
+        std::pair{"Highlighted", "highlighter"}, std::pair{"Drop Shadow", "text.below.photo"},
+        std::pair{"Background", "rectangle.fill.on.rectangle.fill"}};
+    for (int i = 0; i < 3; ++i) {
+        auto* chip = new kit::SelectionChip(theme, QString::fromUtf8(presetLooks[std::size_t(i)].first));
+        chip->setSymbol(QString::fromUtf8(presetLooks[std::size_t(i)].second));
+        chip->setFixedTileHeight(46);
+        chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        chip->setMinimumWidth(10);
+        gridLayout->addWidget(chip, 0, i);
+        gridLayout->setColumnStretch(i, 1);
+        presets_[std::size_t(i)] = chip;
+        connect(chip, &QAbstractButton::clicked, this, [this, i] {
+            const Style style = timeline::allSubtitleStyles[std::size_t(i)];
+            if (toAll(SubtitleControl::stylePreset))
+                vm_.applySubtitleStyleToAll(style);
+            else
+                vm_.applySubtitleStyleToSelected(style);
+            endGesture();
+        });
+    }
+    presets->addWidget(grid);
+
+    // 6. Font size
+    sliderRow(section(6, {}), QStringLiteral("Font Size"), fontSizeRow_, fontSize_, 16, 48,
+              SubtitleControl::fontSize, &VM::setSelectedSubtitleFontSize, &VM::setAllSubtitlesFontSize);
+
+    // 7. Colors
+    QVBoxLayout* colors = section(10, QStringLiteral("Colors"));
+    textColor_ = well(QStringLiteral("Text Color"), SubtitleControl::textColor,
+                      &VM::setSelectedSubtitleTextColor, &VM::setAllSubtitlesTextColor);
+    highlightColor_ = well(QStringLiteral("Highlight Color"), SubtitleControl::highlightColor,
+                           &VM::setSelectedSubtitleHighlightColor, &VM::setAllSubtitlesHighlightColor);
+    background_ = well(QStringLiteral("Background"), SubtitleControl::backgroundColor,
+                       &VM::setSelectedSubtitleBackgroundColor, &VM::setAllSubtitlesBackgroundColor);
+    for (auto* w : {textColor_, highlightColor_, background_})
+        colors->addWidget(w);
+    sliderRow(colors, QStringLiteral("Background Opacity"), opacityRow_, opacity_, 0, 1,
+              SubtitleControl::backgroundOpacity, &VM::setSelectedSubtitleBackgroundOpacity,
+              &VM::setAllSubtitlesBackgroundOpacity);
+
+    // 8. Drop Shadow
+    QVBoxLayout* shadow = section(10, QStringLiteral("Drop Shadow"));
+    sliderRow(shadow, QStringLiteral("Blur"), shadowRadiusRow_, shadowRadius_, 0, 24,
+              SubtitleControl::shadowRadius, &VM::setSelectedSubtitleShadowRadius,
+              &VM::setAllSubtitlesShadowRadius);
+    shadowColor_ = well(QStringLiteral("Shadow Color"), SubtitleControl::shadowColor,
+                        &VM::setSelectedSubtitleShadowColor, &VM::setAllSubtitlesShadowColor);
+    shadow->addWidget(shadowColor_);
+    sliderRow(shadow, QStringLiteral("Offset Y"), shadowOffsetRow_, shadowOffset_, 0, 12,
+              SubtitleControl::shadowOffsetY, &VM::setSelectedSubtitleShadowOffsetY,
+              &VM::setAllSubtitlesShadowOffsetY);
+
+    // 9. Position
+    QVBoxLayout* position = section(8, QStringLiteral("Position"));
+    position_ = chips({{QStringLiteral("Top"), std::nullopt, std::nullopt, false},
+                       {QStringLiteral("Center"), std::nullopt, std::nullopt, false},
+                       {QStringLiteral("Bottom"), std::nullopt, std::nullopt, false}});
+    position->addWidget(position_);
+    connect(position_, &kit::SelectionChipGroup::optionClicked, this, [this](int i) {
+        const auto place = timeline::allSubtitlePositions[std::size_t(i)];
+        if (toAll(SubtitleControl::position))
+            vm_.setAllSubtitlesPosition(place);
+        else
+            vm_.setSelectedSubtitlePosition(place);
+        endGesture();
+    });
+
+    empty_ = emptyState(QStringLiteral("captions.bubble"), QStringLiteral("No Subtitle Selected"),
+                        QStringLiteral("Select a subtitle clip on the timeline to edit its properties"));
+    layout->addWidget(editor_);
+    layout->addWidget(empty_);
+    layout->addStretch(1);
+    start({"timeline", "selectedClipIds"});
+}
+
+bool EditorSubtitlePropertiesPanel::applyToAll() const {
+    return applyToAll_->isOn();
+}
+
+void EditorSubtitlePropertiesPanel::refresh() {
+    model_ = subtitlePanelModel(vm_.selectedClip());
+    const ThemeColors& colors = theme_.colors();
+    if (text_->palette().color(QPalette::Base) != colors.backgroundPrimary) {
+        QPalette box = text_->palette();
+        box.setColor(QPalette::Base, colors.backgroundPrimary);
+        box.setColor(QPalette::Text, colors.textPrimary);
+        box.setColor(QPalette::PlaceholderText, colors.textTertiary);
+        text_->setPalette(box);
+        // The field's fill, rounded by 8 like the panels' other boxes.
+        text_->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; }")
+                .arg(colors.backgroundPrimary.name()));
+    }
+    setShown(editor_, model_.hasClip);
+    setShown(empty_, !model_.hasClip);
+    // A newly selected subtitle's words fill the box (none: empty); fills are never written
+    // back, so the words keep the timings transcription gave them.
+    if (!filled_ || model_.clipId != filledFor_) {
+        filled_ = true;
+        filledFor_ = model_.clipId;
+        text_->fill(model_.hasClip ? QString::fromStdString(model_.data.text) : QString());
+    }
+    if (!model_.hasClip) return;
+    const SubtitleClipData& d = model_.data;
+    setText(start_, model_.start);
+    setText(end_, model_.end);
+    select(animation_, int(d.animationType));
+    for (int i = 0; i < 3; ++i)
+        select(presets_[std::size_t(i)], model_.matchingPreset == i);
+    setText(fontSizeRow_.value, model_.fontSizeText);
+    fontSize_->setDoubleValue(d.fontSize);
+    fill(textColor_, d.textColor);
+    fill(highlightColor_, d.highlightColor);
+    fill(background_, d.backgroundColor);
+    setText(opacityRow_.value, model_.backgroundOpacityText);
+    opacity_->setDoubleValue(d.backgroundOpacity);
+    setText(shadowRadiusRow_.value, model_.shadowRadiusText);
+    shadowRadius_->setDoubleValue(d.shadowRadius);
+    fill(shadowColor_, d.shadowColor);
+    setText(shadowOffsetRow_.value, model_.shadowOffsetText);
+    shadowOffset_->setDoubleValue(d.shadowOffsetY);
+    select(position_, int(d.position));
+}
+
+} // namespace zavoro::properties

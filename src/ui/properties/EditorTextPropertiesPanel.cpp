@@ -1,0 +1,302 @@
+#include "ui/properties/EditorTextPropertiesPanel.h"
+
+#include "editor/EditorViewModel.h"
+#include "ui/properties/PropertyFormat.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/DropdownSelector.h"
+#include "ui/kit/LabeledColorPicker.h"
+#include "ui/kit/OptionBlock.h"
+#include "ui/kit/SelectionChip.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ThemeManager.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace zavoro::properties {
+
+using kit::TextStyle;
+using timeline::TextAlignment;
+using timeline::TextAnimationType;
+using timeline::TextEffect;
+
+namespace {
+
+constexpr std::array kAlignments{TextAlignment::leading, TextAlignment::center, TextAlignment::trailing};
+
+QString raw(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+void fill(kit::LabeledColorPicker* well, const timeline::Color& color) {
+    const QSignalBlocker block(well);
+    well->setColor(toQColor(color));
+}
+
+} // namespace
+
+MenuEntry textEffectEntry(TextEffect effect) {
+    const QString name = raw(timeline::rawValue(effect));
+    switch (effect) {
+    case TextEffect::none:
+        return {name, QStringLiteral("No effect"), QStringLiteral("textformat")};
+    case TextEffect::glow:
+        return {name, QStringLiteral("Soft glowing aura"), QStringLiteral("sparkle")};
+    case TextEffect::outline:
+        return {name, QStringLiteral("Colored stroke outline"), QStringLiteral("square.dashed")};
+    case TextEffect::neon:
+        return {name, QStringLiteral("Vibrant neon glow"), QStringLiteral("light.max")};
+    case TextEffect::shadow3D:
+        return {name, QStringLiteral("3D depth shadow"), QStringLiteral("cube")};
+    case TextEffect::gradient:
+        return {name, QStringLiteral("Color gradient fill"), QStringLiteral("paintpalette")};
+    case TextEffect::blur:
+        return {name, QStringLiteral("Motion blur trail"), QStringLiteral("wind")};
+    }
+    return {name, {}, {}};
+}
+
+MenuEntry textAnimationEntry(TextAnimationType type) {
+    const QString name = raw(timeline::rawValue(type));
+    switch (type) {
+    case TextAnimationType::none:
+        return {name, {}, QStringLiteral("minus")};
+    case TextAnimationType::fade:
+        return {name, {}, QStringLiteral("circle.dotted")};
+    case TextAnimationType::zoom:
+        return {name, {}, QStringLiteral("plus.magnifyingglass")};
+    case TextAnimationType::slideLeft:
+        return {name, {}, QStringLiteral("arrow.left")};
+    case TextAnimationType::slideRight:
+        return {name, {}, QStringLiteral("arrow.right")};
+    case TextAnimationType::slideTop:
+        return {name, {}, QStringLiteral("arrow.down")};
+    case TextAnimationType::slideBottom:
+        return {name, {}, QStringLiteral("arrow.up")};
+    }
+    return {name, {}, {}};
+}
+
+TextPanelModel textPanelModel(const std::optional<timeline::EditorClip>& selected) {
+    TextPanelModel m;
+    const auto* data = selected ? selected->clipData.get<timeline::TextClipData>() : nullptr;
+    if (!data) return m;
+    m.hasClip = true;
+    m.clipId = selected->id;
+    m.data = *data;
+    m.fontSizeText = wholeNumber(data->fontSize, QStringLiteral("px"));
+    m.verticalPositionText = truncatedPercent(data->position.y);
+    m.shadowText = wholeNumber(data->shadowRadius, QStringLiteral("px"));
+    m.intensityText = truncatedPercent(data->effectIntensity);
+    m.animationDurationText = fixed(data->animation.duration, 1, QStringLiteral("s"));
+    m.showsBackgroundControls = data->backgroundColor.has_value();
+    m.showsEffectControls = data->effect != TextEffect::none;
+    m.showsAnimationDuration = data->animation.animation != TextAnimationType::none;
+    m.alignmentIndex =
+        int(std::find(kAlignments.begin(), kAlignments.end(), data->alignment) - kAlignments.begin());
+    return m;
+}
+
+EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
+                                                     QWidget* parent)
+    : PropertyPanelView(viewModel, theme, parent) {
+    QVBoxLayout* layout = column(this, 16);
+    editor_ = new QWidget;
+    QVBoxLayout* blocks = column(editor_, 16);
+    const QFont titleFont = kit::font(TextStyle::caption, QFont::Medium);
+    const QFont rowFont = kit::font(TextStyle::caption);
+    auto block = [&](int spacing, const QString& title) {
+        auto* box = new QWidget;
+        QVBoxLayout* c = column(box, spacing);
+        if (!title.isEmpty()) c->addWidget(label(title, titleFont, Tone::secondary));
+        blocks->addWidget(PropertyPanelView::block(box));
+        return c;
+    };
+    auto sliderRow = [&](QVBoxLayout* c, const QString& title, ValueRow& row, ValueSlider*& s, double lo,
+                         double hi, void (editor::EditorViewModel::*setter)(double)) {
+        row = valueRow(title, rowFont, Tone::secondary);
+        c->addWidget(row.row);
+        s = slider(lo, hi);
+        c->addWidget(s);
+        connect(s, &ValueSlider::edited, this, [this, setter](double v) { (vm_.*setter)(v); });
+    };
+    auto well = [&](const QString& title, bool opacity,
+                    void (editor::EditorViewModel::*setter)(timeline::Color)) {
+        auto* w = new kit::LabeledColorPicker(theme, title, Qt::white, opacity);
+        connect(w, &kit::LabeledColorPicker::colorChanged, this, [this, setter](const QColor& c) {
+            (vm_.*setter)(fromQColor(c));
+            endGesture();
+        });
+        return w;
+    };
+
+    // Content
+    QVBoxLayout* content = block(6, QStringLiteral("Content"));
+    content_ = new QLineEdit;
+    content_->setPlaceholderText(QStringLiteral("Enter text"));
+    content_->setFrame(false);
+    content_->setFont(bodyFont());
+    content_->setTextMargins(10, 10, 10, 10);
+    content->addWidget(content_);
+    connect(content_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { vm_.setSelectedTextContent(text); });
+    connect(content_, &QLineEdit::editingFinished, this, &EditorTextPropertiesPanel::endGesture);
+
+    sliderRow(block(6, {}), QStringLiteral("Font Size"), fontSizeRow_, fontSize_, 12, 120,
+              &editor::EditorViewModel::setSelectedTextFontSize);
+
+    // Colors
+    QVBoxLayout* colors = block(10, QStringLiteral("Colors"));
+    textColor_ = well(QStringLiteral("Text Color"), false, &editor::EditorViewModel::setSelectedTextColor);
+    colors->addWidget(textColor_);
+    auto* backgroundRow = new QWidget;
+    auto* bg = new QHBoxLayout(backgroundRow);
+    bg->setContentsMargins(0, 0, 0, 0);
+    bg->setSpacing(6);
+    bg->addWidget(label(QStringLiteral("Background"), rowFont, Tone::secondary));
+    bg->addStretch(1);
+    clearBackground_ = new kit::AppButton(theme);
+    clearBackground_->setSymbol(QStringLiteral("xmark"));
+    clearBackground_->setButtonStyle(kit::AppButtonStyle::secondary);
+    clearBackground_->setButtonSize(kit::AppButtonSize::mini);
+    clearBackground_->setAccessibleName(QStringLiteral("Clear Background"));
+    clearBackground_->setAction([this] {
+        vm_.clearSelectedTextBackground();
+        endGesture();
+    });
+    background_ = well(QString(), true, &editor::EditorViewModel::setSelectedTextBackgroundColor);
+    background_->setAccessibleName(QStringLiteral("Background"));
+    bg->addWidget(clearBackground_);
+    bg->addWidget(background_);
+    colors->addWidget(backgroundRow);
+
+    // Alignment
+    QVBoxLayout* align = block(6, QStringLiteral("Alignment"));
+    alignment_ = new kit::SelectionChipGroup(theme, kit::SelectionChipGroup::LayoutStyle::fill, 108, 8);
+    alignment_->setOptions(
+        {{QStringLiteral("Left"), QStringLiteral("text.alignleft"), std::nullopt, false},
+         {QStringLiteral("Center"), QStringLiteral("text.aligncenter"), std::nullopt, false},
+         {QStringLiteral("Right"), QStringLiteral("text.alignright"), std::nullopt, false}});
+    align->addWidget(alignment_);
+    connect(alignment_, &kit::SelectionChipGroup::optionClicked, this, [this](int index) {
+        vm_.setSelectedTextAlignment(kAlignments[std::size_t(index)]);
+        endGesture();
+    });
+
+    sliderRow(block(6, {}), QStringLiteral("Vertical Position"), verticalRow_, vertical_, 0, 1,
+              &editor::EditorViewModel::setSelectedTextVerticalPosition);
+
+    // Drop Shadow
+    QVBoxLayout* shadow = block(10, QStringLiteral("Drop Shadow"));
+    sliderRow(shadow, QStringLiteral("Blur"), shadowRow_, shadow_, 0, 20,
+              &editor::EditorViewModel::setSelectedTextShadowRadius);
+    shadowColor_ =
+        well(QStringLiteral("Shadow Color"), false, &editor::EditorViewModel::setSelectedTextShadowColor);
+    shadow->addWidget(shadowColor_);
+
+    // Effect
+    QVBoxLayout* effect = block(10, QStringLiteral("Effect"));
+    std::vector<QVariant> effects;
+    for (TextEffect e : timeline::allTextEffects)
+        effects.emplace_back(int(e));
+    effect_ = new kit::SimpleDropdownSelector(
+        theme, effects, QVariant(0),
+        {[](const QVariant& v) { return textEffectEntry(TextEffect(v.toInt())).name; },
+         [](const QVariant& v) { return textEffectEntry(TextEffect(v.toInt())).symbol; },
+         [](const QVariant& v) { return textEffectEntry(TextEffect(v.toInt())).description; }});
+    effect->addWidget(effect_);
+    connect(effect_, &kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
+        vm_.setSelectedTextEffect(TextEffect(v.toInt()));
+        endGesture();
+    });
+    effectControls_ = new QWidget;
+    QVBoxLayout* effectColumn = column(effectControls_, 10);
+    effectColor_ =
+        well(QStringLiteral("Effect Color"), false, &editor::EditorViewModel::setSelectedTextEffectColor);
+    effectColumn->addWidget(effectColor_);
+    sliderRow(effectColumn, QStringLiteral("Intensity"), intensityRow_, intensity_, 0, 1,
+              &editor::EditorViewModel::setSelectedTextEffectIntensity);
+    effect->addWidget(effectControls_);
+
+    // Animation
+    QVBoxLayout* animation = block(10, QStringLiteral("Animation"));
+    std::vector<QVariant> types;
+    for (TextAnimationType t : timeline::allTextAnimationTypes)
+        types.emplace_back(int(t));
+    animation_ = new kit::SimpleDropdownSelector(
+        theme, types, QVariant(0),
+        {[](const QVariant& v) { return textAnimationEntry(TextAnimationType(v.toInt())).name; },
+         [](const QVariant& v) { return textAnimationEntry(TextAnimationType(v.toInt())).symbol; },
+         {}});
+    animation->addWidget(animation_);
+    connect(animation_, &kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
+        vm_.setSelectedTextAnimation(TextAnimationType(v.toInt()));
+        endGesture();
+    });
+    animationControls_ = new QWidget;
+    QVBoxLayout* durationColumn = column(animationControls_, 10);
+    sliderRow(durationColumn, QStringLiteral("Duration"), durationRow_, animationDuration_, 0.1, 2.0,
+              &editor::EditorViewModel::setSelectedTextAnimationDuration);
+    animation->addWidget(animationControls_);
+
+    empty_ = emptyState(QStringLiteral("textformat"), QStringLiteral("No Text Selected"),
+                        QStringLiteral("Select a text clip on the timeline to edit its properties"));
+    layout->addWidget(editor_);
+    layout->addWidget(empty_);
+    layout->addStretch(1);
+    start({"timeline", "selectedClipIds"});
+}
+
+void EditorTextPropertiesPanel::refresh() {
+    model_ = textPanelModel(vm_.selectedClip());
+    const ThemeColors& colors = theme_.colors();
+    if (content_->palette().color(QPalette::Base) != colors.backgroundPrimary) {
+        QPalette field = content_->palette();
+        field.setColor(QPalette::Base, colors.backgroundPrimary);
+        field.setColor(QPalette::Text, colors.textPrimary);
+        field.setColor(QPalette::PlaceholderText, colors.textTertiary);
+        content_->setPalette(field);
+        // The field's fill, rounded by 8 like the panels' other boxes.
+        content_->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px; }")
+                .arg(colors.backgroundPrimary.name()));
+    }
+    setShown(editor_, model_.hasClip);
+    setShown(empty_, !model_.hasClip);
+    // The field takes the words of a newly selected text clip (none: empty); the panel's own
+    // fills are never written back.
+    if (!filled_ || model_.clipId != filledFor_) {
+        filled_ = true;
+        filledFor_ = model_.clipId;
+        const QString words = model_.hasClip ? QString::fromStdString(model_.data.text) : QString();
+        if (content_->text() != words) content_->setText(words);
+    }
+    if (!model_.hasClip) return;
+    const timeline::TextClipData& d = model_.data;
+    setText(fontSizeRow_.value, model_.fontSizeText);
+    fontSize_->setDoubleValue(d.fontSize);
+    fill(textColor_, d.textColor);
+    setShown(clearBackground_, model_.showsBackgroundControls);
+    setShown(background_, model_.showsBackgroundControls);
+    if (d.backgroundColor) fill(background_, *d.backgroundColor);
+    select(alignment_, model_.alignmentIndex);
+    setText(verticalRow_.value, model_.verticalPositionText);
+    vertical_->setDoubleValue(d.position.y);
+    setText(shadowRow_.value, model_.shadowText);
+    shadow_->setDoubleValue(d.shadowRadius);
+    fill(shadowColor_, d.shadowColor);
+    select(effect_, QVariant(int(d.effect)));
+    setShown(effectControls_, model_.showsEffectControls);
+    fill(effectColor_, d.effectColor);
+    setText(intensityRow_.value, model_.intensityText);
+    intensity_->setDoubleValue(d.effectIntensity);
+    select(animation_, QVariant(int(d.animation.animation)));
+    setShown(animationControls_, model_.showsAnimationDuration);
+    setText(durationRow_.value, model_.animationDurationText);
+    animationDuration_->setDoubleValue(d.animation.duration);
+}
+
+} // namespace zavoro::properties
