@@ -267,18 +267,7 @@ bool EditorSubtitlePropertiesPanel::applyToAll() const {
 
 void EditorSubtitlePropertiesPanel::refresh() {
     model_ = subtitlePanelModel(vm_.selectedClip());
-    const ThemeColors& colors = theme_.colors();
-    if (text_->palette().color(QPalette::Base) != colors.backgroundPrimary) {
-        QPalette box = text_->palette();
-        box.setColor(QPalette::Base, colors.backgroundPrimary);
-        box.setColor(QPalette::Text, colors.textPrimary);
-        box.setColor(QPalette::PlaceholderText, colors.textTertiary);
-        text_->setPalette(box);
-        // The field's fill, rounded by 8 like the panels' other boxes.
-        text_->setStyleSheet(
-            QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 8px; }")
-                .arg(colors.backgroundPrimary.name()));
-    }
+    styleTextField(text_, "QPlainTextEdit", theme_.colors());
     setShown(editor_, model_.hasClip);
     setShown(empty_, !model_.hasClip);
     // A newly selected subtitle's words fill the box (none: empty); fills are never written

@@ -252,18 +252,7 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
 
 void EditorTextPropertiesPanel::refresh() {
     model_ = textPanelModel(vm_.selectedClip());
-    const ThemeColors& colors = theme_.colors();
-    if (content_->palette().color(QPalette::Base) != colors.backgroundPrimary) {
-        QPalette field = content_->palette();
-        field.setColor(QPalette::Base, colors.backgroundPrimary);
-        field.setColor(QPalette::Text, colors.textPrimary);
-        field.setColor(QPalette::PlaceholderText, colors.textTertiary);
-        content_->setPalette(field);
-        // The field's fill, rounded by 8 like the panels' other boxes.
-        content_->setStyleSheet(
-            QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px; }")
-                .arg(colors.backgroundPrimary.name()));
-    }
+    styleTextField(content_, "QLineEdit", theme_.colors());
     setShown(editor_, model_.hasClip);
     setShown(empty_, !model_.hasClip);
     // The field takes the words of a newly selected text clip (none: empty); the panel's own

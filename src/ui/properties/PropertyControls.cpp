@@ -344,4 +344,15 @@ void setButtonStyle(kit::AppButton* button, kit::AppButtonStyle style) {
     if (button->buttonStyle() != style) button->setButtonStyle(style);
 }
 
+void styleTextField(QWidget* field, const char* styleClass, const ThemeColors& colors) {
+    if (field->palette().color(QPalette::Base) == colors.backgroundPrimary) return;
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, colors.backgroundPrimary);
+    p.setColor(QPalette::Text, colors.textPrimary);
+    p.setColor(QPalette::PlaceholderText, colors.textTertiary);
+    field->setPalette(p);
+    field->setStyleSheet(QStringLiteral("%1 { background: %2; border: none; border-radius: 8px; }")
+                             .arg(QLatin1String(styleClass), colors.backgroundPrimary.name()));
+}
+
 } // namespace zavoro::properties

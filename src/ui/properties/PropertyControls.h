@@ -168,6 +168,10 @@ private:
 QVBoxLayout* column(QWidget* owner, int spacing, int margins = 0);
 // Shows or hides without a relayout when the state is unchanged.
 void setShown(QWidget* widget, bool visible);
+// A text field (`styleClass`: its widget class, for the rounded fill) in the palette's colours:
+// the primary background rounded by 8 like the panels' other boxes. Does nothing when the field
+// has them already.
+void styleTextField(QWidget* field, const char* styleClass, const ThemeColors& colors);
 // Sets a label's text only when it differs.
 void setText(QLabel* label, const QString& text);
 // The kit's controls repaint on every write; these write only a change.
