@@ -83,6 +83,10 @@ public:
     DownloadProgress(ThemeManager& theme, double fraction) : theme_(theme), fraction_(fraction) {
         setFixedHeight(80);
     }
+    void setFraction(double fraction) {
+        fraction_ = fraction;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -110,6 +114,10 @@ private:
 class ProgressBar : public QWidget {
 public:
     ProgressBar(ThemeManager& theme, double fraction) : theme_(theme), fraction_(fraction) { setFixedHeight(8); }
+    void setFraction(double fraction) {
+        fraction_ = fraction;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -169,9 +177,13 @@ UpdateModalView::UpdateModalView(ThemeManager& theme, UpdateService& updates, st
 
 void UpdateModalView::rebuild() {
     const UpdateState& state = updates_.state();
+    if (built_ && shown_ == Kind::downloading && state.kind == Kind::downloading && showProgress_) {
+        showProgress_(state.progress);
+        return;
+    }
     built_ = true;
     shown_ = state.kind;
-    progress_ = state.progress;
+    showProgress_ = {};
     // A button of the old content may be running its click right now: its widgets go later.
     while (QLayoutItem* item = column_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -274,12 +286,19 @@ void UpdateModalView::rebuild() {
         body->addLayout(buttons);
         break;
     }
-    case Kind::downloading:
-        body->addWidget(new DownloadProgress(theme_, state.progress));
+    case Kind::downloading: {
+        auto* ring = new DownloadProgress(theme_, state.progress);
+        auto* bar = new ProgressBar(theme_, state.progress);
+        showProgress_ = [ring, bar](double fraction) {
+            ring->setFraction(fraction);
+            bar->setFraction(fraction);
+        };
+        body->addWidget(ring);
         body->addWidget(text(theme_, QStringLiteral("Downloading update..."), kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
-        body->addWidget(new ProgressBar(theme_, state.progress));
+        body->addWidget(bar);
         body->addWidget(text(theme_, QStringLiteral("Please don't close the app"), kit::font(TextStyle::caption), &ThemeColors::textTertiary));
         break;
+    }
     case Kind::readyToInstall:
         body->addWidget(new SymbolView(QStringLiteral("hourglass"), 28, c.accentPrimary, QSize(40, 40)), 0, Qt::AlignHCenter);
         body->addWidget(text(theme_, QStringLiteral("Installing update..."), kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));

@@ -49,7 +49,8 @@ private:
     QVBoxLayout* column_;
     UpdateState::Kind shown_ = UpdateState::Kind::idle;
     bool built_ = false;
-    double progress_ = -1;
+    // While a download is shown, a new fraction only redraws its ring and bar.
+    std::function<void(double)> showProgress_;
 };
 
 } // namespace zavoro::settings

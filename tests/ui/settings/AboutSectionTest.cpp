@@ -124,6 +124,14 @@ TEST(UpdateDialog, ShowsEachStateAndItsButtonsDoWhatTheySay) {
         }
     }
 
+    // A download's next fraction redraws the ring and bar it has, making no new content.
+    u.service.setState(UpdateState::downloading(0.1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QWidget*> parts = dialog.findChildren<QWidget*>();
+    u.service.setState(UpdateState::downloading(0.6));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog.findChildren<QWidget*>(), parts);
+
     u.service.setState(UpdateState::upToDate());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(button(dialog, "OK"), Qt::LeftButton);
