@@ -71,21 +71,22 @@ void PrivacySection::showEvent(QShowEvent* event) {
 }
 
 void PrivacySection::refreshPermissions() {
-    // Each refresh asks the system again, so access taken away since shows as denied.
+    // Each refresh asks the system again, so access taken away since shows as denied. The
+    // probes run off the GUI thread; the rows change when they answer.
     permissions_.clearCachedStatuses();
-    // Each probe first, then the problem it left.
-    const auto show = [](PermissionRow* row, PermissionStatus status, const QString& problem) {
-        row->setStatus(status);
-        row->setToolTip(status == PermissionStatus::granted ? QString() : problem);
-    };
-    const PermissionStatus screen = permissions_.checkScreenRecordingPermission();
-    show(screen_, screen, permissions_.screenRecordingProblem());
-    const PermissionStatus camera = permissions_.checkCameraPermission();
-    show(camera_, camera, permissions_.cameraProblem());
-    const PermissionStatus microphone = permissions_.checkMicrophonePermission();
-    show(microphone_, microphone, permissions_.microphoneProblem());
-    const PermissionStatus accessibility = permissions_.checkAccessibilityPermission();
-    show(accessibility_, accessibility, permissions_.accessibilityProblem());
+    QPointer<PrivacySection> self(this);
+    permissions_.checkAllPermissionsLater([self](PermissionStatuses found) {
+        if (!self) return;
+        PermissionService& p = self->permissions_;
+        const auto show = [](PermissionRow* row, PermissionStatus status, const QString& problem) {
+            row->setStatus(status);
+            row->setToolTip(status == PermissionStatus::granted ? QString() : problem);
+        };
+        show(self->screen_, found.screenRecording, p.screenRecordingProblem());
+        show(self->camera_, found.camera, p.cameraProblem());
+        show(self->microphone_, found.microphone, p.microphoneProblem());
+        show(self->accessibility_, found.accessibility, p.accessibilityProblem());
+    });
 }
 
 void PrivacySection::open(PermissionPane pane) {

@@ -40,6 +40,10 @@ TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
     page.show();
 
     PermissionRow* camera = page.row(PermissionPane::camera);
+    // The probes answer later, off the GUI thread.
+    QElapsedTimer probing;
+    probing.start();
+    while (camera->toolTip().isEmpty() && probing.elapsed() < 5000) QTest::qWait(10);
     EXPECT_EQ(camera->status(), PermissionStatus::denied);
     EXPECT_FALSE(camera->toolTip().isEmpty()) << "the probe's problem is the help text";
 
