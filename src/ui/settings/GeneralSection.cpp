@@ -40,7 +40,6 @@ QString formatByteCount(qint64 bytes) {
 
 FolderSize measureFolder(const QString& folder) {
     FolderSize total;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     std::vector<QString> pending;
     const auto walk = [&](const QString& dir) {
         QDirIterator entries(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -181,9 +180,7 @@ GeneralSection::GeneralSection(GeneralServices services, QWidget* parent) : QWid
     });
 }
 
-GeneralSection::~GeneralSection() {
-    *alive_ = false;
-}
+GeneralSection::~GeneralSection() = default;
 
 SettingsToggle* GeneralSection::toggle(const QString& title) const {
     for (SettingsToggle* t : findChildren<SettingsToggle*>())
@@ -410,11 +407,10 @@ void GeneralSection::showEvent(QShowEvent* event) {
 void GeneralSection::measureStorage() {
     const int number = ++measuring_;
     const QString folder = s_.repository.projectsDirectory();
-    std::weak_ptr<bool> alive = alive_;
     QPointer<GeneralSection> self(this);
     (void)QtConcurrent::run([folder] { return measureFolder(folder); })
-        .then(this, [self, alive, number](FolderSize size) {
-            if (alive.expired() || !self || number != self->measuring_) return;
+        .then(this, [self, number](FolderSize size) {
+            if (!self || number != self->measuring_) return;
             self->size_->setText(formatByteCount(size.bytes));
         });
 }

@@ -92,7 +92,6 @@ private:
     bool busy_ = false;
     bool isClearing_ = false;
     int measuring_ = 0; // numbers the measurements: only the newest answer is shown
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace zavoro::settings
