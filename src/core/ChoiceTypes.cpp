@@ -181,6 +181,10 @@ AudioCodec shownAudioCodec(std::string_view raw) {
     return fromRaw<AudioCodec>(raw).value_or(AudioCodec::aac);
 }
 
+SpeechRecognitionLanguage shownSpeechRecognitionLanguage(std::string_view raw) {
+    return fromRaw<SpeechRecognitionLanguage>(raw).value_or(SpeechRecognitionLanguage::english);
+}
+
 std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t height,
                            std::int64_t frameRate) {
     constexpr std::int64_t lowest = 5'000'000;

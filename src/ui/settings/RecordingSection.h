@@ -21,12 +21,18 @@ class DeviceManager;
 class ThemeManager;
 } // namespace zavoro
 
+namespace zavoro::speech {
+class WhisperModelManager;
+}
+
 namespace zavoro::kit {
 class SelectionChipGroup;
 class SimpleDropdownSelector;
 } // namespace zavoro::kit
 
 namespace zavoro::settings {
+
+class SpeechRecognitionSettingsView;
 
 // --- rules ------------------------------------------------------------------------------
 
@@ -58,6 +64,8 @@ struct RecordingServices {
     AudioLevelMonitor& levelMonitor;
     // Whether the microphone may be used (the permission service's probe).
     std::function<bool()> microphoneAuthorized;
+    // The speech models the audio card's speech settings offer; none: no speech settings.
+    speech::WhisperModelManager* speechModels = nullptr;
 };
 
 // --- views ------------------------------------------------------------------------------
@@ -128,6 +136,7 @@ public:
     kit::SelectionChipGroup* codecChips() const { return codec_; }
     kit::SimpleDropdownSelector* devicePicker() const { return device_; }
     MicLevelMeter* meter() const { return meter_; }
+    SpeechRecognitionSettingsView* speechSettings() const { return speech_; }
     // The device row, the codec row and the meter: shown only while the microphone is on.
     QWidget* microphoneDetails() const { return details_; }
 
@@ -143,6 +152,7 @@ private:
     kit::SelectionChipGroup* codec_ = nullptr;
     kit::SimpleDropdownSelector* device_ = nullptr;
     MicLevelMeter* meter_ = nullptr;
+    SpeechRecognitionSettingsView* speech_ = nullptr;
 };
 
 class RecordingSection : public QWidget {
