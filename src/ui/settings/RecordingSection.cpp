@@ -357,9 +357,10 @@ void MicLevelMeter::microphoneChosen() {
 }
 
 void MicLevelMeter::reset() {
+    const bool shown = level_ != MeterLevel{};
     level_ = MeterLevel{};
     warning_->setHidden(true);
-    bar_->update();
+    if (shown) bar_->update();
 }
 
 void MicLevelMeter::tick() {
@@ -367,9 +368,13 @@ void MicLevelMeter::tick() {
         reset();
         return;
     }
+    const double before = level_.smoothed;
     level_ = nextMeterLevel(level_, s_.levelMonitor.audioLevel(), s_.settings.micBoost());
     warning_->setHidden(levelTone(level_.smoothed) != LevelTone::tooLoud);
-    bar_->update();
+    // Below a ten-thousandth the bar looks empty and its glow still: it is drawn again only
+    // while a level shows or fades out.
+    constexpr double unseen = 1e-4;
+    if (level_.smoothed > unseen || before > unseen) bar_->update();
 }
 
 void MicLevelMeter::showEvent(QShowEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 // The Recording page: the camera card, the video quality card (quality level, frame rate and
 // colour mode, written at once through the settings store) and the audio card (system audio,
-// the microphone, its device and file codec, and a live input level). Everything shown is read
-// from the store and the device manager and follows their signals; the page keeps nothing.
+// the microphone, its device and file codec, a live input level and the speech settings).
+// Everything shown is read from the store and the device manager and follows their signals;
+// the page keeps nothing.
 
 #include "core/ChoiceTypes.h"
 #include "ui/settings/SettingsBlocks.h"

@@ -391,6 +391,32 @@ TEST(RecordingSection, TheBarDrawsItsLevelOverTheTrackOnTheCardsFillInBothThemes
     }
 }
 
+TEST(RecordingSection, AnEmptyBarIsNotDrawnAgainOnEveryTick) {
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    Recording r;
+    r.settings.setMicEnabled(true);
+    r.open();
+    MicLevelMeter* meter = r.page->audioCard()->meter();
+    ASSERT_TRUE(meter);
+    QWidget* bar = meter->findChildren<QWidget*>().back();
+    QCoreApplication::processEvents();
+    bar->installEventFilter(&count);
+    for (int i = 0; i < 10; ++i) {
+        meter->tick(); // no monitor runs: the level stays 0
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(count.paints, 0);
+    r.settings.setMicEnabled(false);
+    r.settings.setMicEnabled(true); // a fresh meter: its first picture is drawn as ever
+    EXPECT_TRUE(r.page->audioCard()->meter());
+}
+
 TEST(RecordingSection, PageFollowsTheTheme) {
     // Set ZAVORO_RENDER_DIR to keep the pictures for a look.
     const QString out = qEnvironmentVariable("ZAVORO_RENDER_DIR");
