@@ -23,10 +23,12 @@ class ThemeManager;
 
 namespace zavoro::kit {
 class SelectionChipGroup;
-class SimpleDropdownSelector;
 } // namespace zavoro::kit
 
 namespace zavoro::settings {
+
+class CameraCard;
+class DevicePicker;
 
 // --- rules ------------------------------------------------------------------------------
 
@@ -126,7 +128,7 @@ public:
     SettingsToggle* systemAudioToggle() const { return systemAudio_; }
     SettingsToggle* microphoneToggle() const { return microphone_; }
     kit::SelectionChipGroup* codecChips() const { return codec_; }
-    kit::SimpleDropdownSelector* devicePicker() const { return device_; }
+    DevicePicker* devicePicker() const { return device_; }
     MicLevelMeter* meter() const { return meter_; }
     // The device row, the codec row and the meter: shown only while the microphone is on.
     QWidget* microphoneDetails() const { return details_; }
@@ -141,7 +143,7 @@ private:
     QWidget* detailsSlot_;
     QWidget* details_ = nullptr;
     kit::SelectionChipGroup* codec_ = nullptr;
-    kit::SimpleDropdownSelector* device_ = nullptr;
+    DevicePicker* device_ = nullptr;
     MicLevelMeter* meter_ = nullptr;
 };
 
@@ -152,11 +154,11 @@ public:
 
     VideoQualityCard* videoQualityCard() const { return video_; }
     AudioCard* audioCard() const { return audio_; }
-    QWidget* cameraCard() const { return camera_; }
+    CameraCard* cameraCard() const { return camera_; }
 
 private:
     RecordingServices s_;
-    QWidget* camera_;
+    CameraCard* camera_;
     VideoQualityCard* video_;
     AudioCard* audio_;
 };
