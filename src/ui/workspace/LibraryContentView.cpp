@@ -33,13 +33,6 @@ namespace {
 
 constexpr int kSide = 28;
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(
-        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // The rename layer: black at 30 % over the page (times how far it has faded in); a click on it
 // (outside the drawer) dismisses.
 class RenameBackdrop : public QWidget {
@@ -250,7 +243,7 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
                     p.setPen(QPen(kit::withOpacity(c.buttonOutline, 1 - chosen), 1));
                     p.drawPath(shape);
                 }
-                const QColor fg = mix(c.textSecondary, Qt::white, chosen);
+                const QColor fg = kit::blendColors(c.textSecondary, Qt::white, chosen);
                 kit::icons::draw(p, QRectF(r.left() + 14 - 2, r.center().y() - 8, 17, 17), symbol, 14, fg);
                 p.setFont(kit::systemFont(13, chosen >= 0.5 ? QFont::DemiBold : QFont::Medium));
                 p.setPen(fg);
@@ -477,10 +470,10 @@ void LibraryContentView::paintEvent(QPaintEvent*) {
     const double focused = searchFocusLook();
     const QPainterPath shape = kit::continuousRoundedRect(box, 12);
     p.fillPath(shape, c.backgroundSecondary);
-    p.setPen(QPen(mix(c.buttonOutline, kit::withOpacity(c.accentPrimary, 0.5), focused), 1));
+    p.setPen(QPen(kit::blendColors(c.buttonOutline, kit::withOpacity(c.accentPrimary, 0.5), focused), 1));
     p.drawPath(shape);
     kit::icons::draw(p, QRectF(box.left() + 16 - 2, box.center().y() - 9, 18, 18), u"magnifyingglass", 17,
-                     mix(c.textTertiary, c.accentPrimary, focused));
+                     kit::blendColors(c.textTertiary, c.accentPrimary, focused));
     paintClearSymbol(p);
 }
 

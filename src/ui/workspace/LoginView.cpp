@@ -52,13 +52,6 @@ struct CardMetrics {
     double total = 0;
 };
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(
-        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // The sheet's scale about its centre while it comes in or goes: 0.95 to 1.
 double sheetScale(double presence) {
     return 0.95 + 0.05 * presence;
@@ -109,7 +102,8 @@ void LoginView::paintSignInButton(QPainter& p, const QRectF& r) {
     const QRectF box = r.adjusted(2, 2, -2, -2);
     const QPainterPath shape = kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12);
     p.fillPath(shape, QColor::fromRgbF(1, 1, 1, float(0.06 + 0.06 * lit)));
-    p.setPen(QPen(mix(QColor::fromRgbF(1, 1, 1, 0.1f), kit::withOpacity(c.accentPrimary, 0.5), lit), 1));
+    p.setPen(QPen(
+        kit::blendColors(QColor::fromRgbF(1, 1, 1, 0.1f), kit::withOpacity(c.accentPrimary, 0.5), lit), 1));
     p.drawPath(shape);
     const QColor text = Qt::white; // on the dark card in both themes
     kit::icons::draw(p, QRectF(box.left() + 24, box.center().y() - 14, 28, 28), u"safari", 26, text);

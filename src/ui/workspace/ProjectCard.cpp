@@ -66,12 +66,6 @@ double drawBadge(QPainter& p, double x, double midY, const Badge& b) {
     return w;
 }
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(
-        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // Scales what `draw` paints about `centre` by `scale` and fades it to `opacity`; nothing at all
 // while it is invisible.
 template <typename Draw>
@@ -265,7 +259,7 @@ void paintProjectCard(QPainter& p, const QRectF& card, const Project& project, c
         p.setBrush(kit::withOpacity(c.backgroundTertiary, f));
         p.drawEllipse(g.menuButton);
     }
-    kit::icons::draw(p, g.menuButton, u"ellipsis", 18, mix(c.textTertiary, c.textPrimary, f));
+    kit::icons::draw(p, g.menuButton, u"ellipsis", 18, kit::blendColors(c.textTertiary, c.textPrimary, f));
     p.restore();
 }
 
