@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -169,11 +170,15 @@ TEST_F(Motions, TheRenameDrawerSlidesInAndOutWhileItsBackdropFades) {
     now = 0.125;
     frame();
     EXPECT_EQ(drawer->x(), w - RenameProjectDrawer::kWidth / 2);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(drawer->graphicsEffect());
+    ASSERT_NE(fade, nullptr) << "the drawer fades with its layer";
+    EXPECT_NEAR(fade->opacity(), 0.5, 1e-9);
     const QColor halfDim = pixelAt(render(*view), {20, 700});
     saveShot(render(*view), QStringLiteral("motion-rename-coming-light"));
     now = 0.25;
     frame();
     EXPECT_EQ(drawer->x(), w - RenameProjectDrawer::kWidth);
+    EXPECT_EQ(drawer->graphicsEffect(), nullptr) << "at rest it paints directly";
     const QColor dim = pixelAt(render(*view), {20, 700});
     EXPECT_TRUE(near(
         dim,
