@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMimeDatabase>
@@ -33,8 +34,8 @@ namespace {
 
 constexpr int kSide = 28;
 
-// The rename layer: black at 30 % over the page (times how far it has faded in); a click on it
-// (outside the drawer) dismisses.
+// The rename layer: black at 30 % over the page (times how far it has faded in, as the drawer
+// fades with it); a click on it (outside the drawer) dismisses.
 class RenameBackdrop : public QWidget {
 public:
     RenameBackdrop(std::function<void()> onClick, std::function<double()> presence, QWidget* parent)
@@ -432,8 +433,19 @@ void LibraryContentView::placeDrawer() {
         layer->setGeometry(rect());
         layer->update();
     }
-    for (RenameProjectDrawer* drawer : {drawer_.data(), leavingDrawer_.data()})
-        if (drawer) drawer->setGeometry(x, 0, RenameProjectDrawer::kWidth, height());
+    for (RenameProjectDrawer* drawer : {drawer_.data(), leavingDrawer_.data()}) {
+        if (!drawer) continue;
+        drawer->setGeometry(x, 0, RenameProjectDrawer::kWidth, height());
+        // The drawer fades with its layer while it moves; at rest it paints directly.
+        const double opacity = std::clamp(shown, 0.0, 1.0);
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(drawer->graphicsEffect());
+        if (opacity >= 1.0) {
+            if (fade) drawer->setGraphicsEffect(nullptr);
+        } else {
+            if (!fade) drawer->setGraphicsEffect(fade = new QGraphicsOpacityEffect(drawer));
+            fade->setOpacity(opacity);
+        }
+    }
 }
 
 QRect LibraryContentView::searchBoxRect() const {

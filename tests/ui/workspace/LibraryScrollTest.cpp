@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -64,9 +65,12 @@ struct LibraryScroll : ::testing::Test, ThemeFixture {
         auto view = std::make_unique<LibraryContentView>(
             LibraryContentView::Services{store, theme, toasts, nullptr}, QString(), [](const ProjectPtr&) {});
         view->resize(1100, 760);
+        QSignalSpy reloads(&store, &ProjectRepository::objectWillChange);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        QTest::qWait(250); // the store's reload on showing the grid
+        // The store reloads shortly after the grid shows (and the grid forgets its hover): past it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reloads.count() > 0; }, 5000));
+        QTest::qWait(20);
         return view;
     }
     static int top(QWidget* w, QWidget* in) { return w->mapTo(in, QPoint()).y(); }

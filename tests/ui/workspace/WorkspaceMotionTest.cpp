@@ -18,8 +18,10 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zavoro;
@@ -46,13 +48,16 @@ struct Motions : ::testing::Test, ThemeFixture {
             LibraryContentView::Services{store, theme, toasts, nullptr}, QString(), [](const ProjectPtr&) {});
         view->setMotionClock(clock);
         view->resize(1100, 760);
+        QSignalSpy reloads(&store, &ProjectRepository::objectWillChange);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        QTest::qWait(250); // the store's reload on showing the grid, which forgets the hover
+        // The store reloads shortly after the grid shows (and the grid forgets its hover): past it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reloads.count() > 0; }, 5000));
+        QTest::qWait(20);
         return view;
     }
-    // Lets the page's ticker paint a frame at the clock's time.
-    void frame() { QTest::qWait(40); }
+    // Waits for the page's ticker to have acted at the clock's time (what it places and stops).
+    static bool settles(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
 };
 
 bool between(const QColor& c, const QColor& a, const QColor& b) {
@@ -84,12 +89,12 @@ TEST_F(Motions, ACardsHoverLookSpringsInAndOutAndTurnsBackWithoutAJump) {
     const QImage midway = render(*view, Qt::transparent, 2.0);
     saveShot(midway, QStringLiteral("motion-card-hover-midway-dark@2x"));
     now = 2;
-    frame();
     EXPECT_DOUBLE_EQ(list.cardDelegate().hoverOf(first->id()), 1.0);
     const QColor hovered = pixelAt(render(*view), edit);
     EXPECT_TRUE(near(hovered, ThemeColors::dark().backgroundTertiary, 6)) << "the Edit button's disc";
     EXPECT_TRUE(between(pixelAt(midway, edit), rest, hovered)) << "the Edit button half grown in";
-    EXPECT_FALSE(list.isAnimatingHover()) << "the grid stops repainting once the look rests";
+    EXPECT_TRUE(settles([&] { return !list.isAnimatingHover(); }))
+        << "the grid stops repainting once the look rests";
 
     // To the second card and straight back: the first card's look turns back where it stands.
     const QRect next = grid->visualRect(list.model().index(1));
@@ -101,7 +106,6 @@ TEST_F(Motions, ACardsHoverLookSpringsInAndOutAndTurnsBackWithoutAJump) {
     QTest::mouseMove(grid->viewport(), cell.center());
     EXPECT_NEAR(list.cardDelegate().hoverOf(first->id()), leaving, 1e-12);
     now = 4;
-    frame();
     EXPECT_DOUBLE_EQ(list.cardDelegate().hoverOf(first->id()), 1.0);
     EXPECT_DOUBLE_EQ(list.cardDelegate().hoverOf(second->id()), 0.0);
     EXPECT_TRUE(near(pixelAt(render(*view), edit), hovered));
@@ -153,8 +157,7 @@ TEST_F(Motions, ChipsSearchFocusAndTheClearButtonMoveToTheirLooks) {
     EXPECT_DOUBLE_EQ(view->clearButtonPresence(), 0.0);
     EXPECT_TRUE(near(pixelAt(render(*view), spot), box)) << "gone";
     now = 2.6;
-    frame();
-    EXPECT_FALSE(view->isAnimating());
+    EXPECT_TRUE(settles([&] { return !view->isAnimating(); }));
 }
 
 TEST_F(Motions, TheRenameDrawerSlidesInAndOutWhileItsBackdropFades) {
@@ -167,13 +170,15 @@ TEST_F(Motions, TheRenameDrawerSlidesInAndOutWhileItsBackdropFades) {
     ASSERT_NE(drawer, nullptr);
     EXPECT_EQ(drawer->x(), w) << "off the page";
     now = 0.125;
-    frame();
-    EXPECT_EQ(drawer->x(), w - RenameProjectDrawer::kWidth / 2);
+    ASSERT_TRUE(settles([&] { return drawer->x() == w - RenameProjectDrawer::kWidth / 2; })) << drawer->x();
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(drawer->graphicsEffect());
+    ASSERT_NE(fade, nullptr) << "the drawer fades with its layer";
+    EXPECT_NEAR(fade->opacity(), 0.5, 1e-9);
     const QColor halfDim = pixelAt(render(*view), {20, 700});
     saveShot(render(*view), QStringLiteral("motion-rename-coming-light"));
     now = 0.25;
-    frame();
-    EXPECT_EQ(drawer->x(), w - RenameProjectDrawer::kWidth);
+    ASSERT_TRUE(settles([&] { return drawer->x() == w - RenameProjectDrawer::kWidth; })) << drawer->x();
+    EXPECT_EQ(drawer->graphicsEffect(), nullptr) << "at rest it paints directly";
     const QColor dim = pixelAt(render(*view), {20, 700});
     EXPECT_TRUE(near(
         dim,
@@ -188,8 +193,7 @@ TEST_F(Motions, TheRenameDrawerSlidesInAndOutWhileItsBackdropFades) {
     EXPECT_FALSE(view->isRenaming());
     ASSERT_FALSE(drawer.isNull());
     now = 0.375;
-    frame();
-    EXPECT_EQ(drawer->x(), w - RenameProjectDrawer::kWidth / 2);
+    ASSERT_TRUE(settles([&] { return drawer->x() == w - RenameProjectDrawer::kWidth / 2; })) << drawer->x();
     EXPECT_TRUE(between(pixelAt(render(*view), {20, 700}), page, dim));
     QWidget* hit = view->childAt(QPoint(w - 40, 300));
     EXPECT_FALSE(hit == layer || layer->isAncestorOf(hit)) << "clicks reach nothing of it";
@@ -223,7 +227,6 @@ TEST_F(SignInSheet, ScalesAndFadesInAndOutAndItsButtonSpringsUnderThePointer) {
     const QImage midway = render(view, Qt::transparent, 2.0);
     saveShot(midway, QStringLiteral("motion-signin-coming-dark@2x"));
     now = 3;
-    QTest::qWait(40);
     EXPECT_DOUBLE_EQ(sheet->presence(), 1.0);
     EXPECT_DOUBLE_EQ(sheet->entranceProgress(), 1.0);
     const QColor dimmed = pixelAt(render(view), {600, 20});
