@@ -189,6 +189,10 @@ CameraResolution shownCameraResolution(std::string_view raw) {
     return fromRaw<CameraResolution>(raw).value_or(CameraResolution::hd);
 }
 
+SpeechRecognitionLanguage shownSpeechRecognitionLanguage(std::string_view raw) {
+    return fromRaw<SpeechRecognitionLanguage>(raw).value_or(SpeechRecognitionLanguage::english);
+}
+
 std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t height,
                            std::int64_t frameRate) {
     constexpr std::int64_t lowest = 5'000'000;

@@ -117,6 +117,13 @@ double Motion::valueAt(double now) const {
     return target_ + offset;
 }
 
+QColor blendColors(const QColor& from, const QColor& to, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    auto at = [t](double a, double b) { return float(a + (b - a) * t); };
+    return QColor::fromRgbF(at(from.redF(), to.redF()), at(from.greenF(), to.greenF()),
+                            at(from.blueF(), to.blueF()), at(from.alphaF(), to.alphaF()));
+}
+
 MotionTicker::MotionTicker(std::function<bool()> frame, QObject* parent)
     : QObject(parent), frame_(std::move(frame)) {
     timer_.setInterval(16);

@@ -6,6 +6,7 @@
 //
 // MotionTicker repaints while something moves and stops by itself once everything rests.
 
+#include <QColor>
 #include <QObject>
 #include <QTimer>
 
@@ -50,6 +51,9 @@ private:
     double velocity_ = 0; // the spring's speed then, per second
     bool moving_ = false;
 };
+
+// The colour a share `t` (clamped to 0 … 1) of the way from `from` to `to`, opacity included.
+QColor blendColors(const QColor& from, const QColor& to, double t);
 
 // Calls `frame` about 60 times a second from start() until it answers false.
 class MotionTicker : public QObject {

@@ -8,6 +8,7 @@
 #include "ui/kit/ThemeManager.h"
 #include "ui/settings/CameraCard.h"
 #include "ui/settings/DevicePicker.h"
+#include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -339,11 +340,11 @@ AudioCard::AudioCard(const RecordingServices& services, QWidget* parent)
     slot->setContentsMargins(0, 0, 0, 0);
     body()->addWidget(detailsSlot_);
     body()->addWidget(dividerLine(s_.theme));
-    // The speech recognition settings go here.
-    auto* speech = new QWidget;
-    speech->setObjectName(QStringLiteral("speechSettingsPlaceholder"));
-    speech->setFixedHeight(120);
-    body()->addWidget(speech);
+    if (s_.speechModels) {
+        speech_ = new SpeechRecognitionSettingsView(s_.theme, st, *s_.speechModels,
+                                                    SpeechRecognitionSettingsStyle::settings);
+        body()->addWidget(speech_);
+    }
 
     connect(&st, &AppSettingsStore::recordSystemAudioChanged, systemAudio_, &SettingsToggle::refresh);
     connect(&st, &AppSettingsStore::micEnabledChanged, this, [this] {

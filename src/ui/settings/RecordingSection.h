@@ -21,6 +21,10 @@ class DeviceManager;
 class ThemeManager;
 } // namespace zavoro
 
+namespace zavoro::speech {
+class WhisperModelManager;
+}
+
 namespace zavoro::kit {
 class SelectionChipGroup;
 } // namespace zavoro::kit
@@ -29,6 +33,7 @@ namespace zavoro::settings {
 
 class CameraCard;
 class DevicePicker;
+class SpeechRecognitionSettingsView;
 
 // --- rules ------------------------------------------------------------------------------
 
@@ -60,6 +65,8 @@ struct RecordingServices {
     AudioLevelMonitor& levelMonitor;
     // Whether the microphone may be used (the permission service's probe).
     std::function<bool()> microphoneAuthorized;
+    // The speech models the audio card's speech settings offer; none: no speech settings.
+    speech::WhisperModelManager* speechModels = nullptr;
 };
 
 // --- views ------------------------------------------------------------------------------
@@ -130,6 +137,7 @@ public:
     kit::SelectionChipGroup* codecChips() const { return codec_; }
     DevicePicker* devicePicker() const { return device_; }
     MicLevelMeter* meter() const { return meter_; }
+    SpeechRecognitionSettingsView* speechSettings() const { return speech_; }
     // The device row, the codec row and the meter: shown only while the microphone is on.
     QWidget* microphoneDetails() const { return details_; }
 
@@ -145,6 +153,7 @@ private:
     kit::SelectionChipGroup* codec_ = nullptr;
     DevicePicker* device_ = nullptr;
     MicLevelMeter* meter_ = nullptr;
+    SpeechRecognitionSettingsView* speech_ = nullptr;
 };
 
 class RecordingSection : public QWidget {

@@ -8,6 +8,7 @@
 #include "capture/DeviceManager.h"
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
+#include "speech/WhisperModelManager.h"
 #include "support/TempDir.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/SelectionChip.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/ThemeManager.h"
 #include "ui/settings/CameraCard.h"
 #include "ui/settings/DevicePicker.h"
+#include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -60,6 +62,7 @@ struct Recording {
     std::unique_ptr<DeviceManager> devices;
     bool authorized = true;
     AudioLevelMonitor monitor{[this] { return authorized; }};
+    speech::WhisperModelManager models{speech::WhisperModelManager::standardModelsDirectory(), {}};
     std::unique_ptr<RecordingSection> page;
 
     // `realInputs`: the sound server's own inputs; otherwise `microphones`.
@@ -82,7 +85,7 @@ struct Recording {
     void open(int width = 1000, bool realInputs = false) {
         if (!devices) makeDevices(realInputs);
         page = std::make_unique<RecordingSection>(
-            RecordingServices{theme, settings, *devices, monitor, [this] { return authorized; }});
+            RecordingServices{theme, settings, *devices, monitor, [this] { return authorized; }, &models});
         page->resize(width, 1200);
         page->show();
         QCoreApplication::processEvents();
@@ -256,6 +259,18 @@ TEST(RecordingSection, MicrophoneRowsFollowTheSwitchAndWriteTheirValues) {
     EXPECT_EQ(preferences().value("micEnabled"), QJsonValue(false));
     EXPECT_FALSE(audio->microphoneDetails());
     EXPECT_FALSE(audio->meter());
+
+    // The speech settings close the card in their full look, with the microphone on or off.
+    SpeechRecognitionSettingsView* speech = audio->speechSettings();
+    ASSERT_TRUE(speech);
+    EXPECT_EQ(speech->style(), SpeechRecognitionSettingsStyle::settings);
+    EXPECT_TRUE(speech->isVisible());
+    const auto bottom = [&](QWidget* w) { return w->mapTo(audio, QPoint(0, w->height())).y(); };
+    EXPECT_GT(speech->mapTo(audio, QPoint()).y(), bottom(audio->microphoneToggle()));
+    EXPECT_LE(bottom(speech), audio->height());
+    EXPECT_EQ(speech->modelMenu()->width(), 220);
+    if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty())
+        audio->grab().save(out + QStringLiteral("/audio-card.png"));
 }
 
 TEST(RecordingSection, MeterStartsNothingWithoutAccessOrMicrophones) {
