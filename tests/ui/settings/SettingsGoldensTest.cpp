@@ -15,6 +15,7 @@
 #include "services/PermissionService.h"
 #include "services/UpdateService.h"
 #include "services/WorkspaceRouter.h"
+#include "speech/WhisperModelManager.h"
 #include "support/GoldenImages.h"
 #include "support/TempDir.h"
 #include "ui/kit/ThemeManager.h"
@@ -110,10 +111,11 @@ TEST_F(Goldens, RecordingPage) {
     QFuture<void> scan = devices.refreshDevices();
     ASSERT_TRUE(test::waitUntil([&] { return scan.isFinished(); }));
     AudioLevelMonitor monitor([] { return false; });
+    speech::WhisperModelManager models{speech::WhisperModelManager::standardModelsDirectory(), {}};
     settings.setIsCameraDisabled(false);
     check("recording", [&] {
         return std::make_unique<RecordingSection>(
-            RecordingServices{theme, settings, devices, monitor, [] { return false; }});
+            RecordingServices{theme, settings, devices, monitor, [] { return false; }, &models});
     });
 }
 
