@@ -48,6 +48,11 @@ double lightness(const QImage& window, QPoint at) {
     return window.pixelColor(at).lightnessF();
 }
 
+// Whether the window comes to show what `holds` looks for (a loaded machine paints late).
+bool showsSoon(WId window, const std::function<bool(const QImage&)>& holds) {
+    return waitUntil([&] { return holds(grab(window)); }, kPatience);
+}
+
 // Ctrl+, in the bar's window opens the workspace on the Settings tab.
 bool openSettings(Program& app) {
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(app.main)});
@@ -71,10 +76,11 @@ TEST(SettingsOnX11, ChoicesAreStoredAtOnceAndShownAgainAfterARestart) {
         ASSERT_TRUE(app.start());
         ASSERT_TRUE(openSettings(app));
         const WId w = app.workspace;
-        QImage shown = grab(w);
-        ASSERT_EQ(shown.size(), QSize(1280, 800));
-        EXPECT_GT(lightness(shown, places::appearanceCard), 0.8) << "a light desktop starts light";
-        EXPECT_TRUE(looksChosen(shown, places::countdown3 + QPoint(0, -14))) << "3 s is the default";
+        ASSERT_EQ(grab(w).size(), QSize(1280, 800));
+        EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+            return lightness(shown, places::appearanceCard) > 0.8 &&
+                   looksChosen(shown, places::countdown3 + QPoint(0, -14));
+        })) << "a light desktop starts light, with the default countdown of 3 s";
         shot(QStringLiteral("settings-general"));
 
         clickAt(w, places::darkTile);
@@ -83,14 +89,15 @@ TEST(SettingsOnX11, ChoicesAreStoredAtOnceAndShownAgainAfterARestart) {
         EXPECT_TRUE(
             waitUntil([&] { return pref(home, ".recordingCountdown") == QStringLiteral("5"); }, kPatience));
         EXPECT_EQ(pref(home, ".recordingCountdown | type"), QStringLiteral("number"));
-        QTest::qWait(500);
-        shown = grab(w);
-        EXPECT_LT(lightness(shown, places::appearanceCard), 0.25) << "the page turns dark at once";
+        EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+            return lightness(shown, places::appearanceCard) < 0.25;
+        })) << "the page turns dark at once";
         shot(QStringLiteral("settings-general-dark"));
 
         clickAt(w, places::section(places::recording));
-        QTest::qWait(500);
-        EXPECT_TRUE(looksChosen(grab(w), places::frameRate60 + QPoint(-40, -12))) << "60 is the default";
+        EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+            return looksChosen(shown, places::frameRate60 + QPoint(-40, -12));
+        })) << "60 is the default";
         clickAt(w, places::frameRate30);
         EXPECT_TRUE(waitUntil([&] { return pref(home, ".frameRate") == QStringLiteral("30"); }, kPatience));
         EXPECT_EQ(pref(home, ".frameRate | type"), QStringLiteral("number"));
@@ -114,16 +121,17 @@ TEST(SettingsOnX11, ChoicesAreStoredAtOnceAndShownAgainAfterARestart) {
     ASSERT_TRUE(again.start());
     ASSERT_TRUE(openSettings(again));
     const WId w = again.workspace;
-    QImage shown = grab(w);
-    EXPECT_LT(lightness(shown, places::appearanceCard), 0.25) << "the dark theme is kept";
-    EXPECT_TRUE(looksChosen(shown, places::countdown5 + QPoint(0, -14))) << "5 s is kept";
-    EXPECT_FALSE(looksChosen(shown, places::countdown3 + QPoint(0, -14)));
+    EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+        return lightness(shown, places::appearanceCard) < 0.25 &&
+               looksChosen(shown, places::countdown5 + QPoint(0, -14)) &&
+               !looksChosen(shown, places::countdown3 + QPoint(0, -14));
+    })) << "the dark theme and the countdown of 5 s are kept";
     shot(QStringLiteral("settings-general-again"));
     clickAt(w, places::section(places::recording));
-    QTest::qWait(500);
-    shown = grab(w);
-    EXPECT_TRUE(looksChosen(shown, places::frameRate30 + QPoint(-40, -12))) << "30 is kept";
-    EXPECT_FALSE(looksChosen(shown, places::frameRate60 + QPoint(-40, -12)));
+    EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+        return looksChosen(shown, places::frameRate30 + QPoint(-40, -12)) &&
+               !looksChosen(shown, places::frameRate60 + QPoint(-40, -12));
+    })) << "30 frames a second is kept";
     shot(QStringLiteral("settings-recording-again"));
     EXPECT_EQ(pref(home, "[.themeMode, .recordingCountdown, .frameRate, .isCameraDisabled]"),
               QStringLiteral("[\"dark\",5,30,false]"));
