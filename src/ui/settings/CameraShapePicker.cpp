@@ -21,6 +21,15 @@ QFont aspectFont() {
 }
 } // namespace
 
+QColor cameraShapeOptionFill(bool selected, bool hovered, const ThemeColors& palette) {
+    if (selected) return kit::withOpacity(palette.accentPrimary, 0.15);
+    return hovered ? palette.backgroundTertiary : palette.backgroundPrimary;
+}
+
+QColor cameraShapeOptionBorder(bool selected, const ThemeColors& palette) {
+    return selected ? palette.accentPrimary : palette.buttonOutline;
+}
+
 CameraShapeOption::CameraShapeOption(ThemeManager& theme, const CameraShapeLook& look, QWidget* parent)
     : AppButton(theme, parent), theme_(theme), look_(look) {
     const double height = 2 * kPadding + kIconFrameHeight + kStackSpacing +
@@ -57,11 +66,8 @@ void CameraShapeOption::paintLabel(QPainter& p, const QRectF& rect) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF tile = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath outline = kit::continuousRoundedRect(tile, kCornerRadius);
-    // The chosen tint wins over the hover fill.
-    p.fillPath(outline, selected_  ? kit::withOpacity(c.accentPrimary, 0.15)
-                        : hovered_ ? c.backgroundTertiary
-                                   : c.backgroundPrimary);
-    p.setPen(QPen(selected_ ? c.accentPrimary : c.buttonOutline, 1));
+    p.fillPath(outline, cameraShapeOptionFill(selected_, hovered_, c));
+    p.setPen(QPen(cameraShapeOptionBorder(selected_, c), 1));
     p.drawPath(outline);
 
     const QFontMetricsF nameMetrics(nameFont()), aspectMetrics(aspectFont());

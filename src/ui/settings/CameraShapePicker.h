@@ -4,6 +4,7 @@
 // the text read is drawn as chosen (none for a text naming no shape).
 
 #include "ui/kit/AppButton.h"
+#include "ui/kit/Theme.h"
 #include "ui/settings/CameraOverlayGeometry.h"
 
 #include <QWidget>
@@ -12,6 +13,12 @@
 #include <vector>
 
 namespace zavoro::settings {
+
+// A shape button's tile: the accent tint while chosen (under the pointer too), else the
+// tertiary background under the pointer and the page's own at rest; the outline is the accent
+// while chosen, else the outline colour.
+QColor cameraShapeOptionFill(bool selected, bool hovered, const ThemeColors& palette);
+QColor cameraShapeOptionBorder(bool selected, const ThemeColors& palette);
 
 class CameraShapeOption : public kit::AppButton {
     Q_OBJECT

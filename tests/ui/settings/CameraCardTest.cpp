@@ -12,6 +12,7 @@
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/NumpadPositionPicker.h"
 #include "ui/kit/SelectionChip.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/kit/ValueSlider.h"
@@ -186,6 +187,24 @@ TEST(CameraCardRules, GridShapeIconsAndTexts) {
     EXPECT_EQ(shownCameraResolution("1080p"), CameraResolution::fullHD);
     EXPECT_EQ(shownCameraResolution("4K"), CameraResolution::hd);
     EXPECT_EQ(shownCameraResolution("1080P"), CameraResolution::hd);
+}
+
+TEST(CameraCardRules, ShapeButtonsShowTheChoiceOverTheHover) {
+    for (const ThemeColors* palette : {&ThemeColors::light(), &ThemeColors::dark()}) {
+        const QColor tint = kit::withOpacity(palette->accentPrimary, 0.15);
+        struct Case {
+            bool selected, hovered;
+            QColor fill, border;
+        };
+        for (const Case& c :
+             {Case{true, false, tint, palette->accentPrimary}, Case{true, true, tint, palette->accentPrimary},
+              Case{false, true, palette->backgroundTertiary, palette->buttonOutline},
+              Case{false, false, palette->backgroundPrimary, palette->buttonOutline}}) {
+            EXPECT_EQ(cameraShapeOptionFill(c.selected, c.hovered, *palette), c.fill)
+                << c.selected << c.hovered;
+            EXPECT_EQ(cameraShapeOptionBorder(c.selected, *palette), c.border) << c.selected;
+        }
+    }
 }
 
 TEST(DevicePickerRules, EntriesAndTheShownChoice) {
