@@ -14,9 +14,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -158,13 +160,20 @@ void VideoQualityCard::showEvent(QShowEvent* event) {
 
 namespace {
 
-// The bar: track, level, outline glow and the two threshold marks.
+// The bar: track, level, outline glow and the two threshold marks. It stands on the card's
+// fill, which it paints itself, so a tick repaints the bar alone and not the card behind it;
+// the track and the marks are drawn once per size, scale and theme.
 class LevelBar : public QWidget {
 public:
     LevelBar(ThemeManager& theme, std::function<double()> level, std::function<double()> pulse)
         : theme_(theme), level_(std::move(level)), pulse_(std::move(pulse)) {
         setFixedHeight(8);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+            still_ = QPixmap();
+            update();
+        });
     }
 
 protected:
@@ -175,10 +184,14 @@ protected:
                                   : levelTone(s) == LevelTone::warning ? QColor(255, 149, 0)
                                                                        : c.accentPrimary;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = rect();
         const double w = r.width();
-        p.fillPath(kit::continuousRoundedRect(r, 4), c.backgroundTertiary);
+        const double ratio = p.device()->devicePixelRatioF();
+        if (still_.isNull() || still_.deviceIndependentSize() != r.size() ||
+            still_.devicePixelRatio() != ratio)
+            drawStill(c, ratio);
+        p.drawPixmap(0, 0, still_);
+        p.setRenderHint(QPainter::Antialiasing);
         if (s > 0) {
             QLinearGradient fill(r.topLeft(), QPointF(r.left() + w * s, r.top()));
             if (s > 0.7) {
@@ -190,15 +203,22 @@ protected:
             }
             p.fillPath(kit::continuousRoundedRect(QRectF(r.left(), r.top(), w * s, r.height()), 4), fill);
         }
-        p.save();
+        // The glow pulses by at most 2 % about the centre: its ends move out by `grow` each side
+        // and the straight middle stretches between them (the 0.08-point growth in height is
+        // left out), so the outline is three copies of its picture rather than a scaled one.
         const double scale = 1 + s * 0.02 * (0.5 + 0.5 * std::sin(2 * std::numbers::pi * pulse_()));
-        p.translate(r.center());
-        p.scale(scale, scale);
-        p.translate(-r.center());
+        const double grow = (scale - 1) * w / 2;
+        const QPixmap& outline = outlines_[size_t(levelTone(s))];
+        const double half = w / 2, h = r.height();
+        const auto source = [ratio](double x, double width, double height) {
+            return QRectF(x * ratio, 0, width * ratio, height * ratio);
+        };
         p.setOpacity(s * 0.45 + 0.15);
-        p.setPen(QPen(kit::withOpacity(levelColor, 0.35), 1));
-        p.drawPath(kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4));
-        p.restore();
+        p.drawPixmap(QRectF(-grow, 0, half, h), outline, source(0, half, h));
+        p.drawPixmap(QRectF(half + grow, 0, half, h), outline, source(half, half, h));
+        if (grow >= 0.5) p.drawPixmap(QRectF(half - grow, 0, 2 * grow, h), outline, source(half - 0.5, 1, h));
+        p.setOpacity(1);
+        // The marks stay above the level.
         p.fillRect(QRectF(r.left() + 0.7 * w, r.top(), 1, r.height()),
                    kit::withOpacity(QColor(255, 149, 0), 0.3));
         p.fillRect(QRectF(r.left() + 0.85 * w, r.top(), 1, r.height()),
@@ -206,9 +226,35 @@ protected:
     }
 
 private:
+    // The card's fill under the track.
+    void drawStill(const ThemeColors& c, double ratio) {
+        const QRectF r = rect();
+        still_ = QPixmap((r.size() * ratio).toSize());
+        still_.setDevicePixelRatio(ratio);
+        still_.fill(c.backgroundSecondary);
+        QPainter p(&still_);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(kit::continuousRoundedRect(r, 4), c.backgroundTertiary);
+        // The glow's outline in each of the level's colours, drawn at the glow's opacity and scale.
+        const QPainterPath outline = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4);
+        const QColor tones[] = {c.accentPrimary, QColor(255, 149, 0), QColor(Qt::red)};
+        for (size_t i = 0; i < outlines_.size(); ++i) {
+            QPixmap& picture = outlines_[i];
+            picture = QPixmap(still_.size());
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter o(&picture);
+            o.setRenderHint(QPainter::Antialiasing);
+            o.setPen(QPen(kit::withOpacity(tones[i], 0.35), 1));
+            o.drawPath(outline);
+        }
+    }
+
     ThemeManager& theme_;
     std::function<double()> level_;
     std::function<double()> pulse_;
+    QPixmap still_;
+    std::array<QPixmap, 3> outlines_; // by LevelTone
 };
 
 } // namespace

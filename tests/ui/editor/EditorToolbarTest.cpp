@@ -6,7 +6,11 @@
 #include "ui/editor/ImportMediaButton.h"
 
 #include "editor/EditorViewModel.h"
+#include "services/AppSettingsStore.h"
+#include "speech/WhisperModelManager.h"
 #include "ui/kit/AppButton.h"
+#include "ui/kit/DropdownSelector.h"
+#include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -56,6 +60,29 @@ protected:
     editor::EditorViewModel* vm = nullptr;
     EditorToolbar* strip = nullptr;
 };
+
+TEST(EditorAudioPanel, ShowsTheSpeechSettingsOfTheStoreAndModelsTheEditorIsHanded) {
+    EditorPageFixture f;
+    AppSettingsStore settings(UserDefaults::standard());
+    speech::WhisperModelManager models(speech::WhisperModelManager::standardModelsDirectory(), {});
+    EditorEnvironment env = f.environment();
+    env.services.settings = &settings;
+    env.services.speechModels = &models;
+    EditorContentView page(env, f.addProject(QStringLiteral("Speech")));
+    page.resize(1300, 1000);
+    page.show();
+    EditorView* view = page.editorView();
+    ASSERT_TRUE(waitFor([&] { return view->isLoaded(); }));
+    QTest::mouseClick(view->toolbar()->button(QStringLiteral("audio-panel")), Qt::LeftButton);
+    view->finishAnimations();
+    ASSERT_TRUE(view->sidePanel());
+    auto* speech = view->sidePanel()->findChild<settings::SpeechRecognitionSettingsView*>();
+    ASSERT_TRUE(speech);
+    EXPECT_EQ(speech->style(), settings::SpeechRecognitionSettingsStyle::editor);
+    settings.setWhisperModel(QStringLiteral("small"));
+    EXPECT_EQ(speech->modelMenu()->title(), QStringLiteral("Small (466 MB)"));
+    keepShot(*view->sidePanel(), QStringLiteral("audio-panel-speech"));
+}
 
 TEST_F(EditorToolbarTest, PanelButtonsToggleAndSwitchAndOnlyTheirOwnPanelHighlightsThem) {
     tap("layout-panel");

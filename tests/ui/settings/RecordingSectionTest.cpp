@@ -347,6 +347,61 @@ TEST(RecordingSection, MeterLeavesAMonitorStartedElsewhereRunning) {
     r.monitor.stopMonitoring();
 }
 
+TEST(RecordingSection, TheBarDrawsItsLevelOverTheTrackOnTheCardsFillInBothThemesAtBothScales) {
+    const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        Recording r;
+        r.theme.setThemeMode(mode);
+        r.settings.setMicEnabled(true);
+        r.open(1000);
+        MicLevelMeter* meter = r.page->audioCard()->meter();
+        ASSERT_TRUE(meter);
+        // A loud reading of the monitor (running on the default input), then the meter's ticks.
+        r.monitor.startMonitoring(std::nullopt);
+        for (int i = 0; i < 30; ++i)
+            r.monitor.handleMeterLevel(-3.0f);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 6; ++i)
+            meter->tick();
+        const double level = meter->level().smoothed;
+        ASSERT_GT(level, 0.85) << r.monitor.audioLevel();
+        QWidget* bar = meter->findChildren<QWidget*>().back();
+        ASSERT_EQ(bar->height(), 8);
+        const ThemeColors& c = r.theme.colors();
+        for (const double dpr : {1.0, 2.0}) {
+            SCOPED_TRACE(dpr);
+            QImage image(r.page->audioCard()->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::magenta);
+            r.page->audioCard()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            if (!out.isEmpty())
+                image.save(
+                    QStringLiteral("%1/audio-meter-%2-%3.png")
+                        .arg(out, mode == ThemeMode::dark ? "dark" : "light", QString::number(int(dpr))));
+            const QPoint origin = bar->mapTo(r.page->audioCard(), QPoint());
+            const auto at = [&](double share, double y = 4) {
+                return image.pixelColor(
+                    QPointF((origin.x() + share * bar->width()) * dpr, (origin.y() + y) * dpr).toPoint());
+            };
+            const auto near = [](const QColor& a, const QColor& b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                           std::abs(a.blue() - b.blue()) <
+                       40;
+            };
+            EXPECT_TRUE(near(at(0.1), QColor(Qt::red))) << at(0.1).name().toStdString() << " the loud level";
+            EXPECT_TRUE(near(at(level + (1 - level) / 2), c.backgroundTertiary))
+                << at(level + (1 - level) / 2).name().toStdString() << " the track beyond it";
+            // Every pixel of the bar is painted: what lay beneath never shows through.
+            int unpainted = 0;
+            for (int y = 0; y < int(bar->height() * dpr); ++y)
+                for (int x = 0; x < int(bar->width() * dpr); ++x)
+                    unpainted += image.pixelColor(int(origin.x() * dpr) + x, int(origin.y() * dpr) + y) ==
+                                 QColor(Qt::magenta);
+            EXPECT_EQ(unpainted, 0);
+        }
+    }
+}
+
 TEST(RecordingSection, PageFollowsTheTheme) {
     // Set ZAVORO_RENDER_DIR to keep the pictures for a look.
     const QString out = qEnvironmentVariable("ZAVORO_RENDER_DIR");
