@@ -118,6 +118,17 @@ void X11WindowSystem::setAspectRatio(quintptr native, QSize ratio) {
     xcb_flush(c);
 }
 
+void X11WindowSystem::placeWindow(quintptr native, QRect rootPixels) {
+    if (rootPixels.isEmpty()) return;
+    const std::uint32_t values[] = {std::uint32_t(rootPixels.x()), std::uint32_t(rootPixels.y()),
+                                    std::uint32_t(rootPixels.width()), std::uint32_t(rootPixels.height())};
+    xcb_configure_window(c_.get(), static_cast<xcb_window_t>(native),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c_.get());
+}
+
 bool X11WindowSystem::coversFullScreen(quintptr native, QRect rootPixels) {
     xcb_connection_t* c = c_.get();
     const auto window = static_cast<xcb_window_t>(native);

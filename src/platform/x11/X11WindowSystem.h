@@ -30,6 +30,7 @@ public:
     void setFloating(quintptr window) override;
     void setAspectRatio(quintptr window, QSize ratio) override;
     bool coversFullScreen(quintptr window, QRect rootPixels) override;
+    void placeWindow(quintptr window, QRect rootPixels) override;
 
 private:
     X11WindowSystem(detail::Connection connection, xcb_window_t root, int screen);
