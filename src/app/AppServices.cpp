@@ -46,6 +46,7 @@ ShellServices AppServices::shellServices(RecordingControl& recording, platform::
     s.faceDetection = &faceDetection;
     s.silenceDetector = &silenceDetector;
     s.preferences = &defaults;
+    s.exports = &exports;
     s.thumbnails = &libraryThumbnails;
     s.signInService = [this]() -> AuthService& { return signIn(); };
     return s;

@@ -23,6 +23,7 @@
 #include "services/AppConfig.h"
 #include "services/AppSettingsStore.h"
 #include "services/EditorCommands.h"
+#include "services/ExportActivity.h"
 #include "services/LoginItem.h"
 #include "services/PermissionService.h"
 #include "services/PreferenceEffects.h"
@@ -56,6 +57,7 @@ struct AppServices {
     ThemeManager theme;
     WorkspaceRouter router;
     EditorCommands editorCommands;
+    ExportActivity exports; // every editor's export runs
     PermissionService permissions;
     platform::dbus::DesktopNotifications notifications;
     AudioCleanupService audioCleanup;

@@ -97,6 +97,8 @@ public:
     FloatingBarFactory floatingBar(RecordingPickers pickers, WorkspaceRouter& router);
     UpdateService* updates() { return updates_.get(); }
     speech::TeleprompterService& teleprompter() { return *teleprompter_; }
+    // The speech-model files the bar, the settings and the editors share.
+    speech::WhisperModelManager& speechModels() { return models_; }
     RecordingTeleprompterWindowController& teleprompterPanel() { return *teleprompterPanel_; }
     SelfieRecordingCoordinator& selfieCoordinator() { return selfie_; }
     IOSDeviceRecordingCoordinator& deviceCoordinator() { return deviceCoordinator_; }

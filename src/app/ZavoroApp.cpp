@@ -93,7 +93,7 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
         case SettingsSection::general:
             if (repository_) {
                 auto* page = new settings::GeneralSection(settings::GeneralServices{
-                    s_.theme, s_.settings, *repository_, tell, s_.probeDesktopElements});
+                    s_.theme, s_.settings, *repository_, tell, s_.probeDesktopElements, s_.exports});
                 page->setBusy(s_.recording.isRecording());
                 connect(&s_.recording, &RecordingControl::stateChanged, page,
                         [this, page] { page->setBusy(s_.recording.isRecording()); });
@@ -111,9 +111,11 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
             if (s_.devices && s_.levelMonitor) {
                 PermissionService* permissions = s_.permissions;
                 return new settings::RecordingSection(settings::RecordingServices{
-                    s_.theme, s_.settings, *s_.devices, *s_.levelMonitor, [permissions] {
+                    s_.theme, s_.settings, *s_.devices, *s_.levelMonitor,
+                    [permissions] {
                         return permissions && permissions->checkMicrophonePermission() == PermissionStatus::granted;
-                    }});
+                    },
+                    s_.speechModels});
             }
             break;
         case SettingsSection::about:
@@ -148,6 +150,8 @@ editor::EditorServices ZavoroApp::editorServices() const {
     services.faceDetection = s_.faceDetection;
     services.silenceDetector = s_.silenceDetector;
     services.preferences = s_.preferences;
+    services.speechModels = s_.speechModels;
+    services.exports = s_.exports;
     return services;
 }
 

@@ -45,6 +45,7 @@ class AudioCleanupService;
 class AudioLevelMonitor;
 class DeviceManager;
 class EditorCommands;
+class ExportActivity;
 class FaceDetectionService;
 class PermissionService;
 class ProjectRepository;
@@ -60,6 +61,9 @@ class DesktopNotifications;
 }
 namespace editor {
 struct EditorServices;
+}
+namespace speech {
+class WhisperModelManager;
 }
 
 struct ShellServices {
@@ -109,6 +113,11 @@ struct ShellServices {
     // not offered.
     DeviceManager* devices = nullptr;
     AudioLevelMonitor* levelMonitor = nullptr;
+    // The speech-model files of the Recording page's and the editors' speech settings; none:
+    // those settings are not shown.
+    speech::WhisperModelManager* speechModels = nullptr;
+    // Every editor's export runs, which hold Clear All Data; none: not counted.
+    ExportActivity* exports = nullptr;
 };
 
 class ZavoroApp : public QObject {

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     services.companions.statusItem = &recording.statusItem();
     services.devices = &recording.devices();
     services.levelMonitor = &recording.levelMonitor();
+    services.speechModels = &recording.speechModels();
     services.pickers = recording.pickers();
     services.floatingBar = recording.floatingBar(services.pickers, appServices.router);
     services.otherRecorders = {&recording.selfieCoordinator(), &recording.deviceCoordinator()};

@@ -23,6 +23,10 @@ struct FrameComposer::Impl {
 
     template <class P>
     raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture, int width, int height);
+    // The cached background itself (made when its key changed), for a canvas to copy from.
+    template <class P>
+    const raster::Frame<P>& backgroundSource(const timeline::BackgroundSettings& settings,
+                                             const QImage* picture, int width, int height);
     void resetAll();
     void resetText();
 

@@ -186,6 +186,15 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         }
     // an opaque picture covering the whole target hides its shadow
     const bool covers = !ellipse && corners.empty() && area == target.rect() && opacity >= 1;
+    // The canvas gets its background now, but for the inside of an opaque rounded picture
+    // drawn straight onto it, where nothing below shows: two pixels clear of the corner squares
+    // (whose pixels are kept and read) and of the shadow's edge.
+    const bool onCanvas = &target == &canvas;
+    const int inside = int(reach) + 2;
+    if (onCanvas && !ellipse)
+        fillBackground(cx, area.adjusted(inside, inside, -inside, -inside));
+    else
+        fillBackground(cx);
 
     if (d.shadow && d.shadowColor.a > 0 && !covers) {
         const QRectF sr = v.translated(d.shadowOffset);
@@ -231,7 +240,8 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         // pixels back outside the rounded outline
         std::vector<raster::Frame<P>> kept;
         for (const QRect& sq : corners) kept.push_back(copyRegion(target, sq));
-        cx.state.sampler.draw(picture, v, target, area, mirror);
+        const QRect drawn = cx.state.sampler.draw(picture, v, target, area, mirror);
+        if (onCanvas) coverLeftOut(cx, drawn);
         if (matrix) raster::applyColorMatrix(target, area, *matrix);
         for (std::size_t i = 0; i < corners.size(); ++i) {
             const QRect& sq = corners[i];
@@ -297,6 +307,7 @@ void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF ou
                         std::vector<std::uint8_t>(std::size_t(roi.width()) * std::size_t(roi.height()),
                                                   std::uint8_t(std::lround((1 - e) * 255)))};
     raster::lerpMasked(mix, outLayer, QPoint(0, 0), weight);
+    fillBackground(cx);
     raster::over(cx.canvas, mix, roi.topLeft());
 }
 } // namespace

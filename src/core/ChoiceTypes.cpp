@@ -181,6 +181,18 @@ AudioCodec shownAudioCodec(std::string_view raw) {
     return fromRaw<AudioCodec>(raw).value_or(AudioCodec::aac);
 }
 
+CameraBitrate shownCameraBitrate(std::int64_t raw) {
+    return fromRaw<CameraBitrate>(raw).value_or(CameraBitrate::high);
+}
+
+CameraResolution shownCameraResolution(std::string_view raw) {
+    return fromRaw<CameraResolution>(raw).value_or(CameraResolution::hd);
+}
+
+SpeechRecognitionLanguage shownSpeechRecognitionLanguage(std::string_view raw) {
+    return fromRaw<SpeechRecognitionLanguage>(raw).value_or(SpeechRecognitionLanguage::english);
+}
+
 std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t height,
                            std::int64_t frameRate) {
     constexpr std::int64_t lowest = 5'000'000;

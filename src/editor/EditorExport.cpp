@@ -5,6 +5,8 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "services/ExportActivity.h"
+
 #include <utility>
 
 namespace zavoro::editor {
@@ -39,6 +41,10 @@ bool EditorViewModel::startExport(const exporting::ExportConfiguration& configur
     }
     if (!exportService_->start(exporting::ExportContext::make(in), configuration)) return false;
     exportDone_ = std::move(done);
+    if (services_.exports && !exportCounted_) {
+        exportCounted_ = true;
+        services_.exports->exportStarted();
+    }
     followingExport_ = true;
     exportProgress.set(0.0);
     isExporting.set(true);
@@ -47,6 +53,7 @@ bool EditorViewModel::startExport(const exporting::ExportConfiguration& configur
 
 void EditorViewModel::finishExport(const exporting::ExportResult& result) {
     isExportStopping.set(false);
+    if (std::exchange(exportCounted_, false) && services_.exports) services_.exports->exportEnded();
     if (followingExport_) {
         followingExport_ = false;
         if (!result) exportProgress.set(0.0);

@@ -5,8 +5,10 @@
 #include "media/SilenceDetectorActor.h"
 #include "services/AnalyticsService.h"
 #include "services/EditorCommands.h"
+#include "services/ExportActivity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zavoro::editor {
 
@@ -58,6 +60,8 @@ EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
 
 EditorViewModel::~EditorViewModel() {
     if (services_.preview) services_.preview->setPlayheadHandler({});
+    // The export service, destroyed after this, stops and waits for a running export.
+    if (std::exchange(exportCounted_, false) && services_.exports) services_.exports->exportEnded();
 }
 
 // --- panels -------------------------------------------------------------------------------

@@ -48,12 +48,17 @@ namespace zavoro {
 class AnalyticsService;
 class AppSettingsStore;
 class EditorCommands;
+class ExportActivity;
 class ProjectRepository;
 class SilenceDetectorActor;
 class ToastManager;
 class UserDefaults;
 struct AnalysisError;
 } // namespace zavoro
+
+namespace zavoro::speech {
+class WhisperModelManager;
+}
 
 namespace zavoro::editor {
 
@@ -77,6 +82,11 @@ struct EditorServices {
     // The preferences file that keeps the last chosen zoom effect ("magicZoomDefaultEffect");
     // none: new segments are `smooth` and a choice is not remembered.
     UserDefaults* preferences = nullptr;
+    // The speech-model files the audio panel's speech settings offer; none: those settings
+    // are not shown.
+    speech::WhisperModelManager* speechModels = nullptr;
+    // Counts this editor's export runs in and out; none: not counted.
+    ExportActivity* exports = nullptr;
 };
 
 // The recording whose speech makes subtitles; a movie's sound is extracted first.
@@ -556,6 +566,7 @@ private:
     bool followingExport_ = false; // isExporting and exportProgress follow the service's run
     bool exportConnected_ = false;
     std::function<void(const exporting::ExportResult&)> exportDone_;
+    bool exportCounted_ = false; // the run is counted in services_.exports
 
     void applySnapshot(const EditorState& state);
     void runRebuild(std::uint64_t requestId);

@@ -2,6 +2,7 @@
 
 #include "project/WhisperModel.h"
 #include "services/AppSettingsStore.h"
+#include "speech/ModelChoice.h"
 #include "speech/SubtitleTranslationService.h"
 #include "speech/TranscriptionService.h"
 #include "speech/WhisperModelManager.h"
@@ -18,8 +19,8 @@ SpeechServices::SpeechServices(speech::TranscriptionService& transcription,
     : transcription_(transcription), translation_(translation), models_(models), settings_(settings) {}
 
 void SpeechServices::prepareModel() {
-    if (settings_.whisperModelPath()) return; // the user's own model file
-    const WhisperModel model = whisper_model::fromRawValue(settings_.whisperModel()).value_or(WhisperModel::base);
+    if (speech::userModelFile(settings_)) return; // the user's own model file
+    const WhisperModel model = speech::chosenModel(settings_);
     if (!models_.isDownloaded(model) && !models_.downloading().count(model)) models_.downloadModel(model);
 }
 

@@ -1,5 +1,7 @@
 #include "project/WhisperModel.h"
 
+#include <utility>
+
 namespace zavoro::whisper_model {
 
 std::string_view rawValue(WhisperModel model) {
@@ -29,6 +31,31 @@ std::optional<WhisperModel> fromRawValue(std::string_view text) {
 std::optional<WhisperModel> fromRawValue(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return fromRawValue(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+WhisperModel shown(const QString& text) {
+    return fromRawValue(text).value_or(WhisperModel::base);
+}
+
+QString displayName(WhisperModel model) {
+    const auto [name, megabytes] = [model]() -> std::pair<const char*, int> {
+        switch (model) {
+        case WhisperModel::tiny:
+            return {"Tiny", 75};
+        case WhisperModel::base:
+            return {"Base", 142};
+        case WhisperModel::small:
+            return {"Small", 466};
+        case WhisperModel::medium:
+            return {"Medium", 1460};
+        case WhisperModel::largeV3:
+            return {"Large v3", 3100};
+        case WhisperModel::largeV3Turbo:
+            return {"Large v3 Turbo", 1600};
+        }
+        return {"Base", 142};
+    }();
+    return QStringLiteral("%1 (%2 MB)").arg(QLatin1String(name)).arg(megabytes);
 }
 
 QString fileName(WhisperModel model) {

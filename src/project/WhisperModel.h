@@ -30,6 +30,11 @@ std::optional<WhisperModel> fromRawValue(const QString& text);
 inline std::optional<WhisperModel> fromRawValue(const char* text) {
     return fromRawValue(std::string_view(text));
 }
+// The model a stored raw value stands for wherever it is shown or used: base for any text
+// that names no model.
+WhisperModel shown(const QString& text);
+// The name and the download size: "Tiny (75 MB)", "Base (142 MB)", ... "Large v3 Turbo (1600 MB)".
+QString displayName(WhisperModel model);
 
 // The model's identity: its raw value.
 inline QString id(WhisperModel model) {

@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/JsonCoding.h"
 #include "services/AppSettingsStore.h"
+#include "speech/ModelChoice.h"
 #include "speech/SpeechAudio.h"
 #include "speech/WhisperModelManager.h"
 
@@ -38,11 +39,7 @@ bool TranscriptionService::requestAuthorization() const {
 
 std::optional<QString> TranscriptionService::whisperModelFile() const {
     if (!whisper_.isAvailable()) return std::nullopt;
-    if (auto custom = settings_.whisperModelPath(); custom && !custom->isEmpty() && QFileInfo::exists(*custom))
-        return *custom;
-    const auto model = whisper_model::fromRawValue(settings_.whisperModel());
-    if (!model || !models_.isDownloaded(*model)) return std::nullopt;
-    return models_.modelPath(*model);
+    return modelFileInUse(settings_, models_);
 }
 
 bool TranscriptionService::isWhisperAvailable() const {

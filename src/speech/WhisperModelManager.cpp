@@ -163,6 +163,7 @@ void WhisperModelManager::finished(WhisperModel model, QNetworkReply* reply) {
     progress_[model] = 1.0;
     emit downloadProgressChanged();
     emit downloadingChanged();
+    emit modelFilesChanged();
 }
 
 void WhisperModelManager::fail(WhisperModel model, const QString& message) {
@@ -222,9 +223,10 @@ void WhisperModelManager::cancelDownload(WhisperModel model) {
 }
 
 void WhisperModelManager::deleteModel(WhisperModel model) {
-    QFile::remove(modelPath(model));
+    const bool removed = QFile::remove(modelPath(model));
     if (progress_.erase(model)) emit downloadProgressChanged();
     if (errors_.erase(model)) emit errorsChanged();
+    if (removed) emit modelFilesChanged();
 }
 
 } // namespace zavoro::speech

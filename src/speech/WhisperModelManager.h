@@ -77,6 +77,8 @@ signals:
     void downloadProgressChanged();
     void downloadingChanged();
     void errorsChanged();
+    // A model file came into place or was removed here.
+    void modelFilesChanged();
 
 private:
     struct Transfer;

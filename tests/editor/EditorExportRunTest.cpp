@@ -2,6 +2,8 @@
 
 #include "EditorFixtures.h"
 
+#include "services/ExportActivity.h"
+
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,45 @@ TEST_F(EditorExportRun, ACancelWithNothingRunningDoesNotStopTheNextExport) {
     ASSERT_TRUE(start(QStringLiteral("after-cancel.mp4")));
     ASSERT_TRUE(finished());
     EXPECT_TRUE(*result) << result->error().description().toStdString();
+}
+
+TEST_F(EditorExportRun, EachRunCountsAsExportingUntilItsWorkerHasStopped) {
+    ExportActivity exports;
+    std::vector<bool> changes;
+    QObject::connect(&exports, &ExportActivity::isExportingChanged, [&](bool on) { changes.push_back(on); });
+    EditorServices counted = services();
+    counted.exports = &exports;
+    vm = std::make_unique<EditorViewModel>(counted);
+    vm->loadProject(project, store.get());
+    vm->exportService().setUseGraphicsAcceleration(false);
+
+    // A whole run, a cancelled one (counted until its worker ends), a refused start.
+    ASSERT_TRUE(start(QStringLiteral("first.mp4")));
+    EXPECT_TRUE(exports.isExporting());
+    EXPECT_FALSE(start(QStringLiteral("refused.mp4")));
+    EXPECT_EQ(exports.running(), 1);
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(exports.isExporting());
+
+    ASSERT_TRUE(start(QStringLiteral("cancelled.mp4")));
+    vm->cancelExport();
+    EXPECT_FALSE(vm->isExporting());
+    EXPECT_TRUE(exports.isExporting()) << "the cancelled run still reads the project";
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(exports.isExporting());
+
+    // Two editors at once, one closed while its run goes on.
+    ASSERT_TRUE(start(QStringLiteral("one.mp4")));
+    auto other = std::make_unique<EditorViewModel>(counted);
+    other->loadProject(project, store.get());
+    other->exportService().setUseGraphicsAcceleration(false);
+    ASSERT_TRUE(other->startExport(config(QStringLiteral("two.mp4"))));
+    EXPECT_EQ(exports.running(), 2);
+    other.reset();
+    EXPECT_EQ(exports.running(), 1);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(exports.running(), 0);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 TEST_F(EditorExportRun, NothingStartsWithoutAMainVideo) {

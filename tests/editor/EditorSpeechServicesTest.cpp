@@ -105,11 +105,25 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
     scheduler.advance(1.0);
 
     settings.setWhisperModel(QStringLiteral("small"));
-    settings.setWhisperModelPath(path(QStringLiteral("own-model.bin"))); // the user's own file: nothing fetched
+    QFile own(path(QStringLiteral("own-model.bin")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    settings.setWhisperModelPath(own.fileName()); // the user's own file: nothing fetched
     vm->generateSubtitles();
     ASSERT_TRUE(transcriptionEnded());
     EXPECT_FALSE(stack->models.downloading().count(WhisperModel::small));
     EXPECT_EQ(modelHost.requests.size(), 1u);
+    scheduler.advance(1.0);
+
+    // The named file is gone: transcription falls back to the chosen model, which is fetched.
+    ASSERT_TRUE(QFile::remove(own.fileName()));
+    modelHost.answerNext(test::respond(200, QByteArray(4096, 'm'), HttpResponse::Framing::stallHalfway));
+    vm->generateSubtitles();
+    EXPECT_TRUE(stack->models.downloading().count(WhisperModel::small));
+    ASSERT_TRUE(transcriptionEnded());
+    ASSERT_TRUE(test::waitUntil([this] { return modelHost.requests.size() == 2; }));
+    EXPECT_EQ(modelHost.requests[1].path(), QByteArray("/models/ggml-small.bin"));
+    stack->models.cancelDownload(WhisperModel::small);
     EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
 }
 

@@ -137,6 +137,22 @@ TEST_F(TranscriptionServiceTest, TheChosenDownloadedModelRunsTheProgramWithTheLa
     EXPECT_FALSE(QFile::exists(loggedArgs().value(3)));
 }
 
+TEST_F(TranscriptionServiceTest, AStoredModelNamingNoneReadsBaseAsTheSettingsShowIt) {
+    const QString wav = test::synthesizeSpeech(QStringLiteral("hello"), path(QStringLiteral("speech.wav")));
+    ASSERT_FALSE(wav.isEmpty());
+    program = test::whisperStandInWriting(path(QStringLiteral("whisper")), path(QStringLiteral("args")),
+                                          QStringLiteral(R"({"segments":[]})"));
+    QFile model(models.modelPath(WhisperModel::base));
+    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    model.close();
+    settings.setWhisperModel(QStringLiteral("huge"));
+    ASSERT_TRUE(service.isWhisperAvailable());
+    const auto result = transcribe(wav);
+    ASSERT_TRUE(result.hasValue()) << result.error().message.toStdString();
+    EXPECT_EQ(loggedArgs().value(1), models.modelPath(WhisperModel::base));
+    EXPECT_EQ(settings.whisperModel(), QStringLiteral("huge")) << "the stored value stays until a pick";
+}
+
 TEST_F(TranscriptionServiceTest, ExtractionWritesANewM4aOrSaysThereIsNoSound) {
     const QString wav = test::synthesizeSpeech(QStringLiteral("hello"), path(QStringLiteral("speech.wav")));
     ASSERT_FALSE(wav.isEmpty());

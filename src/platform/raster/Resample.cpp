@@ -123,9 +123,38 @@ typedef float Float8 __attribute__((vector_size(32)));
 #define ZAVORO_ROW_CLONES
 #endif
 
+#if defined(__x86_64__)
+// weightedRows' whole blocks for processors with AVX2, straight from registers to the row.
+__attribute__((target("avx2"))) std::size_t weightedRowsAvx2(const float* const* in, const float* weight,
+                                                             std::size_t taps, float* acc, std::size_t n) {
+    std::size_t j = 0;
+    for (; j + 32 <= n; j += 32) {
+        __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(),
+               s3 = _mm256_setzero_ps();
+        for (std::size_t k = 0; k < taps; ++k) {
+            const __m256 w = _mm256_set1_ps(weight[k]);
+            const float* p = in[k] + j;
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(w, _mm256_loadu_ps(p)));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(w, _mm256_loadu_ps(p + 8)));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(w, _mm256_loadu_ps(p + 16)));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(w, _mm256_loadu_ps(p + 24)));
+        }
+        _mm256_storeu_ps(acc + j, s0);
+        _mm256_storeu_ps(acc + j + 8, s1);
+        _mm256_storeu_ps(acc + j + 16, s2);
+        _mm256_storeu_ps(acc + j + 24, s3);
+    }
+    return j;
+}
+#endif
+
 ZAVORO_ROW_CLONES void weightedRows(const float* const* in, const float* weight, std::size_t taps, float* acc,
                                     std::size_t n) {
     std::size_t j = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) j = weightedRowsAvx2(in, weight, taps, acc, n);
+#endif
     for (; j + 32 <= n; j += 32) {
         Float8 s[4] = {};
         for (std::size_t k = 0; k < taps; ++k) {
@@ -150,9 +179,40 @@ ZAVORO_ROW_CLONES void weightedRows(const float* const* in, const float* weight,
 // + … per channel, the taps added in order; `first` counts floats into `line`. Four pixels
 // are summed at once (independent chains keep the adder busy). Built for AVX2 and the
 // baseline like weightedRows, with the same bytes.
+#if defined(__x86_64__)
+// filterRow's work for processors with AVX2: two pixels per register, each lane with its own
+// pixel's taps in the same order, multiplied and added apart as in the plain loop.
+__attribute__((target("avx2"))) int filterRowAvx2(const float* line, const int* first, const float* weights,
+                                                  int count, int width, float* out) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const float* p[4] = {line + first[x], line + first[x + 1], line + first[x + 2], line + first[x + 3]};
+        const float* w[4];
+        for (int i = 0; i < 4; ++i)
+            w[i] = weights + std::size_t(x + i) * std::size_t(count);
+        __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
+        for (int k = 0; k < count; ++k) {
+            const __m256 v0 = _mm256_loadu2_m128(p[1] + k * 4, p[0] + k * 4);
+            const __m256 v1 = _mm256_loadu2_m128(p[3] + k * 4, p[2] + k * 4);
+            const __m256 w0 = _mm256_set_m128(_mm_set1_ps(w[1][k]), _mm_set1_ps(w[0][k]));
+            const __m256 w1 = _mm256_set_m128(_mm_set1_ps(w[3][k]), _mm_set1_ps(w[2][k]));
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(w0, v0));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(w1, v1));
+        }
+        _mm256_storeu_ps(out + std::size_t(x) * 4, s0);
+        _mm256_storeu_ps(out + std::size_t(x) * 4 + 8, s1);
+    }
+    return x;
+}
+#endif
+
 ZAVORO_ROW_CLONES void filterRow(const float* line, const int* first, const float* weights, int count,
                                  int width, float* out) {
     int x = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = filterRowAvx2(line, first, weights, count, width, out);
+#endif
     for (; x + 4 <= width; x += 4) {
         const float* p[4] = {line + first[x], line + first[x + 1], line + first[x + 2], line + first[x + 3]};
         const float* w[4];

@@ -310,8 +310,10 @@ QWidget* EditorView::makePanel(ActivePanel panel) {
         if (!panelFiles_)
             panelFiles_ =
                 env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
-        return panels::makeEditorPanel(
-            panel, {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences}, this);
+        return panels::makeEditorPanel(panel,
+                                       {*vm_, env_.theme, panelFiles_.get(), env_.services.preferences,
+                                        env_.services.settings, env_.services.speechModels},
+                                       this);
     }
     // The selected clip's property panels, framed with their title and a close button.
     if (auto item = properties::makePropertyPanel(panel, *vm_, env_.theme)) {

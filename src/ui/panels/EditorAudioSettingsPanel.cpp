@@ -12,6 +12,7 @@
 #include "ui/panels/AudioModels.h"
 #include "ui/panels/EditorPanelContainer.h"
 #include "ui/panels/PanelAlert.h"
+#include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,13 +184,12 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     for (SliderRow* r : {echo_, noise_})
         connect(r, &SliderRow::released, this, [this] { ctx_.vm.endUndoRun(); });
 
-    // 3. The speech recognition settings belong to the settings screens; a block of their size.
-    auto* speech = new PanelText(ctx_.theme, QStringLiteral("Speech recognition settings"),
-                                 kit::TextStyle::caption, &ThemeColors::textTertiary);
-    speech->setAlignment(Qt::AlignCenter);
-    speech->setFixedHeight(120);
-    speech->setAccessibleName(QStringLiteral("Speech recognition settings (placeholder)"));
-    column->addWidget(makeBlock(ctx_.theme, speech));
+    // 3. The speech recognition settings, in the settings screens' compact look.
+    if (ctx_.settings && ctx_.speechModels) {
+        speech_ = new settings::SpeechRecognitionSettingsView(
+            ctx_.theme, *ctx_.settings, *ctx_.speechModels, settings::SpeechRecognitionSettingsStyle::editor);
+        column->addWidget(makeBlock(ctx_.theme, speech_));
+    }
 
     // 4. Automatic subtitles.
     QVBoxLayout* subtitleColumn = nullptr;

@@ -21,6 +21,10 @@ class SelectionChip;
 class SimpleDropdownSelector;
 } // namespace zavoro::kit
 
+namespace zavoro::settings {
+class SpeechRecognitionSettingsView;
+}
+
 namespace zavoro::panels {
 
 class EditorPanelContainer;
@@ -43,6 +47,8 @@ public:
     kit::AppButton* translateButton() const { return translate_; }
     kit::SimpleDropdownSelector* languageMenu() const { return language_; }
     QMessageBox* activeAlert() const { return alert_; }
+    // None without the settings store and the speech models.
+    settings::SpeechRecognitionSettingsView* speechSettings() const { return speech_; }
 
 private:
     void refresh();
@@ -64,6 +70,7 @@ private:
     kit::SimpleDropdownSelector* language_;
     kit::AppButton* translate_;
     QProgressBar* translateBar_;
+    settings::SpeechRecognitionSettingsView* speech_ = nullptr;
     bool refreshing_ = false;
     ChangeWatch<std::optional<QString>> transcriptionErrorWatch_;
     ChangeWatch<std::optional<QString>> translationErrorWatch_;

@@ -1,7 +1,8 @@
 #pragma once
 // What every side panel is built with: the editor state it shows and edits, the theme it
 // paints with, and the services a few panels hand on (the file chooser of the open dialogs,
-// the preferences that keep a panel's last choice).
+// the preferences that keep a panel's last choice, the settings store and speech models of
+// the audio panel's speech settings).
 
 #include <QObject>
 
@@ -10,9 +11,13 @@
 #include <initializer_list>
 
 namespace zavoro {
+class AppSettingsStore;
 class ThemeManager;
 class UserDefaults;
 } // namespace zavoro
+namespace zavoro::speech {
+class WhisperModelManager;
+}
 namespace zavoro::editing {
 class FileChooser;
 }
@@ -27,6 +32,9 @@ struct PanelContext {
     ThemeManager& theme;
     editing::FileChooser* files = nullptr; // none: the panels' open buttons ask for nothing
     UserDefaults* preferences = nullptr;   // none: a choice is not remembered
+    // The speech settings of the audio panel; without both they are not shown.
+    AppSettingsStore* settings = nullptr;
+    speech::WhisperModelManager* speechModels = nullptr;
 };
 
 // Runs `refresh` on `receiver` after each change of one of the editor state's `names`.

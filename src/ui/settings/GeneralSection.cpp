@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "project/ProjectRepository.h"
 #include "services/AppSettingsStore.h"
+#include "services/ExportActivity.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/Icons.h"
@@ -178,6 +179,9 @@ GeneralSection::GeneralSection(GeneralServices services, QWidget* parent) : QWid
         for (SettingsToggle* t : findChildren<SettingsToggle*>()) t->refresh();
         if (s_.tell) s_.tell(message);
     });
+    if (s_.exports)
+        connect(s_.exports, &ExportActivity::isExportingChanged, this, &GeneralSection::refreshClearButton);
+    refreshClearButton();
 }
 
 GeneralSection::~GeneralSection() = default;
@@ -420,15 +424,19 @@ void GeneralSection::setBusy(bool busy) {
     refreshClearButton();
 }
 
+bool GeneralSection::isHeld() const {
+    return busy_ || (s_.exports && s_.exports->isExporting());
+}
+
 void GeneralSection::refreshClearButton() {
     if (!clear_) return;
-    clear_->setEnabled(!busy_ && !isClearing_);
-    clear_->setToolTip(busy_ ? QStringLiteral("Not while a recording or an export runs") : QString());
+    clear_->setEnabled(!isHeld() && !isClearing_);
+    clear_->setToolTip(isHeld() ? QStringLiteral("Not while a recording or an export runs") : QString());
     clear_->update();
 }
 
 void GeneralSection::confirmClear() {
-    if (busy_ || isClearing_) return;
+    if (isHeld() || isClearing_) return;
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Clear All Data?"),
                                 QStringLiteral("This will permanently delete all recordings and projects. This action "
                                                "cannot be undone."),
@@ -444,7 +452,7 @@ void GeneralSection::confirmClear() {
 }
 
 void GeneralSection::clearAllData() {
-    if (busy_ || isClearing_) return;
+    if (isHeld() || isClearing_) return;
     isClearing_ = true;
     refreshClearButton();
     // The store announces each project before its folder goes, so an open editor lets go of it

@@ -17,6 +17,7 @@ class QLabel;
 
 namespace zavoro {
 class AppSettingsStore;
+class ExportActivity;
 class ProjectRepository;
 class ThemeManager;
 } // namespace zavoro
@@ -53,6 +54,8 @@ struct GeneralServices {
     // Answers (later, on the GUI thread) whether the desktop has switches for the dock and the
     // desktop icons; none: neither is offered.
     std::function<void(std::function<void(bool dock, bool icons)>)> probeDesktopElements;
+    // The exports running in this process; none: only setBusy() holds Clear All Data.
+    ExportActivity* exports = nullptr;
 };
 
 class GeneralSection : public QWidget {
@@ -61,7 +64,8 @@ public:
     explicit GeneralSection(GeneralServices services, QWidget* parent = nullptr);
     ~GeneralSection() override;
 
-    // While a recording or an export runs, Clear All Data is disabled.
+    // While a recording runs (or while `exports` says an export runs), Clear All Data is
+    // disabled.
     void setBusy(bool busy);
     // Measures the projects folder again (also when the page comes on screen).
     void measureStorage();
@@ -85,6 +89,7 @@ private:
     QWidget* storageCard();
     void refreshClearButton();
     void confirmClear();
+    bool isHeld() const;
 
     GeneralServices s_;
     QLabel* size_ = nullptr;

@@ -21,12 +21,19 @@ class DeviceManager;
 class ThemeManager;
 } // namespace zavoro
 
+namespace zavoro::speech {
+class WhisperModelManager;
+}
+
 namespace zavoro::kit {
 class SelectionChipGroup;
-class SimpleDropdownSelector;
 } // namespace zavoro::kit
 
 namespace zavoro::settings {
+
+class CameraCard;
+class DevicePicker;
+class SpeechRecognitionSettingsView;
 
 // --- rules ------------------------------------------------------------------------------
 
@@ -58,6 +65,8 @@ struct RecordingServices {
     AudioLevelMonitor& levelMonitor;
     // Whether the microphone may be used (the permission service's probe).
     std::function<bool()> microphoneAuthorized;
+    // The speech models the audio card's speech settings offer; none: no speech settings.
+    speech::WhisperModelManager* speechModels = nullptr;
 };
 
 // --- views ------------------------------------------------------------------------------
@@ -126,8 +135,9 @@ public:
     SettingsToggle* systemAudioToggle() const { return systemAudio_; }
     SettingsToggle* microphoneToggle() const { return microphone_; }
     kit::SelectionChipGroup* codecChips() const { return codec_; }
-    kit::SimpleDropdownSelector* devicePicker() const { return device_; }
+    DevicePicker* devicePicker() const { return device_; }
     MicLevelMeter* meter() const { return meter_; }
+    SpeechRecognitionSettingsView* speechSettings() const { return speech_; }
     // The device row, the codec row and the meter: shown only while the microphone is on.
     QWidget* microphoneDetails() const { return details_; }
 
@@ -141,8 +151,9 @@ private:
     QWidget* detailsSlot_;
     QWidget* details_ = nullptr;
     kit::SelectionChipGroup* codec_ = nullptr;
-    kit::SimpleDropdownSelector* device_ = nullptr;
+    DevicePicker* device_ = nullptr;
     MicLevelMeter* meter_ = nullptr;
+    SpeechRecognitionSettingsView* speech_ = nullptr;
 };
 
 class RecordingSection : public QWidget {
@@ -152,11 +163,11 @@ public:
 
     VideoQualityCard* videoQualityCard() const { return video_; }
     AudioCard* audioCard() const { return audio_; }
-    QWidget* cameraCard() const { return camera_; }
+    CameraCard* cameraCard() const { return camera_; }
 
 private:
     RecordingServices s_;
-    QWidget* camera_;
+    CameraCard* camera_;
     VideoQualityCard* video_;
     AudioCard* audio_;
 };

@@ -3,6 +3,9 @@
 // enhancements applied once per pause on the editor's clock.
 
 #include "PanelFixture.h"
+#include "core/UserDefaults.h"
+#include "services/AppSettingsStore.h"
+#include "speech/WhisperModelManager.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/PanelToggleRow.h"
@@ -12,8 +15,11 @@
 #include "ui/panels/EditorAudioSettingsPanel.h"
 #include "ui/panels/EditorEnhancementsPanel.h"
 #include "ui/panels/EditorPanelContainer.h"
+#include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QAbstractButton>
+#include <QMenu>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +114,35 @@ TEST_F(AudioPanel, RunButtonsFollowTheRunsAndANewErrorRaisesItsAlert) {
     vm->transcriptionError.set(markup); // the same text again raises it again
     ASSERT_TRUE(panel.activeAlert());
     EXPECT_EQ(panel.activeAlert()->informativeText(), markup);
+}
+
+TEST_F(AudioPanel, ShowsTheSpeechSettingsInTheirCompactLookBetweenCleanupAndSubtitles) {
+    {
+        EditorAudioSettingsPanel bare(context());
+        EXPECT_FALSE(bare.speechSettings()) << "nothing to show them with";
+    }
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath(QStringLiteral("preferences.json")));
+    AppSettingsStore store(defaults);
+    speech::WhisperModelManager models(folder.filePath(QStringLiteral("models")), {});
+    PanelContext withSpeech = context();
+    withSpeech.settings = &store;
+    withSpeech.speechModels = &models;
+    EditorAudioSettingsPanel panel(withSpeech);
+    panels::test::showPanel(panel, 1400);
+    settings::SpeechRecognitionSettingsView* speech = panel.speechSettings();
+    ASSERT_TRUE(speech);
+    EXPECT_EQ(speech->style(), settings::SpeechRecognitionSettingsStyle::editor);
+    ASSERT_TRUE(speech->isVisible());
+    const auto top = [&](QWidget* w) { return w->mapTo(&panel, QPoint()).y(); };
+    EXPECT_LT(top(panel.cleanupSwitch()), top(speech));
+    EXPECT_LT(top(speech), top(panel.subtitlesButton()));
+    EXPECT_FALSE(speech->modelMenu()->symbol()) << "no icons in the compact look";
+    EXPECT_GT(speech->modelMenu()->width(), 200) << "the menus take the panel's width";
+    for (QAction* a : speech->modelMenu()->menu()->actions())
+        if (a->text() == QStringLiteral("Medium (1460 MB)")) a->trigger();
+    EXPECT_EQ(store.whisperModel(), QStringLiteral("medium"));
+    EXPECT_TRUE(models.downloading().empty());
 }
 
 class EnhancePanel : public panels::test::PanelFixture {};

@@ -8,6 +8,7 @@
 #include "project/ProjectRepository.h"
 #include "services/AnalyticsService.h"
 #include "services/AppSettingsStore.h"
+#include "services/ExportActivity.h"
 #include "services/LoginItem.h"
 #include "services/PreferenceEffects.h"
 #include "support/TempDir.h"
@@ -61,12 +62,13 @@ struct General {
     AppSettingsStore settings{UserDefaults::standard()};
     ProjectRepository store;
     QStringList told;
+    ExportActivity exports;
     std::unique_ptr<GeneralSection> page;
 
     void open(bool dock = true, bool icons = false) {
         page = std::make_unique<GeneralSection>(GeneralServices{
             theme, settings, store, [this](const QString& m) { told << m; },
-            [dock, icons](std::function<void(bool, bool)> answer) { answer(dock, icons); }});
+            [dock, icons](std::function<void(bool, bool)> answer) { answer(dock, icons); }, &exports});
         page->resize(1000, 1400);
         page->show();
     }
@@ -195,6 +197,32 @@ TEST(GeneralPage, StorageSumsWhatDuSeesAndClearAllDataEmptiesTheFolderOnly) {
     EXPECT_TRUE(QFile::exists(outside.filePath("kept.bin"))) << "a link's target survives";
     ASSERT_TRUE(waitFor([&] { return g.page->storageText() == "Zero KB"; }));
     EXPECT_TRUE(g.told.isEmpty());
+}
+
+TEST(GeneralPage, ClearAllDataWaitsForEveryRunningExportAndARecording) {
+    General g;
+    write(g.store.projectsDirectory() + "/A/main.mov", 4000);
+    g.exports.exportStarted(); // already running when the page opens
+    g.open();
+    kit::AppButton* clear = g.page->clearButton();
+    EXPECT_FALSE(clear->isEnabled());
+    g.exports.exportStarted(); // a second editor's
+    g.exports.exportEnded();
+    EXPECT_FALSE(clear->isEnabled()) << "one export still runs";
+    g.page->clearAllData(); // refused while held
+    EXPECT_TRUE(QFile::exists(g.store.projectsDirectory() + "/A/main.mov"));
+    g.exports.exportEnded();
+    EXPECT_TRUE(clear->isEnabled());
+
+    // A recording and an export hold it together: it comes back only once both have ended.
+    g.page->setBusy(true);
+    g.exports.exportStarted();
+    g.page->setBusy(false);
+    EXPECT_FALSE(clear->isEnabled());
+    EXPECT_FALSE(clear->toolTip().isEmpty());
+    g.exports.exportEnded();
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_TRUE(clear->toolTip().isEmpty());
 }
 
 TEST(GeneralPage, DrawsInBothThemesAtBothScales) {

@@ -8,17 +8,22 @@
 #include "capture/DeviceManager.h"
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
+#include "speech/WhisperModelManager.h"
 #include "support/TempDir.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/settings/CameraCard.h"
+#include "ui/settings/DevicePicker.h"
+#include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 
@@ -39,6 +44,14 @@ void click(kit::SelectionChipGroup* group, int index) {
     QTest::mouseClick(group->chips().at(size_t(index)), Qt::LeftButton);
 }
 
+// Picks the device with `id` from the picker's menu.
+void pick(DevicePicker* picker, const QString& id) {
+    const std::vector<DeviceOption> options = picker->options();
+    for (size_t i = 0; i < options.size(); ++i)
+        if (options[i].id == id) return picker->dropdown()->menu()->actions().at(qsizetype(i))->trigger();
+    ADD_FAILURE() << "no device " << id.toStdString();
+}
+
 struct Recording {
     test::ScopedXdgHome home;
     bool reset = (UserDefaults::resetStandard(UserDefaults::defaultFilePath()), true);
@@ -49,6 +62,7 @@ struct Recording {
     std::unique_ptr<DeviceManager> devices;
     bool authorized = true;
     AudioLevelMonitor monitor{[this] { return authorized; }};
+    speech::WhisperModelManager models{speech::WhisperModelManager::standardModelsDirectory(), {}};
     std::unique_ptr<RecordingSection> page;
 
     // `realInputs`: the sound server's own inputs; otherwise `microphones`.
@@ -71,7 +85,7 @@ struct Recording {
     void open(int width = 1000, bool realInputs = false) {
         if (!devices) makeDevices(realInputs);
         page = std::make_unique<RecordingSection>(
-            RecordingServices{theme, settings, *devices, monitor, [this] { return authorized; }});
+            RecordingServices{theme, settings, *devices, monitor, [this] { return authorized; }, &models});
         page->resize(width, 1200);
         page->show();
         QCoreApplication::processEvents();
@@ -237,7 +251,7 @@ TEST(RecordingSection, MicrophoneRowsFollowTheSwitchAndWriteTheirValues) {
     EXPECT_EQ(audio->codecChips()->selectedIndex(), 1);
 
     ASSERT_TRUE(audio->devicePicker());
-    emit audio->devicePicker()->selectedWritten(QString("mic-b"));
+    pick(audio->devicePicker(), "mic-b");
     EXPECT_EQ(r.devices->selectedMicrophoneId(), QString("mic-b"));
     EXPECT_EQ(preferences().value("selectedMicrophoneId"), QJsonValue("mic-b"));
 
@@ -245,6 +259,18 @@ TEST(RecordingSection, MicrophoneRowsFollowTheSwitchAndWriteTheirValues) {
     EXPECT_EQ(preferences().value("micEnabled"), QJsonValue(false));
     EXPECT_FALSE(audio->microphoneDetails());
     EXPECT_FALSE(audio->meter());
+
+    // The speech settings close the card in their full look, with the microphone on or off.
+    SpeechRecognitionSettingsView* speech = audio->speechSettings();
+    ASSERT_TRUE(speech);
+    EXPECT_EQ(speech->style(), SpeechRecognitionSettingsStyle::settings);
+    EXPECT_TRUE(speech->isVisible());
+    const auto bottom = [&](QWidget* w) { return w->mapTo(audio, QPoint(0, w->height())).y(); };
+    EXPECT_GT(speech->mapTo(audio, QPoint()).y(), bottom(audio->microphoneToggle()));
+    EXPECT_LE(bottom(speech), audio->height());
+    EXPECT_EQ(speech->modelMenu()->width(), 220);
+    if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty())
+        audio->grab().save(out + QStringLiteral("/audio-card.png"));
 }
 
 TEST(RecordingSection, MeterStartsNothingWithoutAccessOrMicrophones) {
@@ -296,7 +322,7 @@ TEST(RecordingSection, MeterShowsASineSourceFollowsAChosenMicrophoneAndStopsTheM
         EXPECT_TRUE(test::waitUntil([&] { return meter->level().smoothed > 0.05; }, 8000));
 
         // Another microphone chosen here: the monitor this meter started moves to it.
-        emit r.page->audioCard()->devicePicker()->selectedWritten(names[1]);
+        pick(r.page->audioCard()->devicePicker(), names[1]);
         EXPECT_TRUE(test::waitUntil(
             [&] { return r.monitor.isMonitoring() && r.monitor.currentDeviceId() == names[1]; }));
 
