@@ -50,11 +50,15 @@ FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarAction
     connect(&s_.permissions, &PermissionService::permissionStatusChanged, this,
             &FloatingBarView::refreshPermissionStatus);
 
-    connect(entrance_, &kit::ClockedAnimation::frame, this, [this] { update(); });
+    connect(entrance_, &kit::ClockedAnimation::frame, this, [this] {
+        shapeWindowForEntrance();
+        update();
+    });
     connect(entrance_, &kit::ClockedAnimation::finished, this, [this] {
         // On screen the bar draws straight onto its window again.
         setGraphicsEffect(nullptr);
         entranceEffect_ = nullptr;
+        shapeWindowForEntrance();
         update();
     });
 
@@ -343,6 +347,26 @@ kit::AppearLook FloatingBarView::entranceLook() const {
     return barEntranceLook(entrance_->value());
 }
 
+kit::AppearLook FloatingBarView::drawnEntranceLook() const {
+    kit::AppearLook look = entranceLook();
+    // A window nothing blends with the desktop cannot fade: it grows in its shape instead.
+    const kit::FloatingWindow* floating = kit::FloatingWindow::of(window());
+    if (floating && !floating->isTranslucent()) look.opacity = 1;
+    return look;
+}
+
+void FloatingBarView::shapeWindowForEntrance() {
+    kit::FloatingWindow* floating = kit::FloatingWindow::of(window());
+    if (!floating || floating->isTranslucent() || window() == this) return;
+    // The bar fills its window, so the window's outline is the bar's, grown about its centre.
+    const double scale = entranceEffect_ ? std::min(1.0, entranceLook().scale) : 1.0;
+    floating->setOutline([scale](const QRectF& r) {
+        const QSizeF size = r.size() * scale;
+        return kit::continuousRoundedRect(QRectF(r.center() - QPointF(size.width(), size.height()) / 2, size),
+                                          kCornerRadius * scale);
+    });
+}
+
 void FloatingBarView::finishAnimations() {
     entrance_->finish();
     highlight_->finishAnimation();
@@ -409,8 +433,10 @@ void FloatingBarView::runStartupSequence() {
     }
     if (!entranceEffect_) {
         // Until the entrance ends the bar and its controls are drawn through one picture.
-        entranceEffect_ = new kit::AppearEffect([this] { return entranceLook(); }, kBarEntranceBlur, this);
+        entranceEffect_ =
+            new kit::AppearEffect([this] { return drawnEntranceLook(); }, kBarEntranceBlur, this);
         setGraphicsEffect(entranceEffect_);
+        shapeWindowForEntrance();
     }
     // 3. A pause, then the rest.
     s_.scheduler.schedule(kStartupPause, [this, alive = alive_] {

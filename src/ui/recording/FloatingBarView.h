@@ -121,6 +121,9 @@ public:
     // How the bar is drawn at this moment of its entrance: faded, grown from 0.8 and blurred
     // before, as it is once on screen.
     kit::AppearLook entranceLook() const;
+    // As it is drawn: where nothing blends the window with the desktop the bar cannot fade, so
+    // it is opaque and the window's shape grows with it instead.
+    kit::AppearLook drawnEntranceLook() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -144,6 +147,7 @@ private:
     void startIOSRecording();
     void pickTeleprompterScript();
     void moveHighlight();
+    void shapeWindowForEntrance();
 
     FloatingBarServices s_;
     FloatingBarActions a_;

@@ -41,53 +41,83 @@ TEST(BarRules, TheEntranceGrowsFromEightTenthsSharpensFromABlurOfTenAndFadesInTo
         expectLook(barEntranceLook(c.progress), c.look, "table");
 }
 
+// A desktop whose compositing manager blends translucent windows (offscreen there is none to ask).
+class CompositingStandIn final : public platform::WindowSystem {
+public:
+    void setWindowRole(quintptr, const QString&) override {}
+    void activateWindow(quintptr) override {}
+    bool hasCompositingManager() const override { return true; }
+};
+
 TEST(BarEntrance, FollowsTheSpringFromSmallBlurredAndClearToTheBarOnScreen) {
-    BarFixture f;
-    double now = 100;
-    FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler};
-    s.clock = [&] { return now; };
-    // In its window, as the main window holds it where no compositor runs (opaque).
-    QWidget window;
-    platform::NullWindowSystem windows;
-    new kit::FloatingWindow(&window, windows);
-    auto* barWidget = new FloatingBarView(std::move(s), {}, &window);
-    FloatingBarView& bar = *barWidget;
-    bar.resize(bar.sizeHint());
-    window.resize(bar.sizeHint());
-    window.show();
-    expectLook(bar.entranceLook(), {0, 0.8, 10}, "before the start-up");
-    EXPECT_EQ(grabAt(window, 1).pixelColor(bar.width() / 2, bar.height() / 2).alpha(), 0) << "nothing shows";
+    for (bool composited : {true, false}) {
+        SCOPED_TRACE(composited ? "composited" : "opaque");
+        BarFixture f;
+        double now = 100;
+        FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler};
+        s.clock = [&] { return now; };
+        // In its window, as the main window holds it.
+        QWidget window;
+        platform::NullWindowSystem opaque;
+        CompositingStandIn compositing;
+        auto* floating = composited ? new kit::FloatingWindow(&window, compositing)
+                                    : new kit::FloatingWindow(&window, opaque);
+        floating->setOutline([](const QRectF& r) { return kit::continuousRoundedRect(r, 16); });
+        auto* barWidget = new FloatingBarView(std::move(s), {}, &window);
+        FloatingBarView& bar = *barWidget;
+        bar.resize(bar.sizeHint());
+        window.resize(bar.sizeHint());
+        window.show();
+        expectLook(bar.entranceLook(), {0, 0.8, 10}, "before the start-up");
 
-    f.scheduler.advance(0.5); // the entrance starts at the end of the start-up
-    ASSERT_TRUE(waitUntil([&] { return bar.isAppeared(); }));
-    expectLook(bar.entranceLook(), {0, 0.8, 10}, "at its start");
+        f.scheduler.advance(0.5); // the entrance starts at the end of the start-up
+        ASSERT_TRUE(waitUntil([&] { return bar.isAppeared(); }));
+        expectLook(bar.entranceLook(), {0, 0.8, 10}, "at its start");
 
-    now += 0.1;
-    const double spring = kit::springValue(0.1, 0.5, 0.7);
-    expectLook(bar.entranceLook(), barEntranceLook(spring), "0.1 s in");
-    ASSERT_GT(spring, 0.3);
-    ASSERT_LT(spring, 0.7);
-    const QImage half = grabAt(window, 2);
-    keepShot(half, QStringLiteral("bar-entrance-midway"));
-    // Grown about its centre: its ends still clear of the window's (by more than the blur),
-    // the middle partly opaque.
-    const double scale = 0.8 + 0.2 * spring;
-    const double inset = (1 - scale) / 2 * bar.width();
-    const double blur = kBarEntranceBlur * (1 - spring);
-    ASSERT_GT(inset - blur, 10);
-    EXPECT_EQ(half.pixelColor(QPoint(int(inset - blur) - 2, bar.height() / 2) * 2).alpha(), 0);
-    EXPECT_GT(half.pixelColor(QPoint(int(inset + blur) + 2, bar.height() / 2) * 2).alpha(), 0);
-    const int middle = half.pixelColor(QPoint(bar.width() / 2, bar.height() / 2) * 2).alpha();
-    EXPECT_GT(middle, 255 * spring * 0.8);
-    EXPECT_LT(middle, 255 * spring * 1.2 + 1);
+        now += 0.1;
+        const double spring = kit::springValue(0.1, 0.5, 0.7);
+        expectLook(bar.entranceLook(), barEntranceLook(spring), "0.1 s in");
+        ASSERT_GT(spring, 0.3);
+        ASSERT_LT(spring, 0.7);
+        const double scale = 0.8 + 0.2 * spring;
+        // The next frame of the animation (its timer runs; the clock stands still).
+        ASSERT_TRUE(waitUntil([&] {
+            return composited ||
+                   std::abs(floating->shapeRegion().boundingRect().width() - bar.width() * scale) <= 2;
+        }));
+        const QImage half = grabAt(window, 2);
+        keepShot(half, QStringLiteral("bar-entrance-midway-%1").arg(composited ? "composited" : "opaque"));
+        // Grown about its centre: its ends still clear of the window's (by more than the blur).
+        const double inset = (1 - scale) / 2 * bar.width();
+        const double blur = kBarEntranceBlur * (1 - spring);
+        ASSERT_GT(inset - blur, 10);
+        const int middle = half.pixelColor(QPoint(bar.width() / 2, bar.height() / 2) * 2).alpha();
+        if (composited) {
+            EXPECT_EQ(half.pixelColor(QPoint(int(inset - blur) - 2, bar.height() / 2) * 2).alpha(), 0);
+            EXPECT_GT(middle, 255 * spring * 0.8) << "fading in";
+            EXPECT_LT(middle, 255 * spring * 1.2 + 1);
+            EXPECT_TRUE(floating->shapeRegion().isEmpty());
+        } else {
+            // Nothing blends this window with the desktop: it is opaque and its shape grows.
+            EXPECT_EQ(middle, 255);
+            const QRect shape = floating->shapeRegion().boundingRect();
+            EXPECT_NEAR(shape.width(), bar.width() * scale, 2);
+            EXPECT_NEAR(shape.height(), bar.height() * scale, 2);
+            EXPECT_NEAR(shape.center().x(), bar.width() / 2.0, 1);
+        }
 
-    now += kit::springSettlingTime(0.5, 0.7);
-    expectLook(bar.entranceLook(), {1, 1, 0}, "settled");
-    ASSERT_TRUE(waitUntil([&] { return bar.graphicsEffect() == nullptr; }))
-        << "on screen it draws straight onto its window";
-    const QImage done = grabAt(window, 1);
-    keepShot(done, QStringLiteral("bar-entrance-done"));
-    EXPECT_TRUE(near(done.pixelColor(40, 3), f.theme.colors().backgroundPrimary)) << "the whole strip";
+        now += kit::springSettlingTime(0.5, 0.7);
+        expectLook(bar.entranceLook(), {1, 1, 0}, "settled");
+        ASSERT_TRUE(waitUntil([&] { return bar.graphicsEffect() == nullptr; }))
+            << "on screen it draws straight onto its window";
+        const QImage done = grabAt(window, 1);
+        keepShot(done, QStringLiteral("bar-entrance-done"));
+        EXPECT_GT(done.pixelColor(bar.width() / 2, 3).alpha(), 240) << "the whole strip";
+        if (!composited) {
+            EXPECT_TRUE(near(done.pixelColor(40, 3), f.theme.colors().backgroundPrimary));
+            EXPECT_EQ(floating->shapeRegion().boundingRect(), window.rect()) << "the window's whole outline";
+        }
+    }
 }
 
 TEST(FlameShadow, FallsBelowTheControlInTheLevelsColourAndIsMadeOncePerLook) {
