@@ -81,6 +81,8 @@ FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarAction
         updateAudioMonitoring();
     });
     connect(&dm, &DeviceManager::availableCamerasChanged, this, [this] {
+        // A camera plugged in or out changes whether one may be used, too: read that first.
+        setCameraStatus(s_.permissions.checkCameraPermission());
         refresh();
         if (!s_.devices.availableCameras().empty() && cameraStatus_ == PermissionStatus::granted &&
             !s_.settings.isCameraDisabled() && !s_.settings.isCameraPreviewHidden() && !cameraPiPVisible_ &&

@@ -1,8 +1,8 @@
 // The editor page of the program itself, driven from outside: a recording imported through the
-// library opens in the editor, plays and steps with the keyboard, is cut, deleted, undone,
-// duplicated and pasted with the editor's keys, and exports from the tool strip to the Desktop
-// while the strip's button shows the run. ffprobe checks the delivered file; the notification
-// reaches the desktop's notification service (a stand-in on a bus of the test's own, no
+// library opens in the editor (and, after a restart, from the Editor tab's recent row), plays and steps with
+// the keyboard, is cut, deleted, undone, duplicated and pasted with the editor's keys, and exports from the
+// tool strip to the Desktop while the strip's button shows the run. ffprobe checks the delivered file; the
+// notification reaches the desktop's notification service (a stand-in on a bus of the test's own, no
 // notification daemon runs here) and the completion sound reaches a null sink of the test's own.
 // Run through with-openbox.
 
@@ -68,6 +68,26 @@ QImage settledPreview(WId w) {
         },
         kPatience);
     return last;
+}
+
+// Whether the picture holds the test video's bright bars (the empty page is grey and white).
+bool showsTestPicture(const QImage& picture) {
+    int vivid = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            if (picture.pixelColor(x, y).hsvSaturation() > 200 && picture.pixelColor(x, y).value() > 150)
+                ++vivid;
+    return vivid > 500;
+}
+
+// The middle of the Editor tab's first recent row: its blue film symbol, from the top.
+std::optional<int> recentRowY(WId w) {
+    const QImage page = grab(w);
+    for (int y = page.height() / 3; y < page.height() - 100; ++y) {
+        const QColor c = page.pixelColor(places::recentSymbolX, y);
+        if (c.blue() > 180 && c.red() < 120 && c.green() < 170) return y + 5;
+    }
+    return std::nullopt;
 }
 
 bool previewChangesFrom(WId w, const QImage& before) {
@@ -207,6 +227,29 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
                                .toDouble();
     EXPECT_NEAR(seconds, 8.0, 0.15);
     app.stop();
+
+    // Another start: the Editor tab lists the project among the recent ones, and its row opens
+    // it in the editor, which plays.
+    Program again;
+    again.home = home.path();
+    again.sessionBus = bus.address();
+    again.sink = sink.name();
+    ASSERT_TRUE(again.start());
+    ASSERT_TRUE(again.openWorkspace());
+    const WId w2 = again.workspace;
+    clickAt(w2, places::editorTab);
+    std::optional<int> row;
+    ASSERT_TRUE(waitUntil([&] { return (row = recentRowY(w2)).has_value(); }, kPatience)) << "no recent row";
+    shot(QStringLiteral("editor-recent"));
+    clickAt(w2, {places::recentRowX, *row});
+    ASSERT_TRUE(waitUntil([&] { return showsTestPicture(grab(w2, places::preview)); }, kPatience))
+        << "the row did not open the project";
+    const QImage opened = settledPreview(w2);
+    shot(QStringLiteral("editor-reopened"));
+    clickAt(w2, places::at(7.5, 3));
+    key(QStringLiteral("space"));
+    EXPECT_TRUE(previewChangesFrom(w2, opened)) << "the reopened project did not play";
+    again.stop();
 }
 
 #include "EditorOnX11Test.moc"

@@ -239,6 +239,8 @@ struct Program {
 namespace editor_places {
 inline constexpr QPoint editorTab{34, 105};
 inline constexpr QPoint libraryTab{34, 62};
+// The Editor tab without a project: a recent row's film symbol and its name.
+inline constexpr int recentSymbolX = 494, recentRowX = 673;
 // The preview's picture of a 16:9 video.
 inline constexpr QRect preview{420, 30, 460, 250};
 // The tool strip's buttons: a 40-wide column 24 in from the right edge, 32-high buttons 4

@@ -1,8 +1,8 @@
 // A subtitle clip's panel in the program itself, driven from outside: two subtitles added from
 // the tool strip, the first opened with a double click on the timeline, "Apply to all
-// subtitles" switched off, words typed into its text and a style preset picked. project.json
-// then shows only that clip changed, its first word keeping its timing, and the other clip as
-// it was. Run through with-openbox.
+// subtitles" switched off, words typed into its text (the editor's keys leave a text field
+// alone) and a style preset picked. project.json then shows only that clip changed, its first
+// word keeping its timing, and the other clip as it was. Run through with-openbox.
 
 #include "ProgramOnX11.h"
 
@@ -91,7 +91,9 @@ TEST(SubtitlePanelOnX11, TypingAndAPresetWithApplyToAllOffChangeOnlyTheOpenedSub
     clickAt(w, kApplyToAll);
     clickAt(w, kText);
     key(QStringLiteral("ctrl+End"));
-    type(QStringLiteral(" for everyone"));
+    // Keys typed into the text stay there: Space is no playback, Backspace deletes no clip.
+    type(QStringLiteral(" for everyones"));
+    key(QStringLiteral("BackSpace"));
     clickAt(w, kBackgroundPreset);
     const QString changedText = QStringLiteral("Subtitle for everyone");
     ASSERT_TRUE(waitUntil(

@@ -1,7 +1,8 @@
 // The editor's timeline in the program itself, driven from outside with the pointer: zoomed in
 // with its toolbar, the playhead put down on the ruler, the clips cut there with the toolbar's
 // razor, a piece trimmed and a subtitle moved with the pointer tool, and the move undone with
-// the toolbar. project.json then holds the zoom, the cut and the trim, and no move. Run through
+// the toolbar; then the subtitle split at the playhead and a piece deleted from the clip's menu.
+// project.json then holds the zoom, the cuts, the trim and the deletion, and no move. Run through
 // with-openbox.
 
 #include "ProgramOnX11.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr int kZoomInX = 1205;
 constexpr int kSnapX = 1013;
 constexpr double kZoomed = 2.0; // four steps of 0.25 from 1
+// A clip's menu from the pointer: "Open Properties", "Split at Playhead", "Duplicate", "Copy",
+// "Paste", "Delete".
+constexpr QPoint kSplitItem{50, 34};
+constexpr QPoint kDeleteItem{50, 123};
 
 // A point of the timeline at `seconds` on `row` once zoomed.
 QPoint zoomedAt(double seconds, int row) {
@@ -125,13 +130,26 @@ TEST(TimelineEditsOnX11, ZoomCutMoveTrimAndUndoThroughTheTimelineAreSavedAsTheTi
         << describe(piecesOn(document, QStringLiteral("Subtitle")));
     shot(QStringLiteral("timeline-undone"));
 
+    // The clip's menu (it opens at the pointer): "Split at Playhead" with the playhead at 2 s,
+    // then "Delete" on the second piece.
+    clickAt(w, {zoomedAt(2.0, 0).x(), places::rulerY});
+    clickAt(w, zoomedAt(1.0, 2), 3);
+    shot(QStringLiteral("timeline-menu"));
+    clickAt(w, zoomedAt(1.0, 2) + kSplitItem);
+    EXPECT_TRUE(savedPieces(document, QStringLiteral("Subtitle"), {{0.1, 1.9}, {2.0, 1.1}}))
+        << describe(piecesOn(document, QStringLiteral("Subtitle")));
+    clickAt(w, zoomedAt(2.5, 2), 3);
+    clickAt(w, zoomedAt(2.5, 2) + kDeleteItem);
+    EXPECT_TRUE(savedPieces(document, QStringLiteral("Subtitle"), {{0.1, 1.9}}))
+        << describe(piecesOn(document, QStringLiteral("Subtitle")));
+
     // After quitting, the document holds that timeline.
     app.stop();
     EXPECT_TRUE(savedPieces(document, QStringLiteral("Video"), {{0, 1.5}, {1.5, 2.0}}))
         << describe(piecesOn(document, QStringLiteral("Video")));
     EXPECT_TRUE(savedPieces(document, QStringLiteral("Audio"), {{0, 1.5}, {1.5, 2.0}}))
         << describe(piecesOn(document, QStringLiteral("Audio")));
-    EXPECT_TRUE(savedPieces(document, QStringLiteral("Subtitle"), {{0.1, 3.0}}))
+    EXPECT_TRUE(savedPieces(document, QStringLiteral("Subtitle"), {{0.1, 1.9}}))
         << describe(piecesOn(document, QStringLiteral("Subtitle")));
     EXPECT_EQ(timelineIn(document).value(QStringLiteral("zoom")).toDouble(), kZoomed);
 }
