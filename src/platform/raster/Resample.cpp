@@ -1,9 +1,10 @@
 #include "platform/raster/Resample.h"
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -366,6 +367,25 @@ std::vector<Taps> lanczosTaps(double srcStart, double step, int count, int lo, i
     return out;
 }
 
+// The flattened taps of one axis, kept per thread for the last few geometries: a picture that
+// holds still (or a camera bubble) is filtered with the same tables frame after frame.
+std::shared_ptr<const TapTable> lanczosTable(double srcStart, double step, int count, int lo, int hi) {
+    struct Entry {
+        double srcStart, step;
+        int count, lo, hi;
+        std::shared_ptr<const TapTable> table;
+    };
+    thread_local std::vector<Entry> kept;
+    for (const Entry& e : kept)
+        if (e.srcStart == srcStart && e.step == step && e.count == count && e.lo == lo && e.hi == hi)
+            return e.table;
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    kept.push_back(
+        {srcStart, step, count, lo, hi,
+         std::make_shared<const TapTable>(flatten(lanczosTaps(srcStart, step, count, lo, hi), lo, hi))});
+    return kept.back().table;
+}
+
 } // namespace
 
 template <class P>
@@ -375,8 +395,11 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
     if (!geo) return;
     const auto [clipped, area, sx, sy, minX, maxX, minY, maxY] = *geo;
     srcRect = area;
-    const TapTable cols = flatten(lanczosTaps(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx, clipped.width(), minX, maxX), minX, maxX);
-    const TapTable rows = flatten(lanczosTaps(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy, clipped.height(), minY, maxY), minY, maxY);
+    const auto colTable = lanczosTable(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx,
+                                       clipped.width(), minX, maxX);
+    const auto rowTable =
+        lanczosTable(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy, clipped.height(), minY, maxY);
+    const TapTable &cols = *colTable, &rows = *rowTable;
     // Per band, horizontally filtered source rows live in a ring of rows.count slots: the
     // rows one output row reads are consecutive, so they never share a slot, and the first
     // row only grows, so each source row is filtered once per band. A row's values are the
