@@ -24,7 +24,47 @@ void FrameComposer::Impl::resetAll() {
     backgroundKey16.clear();
     background8 = {};
     background16 = {};
+    stillKey8.clear();
+    stillKey16.clear();
+    stillSeen8.clear();
+    stillSeen16.clear();
+    still8 = {};
+    still16 = {};
 }
+
+template <class P>
+const raster::Frame<P>*
+FrameComposer::Impl::stillBackground(const raster::Frame<P>& background, const QString& key,
+                                     const std::function<void(raster::Frame<P>&)>& draw) {
+    constexpr bool deep = std::is_same_v<P, raster::Rgba16>;
+    const QString full = (deep ? backgroundKey16 : backgroundKey8) + QLatin1Char('#') + key;
+    QString& kept = deep ? stillKey16 : stillKey8;
+    QString& seen = deep ? stillSeen16 : stillSeen8;
+    raster::Frame<P>& still = [&]() -> raster::Frame<P>& {
+        if constexpr (deep)
+            return still16;
+        else
+            return still8;
+    }();
+    if (full == kept && !still.isNull()) return &still;
+    if (full != seen) {
+        seen = full;
+        return nullptr;
+    }
+    still = newFrame<P>(background.width(), background.height(), false);
+    if (still.isNull()) return nullptr;
+    std::memcpy(still.bytes(), background.bytes(), std::size_t(still.stride()) * std::size_t(still.height()));
+    draw(still);
+    kept = full;
+    return &still;
+}
+
+template const raster::Frame8*
+FrameComposer::Impl::stillBackground<raster::Bgra8>(const raster::Frame8&, const QString&,
+                                                    const std::function<void(raster::Frame8&)>&);
+template const raster::Frame16*
+FrameComposer::Impl::stillBackground<raster::Rgba16>(const raster::Frame16&, const QString&,
+                                                     const std::function<void(raster::Frame16&)>&);
 
 namespace {
 

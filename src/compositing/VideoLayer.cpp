@@ -191,27 +191,55 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
     // (whose pixels are kept and read) and of the shadow's edge.
     const bool onCanvas = &target == &canvas;
     const int inside = int(reach) + 2;
-    if (onCanvas && !ellipse)
-        fillBackground(cx, area.adjusted(inside, inside, -inside, -inside));
-    else
-        fillBackground(cx);
+    const QRect leaveOut = onCanvas && !ellipse ? area.adjusted(inside, inside, -inside, -inside) : QRect();
 
     if (d.shadow && d.shadowColor.a > 0 && !covers) {
         const QRectF sr = v.translated(d.shadowOffset);
         const QPoint at(int(std::floor(sr.left())) - pad, int(std::floor(sr.top())) - pad);
         const QSize inner(int(std::ceil(sr.right())) - int(std::floor(sr.left())),
                           int(std::ceil(sr.bottom())) - int(std::floor(sr.top())));
-        const raster::MaskPtr m = cx.state.masks.get(
-            maskKey(ellipse ? "shadow-ellipse" : "shadow", inner, QRectF(0, 0, 0, 0), ellipse ? inner.width() / 2.0 : radius)
-                + QString::number(d.shadowSigma, 'f', 2),
-            [&] {
-                return raster::shadowMask(inner, ellipse ? std::min(inner.width(), inner.height()) / 2.0 : radius,
-                                          d.shadowSigma);
-            });
+        const QString key = maskKey(ellipse ? "shadow-ellipse" : "shadow", inner, QRectF(0, 0, 0, 0),
+                                    ellipse ? inner.width() / 2.0 : radius) +
+                            QString::number(d.shadowSigma, 'f', 2);
+        const raster::MaskPtr m = cx.state.masks.get(key, [&] {
+            return raster::shadowMask(inner, ellipse ? std::min(inner.width(), inner.height()) / 2.0 : radius,
+                                      d.shadowSigma);
+        });
         const raster::Rgba c = workingColor<P>({d.shadowColor.r, d.shadowColor.g, d.shadowColor.b, 1});
         // under an opaque picture only the part around it shows
-        if (opacity >= 1) raster::fillMaskedAround(target, *m, at, c, d.shadowColor.a, area.adjusted(int(reach), int(reach), -int(reach), -int(reach)));
-        else raster::fillMasked(target, *m, at, c, d.shadowColor.a);
+        const QRect hole = area.adjusted(int(reach), int(reach), -int(reach), -int(reach));
+        bool drawn = false;
+        if (onCanvas && opacity >= 1 && cx.background) {
+            // the shadow on the untouched background holds still while the layout does
+            const QString still = QStringLiteral("%1|%2,%3|%4,%5,%6,%7|%8,%9,%10,%11")
+                                      .arg(key)
+                                      .arg(at.x())
+                                      .arg(at.y())
+                                      .arg(hole.x())
+                                      .arg(hole.y())
+                                      .arg(hole.width())
+                                      .arg(hole.height())
+                                      .arg(c.r)
+                                      .arg(c.g)
+                                      .arg(c.b)
+                                      .arg(d.shadowColor.a);
+            if (const raster::Frame<P>* b =
+                    cx.state.template stillBackground<P>(*cx.background, still, [&](raster::Frame<P>& f) {
+                        raster::fillMaskedAround(f, *m, at, c, d.shadowColor.a, hole);
+                    })) {
+                cx.background = b;
+                drawn = true;
+            }
+        }
+        fillBackground(cx, leaveOut);
+        if (!drawn) {
+            if (opacity >= 1)
+                raster::fillMaskedAround(target, *m, at, c, d.shadowColor.a, hole);
+            else
+                raster::fillMasked(target, *m, at, c, d.shadowColor.a);
+        }
+    } else {
+        fillBackground(cx, leaveOut);
     }
 
     const auto matrix = d.adjustments ? colorAdjustmentMatrix(*d.adjustments) : std::nullopt;

@@ -278,3 +278,62 @@ TEST(EncoderPictures, ComposedFramesBecomeTheEncodersFormat) {
         EXPECT_EQ(encoderPicture(handedOn, other).planeData(0), yuv.planeData(0));
     }
 }
+
+// A compositor keeps what holds still between frames (the background, the main picture's
+// shadow on it) and copies only what the picture leaves showing: frame after frame, while a
+// zoom moves the picture, while it holds still and after it moved, every frame has the bytes
+// a compositor composing it first draws, in both profiles and both depths.
+TEST(Compositors, FramesComposedAfterOthersMatchAFirstFrame) {
+    QTemporaryDir dir;
+    const av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({320, 180}, {320, 180});
+    in.backgroundSettings.type = timeline::BackgroundType::gradient;
+    auto& s = in.transformSettings;
+    s.videoScale = 0.8;
+    s.videoCornerRadius = 60;
+    s.videoShadowEnabled = true;
+    s.videoShadowRadius = 20;
+    s.videoBorderEnabled = true;
+    timeline::MagicZoomSegment zoom;
+    zoom.endTime = 2;
+    zoom.keyframes = {{0, {0.3, 0.3}, 1.5}, {2, {0.6, 0.6}, 1.5}};
+    in.magicZoomSegments = {zoom};
+    // from 4 s on a second clip places the picture smaller, where it holds still again
+    timeline::EditorClip a, b;
+    a.duration = 4;
+    b.startTime = 4;
+    b.duration = 6;
+    b.sourceStartTime = 4;
+    timeline::VideoClipSettings moved;
+    moved.videoScale = 0.6;
+    b.videoSettingsOverride = moved;
+    in.videoClips = {a, b};
+    for (bool hdr : {false, true}) {
+        in.colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
+        const auto exportIns = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+        const auto previewIns = test::makeInstruction<PreviewVideoCompositionInstruction>(in);
+        ExportVideoCompositor exporter;
+        PreviewVideoCompositor preview;
+        for (double t : {1.0, 1.5, 2.5, 3.0, 3.5, 4.5, 5.0, 5.5, 6.0}) {
+            ExportVideoCompositor freshExporter;
+            PreviewVideoCompositor freshPreview;
+            const auto e = exporter.renderFrame(request(exportIns, t, {320, 180}, main)).frame;
+            const auto fe = freshExporter.renderFrame(request(exportIns, t, {320, 180}, main)).frame;
+            if (hdr) {
+                ASSERT_FALSE(e.hdr.isNull());
+                for (int y = 0; y < 180; ++y)
+                    ASSERT_EQ(std::memcmp(e.hdr.row(y), fe.hdr.row(y), 320 * 8), 0) << t << " row " << y;
+                continue;
+            }
+            const auto p = preview.renderFrame(request(previewIns, t, {320, 180}, main)).frame;
+            const auto fp = freshPreview.renderFrame(request(previewIns, t, {320, 180}, main)).frame;
+            ASSERT_FALSE(e.sdr.isNull());
+            ASSERT_FALSE(p.sdr.isNull());
+            for (int y = 0; y < 180; ++y) {
+                ASSERT_EQ(std::memcmp(e.sdr.row(y), fe.sdr.row(y), 320 * 4), 0) << t << " row " << y;
+                ASSERT_EQ(std::memcmp(p.sdr.row(y), fp.sdr.row(y), 320 * 4), 0) << t << " row " << y;
+            }
+        }
+    }
+}

@@ -1,9 +1,10 @@
 #include "platform/raster/Resample.h"
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -39,6 +40,35 @@ std::optional<Geometry> geometry(const Frame<P>& src, QRectF srcRect, const Fram
 }
 } // namespace
 
+namespace {
+// Per output column of the bilinear filter: the two source columns and the weight of the
+// second (of 256).
+struct Tap {
+    int a, b, w;
+};
+
+#if defined(__x86_64__)
+#define ZAVORO_BILINEAR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAVORO_BILINEAR_CLONES
+#endif
+// One output row of 8-bit pixels: the vertical sums of the two source rows, then each output
+// pixel from its two columns of sums. Plain loops, built for AVX2 and the baseline.
+ZAVORO_BILINEAR_CLONES void bilinearRow8(const std::uint8_t* ra, const std::uint8_t* rb, std::uint32_t wa,
+                                         std::uint32_t wb, std::uint32_t* sums, std::size_t n,
+                                         const Tap* cols, std::size_t width, int spanA, std::uint8_t* d) {
+    for (std::size_t i = 0; i < n; ++i)
+        sums[i] = ra[i] * wa + rb[i] * wb;
+    for (std::size_t x = 0; x < width; ++x, d += 4) {
+        const std::uint32_t* pa = sums + (cols[x].a - spanA) * 4;
+        const std::uint32_t* pb = sums + (cols[x].b - spanA) * 4;
+        const std::uint32_t ca = std::uint32_t(256 - cols[x].w), cb = std::uint32_t(cols[x].w);
+        for (int k = 0; k < 4; ++k)
+            d[k] = std::uint8_t((pa[k] * ca + pb[k] * cb + 32768) >> 16);
+    }
+}
+} // namespace
+
 template <class P>
 void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect, bool mirror, BandPool& pool) {
     using C = typename P::Channel;
@@ -46,10 +76,6 @@ void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect 
     if (!geo) return;
     const auto [clipped, area, sx, sy, minX, maxX, minY, maxY] = *geo;
     srcRect = area;
-    // Per output column: the two source columns and the weight of the second (of 256).
-    struct Tap {
-        int a, b, w;
-    };
     auto tap = [](double pos, int lo, int hi) {
         const double f = std::floor(pos);
         const int a = std::clamp(int(f), lo, hi), b = std::clamp(int(f) + 1, lo, hi);
@@ -71,8 +97,13 @@ void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect 
             const C* ra = src.row(r.a) + spanA * 4;
             const C* rb = src.row(r.b) + spanA * 4;
             const std::uint32_t wa = std::uint32_t(256 - r.w), wb = std::uint32_t(r.w);
-            for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = ra[i] * wa + rb[i] * wb;
             C* d = dst.row(y) + clipped.left() * 4;
+            if constexpr (sizeof(C) == 1) {
+                bilinearRow8(ra, rb, wa, wb, sums.data(), sums.size(), cols.data(), cols.size(), spanA, d);
+                continue;
+            }
+            for (std::size_t i = 0; i < sums.size(); ++i)
+                sums[i] = ra[i] * wa + rb[i] * wb;
             for (const Tap& c : cols) {
                 const std::uint32_t* pa = sums.data() + (c.a - spanA) * 4;
                 const std::uint32_t* pb = sums.data() + (c.b - spanA) * 4;
@@ -336,6 +367,25 @@ std::vector<Taps> lanczosTaps(double srcStart, double step, int count, int lo, i
     return out;
 }
 
+// The flattened taps of one axis, kept per thread for the last few geometries: a picture that
+// holds still (or a camera bubble) is filtered with the same tables frame after frame.
+std::shared_ptr<const TapTable> lanczosTable(double srcStart, double step, int count, int lo, int hi) {
+    struct Entry {
+        double srcStart, step;
+        int count, lo, hi;
+        std::shared_ptr<const TapTable> table;
+    };
+    thread_local std::vector<Entry> kept;
+    for (const Entry& e : kept)
+        if (e.srcStart == srcStart && e.step == step && e.count == count && e.lo == lo && e.hi == hi)
+            return e.table;
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    kept.push_back(
+        {srcStart, step, count, lo, hi,
+         std::make_shared<const TapTable>(flatten(lanczosTaps(srcStart, step, count, lo, hi), lo, hi))});
+    return kept.back().table;
+}
+
 } // namespace
 
 template <class P>
@@ -345,8 +395,11 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
     if (!geo) return;
     const auto [clipped, area, sx, sy, minX, maxX, minY, maxY] = *geo;
     srcRect = area;
-    const TapTable cols = flatten(lanczosTaps(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx, clipped.width(), minX, maxX), minX, maxX);
-    const TapTable rows = flatten(lanczosTaps(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy, clipped.height(), minY, maxY), minY, maxY);
+    const auto colTable = lanczosTable(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx,
+                                       clipped.width(), minX, maxX);
+    const auto rowTable =
+        lanczosTable(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy, clipped.height(), minY, maxY);
+    const TapTable &cols = *colTable, &rows = *rowTable;
     // Per band, horizontally filtered source rows live in a ring of rows.count slots: the
     // rows one output row reads are consecutive, so they never share a slot, and the first
     // row only grows, so each source row is filtered once per band. A row's values are the
