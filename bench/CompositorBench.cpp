@@ -6,7 +6,8 @@
 // trail. The anchor, in the same run: an ffmpeg -filter_complex graph drawing the same layers
 // from the same main and camera videos at the same size with as many threads (bench/LayerGraph.h),
 // decoding included, beside our decoding and composing of the same frames; our composing alone
-// is printed too. Both figures and their ratio print.
+// is printed too. Both figures and their ratio print, and the CPU time per frame of every
+// thread on either side (a figure that holds on a busy machine).
 //
 //   bench_compositors [frames]     (default 90)
 
@@ -22,8 +23,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 using namespace zavoro;
 using namespace zavoro::compositing;
@@ -71,7 +75,16 @@ CompositionInstructionInputs representativeEdit() {
 
 struct Figures {
     double composeMs = 0, totalMs = 0; // composing alone; decoding and composing
+    double cpuMs = 0;                  // CPU time of every thread, decoding and composing
 };
+
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 +
+            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec)) /
+           1e3;
+}
 
 template <class C, class I>
 Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, QSize size, int frames) {
@@ -88,8 +101,10 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
     if (!main || !camera) std::exit(1);
     C compositor;
     qint64 ns = 0, totalNs = 0;
+    double cpuFrom = 0;
     QElapsedTimer timer, total;
     for (int i = 0; i < frames; ++i) {
+        if (i == 1) cpuFrom = processCpuMs();
         total.start();
         auto m = main->next();
         auto c = camera->next();
@@ -108,23 +123,23 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
         }
         if (out.status != CompositionOutcome::Status::composed) std::exit(1);
     }
-    return {ns / 1e6 / (frames - 1), totalNs / 1e6 / (frames - 1)};
+    return {ns / 1e6 / (frames - 1), totalNs / 1e6 / (frames - 1), (processCpuMs() - cpuFrom) / (frames - 1)};
 }
 
-// The same layers as an ffmpeg graph, decoding included.
-double anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size, bool lanczos,
-                          int threads, int frames) {
+// The same layers as an ffmpeg graph, decoding included: wall and CPU milliseconds per frame
+// (the whole process, measured from outside).
+std::pair<double, double> anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size,
+                                             bool lanczos, int threads, int frames) {
     QTemporaryDir stills;
     const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos);
     if (!layers) std::exit(1);
     const QString n = QString::number(threads);
-    QElapsedTimer t;
-    t.start();
-    if (!bench::runFfmpeg(QStringList{"-threads", n, "-i", mainPath, "-i", cameraPath} + layers->inputs +
-                          QStringList{"-filter_complex_threads", n, "-filter_complex", layers->graph,
-                                      "-frames:v", QString::number(frames), "-f", "null", "-"}))
-        std::exit(1);
-    return t.nsecsElapsed() / 1e6 / frames;
+    const bench::ProcessCost cost = bench::runFfmpegMeasured(
+        QStringList{"-threads", n, "-i", mainPath, "-i", cameraPath} + layers->inputs +
+        QStringList{"-filter_complex_threads", n, "-filter_complex", layers->graph, "-frames:v",
+                    QString::number(frames), "-f", "null", "-"});
+    if (!cost.ok) std::exit(1);
+    return {cost.seconds * 1e3 / frames, cost.cpuSeconds * 1e3 / frames};
 }
 
 } // namespace
@@ -164,19 +179,23 @@ int main(int argc, char** argv) {
         double target;
         bool exporter;
     };
-    for (const Row& row : {Row{"export compositor", {1920, 1080}, 15, true}, Row{"preview compositor", {854, 480}, 10, false}}) {
+    for (const Row& row :
+         {Row{"export compositor", {1920, 1080}, 8, true}, Row{"preview compositor", {854, 480}, 3, false}}) {
         const Figures ours =
             row.exporter ? millisecondsPerFrame<ExportVideoCompositor, ExportVideoCompositionInstruction>(
                                mainPath, cameraPath, row.size, frames)
                          : millisecondsPerFrame<PreviewVideoCompositor, PreviewVideoCompositionInstruction>(
                                mainPath, cameraPath, row.size, frames);
-        const double anchor =
+        const auto [anchor, anchorCpu] =
             anchorMilliseconds(mainPath, cameraPath, row.size, row.exporter, threads, frames);
         std::printf(
-            "%-19s %4dx%-4d %d threads: composing %6.2f ms/frame (target %.0f); decoding + composing %6.2f; "
-            "anchor ffmpeg graph, the same layers, decoding included %6.2f ms/frame; ratio %.2f\n",
-            row.name, row.size.width(), row.size.height(), threads, ours.composeMs, row.target, ours.totalMs,
-            anchor, ours.totalMs / anchor);
+            "%-19s %4dx%-4d %d threads: composing %6.2f ms/frame; decoding + composing %6.2f (target %.0f); "
+            "anchor ffmpeg graph, the same layers, decoding included %6.2f ms/frame; ratio %.2f\n"
+            "%-19s CPU per frame (every thread): ours %6.2f ms, the anchor's %6.2f ms (its start-up "
+            "included); "
+            "ratio %.2f\n",
+            row.name, row.size.width(), row.size.height(), threads, ours.composeMs, ours.totalMs, row.target,
+            anchor, ours.totalMs / anchor, "", ours.cpuMs, anchorCpu, ours.cpuMs / anchorCpu);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
-// The editor's preview showing 1080p preview frames in a 1600 × 900 area with the zoom box on
-// top: the time each new frame's repaint takes on the GUI thread (one core), least, median
-// and most over n ≥ 600 frames of real playback, beside the anchor in the same run: a plain
-// QLabel given the same frames, scaled alike (smooth, aspect kept) and repainted.
+// The editor's preview showing the preview frames of a 1080p recording (rendered at most 480
+// high, so grown to fit) in a 1600 × 900 area with the zoom box on top: the time each new
+// frame's repaint takes on the GUI thread (one core), least, median and most over n ≥ 600
+// frames of real playback, beside the anchor in the same run: a plain QLabel given the same
+// frames, scaled alike (smooth, aspect kept) and repainted.
 //
 //   QT_QPA_PLATFORM=offscreen bench_editor_preview [frames]   (default 600)
 
@@ -87,10 +88,12 @@ int main(int argc, char** argv) {
     label.show();
 
     std::vector<double> ours, anchor;
+    QSize frameSize;
     bool playing = false;
     QObject::connect(&player.player(), &preview::PreviewPlayer::frameChanged, &view, [&](double) {
         if (!playing) return;
         const QImage frame = player.player().currentFrame();
+        frameSize = frame.size();
         QElapsedTimer t;
         t.start();
         view.repaint();
@@ -120,9 +123,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Spread o = spread(ours), a = spread(anchor);
-    std::printf(
-        "editor preview, 1080p preview frames in 1600x900 with the zoom box, %zu frames: ms per frame\n",
-        ours.size());
+    std::printf("editor preview, %dx%d preview frames of a 1080p recording in 1600x900 with the zoom box, "
+                "%zu frames: ms per frame\n",
+                frameSize.width(), frameSize.height(), ours.size());
     std::printf("  ours   (EditorPreviewView):        min %.2f  median %.2f  max %.2f\n", o.min, o.median,
                 o.max);
     std::printf("  anchor (QLabel, scaled alike):     min %.2f  median %.2f  max %.2f\n", a.min, a.median,

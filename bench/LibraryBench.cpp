@@ -6,6 +6,12 @@
 // within 150 ms, every keystroke within 16 ms. Thumbnails stay off the first paint: the cards
 // show placeholders first and only the painted ones load theirs.
 //
+// Two moving figures follow, each a frame within 16 ms: a frame of a card's hover spring (the
+// card and what its shadow reaches repainted, at ten moments of the spring's clock), and a
+// scroll step through the chips (the page repainted at each 12-pixel step while the chips and
+// the list's header move out); the anchor repaints the same rectangle and scrolls its
+// QListView by the same steps.
+//
 //   QT_QPA_PLATFORM=offscreen bench_library [runs]     (default 10)
 
 #include "core/UserDefaults.h"
@@ -15,6 +21,10 @@
 #include "services/ToastManager.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/workspace/LibraryContentView.h"
+#include "ui/workspace/LibraryScrollArea.h"
+#include "ui/workspace/ProjectCard.h"
+#include "ui/workspace/ProjectListModel.h"
+#include "ui/workspace/VideoListView.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -23,6 +33,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QTemporaryDir>
@@ -96,6 +107,89 @@ Result measureOurs(int runs, ProjectRepository& store, ThemeManager& theme, Toas
     return {figures(first), figures(keys)};
 }
 
+struct Moving {
+    Figures hover, scroll;
+};
+
+// Our page, built once: frames of a card's hover spring, then scroll steps through the chips.
+Moving measureOursMoving(int runs, ProjectRepository& store, ThemeManager& theme, ToastManager& toasts,
+                         ThumbnailService& thumbnails, std::vector<QRect>& hoverRects) {
+    std::vector<double> hover, scroll;
+    double now = 0;
+    LibraryContentView page({store, theme, toasts, &thumbnails}, {}, {});
+    page.setMotionClock([&now] { return now; });
+    page.resize(kPage);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    QImage warm(page.size(), QImage::Format_ARGB32_Premultiplied);
+    page.render(&warm);
+    VideoListView& list = *page.list();
+    QListView* grid = list.grid();
+    QScrollBar* bar = page.scrollArea()->scrollBar();
+    for (int r = 0; r < runs; ++r) {
+        const int row = r % 4;
+        const int m = kProjectCardPaintMargin;
+        const QRect rect = grid->visualRect(list.model().index(row))
+                               .adjusted(-m, -m, m, m)
+                               .translated(grid->viewport()->mapTo(&page, QPoint()));
+        hoverRects.push_back(rect);
+        list.cardDelegate().setHoveredRow(row, list.model().projectAt(row), now);
+        for (int f = 0; f < 10; ++f) {
+            now += 0.016;
+            QElapsedTimer t;
+            t.start();
+            QImage frame(rect.size(), QImage::Format_ARGB32_Premultiplied);
+            page.render(&frame, QPoint(), QRegion(rect));
+            hover.push_back(t.nsecsElapsed() / 1e6);
+        }
+        now += 2;
+        for (int step = 1; step <= 10; ++step) {
+            QElapsedTimer t;
+            t.start();
+            bar->setValue(step * 12);
+            QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+            page.render(&frame);
+            scroll.push_back(t.nsecsElapsed() / 1e6);
+        }
+        bar->setValue(0);
+        QApplication::processEvents();
+    }
+    return {figures(hover), figures(scroll)};
+}
+
+Moving measureAnchorMoving(const QStringList& names, const std::vector<QRect>& hoverRects) {
+    std::vector<double> hover, scroll;
+    QStringListModel model(names);
+    QListView view;
+    view.setViewMode(QListView::IconMode);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setModel(&model);
+    view.resize(kPage);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QImage warm(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&warm);
+    for (const QRect& rect : hoverRects) {
+        for (int f = 0; f < 10; ++f) {
+            QElapsedTimer t;
+            t.start();
+            QImage frame(rect.size(), QImage::Format_ARGB32_Premultiplied);
+            view.render(&frame, QPoint(), QRegion(rect));
+            hover.push_back(t.nsecsElapsed() / 1e6);
+        }
+        for (int step = 1; step <= 10; ++step) {
+            QElapsedTimer t;
+            t.start();
+            view.verticalScrollBar()->setValue(step * 12);
+            QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
+            view.render(&frame);
+            scroll.push_back(t.nsecsElapsed() / 1e6);
+        }
+        view.verticalScrollBar()->setValue(0);
+    }
+    return {figures(hover), figures(scroll)};
+}
+
 Result measureAnchor(int runs, const QStringList& names) {
     std::vector<double> first, keys;
     for (int r = 0; r < runs; ++r) {
@@ -126,12 +220,13 @@ Result measureAnchor(int runs, const QStringList& names) {
     return {figures(first), figures(keys)};
 }
 
-void print(const char* what, const Figures& ours, const Figures& anchor, double target) {
+void print(const char* what, const Figures& ours, const Figures& anchor, double target,
+           const char* anchorIs = "QListView, QSortFilterProxyModel") {
     std::printf("%s\n", what);
     std::printf("  ours:   min %.2f ms  median %.2f  max %.2f   (target %.0f ms)\n", ours.min, ours.median,
                 ours.max, target);
-    std::printf("  anchor: min %.2f ms  median %.2f  max %.2f   (QListView, QSortFilterProxyModel)\n",
-                anchor.min, anchor.median, anchor.max);
+    std::printf("  anchor: min %.2f ms  median %.2f  max %.2f   (%s)\n", anchor.min, anchor.median,
+                anchor.max, anchorIs);
     std::printf("  ratio (median, ours / anchor): %.2f\n",
                 anchor.median > 0 ? ours.median / anchor.median : 0.0);
 }
@@ -161,9 +256,16 @@ int main(int argc, char** argv) {
 
     const Result ours = measureOurs(runs, store, theme, toasts, thumbnails);
     const Result anchor = measureAnchor(runs, names);
+    std::vector<QRect> hoverRects;
+    const Moving oursMoving = measureOursMoving(runs, store, theme, toasts, thumbnails, hoverRects);
+    const Moving anchorMoving = measureAnchorMoving(names, hoverRects);
     std::printf("Library page %dx%d over %d projects with 640x360 thumbnails, %d runs, search \"%s\"\n",
                 kPage.width(), kPage.height(), kProjects, runs, qPrintable(kTyped));
     print("build to first painted frame", ours.firstPaint, anchor.firstPaint, 150);
     print("each keystroke (filter and repaint)", ours.keystroke, anchor.keystroke, 16);
+    print("a frame of a card's hover spring (the card and its shadow's reach)", oursMoving.hover,
+          anchorMoving.hover, 16, "QListView over QStringListModel, the same rectangle");
+    print("a scroll step through the chips (the page repainted)", oursMoving.scroll, anchorMoving.scroll, 16,
+          "QListView over QStringListModel, the same steps");
     return 0;
 }

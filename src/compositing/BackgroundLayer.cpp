@@ -1,5 +1,6 @@
 #include "compositing/ComposerState.h"
 #include "compositing/CompositingUtilities.h"
+#include "compositing/Layers.h"
 #include "platform/raster/Gaussian.h"
 #include "platform/raster/PainterBridge.h"
 #include "platform/raster/Resample.h"
@@ -23,7 +24,47 @@ void FrameComposer::Impl::resetAll() {
     backgroundKey16.clear();
     background8 = {};
     background16 = {};
+    stillKey8.clear();
+    stillKey16.clear();
+    stillSeen8.clear();
+    stillSeen16.clear();
+    still8 = {};
+    still16 = {};
 }
+
+template <class P>
+const raster::Frame<P>*
+FrameComposer::Impl::stillBackground(const raster::Frame<P>& background, const QString& key,
+                                     const std::function<void(raster::Frame<P>&)>& draw) {
+    constexpr bool deep = std::is_same_v<P, raster::Rgba16>;
+    const QString full = (deep ? backgroundKey16 : backgroundKey8) + QLatin1Char('#') + key;
+    QString& kept = deep ? stillKey16 : stillKey8;
+    QString& seen = deep ? stillSeen16 : stillSeen8;
+    raster::Frame<P>& still = [&]() -> raster::Frame<P>& {
+        if constexpr (deep)
+            return still16;
+        else
+            return still8;
+    }();
+    if (full == kept && !still.isNull()) return &still;
+    if (full != seen) {
+        seen = full;
+        return nullptr;
+    }
+    still = newFrame<P>(background.width(), background.height(), false);
+    if (still.isNull()) return nullptr;
+    std::memcpy(still.bytes(), background.bytes(), std::size_t(still.stride()) * std::size_t(still.height()));
+    draw(still);
+    kept = full;
+    return &still;
+}
+
+template const raster::Frame8*
+FrameComposer::Impl::stillBackground<raster::Bgra8>(const raster::Frame8&, const QString&,
+                                                    const std::function<void(raster::Frame8&)>&);
+template const raster::Frame16*
+FrameComposer::Impl::stillBackground<raster::Rgba16>(const raster::Frame16&, const QString&,
+                                                     const std::function<void(raster::Frame16&)>&);
 
 namespace {
 
@@ -73,28 +114,87 @@ raster::Frame8 makeBackground(const timeline::BackgroundSettings& s, const QImag
 } // namespace
 
 template <class P>
-raster::Frame<P> FrameComposer::Impl::background(const timeline::BackgroundSettings& s, const QImage* picture, int W,
-                                                 int H) {
-    if (W <= 0 || H <= 0) return {};
+const raster::Frame<P>& FrameComposer::Impl::backgroundSource(const timeline::BackgroundSettings& s,
+                                                              const QImage* picture, int W, int H) {
+    static const raster::Frame<P> none;
+    if (W <= 0 || H <= 0) return none;
     const QString key = backgroundKey(s, picture, W, H);
     if (key != backgroundKey8 || background8.isNull()) {
         background8 = makeBackground(s, picture, W, H);
         backgroundKey8 = key;
     }
-    raster::Frame<P> out = newFrame<P>(W, H, false);
     if constexpr (std::is_same_v<P, raster::Bgra8>) {
-        std::memcpy(out.bytes(), background8.bytes(), std::size_t(out.stride()) * std::size_t(H));
+        return background8;
     } else {
         if (key != backgroundKey16 || background16.isNull()) {
             background16 = workingFrame<raster::Rgba16>(background8);
             backgroundKey16 = key;
         }
-        std::memcpy(out.bytes(), background16.bytes(), std::size_t(out.stride()) * std::size_t(H));
+        return background16;
     }
+}
+
+template <class P>
+raster::Frame<P> FrameComposer::Impl::background(const timeline::BackgroundSettings& s, const QImage* picture,
+                                                 int W, int H) {
+    const raster::Frame<P>& source = backgroundSource<P>(s, picture, W, H);
+    if (source.isNull()) return {};
+    raster::Frame<P> out = newFrame<P>(W, H, false);
+    std::memcpy(out.bytes(), source.bytes(), std::size_t(out.stride()) * std::size_t(H));
     return out;
+}
+
+namespace {
+// Rows [r0, r1) of `part` from `from` into `to` (the same size), in bands on the pool.
+template <class P> void copyPart(const raster::Frame<P>& from, raster::Frame<P>& to, QRect part) {
+    part &= to.rect();
+    if (part.isEmpty()) return;
+    const std::size_t bytes = std::size_t(part.width()) * 4 * sizeof(typename P::Channel);
+    raster::BandPool::shared().run(part.height(), [&](int y0, int y1) {
+        for (int y = part.top() + y0; y < part.top() + y1; ++y)
+            std::memcpy(to.row(y) + 4 * part.left(), from.row(y) + 4 * part.left(), bytes);
+    });
+}
+} // namespace
+
+template <class P> void fillBackground(LayerContext<P>& cx, QRect leaveOut) {
+    if (!cx.background) return;
+    const raster::Frame<P>& bg = *cx.background;
+    const QRect all = cx.canvas.rect();
+    leaveOut &= all;
+    if (leaveOut.isEmpty()) {
+        copyPart(bg, cx.canvas, all);
+    } else {
+        copyPart(bg, cx.canvas, QRect(0, 0, all.width(), leaveOut.top()));
+        copyPart(bg, cx.canvas,
+                 QRect(0, leaveOut.bottom() + 1, all.width(), all.height() - leaveOut.bottom() - 1));
+        copyPart(bg, cx.canvas, QRect(0, leaveOut.top(), leaveOut.left(), leaveOut.height()));
+        copyPart(bg, cx.canvas,
+                 QRect(leaveOut.right() + 1, leaveOut.top(), all.width() - leaveOut.right() - 1,
+                       leaveOut.height()));
+        cx.leftOut = leaveOut;
+    }
+    cx.background = nullptr;
+    cx.pendingSource = &bg;
+}
+
+template <class P> void coverLeftOut(LayerContext<P>& cx, QRect drawn) {
+    if (cx.leftOut.isEmpty() || !cx.pendingSource) return;
+    if (!drawn.contains(cx.leftOut)) copyPart(*cx.pendingSource, cx.canvas, cx.leftOut);
+    cx.leftOut = {};
 }
 
 template raster::Frame8 FrameComposer::Impl::background<raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*, int, int);
 template raster::Frame16 FrameComposer::Impl::background<raster::Rgba16>(const timeline::BackgroundSettings&, const QImage*, int, int);
+template const raster::Frame8&
+FrameComposer::Impl::backgroundSource<raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*, int,
+                                                     int);
+template const raster::Frame16&
+FrameComposer::Impl::backgroundSource<raster::Rgba16>(const timeline::BackgroundSettings&, const QImage*, int,
+                                                      int);
+template void fillBackground<raster::Bgra8>(LayerContext<raster::Bgra8>&, QRect);
+template void fillBackground<raster::Rgba16>(LayerContext<raster::Rgba16>&, QRect);
+template void coverLeftOut<raster::Bgra8>(LayerContext<raster::Bgra8>&, QRect);
+template void coverLeftOut<raster::Rgba16>(LayerContext<raster::Rgba16>&, QRect);
 
 } // namespace zavoro::compositing

@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <optional>
 
 namespace zavoro::compositing {
@@ -23,8 +24,18 @@ struct FrameComposer::Impl {
 
     template <class P>
     raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture, int width, int height);
+    // The cached background itself (made when its key changed), for a canvas to copy from.
+    template <class P>
+    const raster::Frame<P>& backgroundSource(const timeline::BackgroundSettings& settings,
+                                             const QImage* picture, int width, int height);
     void resetAll();
     void resetText();
+    // `background` with what `draw` lays on it, kept while `key` (every input of the drawing,
+    // the background's own key added here) stays the same: null the first time a key is seen,
+    // so a layout that moves every frame draws straight onto its canvas instead.
+    template <class P>
+    const raster::Frame<P>* stillBackground(const raster::Frame<P>& background, const QString& key,
+                                            const std::function<void(raster::Frame<P>&)>& draw);
 
     CompositorProfile profile;
     PictureSampler sampler;
@@ -35,6 +46,10 @@ struct FrameComposer::Impl {
     QString backgroundKey8, backgroundKey16;
     raster::Frame8 background8;
     raster::Frame16 background16;
+    // the background with the main picture's shadow, while the layout holds still
+    QString stillKey8, stillKey16, stillSeen8, stillSeen16;
+    raster::Frame8 still8;
+    raster::Frame16 still16;
     EnhancementPipeline enhancement;
     CursorOverlayBuilder cursor;
 };

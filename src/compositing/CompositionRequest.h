@@ -45,6 +45,13 @@ struct ComposedFrame {
     int height() const;
 };
 
+// The composed picture in the encoder's planar 4:2:0 format, converted into a picture of
+// `pictures` (its size and colour tags: BT.709 for "yuv420p", BT.2020 for "yuv420p10le") on
+// the raster kit's band pool, so the encoder takes it as it is. A passthrough frame is
+// handed back as it stands; a null frame when the picture cannot be converted (another
+// size, no memory).
+av::VideoFrame encoderPicture(const ComposedFrame& frame, av::VideoFramePool& pictures);
+
 struct CompositorError {
     QString domain; // "PreviewVideoCompositor", "ExportVideoCompositor"
     int code = 0;

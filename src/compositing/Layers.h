@@ -13,9 +13,19 @@ template <class P> struct LayerContext {
     const CompositionInstruction& instruction;
     const FramePlan& plan;
     raster::Frame<P>& canvas;
+    // A canvas the background is not copied into yet: `fillBackground` copies it, leaving out
+    // what the main picture will cover, and `coverLeftOut` copies what it did not cover.
+    const raster::Frame<P>* background = nullptr;
+    const raster::Frame<P>* pendingSource = nullptr; // the background behind `leftOut`
+    QRect leftOut;
     double width() const { return plan.width; }
     double height() const { return plan.height; }
 };
+
+// Copies the pending background into the canvas but `leaveOut` (once; nothing when there is none).
+template <class P> void fillBackground(LayerContext<P>& cx, QRect leaveOut = {});
+// After the main picture drew `drawn`: the part left out that it did not cover gets the background.
+template <class P> void coverLeftOut(LayerContext<P>& cx, QRect drawn);
 
 // Where the main picture's source pixels land: `source` (picture pixels, after clip zoom
 // effects and the selfie crop) fills `canvas`. Face masks and the cursor use the same mapping.

@@ -186,23 +186,60 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         }
     // an opaque picture covering the whole target hides its shadow
     const bool covers = !ellipse && corners.empty() && area == target.rect() && opacity >= 1;
+    // The canvas gets its background now, but for the inside of an opaque rounded picture
+    // drawn straight onto it, where nothing below shows: two pixels clear of the corner squares
+    // (whose pixels are kept and read) and of the shadow's edge.
+    const bool onCanvas = &target == &canvas;
+    const int inside = int(reach) + 2;
+    const QRect leaveOut = onCanvas && !ellipse ? area.adjusted(inside, inside, -inside, -inside) : QRect();
 
     if (d.shadow && d.shadowColor.a > 0 && !covers) {
         const QRectF sr = v.translated(d.shadowOffset);
         const QPoint at(int(std::floor(sr.left())) - pad, int(std::floor(sr.top())) - pad);
         const QSize inner(int(std::ceil(sr.right())) - int(std::floor(sr.left())),
                           int(std::ceil(sr.bottom())) - int(std::floor(sr.top())));
-        const raster::MaskPtr m = cx.state.masks.get(
-            maskKey(ellipse ? "shadow-ellipse" : "shadow", inner, QRectF(0, 0, 0, 0), ellipse ? inner.width() / 2.0 : radius)
-                + QString::number(d.shadowSigma, 'f', 2),
-            [&] {
-                return raster::shadowMask(inner, ellipse ? std::min(inner.width(), inner.height()) / 2.0 : radius,
-                                          d.shadowSigma);
-            });
+        const QString key = maskKey(ellipse ? "shadow-ellipse" : "shadow", inner, QRectF(0, 0, 0, 0),
+                                    ellipse ? inner.width() / 2.0 : radius) +
+                            QString::number(d.shadowSigma, 'f', 2);
+        const raster::MaskPtr m = cx.state.masks.get(key, [&] {
+            return raster::shadowMask(inner, ellipse ? std::min(inner.width(), inner.height()) / 2.0 : radius,
+                                      d.shadowSigma);
+        });
         const raster::Rgba c = workingColor<P>({d.shadowColor.r, d.shadowColor.g, d.shadowColor.b, 1});
         // under an opaque picture only the part around it shows
-        if (opacity >= 1) raster::fillMaskedAround(target, *m, at, c, d.shadowColor.a, area.adjusted(int(reach), int(reach), -int(reach), -int(reach)));
-        else raster::fillMasked(target, *m, at, c, d.shadowColor.a);
+        const QRect hole = area.adjusted(int(reach), int(reach), -int(reach), -int(reach));
+        bool drawn = false;
+        if (onCanvas && opacity >= 1 && cx.background) {
+            // the shadow on the untouched background holds still while the layout does
+            const QString still = QStringLiteral("%1|%2,%3|%4,%5,%6,%7|%8,%9,%10,%11")
+                                      .arg(key)
+                                      .arg(at.x())
+                                      .arg(at.y())
+                                      .arg(hole.x())
+                                      .arg(hole.y())
+                                      .arg(hole.width())
+                                      .arg(hole.height())
+                                      .arg(c.r)
+                                      .arg(c.g)
+                                      .arg(c.b)
+                                      .arg(d.shadowColor.a);
+            if (const raster::Frame<P>* b =
+                    cx.state.template stillBackground<P>(*cx.background, still, [&](raster::Frame<P>& f) {
+                        raster::fillMaskedAround(f, *m, at, c, d.shadowColor.a, hole);
+                    })) {
+                cx.background = b;
+                drawn = true;
+            }
+        }
+        fillBackground(cx, leaveOut);
+        if (!drawn) {
+            if (opacity >= 1)
+                raster::fillMaskedAround(target, *m, at, c, d.shadowColor.a, hole);
+            else
+                raster::fillMasked(target, *m, at, c, d.shadowColor.a);
+        }
+    } else {
+        fillBackground(cx, leaveOut);
     }
 
     const auto matrix = d.adjustments ? colorAdjustmentMatrix(*d.adjustments) : std::nullopt;
@@ -231,7 +268,8 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         // pixels back outside the rounded outline
         std::vector<raster::Frame<P>> kept;
         for (const QRect& sq : corners) kept.push_back(copyRegion(target, sq));
-        cx.state.sampler.draw(picture, v, target, area, mirror);
+        const QRect drawn = cx.state.sampler.draw(picture, v, target, area, mirror);
+        if (onCanvas) coverLeftOut(cx, drawn);
         if (matrix) raster::applyColorMatrix(target, area, *matrix);
         for (std::size_t i = 0; i < corners.size(); ++i) {
             const QRect& sq = corners[i];
@@ -297,6 +335,7 @@ void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF ou
                         std::vector<std::uint8_t>(std::size_t(roi.width()) * std::size_t(roi.height()),
                                                   std::uint8_t(std::lround((1 - e) * 255)))};
     raster::lerpMasked(mix, outLayer, QPoint(0, 0), weight);
+    fillBackground(cx);
     raster::over(cx.canvas, mix, roi.topLeft());
 }
 } // namespace

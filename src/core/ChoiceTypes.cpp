@@ -181,6 +181,14 @@ AudioCodec shownAudioCodec(std::string_view raw) {
     return fromRaw<AudioCodec>(raw).value_or(AudioCodec::aac);
 }
 
+CameraBitrate shownCameraBitrate(std::int64_t raw) {
+    return fromRaw<CameraBitrate>(raw).value_or(CameraBitrate::high);
+}
+
+CameraResolution shownCameraResolution(std::string_view raw) {
+    return fromRaw<CameraResolution>(raw).value_or(CameraResolution::hd);
+}
+
 SpeechRecognitionLanguage shownSpeechRecognitionLanguage(std::string_view raw) {
     return fromRaw<SpeechRecognitionLanguage>(raw).value_or(SpeechRecognitionLanguage::english);
 }

@@ -195,6 +195,8 @@ VideoBitrate shownVideoBitrate(std::string_view raw);     // anything else: ultr
 VideoFrameRate shownVideoFrameRate(std::int64_t raw);     // anything else: 60
 VideoColorMode shownVideoColorMode(std::string_view raw); // anything but "hdr": SDR
 AudioCodec shownAudioCodec(std::string_view raw);         // anything but "lpcm": AAC
+CameraBitrate shownCameraBitrate(std::int64_t raw);       // anything but 6 or 12 Mbit/s: 20 Mbit/s
+CameraResolution shownCameraResolution(std::string_view raw); // anything else: 720p
 SpeechRecognitionLanguage shownSpeechRecognitionLanguage(std::string_view raw); // anything else: English (US)
 
 // The name shown in the language picker, and the two-letter code handed to the

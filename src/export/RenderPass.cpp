@@ -90,6 +90,9 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     std::optional<ExportError> failure;
     bool stop = false;
     std::mutex pumpLock;
+    // The encoder's pictures: planar 4:2:0 in its colours, filled by the composers.
+    av::VideoFramePool pictures(writer->videoSize().width(), writer->videoSize().height(),
+                                writer->videoPixelFormat(), writer->videoColors());
     auto compose = [&](FrameRenderer step) {
         auto fail = [&](ExportError e) {
             std::lock_guard g(m);
@@ -120,6 +123,9 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             }
             auto picture = step(rc.instruction, *frame, in.render.outputSize);
             if (!picture) return fail(picture.error());
+            // converted here, beside the other composers, rather than on the encoder's thread
+            if (av::VideoFrame yuv = compositing::encoderPicture(*picture, pictures); !yuv.isNull())
+                *picture = compositing::ComposedFrame{{}, {}, std::move(yuv), picture->colors};
             std::lock_guard g(m);
             done.emplace(index, Composed{frame->time, std::move(*picture)});
             cv.notify_all();

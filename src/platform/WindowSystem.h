@@ -5,6 +5,7 @@
 // a fixed aspect while resizing, whether a compositing manager blends translucent windows).
 // One backend per window system; NullWindowSystem where there is none (the offscreen platform).
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -30,6 +31,19 @@ public:
     virtual void setAspectRatio(quintptr window, QSize ratio) {
         (void)window;
         (void)ratio;
+    }
+    // Places the window over `rootPixels` (the root window's pixels), for a place the toolkit's
+    // own coordinates cannot name (an odd pixel under a scale of 2).
+    virtual void placeWindow(quintptr window, QRect rootPixels) {
+        (void)window;
+        (void)rootPixels;
+    }
+    // Whether the window is on screen over exactly `rootPixels` (the root window's pixels) and,
+    // where a window manager runs, kept full screen by it. True where nothing can be asked.
+    virtual bool coversFullScreen(quintptr window, QRect rootPixels) {
+        (void)window;
+        (void)rootPixels;
+        return true;
     }
 };
 

@@ -61,7 +61,11 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
     if (auto made = project->createProjectFolder(); !made) return fail(made.error());
     const QDir folder(project->folder());
     const QString mainName = QStringLiteral("main.") + kind.extension;
-    DeviceWriterConfig config{folder.filePath(mainName), kind.container, settings.cameraBitrate(), codec, frameRate,
+    DeviceWriterConfig config{folder.filePath(mainName),
+                              kind.container,
+                              toRaw(shownCameraBitrate(settings.cameraBitrate())),
+                              codec,
+                              frameRate,
                               settings.audioBitrate()};
     if (auto error = device_.startRecording(config, deviceId)) return fail(error->message);
     usingDeviceAudio_ = device_.capturesDeviceAudio();
@@ -87,7 +91,7 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
         c.outputURL = folder.filePath(name);
         c.cameraID = cameraId;
         c.fileType = kind.container;
-        c.bitrate = settings.cameraBitrate();
+        c.bitrate = toRaw(shownCameraBitrate(settings.cameraBitrate()));
         c.fps = cameraRate;
         c.codec = codec;
         c.resolution = resolution;

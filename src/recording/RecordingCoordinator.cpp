@@ -300,7 +300,7 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         c.outputURL = folder.filePath(QStringLiteral("camera.mov"));
         c.cameraID = r.cameraId;
         c.fileType = av::ContainerFormat::mov;
-        c.bitrate = settings.cameraBitrate();
+        c.bitrate = toRaw(shownCameraBitrate(settings.cameraBitrate()));
         c.fps = int(project->cameraRecordedFPS());
         c.codec = r.screen.codec;
         c.resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::hd);

@@ -130,7 +130,7 @@ void SelfieRecordingCoordinator::startRecording() {
     c.outputURL = folder.filePath(mainName);
     c.cameraID = cameraId;
     c.fileType = kind.container;
-    c.bitrate = settings.cameraBitrate();
+    c.bitrate = toRaw(shownCameraBitrate(settings.cameraBitrate()));
     c.fps = fps;
     c.codec = rules::videoCodec(settings.recordingCodec());
     c.resolution = resolution;

@@ -92,8 +92,10 @@ PermissionService::Answer PermissionService::probeAccessibility() {
     return {true, {}};
 }
 
-PermissionService::Answer PermissionService::probeCamera(const QString& deviceFolder) {
-    const auto support = platform::v4l2::probeCameras(deviceFolder);
+PermissionService::Answer
+PermissionService::probeCamera(const QString& deviceFolder,
+                               const std::function<platform::v4l2::CameraSupport()>& probe) {
+    const auto support = probe ? probe() : platform::v4l2::probeCameras(deviceFolder);
     return {support.usable(), support.error};
 }
 
@@ -123,7 +125,7 @@ PermissionStatus PermissionService::checkAccessibilityPermission() {
 }
 
 PermissionStatus PermissionService::checkCameraPermission() {
-    const Answer answer = probeCamera(env_.cameraDeviceFolder);
+    const Answer answer = probeCamera(env_.cameraDeviceFolder, env_.probeCameras);
     cameraProblem_ = answer.problem;
     return statusOf(answer.usable);
 }
@@ -171,11 +173,11 @@ void PermissionService::checkAllPermissionsLater(std::function<void(PermissionSt
     const bool screenGranted = cachedScreenRecording_ == PermissionStatus::granted;
     const QString folder = env_.cameraDeviceFolder;
     probeManyLater(
-        [screenGranted, folder] {
+        [screenGranted, folder, cameras = env_.probeCameras] {
             Answers a;
             if (!screenGranted) a.screen = probeScreen();
             a.accessibility = probeAccessibility();
-            a.camera = probeCamera(folder);
+            a.camera = probeCamera(folder, cameras);
             a.microphone = probeMicrophone();
             return a;
         },
@@ -230,8 +232,9 @@ void PermissionService::requestAccessibilityPermission() {
 }
 
 void PermissionService::requestCameraPermission(std::function<void(PermissionStatus)> done) {
-    const QString folder = env_.cameraDeviceFolder;
-    requestDevice([folder] { return probeCamera(folder); }, &cameraProblem_, std::move(done));
+    requestDevice([folder = env_.cameraDeviceFolder,
+                   cameras = env_.probeCameras] { return probeCamera(folder, cameras); },
+                  &cameraProblem_, std::move(done));
 }
 
 void PermissionService::requestMicrophonePermission(std::function<void(PermissionStatus)> done) {

@@ -9,6 +9,7 @@
 // on it.
 
 #include "core/Expected.h"
+#include "platform/v4l2/V4l2Probe.h"
 
 #include <QObject>
 #include <QString>
@@ -53,6 +54,9 @@ public:
         QString cameraDeviceFolder = QStringLiteral("/dev");
         QStringList settingsSearchPaths; // empty: $PATH
         QString desktop;                 // XDG_CURRENT_DESKTOP style list; empty: taken from the environment
+        // What the camera probe finds (called off the GUI thread too); empty: the V4L2 devices
+        // under `cameraDeviceFolder`. Where no camera can exist, tests stand in for it.
+        std::function<platform::v4l2::CameraSupport()> probeCameras;
     };
 
     PermissionService() : PermissionService(Environment{}) {}
@@ -117,7 +121,8 @@ private:
     };
     static Answer probeScreen();
     static Answer probeAccessibility();
-    static Answer probeCamera(const QString& deviceFolder);
+    static Answer probeCamera(const QString& deviceFolder,
+                              const std::function<platform::v4l2::CameraSupport()>& probe);
     static Answer probeMicrophone();
     // Runs `probe` on a worker thread and hands its answer to `answered` on the GUI thread.
     void probeLater(std::function<Answer()> probe, std::function<void(const Answer&)> answered);

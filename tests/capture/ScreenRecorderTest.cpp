@@ -348,6 +348,35 @@ TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAppearAndHid
     EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show our window";
 }
 
+TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAreMadeAndDestroyed) {
+    XTestWindow beneath(QRect(700, 100, 300, 200), QColor(0, 200, 0), false);
+    std::atomic<bool> going{true};
+    // Windows of ours that stand for about a picture and are then destroyed (as a closed
+    // overlay is): one may be gone right after a picture that shows it was taken.
+    std::thread churn([&] {
+        while (going) {
+            XTestWindow ours(QRect(750, 150, 100, 80), QColor(255, 0, 255), true);
+            sleepMs(25);
+        }
+    });
+    sleepMs(100);
+    ScreenRecorderService recorder;
+    const QString file = path("churn.mov");
+    ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), movOutput(file)));
+    sleepMs(2000);
+    const RecordingResult result = recorder.stopRecording();
+    going = false;
+    churn.join();
+    ASSERT_TRUE(result.recorded());
+
+    const std::vector<DecodedFrame> frames = decodeAll(file);
+    ASSERT_GT(frames.size(), 10u);
+    int shown = 0;
+    for (const DecodedFrame& f : frames)
+        if (!near(f.picture.pixelColor(800, 190), QColor(0, 200, 0))) ++shown;
+    EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show our window";
+}
+
 TEST_F(ScreenRecorderTest, WhereOurWindowCoversTheBareDesktopItsBackgroundPictureShows) {
     // A desktop background picture as wallpaper programs set it: the root's background and
     // its published pixmap. Orange here, black elsewhere (other tests share the screen).

@@ -74,6 +74,11 @@ public:
         xcb_configure_window(c_, id_, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
         sync();
     }
+    void lower() {
+        const std::uint32_t mode = XCB_STACK_MODE_BELOW;
+        xcb_configure_window(c_, id_, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+        sync();
+    }
 
     // Draws `image` (Format_RGB32, the window's size) in one request, so a picture of the
     // screen shows all of it or none of it.

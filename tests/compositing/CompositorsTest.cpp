@@ -227,3 +227,113 @@ TEST(Compositors, TheExportReadsUndeliveredFramesKeyedOnTheFullPath) {
 }
 
 } // namespace
+
+// A composed picture goes to the encoder as limited-range 4:2:0 in its matrix (BT.709 for
+// 8-bit, BT.2020 for 10-bit), filled into the encoder's pooled pictures; a passthrough frame
+// is handed on as it is and a picture of another size is left to the writer.
+TEST(EncoderPictures, ComposedFramesBecomeTheEncodersFormat) {
+    struct Case {
+        const char* pixelFormat;
+        av::ColorTags colors;
+        double kr, kb;
+        int bits;
+    };
+    const double r = 64 / 255.0, g = 128 / 255.0, b = 192 / 255.0;
+    for (const Case& c : {Case{"yuv420p", av::ColorTags::sdr(), 0.2126, 0.0722, 8},
+                          Case{"yuv420p10le", av::ColorTags::hdrHlg(), 0.2627, 0.0593, 10}}) {
+        ComposedFrame f;
+        if (c.bits == 8) {
+            f.sdr = raster::FramePool::shared().frame8(64, 48, false);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    std::uint8_t* p = f.sdr.row(y) + 4 * x;
+                    p[0] = 192, p[1] = 128, p[2] = 64, p[3] = 255;
+                }
+        } else {
+            f.hdr = raster::FramePool::shared().frame16(64, 48, false);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    std::uint16_t* p = f.hdr.row(y) + 4 * x;
+                    p[0] = 64 * 257, p[1] = 128 * 257, p[2] = 192 * 257, p[3] = 65535;
+                }
+        }
+        av::VideoFramePool pictures(64, 48, QString::fromLatin1(c.pixelFormat), c.colors);
+        const av::VideoFrame yuv = encoderPicture(f, pictures);
+        ASSERT_FALSE(yuv.isNull()) << c.pixelFormat;
+        EXPECT_EQ(yuv.pixelFormat(), QString::fromLatin1(c.pixelFormat));
+        EXPECT_EQ(yuv.colors(), c.colors);
+        const double luma = c.kr * r + (1 - c.kr - c.kb) * g + c.kb * b;
+        const double scale = c.bits == 8 ? 1 : 4;
+        const double expected[3] = {(16 + 219 * luma) * scale, (128 + 224 * (b - luma) / (2 * (1 - c.kb))) * scale,
+                                    (128 + 224 * (r - luma) / (2 * (1 - c.kr))) * scale};
+        for (int plane = 0; plane < 3; ++plane) {
+            const std::uint8_t* row = yuv.planeData(plane) + 10 * yuv.lineSize(plane);
+            const int value = c.bits == 8 ? row[5] : reinterpret_cast<const std::uint16_t*>(row)[5];
+            EXPECT_NEAR(value, expected[plane], scale) << c.pixelFormat << " plane " << plane;
+        }
+        av::VideoFramePool other(32, 24, QString::fromLatin1(c.pixelFormat), c.colors);
+        EXPECT_TRUE(encoderPicture(f, other).isNull()) << c.pixelFormat;
+        ComposedFrame handedOn;
+        handedOn.passthrough = yuv;
+        EXPECT_EQ(encoderPicture(handedOn, other).planeData(0), yuv.planeData(0));
+    }
+}
+
+// A compositor keeps what holds still between frames (the background, the main picture's
+// shadow on it) and copies only what the picture leaves showing: frame after frame, while a
+// zoom moves the picture, while it holds still and after it moved, every frame has the bytes
+// a compositor composing it first draws, in both profiles and both depths.
+TEST(Compositors, FramesComposedAfterOthersMatchAFirstFrame) {
+    QTemporaryDir dir;
+    const av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({320, 180}, {320, 180});
+    in.backgroundSettings.type = timeline::BackgroundType::gradient;
+    auto& s = in.transformSettings;
+    s.videoScale = 0.8;
+    s.videoCornerRadius = 60;
+    s.videoShadowEnabled = true;
+    s.videoShadowRadius = 20;
+    s.videoBorderEnabled = true;
+    timeline::MagicZoomSegment zoom;
+    zoom.endTime = 2;
+    zoom.keyframes = {{0, {0.3, 0.3}, 1.5}, {2, {0.6, 0.6}, 1.5}};
+    in.magicZoomSegments = {zoom};
+    // from 4 s on a second clip places the picture smaller, where it holds still again
+    timeline::EditorClip a, b;
+    a.duration = 4;
+    b.startTime = 4;
+    b.duration = 6;
+    b.sourceStartTime = 4;
+    timeline::VideoClipSettings moved;
+    moved.videoScale = 0.6;
+    b.videoSettingsOverride = moved;
+    in.videoClips = {a, b};
+    for (bool hdr : {false, true}) {
+        in.colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
+        const auto exportIns = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+        const auto previewIns = test::makeInstruction<PreviewVideoCompositionInstruction>(in);
+        ExportVideoCompositor exporter;
+        PreviewVideoCompositor preview;
+        for (double t : {1.0, 1.5, 2.5, 3.0, 3.5, 4.5, 5.0, 5.5, 6.0}) {
+            ExportVideoCompositor freshExporter;
+            PreviewVideoCompositor freshPreview;
+            const auto e = exporter.renderFrame(request(exportIns, t, {320, 180}, main)).frame;
+            const auto fe = freshExporter.renderFrame(request(exportIns, t, {320, 180}, main)).frame;
+            if (hdr) {
+                ASSERT_FALSE(e.hdr.isNull());
+                for (int y = 0; y < 180; ++y)
+                    ASSERT_EQ(std::memcmp(e.hdr.row(y), fe.hdr.row(y), 320 * 8), 0) << t << " row " << y;
+                continue;
+            }
+            const auto p = preview.renderFrame(request(previewIns, t, {320, 180}, main)).frame;
+            const auto fp = freshPreview.renderFrame(request(previewIns, t, {320, 180}, main)).frame;
+            ASSERT_FALSE(e.sdr.isNull());
+            ASSERT_FALSE(p.sdr.isNull());
+            for (int y = 0; y < 180; ++y) {
+                ASSERT_EQ(std::memcmp(e.sdr.row(y), fe.sdr.row(y), 320 * 4), 0) << t << " row " << y;
+                ASSERT_EQ(std::memcmp(p.sdr.row(y), fp.sdr.row(y), 320 * 4), 0) << t << " row " << y;
+            }
+        }
+    }
+}

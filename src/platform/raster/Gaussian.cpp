@@ -42,15 +42,20 @@ struct BoxDivider {
 template <int C, class T>
 void boxLine(const T* in, T* out, int n, std::ptrdiff_t step, int r) {
     const BoxDivider div(2 * r + 1);
-    std::int64_t sum[C];
+    // 32-bit sums, as in divideRow
+    const std::uint64_t recip = std::uint32_t(div.recip);
+    const std::uint32_t half = std::uint32_t(div.half);
+    std::uint32_t sum[C];
     for (int c = 0; c < C; ++c) {
-        std::int64_t s = 0;
+        std::uint32_t s = 0;
         for (int i = -r; i <= r; ++i) s += in[std::clamp(i, 0, n - 1) * step + c];
         sum[c] = s;
     }
     auto next = [&](int i, std::ptrdiff_t add, std::ptrdiff_t sub) {
-        for (int c = 0; c < C; ++c) out[i * step + c] = T(div(sum[c]));
-        for (int c = 0; c < C; ++c) sum[c] += in[add + c] - in[sub + c];
+        for (int c = 0; c < C; ++c)
+            out[i * step + c] = T((std::uint64_t(sum[c] + half) * recip) >> 32);
+        for (int c = 0; c < C; ++c)
+            sum[c] = sum[c] + in[add + c] - in[sub + c];
     };
     auto clamped = [&](int i) { next(i, std::min(i + r + 1, n - 1) * step, std::max(i - r, 0) * step); };
     // the edges clamp; in between every window lies inside the line
@@ -61,9 +66,28 @@ void boxLine(const T* in, T* out, int n, std::ptrdiff_t step, int r) {
     for (; i < n; ++i) clamped(i);
 }
 
+// The divider's rows for the vectoriser: 32-bit sums (a box of 2r + 1 samples of at most 16
+// bits stays far below 2^32 for every r the sizes reach), the same product and shift.
+#if defined(__x86_64__)
+#define ZAVORO_BOX_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAVORO_BOX_CLONES
+#endif
+template <class T>
+ZAVORO_BOX_CLONES void divideRow(const std::uint32_t* sum, T* out, int n, std::uint32_t recip,
+                                 std::uint32_t half) {
+    for (int k = 0; k < n; ++k)
+        out[k] = T((std::uint64_t(sum[k] + half) * recip) >> 32);
+}
+template <class T> ZAVORO_BOX_CLONES void slideRow(std::uint32_t* sum, const T* add, const T* sub, int n) {
+    for (int k = 0; k < n; ++k)
+        sum[k] = sum[k] + add[k] - sub[k];
+}
+
 // One vertical box pass over columns [x0, x1): row after row, so memory is read in order.
 template <int C, class T>
-void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r, std::vector<std::int64_t>& sum) {
+void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r,
+                std::vector<std::uint32_t>& sum) {
     const BoxDivider div(2 * r + 1);
     const int n = (x1 - x0) * C, h = in.h;
     const std::size_t rowLen = std::size_t(in.w) * C;
@@ -73,12 +97,11 @@ void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r, 
         const T* p = row(i);
         for (int k = 0; k < n; ++k) sum[std::size_t(k)] += p[k];
     }
+    const auto recip = std::uint32_t(div.recip), half = std::uint32_t(div.half);
     for (int y = 0; y < h; ++y) {
         T* o = out.px.data() + std::size_t(y) * rowLen + std::size_t(x0) * C;
-        for (int k = 0; k < n; ++k) o[k] = T(div(sum[std::size_t(k)]));
-        const T* add = row(y + r + 1);
-        const T* sub = row(y - r);
-        for (int k = 0; k < n; ++k) sum[std::size_t(k)] += add[k] - sub[k];
+        divideRow(sum.data(), o, n, recip, half);
+        slideRow(sum.data(), row(y + r + 1), row(y - r), n);
     }
 }
 
@@ -101,7 +124,7 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
     // columns: three passes, ping-ponging between the plane and a second one
     Plane<C, T> other = p;
     pool.run(p.w, [&](int x0, int x1) {
-        std::vector<std::int64_t> sum;
+        std::vector<std::uint32_t> sum;
         Plane<C, T>* from = &p;
         Plane<C, T>* to = &other;
         for (int s : sizes) {
@@ -110,7 +133,8 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
             std::swap(from, to);
         }
         if (from != &p)
-            for (int y = 0; y < p.h; ++y) std::copy_n(other.at(x0, y), (x1 - x0) * C, p.at(x0, y));
+            for (int y = 0; y < p.h; ++y)
+                std::copy_n(other.at(x0, y), (x1 - x0) * C, p.at(x0, y));
     });
 }
 

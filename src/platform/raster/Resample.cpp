@@ -1,9 +1,10 @@
 #include "platform/raster/Resample.h"
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -39,6 +40,35 @@ std::optional<Geometry> geometry(const Frame<P>& src, QRectF srcRect, const Fram
 }
 } // namespace
 
+namespace {
+// Per output column of the bilinear filter: the two source columns and the weight of the
+// second (of 256).
+struct Tap {
+    int a, b, w;
+};
+
+#if defined(__x86_64__)
+#define ZAVORO_BILINEAR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAVORO_BILINEAR_CLONES
+#endif
+// One output row of 8-bit pixels: the vertical sums of the two source rows, then each output
+// pixel from its two columns of sums. Plain loops, built for AVX2 and the baseline.
+ZAVORO_BILINEAR_CLONES void bilinearRow8(const std::uint8_t* ra, const std::uint8_t* rb, std::uint32_t wa,
+                                         std::uint32_t wb, std::uint32_t* sums, std::size_t n,
+                                         const Tap* cols, std::size_t width, int spanA, std::uint8_t* d) {
+    for (std::size_t i = 0; i < n; ++i)
+        sums[i] = ra[i] * wa + rb[i] * wb;
+    for (std::size_t x = 0; x < width; ++x, d += 4) {
+        const std::uint32_t* pa = sums + (cols[x].a - spanA) * 4;
+        const std::uint32_t* pb = sums + (cols[x].b - spanA) * 4;
+        const std::uint32_t ca = std::uint32_t(256 - cols[x].w), cb = std::uint32_t(cols[x].w);
+        for (int k = 0; k < 4; ++k)
+            d[k] = std::uint8_t((pa[k] * ca + pb[k] * cb + 32768) >> 16);
+    }
+}
+} // namespace
+
 template <class P>
 void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect, bool mirror, BandPool& pool) {
     using C = typename P::Channel;
@@ -46,10 +76,6 @@ void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect 
     if (!geo) return;
     const auto [clipped, area, sx, sy, minX, maxX, minY, maxY] = *geo;
     srcRect = area;
-    // Per output column: the two source columns and the weight of the second (of 256).
-    struct Tap {
-        int a, b, w;
-    };
     auto tap = [](double pos, int lo, int hi) {
         const double f = std::floor(pos);
         const int a = std::clamp(int(f), lo, hi), b = std::clamp(int(f) + 1, lo, hi);
@@ -71,8 +97,13 @@ void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect 
             const C* ra = src.row(r.a) + spanA * 4;
             const C* rb = src.row(r.b) + spanA * 4;
             const std::uint32_t wa = std::uint32_t(256 - r.w), wb = std::uint32_t(r.w);
-            for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = ra[i] * wa + rb[i] * wb;
             C* d = dst.row(y) + clipped.left() * 4;
+            if constexpr (sizeof(C) == 1) {
+                bilinearRow8(ra, rb, wa, wb, sums.data(), sums.size(), cols.data(), cols.size(), spanA, d);
+                continue;
+            }
+            for (std::size_t i = 0; i < sums.size(); ++i)
+                sums[i] = ra[i] * wa + rb[i] * wb;
             for (const Tap& c : cols) {
                 const std::uint32_t* pa = sums.data() + (c.a - spanA) * 4;
                 const std::uint32_t* pb = sums.data() + (c.b - spanA) * 4;
@@ -123,9 +154,38 @@ typedef float Float8 __attribute__((vector_size(32)));
 #define ZAVORO_ROW_CLONES
 #endif
 
+#if defined(__x86_64__)
+// weightedRows' whole blocks for processors with AVX2, straight from registers to the row.
+__attribute__((target("avx2"))) std::size_t weightedRowsAvx2(const float* const* in, const float* weight,
+                                                             std::size_t taps, float* acc, std::size_t n) {
+    std::size_t j = 0;
+    for (; j + 32 <= n; j += 32) {
+        __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(),
+               s3 = _mm256_setzero_ps();
+        for (std::size_t k = 0; k < taps; ++k) {
+            const __m256 w = _mm256_set1_ps(weight[k]);
+            const float* p = in[k] + j;
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(w, _mm256_loadu_ps(p)));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(w, _mm256_loadu_ps(p + 8)));
+            s2 = _mm256_add_ps(s2, _mm256_mul_ps(w, _mm256_loadu_ps(p + 16)));
+            s3 = _mm256_add_ps(s3, _mm256_mul_ps(w, _mm256_loadu_ps(p + 24)));
+        }
+        _mm256_storeu_ps(acc + j, s0);
+        _mm256_storeu_ps(acc + j + 8, s1);
+        _mm256_storeu_ps(acc + j + 16, s2);
+        _mm256_storeu_ps(acc + j + 24, s3);
+    }
+    return j;
+}
+#endif
+
 ZAVORO_ROW_CLONES void weightedRows(const float* const* in, const float* weight, std::size_t taps, float* acc,
                                     std::size_t n) {
     std::size_t j = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) j = weightedRowsAvx2(in, weight, taps, acc, n);
+#endif
     for (; j + 32 <= n; j += 32) {
         Float8 s[4] = {};
         for (std::size_t k = 0; k < taps; ++k) {
@@ -150,9 +210,40 @@ ZAVORO_ROW_CLONES void weightedRows(const float* const* in, const float* weight,
 // + … per channel, the taps added in order; `first` counts floats into `line`. Four pixels
 // are summed at once (independent chains keep the adder busy). Built for AVX2 and the
 // baseline like weightedRows, with the same bytes.
+#if defined(__x86_64__)
+// filterRow's work for processors with AVX2: two pixels per register, each lane with its own
+// pixel's taps in the same order, multiplied and added apart as in the plain loop.
+__attribute__((target("avx2"))) int filterRowAvx2(const float* line, const int* first, const float* weights,
+                                                  int count, int width, float* out) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const float* p[4] = {line + first[x], line + first[x + 1], line + first[x + 2], line + first[x + 3]};
+        const float* w[4];
+        for (int i = 0; i < 4; ++i)
+            w[i] = weights + std::size_t(x + i) * std::size_t(count);
+        __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
+        for (int k = 0; k < count; ++k) {
+            const __m256 v0 = _mm256_loadu2_m128(p[1] + k * 4, p[0] + k * 4);
+            const __m256 v1 = _mm256_loadu2_m128(p[3] + k * 4, p[2] + k * 4);
+            const __m256 w0 = _mm256_set_m128(_mm_set1_ps(w[1][k]), _mm_set1_ps(w[0][k]));
+            const __m256 w1 = _mm256_set_m128(_mm_set1_ps(w[3][k]), _mm_set1_ps(w[2][k]));
+            s0 = _mm256_add_ps(s0, _mm256_mul_ps(w0, v0));
+            s1 = _mm256_add_ps(s1, _mm256_mul_ps(w1, v1));
+        }
+        _mm256_storeu_ps(out + std::size_t(x) * 4, s0);
+        _mm256_storeu_ps(out + std::size_t(x) * 4 + 8, s1);
+    }
+    return x;
+}
+#endif
+
 ZAVORO_ROW_CLONES void filterRow(const float* line, const int* first, const float* weights, int count,
                                  int width, float* out) {
     int x = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = filterRowAvx2(line, first, weights, count, width, out);
+#endif
     for (; x + 4 <= width; x += 4) {
         const float* p[4] = {line + first[x], line + first[x + 1], line + first[x + 2], line + first[x + 3]};
         const float* w[4];
@@ -276,6 +367,25 @@ std::vector<Taps> lanczosTaps(double srcStart, double step, int count, int lo, i
     return out;
 }
 
+// The flattened taps of one axis, kept per thread for the last few geometries: a picture that
+// holds still (or a camera bubble) is filtered with the same tables frame after frame.
+std::shared_ptr<const TapTable> lanczosTable(double srcStart, double step, int count, int lo, int hi) {
+    struct Entry {
+        double srcStart, step;
+        int count, lo, hi;
+        std::shared_ptr<const TapTable> table;
+    };
+    thread_local std::vector<Entry> kept;
+    for (const Entry& e : kept)
+        if (e.srcStart == srcStart && e.step == step && e.count == count && e.lo == lo && e.hi == hi)
+            return e.table;
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    kept.push_back(
+        {srcStart, step, count, lo, hi,
+         std::make_shared<const TapTable>(flatten(lanczosTaps(srcStart, step, count, lo, hi), lo, hi))});
+    return kept.back().table;
+}
+
 } // namespace
 
 template <class P>
@@ -285,8 +395,11 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
     if (!geo) return;
     const auto [clipped, area, sx, sy, minX, maxX, minY, maxY] = *geo;
     srcRect = area;
-    const TapTable cols = flatten(lanczosTaps(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx, clipped.width(), minX, maxX), minX, maxX);
-    const TapTable rows = flatten(lanczosTaps(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy, clipped.height(), minY, maxY), minY, maxY);
+    const auto colTable = lanczosTable(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx,
+                                       clipped.width(), minX, maxX);
+    const auto rowTable =
+        lanczosTable(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy, clipped.height(), minY, maxY);
+    const TapTable &cols = *colTable, &rows = *rowTable;
     // Per band, horizontally filtered source rows live in a ring of rows.count slots: the
     // rows one output row reads are consecutive, so they never share a slot, and the first
     // row only grows, so each source row is filtered once per band. A row's values are the

@@ -161,6 +161,30 @@ void yuvRow(const YuvMatrix& m, const std::uint8_t* y, const std::uint8_t* u, co
         yuvPixel(m, y[x], u[x >> 1], v[x >> 1], out + 4 * x);
 }
 
+// Planar 8-bit R, G, B to opaque B, G, R, A pixels, 16 at a time; returns how many it did.
+int interleaveBgra(const std::uint8_t* r, const std::uint8_t* g, const std::uint8_t* b, std::uint8_t* out,
+                   int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi8(-1);
+    for (; x + 16 <= n; x += 16) {
+        const __m128i rr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+        const __m128i gg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+        const __m128i bb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const __m128i bgLo = _mm_unpacklo_epi8(bb, gg), bgHi = _mm_unpackhi_epi8(bb, gg);
+        const __m128i raLo = _mm_unpacklo_epi8(rr, alpha), raHi = _mm_unpackhi_epi8(rr, alpha);
+        auto* o = reinterpret_cast<__m128i*>(out + 4 * x);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHi, raHi));
+    }
+#else
+    (void)r, (void)g, (void)b, (void)out, (void)n;
+#endif
+    return x;
+}
+
 using GraphKey = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, int, int>; // src w h subsampling depth matrix transfer primaries range, dst transfer primaries w h depth
 
 } // namespace
@@ -401,7 +425,10 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
                 const auto* g = reinterpret_cast<const C*>(base + planeSize + off);
                 const auto* bl = reinterpret_cast<const C*>(base + 2 * planeSize + off);
                 C* d = crop.row(y);
-                for (int x = 0; x < cw; ++x, d += 4) {
+                int x = 0;
+                if constexpr (!deep) x = interleaveBgra(r, g, bl, d, cw);
+                d += 4 * x;
+                for (; x < cw; ++x, d += 4) {
                     if constexpr (deep) {
                         d[0] = r[x], d[1] = g[x], d[2] = bl[x], d[3] = C(P::maxValue);
                     } else {

@@ -67,7 +67,10 @@ private:
     void drawDesktop(QImage& image, const QRect& part);
     bool ensureRedirected();
     void drawWindowPart(QImage& image, const TopLevel& top, const QRect& part);
+    // The process a top-level belongs to (0: none named, or a window we keep in the picture);
+    // −1 for a window gone before its owner could be read.
     std::int64_t processOf(xcb_window_t frame);
+    void forgetDestroyed();
 
     Connection c_;
     int screenNumber_ = 0;
@@ -83,6 +86,9 @@ private:
     xcb_atom_t pidAtom_ = 0, wmState_ = 0, rootPicture_ = 0, rootPictureOld_ = 0;
     std::unordered_map<xcb_window_t, std::pair<xcb_window_t, std::int64_t>> owners_; // frame -> (client, pid)
     std::unordered_map<xcb_window_t, QRect> placed_; // where each top-level was last seen
+    // Top-levels destroyed since the last picture: forgotten only once the picture is patched,
+    // since the picture may still show them (their owners cannot be read once they are gone).
+    std::vector<xcb_window_t> destroyed_;
 };
 
 Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& request) {
@@ -216,7 +222,12 @@ Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
     std::vector<TopLevel> before;
     if (patch) {
         readEvents(); // what happened before this picture
+        forgetDestroyed();
         before = readTopLevels(c_.get(), screen_->root);
+        // Their owners are read now, while they stand: one may be gone by the time the picture
+        // is patched, and still be in it.
+        for (const TopLevel& t : before)
+            processOf(t.frame);
     }
     Expected<void, QString> r;
     if (frame_ != 0) {
@@ -249,6 +260,11 @@ std::int64_t X11ScreenCapture::processOf(xcb_window_t frame) {
     if (it == owners_.end()) {
         const xcb_window_t client = clientOf(c_.get(), frame, wmState_);
         const auto pid = cardinals(c_.get(), client, pidAtom_, XCB_ATOM_CARDINAL);
+        if (pid.empty()) {
+            Reply<xcb_get_window_attributes_reply_t> a{xcb_get_window_attributes_reply(
+                c_.get(), xcb_get_window_attributes(c_.get(), frame), nullptr)};
+            if (!a) return -1;
+        }
         it =
             owners_.emplace(frame, std::make_pair(client, pid.empty() ? 0 : std::int64_t(pid.front()))).first;
     }
@@ -257,6 +273,14 @@ std::int64_t X11ScreenCapture::processOf(xcb_window_t frame) {
         std::find(keep.begin(), keep.end(), frame) != keep.end())
         return 0;
     return it->second.second;
+}
+
+void X11ScreenCapture::forgetDestroyed() {
+    for (const xcb_window_t w : destroyed_) {
+        placed_.erase(w);
+        owners_.erase(w);
+    }
+    destroyed_.clear();
 }
 
 std::vector<TopLevel> X11ScreenCapture::readEvents() {
@@ -299,10 +323,7 @@ std::vector<TopLevel> X11ScreenCapture::readEvents() {
         }
         case XCB_DESTROY_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
-            if (n->event == screen_->root) {
-                placed_.erase(n->window);
-                owners_.erase(n->window);
-            }
+            if (n->event == screen_->root) destroyed_.push_back(n->window);
             break;
         }
         default:
@@ -323,12 +344,15 @@ void X11ScreenCapture::patchOwnWindows(QImage& image, const std::vector<TopLevel
             placed_[t.frame] = t.outer;
     std::vector<QRect> holes;
     std::vector<xcb_window_t> ours;
+    // A window that came and went within the picture, too briefly to tell whose it was, is
+    // painted over as well: it may have been ours.
     for (const auto* list : {&before, &tops, &meanwhile})
         for (const TopLevel& t : *list)
-            if (processOf(t.frame) == request_.ownProcessId) {
+            if (const std::int64_t pid = processOf(t.frame); pid == request_.ownProcessId || pid < 0) {
                 ours.push_back(t.frame);
                 if (t.outer.intersects(rect_)) holes.push_back(t.outer.intersected(rect_));
             }
+    forgetDestroyed();
     if (holes.empty() || !ensureRedirected()) return;
     const auto isOurs = [&](xcb_window_t w) { return std::find(ours.begin(), ours.end(), w) != ours.end(); };
     for (const QRect& hole : holes) {

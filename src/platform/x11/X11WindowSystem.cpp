@@ -118,4 +118,34 @@ void X11WindowSystem::setAspectRatio(quintptr native, QSize ratio) {
     xcb_flush(c);
 }
 
+void X11WindowSystem::placeWindow(quintptr native, QRect rootPixels) {
+    if (rootPixels.isEmpty()) return;
+    const std::uint32_t values[] = {std::uint32_t(rootPixels.x()), std::uint32_t(rootPixels.y()),
+                                    std::uint32_t(rootPixels.width()), std::uint32_t(rootPixels.height())};
+    xcb_configure_window(c_.get(), static_cast<xcb_window_t>(native),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c_.get());
+}
+
+bool X11WindowSystem::coversFullScreen(quintptr native, QRect rootPixels) {
+    xcb_connection_t* c = c_.get();
+    const auto window = static_cast<xcb_window_t>(native);
+    detail::Reply<xcb_get_window_attributes_reply_t> attributes{
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)};
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+    detail::Reply<xcb_get_geometry_reply_t> geometry{
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr)};
+    detail::Reply<xcb_translate_coordinates_reply_t> origin{
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root_, 0, 0), nullptr)};
+    if (!geometry || !origin) return false;
+    if (QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height) != rootPixels) return false;
+    // A window the window manager does not handle answers to nobody but us.
+    if (attributes->override_redirect || !windowManagerRuns()) return true;
+    const auto states = detail::cardinals(c, window, detail::atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), detail::atom(c, "_NET_WM_STATE_FULLSCREEN")) !=
+           states.end();
+}
+
 } // namespace zavoro::platform::x11

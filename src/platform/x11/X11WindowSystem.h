@@ -5,7 +5,9 @@
 // on top and given the keyboard instead. Floating windows get the EWMH states above,
 // sticky, skip-taskbar and skip-pager and the desktop 0xFFFFFFFF (every desktop); the aspect
 // goes into WM_NORMAL_HINTS beside what the toolkit writes there; a compositing manager is
-// one that owns _NET_WM_CM_S<screen>. Keeps one connection of its own to the display.
+// one that owns _NET_WM_CM_S<screen>. A full-screen window is one that is viewable over the
+// asked rectangle and, under a window manager, holds _NET_WM_STATE_FULLSCREEN. Keeps one
+// connection of its own to the display.
 
 #include "platform/WindowSystem.h"
 #include "platform/x11/XcbSupport.h"
@@ -27,6 +29,8 @@ public:
     bool hasCompositingManager() const override;
     void setFloating(quintptr window) override;
     void setAspectRatio(quintptr window, QSize ratio) override;
+    bool coversFullScreen(quintptr window, QRect rootPixels) override;
+    void placeWindow(quintptr window, QRect rootPixels) override;
 
 private:
     X11WindowSystem(detail::Connection connection, xcb_window_t root, int screen);

@@ -10,7 +10,6 @@
 #include "ui/editor/ExportDelivery.h"
 #include "ui/editor/ExportPanelModel.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -134,7 +133,7 @@ void EditorExportRun::playCompletionSound() {
     if (env_.completionSound)
         env_.completionSound();
     else
-        QApplication::beep();
+        ui::playCompletionSound();
 }
 
 void EditorExportRun::revealExportedFile() {

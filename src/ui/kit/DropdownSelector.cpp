@@ -94,6 +94,27 @@ SimpleDropdownSelector::SimpleDropdownSelector(ThemeManager& theme, std::vector<
                                                QVariant selected, Labels labels, QWidget* parent)
     : DropdownSelector(theme, std::nullopt, QString(), parent), options_(std::move(options)),
       selected_(std::move(selected)), labels_(std::move(labels)) {
+    fillMenu();
+    refresh();
+}
+
+void SimpleDropdownSelector::setSelected(QVariant value) {
+    selected_ = std::move(value);
+    refresh();
+}
+
+void SimpleDropdownSelector::setOptions(std::vector<QVariant> options) {
+    options_ = std::move(options);
+    // Later, not now: this may run from one of these actions' own triggered signal.
+    for (QAction* action : menu()->actions()) {
+        menu()->removeAction(action);
+        action->deleteLater();
+    }
+    fillMenu();
+    refresh();
+}
+
+void SimpleDropdownSelector::fillMenu() {
     for (const QVariant& option : options_) {
         QString text = labels_.title ? labels_.title(option) : option.toString();
         if (labels_.subtitle) {
@@ -118,12 +139,6 @@ SimpleDropdownSelector::SimpleDropdownSelector(ThemeManager& theme, std::vector<
             emit selectedWritten(option);
         });
     }
-    refresh();
-}
-
-void SimpleDropdownSelector::setSelected(QVariant value) {
-    selected_ = std::move(value);
-    refresh();
 }
 
 void SimpleDropdownSelector::refresh() {

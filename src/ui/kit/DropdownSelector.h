@@ -60,12 +60,16 @@ public:
     QVariant selected() const { return selected_; }
     // A write from elsewhere: shown at once. It need not be one of the options.
     void setSelected(QVariant value);
+    // Fills the menu again with `options`; the selected value stays as it is.
+    void setOptions(std::vector<QVariant> options);
+    const std::vector<QVariant>& options() const { return options_; }
 
 signals:
     void selectedWritten(const QVariant& value);
 
 private:
     void refresh();
+    void fillMenu();
 
     std::vector<QVariant> options_;
     QVariant selected_;

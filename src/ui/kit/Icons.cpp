@@ -210,6 +210,8 @@ constexpr std::array kTable = {
     Entry{"arrow.left.circle", "arrow_circle_left", 0xeaa7},
     Entry{"arrow.right.circle", "arrow_circle_right", 0xeaaa},
     Entry{"xmark.circle", "highlight_off", 0xe888},
+    Entry{"person.fill", "person", 0xe7fd},
+    Entry{"plus.circle.fill", "add_circle", 0xe147},
 };
 
 constexpr char16_t kPlaceholder = 0xe3ad; // broken_image

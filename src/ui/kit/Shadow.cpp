@@ -84,6 +84,27 @@ void blurImage(QImage& image, int radius) {
     }
 }
 
+QImage pictureShadow(const QImage& picture, double blurRadius, const QColor& color) {
+    const double dpr = picture.devicePixelRatio();
+    const int pad = int(std::ceil(blurRadius * dpr));
+    QImage shadow(picture.size() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QImage pixels = picture; // placed pixel for pixel
+        pixels.setDevicePixelRatio(1);
+        QPainter p(&shadow);
+        p.drawImage(pad, pad, pixels);
+    }
+    blurAlpha(shadow, int(std::lround(blurRadius * dpr)));
+    {
+        QPainter p(&shadow);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(shadow.rect(), color);
+    }
+    shadow.setDevicePixelRatio(dpr);
+    return shadow;
+}
+
 QImage roundedRectShadow(QSizeF size, double cornerRadius, double blurRadius, const QColor& color,
                          double devicePixelRatio) {
     static QCache<QString, QImage> cache(64);

@@ -14,6 +14,11 @@ namespace zavoro::kit {
 QImage roundedRectShadow(QSizeF size, double cornerRadius, double blurRadius, const QColor& color,
                          double devicePixelRatio);
 
+// The shadow a picture casts: its coverage blurred by `blurRadius` (logical pixels) in
+// `color`, on an image grown by the blur on every side (the picture's pixel ratio kept), to be
+// drawn at the picture's position minus `blurRadius`. Callers keep what they reuse.
+QImage pictureShadow(const QImage& picture, double blurRadius, const QColor& color);
+
 // Blurs the coverage (alpha) of a premultiplied ARGB image with three box passes (close to a
 // Gaussian of standard deviation `radius` / 2), in place, leaving a black mask of that coverage.
 void blurAlpha(QImage& image, int radius);

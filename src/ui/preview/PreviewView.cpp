@@ -1,5 +1,7 @@
 #include "ui/preview/PreviewView.h"
 
+#include "platform/raster/ImageScale.h"
+
 #include <QPainter>
 
 namespace zavoro::ui {
@@ -27,19 +29,32 @@ QRect PreviewView::frameRect() const {
 
 void PreviewView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    if (!player_) return;
-    const QImage frame = player_->currentFrame();
-    if (frame.isNull()) return;
+    const QImage frame = player_ ? player_->currentFrame() : QImage();
+    if (frame.isNull()) {
+        p.fillRect(rect(), Qt::black);
+        return;
+    }
     const QRect target = frameRect();
-    // Each frame is scaled once to the device pixels it covers (smooth), then drawn 1:1: a
-    // repaint of the same frame (an overlay moving over it) scales nothing.
+    // Black only where the frame leaves room.
+    const QRegion bars = QRegion(rect()).subtracted(target);
+    for (const QRect& bar : bars)
+        p.fillRect(bar, Qt::black);
+    // Each frame is scaled once to the device pixels it covers (bilinear, or by area when it
+    // shrinks past half), then drawn 1:1: a repaint of the same frame (an overlay moving over
+    // it) scales nothing. The scaled picture keeps its memory from frame to frame.
     const double ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
     if (scaledKey_ != frame.cacheKey() || scaled_.size() != pixels) {
-        scaled_ = frame.size() == pixels
-                      ? frame
-                      : frame.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (frame.size() == pixels) {
+            scaled_ = frame;
+        } else if (raster::scalesInto(frame, pixels)) {
+            if (scaled_.size() != pixels || scaled_.format() != frame.format() || !scaled_.isDetached() ||
+                scaled_.cacheKey() == frame.cacheKey())
+                scaled_ = QImage(pixels, frame.format());
+            raster::scaleInto(frame, scaled_);
+        } else {
+            scaled_ = frame.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
         scaled_.setDevicePixelRatio(ratio);
         scaledKey_ = frame.cacheKey();
     }

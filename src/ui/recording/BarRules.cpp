@@ -1,5 +1,7 @@
 #include "ui/recording/BarRules.h"
 
+#include <algorithm>
+
 namespace zavoro {
 
 std::optional<QString> hoverAfterEntering(const std::optional<QString>& hovered, const QString& id) {
@@ -32,6 +34,11 @@ QStringList floatingBarItems(const UpdateState& state) {
     if (showsUpdateControl(state)) items << QStringLiteral("update");
     items << QStringLiteral("teleprompter_menu") << QStringLiteral("settings") << QStringLiteral("close");
     return items;
+}
+
+kit::AppearLook barEntranceLook(double progress) {
+    return kit::AppearLook{std::clamp(progress, 0.0, 1.0), 0.8 + 0.2 * progress,
+                           std::max(0.0, kBarEntranceBlur * (1.0 - progress))};
 }
 
 } // namespace zavoro

@@ -3,6 +3,7 @@
 // is chosen, whether the update control shows, and the order of the bar's items.
 
 #include "services/UpdateTypes.h"
+#include "ui/kit/AppearEffect.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,12 @@ int frameRateForCamera(int stored, int cameraMax);
 
 // Whether the update control has a place in the bar: an update available, downloading or ready.
 bool showsUpdateControl(const UpdateState& state);
+
+// The bar's look at `progress` of its entrance (0 before, 1 on screen; the spring overshoots
+// a little in between): it grows from 0.8 about its centre, sharpens from a blur of
+// kBarEntranceBlur and fades in, all together.
+constexpr double kBarEntranceBlur = 10;
+kit::AppearLook barEntranceLook(double progress);
 
 // The bar's items from left to right by hover id ("|" for a divider).
 QStringList floatingBarItems(const UpdateState& state);

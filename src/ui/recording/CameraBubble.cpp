@@ -26,6 +26,23 @@ CameraPiPWindowController::CameraPiPWindowController(Services services, QObject*
     setPosition(position ? int(*position) : kDefaultPosition);
     const auto radius = d.realValue(keys::cameraRadius);
     setCornerRadius(radius && std::isfinite(*radius) ? *radius : kDefaultCornerRadius);
+    // The store keeps these four; a change made there (by the settings page) reaches the bubble.
+    AppSettingsStore* st = &s_.settings;
+    connect(st, &AppSettingsStore::cameraShapeChanged, this, [this, st] {
+        const auto shape = cameraAspectRatioFromRaw(st->cameraShape());
+        if (shape && *shape != aspectRatio_) adoptAspectRatio(*shape);
+    });
+    connect(st, &AppSettingsStore::cameraScaleChanged, this, [this, st] {
+        const double scale = st->cameraScale();
+        if (scale > 0 && scale != previewScale_) adoptPreviewScale(scale);
+    });
+    connect(st, &AppSettingsStore::cameraPositionChanged, this, [this, st] {
+        if (st->cameraPosition() != position_) adoptPosition(int(st->cameraPosition()));
+    });
+    connect(st, &AppSettingsStore::cameraRadiusChanged, this, [this, st] {
+        const double radius = st->cameraRadius();
+        if (std::isfinite(radius) && radius != cornerRadius_) adoptCornerRadius(radius);
+    });
 }
 
 CameraPiPWindowController::~CameraPiPWindowController() {
@@ -44,10 +61,16 @@ bool CameraPiPWindowController::isOnScreen() const {
     return window_ && window_->isVisible();
 }
 
+// Each setter writes through the store (which keeps the preferences key) and then follows the
+// value as a change from the store would.
 void CameraPiPWindowController::setAspectRatio(CameraAspectRatio shape) {
     aspectRatio_ = shape;
-    s_.defaults.setString(keys::cameraAspectRatio, rawValue(shape).toStdString());
     s_.settings.setCameraShape(rawValue(shape));
+    adoptAspectRatio(shape);
+}
+
+void CameraPiPWindowController::adoptAspectRatio(CameraAspectRatio shape) {
+    aspectRatio_ = shape;
     if (window_) window_->setShape(shape);
     applyAspectRatio();
     emit aspectRatioChanged();
@@ -55,23 +78,35 @@ void CameraPiPWindowController::setAspectRatio(CameraAspectRatio shape) {
 
 void CameraPiPWindowController::setPreviewScale(double scale) {
     previewScale_ = scale;
-    s_.defaults.setReal(keys::cameraScale, scale);
     s_.settings.setCameraScale(scale);
+    adoptPreviewScale(scale);
+}
+
+void CameraPiPWindowController::adoptPreviewScale(double scale) {
+    previewScale_ = scale;
     resizeKeepingTopLeft();
     emit previewScaleChanged();
 }
 
 void CameraPiPWindowController::setPosition(int position) {
     position_ = position;
-    s_.defaults.setInteger(keys::cameraPosition, position);
     s_.settings.setCameraPosition(position);
+    adoptPosition(position);
+}
+
+void CameraPiPWindowController::adoptPosition(int position) {
+    position_ = position;
     emit positionChanged();
 }
 
 void CameraPiPWindowController::setCornerRadius(double radius) {
     cornerRadius_ = radius;
-    s_.defaults.setReal(keys::cameraRadius, radius);
     s_.settings.setCameraRadius(radius);
+    adoptCornerRadius(radius);
+}
+
+void CameraPiPWindowController::adoptCornerRadius(double radius) {
+    cornerRadius_ = radius;
     if (window_) window_->animateCornerRadius(radius);
     emit cornerRadiusChanged();
 }

@@ -5,8 +5,9 @@
 // shape, the mirror, hiding and switching the camera off.
 //
 // CameraPiPWindowController owns the window and the four look settings (shape, scale,
-// position index, corner radius). Each is kept in the preferences under the settings store's
-// key and copied into the store on every change, so both agree from creation on. The
+// position index, corner radius). It writes each through the settings store, which keeps it in
+// the preferences, and follows the store's signals, so a change made elsewhere (the settings
+// page) reshapes or resizes the bubble; both agree from creation on. The
 // controller decides nothing about visibility: the bar, the window manager and the windows show
 // and order it out. The camera runs only while the bubble is on screen: ordering the window
 // out (by anyone, also the window manager during a recording) stops the preview and releases
@@ -95,6 +96,11 @@ signals:
 
 private:
     void resizeKeepingTopLeft();
+    // Takes a value the store already holds: the window and the signal follow.
+    void adoptAspectRatio(CameraAspectRatio shape);
+    void adoptPreviewScale(double scale);
+    void adoptPosition(int position);
+    void adoptCornerRadius(double radius);
 
     Services s_;
     CameraAspectRatio aspectRatio_ = CameraAspectRatio::circle;

@@ -7,6 +7,7 @@
 #include "ui/recording/FireLevelMeter.h"
 #include "ui/recording/IOSCaptureResolver.h"
 
+#include <QEvent>
 #include <QMenu>
 
 namespace zavoro {
@@ -81,13 +82,41 @@ MicrophoneMenuButton::MicrophoneMenuButton(BarHover& hover, ThemeManager& theme,
                                            MicrophoneMenuCallbacks callbacks, QWidget* parent)
     : BarButton(QStringLiteral("mic"), hover, theme, parent), theme_(theme), callbacks_(std::move(callbacks)),
       meter_(new FireLevelMeter(this)) {
-    meter_->setGeometry(rect());
+    meter_->placeOver(this);
     meter_->hide();
     setValues({});
 }
 
+MicrophoneMenuButton::~MicrophoneMenuButton() {
+    if (meter_ && meter_->parent() != this) delete meter_.data(); // it lives on our parent
+}
+
 FireLevelMeter* MicrophoneMenuButton::levelMeter() const {
-    return meter_->isVisibleTo(this) ? meter_ : nullptr;
+    return flames_ ? meter_.data() : nullptr;
+}
+
+namespace {
+bool hiddenOnPurpose(const QWidget* w) {
+    return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+} // namespace
+
+bool MicrophoneMenuButton::event(QEvent* event) {
+    const bool done = BarButton::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        applyLevel();
+        break;
+    case QEvent::Hide:
+        if (meter_ && hiddenOnPurpose(this)) meter_->hide(); // it may live beside us
+        break;
+    default:
+        break;
+    }
+    return done;
 }
 
 void MicrophoneMenuButton::setValues(const MicrophoneMenuValues& v) {
@@ -132,13 +161,15 @@ void MicrophoneMenuButton::setValues(const MicrophoneMenuValues& v) {
 void MicrophoneMenuButton::applyLevel() {
     const bool shows = values_.permission == PermissionStatus::granted && values_.isMicEnabled &&
                        values_.isMicAnimationEnabled && values_.audioLevel > kFlameThreshold;
-    if (!shows) {
+    flames_ = shows;
+    if (!meter_) return;
+    if (!shows || hiddenOnPurpose(this)) {
         meter_->hide();
         return;
     }
-    meter_->setGeometry(rect());
+    meter_->placeOver(this);
     meter_->setLevel(double(values_.audioLevel), levelColor(values_.audioLevel, theme_.colors()));
-    if (!meter_->isVisibleTo(this)) {
+    if (meter_->isHidden()) {
         meter_->show();
         meter_->raise();
     }

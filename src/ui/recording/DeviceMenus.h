@@ -9,6 +9,8 @@
 #include "services/PermissionService.h"
 #include "ui/recording/BarButton.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -66,10 +68,14 @@ class MicrophoneMenuButton : public BarButton {
 public:
     MicrophoneMenuButton(BarHover& hover, ThemeManager& theme, MicrophoneMenuCallbacks callbacks,
                          QWidget* parent = nullptr);
+    ~MicrophoneMenuButton() override;
     // Rebuilds the form and the menu when anything but the level changed.
     void setValues(const MicrophoneMenuValues& values);
     // The flames, while they show; none otherwise.
     FireLevelMeter* levelMeter() const;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void applyLevel();
@@ -77,7 +83,8 @@ private:
     MicrophoneMenuCallbacks callbacks_;
     MicrophoneMenuValues values_;
     bool built_ = false;
-    FireLevelMeter* meter_;
+    bool flames_ = false;
+    QPointer<FireLevelMeter> meter_;
 };
 
 struct IPhoneMenuValues {

@@ -24,7 +24,6 @@
 #include "ui/teleprompter/RecordingTeleprompterWindowController.h"
 
 #include <QDir>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -38,7 +37,7 @@ constexpr double kCornerRadius = 16;
 
 FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarActions actions, QWidget* parent)
     : QWidget(parent), s_(std::move(services)), a_(std::move(actions)), hover_(std::make_unique<BarHover>()),
-      entrance_(std::make_unique<kit::SpringAnimation>(0.5, 0.7)) {
+      entrance_(kit::ClockedAnimation::spring(0.5, 0.7, s_.clock, this)) {
     setObjectName(QStringLiteral("floating-bar"));
     setAccessibleName(QStringLiteral("Recording bar"));
     setAttribute(Qt::WA_Hover);
@@ -51,13 +50,17 @@ FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarAction
     connect(&s_.permissions, &PermissionService::permissionStatusChanged, this,
             &FloatingBarView::refreshPermissionStatus);
 
-    connect(entrance_.get(), &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        appear_ = v.toDouble();
-        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect()))
-            effect->setOpacity(std::clamp(appear_, 0.0, 1.0));
+    connect(entrance_, &kit::ClockedAnimation::frame, this, [this] {
+        shapeWindowForEntrance();
         update();
     });
-    connect(entrance_.get(), &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    connect(entrance_, &kit::ClockedAnimation::finished, this, [this] {
+        // On screen the bar draws straight onto its window again.
+        setGraphicsEffect(nullptr);
+        entranceEffect_ = nullptr;
+        shapeWindowForEntrance();
+        update();
+    });
 
     // Every change the bar shows.
     AppSettingsStore& st = s_.settings;
@@ -78,6 +81,8 @@ FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarAction
         updateAudioMonitoring();
     });
     connect(&dm, &DeviceManager::availableCamerasChanged, this, [this] {
+        // A camera plugged in or out changes whether one may be used, too: read that first.
+        setCameraStatus(s_.permissions.checkCameraPermission());
         refresh();
         if (!s_.devices.availableCameras().empty() && cameraStatus_ == PermissionStatus::granted &&
             !s_.settings.isCameraDisabled() && !s_.settings.isCameraPreviewHidden() && !cameraPiPVisible_ &&
@@ -340,12 +345,32 @@ void FloatingBarView::moveHighlight() {
     highlight_->moveTo(target->geometry());
 }
 
+kit::AppearLook FloatingBarView::entranceLook() const {
+    return barEntranceLook(entrance_->value());
+}
+
+kit::AppearLook FloatingBarView::drawnEntranceLook() const {
+    kit::AppearLook look = entranceLook();
+    // A window nothing blends with the desktop cannot fade: it grows in its shape instead.
+    const kit::FloatingWindow* floating = kit::FloatingWindow::of(window());
+    if (floating && !floating->isTranslucent()) look.opacity = 1;
+    return look;
+}
+
+void FloatingBarView::shapeWindowForEntrance() {
+    kit::FloatingWindow* floating = kit::FloatingWindow::of(window());
+    if (!floating || floating->isTranslucent() || window() == this) return;
+    // The bar fills its window, so the window's outline is the bar's, grown about its centre.
+    const double scale = entranceEffect_ ? std::min(1.0, entranceLook().scale) : 1.0;
+    floating->setOutline([scale](const QRectF& r) {
+        const QSizeF size = r.size() * scale;
+        return kit::continuousRoundedRect(QRectF(r.center() - QPointF(size.width(), size.height()) / 2, size),
+                                          kCornerRadius * scale);
+    });
+}
+
 void FloatingBarView::finishAnimations() {
-    entrance_->stop();
-    if (appeared_) {
-        appear_ = 1;
-        setGraphicsEffect(nullptr);
-    }
+    entrance_->finish();
     highlight_->finishAnimation();
     for (BarButton* b : controls_)
         b->finishAnimations();
@@ -371,8 +396,9 @@ void FloatingBarView::paintEvent(QPaintEvent*) {
     }
     // The desktop's blur has no counterpart here: a translucent layer of the secondary
     // background stands in for it, under the bar's own fill.
-    p.fillPath(shape, kit::withOpacity(c.backgroundSecondary, 0.6 * std::clamp(appear_, 0.0, 1.0)));
-    p.fillPath(shape, kit::withOpacity(c.backgroundPrimary, appeared_ ? 0.92 : 0.7));
+    const double appear = entrance_->value();
+    p.fillPath(shape, kit::withOpacity(c.backgroundSecondary, 0.6 * std::clamp(appear, 0.0, 1.0)));
+    p.fillPath(shape, kit::withOpacity(c.backgroundPrimary, std::clamp(0.7 + 0.22 * appear, 0.7, 0.92)));
 }
 
 void FloatingBarView::showEvent(QShowEvent* event) {
@@ -407,10 +433,12 @@ void FloatingBarView::runStartupSequence() {
                 models->downloadModel(WhisperModel::medium, speech::DownloadTrigger::automatic);
         });
     }
-    if (!graphicsEffect()) {
-        auto* effect = new QGraphicsOpacityEffect(this);
-        effect->setOpacity(0);
-        setGraphicsEffect(effect);
+    if (!entranceEffect_) {
+        // Until the entrance ends the bar and its controls are drawn through one picture.
+        entranceEffect_ =
+            new kit::AppearEffect([this] { return drawnEntranceLook(); }, kBarEntranceBlur, this);
+        setGraphicsEffect(entranceEffect_);
+        shapeWindowForEntrance();
     }
     // 3. A pause, then the rest.
     s_.scheduler.schedule(kStartupPause, [this, alive = alive_] {
@@ -424,8 +452,7 @@ void FloatingBarView::runStartupSequence() {
                 showCameraBubble();
             updateAudioMonitoring();
             appeared_ = true;
-            entrance_->stop();
-            entrance_->animateTo(appear_, 1.0);
+            entrance_->animateTo(1.0);
             if (a_.placeWindow) a_.placeWindow();
             if (s_.updates) s_.updates->checkForUpdatesOnLaunch();
         };

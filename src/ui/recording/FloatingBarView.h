@@ -14,6 +14,8 @@
 
 #include "capture/IOSDeviceDiscovery.h"
 #include "services/PermissionService.h"
+#include "ui/kit/AppearEffect.h"
+#include "ui/kit/ClockedAnimation.h"
 #include "ui/recording/BarMeter.h"
 
 #include <QPointer>
@@ -45,9 +47,6 @@ class UpdateButton;
 class UpdateService;
 class WorkspaceRouter;
 
-namespace kit {
-class SpringAnimation;
-}
 namespace editing {
 class FileChooser;
 }
@@ -74,6 +73,8 @@ struct FloatingBarServices {
     editing::FileChooser* scriptChooser = nullptr;
     // Where the data folders go (the XDG data home's "Zavoro"); empty: none are made.
     QString dataFolder;
+    // The clock of the entrance (empty: the steady clock).
+    kit::AnimationClock clock;
 };
 
 struct FloatingBarActions {
@@ -117,6 +118,12 @@ public:
     void refreshPermissionStatus();
     // Ends the entrance and the glide at once (for pictures of the bar).
     void finishAnimations();
+    // How the bar is drawn at this moment of its entrance: faded, grown from 0.8 and blurred
+    // before, as it is once on screen.
+    kit::AppearLook entranceLook() const;
+    // As it is drawn: where nothing blends the window with the desktop the bar cannot fade, so
+    // it is opaque and the window's shape grows with it instead.
+    kit::AppearLook drawnEntranceLook() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -140,6 +147,7 @@ private:
     void startIOSRecording();
     void pickTeleprompterScript();
     void moveHighlight();
+    void shapeWindowForEntrance();
 
     FloatingBarServices s_;
     FloatingBarActions a_;
@@ -160,8 +168,8 @@ private:
     bool appeared_ = false;
     bool startupRan_ = false;
     AudioMeterState meter_;
-    double appear_ = 0; // entrance: 0 before, 1 on screen
-    std::unique_ptr<kit::SpringAnimation> entrance_;
+    kit::ClockedAnimation* entrance_; // 0 before, 1 on screen
+    kit::AppearEffect* entranceEffect_ = nullptr;
     QTimer meterTimer_, permissionTimer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

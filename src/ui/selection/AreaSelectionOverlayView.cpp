@@ -1,5 +1,6 @@
 #include "ui/selection/AreaSelectionOverlayView.h"
 
+#include "ui/kit/CursorStack.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
@@ -24,9 +25,9 @@ QFont sizeFont() {
     return f;
 }
 
-Qt::CursorShape cursorFor(const AreaHit& hit) {
+std::optional<Qt::CursorShape> cursorFor(const AreaHit& hit) {
     if (hit.kind == AreaHit::Kind::move) return Qt::OpenHandCursor;
-    if (hit.kind != AreaHit::Kind::handle) return Qt::ArrowCursor;
+    if (hit.kind != AreaHit::Kind::handle) return std::nullopt;
     if (isCorner(hit.handle)) return Qt::CrossCursor;
     if (hit.handle == ResizeHandle::top || hit.handle == ResizeHandle::bottom) return Qt::SizeVerCursor;
     return Qt::SizeHorCursor;
@@ -41,12 +42,41 @@ AreaSelectionOverlayView::AreaSelectionOverlayView(ThemeManager& theme, AreaSele
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Crop Area"));
     panel_ = new AreaControlPanel(theme, state, std::move(panel), this);
+    panel_->installEventFilter(this);
     connect(&state_, &AreaSelectionState::changed, this, [this] {
         placePanel();
         update();
     });
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
     placePanel();
+}
+
+AreaSelectionOverlayView::~AreaSelectionOverlayView() {
+    showCursor(std::nullopt);
+}
+
+void AreaSelectionOverlayView::showCursor(std::optional<Qt::CursorShape> shape) {
+    if (shape == pushed_) return;
+    if (pushed_) kit::pushOrPopCursor(false);
+    pushed_ = shape;
+    if (pushed_) kit::pushOrPopCursor(true, QCursor(*pushed_));
+}
+
+void AreaSelectionOverlayView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (!drag_) showCursor(std::nullopt);
+}
+
+void AreaSelectionOverlayView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    drag_.reset();
+    showCursor(std::nullopt);
+}
+
+bool AreaSelectionOverlayView::eventFilter(QObject* watched, QEvent* event) {
+    // The panel's buttons show their own cursors.
+    if (watched == panel_ && event->type() == QEvent::Enter && !drag_) showCursor(std::nullopt);
+    return QWidget::eventFilter(watched, event);
 }
 
 QRectF AreaSelectionOverlayView::viewArea() const {
@@ -127,7 +157,7 @@ void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
 }
 
 void AreaSelectionOverlayView::updateHoverCursor(QPointF at) {
-    setCursor(cursorFor(areaHitAt(viewArea(), at)));
+    showCursor(cursorFor(areaHitAt(viewArea(), at)));
 }
 
 void AreaSelectionOverlayView::mousePressEvent(QMouseEvent* event) {
@@ -137,7 +167,7 @@ void AreaSelectionOverlayView::mousePressEvent(QMouseEvent* event) {
     drag_ = hit;
     pressAt_ = event->position() / units_;
     initialArea_ = state_.selectedArea();
-    if (hit.kind == AreaHit::Kind::move) setCursor(Qt::ClosedHandCursor);
+    if (hit.kind == AreaHit::Kind::move) showCursor(Qt::ClosedHandCursor);
 }
 
 void AreaSelectionOverlayView::mouseMoveEvent(QMouseEvent* event) {

@@ -3,7 +3,9 @@
 // rectangle dimmed, the rectangle's gradient outline, its size above it, four round corner
 // handles and four pill-shaped edge handles that resize it, the inner region that moves it,
 // and the control panel below it. Every drag step writes the new rectangle into the state;
-// presses elsewhere change nothing.
+// presses elsewhere change nothing. Over a handle or the inner region the pointer takes that
+// region's cursor through the application's cursor stack, and whatever the view pushed there
+// is popped again when the pointer leaves, reaches the panel, or the view goes.
 //
 // The state's area is in points of the primary display, origin top left; the view draws it
 // scaled to its own units and its marks at their own sizes.
@@ -31,6 +33,10 @@ class AreaSelectionOverlayView : public QWidget {
 public:
     AreaSelectionOverlayView(ThemeManager& theme, AreaSelectionState& state, AreaControlPanel::Parts panel,
                              QPixmap background = {}, QWidget* parent = nullptr);
+    ~AreaSelectionOverlayView() override;
+
+    // The cursor this view has on the application's cursor stack, if any.
+    std::optional<Qt::CursorShape> pushedCursor() const { return pushed_; }
 
     AreaControlPanel* controlPanel() const { return panel_; }
     // Qt's units per point of the area, where the two differ (a scale the toolkit adds on
@@ -48,10 +54,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placePanel();
     void updateHoverCursor(QPointF at);
+    // Pops what this view pushed and pushes `shape` (none: pushes nothing).
+    void showCursor(std::optional<Qt::CursorShape> shape);
 
     ThemeManager& theme_;
     AreaSelectionState& state_;
@@ -62,6 +73,7 @@ private:
     QPointF pressAt_;
     QRectF initialArea_;
     double units_ = 1.0;
+    std::optional<Qt::CursorShape> pushed_;
 };
 
 } // namespace zavoro::selection

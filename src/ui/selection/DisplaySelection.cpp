@@ -12,7 +12,6 @@
 #include "ui/selection/SelectionLook.h"
 #include "ui/selection/SelectionSettings.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QTimer>
 
@@ -27,7 +26,8 @@ QString resolutionText(const DisplayInfo& display) {
 }
 
 DisplayOverlayView::DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap background, QWidget* parent)
-    : QWidget(parent), theme_(theme), display_(parts.display), background_(std::move(background)) {
+    : QWidget(parent), theme_(theme), display_(parts.display), background_(std::move(background)),
+      hover_(kit::ClockedAnimation::easeInOut(0.2, parts.clock, this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(display_.name);
     SelectionCardContent content;
@@ -42,15 +42,9 @@ DisplayOverlayView::DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap
     cardParts.makeQuickControls = std::move(parts.makeQuickControls);
     card_ = new SelectionCard(theme, content, std::move(cardParts), this);
     card_->hide();
-    cardOpacity_ = new QGraphicsOpacityEffect(card_);
-    cardOpacity_->setOpacity(0);
-    card_->setGraphicsEffect(cardOpacity_);
-    hoverAnimation_.setDuration(200);
-    hoverAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&hoverAnimation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { setHoverProgress(v.toDouble()); });
-    connect(&hoverAnimation_, &QVariantAnimation::finished, this,
-            [this] { setHoverProgress(hoverAnimation_.endValue().toDouble()); });
+    card_->setGraphicsEffect(new kit::AppearEffect([this] { return cardLook(); }, 0, card_));
+    connect(hover_, &kit::ClockedAnimation::frame, this, &DisplayOverlayView::hoverMoved);
+    connect(hover_, &kit::ClockedAnimation::finished, this, &DisplayOverlayView::hoverMoved);
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
@@ -59,23 +53,24 @@ void DisplayOverlayView::setHovered(bool hovered) {
     hovered_ = hovered;
     placeCard();
     if (hovered) card_->setVisible(true);
-    // The change eases in and out over 0.2 s: the dimming, the frame and the card's opacity.
-    hoverAnimation_.stop();
-    hoverAnimation_.setStartValue(hoverProgress_);
-    hoverAnimation_.setEndValue(hovered ? 1.0 : 0.0);
-    hoverAnimation_.start();
-    if (hoverProgress_ == (hovered ? 1.0 : 0.0)) setHoverProgress(hoverProgress_); // nothing to ease
+    // The change eases in and out over 0.2 s: the dimming, the frame and the card.
+    hover_->animateTo(hovered ? 1.0 : 0.0);
+    hoverMoved();
+}
+
+kit::AppearLook DisplayOverlayView::cardLook() const {
+    const double p = hoverProgress();
+    return kit::AppearLook{p, 0.95 + 0.05 * p, 0};
 }
 
 void DisplayOverlayView::finishAnimations() {
-    if (hoverAnimation_.state() == QAbstractAnimation::Running)
-        hoverAnimation_.setCurrentTime(hoverAnimation_.duration());
+    hover_->finish();
+    hoverMoved();
 }
 
-void DisplayOverlayView::setHoverProgress(double progress) {
-    hoverProgress_ = progress;
-    cardOpacity_->setOpacity(progress);
-    if (progress <= 0 && !hovered_) card_->setVisible(false);
+void DisplayOverlayView::hoverMoved() {
+    if (!hovered_ && !hover_->isRunning() && hoverProgress() <= 0) card_->setVisible(false);
+    card_->update();
     update();
 }
 
@@ -98,9 +93,10 @@ void DisplayOverlayView::placeCard() {
 void DisplayOverlayView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!background_.isNull()) p.drawPixmap(rect(), background_);
-    p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(0.4 + 0.2 * hoverProgress_)));
-    if (hoverProgress_ > 0) {
-        p.setOpacity(hoverProgress_);
+    const double hover = hoverProgress();
+    p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(0.4 + 0.2 * hover)));
+    if (hover > 0) {
+        p.setOpacity(hover);
         const QRectF r(rect());
         QPen pen(QBrush(accentGradient(theme_.colors(), r)), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);

@@ -5,6 +5,8 @@
 // display. Escape closes every picker; Return is not taken here.
 
 #include "recording/CaptureTargets.h"
+#include "ui/kit/AppearEffect.h"
+#include "ui/kit/ClockedAnimation.h"
 #include "ui/kit/SelectionKeyHandler.h"
 #include "ui/kit/SelectionOverlays.h"
 #include "ui/selection/SelectionServices.h"
@@ -13,13 +15,10 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
-
-class QGraphicsOpacityEffect;
 
 namespace zavoro::selection {
 
@@ -39,13 +38,17 @@ public:
         std::function<void(bool)> onMagicZoomChanged;
         std::function<void()> start;
         std::function<QWidget*(QWidget* parent)> makeQuickControls;
+        // The clock of the hover change (empty: the steady clock).
+        kit::AnimationClock clock;
     };
     DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap background = {}, QWidget* parent = nullptr);
 
     bool isHovered() const { return hovered_; }
     void setHovered(bool hovered);
-    // 0 at rest, 1 fully hovered, on its way while the hover change runs.
-    double hoverProgress() const { return hoverProgress_; }
+    // 0 at rest, 1 fully hovered, on its way while the hover change runs (0.2 s, eased).
+    double hoverProgress() const { return hover_->value(); }
+    // The card's look: it fades in growing from 0.95 about its centre, and out the same way.
+    kit::AppearLook cardLook() const;
     // Ends the hover change at its target.
     void finishAnimations();
     SelectionCard* card() const { return card_; }
@@ -59,16 +62,14 @@ protected:
 
 private:
     void placeCard();
-    void setHoverProgress(double progress);
+    void hoverMoved();
 
     ThemeManager& theme_;
     DisplayInfo display_;
     QPixmap background_;
     SelectionCard* card_;
     bool hovered_ = false;
-    double hoverProgress_ = 0;
-    QVariantAnimation hoverAnimation_;
-    QGraphicsOpacityEffect* cardOpacity_ = nullptr;
+    kit::ClockedAnimation* hover_;
 };
 
 class DisplaySelectionManager : public QObject {

@@ -2,9 +2,12 @@
 
 #include "platform/WindowSystem.h"
 #include "ui/kit/FloatingWindow.h"
+#include "ui/selection/ScreenPlacement.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace zavoro::selection {
@@ -34,6 +37,22 @@ void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QR
     window->showFullScreen();
     window->raise();
     window->activateWindow();
+
+    const QRect rootPixels = rootPixelsFromWidgetRect(QRectF(widgetRect)).toRect();
+    QTimer::singleShot(kFullScreenPatience, window,
+                       [window = QPointer<QWidget>(window), &windowSystem, widgetRect, rootPixels] {
+                           if (!window || !window->isVisible() ||
+                               window->testAttribute(Qt::WA_DontShowOnScreen))
+                               return;
+                           if (windowSystem.coversFullScreen(window->winId(), rootPixels)) return;
+                           // The new flag makes a new native window; the toolkit places and raises it itself
+                           // and hands it the keyboard directly, as no window manager sees it.
+                           window->setWindowFlag(Qt::X11BypassWindowManagerHint, true);
+                           window->setGeometry(widgetRect);
+                           window->show();
+                           window->raise();
+                           window->activateWindow();
+                       });
 }
 
 } // namespace zavoro::selection

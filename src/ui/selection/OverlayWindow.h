@@ -18,7 +18,11 @@ namespace zavoro::selection {
 // runs; a null picture while one does (the overlay is translucent then).
 QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetRect);
 
-// Makes `window` a top-level overlay over `widgetRect` and shows it, active.
+// Makes `window` a top-level overlay over `widgetRect` and shows it full screen, active. A
+// window manager that has not made it full screen over exactly that rectangle within
+// kFullScreenPatience is bypassed: the window is shown again outside its care, placed and
+// stacked on top directly, and given the keyboard.
+constexpr int kFullScreenPatience = 500; // ms
 void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QRect& widgetRect);
 
 } // namespace zavoro::selection

@@ -52,4 +52,12 @@ QRectF widgetRectFromRootPixels(const QRectF& rootPixels) {
     return QRectF(origin + (rootPixels.topLeft() - origin) / dpr, rootPixels.size() / dpr);
 }
 
+QRectF rootPixelsFromWidgetRect(const QRectF& widgetRect) {
+    QScreen* s = QGuiApplication::screenAt(widgetRect.center().toPoint());
+    if (!s) return widgetRect;
+    const double dpr = s->devicePixelRatio();
+    const QPointF origin = s->geometry().topLeft();
+    return QRectF(origin + (widgetRect.topLeft() - origin) * dpr, widgetRect.size() * dpr);
+}
+
 } // namespace zavoro::selection

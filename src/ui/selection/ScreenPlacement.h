@@ -27,6 +27,9 @@ QRectF rootPixelsOfArea(const QRectF& area, const PrimaryDisplay& primary);
 // Qt's coordinates of a rectangle or point in root pixels, by the screen that holds it (its
 // centre); unchanged where no screen does.
 QRectF widgetRectFromRootPixels(const QRectF& rootPixels);
+// The way back: root pixels of a rectangle in Qt's coordinates, by the screen that holds its
+// centre; unchanged where no screen does.
+QRectF rootPixelsFromWidgetRect(const QRectF& widgetRect);
 QPointF widgetPointFromRootPixels(QPointF rootPixels);
 
 } // namespace zavoro::selection

@@ -248,7 +248,8 @@ void WindowSelectionManager::focusWindow(const WindowInfo& window) {
 void WindowSelectionManager::makeOverlayPanel(const WindowInfo& window) {
     const auto it = rootGeometry_.find(window.id);
     if (it == rootGeometry_.end()) return;
-    const QRect widgetRect = widgetRectFromRootPixels(QRectF(it->second)).toAlignedRect();
+    const QRectF exact = widgetRectFromRootPixels(QRectF(it->second));
+    const QRect widgetRect = exact.toAlignedRect();
     if (!panel_) {
         auto* panel = new QWidget;
         panel->setWindowTitle(QStringLiteral("Choose the window to record"));
@@ -280,6 +281,9 @@ void WindowSelectionManager::makeOverlayPanel(const WindowInfo& window) {
     view->show();
     panel_->show();
     panel_->raise();
+    // Under a scale the window's pixels may fall between our units: then they go to the
+    // window system as they are, so the panel lies on the window exactly.
+    if (QRectF(widgetRect) != exact) s_.windowSystem.placeWindow(panel_->winId(), it->second);
 }
 
 void WindowSelectionManager::closeOverlayPanel() {

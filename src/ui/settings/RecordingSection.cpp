@@ -3,10 +3,11 @@
 #include "capture/AudioLevelMonitor.h"
 #include "capture/DeviceManager.h"
 #include "services/AppSettingsStore.h"
-#include "ui/kit/DropdownSelector.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/settings/CameraCard.h"
+#include "ui/settings/DevicePicker.h"
 #include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QEvent>
@@ -67,28 +68,8 @@ LevelTone levelTone(double smoothed) {
 
 namespace {
 
-// Keeps a chip group at least as tall as its wrapped chips need at its current width, so the
-// rows around it make room for a second line of chips.
-class WrapHeight : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
-            auto* group = static_cast<QWidget*>(watched);
-            const int need = group->layout()->heightForWidth(group->width());
-            if (need > 0 && need != group->minimumHeight()) group->setMinimumHeight(need);
-        }
-        return false;
-    }
-};
-
 SelectionChipGroup* chipGroup(ThemeManager& theme, std::vector<SelectionChipGroup::Option> options = {}) {
-    auto* group = new SelectionChipGroup(theme, SelectionChipGroup::LayoutStyle::compact, 108, 8);
-    group->setOptions(std::move(options));
-    group->installEventFilter(new WrapHeight(group));
-    return group;
+    return settingsChipGroup(theme, std::move(options));
 }
 
 // A footnote at the trailing edge, wrapped.
@@ -424,38 +405,26 @@ AudioCard::AudioCard(const RecordingServices& services, QWidget* parent)
     connect(&st, &AppSettingsStore::audioCodecChanged, this, &AudioCard::refreshCodec);
     connect(&s_.devices, &DeviceManager::availableMicrophonesChanged, this, &AudioCard::rebuildDetails);
     connect(&s_.devices, &DeviceManager::selectedMicrophoneIdChanged, this, [this] {
-        if (device_) device_->setSelected(s_.devices.selectedMicrophoneId().value_or(QString()));
+        if (device_) device_->showSelection();
     });
     rebuildDetails();
 }
 
 QWidget* AudioCard::makeDeviceRow() {
-    std::vector<QVariant> ids;
-    const std::vector<MediaDevice> list = s_.devices.availableMicrophones();
-    for (const MediaDevice& d : list)
-        ids.push_back(d.id);
-    const auto title = [list](const QVariant& v) {
-        for (const MediaDevice& d : list)
-            if (d.id == v.toString()) return d.name;
-        return QStringLiteral("Select Microphone");
-    };
-    device_ = new kit::SimpleDropdownSelector(s_.theme, std::move(ids),
-                                              s_.devices.selectedMicrophoneId().value_or(QString()), {title});
-    device_->setFixedWidth(240);
-    connect(device_, &kit::SimpleDropdownSelector::selectedWritten, this,
-            [this](const QVariant& v) { s_.devices.setSelectedMicrophoneId(v.toString()); });
-    return new SettingsRow(s_.theme, QStringLiteral("Device"), device_);
+    DeviceManager& devices = s_.devices;
+    device_ = new DevicePicker(s_.theme, QStringLiteral("Device"),
+                               {[&devices] { return devices.availableMicrophones(); },
+                                [&devices] { return devices.selectedMicrophoneId(); },
+                                [&devices](const QString& id) { devices.setSelectedMicrophoneId(id); }},
+                               QStringLiteral("Select Microphone"));
+    return device_;
 }
 
 void AudioCard::rebuildDetails() {
     const bool on = s_.settings.micEnabled();
     if (details_ && on) {
-        // Only the device list changed: the picker is made again, the meter stays.
-        auto* layout = static_cast<QVBoxLayout*>(details_->layout());
-        QWidget* old = layout->itemAt(0)->widget();
-        layout->removeWidget(old);
-        delete old;
-        layout->insertWidget(0, makeDeviceRow());
+        // Only the device list changed: the picker shows it, the meter stays.
+        device_->refresh();
         return;
     }
     delete details_;
@@ -495,13 +464,7 @@ RecordingSection::RecordingSection(RecordingServices services, QWidget* parent)
     column->addWidget(new SectionHeader(s_.theme, QStringLiteral("Recording"),
                                         QStringLiteral("Configure your recording preferences")));
     auto* grid = new SettingsSectionGrid;
-    // The camera card goes here.
-    auto* camera = new SettingsCard(s_.theme, 20);
-    camera->setObjectName(QStringLiteral("cameraCardPlaceholder"));
-    camera->body()->addWidget(
-        new CardTitle(s_.theme, QStringLiteral("camera.fill"), QStringLiteral("Camera")));
-    camera->body()->addStretch(1);
-    camera_ = camera;
+    camera_ = new CameraCard(s_.theme, s_.settings, s_.devices);
     video_ = new VideoQualityCard(s_.theme, s_.settings);
     audio_ = new AudioCard(s_);
     grid->addCard(camera_);

@@ -28,11 +28,12 @@ class WhisperModelManager;
 
 namespace zavoro::kit {
 class SelectionChipGroup;
-class SimpleDropdownSelector;
 } // namespace zavoro::kit
 
 namespace zavoro::settings {
 
+class CameraCard;
+class DevicePicker;
 class SpeechRecognitionSettingsView;
 
 // --- rules ------------------------------------------------------------------------------
@@ -135,7 +136,7 @@ public:
     SettingsToggle* systemAudioToggle() const { return systemAudio_; }
     SettingsToggle* microphoneToggle() const { return microphone_; }
     kit::SelectionChipGroup* codecChips() const { return codec_; }
-    kit::SimpleDropdownSelector* devicePicker() const { return device_; }
+    DevicePicker* devicePicker() const { return device_; }
     MicLevelMeter* meter() const { return meter_; }
     SpeechRecognitionSettingsView* speechSettings() const { return speech_; }
     // The device row, the codec row and the meter: shown only while the microphone is on.
@@ -151,7 +152,7 @@ private:
     QWidget* detailsSlot_;
     QWidget* details_ = nullptr;
     kit::SelectionChipGroup* codec_ = nullptr;
-    kit::SimpleDropdownSelector* device_ = nullptr;
+    DevicePicker* device_ = nullptr;
     MicLevelMeter* meter_ = nullptr;
     SpeechRecognitionSettingsView* speech_ = nullptr;
 };
@@ -163,11 +164,11 @@ public:
 
     VideoQualityCard* videoQualityCard() const { return video_; }
     AudioCard* audioCard() const { return audio_; }
-    QWidget* cameraCard() const { return camera_; }
+    CameraCard* cameraCard() const { return camera_; }
 
 private:
     RecordingServices s_;
-    QWidget* camera_;
+    CameraCard* camera_;
     VideoQualityCard* video_;
     AudioCard* audio_;
 };

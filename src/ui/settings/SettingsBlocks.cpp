@@ -336,6 +336,33 @@ QStringList ShortcutRow::keys() const {
     return out;
 }
 
+namespace {
+
+class WrapHeight : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+            auto* group = static_cast<QWidget*>(watched);
+            const int need = group->layout()->heightForWidth(group->width());
+            if (need > 0 && need != group->minimumHeight()) group->setMinimumHeight(need);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+kit::SelectionChipGroup* settingsChipGroup(ThemeManager& theme,
+                                           std::vector<kit::SelectionChipGroup::Option> options) {
+    auto* group = new kit::SelectionChipGroup(theme, kit::SelectionChipGroup::LayoutStyle::compact, 108, 8);
+    group->setOptions(std::move(options));
+    group->installEventFilter(new WrapHeight(group));
+    return group;
+}
+
 QWidget* dividerLine(ThemeManager& theme, double opacity) {
     auto* line = new QWidget;
     line->setFixedHeight(1);

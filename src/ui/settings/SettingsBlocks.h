@@ -5,6 +5,7 @@
 // the theme and follow its switches; pages stack them and never restyle them.
 
 #include "services/PermissionService.h"
+#include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
 
@@ -200,6 +201,11 @@ public:
     ShortcutRow(ThemeManager& theme, const QString& action, const QStringList& keys, QWidget* parent = nullptr);
     QStringList keys() const;
 };
+
+// A chip group of the compact style (chips 108 wide, 8 apart) over `options`, kept as tall as
+// its wrapped chips need at its width, so the rows around it make room for a second line.
+kit::SelectionChipGroup* settingsChipGroup(ThemeManager& theme,
+                                           std::vector<kit::SelectionChipGroup::Option> options = {});
 
 // A 1-point horizontal line in the outline colour (at `opacity`), following the theme.
 QWidget* dividerLine(ThemeManager& theme, double opacity = 1.0);

@@ -1,5 +1,6 @@
 #include "ui/workspace/LibraryContentView.h"
 
+#include "ui/workspace/LibraryScrollArea.h"
 #include "ui/workspace/RenameProjectDrawer.h"
 #include "ui/workspace/VideoListView.h"
 #include "ui/workspace/WorkspaceControls.h"
@@ -11,17 +12,21 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zavoro {
 
@@ -29,16 +34,20 @@ namespace {
 
 constexpr int kSide = 28;
 
-// The rename layer: black at 30 % over the page; a click on it (outside the drawer) dismisses.
+// The rename layer: black at 30 % over the page (times how far it has faded in, as the drawer
+// fades with it); a click on it (outside the drawer) dismisses.
 class RenameBackdrop : public QWidget {
 public:
-    RenameBackdrop(std::function<void()> onClick, QWidget* parent)
-        : QWidget(parent), onClick_(std::move(onClick)) {
+    RenameBackdrop(std::function<void()> onClick, std::function<double()> presence, QWidget* parent)
+        : QWidget(parent), onClick_(std::move(onClick)), presence_(std::move(presence)) {
         setObjectName(QStringLiteral("renameBackdrop"));
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 77)); }
+    void paintEvent(QPaintEvent*) override {
+        const double shown = std::clamp(presence_ ? presence_() : 1.0, 0.0, 1.0);
+        QPainter(this).fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(0.3 * shown)));
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && onClick_) onClick_();
     }
@@ -46,6 +55,7 @@ protected:
 
 private:
     std::function<void()> onClick_;
+    std::function<double()> presence_;
 };
 
 } // namespace
@@ -109,6 +119,7 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
                                        QWidget* parent)
     : QWidget(parent), s_(services), onOpen_(std::move(onOpenProject)), chooser_(&chooseVideoFileWithDialog) {
     setObjectName(QStringLiteral("libraryPage"));
+    ticker_ = new kit::MotionTicker([this] { return motionFrame(); }, this);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -185,17 +196,14 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
     search_->setFont(kit::systemFont(14));
     search_->setText(searchText);
     search_->installEventFilter(this);
-    clear_ = makePaintedButton(
-        s_.theme, QSize(18, 18),
-        [this](QPainter& p, const QRectF& r, bool) {
-            kit::icons::draw(p, r.adjusted(-2, -2, 2, 2), u"xmark.circle.fill", 17,
-                             s_.theme.colors().textTertiary);
-        },
-        searchBox_);
+    // The page paints the clear button's symbol (it grows and fades in and out); the button is
+    // where it is clicked.
+    clear_ = makePaintedButton(s_.theme, QSize(18, 18), {}, searchBox_);
     clear_->setObjectName(QStringLiteral("clearSearchButton"));
     clear_->setAccessibleName(QStringLiteral("Clear search"));
     clear_->setFixedSize(18, 18);
     clear_->setAction([this] { search_->clear(); });
+    clear_->installEventFilter(this);
     searchRow->addWidget(search_, 1);
     searchRow->addWidget(clear_);
     head->addWidget(searchBox_);
@@ -223,20 +231,22 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
             s_.theme, size,
             [this, filter, text, symbol](QPainter& p, const QRectF& r, bool) {
                 const ThemeColors& c = s_.theme.colors();
-                const bool selected = selectedFilter_ == filter;
+                // How far the chip shows as chosen, on its way there or back.
+                const double chosen = std::clamp(chipSelection(filter), 0.0, 1.0);
                 const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 20);
-                if (selected) {
+                if (chosen > 0) {
                     QLinearGradient g(r.topLeft(), r.bottomRight());
-                    g.setColorAt(0, c.accentPrimary);
-                    g.setColorAt(1, c.accentSecondary);
+                    g.setColorAt(0, kit::withOpacity(c.accentPrimary, chosen));
+                    g.setColorAt(1, kit::withOpacity(c.accentSecondary, chosen));
                     p.fillPath(shape, g);
-                } else {
-                    p.setPen(QPen(c.buttonOutline, 1));
+                }
+                if (chosen < 1) {
+                    p.setPen(QPen(kit::withOpacity(c.buttonOutline, 1 - chosen), 1));
                     p.drawPath(shape);
                 }
-                const QColor fg = selected ? QColor(Qt::white) : c.textSecondary;
+                const QColor fg = kit::blendColors(c.textSecondary, Qt::white, chosen);
                 kit::icons::draw(p, QRectF(r.left() + 14 - 2, r.center().y() - 8, 17, 17), symbol, 14, fg);
-                p.setFont(kit::systemFont(13, selected ? QFont::DemiBold : QFont::Medium));
+                p.setFont(kit::systemFont(13, chosen >= 0.5 ? QFont::DemiBold : QFont::Medium));
                 p.setPen(fg);
                 p.drawText(r.adjusted(14 + 13 + 6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
             },
@@ -247,11 +257,11 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
         chip->setAction([this, filter] { selectFilter(filter); });
         chipRow->addWidget(chip);
         chips_.push_back(chip);
+        chipMotions_.push_back(kit::Motion::spring(0.35, 0.7, filter == selectedFilter_ ? 1.0 : 0.0));
     }
     chipRow->addStretch(1);
     chipScroll->setWidget(chipHolder);
     chipScroll->setFixedHeight(8 + chips_.front()->height() + 16);
-    page->addWidget(chipScroll);
 
     list_ = new VideoListView(s_.repository, s_.theme, s_.toasts, s_.thumbnails, this);
     list_->setSearchText(searchText);
@@ -259,14 +269,20 @@ LibraryContentView::LibraryContentView(Services services, QString searchText, Pr
         if (onOpen_) onOpen_(p);
     });
     list_->setOnRenameProject([this](const ProjectPtr& p) { presentRename(p); });
-    page->addWidget(list_, 1);
+    // The chips scroll away with the cards.
+    scroll_ = new LibraryScrollArea(chipScroll, list_, s_.theme, this);
+    page->addWidget(scroll_, 1);
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty()) clearRect_ = QRect(clear_->mapTo(this, QPoint()), clear_->size());
         clear_->setVisible(!text.isEmpty());
+        clearPresence_.animateTo(text.isEmpty() ? 0.0 : 1.0, now());
+        startMotion();
         list_->setSearchText(text);
         emit searchTextChanged(text);
     });
     clear_->setVisible(!searchText.isEmpty());
+    clearPresence_.jumpTo(searchText.isEmpty() ? 0.0 : 1.0);
     connect(&s_.theme, &ThemeManager::isDarkModeChanged, this, &LibraryContentView::restyle);
     restyle();
 }
@@ -284,8 +300,54 @@ void LibraryContentView::setSearchText(const QString& text) {
 void LibraryContentView::selectFilter(CaptureFilter filter) {
     selectedFilter_ = filter;
     list_->setFilter(filter);
-    for (auto* chip : chips_)
-        chip->update();
+    const double t = now();
+    for (std::size_t i = 0; i < chipMotions_.size(); ++i)
+        chipMotions_[i].animateTo(kAllCaptureFilters[i] == filter ? 1.0 : 0.0, t);
+    startMotion();
+}
+
+void LibraryContentView::setMotionClock(kit::MotionClock clock) {
+    clock_ = clock;
+    list_->setMotionClock(std::move(clock));
+}
+
+double LibraryContentView::chipSelection(CaptureFilter filter) const {
+    for (std::size_t i = 0; i < chipMotions_.size(); ++i)
+        if (kAllCaptureFilters[i] == filter) return chipMotions_[i].valueAt(now());
+    return 0.0;
+}
+
+bool LibraryContentView::isAnimating() const {
+    return ticker_->isActive() || list_->isAnimatingHover();
+}
+
+void LibraryContentView::startMotion() {
+    motionFrame();
+    ticker_->start();
+}
+
+// One frame of the page's moving looks: repaints what moves (once more when it comes to rest)
+// and tells whether anything still does.
+bool LibraryContentView::motionFrame() {
+    const double t = now();
+    bool any = false;
+    for (std::size_t i = 0; i < chipMotions_.size(); ++i) {
+        const bool moving = chipMotions_[i].isMovingAt(t);
+        if (moving || moving_) chips_[i]->update();
+        any = any || moving;
+    }
+    const bool box = searchFocus_.isMovingAt(t) || clearPresence_.isMovingAt(t);
+    if (box || moving_) update(searchBoxRect().adjusted(-2, -2, 2, 2));
+    const bool rename = renamePresence_.isMovingAt(t);
+    if (rename || moving_) placeDrawer();
+    if (!rename && leavingLayer_ && renamePresence_.target() == 0.0) {
+        leavingLayer_->hide();
+        leavingLayer_->deleteLater();
+        leavingLayer_ = nullptr;
+        leavingDrawer_ = nullptr;
+    }
+    moving_ = any || box || rename;
+    return moving_;
 }
 
 void LibraryContentView::setImporting(bool importing) {
@@ -329,29 +391,78 @@ void LibraryContentView::importVideo(const QString& path) {
 void LibraryContentView::presentRename(const ProjectPtr& project) {
     if (!project) return;
     if (renameLayer_) renameLayer_->deleteLater();
-    renameLayer_ = new RenameBackdrop([this] { dismissRename(); }, this);
+    // A drawer still on its way out gives way to the new one, which comes in from where the
+    // old one stood.
+    if (leavingLayer_) {
+        leavingLayer_->hide();
+        leavingLayer_->deleteLater();
+        leavingLayer_ = nullptr;
+        leavingDrawer_ = nullptr;
+    }
+    renameLayer_ = new RenameBackdrop([this] { dismissRename(); }, [this] { return renamePresence(); }, this);
     renameLayer_->setGeometry(rect());
     drawer_ = new RenameProjectDrawer(s_.repository, s_.theme, project, renameLayer_);
-    drawer_->setGeometry(width() - RenameProjectDrawer::kWidth, 0, RenameProjectDrawer::kWidth, height());
     connect(drawer_, &RenameProjectDrawer::dismissRequested, this, &LibraryContentView::dismissRename);
+    renamePresence_.animateTo(1.0, now());
+    placeDrawer();
     renameLayer_->show();
     renameLayer_->raise();
-    // The drawer moves in from the trailing edge.
-    auto* slide = new QPropertyAnimation(drawer_, "pos", drawer_);
-    slide->setDuration(250);
-    slide->setEasingCurve(QEasingCurve::InOutQuad);
-    slide->setStartValue(QPoint(width(), 0));
-    slide->setEndValue(QPoint(width() - RenameProjectDrawer::kWidth, 0));
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    startMotion();
 }
 
 void LibraryContentView::dismissRename() {
     if (!renameLayer_) return;
-    QWidget* layer = renameLayer_;
+    // The drawer moves out to the trailing edge while the backdrop fades; it takes no more
+    // clicks or keys on the way.
+    leavingLayer_ = renameLayer_;
+    leavingDrawer_ = drawer_;
     renameLayer_ = nullptr;
     drawer_ = nullptr;
-    layer->hide();
-    layer->deleteLater();
+    leavingLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (QWidget* focused = QApplication::focusWidget(); focused && leavingLayer_->isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+    renamePresence_.animateTo(0.0, now());
+    startMotion();
+}
+
+void LibraryContentView::placeDrawer() {
+    const double shown = renamePresence();
+    const int x = width() - int(std::lround(RenameProjectDrawer::kWidth * shown));
+    for (QWidget* layer : {static_cast<QWidget*>(renameLayer_), leavingLayer_.data()}) {
+        if (!layer) continue;
+        layer->setGeometry(rect());
+        layer->update();
+    }
+    for (RenameProjectDrawer* drawer : {drawer_.data(), leavingDrawer_.data()}) {
+        if (!drawer) continue;
+        drawer->setGeometry(x, 0, RenameProjectDrawer::kWidth, height());
+        // The drawer fades with its layer while it moves; at rest it paints directly.
+        const double opacity = std::clamp(shown, 0.0, 1.0);
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(drawer->graphicsEffect());
+        if (opacity >= 1.0) {
+            if (fade) drawer->setGraphicsEffect(nullptr);
+        } else {
+            if (!fade) drawer->setGraphicsEffect(fade = new QGraphicsOpacityEffect(drawer));
+            fade->setOpacity(opacity);
+        }
+    }
+}
+
+QRect LibraryContentView::searchBoxRect() const {
+    return searchBox_->geometry().translated(header_->pos());
+}
+
+void LibraryContentView::paintClearSymbol(QPainter& p) {
+    const double shown = clearButtonPresence();
+    if (!(shown > 0) || clearRect_.isEmpty()) return;
+    const QRectF r = QRectF(clearRect_);
+    p.save();
+    p.setOpacity(std::clamp(shown, 0.0, 1.0));
+    p.translate(r.center());
+    p.scale(shown, shown);
+    p.translate(-r.center());
+    kit::icons::draw(p, r.adjusted(-2, -2, 2, 2), u"xmark.circle.fill", 17, s_.theme.colors().textTertiary);
+    p.restore();
 }
 
 void LibraryContentView::paintEvent(QPaintEvent*) {
@@ -365,31 +476,33 @@ void LibraryContentView::paintEvent(QPaintEvent*) {
     g.setColorAt(1, kit::withOpacity(c.backgroundPrimary, 0.95));
     p.fillRect(head, g);
 
-    // The search box's frame and symbol (the field inside has no bezel of its own).
-    const QRectF box =
-        QRectF(searchBox_->geometry().translated(header_->pos())).adjusted(0.5, 0.5, -0.5, -0.5);
-    const bool focused = search_->hasFocus();
+    // The search box's frame and symbol (the field inside has no bezel of its own), and the
+    // clear button's symbol.
+    const QRectF box = QRectF(searchBoxRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double focused = searchFocusLook();
     const QPainterPath shape = kit::continuousRoundedRect(box, 12);
     p.fillPath(shape, c.backgroundSecondary);
-    p.setPen(QPen(focused ? kit::withOpacity(c.accentPrimary, 0.5) : c.buttonOutline, 1));
+    p.setPen(QPen(kit::blendColors(c.buttonOutline, kit::withOpacity(c.accentPrimary, 0.5), focused), 1));
     p.drawPath(shape);
     kit::icons::draw(p, QRectF(box.left() + 16 - 2, box.center().y() - 9, 18, 18), u"magnifyingglass", 17,
-                     focused ? c.accentPrimary : c.textTertiary);
+                     kit::blendColors(c.textTertiary, c.accentPrimary, focused));
+    paintClearSymbol(p);
 }
 
 void LibraryContentView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (renameLayer_) {
-        renameLayer_->setGeometry(rect());
-        if (drawer_)
-            drawer_->setGeometry(width() - RenameProjectDrawer::kWidth, 0, RenameProjectDrawer::kWidth,
-                                 height());
-    }
+    placeDrawer();
 }
 
 bool LibraryContentView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        update();
+    if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        searchFocus_.animateTo(event->type() == QEvent::FocusIn ? 1.0 : 0.0, now());
+        startMotion();
+    }
+    // The clear button's place, for its symbol on the way in (the field's row has settled).
+    if (watched == clear_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        clearRect_ = QRect(clear_->mapTo(this, QPoint()), clear_->size());
     if (watched == searchBox_ && event->type() == QEvent::MouseButtonPress)
         search_->setFocus(Qt::MouseFocusReason);
     if (watched->objectName() == QLatin1String("libraryTitle") && event->type() == QEvent::Paint) {

@@ -1,7 +1,13 @@
 #pragma once
-// The Library page: the title with the Import and New Recording buttons, the search box, a
-// row of filter chips, and the project grid (VideoListView); over it, while a project is
-// being renamed, a dimmed backdrop with the rename drawer at the trailing edge.
+// The Library page: the title with the Import and New Recording buttons and the search box,
+// which stay in place, over a row of filter chips and the project grid (VideoListView), which
+// scroll together (LibraryScrollArea); over it, while a project is being renamed, a dimmed
+// backdrop with the rename drawer at the trailing edge.
+//
+// Its looks move: a chosen chip takes its colours along a spring (response 0.35 s, damping
+// 0.7), the search box's focus look eases in over 0.2 s, its clear button grows in and fades
+// in (and out) over 0.15 s, and the rename drawer slides in from the trailing edge (and back
+// out) over 0.25 s while the backdrop fades.
 //
 // The search text belongs to whoever shows the page (it outlives the page); the page reports
 // every edit of it. Importing asks for one video file, makes the project from it off the GUI
@@ -11,6 +17,7 @@
 #include "ui/workspace/RenameProjectDrawer.h"
 
 #include "project/Project.h"
+#include "ui/kit/Motion.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,13 +27,13 @@
 #include <vector>
 
 class QLineEdit;
-class QPropertyAnimation;
 
 namespace zavoro {
 
 class ProjectRepository;
 class ThemeManager;
 class ThumbnailService;
+class LibraryScrollArea;
 class ToastManager;
 class VideoListView;
 namespace kit {
@@ -75,6 +82,19 @@ public:
     RenameProjectDrawer* renameDrawer() const { return drawer_; }
     bool isRenaming() const { return drawer_ != nullptr; }
     QWidget* renameBackdrop() const { return renameLayer_; }
+    LibraryScrollArea* scrollArea() const { return scroll_; }
+
+    // The clock the page's looks move by (a test's own; the program's by default).
+    void setMotionClock(kit::MotionClock clock);
+    // How far each look shows now, 0 to 1 (a spring may pass 1 briefly): the chip of `filter`
+    // as chosen, the search box as focused, the clear button, and the rename drawer (with its
+    // backdrop) in place.
+    double chipSelection(CaptureFilter filter) const;
+    double searchFocusLook() const { return searchFocus_.valueAt(clock_()); }
+    double clearButtonPresence() const { return clearPresence_.valueAt(clock_()); }
+    double renamePresence() const { return renamePresence_.valueAt(clock_()); }
+    // Whether a look is still moving (and the page repaints it every frame).
+    bool isAnimating() const;
 
     // The import button's action: asks for a file, then imports it.
     void chooseVideoFile();
@@ -95,6 +115,12 @@ protected:
 private:
     void setImporting(bool importing);
     void restyle();
+    double now() const { return clock_(); }
+    bool motionFrame();
+    void startMotion();
+    void placeDrawer();
+    QRect searchBoxRect() const;
+    void paintClearSymbol(QPainter& painter);
 
     Services s_;
     ProjectAction onOpen_;
@@ -109,8 +135,21 @@ private:
     kit::AppButton* import_;
     std::vector<kit::AppButton*> chips_;
     VideoListView* list_;
+    LibraryScrollArea* scroll_;
     QWidget* renameLayer_ = nullptr;
     QPointer<RenameProjectDrawer> drawer_;
+    // A dismissed drawer on its way out, with its backdrop.
+    QPointer<QWidget> leavingLayer_;
+    QPointer<RenameProjectDrawer> leavingDrawer_;
+
+    kit::MotionClock clock_ = kit::steadyMotionClock();
+    kit::MotionTicker* ticker_;
+    std::vector<kit::Motion> chipMotions_; // one per chip, 1 while chosen
+    kit::Motion searchFocus_ = kit::Motion::easeInOut(0.2);
+    kit::Motion clearPresence_ = kit::Motion::easeInOut(0.15);
+    kit::Motion renamePresence_ = kit::Motion::easeInOut(0.25);
+    QRect clearRect_; // where the clear button stands (or last stood), in the page
+    bool moving_ = false;
 };
 
 } // namespace zavoro

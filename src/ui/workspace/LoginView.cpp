@@ -52,6 +52,11 @@ struct CardMetrics {
     double total = 0;
 };
 
+// The sheet's scale about its centre while it comes in or goes: 0.95 to 1.
+double sheetScale(double presence) {
+    return 0.95 + 0.05 * presence;
+}
+
 CardMetrics cardMetrics() {
     CardMetrics m;
     const QFontMetricsF tm(titleFont()), sm(subtitleFont());
@@ -72,39 +77,47 @@ LoginView::LoginView(ThemeManager& theme, WorkspaceRouter& router, ToastManager&
     setFocusPolicy(Qt::StrongFocus);
     const QSize buttonSize(kCardWidth - 2 * int(kButtonInset), int(buttonHeight()));
     signIn_ = makePaintedButton(
-        theme_, buttonSize,
-        [this](QPainter& p, const QRectF& r, bool hovered) {
-            const ThemeColors& c = theme_.colors();
-            const QRectF box = r.adjusted(2, 2, -2, -2);
-            const QPainterPath shape = kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12);
-            p.fillPath(shape, QColor(255, 255, 255, hovered ? 31 : 15));
-            p.setPen(QPen(hovered ? kit::withOpacity(c.accentPrimary, 0.5) : QColor(255, 255, 255, 26), 1));
-            p.drawPath(shape);
-            const QColor text = Qt::white; // on the dark card in both themes
-            kit::icons::draw(p, QRectF(box.left() + 24, box.center().y() - 14, 28, 28), u"safari", 26, text);
-            p.setFont(captionFont());
-            p.setPen(text);
-            p.drawText(QRectF(box.left() + 24 + 28 + 16, box.top(), box.width() - 24 - 28 - 16 - 24 - 12,
-                              box.height()),
-                       Qt::AlignVCenter | Qt::AlignLeft,
-                       QStringLiteral("Continue with %1").arg(QStringLiteral("Zavoro")));
-            if (hovered)
-                kit::icons::draw(p, QRectF(box.right() - 24 - 12, box.center().y() - 6, 12, 12),
-                                 u"chevron.right", 12, text);
-        },
-        this);
+        theme_, buttonSize, [this](QPainter& p, const QRectF& r, bool) { paintSignInButton(p, r); }, this);
     signIn_->setObjectName(QStringLiteral("signInButton"));
     signIn_->setAccessibleName(QStringLiteral("Continue with Zavoro"));
     signIn_->setFixedSize(buttonSize);
     signIn_->setAction([this] { openWebSignIn(); });
+    signIn_->installEventFilter(this);
 
-    spring_ = new kit::SpringAnimation(0.6, 0.7, this);
-    connect(spring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        entrance_ = v.toDouble();
-        layOut();
-        update();
-    });
+    ticker_ = new kit::MotionTicker([this] { return motionFrame(); }, this);
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+}
+
+void LoginView::paintSignInButton(QPainter& p, const QRectF& r) {
+    const ThemeColors& c = theme_.colors();
+    const double hover = signInHover(), lit = std::clamp(hover, 0.0, 1.0);
+    const double shown = presence();
+    // The button group fades in with the entrance and with the sheet; it grows with the sheet
+    // and under the pointer.
+    p.setOpacity(std::clamp(entranceProgress(), 0.0, 1.0) * std::clamp(shown, 0.0, 1.0));
+    const double scale = sheetScale(shown) * (1.0 + 0.02 * hover);
+    p.translate(r.center());
+    p.scale(scale, scale);
+    p.translate(-r.center());
+    const QRectF box = r.adjusted(2, 2, -2, -2);
+    const QPainterPath shape = kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12);
+    p.fillPath(shape, QColor::fromRgbF(1, 1, 1, float(0.06 + 0.06 * lit)));
+    p.setPen(QPen(
+        kit::blendColors(QColor::fromRgbF(1, 1, 1, 0.1f), kit::withOpacity(c.accentPrimary, 0.5), lit), 1));
+    p.drawPath(shape);
+    const QColor text = Qt::white; // on the dark card in both themes
+    kit::icons::draw(p, QRectF(box.left() + 24, box.center().y() - 14, 28, 28), u"safari", 26, text);
+    p.setFont(captionFont());
+    p.setPen(text);
+    p.drawText(
+        QRectF(box.left() + 24 + 28 + 16, box.top(), box.width() - 24 - 28 - 16 - 24 - 12, box.height()),
+        Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Continue with %1").arg(QStringLiteral("Zavoro")));
+    // The chevron slides in from 10 to the left as it fades in.
+    if (lit > 0) {
+        p.setOpacity(p.opacity() * lit);
+        kit::icons::draw(p, QRectF(box.right() - 24 - 12 - 10 * (1 - hover), box.center().y() - 6, 12, 12),
+                         u"chevron.right", 12, text);
+    }
 }
 
 QRect LoginView::cardRect() const {
@@ -116,8 +129,56 @@ QRect LoginView::cardRect() const {
 void LoginView::layOut() {
     const QRect card = cardRect();
     const CardMetrics m = cardMetrics();
-    const double y = card.top() + kCardPadY + m.logo + 16 + m.title + kGap + 20 * (1 - entrance_);
-    signIn_->move(card.left() + int(kButtonInset), int(y));
+    const double y = card.top() + kCardPadY + m.logo + 16 + m.title + kGap + 20 * (1 - entranceProgress());
+    // Where the button stands in the sheet, moved as the sheet's scale moves it (the button
+    // scales its own painting).
+    const double left = card.left() + kButtonInset;
+    const QPointF rest(left + signIn_->width() / 2.0, y + signIn_->height() / 2.0);
+    const QPointF shift = (rest - QRectF(rect()).center()) * (sheetScale(presence()) - 1.0);
+    signIn_->move(int(left + shift.x()), int(y + shift.y()));
+}
+
+bool LoginView::motionFrame() {
+    const double t = clock_();
+    const bool sheet = presence_.isMovingAt(t) || entrance_.isMovingAt(t);
+    const bool hover = buttonHover_.isMovingAt(t);
+    // What moves is repainted, and once more when it has come to rest.
+    if (sheet || sheetMoving_) {
+        layOut();
+        update();
+        signIn_->update();
+    } else if (hover || hoverMoving_) {
+        signIn_->update();
+    }
+    sheetMoving_ = sheet;
+    hoverMoving_ = hover;
+    if (leaving_ && !presence_.isMovingAt(t)) {
+        hide();
+        deleteLater();
+        return false;
+    }
+    return sheet || hover;
+}
+
+void LoginView::leave() {
+    if (leaving_) return;
+    leaving_ = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    signIn_->setFocusPolicy(Qt::NoFocus);
+    if (QWidget* focused = focusWidget(); focused && (focused == this || isAncestorOf(focused)))
+        focused->clearFocus();
+    presence_.animateTo(0.0, clock_());
+    motionFrame();
+    ticker_->start();
+}
+
+bool LoginView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == signIn_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        buttonHover_.animateTo(event->type() == QEvent::Enter ? 1.0 : 0.0, clock_());
+        ticker_->start();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LoginView::refreshBackdrop() {
@@ -131,7 +192,7 @@ void LoginView::refreshBackdrop() {
         QPainter p(&shot);
         for (QObject* child : host->children()) {
             auto* w = qobject_cast<QWidget*>(child);
-            if (!w || w == this || !w->isVisible() || w->isWindow()) continue;
+            if (!w || w == this || !w->isVisible() || w->isWindow() || qobject_cast<LoginView*>(w)) continue;
             w->render(&p, w->mapTo(host, QPoint()) - pos(), QRegion(), QWidget::DrawChildren);
         }
     }
@@ -142,10 +203,15 @@ void LoginView::refreshBackdrop() {
 
 void LoginView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (leaving_) return;
     setFocus(Qt::OtherFocusReason);
-    entrance_ = 0;
+    // Every showing plays the entrance from its start; the sheet grows in from where it stands.
+    const double t = clock_();
+    entrance_.jumpTo(0.0);
+    entrance_.animateTo(1.0, t);
+    presence_.animateTo(1.0, t);
     layOut();
-    spring_->animateTo(0.0, 1.0);
+    ticker_->start();
     refreshBackdrop();
 }
 
@@ -161,10 +227,11 @@ void LoginView::resizeEvent(QResizeEvent* event) {
 }
 
 void LoginView::finishEntrance() {
-    spring_->stop();
-    entrance_ = 1.0;
+    entrance_.jumpTo(1.0);
+    presence_.jumpTo(1.0);
     layOut();
     update();
+    signIn_->update();
 }
 
 void LoginView::dismiss() {
@@ -195,7 +262,7 @@ void LoginView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LoginView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && !leaving_) {
         dismiss();
         return;
     }
@@ -208,9 +275,28 @@ void LoginView::paintEvent(QPaintEvent*) {
     const ThemeColors& c = theme_.colors();
     const QRectF all = QRectF(rect());
     const double dpr = kit::paintingPixelRatio(p);
+    const double shown = presence();
+    if (!(shown > 0)) return;
+    // Coming in or going, the sheet fades and scales about its centre; the blurred picture of
+    // the window stays where the window is, shown only inside the scaled sheet.
+    p.setOpacity(std::clamp(shown, 0.0, 1.0));
+    QTransform sheet;
+    if (shown != 1.0) {
+        const double scale = sheetScale(shown);
+        sheet.translate(all.center().x(), all.center().y());
+        sheet.scale(scale, scale);
+        sheet.translate(-all.center().x(), -all.center().y());
+    }
+    const QTransform base = p.worldTransform();
 
     // The blurred window, dimmed, with two glows.
-    if (!backdrop_.isNull()) p.drawImage(all, backdrop_);
+    if (!backdrop_.isNull()) {
+        p.save();
+        p.setClipRect(sheet.mapRect(all));
+        p.drawImage(all, backdrop_);
+        p.restore();
+    }
+    p.setWorldTransform(sheet, true);
     p.fillRect(all, QColor(0, 0, 0, 102));
     const QPointF centre = all.center();
     auto glow = [&](QPointF at, double d, double blur, const QColor& color) {
@@ -227,7 +313,11 @@ void LoginView::paintEvent(QPaintEvent*) {
     const QPainterPath shape = kit::continuousRoundedRect(card, 24);
     p.save();
     p.setClipPath(shape);
-    if (!backdrop_.isNull()) p.drawImage(all, backdrop_);
+    if (!backdrop_.isNull()) {
+        p.setWorldTransform(base); // the clip keeps the sheet's scale; the picture does not
+        p.drawImage(all, backdrop_);
+        p.setWorldTransform(sheet, true);
+    }
     p.fillRect(card, QColor::fromRgbF(0.1f, 0.1f, 0.1f, 0.75f));
     p.restore();
     QLinearGradient border(card.topLeft(), card.bottomRight());
@@ -238,8 +328,9 @@ void LoginView::paintEvent(QPaintEvent*) {
     p.drawPath(kit::continuousRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 24));
 
     const CardMetrics m = cardMetrics();
-    const double e = std::clamp(entrance_, 0.0, 1.2);
-    const double fade = std::clamp(entrance_, 0.0, 1.0);
+    const double entrance = entranceProgress();
+    const double e = std::clamp(entrance, 0.0, 1.2);
+    const double fade = std::clamp(entrance, 0.0, 1.0) * std::clamp(shown, 0.0, 1.0);
     double y = card.top() + kCardPadY;
     // Logo group: grows from 0.8 and fades in.
     p.save();

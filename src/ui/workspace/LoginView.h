@@ -8,6 +8,14 @@
 //
 // The blur of the window beneath is a grab of it, blurred once when the sheet shows and
 // again after a resize.
+//
+// The sheet comes in growing from 0.95 about its centre while it fades in, and goes the same
+// way out, along a spring (response 0.4 s, damping 0.8); the blurred picture keeps its place
+// and only fades. Within it the logo, the title and the button rise and fade in along their
+// own spring (0.6 s, 0.7). The button grows by 2 % under the pointer, brightens and slides its
+// chevron in along a third (0.3 s, 0.7).
+
+#include "ui/kit/Motion.h"
 
 #include <QImage>
 #include <QUrl>
@@ -23,7 +31,6 @@ class ToastManager;
 class WorkspaceRouter;
 namespace kit {
 class AppButton;
-class SpringAnimation;
 } // namespace kit
 
 class LoginView : public QWidget {
@@ -37,7 +44,14 @@ public:
 
     QRect cardRect() const;
     kit::AppButton* signInButton() const { return signIn_; }
-    double entranceProgress() const { return entrance_; }
+    double entranceProgress() const { return entrance_.valueAt(clock_()); }
+    // How far the sheet itself shows (0 to 1; the spring may pass 1 briefly), and how far the
+    // button's hover look.
+    double presence() const { return presence_.valueAt(clock_()); }
+    double signInHover() const { return buttonHover_.valueAt(clock_()); }
+    bool isLeaving() const { return leaving_; }
+    // The clock the sheet's looks move by (a test's own; the program's by default).
+    void setMotionClock(kit::MotionClock clock) { clock_ = std::move(clock); }
     const QImage& backdrop() const { return backdrop_; }
 
     void dismiss();
@@ -46,6 +60,8 @@ public:
     void refreshBackdrop();
     // Ends the entrance animation in place.
     void finishEntrance();
+    // Scales and fades the sheet out, then deletes it; it takes no clicks or keys meanwhile.
+    void leave();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,17 +70,25 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
+    bool motionFrame();
+    void paintSignInButton(QPainter& painter, const QRectF& rect);
 
     ThemeManager& theme_;
     WorkspaceRouter& router_;
     ToastManager& toasts_;
     std::function<QUrl()> beginSignIn_;
     kit::AppButton* signIn_;
-    kit::SpringAnimation* spring_;
-    double entrance_ = 0;
+    kit::MotionClock clock_ = kit::steadyMotionClock();
+    kit::MotionTicker* ticker_;
+    kit::Motion presence_ = kit::Motion::spring(0.4, 0.8);
+    kit::Motion entrance_ = kit::Motion::spring(0.6, 0.7);
+    kit::Motion buttonHover_ = kit::Motion::spring(0.3, 0.7);
+    bool leaving_ = false;
+    bool sheetMoving_ = false, hoverMoving_ = false; // at the last frame
     QImage backdrop_;
     bool pressOutsideCard_ = false;
     bool refreshQueued_ = false;

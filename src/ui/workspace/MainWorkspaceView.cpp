@@ -240,14 +240,15 @@ void MainWorkspaceView::openProjectInEditor(const ProjectPtr& project) {
 void MainWorkspaceView::updateLogin() {
     if (s_.router.showLogin() && !login_) {
         login_ = new LoginView(s_.theme, s_.router, s_.toasts, s_.beginSignIn, this);
+        login_->setMotionClock(clock_);
         login_->setGeometry(rect());
         login_->show();
         login_->raise();
     } else if (!s_.router.showLogin() && login_) {
+        // It goes by itself once it has faded out.
         LoginView* view = login_;
         login_ = nullptr;
-        view->hide();
-        view->deleteLater();
+        view->leave();
     }
 }
 
@@ -257,7 +258,8 @@ void MainWorkspaceView::paintEvent(QPaintEvent*) {
 
 void MainWorkspaceView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (login_) login_->setGeometry(rect());
+    for (LoginView* sheet : findChildren<LoginView*>(Qt::FindDirectChildrenOnly))
+        sheet->setGeometry(rect());
 }
 
 bool MainWorkspaceView::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The workspace window's content: the sidebar (with the window's own close, minimise and
 // zoom buttons over its top-left corner) beside the page of the router's selected tab, and,
-// while the router asks for it, the sign-in sheet over everything.
+// while the router asks for it, the sign-in sheet over everything (it scales and fades in
+// and out by itself).
 //
 // Each page is built afresh when its tab becomes selected; only the search text and the
 // project handed to the editor carry over. The editor gets the store's own project object.
@@ -90,6 +91,9 @@ public:
     const QString& searchText() const { return searchText_; }
     const ProjectPtr& selectedProjectForEditor() const { return selectedProjectForEditor_; }
 
+    // The clock the sign-in sheets move by (a test's own; the program's by default).
+    void setMotionClock(kit::MotionClock clock) { clock_ = std::move(clock); }
+
     void openProjectInEditor(const ProjectPtr& project);
     // The editor page chose another project (or none, after the shown one was deleted): the next
     // editor page opens on it.
@@ -116,6 +120,7 @@ private:
     QString searchText_;
     ProjectPtr selectedProjectForEditor_;
     QPointer<LoginView> login_;
+    kit::MotionClock clock_ = kit::steadyMotionClock();
 };
 
 // Which window edges a point lies on, within `border` pixels of the window's rectangle.

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zavoro {
@@ -65,13 +66,37 @@ double drawBadge(QPainter& p, double x, double midY, const Badge& b) {
     return w;
 }
 
+// Scales what `draw` paints about `centre` by `scale` and fades it to `opacity`; nothing at all
+// while it is invisible.
+template <typename Draw>
+void drawGrown(QPainter& p, QPointF centre, double scale, double opacity, Draw draw) {
+    if (!(opacity > 0) || !(scale > 0)) return;
+    p.save();
+    p.setOpacity(p.opacity() * opacity);
+    p.translate(centre);
+    p.scale(scale, scale);
+    p.translate(-centre);
+    draw();
+    p.restore();
+}
+
+void drawShadow(QPainter& p, const QRectF& r, double radius, double blur, double dy, const QColor& color,
+                double opacity) {
+    if (!(opacity > 0)) return;
+    const QImage shadow = kit::roundedRectShadow(r.size(), radius, blur, color, kit::paintingPixelRatio(p));
+    const double was = p.opacity();
+    p.setOpacity(was * opacity);
+    p.drawImage(r.topLeft() + QPointF(-blur, -blur + dy), shadow);
+    p.setOpacity(was);
+}
+
 void paintThumbnail(QPainter& p, const QRectF& r, const Project& project, const ProjectCardState& s,
                     const ThemeColors& c) {
     // Its shadow, then the picture (or the placeholder), the shade, the duration and the play mark.
-    const double blur = s.hovered ? 12 : 6;
-    const QColor shadowColor = s.hovered ? kit::withOpacity(c.accentPrimary, 0.2) : QColor(0, 0, 0, 38);
-    const QImage shadow = kit::roundedRectShadow(r.size(), 12, blur, shadowColor, kit::paintingPixelRatio(p));
-    p.drawImage(r.topLeft() + QPointF(-blur, -blur + 4), shadow);
+    // The resting shadow gives way to the deeper accent one as the hover look comes in.
+    const double f = std::clamp(s.hover, 0.0, 1.0);
+    drawShadow(p, r, 12, 6, 4, QColor(0, 0, 0, 38), 1 - f);
+    drawShadow(p, r, 12, 12, 4, kit::withOpacity(c.accentPrimary, 0.2), f);
 
     const QPainterPath clip = kit::continuousRoundedRect(r, 12);
     p.save();
@@ -107,16 +132,21 @@ void paintThumbnail(QPainter& p, const QRectF& r, const Project& project, const 
     p.setPen(Qt::white);
     p.drawText(badge, Qt::AlignCenter, duration);
 
-    if (s.hovered) {
-        const QRectF disc(r.center().x() - 22, r.center().y() - 22, 44, 44);
+    // The play mark grows in from nothing and fades in with the hover look.
+    const QRectF disc(r.center().x() - 22, r.center().y() - 22, 44, 44);
+    drawGrown(p, disc.center(), std::max(0.0, s.hover), f, [&] {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 70));
         p.drawEllipse(disc);
         kit::icons::draw(p, disc.translated(2, 0), u"play.fill", 22, Qt::white);
-    }
+    });
 }
 
 } // namespace
+
+double projectCardScale(double hover) {
+    return 1.0 + 0.005 * hover;
+}
 
 ProjectCardGeometry projectCardGeometry(const QRectF& card) {
     ProjectCardGeometry g;
@@ -138,18 +168,21 @@ void paintProjectCard(QPainter& p, const QRectF& card, const Project& project, c
     const ProjectCardGeometry g = projectCardGeometry(card);
     const QRectF shape = card.adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath outline = kit::continuousRoundedRect(shape, 16);
+    const double f = std::clamp(s.hover, 0.0, 1.0);
+    if (s.hover != 0) {
+        const double scale = projectCardScale(s.hover);
+        p.translate(card.center());
+        p.scale(scale, scale);
+        p.translate(-card.center());
+    }
 
     // The card: its shadow and fill, and under the pointer a gradient outline.
-    if (s.hovered) {
-        const QImage shadow = kit::roundedRectShadow(
-            shape.size(), 16, 20, kit::withOpacity(c.accentPrimary, 0.08), kit::paintingPixelRatio(p));
-        p.drawImage(shape.topLeft() + QPointF(-20, -20 + 8), shadow);
-    }
-    p.fillPath(outline, s.hovered ? c.backgroundSecondary : kit::withOpacity(c.backgroundSecondary, 0.4));
-    if (s.hovered) {
+    drawShadow(p, shape, 16, 20, 8, kit::withOpacity(c.accentPrimary, 0.08), f);
+    p.fillPath(outline, kit::withOpacity(c.backgroundSecondary, 0.4 + 0.6 * f));
+    if (f > 0) {
         QLinearGradient g2(shape.topLeft(), shape.bottomRight());
-        g2.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.4));
-        g2.setColorAt(1, kit::withOpacity(c.accentSecondary, 0.2));
+        g2.setColorAt(0, kit::withOpacity(c.accentPrimary, 0.4 * f));
+        g2.setColorAt(1, kit::withOpacity(c.accentSecondary, 0.2 * f));
         p.setPen(QPen(QBrush(g2), 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(outline);
@@ -212,23 +245,21 @@ void paintProjectCard(QPainter& p, const QRectF& card, const Project& project, c
     p.drawText(QRectF(g.info.left(), y, g.info.width(), dateH), Qt::AlignLeft | Qt::AlignVCenter,
                formattedCreationDate(project.createdAt()));
 
-    // Edit button (under the pointer only) and the menu button.
-    if (s.hovered) {
-        const QRectF e = g.editButton;
-        const QImage shadow =
-            kit::roundedRectShadow(e.size(), 16, 4, QColor(0, 0, 0, 26), kit::paintingPixelRatio(p));
-        p.drawImage(e.topLeft() + QPointF(-4, -4 + 2), shadow);
+    // The Edit button grows in with the hover look; the menu button's disc fades in under it.
+    const QRectF e = g.editButton;
+    drawGrown(p, e.center(), std::max(0.0, s.hover), f, [&] {
+        drawShadow(p, e, 16, 4, 2, QColor(0, 0, 0, 26), 1);
         p.setPen(Qt::NoPen);
         p.setBrush(c.backgroundTertiary);
         p.drawEllipse(e);
         kit::icons::draw(p, e, u"slider.horizontal.3", 16, c.textSecondary);
-    }
-    if (s.hovered) {
+    });
+    if (f > 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(c.backgroundTertiary);
+        p.setBrush(kit::withOpacity(c.backgroundTertiary, f));
         p.drawEllipse(g.menuButton);
     }
-    kit::icons::draw(p, g.menuButton, u"ellipsis", 18, s.hovered ? c.textPrimary : c.textTertiary);
+    kit::icons::draw(p, g.menuButton, u"ellipsis", 18, kit::blendColors(c.textTertiary, c.textPrimary, f));
     p.restore();
 }
 
@@ -264,9 +295,44 @@ void ProjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const ProjectPtr project = model->projectAt(index.row());
     if (!project) return;
     ProjectCardState state;
-    state.hovered = index.row() == hoveredRow_;
+    state.hover = hovers_.isEmpty() ? 0.0 : hoverOf(project->id());
     if (thumbnail_) state.thumbnail = thumbnail_(project);
     paintProjectCard(*painter, cell, *project, state, theme_.colors());
+}
+
+void ProjectCardDelegate::setHoveredRow(int row, const ProjectPtr& project, double now) {
+    hoveredRow_ = row;
+    const QUuid id = project ? project->id() : QUuid();
+    if (id == hoveredProject_) return;
+    auto moveTo = [&](const QUuid& which, double target) {
+        if (which.isNull()) return;
+        auto it = hovers_.find(which);
+        if (it == hovers_.end()) it = hovers_.insert(which, kit::Motion::spring(0.3, 0.7));
+        it->animateTo(target, now);
+    };
+    moveTo(hoveredProject_, 0.0);
+    moveTo(id, 1.0);
+    hoveredProject_ = id;
+}
+
+double ProjectCardDelegate::hoverOf(const QUuid& project) const {
+    const auto it = hovers_.constFind(project);
+    return it == hovers_.cend() ? 0.0 : it->valueAt(clock_());
+}
+
+QList<QUuid> ProjectCardDelegate::movingHovers() {
+    const double now = clock_();
+    QList<QUuid> moving;
+    for (auto it = hovers_.begin(); it != hovers_.end();) {
+        if (it->isMovingAt(now)) {
+            moving << it.key();
+        } else if (it->target() == 0.0) {
+            it = hovers_.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    return moving;
 }
 
 QSize ProjectCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {

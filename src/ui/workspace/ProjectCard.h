@@ -4,15 +4,21 @@
 // and on the right the Edit button (only under the pointer) and the menu button.
 //
 // The grid's delegate paints cards through paintProjectCard and hit-tests them through
-// projectCardGeometry; both are plain functions of the card's rectangle.
+// projectCardGeometry; both are plain functions of the card's rectangle. The pointer's
+// arrival and departure move each card's hover look along a spring (response 0.3 s, damping
+// 0.7): fill, outline, shadows, a scale to 1.005, and the play mark and Edit button growing
+// in from nothing.
 
+#include "ui/kit/Motion.h"
 #include "ui/kit/Theme.h"
 
 #include "project/Project.h"
 
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QStyledItemDelegate>
+#include <QUuid>
 
 #include <functional>
 
@@ -36,9 +42,14 @@ struct ProjectCardGeometry {
 ProjectCardGeometry projectCardGeometry(const QRectF& card);
 
 struct ProjectCardState {
-    bool hovered = false;
+    // How far the hover look shows: 0 at rest, 1 under the pointer (a spring may pass 1 briefly).
+    double hover = 0;
     QImage thumbnail; // null: the placeholder
 };
+// The card's scale about its centre at `hover`.
+double projectCardScale(double hover);
+// How far a card's painting reaches beyond its rectangle (its shadow and its scale).
+inline constexpr int kProjectCardPaintMargin = 28;
 void paintProjectCard(QPainter& painter, const QRectF& card, const Project& project,
                       const ProjectCardState& state, const ThemeColors& palette);
 // The grid's "Loading more..." row.
@@ -53,10 +64,17 @@ public:
     ProjectCardDelegate(ThemeManager& theme, std::function<QImage(const ProjectPtr&)> thumbnail,
                         QObject* parent = nullptr);
 
-    void setHoveredRow(int row) { hoveredRow_ = row; }
+    // The card under the pointer (-1: none) and its project (none: no card); the hover looks of
+    // the old and the new card start moving. `now` is the motion clock's time.
+    void setHoveredRow(int row, const ProjectPtr& project, double now);
     // The width of every card (the grid's column less its spacing).
     void setCardWidth(int width) { cardWidth_ = width; }
     int hoveredRow() const { return hoveredRow_; }
+    void setClock(kit::MotionClock clock) { clock_ = std::move(clock); }
+    // How far `project`'s hover look shows now.
+    double hoverOf(const QUuid& project) const;
+    // The projects whose hover looks move now (settled ones at rest are forgotten).
+    QList<QUuid> movingHovers();
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -73,7 +91,10 @@ signals:
 private:
     ThemeManager& theme_;
     std::function<QImage(const ProjectPtr&)> thumbnail_;
+    kit::MotionClock clock_ = kit::steadyMotionClock();
     int hoveredRow_ = -1;
+    QUuid hoveredProject_;
+    QHash<QUuid, kit::Motion> hovers_;
     int cardWidth_ = int(kProjectCardMinWidth);
 };
 

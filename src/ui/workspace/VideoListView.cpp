@@ -27,7 +27,22 @@ namespace zavoro {
 
 namespace {
 
-constexpr int kHeaderTop = 8, kHeaderHeight = 24, kHeaderGap = 16, kSide = 28;
+constexpr int kHeaderTop = 8, kTitleRowHeight = 24, kSide = 28;
+static_assert(VideoListView::kHeaderHeight == kHeaderTop + kTitleRowHeight + 16);
+
+// The grid, telling when it has laid its rows out and how tall they are together.
+class ProjectGrid : public QListView {
+public:
+    using QListView::QListView;
+    std::function<void()> onGeometries;
+    int contentHeight() const { return contentsSize().height(); }
+
+protected:
+    void updateGeometries() override {
+        QListView::updateGeometries();
+        if (onGeometries) onGeometries();
+    }
+};
 
 QFont titleFont() {
     return kit::systemFont(13, QFont::DemiBold);
@@ -111,8 +126,11 @@ VideoListView::VideoListView(ProjectRepository& repository, ThemeManager& theme,
     model_ = new ProjectListModel(repository_, this);
     delegate_ = new ProjectCardDelegate(
         theme_, [this](const ProjectPtr& p) { return thumbnailFor(p); }, this);
+    hoverTicker_ = new kit::MotionTicker([this] { return hoverFrame(); }, this);
 
-    grid_ = new QListView(this);
+    auto* grid = new ProjectGrid(this);
+    grid->onGeometries = [this] { emit gridGeometryChanged(); };
+    grid_ = grid;
     grid_->setObjectName(QStringLiteral("projectGrid"));
     grid_->setViewMode(QListView::IconMode);
     grid_->setFlow(QListView::LeftToRight);
@@ -141,7 +159,7 @@ VideoListView::VideoListView(ProjectRepository& repository, ThemeManager& theme,
     emptyState_->setMinimumHeight(100 + 100 + 20 + 60 + 100);
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, kHeaderTop + kHeaderHeight + kHeaderGap, 0, 8);
+    outer->setContentsMargins(0, kHeaderHeight, 0, 8);
     outer->setSpacing(0);
     auto* holder = new QWidget(this);
     stack_ = new QStackedLayout(holder);
@@ -202,8 +220,14 @@ void VideoListView::countsChanged() {
     const bool empty = model_->filteredProjects().isEmpty();
     static_cast<EmptyStateView*>(emptyState_)
         ->setState(libraryEmptyState(model_->searchText(), model_->filter()));
+    const bool wasEmpty = showsEmptyState();
     stack_->setCurrentIndex(empty ? 1 : 0);
-    update(QRect(0, 0, width(), kHeaderTop + kHeaderHeight + 2));
+    update(QRect(0, 0, width(), kHeaderTop + kTitleRowHeight + 2));
+    if (empty != wasEmpty) emit gridGeometryChanged();
+}
+
+int VideoListView::gridContentHeight() const {
+    return static_cast<const ProjectGrid*>(grid_)->contentHeight();
 }
 
 void VideoListView::showEvent(QShowEvent* event) {
@@ -220,7 +244,7 @@ void VideoListView::paintEvent(QPaintEvent*) {
     const QString title = QStringLiteral("Your Recordings");
     const QFont tf = titleFont();
     const double tw = QFontMetricsF(tf).horizontalAdvance(title);
-    const QRectF row(kSide, kHeaderTop, width() - 2 * kSide, kHeaderHeight);
+    const QRectF row(kSide, kHeaderTop, width() - 2 * kSide, kTitleRowHeight);
     p.setFont(tf);
     p.setPen(c.textSecondary);
     p.drawText(QRectF(row.left(), row.top(), tw + 1, row.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
@@ -276,13 +300,41 @@ void VideoListView::layOutGrid() {
     }
 }
 
+void VideoListView::setMotionClock(kit::MotionClock clock) {
+    clock_ = clock;
+    delegate_->setClock(std::move(clock));
+}
+
+bool VideoListView::isAnimatingHover() const {
+    return hoverTicker_->isActive();
+}
+
 void VideoListView::setHoveredRow(int row) {
     const int old = delegate_->hoveredRow();
     if (old == row) return;
-    delegate_->setHoveredRow(row);
+    delegate_->setHoveredRow(row, model_->projectAt(row), clock_());
     grid_->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    for (int r : {old, row})
-        if (r >= 0 && r < model_->rowCount()) grid_->update(model_->index(r));
+    hoverFrame();
+    hoverTicker_->start();
+}
+
+void VideoListView::updateCard(const QUuid& project) {
+    const int row = model_->rowOf(project);
+    if (row < 0) return;
+    // The shadow and the scale reach past the card's cell.
+    const int m = kProjectCardPaintMargin;
+    grid_->viewport()->update(grid_->visualRect(model_->index(row)).adjusted(-m, -m, m, m));
+}
+
+bool VideoListView::hoverFrame() {
+    const QList<QUuid> moving = delegate_->movingHovers();
+    // The cards that came to rest since the last frame are painted once more, at their ends.
+    for (const QUuid& id : hoversMoving_)
+        if (!moving.contains(id)) updateCard(id);
+    for (const QUuid& id : moving)
+        updateCard(id);
+    hoversMoving_ = moving;
+    return !moving.isEmpty();
 }
 
 QImage VideoListView::thumbnailFor(const ProjectPtr& project) {

@@ -10,6 +10,7 @@
 #include "ui/workspace/CaptureFilter.h"
 
 #include "project/Project.h"
+#include "ui/kit/Motion.h"
 
 #include <QHash>
 #include <QImage>
@@ -40,6 +41,8 @@ class VideoListView : public QWidget {
     Q_OBJECT
 public:
     using ProjectAction = std::function<void(const ProjectPtr&)>;
+    // The "Your Recordings" row above the grid, with its spacing.
+    static constexpr int kHeaderHeight = 8 + 24 + 16;
 
     // `thumbnails` may be none: the cards then keep their placeholders.
     VideoListView(ProjectRepository& repository, ThemeManager& theme, ToastManager& toasts,
@@ -53,8 +56,15 @@ public:
 
     ProjectListModel& model() { return *model_; }
     QListView* grid() const { return grid_; }
+    ProjectCardDelegate& cardDelegate() { return *delegate_; }
+    // The clock the cards' hover looks move by (a test's own; the program's by default).
+    void setMotionClock(kit::MotionClock clock);
+    // Whether a card's hover look is still moving (and the grid repaints it every frame).
+    bool isAnimatingHover() const;
     bool showsEmptyState() const;
     QString countText() const;
+    // The height of all the grid's rows, shown or not.
+    int gridContentHeight() const;
 
     // The row actions, as the card and its menu run them.
     void openProject(const ProjectPtr& project);
@@ -68,6 +78,10 @@ public:
     QMenu* buildMenu(const ProjectPtr& project);
     void showMenu(const ProjectPtr& project, const QPoint& globalPos);
 
+signals:
+    // The grid's rows were laid out anew, or it gave way to the empty state (or back).
+    void gridGeometryChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -78,6 +92,8 @@ private:
     void layOutGrid();
     QImage thumbnailFor(const ProjectPtr& project);
     void setHoveredRow(int row);
+    bool hoverFrame();
+    void updateCard(const QUuid& project);
 
     ProjectRepository& repository_;
     ThemeManager& theme_;
@@ -85,6 +101,9 @@ private:
     ThumbnailService* thumbnails_;
     ProjectListModel* model_;
     ProjectCardDelegate* delegate_;
+    kit::MotionClock clock_ = kit::steadyMotionClock();
+    kit::MotionTicker* hoverTicker_;
+    QList<QUuid> hoversMoving_;
     QListView* grid_;
     QWidget* emptyState_;
     QStackedLayout* stack_;

@@ -136,6 +136,39 @@ TEST(CameraBubble, SitsInTheBottomRightCornerAndKeepsItsTopLeftWhenTheShapeOrSca
     EXPECT_FALSE(f.bubble->hasWindow());
 }
 
+TEST(CameraBubble, FollowsTheShapeScaleAndRadiusWrittenToTheSettingsStore) {
+    BubbleFixture f;
+    f.make();
+    f.bubble->show();
+    QWidget* w = f.bubble->window();
+    const QPoint topLeft = w->pos();
+    // The settings page writes the store alone; the bubble follows.
+    f.settings.setCameraShape(QStringLiteral("fullscreen"));
+    EXPECT_EQ(f.bubble->aspectRatio(), CameraAspectRatio::fullscreen);
+    EXPECT_EQ(w->geometry(), QRect(topLeft, QSize(320, 180)));
+    f.settings.setCameraScale(2.0);
+    EXPECT_DOUBLE_EQ(f.bubble->previewScale(), 2.0);
+    EXPECT_EQ(w->geometry(), QRect(topLeft, QSize(640, 360)));
+    f.settings.setCameraRadius(40);
+    EXPECT_DOUBLE_EQ(f.bubble->cornerRadius(), 40);
+    f.settings.setCameraPosition(7);
+    EXPECT_EQ(f.bubble->position(), 7);
+    // A text naming no shape leaves the bubble as it is.
+    f.settings.setCameraShape(QStringLiteral("hexagon"));
+    EXPECT_EQ(f.bubble->aspectRatio(), CameraAspectRatio::fullscreen);
+
+    // The bubble's own changes go through the store, which keeps the file.
+    int storeSaw = 0;
+    QObject::connect(&f.settings, &AppSettingsStore::cameraShapeChanged, [&] { ++storeSaw; });
+    f.bubble->setAspectRatio(CameraAspectRatio::mobile);
+    EXPECT_EQ(storeSaw, 1);
+    EXPECT_EQ(f.settings.cameraShape(), QStringLiteral("mobile"));
+    EXPECT_EQ(f.storedFile().value("cameraAspectRatio", ""), "mobile");
+    EXPECT_EQ(f.storedFile().value("cameraScale", 0.0), 2.0);
+    EXPECT_EQ(f.storedFile().value("cameraRadius", 0.0), 40.0);
+    EXPECT_EQ(f.storedFile().value("cameraPosition", 0), 7);
+}
+
 TEST(CameraBubble, ItsMenuChangesTheShapeMirrorsHidesAndSwitchesTheCameraAndMicrophoneOff) {
     BubbleFixture f;
     f.make();

@@ -6,6 +6,8 @@
 #include "ui/selection/AreaSelectionOverlayView.h"
 #include "ui/selection/AreaSelectionState.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -61,6 +63,69 @@ TEST_F(AreaOverlay, OutsideTheAreaIsDimmedInsideTheScreenShowsThroughAndTheHandl
     const QRect panel = view->controlPanel()->geometry();
     EXPECT_NEAR(panel.center().x(), 720, 1);
     EXPECT_NEAR(panel.center().y(), 810 + 80, 1) << "centred 80 below the area";
+}
+
+// The shape on top of the application's cursor stack; none when the stack is empty.
+std::optional<Qt::CursorShape> topCursor() {
+    if (const QCursor* c = QGuiApplication::overrideCursor()) return c->shape();
+    return std::nullopt;
+}
+
+TEST_F(AreaOverlay, HoverCursorsGoOnTheCursorStackAndComeOffWhateverEndsTheHover) {
+    state.reset({1440, 900}); // the area (80, 90, 1280, 720)
+    // A cursor of someone else's below ours: every pop of the view must leave it on top.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Pop {
+        ~Pop() {
+            while (QGuiApplication::overrideCursor())
+                QGuiApplication::restoreOverrideCursor();
+        }
+    } pop;
+    const auto hover = [](QWidget* w, QPoint at) { QTest::mouseMove(w, at); };
+    {
+        auto view = make();
+        view->show();
+        struct Case {
+            QPoint at;
+            std::optional<Qt::CursorShape> shape;
+        };
+        for (const Case& c : {Case{{80, 90}, Qt::CrossCursor}, Case{{1360, 810}, Qt::CrossCursor},
+                              Case{{720, 90}, Qt::SizeVerCursor}, Case{{300, 810}, Qt::SizeVerCursor},
+                              Case{{80, 450}, Qt::SizeHorCursor}, Case{{1360, 450}, Qt::SizeHorCursor},
+                              Case{{720, 450}, Qt::OpenHandCursor}, Case{{40, 40}, std::nullopt},
+                              Case{{700, 400}, Qt::OpenHandCursor}}) {
+            hover(view.get(), c.at);
+            EXPECT_EQ(view->pushedCursor(), c.shape) << c.at.x() << "," << c.at.y();
+            EXPECT_EQ(topCursor(), c.shape ? *c.shape : Qt::WaitCursor) << c.at.x() << "," << c.at.y();
+        }
+        // A move: the closed hand while dragging, the open one after.
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, {700, 400});
+        EXPECT_EQ(topCursor(), Qt::ClosedHandCursor);
+        QTest::mouseMove(view.get(), {710, 410});
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, {710, 410});
+        EXPECT_EQ(topCursor(), Qt::OpenHandCursor);
+
+        // Leaving the window, or reaching the panel, pops it.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view.get(), &leave);
+        EXPECT_EQ(topCursor(), Qt::WaitCursor);
+        hover(view.get(), {720, 450});
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(view->controlPanel(), &enter);
+        EXPECT_EQ(topCursor(), Qt::WaitCursor) << "the panel's buttons show their own";
+
+        // The overlay closes while the pointer is on a handle.
+        hover(view.get(), {720, 90});
+        EXPECT_EQ(topCursor(), Qt::SizeVerCursor);
+        view->hide();
+        EXPECT_EQ(topCursor(), Qt::WaitCursor);
+        view->show();
+        hover(view.get(), {80, 450});
+        EXPECT_EQ(topCursor(), Qt::SizeHorCursor);
+    } // and is destroyed while hovering
+    EXPECT_EQ(topCursor(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(topCursor(), std::nullopt) << "every push was popped";
 }
 
 TEST_F(AreaOverlay, HandlesResizeTheMoveRegionMovesAndPressesElsewhereChangeNothing) {

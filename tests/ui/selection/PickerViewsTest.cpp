@@ -70,6 +70,37 @@ TEST(DisplayOverlay, OnlyTheHoveredDisplayDarkensFurtherTakesTheFrameAndShowsThe
     EXPECT_EQ(starts, 1);
 }
 
+TEST(DisplayOverlay, TheCardGrowsFromNinetyFivePercentAsItFadesInAndShrinksBackAsItFadesOut) {
+    kit::test::KitFixture fx;
+    double now = 0;
+    DisplayOverlayView::Parts parts;
+    parts.display = DisplayInfo{7, QStringLiteral("Display 1"), {1920, 1080}, {}, true};
+    parts.clock = [&] { return now; };
+    DisplayOverlayView view(fx.theme, parts);
+    view.resize(1000, 800);
+    const auto expectLook = [&](double opacity, double scale, const char* when) {
+        EXPECT_NEAR(view.cardLook().opacity, opacity, 1e-9) << when;
+        EXPECT_NEAR(view.cardLook().scale, scale, 1e-9) << when;
+        EXPECT_EQ(view.cardLook().blurRadius, 0) << when;
+    };
+    expectLook(0, 0.95, "at rest");
+    view.setHovered(true);
+    EXPECT_TRUE(view.card()->isVisibleTo(&view));
+    expectLook(0, 0.95, "as the pointer arrives");
+    now = 0.1;
+    expectLook(0.5, 0.975, "halfway through the 0.2 s");
+    renderView(view, QColor(220, 180, 140), 2, QStringLiteral("display-card-midway"));
+    now = 0.2;
+    expectLook(1, 1, "in place");
+    view.setHovered(false);
+    now = 0.3;
+    expectLook(0.5, 0.975, "halfway out");
+    EXPECT_TRUE(view.card()->isVisibleTo(&view)) << "still fading";
+    now = 0.4;
+    expectLook(0, 0.95, "gone");
+    ASSERT_TRUE(zavoro::test::waitUntil([&] { return !view.card()->isVisibleTo(&view); }));
+}
+
 TEST(WindowOverlay, ThePanelDimsTheWindowFramesItAndShowsItsCard) {
     kit::test::KitFixture fx;
     WindowOverlayView::Parts parts;

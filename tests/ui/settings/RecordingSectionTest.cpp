@@ -14,6 +14,8 @@
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/settings/CameraCard.h"
+#include "ui/settings/DevicePicker.h"
 #include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QDBusConnection>
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 
@@ -39,6 +42,14 @@ QJsonObject preferences() {
 
 void click(kit::SelectionChipGroup* group, int index) {
     QTest::mouseClick(group->chips().at(size_t(index)), Qt::LeftButton);
+}
+
+// Picks the device with `id` from the picker's menu.
+void pick(DevicePicker* picker, const QString& id) {
+    const std::vector<DeviceOption> options = picker->options();
+    for (size_t i = 0; i < options.size(); ++i)
+        if (options[i].id == id) return picker->dropdown()->menu()->actions().at(qsizetype(i))->trigger();
+    ADD_FAILURE() << "no device " << id.toStdString();
 }
 
 struct Recording {
@@ -240,7 +251,7 @@ TEST(RecordingSection, MicrophoneRowsFollowTheSwitchAndWriteTheirValues) {
     EXPECT_EQ(audio->codecChips()->selectedIndex(), 1);
 
     ASSERT_TRUE(audio->devicePicker());
-    emit audio->devicePicker()->selectedWritten(QString("mic-b"));
+    pick(audio->devicePicker(), "mic-b");
     EXPECT_EQ(r.devices->selectedMicrophoneId(), QString("mic-b"));
     EXPECT_EQ(preferences().value("selectedMicrophoneId"), QJsonValue("mic-b"));
 
@@ -311,7 +322,7 @@ TEST(RecordingSection, MeterShowsASineSourceFollowsAChosenMicrophoneAndStopsTheM
         EXPECT_TRUE(test::waitUntil([&] { return meter->level().smoothed > 0.05; }, 8000));
 
         // Another microphone chosen here: the monitor this meter started moves to it.
-        emit r.page->audioCard()->devicePicker()->selectedWritten(names[1]);
+        pick(r.page->audioCard()->devicePicker(), names[1]);
         EXPECT_TRUE(test::waitUntil(
             [&] { return r.monitor.isMonitoring() && r.monitor.currentDeviceId() == names[1]; }));
 

@@ -48,7 +48,8 @@ TEST_F(Goldens, ProjectCard) {
             image.setDevicePixelRatio(2);
             image.fill(c.backgroundPrimary);
             QPainter painter(&image);
-            paintProjectCard(painter, QRectF(20, 9, 520, kProjectCardHeight), *p, {hovered, {}}, c);
+            paintProjectCard(painter, QRectF(20, 9, 520, kProjectCardHeight), *p, {hovered ? 1.0 : 0.0, {}},
+                             c);
             painter.end();
             const QString name = themed(hovered ? "card-hovered" : "card", dark);
             EXPECT_EQ(test::matchesGolden(image, name, 8), "") << name.toStdString();

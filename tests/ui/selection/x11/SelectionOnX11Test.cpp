@@ -1,5 +1,6 @@
 // The pickers and the border on a real X server under openbox, over a coordinator whose
-// recorders are the recording tests' stand-ins (they note what they are asked to record).
+// recorders are the recording tests' stand-ins (they note what they are asked to record). The
+// same tests run with the toolkit scaling our windows by 2 (QT_SCALE_FACTOR=2).
 
 #include "CoordinatorFixture.h"
 
@@ -15,6 +16,7 @@
 #include "ui/selection/AreaSelectionManager.h"
 #include "ui/selection/DisplaySelection.h"
 #include "ui/selection/RecordingAreaBorder.h"
+#include "ui/selection/ScreenPlacement.h"
 #include "ui/selection/SelectionCard.h"
 #include "ui/selection/SelectionSettings.h"
 #include "ui/selection/WindowSelection.h"
@@ -28,6 +30,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace zavoro::selection {
@@ -153,6 +156,27 @@ QRect rootRectOf(QWidget* w) {
     return probe.geometry(xcb_window_t(w->winId()));
 }
 
+// The toolkit's scale on top of the desktop's (QT_SCALE_FACTOR; the desktop's own is 1 here,
+// so the area's points are root pixels): our windows' units are this many pixels.
+double uiScale() {
+    return QGuiApplication::primaryScreen()->devicePixelRatio();
+}
+
+// A rectangle in root pixels grown by `units` of our windows on every side.
+QRect grownBy(QRect r, double units) {
+    const int by = int(std::lround(units * uiScale()));
+    return r.adjusted(-by, -by, by, by);
+}
+
+// Where a point of our widgets lies in root pixels.
+QPoint rootPointOf(QPoint global) {
+    return rootPixelsFromWidgetRect(QRectF(QPointF(global), QSizeF(1, 1))).topLeft().toPoint();
+}
+
+std::string describe(QRect r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
 struct SelectionOnX11 : test::CoordinatorFixture {
     ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
     PermissionService permissions;
@@ -213,9 +237,9 @@ TEST_F(SelectionOnX11, TheAreaOverlayCoversThePrimaryDisplayItsHandlesDragAndRet
     ASSERT_TRUE(border.borderWindow());
     ASSERT_TRUE(waitFor(RecordingState::Kind::recording));
     EXPECT_EQ(screen.lastArea, QRectF(80, 90, 1180, 620));
-    ASSERT_TRUE(
-        waitUntil([&] { return rootRectOf(border.borderWindow()) == QRect(77, 87, 1186, 626); }, kPatience))
-        << "the border's window: the area grown by 3";
+    const QRect borderRect = grownBy(QRect(80, 90, 1180, 620), RecordingBorderView::kBorderWidth);
+    ASSERT_TRUE(waitUntil([&] { return rootRectOf(border.borderWindow()) == borderRect; }, kPatience))
+        << "the border's window: the area grown by 3, " << describe(rootRectOf(border.borderWindow()));
     stopRecording();
 }
 
@@ -224,8 +248,9 @@ TEST_F(SelectionOnX11, AClickOnTheBorderReachesTheWindowBeneathAndItsShapeIsTheR
     ASSERT_TRUE(waitUntil([&] { return XProbe().geometry(beneath.id()).width() == 600; }, kPatience));
     border.show(QRectF(200, 200, 300, 200));
     ASSERT_TRUE(waitUntil([&] { return border.borderWindow()->isVisible(); }, kPatience));
-    ASSERT_TRUE(
-        waitUntil([&] { return rootRectOf(border.borderWindow()) == QRect(197, 197, 306, 206); }, kPatience));
+    const QRect borderRect = grownBy(QRect(200, 200, 300, 200), RecordingBorderView::kBorderWidth);
+    ASSERT_TRUE(waitUntil([&] { return rootRectOf(border.borderWindow()) == borderRect; }, kPatience))
+        << describe(rootRectOf(border.borderWindow()));
     const int before = beneath.presses();
     pointerTo({200, 300}); // on the red line
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -246,10 +271,13 @@ TEST_F(SelectionOnX11, AClickOnTheBorderReachesTheWindowBeneathAndItsShapeIsTheR
         return region;
     };
     const QRegion bounding = rects(XCB_SHAPE_SK_BOUNDING);
-    EXPECT_TRUE(bounding.contains(QPoint(1, 100))) << "the ring";
-    EXPECT_TRUE(bounding.contains(QPoint(8, 8))) << "a dot";
-    EXPECT_FALSE(bounding.contains(QPoint(153, 103))) << "not the area inside";
-    EXPECT_FALSE(bounding.contains(QPoint(30, 100)));
+    // In the window's pixels: the ring's line is centred 3 units in, the dots 8 units in.
+    const auto units = [](double u) { return int(u * uiScale()); };
+    EXPECT_TRUE(bounding.contains(QPoint(units(3), 100))) << "the ring";
+    EXPECT_TRUE(bounding.contains(QPoint(units(8), units(8)))) << "a dot";
+    EXPECT_FALSE(bounding.contains(QPoint(borderRect.width() / 2, borderRect.height() / 2)))
+        << "not the area inside";
+    EXPECT_FALSE(bounding.contains(QPoint(units(30), 100)));
     EXPECT_TRUE(rects(XCB_SHAPE_SK_INPUT).isEmpty()) << "no input region";
     border.remove();
 }
@@ -295,9 +323,7 @@ TEST_F(SelectionOnX11, OneOverlayPerMonitorTheHoveredOneShowsTheCardAndStartReco
 
     const std::uint32_t right = displays.displays()[1].id;
     auto* button = displays.overlayViews()[1]->card()->startButton();
-    const QPoint centre = button->mapToGlobal(button->rect().center());
-    QPoint rootCentre = centre; // scale 1 here
-    pointerTo(rootCentre);
+    pointerTo(rootPointOf(button->mapToGlobal(button->rect().center())));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return !displays.isShowing(); }, kPatience));
     ASSERT_TRUE(waitFor(RecordingState::Kind::recording));
@@ -333,7 +359,9 @@ TEST_F(SelectionOnX11, TheWindowPickerOffersOtherProgramsWindowsCoversTheHovered
                    rootRectOf(picker.overlayPanel()) == probe.geometry(big.id());
         },
         kPatience))
-        << "the panel exactly on the hovered window";
+        << "the panel exactly on the hovered window: "
+        << (picker.overlayPanel() ? describe(rootRectOf(picker.overlayPanel())) : std::string("none"))
+        << " over " << describe(probe.geometry(big.id()));
     ASSERT_TRUE(waitUntil([&] { return probe.activeWindow() == big.id(); }, kPatience))
         << "raised and active";
 
@@ -390,8 +418,9 @@ TEST_F(SelectionOnX11, ARecordingShowsNeitherTheAreaOverlayNorTheBorderWithOrWit
     XProbe probe;
     ASSERT_TRUE(waitUntil([&] { return probe.geometry(beneath.id()).width() == 1400; }, kPatience));
     const QRect client = probe.geometry(beneath.id());
-    const auto screenAt = [](QPoint p) {
-        return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0);
+    const auto screenAt = [](QPoint p) { // root pixels
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return shot.pixelColor(p);
     };
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -2,18 +2,24 @@
 // the app tests' with-openbox), with and without a compositing manager (xcompmgr): where the
 // window panel and the island stand, and that while the recording runs a click on the panel
 // reaches the window beneath it (the same panel window, letting clicks through), while paused
-// the panel takes it.
+// the panel takes it; and that a screen recording leaves the panel and the island out of every
+// frame (pixel probes against another program's window beneath them).
 
 #include "../TeleprompterFixture.h"
 
 #include "ui/teleprompter/RecordingTeleprompterWindowController.h"
 #include "ui/teleprompter/TeleprompterControlBar.h"
 
+#include "capture/ScreenRecorderService.h"
+#include "capture/XTestWindows.h"
+#include "platform/av/VideoReader.h"
+#include "platform/x11/Screens.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zavoro;
@@ -137,6 +143,79 @@ TEST_P(TeleprompterOnX11, TheIslandHangsCentredFromTheTopOfTheScreen) {
     EXPECT_TRUE(waitUntil([&] { return xGeometry(island) == frames.target; }, kPatience))
         << "island at " << xGeometry(island).x() << "," << xGeometry(island).y();
     EXPECT_FALSE(island->isActiveWindow()) << "the island never takes the keyboard";
+}
+
+TEST_P(TeleprompterOnX11, ARecordingLeavesTheWindowPanelAndTheIslandOutOfEveryFrame) {
+    // Another program's window over the whole screen, beneath our windows: where they stand,
+    // the recording shows its colour.
+    const QColor otherColour(0x33, 0x66, 0xcc);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    beneath.hide();
+    zavoro::test::XTestWindow other(screen, otherColour, false);
+    other.lower();
+    const auto shownAt = [](QPoint p) {
+        return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0);
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 &&
+               std::abs(a.blue() - b.blue()) <= 24;
+    };
+    ASSERT_TRUE(waitUntil([&] { return near(shownAt(screen.center()), otherColour); }, kPatience));
+
+    auto desktop = platform::x11::readDesktop();
+    ASSERT_TRUE(desktop);
+    QTemporaryDir dir;
+    ScreenRecorderService recorder;
+    ScreenRecorderService::Output output;
+    output.path = dir.filePath(QStringLiteral("probe.mov"));
+    output.bitrate = 8000000;
+    ASSERT_TRUE(recorder.startDisplayRecording(desktop->displays.front().id, output));
+
+    // Points inside a window, a few pixels in from its edges, and its centre.
+    const auto probesIn = [](QRect r) {
+        const QRect in = r.adjusted(6, 6, -6, -6);
+        return std::vector<QPoint>{in.topLeft(), in.topRight(), in.bottomLeft(), in.bottomRight(),
+                                   in.center()};
+    };
+    std::vector<QPoint> probes;
+    // The window panel while recording, then the island in its place.
+    controller->enableForRecordingStart();
+    state(Kind::recording);
+    QWidget* panel = controller->panel();
+    ASSERT_TRUE(panel);
+    const QRect panelFrame = defaultWindowPanelFrame(QGuiApplication::primaryScreen()->availableGeometry());
+    ASSERT_TRUE(waitUntil([&] { return xGeometry(panel) == panelFrame; }, kPatience));
+    ASSERT_TRUE(waitUntil([&] { return !near(shownAt(panelFrame.center()), otherColour); }, kPatience))
+        << "the screen shows the panel";
+    probes = probesIn(panelFrame);
+    QTest::qWait(1000);
+
+    controller->setEnabled(false);
+    controller->setPresentationMode(RecordingTeleprompterPresentationMode::island);
+    controller->setEnabled(true);
+    QWidget* island = controller->panel();
+    ASSERT_TRUE(island);
+    const QRect islandFrame = islandFrames(QGuiApplication::primaryScreen()->availableGeometry()).target;
+    ASSERT_TRUE(waitUntil([&] { return xGeometry(island) == islandFrame; }, kPatience));
+    ASSERT_TRUE(waitUntil([&] { return !near(shownAt(islandFrame.center()), otherColour); }, kPatience))
+        << "the screen shows the island";
+    for (const QPoint& p : probesIn(islandFrame))
+        probes.push_back(p);
+    QTest::qWait(1000);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+
+    auto reader = av::VideoReader::open(output.path);
+    ASSERT_TRUE(reader);
+    int frames = 0, marked = 0;
+    while (auto frame = reader->next()) {
+        if (!*frame) break;
+        const QImage picture = (*frame)->toImage();
+        ++frames;
+        for (const QPoint& p : probes)
+            if (!near(picture.pixelColor(p - screen.topLeft()), otherColour)) ++marked;
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_EQ(marked, 0) << "of " << frames << " frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositing, TeleprompterOnX11, ::testing::Values(false, true),

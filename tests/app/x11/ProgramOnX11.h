@@ -1,0 +1,340 @@
+#pragma once
+// Driving the program itself (the binary scripts/run starts) from outside on the X server that
+// with-openbox gives: xdotool for the pointer and the keys, screen grabs for what it shows, and
+// the files it writes read back as a user's script would (jq, ffprobe). Each start gets its own
+// runtime folder and home, so another test's running program never takes it over.
+//
+// The places below are the editor's at the workspace window's default size on a 1440 × 900
+// screen (1280 × 800), in the window's own coordinates.
+
+#include "support/TempDir.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zavoro::test::program {
+
+// Generous: a loaded machine starts, imports and exports slowly.
+constexpr int kPatience = 30000;
+
+inline QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+inline QString xdotool(const QStringList& args) {
+    return run(QStringLiteral("xdotool"), args);
+}
+
+inline WId findWindow(const QString& title) {
+    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    return ids.isEmpty() ? 0 : ids.split(QLatin1Char('\n')).first().toULongLong();
+}
+
+inline void moveTo(WId window, QPoint at) {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+             QString::number(at.x()), QString::number(at.y())});
+    QTest::qWait(150);
+}
+
+// Clicks (button 1, or 3; twice for a double click) at a point of the window.
+inline void clickAt(WId window, QPoint at, int button = 1, int times = 1) {
+    moveTo(window, at);
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
+             QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
+    QTest::qWait(300);
+}
+
+// Presses at `from`, moves in steps to `to` and lets go, all in the window's coordinates.
+inline void dragAcross(WId window, QPoint from, QPoint to) {
+    moveTo(window, from);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QTest::qWait(150);
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint at = from + (to - from) * i / 10;
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                 QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(60);
+    }
+    QTest::qWait(150);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTest::qWait(300);
+}
+
+inline void type(const QString& text) {
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    QTest::qWait(200);
+}
+
+inline void key(const QString& keys) {
+    xdotool({QStringLiteral("key"), keys});
+    QTest::qWait(250);
+}
+
+inline QImage grab(WId window, QRect part = {}) {
+    const QImage whole = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+    return part.isNull() ? whole : whole.copy(part);
+}
+
+// How many of the pixels of two same-size pictures differ clearly.
+inline int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int d = std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                          std::abs(qBlue(p[col]) - qBlue(q[col]));
+            if (d > 48) ++count;
+        }
+    }
+    return count;
+}
+
+// Saves a look at the screen for a person to check, when ZAVORO_VIEW_SHOTS names a folder.
+inline void shot(const QString& name) {
+    const QString dir = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+    if (!dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name + ".png");
+}
+
+// A lavfi test picture with a running counter and, when `withSound`, a tone.
+inline bool makeVideo(const QString& path, int seconds, bool withSound = true) {
+    QStringList args{"-hide_banner", "-loglevel",
+                     "error",        "-y",
+                     "-f",           "lavfi",
+                     "-i",           QStringLiteral("testsrc=size=640x360:rate=30:duration=%1").arg(seconds)};
+    if (withSound)
+        args << "-f"
+             << "lavfi"
+             << "-i" << QStringLiteral("sine=f=440:d=%1").arg(seconds);
+    args << "-c:v"
+         << "libx264"
+         << "-preset"
+         << "ultrafast"
+         << "-pix_fmt"
+         << "yuv420p";
+    if (withSound)
+        args << "-c:a"
+             << "aac"
+             << "-shortest";
+    args << path;
+    return QProcess::execute(QStringLiteral("ffmpeg"), args) == 0;
+}
+
+inline QStringList projectDocuments(const QString& dataHome) {
+    QStringList found;
+    QDirIterator it(dataHome + QStringLiteral("/Zavoro/Projects"), {QStringLiteral("project.json")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+// jq's answer to `filter` over the document, read the way a user's script would.
+inline QString jq(const QString& filter, const QString& document) {
+    return run(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral("-r"), filter, document});
+}
+
+// The document's timeline (stored inside it as base64 JSON), as jq decodes it.
+inline QJsonObject timelineIn(const QString& document) {
+    return QJsonDocument::fromJson(jq(QStringLiteral(".timelineData | @base64d"), document).toUtf8())
+        .object();
+}
+
+// The clips of the first track of `type` ("Video", "Audio", "Subtitle", ...).
+inline QJsonArray clipsOn(const QJsonObject& timeline, const QString& type) {
+    for (const auto& track : timeline.value(QStringLiteral("tracks")).toArray())
+        if (track.toObject().value(QStringLiteral("type")).toString() == type)
+            return track.toObject().value(QStringLiteral("clips")).toArray();
+    return {};
+}
+
+// The program with a home of its own: the XDG folders of `home`, HOME itself (the Desktop
+// an export goes to) and a runtime folder. The sound server and the session bus stay those
+// of the test services unless the test names others.
+struct Program {
+    QProcess process;
+    WId main = 0;
+    WId workspace = 0;
+    QString home;
+    QString sessionBus; // empty: the test services' bus
+    QString sink;       // empty: the sound server's default output
+    QStringList arguments;
+
+    bool start() {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString servicesRuntime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!servicesRuntime.isEmpty() && !env.contains(QStringLiteral("PULSE_SERVER")))
+            env.insert(QStringLiteral("PULSE_SERVER"),
+                       QStringLiteral("unix:") + servicesRuntime + QStringLiteral("/pulse/native"));
+        const QString runtime = home + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("HOME"), home);
+        if (!sessionBus.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
+        if (!sink.isEmpty()) env.insert(QStringLiteral("PULSE_SINK"), sink);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZAVORO_BINARY), arguments);
+        if (!process.waitForStarted()) return false;
+        return waitUntil([&] { return (main = findWindow(QStringLiteral("Zavoro"))) != 0; }, kPatience);
+    }
+    // The workspace window (Ctrl+Shift+O from the bar).
+    bool openWorkspace() {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)});
+        key(QStringLiteral("ctrl+shift+o"));
+        return waitUntil([&] { return (workspace = findWindow(QStringLiteral("Zavoro Workspace"))) != 0; },
+                         kPatience);
+    }
+    // Imports `video` through the library's Import button and its file dialog; the import opens
+    // the editor. Returns the new project's document.
+    QString importVideo(const QString& video, const QString& dataHome) {
+        const int before = int(projectDocuments(dataHome).size());
+        clickAt(workspace, {1280 - 28 - 150 - 12 - 60, 24 + 16}); // left of "New Recording"
+        WId dialog = 0;
+        if (!waitUntil([&] { return (dialog = findWindow(QStringLiteral("Import Video"))) != 0; }, kPatience))
+            return {};
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
+        type(video);
+        key(QStringLiteral("Return"));
+        if (!waitUntil([&] { return projectDocuments(dataHome).size() == before + 1; }, kPatience)) return {};
+        QTest::qWait(1500); // the editor page builds its preview
+        return projectDocuments(dataHome).last();
+    }
+    void stop() {
+        process.terminate();
+        if (!process.waitForFinished(10000)) process.kill();
+        process.waitForFinished(3000);
+    }
+    ~Program() {
+        if (process.state() != QProcess::NotRunning) stop();
+    }
+};
+
+// The editor page, panel closed (the timeline moves 60 down while a side panel is open).
+namespace editor_places {
+inline constexpr QPoint editorTab{34, 105};
+inline constexpr QPoint libraryTab{34, 62};
+// The Editor tab without a project: a recent row's film symbol and its name.
+inline constexpr int recentSymbolX = 494, recentRowX = 673;
+// The preview's picture of a 16:9 video.
+inline constexpr QRect preview{420, 30, 460, 250};
+// The tool strip's buttons: a 40-wide column 24 in from the right edge, 32-high buttons 4
+// apart from 12 down, with a 9-high divider after import and after the enhancements.
+inline constexpr int stripX = 1280 - 24;
+inline int stripY(int index) {
+    return 28 + 36 * index + (index >= 2 ? 13 : 0) + (index >= 8 ? 13 : 0);
+}
+inline constexpr int exportButton = 0, layoutButton = 2, subtitleButton = 9;
+// The timeline: its toolbar's middle, the rows' middles, the ruler's zero and its scale at
+// zoom 1.
+inline constexpr int toolbarY = 345;
+inline constexpr int rulerY = 382;
+inline constexpr int firstRowY = 414;
+inline constexpr int rowPitch = 45;
+inline constexpr int timeZeroX = 212;
+inline constexpr int pixelsPerSecond = 100;
+inline constexpr int playX = 130, undoX = 192, redoX = 220;
+inline constexpr int selectToolX = 918, razorToolX = 949;
+inline constexpr int panelShift = 60;
+inline QPoint at(double seconds, int row, bool panelOpen = false) {
+    return {timeZeroX + int(std::lround(seconds * pixelsPerSecond)),
+            firstRowY + row * rowPitch + (panelOpen ? panelShift : 0)};
+}
+} // namespace editor_places
+
+// A session bus of the test's own, so that the services it registers are seen by its program
+// only.
+class PrivateBus {
+public:
+    PrivateBus() {
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
+        if (daemon_.waitForStarted(5000) && waitUntil([this] { return daemon_.canReadLine(); }, kPatience))
+            address_ = QString::fromUtf8(daemon_.readLine().trimmed());
+    }
+    ~PrivateBus() {
+        QDBusConnection::disconnectFromBus(QStringLiteral("program-test"));
+        daemon_.kill();
+        daemon_.waitForFinished(3000);
+    }
+    QString address() const { return address_; }
+    QDBusConnection connection() {
+        return QDBusConnection::connectToBus(address_, QStringLiteral("program-test"));
+    }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+// A null sink of the test's own on the sound server, and its monitor recorded on demand.
+class OwnSink {
+public:
+    explicit OwnSink(const QString& name) : name_(name) {
+        module_ =
+            run(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                          QStringLiteral("sink_name=") + name_});
+    }
+    ~OwnSink() {
+        stopRecording();
+        if (!module_.isEmpty()) run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
+    }
+    bool ok() const { return !module_.isEmpty(); }
+    QString name() const { return name_; }
+    void startRecording() {
+        recorder_.start(QStringLiteral("parec"),
+                        {QStringLiteral("-d"), name_ + QStringLiteral(".monitor"),
+                         QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                         QStringLiteral("--channels=2"), QStringLiteral("--raw")});
+        recorder_.waitForStarted();
+    }
+    void stopRecording() {
+        if (recorder_.state() == QProcess::NotRunning) return;
+        recorded_ += recorder_.readAllStandardOutput();
+        recorder_.terminate();
+        recorder_.waitForFinished(3000);
+        recorded_ += recorder_.readAllStandardOutput();
+    }
+    // The loudest sample recorded so far, 0 … 1.
+    double peak() {
+        if (recorder_.state() != QProcess::NotRunning) recorded_ += recorder_.readAllStandardOutput();
+        int loudest = 0;
+        const auto* s = reinterpret_cast<const qint16*>(recorded_.constData());
+        for (qsizetype i = 0; i < recorded_.size() / 2; ++i)
+            loudest = std::max(loudest, std::abs(int(s[i])));
+        return loudest / 32768.0;
+    }
+
+private:
+    QString name_;
+    QString module_;
+    QProcess recorder_;
+    QByteArray recorded_;
+};
+
+} // namespace zavoro::test::program

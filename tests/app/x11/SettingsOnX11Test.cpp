@@ -1,0 +1,139 @@
+// The Settings tab of the program itself (the binary scripts/run starts), driven from outside
+// with xdotool on a home of its own: Ctrl+, opens it on General; the theme, the countdown, a frame
+// rate chip and the camera switch are changed there and on the Recording page; preferences.json
+// holds each choice with its type, and after the program is ended and started again the pages
+// show them. Run through with-openbox.
+
+#include "ProgramOnX11.h"
+
+using namespace zavoro;
+using namespace zavoro::test;
+using namespace zavoro::test::program;
+
+namespace {
+
+// Places in the workspace window at its default size (1280 × 800), in its own coordinates.
+namespace places {
+// The section list: 40-point buttons 8 apart from 16 down, beside the 70-point sidebar.
+inline QPoint section(int index) {
+    return {70 + 28, 16 + 20 + 48 * index};
+}
+inline constexpr int general = 0, recording = 1, shortcuts = 2, privacy = 3, about = 4;
+// General: the theme tiles and the countdown circles.
+inline constexpr QPoint darkTile{405, 218};
+inline constexpr QPoint countdown3{257, 420}, countdown5{311, 420};
+// Inside the Appearance card, away from its content.
+inline constexpr QPoint appearanceCard{620, 260};
+// Recording: the "30" frame-rate chip and the camera switch.
+inline constexpr QPoint frameRate30{1040, 259}, frameRate60{1156, 321};
+inline constexpr QPoint cameraSwitch{646, 176};
+} // namespace places
+
+QString preferencesFile(const ScopedXdgHome& home) {
+    return home.configHome() + QStringLiteral("/Zavoro/preferences.json");
+}
+
+// jq's answer about the preferences, as a user's script would ask it.
+QString pref(const ScopedXdgHome& home, const QString& filter) {
+    return jq(filter, preferencesFile(home));
+}
+
+// A tile, circle or chip drawn as chosen wears the accent tint: clearly bluer than grey.
+bool looksChosen(const QImage& window, QPoint at) {
+    const QColor c = window.pixelColor(at);
+    return c.blue() - c.red() > 15;
+}
+
+double lightness(const QImage& window, QPoint at) {
+    return window.pixelColor(at).lightnessF();
+}
+
+// Whether the window comes to show what `holds` looks for (a loaded machine paints late).
+bool showsSoon(WId window, const std::function<bool(const QImage&)>& holds) {
+    return waitUntil([&] { return holds(grab(window)); }, kPatience);
+}
+
+// Ctrl+, in the bar's window opens the workspace on the Settings tab.
+bool openSettings(Program& app) {
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(app.main)});
+    key(QStringLiteral("ctrl+comma"));
+    if (!waitUntil([&] { return (app.workspace = findWindow(QStringLiteral("Zavoro Workspace"))) != 0; },
+                   kPatience))
+        return false;
+    QTest::qWait(800); // the page settles in
+    return true;
+}
+
+} // namespace
+
+TEST(SettingsOnX11, ChoicesAreStoredAtOnceAndShownAgainAfterARestart) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+    ScopedXdgHome home;
+
+    {
+        Program app;
+        app.home = home.path();
+        ASSERT_TRUE(app.start());
+        ASSERT_TRUE(openSettings(app));
+        const WId w = app.workspace;
+        ASSERT_EQ(grab(w).size(), QSize(1280, 800));
+        EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+            return lightness(shown, places::appearanceCard) > 0.8 &&
+                   looksChosen(shown, places::countdown3 + QPoint(0, -14));
+        })) << "a light desktop starts light, with the default countdown of 3 s";
+        shot(QStringLiteral("settings-general"));
+
+        clickAt(w, places::darkTile);
+        EXPECT_TRUE(waitUntil([&] { return pref(home, ".themeMode") == QStringLiteral("dark"); }, kPatience));
+        clickAt(w, places::countdown5);
+        EXPECT_TRUE(
+            waitUntil([&] { return pref(home, ".recordingCountdown") == QStringLiteral("5"); }, kPatience));
+        EXPECT_EQ(pref(home, ".recordingCountdown | type"), QStringLiteral("number"));
+        EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+            return lightness(shown, places::appearanceCard) < 0.25;
+        })) << "the page turns dark at once";
+        shot(QStringLiteral("settings-general-dark"));
+
+        clickAt(w, places::section(places::recording));
+        EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+            return looksChosen(shown, places::frameRate60 + QPoint(-40, -12));
+        })) << "60 is the default";
+        clickAt(w, places::frameRate30);
+        EXPECT_TRUE(waitUntil([&] { return pref(home, ".frameRate") == QStringLiteral("30"); }, kPatience));
+        EXPECT_EQ(pref(home, ".frameRate | type"), QStringLiteral("number"));
+        clickAt(w, places::cameraSwitch);
+        EXPECT_TRUE(
+            waitUntil([&] { return pref(home, ".isCameraDisabled") == QStringLiteral("false"); }, kPatience));
+        QTest::qWait(500);
+        shot(QStringLiteral("settings-recording"));
+        // The other sections open too.
+        for (const int section : {places::shortcuts, places::privacy, places::about}) {
+            const QImage before = grab(w);
+            clickAt(w, places::section(section));
+            EXPECT_TRUE(waitUntil([&] { return differingPixels(before, grab(w)) > 2000; }, kPatience))
+                << section;
+        }
+        app.stop();
+    }
+
+    Program again;
+    again.home = home.path();
+    ASSERT_TRUE(again.start());
+    ASSERT_TRUE(openSettings(again));
+    const WId w = again.workspace;
+    EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+        return lightness(shown, places::appearanceCard) < 0.25 &&
+               looksChosen(shown, places::countdown5 + QPoint(0, -14)) &&
+               !looksChosen(shown, places::countdown3 + QPoint(0, -14));
+    })) << "the dark theme and the countdown of 5 s are kept";
+    shot(QStringLiteral("settings-general-again"));
+    clickAt(w, places::section(places::recording));
+    EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
+        return looksChosen(shown, places::frameRate30 + QPoint(-40, -12)) &&
+               !looksChosen(shown, places::frameRate60 + QPoint(-40, -12));
+    })) << "30 frames a second is kept";
+    shot(QStringLiteral("settings-recording-again"));
+    EXPECT_EQ(pref(home, "[.themeMode, .recordingCountdown, .frameRate, .isCameraDisabled]"),
+              QStringLiteral("[\"dark\",5,30,false]"));
+    again.stop();
+}

@@ -1,0 +1,191 @@
+// The recording teleprompter in the program itself, driven from outside: a script picked in the
+// bar's teleprompter menu (its path typed into the file dialog), then a display recording
+// started with Ctrl+Shift+R. Once the recording runs the teleprompter panel shows the script
+// and lets a click through to a window beneath it; at the stop that panel goes, and the panel
+// that comes back takes clicks again. Run through with-openbox.
+
+#include "ProgramOnX11.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QWidget>
+
+using namespace zavoro::test;
+using namespace zavoro::test::program;
+
+namespace {
+
+// The bar's teleprompter button, from the bar's left edge (its middle row).
+constexpr int kTeleprompterButtonX = 562;
+
+// A window of the test's own that counts the presses it receives.
+class PressCounter : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+QRect geometryOf(WId window) {
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    auto field = [&](const QString& name) {
+        for (const QString& line : info.split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(name)) return line.section(QLatin1Char(':'), 1).trimmed().toInt();
+        return -1;
+    };
+    return {field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
+            field(QStringLiteral("Width")), field(QStringLiteral("Height"))};
+}
+
+QList<WId> visibleWindows(const QString& title) {
+    QList<WId> found;
+    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
+    for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        found << id.toULongLong();
+    return found;
+}
+
+// The display card's Start Recording pill: the lowest accent colour between the middle of
+// the screen and the bar (the quick controls above it are accent too).
+std::optional<QPoint> findStartButton() {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const int x = screen.width() / 2;
+    for (int y = screen.height() - 160; y > screen.height() / 2; --y) {
+        const QColor c = screen.pixelColor(x, y);
+        if (c.blue() > 160 && c.red() < 140 && c.green() < 150) return QPoint(x, y - 12);
+    }
+    return std::nullopt;
+}
+
+void clickOnScreen(QPoint at) {
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    QTest::qWait(300);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(300);
+}
+
+} // namespace
+
+TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsClicksThroughAndGoesAtTheStop) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+    ScopedXdgHome home;
+    QDir().mkpath(home.configHome() + QStringLiteral("/Zavoro"));
+    QFile prefs(home.configHome() + QStringLiteral("/Zavoro/preferences.json"));
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write(QJsonDocument(QJsonObject{{"recordingCountdown", 0}, {"recordingCodec", "h264"}}).toJson());
+    prefs.close();
+    const QString script = home.path() + QStringLiteral("/Welcome talk.txt");
+    QFile text(script);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Good morning everyone.\n\nToday we walk along the harbour and look at the boats.\n");
+    text.close();
+
+    Program app;
+    app.home = home.path();
+    ASSERT_TRUE(app.start());
+    const QRect bar = geometryOf(app.main);
+    ASSERT_GT(bar.width(), kTeleprompterButtonX) << "the bar";
+
+    // The bar's teleprompter button opens the script picker.
+    clickOnScreen(bar.topLeft() + QPoint(kTeleprompterButtonX, bar.height() / 2));
+    WId dialog = 0;
+    ASSERT_TRUE(
+        waitUntil([&] { return (dialog = findWindow(QStringLiteral("Select Script"))) != 0; }, kPatience))
+        << "no script picker";
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
+    type(script);
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(
+        waitUntil([&] { return !visibleWindows(QStringLiteral("Teleprompter")).isEmpty(); }, kPatience))
+        << "the script did not open in the teleprompter";
+    shot(QStringLiteral("teleprompter-picked"));
+
+    // A display recording.
+    key(QStringLiteral("ctrl+shift+r"));
+    ASSERT_TRUE(
+        waitUntil([&] { return findWindow(QStringLiteral("Choose the display to record")) != 0; }, kPatience))
+        << "the display picker";
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("200")});
+    QTest::qWait(300);
+    std::optional<QPoint> start;
+    ASSERT_TRUE(waitUntil([&] { return (start = findStartButton()).has_value(); }, kPatience)) << "the card";
+    shot(QStringLiteral("teleprompter-picker"));
+    clickOnScreen(*start);
+    const QString projects = home.dataHome() + QStringLiteral("/Zavoro/Projects");
+    QString folder;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QStringList found = QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (found.isEmpty()) return false;
+            folder = projects + QLatin1Char('/') + found.first();
+            return true;
+        },
+        kPatience))
+        << "nothing is being recorded";
+
+    // While it records the panel shows the script and lets a click reach the window beneath.
+    WId panel = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto shown = visibleWindows(QStringLiteral("Teleprompter"));
+            panel = shown.isEmpty() ? 0 : shown.first();
+            return panel != 0;
+        },
+        kPatience))
+        << "no teleprompter while recording";
+    const QRect place = geometryOf(panel);
+    ASSERT_GT(place.width(), 100);
+    PressCounter beneath;
+    beneath.setWindowTitle(QStringLiteral("Beneath the teleprompter"));
+    beneath.setGeometry(place);
+    beneath.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&beneath));
+    QTest::qWait(500);
+    shot(QStringLiteral("teleprompter-recording"));
+    const QPoint middle = place.center() + QPoint(0, -place.height() / 4); // over the script's text
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            clickOnScreen(middle);
+            return beneath.presses > 0;
+        },
+        kPatience))
+        << "the panel took the click while recording";
+
+    // Ctrl+Shift+R stops; the recording's panel goes and the one that comes back takes clicks.
+    key(QStringLiteral("ctrl+shift+r"));
+    ASSERT_TRUE(
+        waitUntil([&] { return !visibleWindows(QStringLiteral("Teleprompter")).contains(panel); }, kPatience))
+        << "the recording's panel stayed";
+    EXPECT_TRUE(
+        waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/project.json")); }, 60000));
+    // The panel comes back a second after the recording ends (and again once the recorder is
+    // idle): the one that stays two seconds is the one to click.
+    WId back = 0;
+    QElapsedTimer steady;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto shown = visibleWindows(QStringLiteral("Teleprompter"));
+            const WId now = shown.isEmpty() ? 0 : shown.first();
+            if (now != back || now == 0) {
+                back = now;
+                steady.start();
+                return false;
+            }
+            QTest::qWait(200);
+            return steady.elapsed() > 2000;
+        },
+        2 * kPatience))
+        << "the teleprompter did not come back after the recording";
+    const QRect again = geometryOf(back);
+    beneath.setGeometry(again);
+    QTest::qWait(800);
+    shot(QStringLiteral("teleprompter-stopped"));
+    const int pressesBefore = beneath.presses;
+    clickOnScreen(again.center() + QPoint(0, -again.height() / 4));
+    QTest::qWait(800);
+    EXPECT_EQ(beneath.presses, pressesBefore) << "the panel after the recording lets clicks through";
+    app.stop();
+}
