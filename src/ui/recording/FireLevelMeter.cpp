@@ -36,8 +36,8 @@ int FireLevelMeter::shadowsMade() {
     return shadowsMade_;
 }
 
-FireLevelMeter::FireLevelMeter(QWidget* parent, kit::AnimationClock clock)
-    : QWidget(parent), clock_(clock ? std::move(clock) : kit::steadyAnimationClock()) {
+FireLevelMeter::FireLevelMeter(QWidget* parent, kit::MotionClock clock)
+    : QWidget(parent), clock_(clock ? std::move(clock) : kit::steadyMotionClock()) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     frames_.setInterval(16);

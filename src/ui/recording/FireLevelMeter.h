@@ -8,7 +8,7 @@
 // control it covers (placeOver). Clicks and hover pass through it. Its clock runs only while
 // it is shown.
 
-#include "ui/kit/ClockedAnimation.h"
+#include "ui/kit/Motion.h"
 
 #include <QColor>
 #include <QTimer>
@@ -22,7 +22,7 @@ class FireLevelMeter : public QWidget {
     Q_OBJECT
 public:
     // An empty clock is the steady one.
-    explicit FireLevelMeter(QWidget* parent = nullptr, kit::AnimationClock clock = {});
+    explicit FireLevelMeter(QWidget* parent = nullptr, kit::MotionClock clock = {});
 
     // Covers `control` with the flames, the shadow spilling past it onto the control's parent
     // (onto the control itself when it has none).
@@ -61,7 +61,7 @@ private:
     std::array<double, kLayers> from_{};
     double target_ = 0;
     QColor color_;
-    kit::AnimationClock clock_;
+    kit::MotionClock clock_;
     double since_ = 0; // when the swings began
     QTimer frames_;
 };

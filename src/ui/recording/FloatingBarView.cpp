@@ -37,7 +37,8 @@ constexpr double kCornerRadius = 16;
 
 FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarActions actions, QWidget* parent)
     : QWidget(parent), s_(std::move(services)), a_(std::move(actions)), hover_(std::make_unique<BarHover>()),
-      entrance_(kit::ClockedAnimation::spring(0.5, 0.7, s_.clock, this)) {
+      clock_(s_.clock ? s_.clock : kit::steadyMotionClock()),
+      entranceTicker_(new kit::MotionTicker([this] { return entranceFrame(); }, this)) {
     setObjectName(QStringLiteral("floating-bar"));
     setAccessibleName(QStringLiteral("Recording bar"));
     setAttribute(Qt::WA_Hover);
@@ -49,18 +50,6 @@ FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarAction
     connect(&permissionTimer_, &QTimer::timeout, this, &FloatingBarView::refreshPermissionStatus);
     connect(&s_.permissions, &PermissionService::permissionStatusChanged, this,
             &FloatingBarView::refreshPermissionStatus);
-
-    connect(entrance_, &kit::ClockedAnimation::frame, this, [this] {
-        shapeWindowForEntrance();
-        update();
-    });
-    connect(entrance_, &kit::ClockedAnimation::finished, this, [this] {
-        // On screen the bar draws straight onto its window again.
-        setGraphicsEffect(nullptr);
-        entranceEffect_ = nullptr;
-        shapeWindowForEntrance();
-        update();
-    });
 
     // Every change the bar shows.
     AppSettingsStore& st = s_.settings;
@@ -346,7 +335,19 @@ void FloatingBarView::moveHighlight() {
 }
 
 kit::AppearLook FloatingBarView::entranceLook() const {
-    return barEntranceLook(entrance_->value());
+    return barEntranceLook(entrance_.valueAt(clock_()));
+}
+
+bool FloatingBarView::entranceFrame() {
+    const bool moving = entrance_.isMovingAt(clock_());
+    if (!moving && entranceEffect_) {
+        // On screen the bar draws straight onto its window again.
+        setGraphicsEffect(nullptr);
+        entranceEffect_ = nullptr;
+    }
+    shapeWindowForEntrance();
+    update();
+    return moving;
 }
 
 kit::AppearLook FloatingBarView::drawnEntranceLook() const {
@@ -370,7 +371,10 @@ void FloatingBarView::shapeWindowForEntrance() {
 }
 
 void FloatingBarView::finishAnimations() {
-    entrance_->finish();
+    if (appeared_) {
+        entrance_.jumpTo(1.0);
+        entranceFrame();
+    }
     highlight_->finishAnimation();
     for (BarButton* b : controls_)
         b->finishAnimations();
@@ -396,7 +400,7 @@ void FloatingBarView::paintEvent(QPaintEvent*) {
     }
     // The desktop's blur has no counterpart here: a translucent layer of the secondary
     // background stands in for it, under the bar's own fill.
-    const double appear = entrance_->value();
+    const double appear = entrance_.valueAt(clock_());
     p.fillPath(shape, kit::withOpacity(c.backgroundSecondary, 0.6 * std::clamp(appear, 0.0, 1.0)));
     p.fillPath(shape, kit::withOpacity(c.backgroundPrimary, std::clamp(0.7 + 0.22 * appear, 0.7, 0.92)));
 }
@@ -452,7 +456,8 @@ void FloatingBarView::runStartupSequence() {
                 showCameraBubble();
             updateAudioMonitoring();
             appeared_ = true;
-            entrance_->animateTo(1.0);
+            entrance_.animateTo(1.0, clock_());
+            entranceTicker_->start();
             if (a_.placeWindow) a_.placeWindow();
             if (s_.updates) s_.updates->checkForUpdatesOnLaunch();
         };

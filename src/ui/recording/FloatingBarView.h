@@ -15,7 +15,7 @@
 #include "capture/IOSDeviceDiscovery.h"
 #include "services/PermissionService.h"
 #include "ui/kit/AppearEffect.h"
-#include "ui/kit/ClockedAnimation.h"
+#include "ui/kit/Motion.h"
 #include "ui/recording/BarMeter.h"
 
 #include <QPointer>
@@ -74,7 +74,7 @@ struct FloatingBarServices {
     // Where the data folders go (the XDG data home's "Zavoro"); empty: none are made.
     QString dataFolder;
     // The clock of the entrance (empty: the steady clock).
-    kit::AnimationClock clock;
+    kit::MotionClock clock;
 };
 
 struct FloatingBarActions {
@@ -148,6 +148,8 @@ private:
     void pickTeleprompterScript();
     void moveHighlight();
     void shapeWindowForEntrance();
+    // One frame of the entrance; false once it rests.
+    bool entranceFrame();
 
     FloatingBarServices s_;
     FloatingBarActions a_;
@@ -168,7 +170,9 @@ private:
     bool appeared_ = false;
     bool startupRan_ = false;
     AudioMeterState meter_;
-    kit::ClockedAnimation* entrance_; // 0 before, 1 on screen
+    kit::MotionClock clock_;
+    kit::Motion entrance_ = kit::Motion::spring(0.5, 0.7); // 0 before, 1 on screen
+    kit::MotionTicker* entranceTicker_;
     kit::AppearEffect* entranceEffect_ = nullptr;
     QTimer meterTimer_, permissionTimer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

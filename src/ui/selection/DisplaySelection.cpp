@@ -27,7 +27,8 @@ QString resolutionText(const DisplayInfo& display) {
 
 DisplayOverlayView::DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap background, QWidget* parent)
     : QWidget(parent), theme_(theme), display_(parts.display), background_(std::move(background)),
-      hover_(kit::ClockedAnimation::easeInOut(0.2, parts.clock, this)) {
+      clock_(parts.clock ? parts.clock : kit::steadyMotionClock()),
+      hoverTicker_(new kit::MotionTicker([this] { return hoverMoved(); }, this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(display_.name);
     SelectionCardContent content;
@@ -43,8 +44,6 @@ DisplayOverlayView::DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap
     card_ = new SelectionCard(theme, content, std::move(cardParts), this);
     card_->hide();
     card_->setGraphicsEffect(new kit::AppearEffect([this] { return cardLook(); }, 0, card_));
-    connect(hover_, &kit::ClockedAnimation::frame, this, &DisplayOverlayView::hoverMoved);
-    connect(hover_, &kit::ClockedAnimation::finished, this, &DisplayOverlayView::hoverMoved);
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
 }
 
@@ -54,8 +53,8 @@ void DisplayOverlayView::setHovered(bool hovered) {
     placeCard();
     if (hovered) card_->setVisible(true);
     // The change eases in and out over 0.2 s: the dimming, the frame and the card.
-    hover_->animateTo(hovered ? 1.0 : 0.0);
-    hoverMoved();
+    hover_.animateTo(hovered ? 1.0 : 0.0, clock_());
+    if (hoverMoved()) hoverTicker_->start();
 }
 
 kit::AppearLook DisplayOverlayView::cardLook() const {
@@ -64,14 +63,16 @@ kit::AppearLook DisplayOverlayView::cardLook() const {
 }
 
 void DisplayOverlayView::finishAnimations() {
-    hover_->finish();
+    hover_.jumpTo(hover_.target());
     hoverMoved();
 }
 
-void DisplayOverlayView::hoverMoved() {
-    if (!hovered_ && !hover_->isRunning() && hoverProgress() <= 0) card_->setVisible(false);
+bool DisplayOverlayView::hoverMoved() {
+    const bool moving = hover_.isMovingAt(clock_());
+    if (!hovered_ && !moving && hoverProgress() <= 0) card_->setVisible(false);
     card_->update();
     update();
+    return moving;
 }
 
 void DisplayOverlayView::enterEvent(QEnterEvent*) {

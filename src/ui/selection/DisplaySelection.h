@@ -6,7 +6,7 @@
 
 #include "recording/CaptureTargets.h"
 #include "ui/kit/AppearEffect.h"
-#include "ui/kit/ClockedAnimation.h"
+#include "ui/kit/Motion.h"
 #include "ui/kit/SelectionKeyHandler.h"
 #include "ui/kit/SelectionOverlays.h"
 #include "ui/selection/SelectionServices.h"
@@ -39,14 +39,14 @@ public:
         std::function<void()> start;
         std::function<QWidget*(QWidget* parent)> makeQuickControls;
         // The clock of the hover change (empty: the steady clock).
-        kit::AnimationClock clock;
+        kit::MotionClock clock;
     };
     DisplayOverlayView(ThemeManager& theme, Parts parts, QPixmap background = {}, QWidget* parent = nullptr);
 
     bool isHovered() const { return hovered_; }
     void setHovered(bool hovered);
     // 0 at rest, 1 fully hovered, on its way while the hover change runs (0.2 s, eased).
-    double hoverProgress() const { return hover_->value(); }
+    double hoverProgress() const { return hover_.valueAt(clock_()); }
     // The card's look: it fades in growing from 0.95 about its centre, and out the same way.
     kit::AppearLook cardLook() const;
     // Ends the hover change at its target.
@@ -62,14 +62,17 @@ protected:
 
 private:
     void placeCard();
-    void hoverMoved();
+    // One frame of the hover change; false once it rests.
+    bool hoverMoved();
 
     ThemeManager& theme_;
     DisplayInfo display_;
     QPixmap background_;
     SelectionCard* card_;
     bool hovered_ = false;
-    kit::ClockedAnimation* hover_;
+    kit::MotionClock clock_;
+    kit::Motion hover_ = kit::Motion::easeInOut(0.2);
+    kit::MotionTicker* hoverTicker_;
 };
 
 class DisplaySelectionManager : public QObject {

@@ -1,5 +1,6 @@
 #include "ui/selection/OverlayWindow.h"
 
+#include "core/Log.h"
 #include "platform/WindowSystem.h"
 #include "ui/kit/FloatingWindow.h"
 #include "ui/selection/ScreenPlacement.h"
@@ -45,6 +46,9 @@ void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QR
                                window->testAttribute(Qt::WA_DontShowOnScreen))
                                return;
                            if (windowSystem.coversFullScreen(window->winId(), rootPixels)) return;
+                           logLine(std::string_view(
+                               "[Selection] The window manager left an overlay short of full screen; it is "
+                               "placed directly"));
                            // The new flag makes a new native window; the toolkit places and raises it itself
                            // and hands it the keyboard directly, as no window manager sees it.
                            window->setWindowFlag(Qt::X11BypassWindowManagerHint, true);

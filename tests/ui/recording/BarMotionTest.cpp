@@ -106,7 +106,7 @@ TEST(BarEntrance, FollowsTheSpringFromSmallBlurredAndClearToTheBarOnScreen) {
             EXPECT_NEAR(shape.center().x(), bar.width() / 2.0, 1);
         }
 
-        now += kit::springSettlingTime(0.5, 0.7);
+        now += 3; // long past the spring's rest
         expectLook(bar.entranceLook(), {1, 1, 0}, "settled");
         ASSERT_TRUE(waitUntil([&] { return bar.graphicsEffect() == nullptr; }))
             << "on screen it draws straight onto its window";
