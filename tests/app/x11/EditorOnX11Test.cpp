@@ -155,7 +155,9 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     QTest::qWait(2000);
     xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
     EXPECT_TRUE(waitUntil([&] { return differingPixels(grab(w, places::preview), stepped) == 0; }, kPatience))
-        << "the repeats of a held Right stepped on";
+        << "the repeats of a held Right stepped on (" << differingPixels(grab(w, places::preview), stepped)
+        << " pixels differ)";
+    shot(QStringLiteral("editor-held"));
     key(QStringLiteral("Left"));
 
     // C takes the razor: a click cuts the video clip there. V takes the pointer back.
