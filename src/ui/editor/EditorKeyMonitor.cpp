@@ -40,15 +40,27 @@ bool EditorKeyMonitor::isTextInputFocused() {
     return false;
 }
 
+bool EditorKeyMonitor::isRepeat(const QKeyEvent& press) const {
+    if (press.isAutoRepeat()) return true;
+    if (!lastRelease_ || lastRelease_->time != press.timestamp()) return false;
+    return press.nativeScanCode() != 0 ? lastRelease_->scanCode == press.nativeScanCode()
+                                       : lastRelease_->key == press.key();
+}
+
 bool EditorKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyRelease && watched->isWidgetType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) lastRelease_ = Release{key->nativeScanCode(), key->key(), key->timestamp()};
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return QObject::eventFilter(watched, event);
     // The window hands each press on to its focus widget: only presses to widgets count, so
     // a command runs once.
     if (!watched->isWidgetType()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->isAutoRepeat()) return false;
+    if (isRepeat(*key)) return false;
     const auto position = editorKeyFor(key->nativeScanCode(), key->key());
     if (!position) return false;
     const Qt::KeyboardModifiers mods = key->modifiers();

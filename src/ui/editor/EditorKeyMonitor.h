@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QKeyEvent;
 
 namespace zavoro::editor {
@@ -31,8 +33,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The X server repeats a held key as a release and a press at the same time. Qt marks the
+    // pair as a repeat only when the press is already queued as it handles the release, which
+    // a busy machine misses; a press at the very time of its key's last release is a repeat too.
+    struct Release {
+        quint32 scanCode = 0;
+        int key = 0;
+        quint64 time = 0;
+    };
+    bool isRepeat(const QKeyEvent& press) const;
+
     editor::EditorViewModel& vm_;
     bool installed_ = false;
+    std::optional<Release> lastRelease_;
 };
 
 } // namespace zavoro::ui

@@ -1,10 +1,11 @@
 // The editor page of the program itself, driven from outside: a recording imported through the
-// library opens in the editor (and, after a restart, from the Editor tab's recent row), plays and steps with
-// the keyboard, is cut, deleted, undone, duplicated and pasted with the editor's keys, and exports from the
-// tool strip to the Desktop while the strip's button shows the run. ffprobe checks the delivered file; the
-// notification reaches the desktop's notification service (a stand-in on a bus of the test's own, no
-// notification daemon runs here) and the completion sound reaches a null sink of the test's own.
-// Run through with-openbox.
+// library opens in the editor, plays and steps with the keyboard (a held key steps once), is cut,
+// deleted, undone, duplicated and pasted with the editor's keys, and exports from the tool strip
+// to the Desktop while the strip's button shows the run. ffprobe checks the delivered file; the
+// notification reaches the desktop's notification service (a stand-in on a bus of the test's
+// own, no notification daemon runs here) and the completion sound reaches a null sink of the
+// test's own. After a restart the Editor tab's recent row opens the project again, it plays, and
+// the divider above the timeline drags. Run through with-openbox.
 
 #include "ProgramOnX11.h"
 
@@ -54,6 +55,9 @@ int clipCount(const QString& document, const QString& type) {
 bool savedClips(const QString& document, const QString& type, int count) {
     return waitUntil([&] { return clipCount(document, type) == count; }, kPatience);
 }
+
+// The grip of the divider above the timeline.
+constexpr QPoint kDivider{651, 314};
 
 // Two grabs of the preview some time apart that agree: the picture has settled.
 QImage settledPreview(WId w) {
@@ -142,9 +146,19 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     // Right steps a second on, Left the same second back to the very same picture.
     key(QStringLiteral("Right"));
     EXPECT_TRUE(previewChangesFrom(w, paused)) << "Right did not step";
+    const QImage stepped = settledPreview(w);
     key(QStringLiteral("Left"));
     EXPECT_TRUE(waitUntil([&] { return differingPixels(grab(w, places::preview), paused) == 0; }, kPatience))
         << "Left did not step back to the same picture";
+    // Held down, the X server repeats Right (Xvfb repeats after 660 ms); only the press steps.
+    xdotool({QStringLiteral("keydown"), QStringLiteral("Right")});
+    QTest::qWait(2000);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
+    EXPECT_TRUE(waitUntil([&] { return differingPixels(grab(w, places::preview), stepped) == 0; }, kPatience))
+        << "the repeats of a held Right stepped on (" << differingPixels(grab(w, places::preview), stepped)
+        << " pixels differ)";
+    shot(QStringLiteral("editor-held"));
+    key(QStringLiteral("Left"));
 
     // C takes the razor: a click cuts the video clip there. V takes the pointer back.
     key(QStringLiteral("c"));
@@ -249,6 +263,28 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     clickAt(w2, places::at(7.5, 3));
     key(QStringLiteral("space"));
     EXPECT_TRUE(previewChangesFrom(w2, opened)) << "the reopened project did not play";
+    key(QStringLiteral("space"));
+
+    // The divider between the preview and the timeline dragged up gives the timeline the room.
+    auto playY = [&]() -> std::optional<int> {
+        const QImage page = grab(w2);
+        for (int y = 200; y < page.height() - 100; ++y) {
+            const QColor c = page.pixelColor(places::playX - 10, y);
+            if (c.blue() > 180 && c.red() < 120 && c.green() < 170) return y;
+        }
+        return std::nullopt;
+    };
+    const std::optional<int> playBefore = playY();
+    ASSERT_TRUE(playBefore.has_value()) << "no play button";
+    dragAcross(w2, kDivider, kDivider - QPoint(0, 100));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto now = playY();
+            return now && std::abs(*now - (*playBefore - 100)) <= 4;
+        },
+        kPatience))
+        << "the play button is at " << playY().value_or(-1) << ", was " << *playBefore;
+    shot(QStringLiteral("editor-divider"));
     again.stop();
 }
 

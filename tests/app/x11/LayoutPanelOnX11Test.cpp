@@ -42,8 +42,8 @@ TEST(LayoutPanelOnX11, APresetARatioAndTheCursorPickedInTheLayoutPanelAreSavedAn
     const QString document = app.importVideo(video, home.dataHome());
     ASSERT_FALSE(document.isEmpty()) << "the import made no project";
     const WId w = app.workspace;
-    ASSERT_EQ(jq(QStringLiteral(".outputAspectRatio"), document), QStringLiteral("16:9"));
-    ASSERT_EQ(jq(QStringLiteral(".cursorEnabled"), document), QStringLiteral("false"));
+    ASSERT_TRUE(savedAs(document, QStringLiteral(".outputAspectRatio"), QStringLiteral("16:9")));
+    ASSERT_TRUE(savedAs(document, QStringLiteral(".cursorEnabled"), QStringLiteral("false")));
     const QString presetBefore = jq(QStringLiteral(".backgroundPresetImageName"), document);
 
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});

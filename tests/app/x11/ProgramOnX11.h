@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace zavoro::test::program {
 
@@ -62,6 +63,33 @@ inline void clickAt(WId window, QPoint at, int button = 1, int times = 1) {
     xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
              QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
     QTest::qWait(300);
+}
+
+// Clicks at a point of the screen.
+inline void clickOnScreen(QPoint at) {
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    QTest::qWait(300);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(300);
+}
+
+// The display card's Start Recording pill: the lowest accent colour between the middle of
+// the screen and the bar (the quick controls above it are accent too).
+inline std::optional<QPoint> findStartButton() {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const int x = screen.width() / 2;
+    for (int y = screen.height() - 160; y > screen.height() / 2; --y) {
+        const QColor c = screen.pixelColor(x, y);
+        if (c.blue() > 160 && c.red() < 140 && c.green() < 150) return QPoint(x, y - 12);
+    }
+    return std::nullopt;
+}
+
+// Writes preferences.json into the config home before the program starts.
+inline bool writePreferences(const QString& configHome, const QJsonObject& values) {
+    QDir().mkpath(configHome + QStringLiteral("/Zavoro"));
+    QFile prefs(configHome + QStringLiteral("/Zavoro/preferences.json"));
+    return prefs.open(QIODevice::WriteOnly) && prefs.write(QJsonDocument(values).toJson()) > 0;
 }
 
 // Presses at `from`, moves in steps to `to` and lets go, all in the window's coordinates.
@@ -222,8 +250,12 @@ struct Program {
         type(video);
         key(QStringLiteral("Return"));
         if (!waitUntil([&] { return projectDocuments(dataHome).size() == before + 1; }, kPatience)) return {};
-        QTest::qWait(1500); // the editor page builds its preview
-        return projectDocuments(dataHome).last();
+        const QString document = projectDocuments(dataHome).last();
+        // Written whole, and the editor page has built its preview.
+        if (!waitUntil([&] { return !jq(QStringLiteral(".id // empty"), document).isEmpty(); }, kPatience))
+            return {};
+        QTest::qWait(1500);
+        return document;
     }
     void stop() {
         process.terminate();

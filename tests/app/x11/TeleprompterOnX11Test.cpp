@@ -48,35 +48,12 @@ QList<WId> visibleWindows(const QString& title) {
     return found;
 }
 
-// The display card's Start Recording pill: the lowest accent colour between the middle of
-// the screen and the bar (the quick controls above it are accent too).
-std::optional<QPoint> findStartButton() {
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const int x = screen.width() / 2;
-    for (int y = screen.height() - 160; y > screen.height() / 2; --y) {
-        const QColor c = screen.pixelColor(x, y);
-        if (c.blue() > 160 && c.red() < 140 && c.green() < 150) return QPoint(x, y - 12);
-    }
-    return std::nullopt;
-}
-
-void clickOnScreen(QPoint at) {
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    QTest::qWait(300);
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
-}
-
 } // namespace
 
 TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsClicksThroughAndGoesAtTheStop) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     ScopedXdgHome home;
-    QDir().mkpath(home.configHome() + QStringLiteral("/Zavoro"));
-    QFile prefs(home.configHome() + QStringLiteral("/Zavoro/preferences.json"));
-    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-    prefs.write(QJsonDocument(QJsonObject{{"recordingCountdown", 0}, {"recordingCodec", "h264"}}).toJson());
-    prefs.close();
+    ASSERT_TRUE(writePreferences(home.configHome(), {{"recordingCountdown", 0}, {"recordingCodec", "h264"}}));
     const QString script = home.path() + QStringLiteral("/Welcome talk.txt");
     QFile text(script);
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));

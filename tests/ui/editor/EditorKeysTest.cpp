@@ -131,6 +131,28 @@ TEST_F(EditorKeysTest, StepsPlayAndToolsRunOnceAndRepeatsPass) {
     EXPECT_NE(vm->autoSnapEnabled(), snapping);
 }
 
+TEST_F(EditorKeysTest, AHeldKeyStepsOnceAlsoWhenItsRepeatsComeAsPlainReleasesAndPresses) {
+    // A held key repeats as a release and a press at the same server time; a busy program's
+    // X11 reader hands them on unmarked. Right is X11 key 114.
+    auto send = [&](QEvent::Type type, quint64 time) {
+        QKeyEvent e(type, Qt::Key_Right, {}, 114, 0, 0);
+        e.setTimestamp(time);
+        QApplication::sendEvent(view, &e);
+    };
+    vm->seek(0.0);
+    send(QEvent::KeyPress, 1000);
+    for (quint64 t = 1660; t <= 2500; t += 40) {
+        send(QEvent::KeyRelease, t);
+        send(QEvent::KeyPress, t);
+    }
+    send(QEvent::KeyRelease, 2530);
+    EXPECT_DOUBLE_EQ(vm->currentTime(), 1.0);
+    // Pressed again later: a step of its own.
+    send(QEvent::KeyPress, 3000);
+    send(QEvent::KeyRelease, 3090);
+    EXPECT_DOUBLE_EQ(vm->currentTime(), 2.0);
+}
+
 TEST_F(EditorKeysTest, ATextFieldKeepsItsKeysAndMenuShortcutsLoseTheEditorsKeys) {
     // An edit to undo, and the command menu's Undo bound to the same keys.
     ASSERT_TRUE(vm->addTextClip(QStringLiteral("Hello"), 0.0, 1.0));
