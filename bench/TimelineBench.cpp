@@ -2,8 +2,8 @@
 // 8 tracks and 500 clips (video with thumbnails, audio with fades, text, subtitle and zoom
 // clips). It prints the full repaint of the rows at zoom 1 and 0.25 and 300 scroll steps of a
 // third of the viewport (each the scroll and the paint), in ms (median, least, most), beside
-// an anchor: a plain QWidget painting the same visible boxes and names straight from the
-// document, with the ratio of the medians; then the GUI thread's share of one core over 10 s of
+// an anchor: a plain QWidget painting the same rows and visible boxes and names straight from
+// the document, with the ratio of the medians; then the GUI thread's share of one core over 10 s of
 // 30 Hz playhead moves while playing (the view follows page by page).
 //
 //   QT_QPA_PLATFORM=offscreen bench_timeline [scroll steps]     (default 300)
@@ -112,7 +112,8 @@ timeline::EditorTimeline generatedEdit() {
     return doc;
 }
 
-// The anchor: the visible clips' boxes and names painted straight from the document.
+// The anchor: the rows and the visible clips' boxes and names painted straight from the
+// document.
 class PlainRows : public QWidget {
 public:
     PlainRows(const timeline::EditorTimeline& doc, double& zoom) : doc_(doc), zoom_(zoom) {}
@@ -127,6 +128,9 @@ protected:
         const double from = offset / pps;
         const double to = (offset + width()) / pps;
         for (std::size_t row = 0; row < doc_.tracks.size(); ++row) {
+            // The row's ground and its line below, as the timeline's rows have them.
+            p.fillRect(QRectF(0, row * 44.0, width(), 44), QColor(40, 40, 46));
+            p.fillRect(QRectF(0, row * 44.0 + 43, width(), 1), QColor(60, 60, 66));
             for (const EditorClip& clip : doc_.tracks[row].clips) {
                 if (clip.startTime > to || clip.startTime + clip.duration < from) continue;
                 const QRectF box(clip.startTime * pps - offset, row * 44.0 + 4, clip.duration * pps, 36);
@@ -164,7 +168,7 @@ Figures time(int runs, const std::function<void(int)>& step) {
 
 void print(const char* what, const Figures& ours, const Figures& anchor) {
     std::printf("%s\n  ours:   median %.3f ms  min %.3f  max %.3f\n", what, ours.median, ours.min, ours.max);
-    std::printf("  anchor: median %.3f ms  min %.3f  max %.3f  (plain QWidget, boxes and names)\n",
+    std::printf("  anchor: median %.3f ms  min %.3f  max %.3f  (plain QWidget, rows, boxes and names)\n",
                 anchor.median, anchor.min, anchor.max);
     std::printf("  ratio (median, ours / anchor): %.2f\n",
                 anchor.median > 0 ? ours.median / anchor.median : 0.0);

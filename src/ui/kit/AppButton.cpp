@@ -88,9 +88,12 @@ void AppButton::finishAnimations() {
 
 QSizeF AppButton::titleSize() const {
     if (!title_) return {};
+    if (measuredFor_ && measuredFor_->first == *title_ && measuredFor_->second == size_) return measured_;
     const QFontMetricsF fm(appButtonTitleFont(size_));
     const QRectF r = fm.boundingRect(QRectF(0, 0, 10000, 10000), kTitleFlags, *title_);
-    return {std::ceil(r.width()), std::ceil(r.height())};
+    measured_ = {std::ceil(r.width()), std::ceil(r.height())};
+    measuredFor_ = std::make_pair(*title_, size_);
+    return measured_;
 }
 
 void AppButton::relayout() {

@@ -69,6 +69,9 @@ private:
 
     ThemeManager& theme_;
     std::optional<QString> title_;
+    // The title's size as last measured, for the title and button size it was measured at.
+    mutable std::optional<std::pair<QString, AppButtonSize>> measuredFor_;
+    mutable QSizeF measured_;
     AppButtonStyle style_ = AppButtonStyle::primary;
     AppButtonSize size_ = AppButtonSize::regular;
     AppButtonLayout layout_ = AppButtonLayout::horizontal;

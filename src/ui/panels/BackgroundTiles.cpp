@@ -7,6 +7,7 @@
 #include "ui/kit/ThemeManager.h"
 
 #include <QFutureWatcher>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
@@ -62,7 +63,11 @@ void BackgroundThumbnailView::showEvent(QShowEvent* event) {
     QAbstractButton::showEvent(event);
     if (loaded_) return;
     loaded_ = true;
-    image_ = compositing::presetBackgroundThumbnail(name_);
+    // The presets are resources that never change: each is decoded once for every tile.
+    static QHash<QString, std::optional<QImage>> decoded;
+    auto it = decoded.find(name_);
+    if (it == decoded.end()) it = decoded.insert(name_, compositing::presetBackgroundThumbnail(name_));
+    image_ = *it;
 }
 
 void BackgroundThumbnailView::paintEvent(QPaintEvent*) {

@@ -33,6 +33,8 @@ using timeline::TrackType;
 namespace {
 
 constexpr double kBoxInset = 4;    // free above and below the box inside its row
+constexpr double kPictureStretch = 256; // the width of a kept piece of a clip's picture
+constexpr double kPictureMargin = 2;    // around the box in its picture: outlines reach 1 out
 constexpr double kHandleWidth = 6; // trim handles
 constexpr double kFadeDot = 8;     // fade handles
 constexpr double kGapDisc = 20;    // gap markers
@@ -77,16 +79,16 @@ TimelineTracksArea::TimelineTracksArea(editor::EditorViewModel& viewModel, Theme
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
         for (auto& [id, t] : thumbnails_)
             t.strip = QImage();
-        viewport()->update();
+        restyle();
     });
     if (settings_)
         connect(settings_, &AppSettingsStore::showTimelineThumbnailsChanged, this, [this] {
             requestPictures();
-            viewport()->update();
+            restyle();
         });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         emit scrollOffsetChanged(scrollOffset());
-        if (rowWindow(visibleRange()) != builtWindow_) rebuildItems();
+        if (rowWindow(visibleRange()) != builtWindow_) rebuildItems(false);
     });
     rebuildItems();
 }
@@ -234,7 +236,7 @@ void TimelineTracksArea::observe(const char* name) {
         viewport()->update(QRect(int(std::floor(x)) - 4, 0, 8, h));
         lastPlayheadX_ = x;
     } else if (is(name, "multiDragOffset")) {
-        viewport()->update();
+        restyle();
     } else if (is(name, "razorModeEnabled")) {
         // The razor's crosshair over the clip under the pointer comes and goes with the tool.
         if (hoveredClip_) {
@@ -243,11 +245,16 @@ void TimelineTracksArea::observe(const char* name) {
             else
                 popCursor();
         }
-        viewport()->update();
+        restyle();
     }
 }
 
-void TimelineTracksArea::rebuildItems() {
+void TimelineTracksArea::restyle() {
+    ++look_;
+    viewport()->update();
+}
+
+void TimelineTracksArea::rebuildItems(bool restyled) {
     const timeline::EditorTimeline& doc = vm_.timeline();
     const TimeRange window = rowWindow(visibleRange());
     builtWindow_ = window;
@@ -289,6 +296,7 @@ void TimelineTracksArea::rebuildItems() {
     if (hoveredClip_ && !alive.count(*hoveredClip_)) hoveredClip_.reset();
     for (auto it = thumbnails_.begin(); it != thumbnails_.end();)
         it = alive.count(it->first) ? std::next(it) : thumbnails_.erase(it);
+    std::erase_if(pictures_, [&](const auto& entry) { return !alive.count(entry.first); });
     // Decode the stored pictures of the built video clips when they changed.
     for (const Row& row : rows_) {
         for (const ClipItem& c : row.clips) {
@@ -313,7 +321,10 @@ void TimelineTracksArea::rebuildItems() {
     }
     updateScrollRange();
     requestPictures();
-    viewport()->update();
+    if (restyled)
+        restyle();
+    else
+        viewport()->update();
 }
 
 void TimelineTracksArea::requestPictures() {
@@ -345,7 +356,7 @@ void TimelineTracksArea::followPlayhead() {
 void TimelineTracksArea::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
-    rebuildItems();
+    rebuildItems(false);
 }
 
 void TimelineTracksArea::scrollContentsBy(int, int) {
@@ -449,13 +460,13 @@ void TimelineTracksArea::setHoveredClip(std::optional<QUuid> clipId, double x) {
             states_[*clipId].hovered = true;
             if (vm_.razorModeEnabled()) pushCursor(Qt::CrossCursor);
         }
-        viewport()->update();
+        restyle();
     }
     if (clipId) {
         ClipState& s = states_[*clipId];
         if (!s.interacting() && s.hoverLocation != x) {
             s.hoverLocation = x;
-            if (vm_.razorModeEnabled()) viewport()->update();
+            if (vm_.razorModeEnabled()) restyle();
         }
     }
 }
@@ -474,7 +485,7 @@ void TimelineTracksArea::hover(QPointF viewportPoint) {
         hit.part == Part::gap ? std::optional(std::make_pair(hit.row, hit.gap)) : std::nullopt;
     if (gap != hoveredGap_) {
         hoveredGap_ = gap;
-        viewport()->update();
+        restyle();
     }
     // The resize cursor over a trim handle, unless an edge of that clip is being trimmed.
     std::optional<std::pair<QUuid, Part>> handle;
@@ -765,7 +776,7 @@ void TimelineTracksArea::continueGesture(Press& press, QPointF viewportPoint, QP
         if (group) vm_.multiDragOffset.set({translation.x(), translation.y()});
         it->second.dragOffsetX = translation.x();
         it->second.dragOffsetY = translation.y();
-        viewport()->update();
+        restyle();
         break;
     }
     case Part::trimLeft:
@@ -777,7 +788,7 @@ void TimelineTracksArea::continueGesture(Press& press, QPointF viewportPoint, QP
             s.resizeLeftOffset = liveLeftTrimOffset(translation.x(), s.limits, pps());
         else
             s.resizeRightOffset = liveRightTrimOffset(translation.x(), s.limits, pps());
-        viewport()->update();
+        restyle();
         break;
     }
     case Part::fadeIn:
@@ -791,7 +802,7 @@ void TimelineTracksArea::continueGesture(Press& press, QPointF viewportPoint, QP
                               : 0.0;
         (in ? it->second.dragFadeIn : it->second.dragFadeOut) =
             liveFadeLength(translation.x(), stored, c->clip.duration, pps(), !in);
-        viewport()->update();
+        restyle();
         break;
     }
     case Part::row:
@@ -891,7 +902,7 @@ void TimelineTracksArea::endGesture(Press& press) {
         ClipState& s = states_[hit.clipId];
         (in ? s.adjustingFadeIn : s.adjustingFadeOut) = false;
         (in ? s.dragFadeIn : s.dragFadeOut) = std::nullopt;
-        viewport()->update();
+        restyle();
         break;
     }
     case Part::row:
@@ -1008,7 +1019,12 @@ void TimelineTracksArea::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const ThemeColors& c = theme_.colors();
     const QRectF exposed = event->rect();
-    p.fillRect(exposed, c.backgroundSecondary);
+    // The rows paint their own ground: only what lies below them is filled here.
+    const double below = rows_.size() * kTrackHeight;
+    if (exposed.bottom() > below)
+        p.fillRect(QRectF(exposed.left(), std::max(below, exposed.top()), exposed.width(),
+                          exposed.bottom() - std::max(below, exposed.top())),
+                   c.backgroundSecondary);
     p.translate(scrollOffset(), 0);
     const QRectF content = exposed.translated(-scrollOffset(), 0);
     p.setRenderHint(QPainter::Antialiasing);
@@ -1053,7 +1069,7 @@ void TimelineTracksArea::paintRow(QPainter& p, const Row& row, const QRectF& exp
     for (const ClipItem& item : row.clips) {
         const QRectF box = boxOf(item);
         if (box.right() < exposed.left() - 8 || box.left() > exposed.right() + 8) continue;
-        paintClip(p, item, row, exposed);
+        if (!drawClipPicture(p, item, row, exposed)) paintClip(p, item, row, exposed);
     }
     p.restore();
     for (int g = 0; g < int(row.gaps.size()); ++g) {
@@ -1079,8 +1095,7 @@ const QImage* TimelineTracksArea::thumbnailStrip(const ClipItem& item, QSizeF si
     const QSize pixels = (size * ratio).toSize();
     if (pixels.isEmpty()) return nullptr;
     if (t.strip.isNull() || t.stripSize != pixels || t.stripRatio != ratio) {
-        // Made from the pictures without a painter of its own (this runs inside a paint): each
-        // picture scaled to cover its cell, keeping its shape, and cut to the cell.
+        // Each picture scaled to cover its cell, keeping its shape, and cut to the cell.
         QImage strip(pixels, QImage::Format_RGB32);
         strip.fill(Qt::black);
         const int n = int(t.images.size());
@@ -1089,15 +1104,17 @@ const QImage* TimelineTracksArea::thumbnailStrip(const ClipItem& item, QSizeF si
             const int right = pixels.width() * (i + 1) / n;
             const QSize cell(right - left, pixels.height());
             if (cell.isEmpty()) continue;
-            const QImage scaled = t.images[std::size_t(i)]
-                                      .scaled(cell, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                                      .convertToFormat(QImage::Format_RGB32);
-            const int dx = (scaled.width() - cell.width()) / 2;
-            const int dy = (scaled.height() - cell.height()) / 2;
-            for (int y = 0; y < cell.height(); ++y)
-                std::memcpy(reinterpret_cast<QRgb*>(strip.scanLine(y)) + left,
-                            reinterpret_cast<const QRgb*>(scaled.constScanLine(y + dy)) + dx,
-                            std::size_t(cell.width()) * sizeof(QRgb));
+            // Scaled to cover the cell, its middle kept: only the part that shows is made.
+            const QImage& picture = t.images[std::size_t(i)];
+            const QSize cover = picture.size().scaled(cell, Qt::KeepAspectRatioByExpanding);
+            const int dx = (cover.width() - cell.width()) / 2;
+            const int dy = (cover.height() - cell.height()) / 2;
+            const double sx = double(picture.width()) / cover.width();
+            const double sy = double(picture.height()) / cover.height();
+            QPainter cut(&strip);
+            cut.setRenderHint(QPainter::SmoothPixmapTransform);
+            cut.drawImage(QRectF(left, 0, cell.width(), cell.height()), picture,
+                          QRectF(dx * sx, dy * sy, cell.width() * sx, cell.height() * sy));
         }
         strip.setDevicePixelRatio(ratio);
         t.strip = std::move(strip);
@@ -1105,6 +1122,62 @@ const QImage* TimelineTracksArea::thumbnailStrip(const ClipItem& item, QSizeF si
         t.stripRatio = ratio;
     }
     return &t.strip;
+}
+
+bool TimelineTracksArea::drawClipPicture(QPainter& p, const ClipItem& item, const Row& row,
+                                         const QRectF& exposed) {
+    const ClipState s = state(item.clip.id);
+    const bool selected = isSelected(item.clip.id);
+    if (s.interacting() || s.adjustingFadeIn || s.adjustingFadeOut || (selected && vm_.draggingClipId()))
+        return false;
+    const QRectF box = boxOf(item);
+    PictureKey key;
+    key.look = look_;
+    key.box = box;
+    key.selected = selected;
+    key.hovered = s.hovered;
+    key.hoverLocation = s.hoverLocation;
+    key.razor = vm_.razorModeEnabled();
+    key.ratio = kit::paintingPixelRatio(p);
+    key.opacity = p.opacity();
+    key.row = rowColour_.rgba();
+    ClipPicture& picture = pictures_[item.clip.id];
+    if (!(picture.key == key)) {
+        picture.key = key;
+        picture.stretches.clear();
+    }
+    // Whole points, so that each stretch lands on whole pixels and the clip's edges fall on
+    // the same fractions of a pixel as when it is painted straight.
+    const double left = std::floor(box.left()) - kPictureMargin;
+    const double right = std::ceil(box.right()) + kPictureMargin;
+    const double top = std::floor(box.top()) - kPictureMargin;
+    const double height = std::ceil(box.bottom()) + kPictureMargin - top;
+    const int first = std::max(0, int(std::floor((exposed.left() - left) / kPictureStretch)));
+    const int last = int(std::floor((std::min(exposed.right(), right) - left) / kPictureStretch));
+    const double opacity = p.opacity();
+    p.setOpacity(1);
+    for (int k = first; k <= last; ++k) {
+        const double from = left + k * kPictureStretch;
+        const QRectF stretch(from, top, std::min(kPictureStretch, right - from), height);
+        QImage& image = picture.stretches[k];
+        if (image.isNull()) {
+            image = QImage((stretch.size() * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(key.ratio);
+            image.fill(Qt::transparent);
+            QPainter q(&image);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setRenderHint(QPainter::TextAntialiasing);
+            q.translate(-stretch.topLeft());
+            q.setOpacity(opacity);
+            paintClip(q, item, row, stretch);
+        }
+        p.drawImage(stretch.topLeft(), image);
+    }
+    p.setOpacity(opacity);
+    // Stretches far out of sight go (a long clip keeps only those near the view).
+    std::erase_if(picture.stretches,
+                  [&](const auto& entry) { return entry.first < first - 2 || entry.first > last + 2; });
+    return true;
 }
 
 void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row& row, const QRectF& exposed) {
@@ -1212,7 +1285,8 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
         const double right = box.right() - 6;
         const QString symbol = clipLabelIconName(row.track.type);
         if (!symbol.isEmpty()) {
-            kit::icons::draw(p, QRectF(x, box.top(), 12, box.height()), symbol, 10, Qt::white);
+            const QRectF icon(x, box.top(), 12, box.height());
+            if (icon.intersects(exposed)) kit::icons::draw(p, icon, symbol, 10, Qt::white);
             x += 12 + 4;
         }
         p.setFont(labelFont_);
@@ -1222,12 +1296,14 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
         if (label.room != room || label.name != clip.name) {
             label.room = room;
             label.name = clip.name;
-            label.text =
-                QFontMetrics(labelFont_).elidedText(QString::fromStdString(clip.name), Qt::ElideRight, room);
+            const QFontMetrics metrics(labelFont_);
+            label.text = metrics.elidedText(QString::fromStdString(clip.name), Qt::ElideRight, room);
+            label.width = metrics.horizontalAdvance(label.text);
         }
-        if (room > 0)
-            p.drawText(QRectF(x, box.top(), room, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                       label.text);
+        // Drawn only where its letters (and what they may reach past their advance) show.
+        const QRectF text(x, box.top(), room, box.height());
+        if (room > 0 && QRectF(x - 2, box.top(), label.width + 4, box.height()).intersects(exposed))
+            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, label.text);
     }
 
     // Transition bars along the top of video clips.

@@ -139,7 +139,10 @@ private:
     };
 
     void observe(const char* property);
-    void rebuildItems();
+    // `restyled`: what the clips look like may have changed (not only which are items).
+    void rebuildItems(bool restyled = true);
+    // Something the clips are drawn from changed: their pictures are drawn anew.
+    void restyle();
     void updateScrollRange();
     double pps() const;
     QPointF toContent(QPointF viewportPoint) const;
@@ -175,6 +178,9 @@ private:
     // drawing
     void paintRow(QPainter& p, const Row& row, const QRectF& exposed);
     void paintClip(QPainter& p, const ClipItem& item, const Row& row, const QRectF& exposed);
+    // The clip from its kept pictures, drawn the first time a stretch of it shows; false when it
+    // is being moved, trimmed or faded (then it is painted straight).
+    bool drawClipPicture(QPainter& p, const ClipItem& item, const Row& row, const QRectF& exposed);
     const QImage* thumbnailStrip(const ClipItem& item, QSizeF size, qreal ratio);
 
     editor::EditorViewModel& vm_;
@@ -208,9 +214,30 @@ private:
         int room = -1;
         std::string name;
         QString text;
+        int width = 0; // the advance of `text`
     };
     std::map<QUuid, Label> labels_;
     QFont labelFont_;
+    // Each clip as drawn, in stretches of kPictureStretch points from a whole point left of its
+    // box, kept while it is an item and nothing it is drawn from changes.
+    struct PictureKey {
+        quint64 look = 0;
+        QRectF box;
+        bool selected = false;
+        bool hovered = false;
+        double hoverLocation = 0;
+        bool razor = false;
+        qreal ratio = 0;
+        qreal opacity = 0;
+        QRgb row = 0;
+        bool operator==(const PictureKey&) const = default;
+    };
+    struct ClipPicture {
+        PictureKey key;
+        std::map<int, QImage> stretches;
+    };
+    std::map<QUuid, ClipPicture> pictures_;
+    quint64 look_ = 0; // counts the changes of what the clips are drawn from
     std::map<QUuid, std::vector<editing::GapInfo>> gaps_; // by track, until the document changes
     double lastPlayheadX_ = 0;                            // in the viewport, as last drawn
     QColor rowColour_; // a row's opaque background, as the last paint made it

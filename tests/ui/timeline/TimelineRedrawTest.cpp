@@ -1,0 +1,68 @@
+// The rows keep each clip's picture between paints: after any change the clips are drawn from,
+// the kept view shows exactly what a view made afresh shows.
+
+#include "TimelineFixture.h"
+
+#include <functional>
+
+namespace zavoro::test {
+namespace {
+
+using TimelineRedraw = TimelineFixture;
+
+TEST_F(TimelineRedraw, AKeptViewShowsEveryChangeAsAFreshViewDoes) {
+    using timeline::EditorTimeline;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"select", [&] { vm->selectedClipIds.set({ids[3]}); }},
+        {"rename",
+         [&] { vm->timeline.modify([&](EditorTimeline& doc) { doc.tracks[3].clips[0].name = "Renamed"; }); }},
+        {"move",
+         [&] { vm->timeline.modify([&](EditorTimeline& doc) { doc.tracks[3].clips[1].startTime = 5.5; }); }},
+        {"fade",
+         [&] {
+             vm->timeline.modify([&](EditorTimeline& doc) {
+                 doc.tracks[1].clips[0].audioFade = timeline::AudioFadeEffect{1.0, 0.2};
+             });
+         }},
+        {"hide", [&] { vm->timeline.modify([&](EditorTimeline& doc) { doc.tracks[4].isVisible = false; }); }},
+        {"zoom", [&] { vm->timelineZoom.set(2.0); }},
+        {"theme", [&] { theme.setThemeMode(ThemeMode::light); }},
+        {"theme", [&] { theme.setThemeMode(ThemeMode::dark); }},
+        {"razor", [&] { vm->razorModeEnabled.set(true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        (void)grab(); // the pictures are made and kept
+        change();
+        settle();
+        ui::EditorTimelineView fresh(*vm, theme);
+        fresh.resize(view->size());
+        fresh.show();
+        settle();
+        QImage freshImage(fresh.size(), QImage::Format_ARGB32_Premultiplied);
+        freshImage.fill(Qt::black);
+        fresh.render(&freshImage);
+        EXPECT_TRUE(grab() == freshImage);
+    }
+}
+
+TEST_F(TimelineRedraw, HoverAndTheRazorLineFollowThePointer) {
+    vm->razorModeEnabled.set(true);
+    settle();
+    const QRectF t1 = *area().clipBox(ids[3]);
+    const QColor orange = kit::systemColor(kit::SystemColor::orange);
+    for (const double fx : {0.25, 0.75}) {
+        (void)grab();
+        move(rows(), QPointF(t1.left() + t1.width() * fx, t1.center().y()).toPoint());
+        settle();
+        const QImage image = grab();
+        EXPECT_TRUE(colourNear(rowPixel(image, {t1.left() + t1.width() * fx, t1.top() + 3}), orange, 40))
+            << fx;
+        const double other = fx < 0.5 ? 0.75 : 0.25;
+        EXPECT_FALSE(colourNear(rowPixel(image, {t1.left() + t1.width() * other, t1.top() + 3}), orange, 40))
+            << fx;
+    }
+}
+
+} // namespace
+} // namespace zavoro::test
