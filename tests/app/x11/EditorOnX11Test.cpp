@@ -105,7 +105,6 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     ScopedXdgHome home;
     ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/Desktop")));
     const QString video = home.path() + QStringLiteral("/Harbour tour.mp4");
-    ASSERT_TRUE(makeVideo(video, 8));
 
     PrivateBus bus;
     QDBusConnection desktop = bus.connection();
@@ -125,10 +124,8 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     app.home = home.path();
     app.sessionBus = bus.address();
     app.sink = sink.name();
-    ASSERT_TRUE(app.start());
-    ASSERT_TRUE(app.openWorkspace());
-    const QString document = app.importVideo(video, home.dataHome());
-    ASSERT_FALSE(document.isEmpty()) << "the import made no project";
+    const QString document = app.startWithImportedVideo(video, 8, home.dataHome());
+    ASSERT_FALSE(document.isEmpty()) << "the program did not open the imported video";
     const WId w = app.workspace;
     ASSERT_TRUE(savedClips(document, QStringLiteral("Video"), 1));
     ASSERT_EQ(clipCount(document, QStringLiteral("Audio")), 1);

@@ -14,14 +14,11 @@ TEST(EditorWhileRecordingOnX11, CtrlShiftCInTheEditorTakesTheRazorAndLeavesTheRe
     ScopedXdgHome home;
     ASSERT_TRUE(writePreferences(home.configHome(), {{"recordingCountdown", 0}, {"recordingCodec", "h264"}}));
     const QString video = home.path() + QStringLiteral("/Morning run.mp4");
-    ASSERT_TRUE(makeVideo(video, 4));
 
     Program app;
     app.home = home.path();
-    ASSERT_TRUE(app.start());
-    ASSERT_TRUE(app.openWorkspace());
-    const QString document = app.importVideo(video, home.dataHome());
-    ASSERT_FALSE(document.isEmpty()) << "the import made no project";
+    const QString document = app.startWithImportedVideo(video, 4, home.dataHome());
+    ASSERT_FALSE(document.isEmpty()) << "the program did not open the imported video";
     const WId w = app.workspace;
 
     // A display recording, the editor staying on screen.

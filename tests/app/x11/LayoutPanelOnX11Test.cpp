@@ -33,14 +33,11 @@ TEST(LayoutPanelOnX11, APresetARatioAndTheCursorPickedInTheLayoutPanelAreSavedAn
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     ScopedXdgHome home;
     const QString video = home.path() + QStringLiteral("/Workshop.mp4");
-    ASSERT_TRUE(makeVideo(video, 3));
 
     Program app;
     app.home = home.path();
-    ASSERT_TRUE(app.start());
-    ASSERT_TRUE(app.openWorkspace());
-    const QString document = app.importVideo(video, home.dataHome());
-    ASSERT_FALSE(document.isEmpty()) << "the import made no project";
+    const QString document = app.startWithImportedVideo(video, 3, home.dataHome());
+    ASSERT_FALSE(document.isEmpty()) << "the program did not open the imported video";
     const WId w = app.workspace;
     ASSERT_TRUE(savedAs(document, QStringLiteral(".outputAspectRatio"), QStringLiteral("16:9")));
     ASSERT_TRUE(savedAs(document, QStringLiteral(".cursorEnabled"), QStringLiteral("false")));

@@ -257,6 +257,12 @@ struct Program {
         QTest::qWait(1500);
         return document;
     }
+    // Makes a `seconds`-long `video`, starts the program, opens the workspace and imports the
+    // video: the new project's document, or an empty text when a step fails.
+    QString startWithImportedVideo(const QString& video, int seconds, const QString& dataHome) {
+        if (!makeVideo(video, seconds) || !start() || !openWorkspace()) return {};
+        return importVideo(video, dataHome);
+    }
     void stop() {
         process.terminate();
         if (!process.waitForFinished(10000)) process.kill();

@@ -53,14 +53,11 @@ TEST(SubtitlePanelOnX11, TypingAndAPresetWithApplyToAllOffChangeOnlyTheOpenedSub
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     ScopedXdgHome home;
     const QString video = home.path() + QStringLiteral("/Lecture.mp4");
-    ASSERT_TRUE(makeVideo(video, 8));
 
     Program app;
     app.home = home.path();
-    ASSERT_TRUE(app.start());
-    ASSERT_TRUE(app.openWorkspace());
-    const QString document = app.importVideo(video, home.dataHome());
-    ASSERT_FALSE(document.isEmpty()) << "the import made no project";
+    const QString document = app.startWithImportedVideo(video, 8, home.dataHome());
+    ASSERT_FALSE(document.isEmpty()) << "the program did not open the imported video";
     const WId w = app.workspace;
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});
 

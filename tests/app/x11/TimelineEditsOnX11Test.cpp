@@ -72,14 +72,11 @@ TEST(TimelineEditsOnX11, ZoomCutMoveTrimAndUndoThroughTheTimelineAreSavedAsTheTi
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     ScopedXdgHome home;
     const QString video = home.path() + QStringLiteral("/Bike ride.mp4");
-    ASSERT_TRUE(makeVideo(video, 4));
 
     Program app;
     app.home = home.path();
-    ASSERT_TRUE(app.start());
-    ASSERT_TRUE(app.openWorkspace());
-    const QString document = app.importVideo(video, home.dataHome());
-    ASSERT_FALSE(document.isEmpty()) << "the import made no project";
+    const QString document = app.startWithImportedVideo(video, 4, home.dataHome());
+    ASSERT_FALSE(document.isEmpty()) << "the program did not open the imported video";
     const WId w = app.workspace;
     ASSERT_TRUE(savedPieces(document, QStringLiteral("Video"), {{0, 4}}));
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});
