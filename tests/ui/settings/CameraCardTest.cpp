@@ -8,6 +8,7 @@
 #include "capture/DeviceManager.h"
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
+#include "support/StoredPreferences.h"
 #include "support/TempDir.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/NumpadPositionPicker.h"
@@ -38,9 +39,7 @@ using namespace zavoro::settings;
 namespace {
 
 QJsonObject preferences() {
-    QFile f(UserDefaults::defaultFilePath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
+    return test::storedPreferences();
 }
 
 // One key's value in preferences.json as JSON text, its type shown: 20000000 (an integer),

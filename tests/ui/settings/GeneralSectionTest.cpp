@@ -4,6 +4,7 @@
 // `du` on a tree with hidden entries and an outward link, and Clear All Data empties the
 // projects folder, announcing each project, while the link's target survives.
 
+#include "ui/settings/GeneralSection.h"
 #include "core/UserDefaults.h"
 #include "project/ProjectRepository.h"
 #include "services/AnalyticsService.h"
@@ -11,13 +12,13 @@
 #include "services/ExportActivity.h"
 #include "services/LoginItem.h"
 #include "services/PreferenceEffects.h"
+#include "support/StoredPreferences.h"
 #include "support/TempDir.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/settings/CountdownPicker.h"
-#include "ui/settings/GeneralSection.h"
 #include "ui/settings/SettingsBlocks.h"
 
 #include <QDBusConnection>
@@ -36,9 +37,7 @@ using namespace zavoro::settings;
 namespace {
 
 QJsonObject preferences() {
-    QFile f(UserDefaults::defaultFilePath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
+    return test::storedPreferences();
 }
 
 void write(const QString& path, int bytes) {

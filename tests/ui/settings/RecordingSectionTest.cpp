@@ -9,6 +9,7 @@
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
 #include "speech/WhisperModelManager.h"
+#include "support/StoredPreferences.h"
 #include "support/TempDir.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/SelectionChip.h"
@@ -35,9 +36,7 @@ using namespace zavoro::settings;
 namespace {
 
 QJsonObject preferences() {
-    QFile f(UserDefaults::defaultFilePath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
+    return test::storedPreferences();
 }
 
 void click(kit::SelectionChipGroup* group, int index) {

@@ -8,6 +8,7 @@
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
 #include "speech/WhisperModelManager.h"
+#include "support/StoredPreferences.h"
 #include "support/TempDir.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
@@ -33,9 +34,7 @@ using Style = SpeechRecognitionSettingsStyle;
 namespace {
 
 QJsonObject preferences() {
-    QFile f(UserDefaults::defaultFilePath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
+    return test::storedPreferences();
 }
 
 // Chooses the menu entry titled `title`, as a click on it does; false when there is none.
