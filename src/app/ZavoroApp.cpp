@@ -152,6 +152,7 @@ editor::EditorServices ZavoroApp::editorServices() const {
     services.preferences = s_.preferences;
     services.speechModels = s_.speechModels;
     services.exports = s_.exports;
+    services.speech = s_.subtitleSpeech;
     return services;
 }
 

@@ -61,7 +61,8 @@ class DesktopNotifications;
 }
 namespace editor {
 struct EditorServices;
-}
+class SubtitleSpeech;
+} // namespace editor
 namespace speech {
 class WhisperModelManager;
 }
@@ -118,6 +119,8 @@ struct ShellServices {
     speech::WhisperModelManager* speechModels = nullptr;
     // Every editor's export runs, which hold Clear All Data; none: not counted.
     ExportActivity* exports = nullptr;
+    // Transcription and translation for the editors' subtitles; none: the editors make none.
+    editor::SubtitleSpeech* subtitleSpeech = nullptr;
 };
 
 class ZavoroApp : public QObject {

@@ -7,6 +7,7 @@
 #include "app/ZavoroApp.h"
 #include "core/Log.h"
 #include "core/UserDefaults.h"
+#include "editor/SubtitleSpeech.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/x11/X11GlobalShortcut.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -14,6 +15,10 @@
 #include "recording/SystemElementsService.h"
 #include "services/AuthService.h"
 #include "services/ToastManager.h"
+#include "speech/SpeechRecognizer.h"
+#include "speech/SubtitleTranslationService.h"
+#include "speech/TranscriptionService.h"
+#include "speech/WhisperTranscriber.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -60,7 +65,19 @@ int main(int argc, char** argv) {
                                   return platform::x11::X11GlobalShortcut::connect();
                               });
 
+    // The editors' subtitles: transcription with the speech models the settings offer, and
+    // translation through the web API with the signed-in user's token.
+    speech::WhisperTranscriber whisper(
+        [&defaults = appServices.defaults] { return speech::WhisperTranscriber::locateExecutable(defaults); });
+    speech::TranscriptionService transcription(appServices.settings, recording.speechModels(), whisper,
+                                               speech::makeSphinxRecognizer);
+    speech::SubtitleTranslationService translation(
+        transcription, [&appServices] { return speech::accessTokenOf(appServices.signIn())(); },
+        appServices.config.apiBaseURL());
+    editor::SpeechServices subtitleSpeech(transcription, translation, recording.speechModels(), appServices.settings);
+
     ShellServices services = appServices.shellServices(recording.control(), *windowSystem);
+    services.subtitleSpeech = &subtitleSpeech;
     services.projectRepository = [&appServices, &recording]() -> ProjectRepository& {
         ProjectRepository& store = appServices.projectRepository();
         recording.setProjectRepository(store);
