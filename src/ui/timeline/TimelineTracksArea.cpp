@@ -251,6 +251,7 @@ void TimelineTracksArea::observe(const char* name) {
 
 void TimelineTracksArea::restyle() {
     ++look_;
+    plainStretches_.clear();
     viewport()->update();
 }
 
@@ -1160,6 +1161,20 @@ bool TimelineTracksArea::drawClipPicture(QPainter& p, const ClipItem& item, cons
         const double from = left + k * kPictureStretch;
         const QRectF stretch(from, top, std::min(kPictureStretch, right - from), height);
         QImage& image = picture.stretches[k];
+        // Inside the box, past its label and short of its end, in a box with nothing else in it.
+        const TrackType kind = row.track.type;
+        const auto label = labels_.find(item.clip.id);
+        const bool plain = kind != TrackType::video && kind != TrackType::audio && !selected && !s.hovered &&
+                           stretch.width() == kPictureStretch && label != labels_.end() &&
+                           label->second.name == item.clip.name &&
+                           stretch.left() - 8 > box.left() + 6 + 16 + label->second.width + 4 &&
+                           stretch.right() + 8 < box.right();
+        QImage* shared = nullptr;
+        if (image.isNull() && plain) {
+            shared =
+                &plainStretches_[{qcolor(clipTint(item.clip, kind)).rgba(), row.track.isVisible, key.ratio}];
+            if (!shared->isNull()) image = *shared;
+        }
         if (image.isNull()) {
             image = QImage((stretch.size() * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(key.ratio);
@@ -1170,6 +1185,7 @@ bool TimelineTracksArea::drawClipPicture(QPainter& p, const ClipItem& item, cons
             q.translate(-stretch.topLeft());
             q.setOpacity(opacity);
             paintClip(q, item, row, stretch);
+            if (shared) *shared = image;
         }
         p.drawImage(stretch.topLeft(), image);
     }

@@ -25,6 +25,7 @@
 
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace zavoro {
@@ -237,6 +238,17 @@ private:
         std::map<int, QImage> stretches;
     };
     std::map<QUuid, ClipPicture> pictures_;
+    // A stretch from the middle of a plain box (no pictures, levels, label or handles in it)
+    // looks alike wherever it lies: one picture per look of such a box serves them all.
+    struct PlainKey {
+        QRgb tint = 0;
+        bool visible = true;
+        qreal ratio = 0;
+        bool operator<(const PlainKey& o) const {
+            return std::tie(tint, visible, ratio) < std::tie(o.tint, o.visible, o.ratio);
+        }
+    };
+    std::map<PlainKey, QImage> plainStretches_; // until the look changes
     quint64 look_ = 0; // counts the changes of what the clips are drawn from
     std::map<QUuid, std::vector<editing::GapInfo>> gaps_; // by track, until the document changes
     double lastPlayheadX_ = 0;                            // in the viewport, as last drawn

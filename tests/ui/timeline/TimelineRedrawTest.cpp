@@ -64,5 +64,19 @@ TEST_F(TimelineRedraw, HoverAndTheRazorLineFollowThePointer) {
     }
 }
 
+TEST_F(TimelineRedraw, TheMiddleOfALongBoxLooksLikeItsPartBeside) {
+    vm->timelineZoom.set(4.0);
+    settle();
+    const QRectF t1 = *area().clipBox(ids[3]);
+    ASSERT_GT(t1.width(), 600);
+    ASSERT_LT(t1.left() + 300, rows()->width());
+    const QImage image = grab();
+    // Past the label, and in a later stretch of the box: the same column of pixels.
+    int off = 0;
+    for (double y = t1.top() - 2; y <= t1.bottom() + 2; ++y)
+        off += rowPixel(image, {t1.left() + 100, y}) != rowPixel(image, {t1.left() + 300, y});
+    EXPECT_EQ(off, 0);
+}
+
 } // namespace
 } // namespace zavoro::test
