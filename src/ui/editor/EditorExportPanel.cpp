@@ -229,6 +229,7 @@ void EditorExportPanel::buildOptions() {
     });
     aspect->addWidget(tiles);
     auto* fillRow = new QWidget;
+    fillRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* fh = new QHBoxLayout(fillRow);
     fh->setContentsMargins(0, 0, 0, 0);
     auto* fillText = text(QStringLiteral("Fill Screen"), kit::font(kit::TextStyle::subheadline), fillRow);

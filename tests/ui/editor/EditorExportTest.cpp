@@ -16,6 +16,9 @@
 #include "platform/av/AvFixtures.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "ui/kit/AppButton.h"
+#include "ui/kit/OptionBlock.h"
+#include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/Switch.h"
 #include "ui/kit/SelectionChip.h"
 
 #include <QDBusConnection>
@@ -429,6 +432,23 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     QTest::mouseClick(done, Qt::LeftButton);
     EXPECT_FALSE(view->exportOutcome().exportSuccess());
     EXPECT_EQ(vm.activePanel(), ActivePanel::none);
+}
+
+TEST_F(EditorExportTest, TheAudioAndFillSwitchesSitAtTheTrailingEdgeOfTheirBlocks) {
+    EditorView* view = open(QStringLiteral("Switches"));
+    EditorExportPanel* panel = panelOf(view);
+    ASSERT_NE(panel, nullptr);
+    const auto* audioRow = panel->findChild<kit::PanelToggleRow*>(QStringLiteral("includeAudio"));
+    ASSERT_NE(audioRow, nullptr);
+    const QWidget* switches[] = {audioRow->findChild<kit::Switch*>(),
+                                 panel->findChild<kit::Switch*>(QStringLiteral("fillScreen"))};
+    for (const QWidget* toggle : switches) {
+        ASSERT_NE(toggle, nullptr);
+        const auto* block = qobject_cast<const OptionBlock*>(toggle->parentWidget()->parentWidget());
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(toggle->mapTo(block, QPoint(toggle->width(), 0)).x(), block->width() - 12)
+            << toggle->accessibleName().toStdString();
+    }
 }
 
 TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgain) {
