@@ -14,6 +14,7 @@
 #include "recording/SystemElementsService.h"
 #include "services/AuthService.h"
 #include "services/ToastManager.h"
+#include "ui/kit/MenuLook.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     if (!role) logLine(role.error());
 
     AppServices appServices(UserDefaults::standard());
+    kit::followThemeInMenus(appServices.theme);
 
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     std::unique_ptr<platform::WindowSystem> windowSystem;
