@@ -18,8 +18,8 @@
 #include "ui/kit/AppButton.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/PanelToggleRow.h"
-#include "ui/kit/Switch.h"
 #include "ui/kit/SelectionChip.h"
+#include "ui/kit/Switch.h"
 
 #include <QDBusConnection>
 #include <QFile>
@@ -434,7 +434,7 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     EXPECT_EQ(vm.activePanel(), ActivePanel::none);
 }
 
-TEST_F(EditorExportTest, TheAudioAndFillSwitchesSitAtTheTrailingEdgeOfTheirBlocks) {
+TEST_F(EditorExportTest, RowsAndNotesUseTheWholeWidthOfTheirBlocks) {
     EditorView* view = open(QStringLiteral("Switches"));
     EditorExportPanel* panel = panelOf(view);
     ASSERT_NE(panel, nullptr);
@@ -449,6 +449,11 @@ TEST_F(EditorExportTest, TheAudioAndFillSwitchesSitAtTheTrailingEdgeOfTheirBlock
         EXPECT_EQ(toggle->mapTo(block, QPoint(toggle->width(), 0)).x(), block->width() - 12)
             << toggle->accessibleName().toStdString();
     }
+    // The colour range's note wraps only where the block's width ends: this one fits on a line.
+    const QLabel* note = panel->colorRangeLine();
+    EXPECT_EQ(note->text(), QStringLiteral("HDR requires recording in HDR mode"));
+    EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(note->text()));
+    EXPECT_LE(note->height(), note->fontMetrics().height() + 2);
 }
 
 TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgain) {
