@@ -19,6 +19,7 @@
 #include "speech/SubtitleTranslationService.h"
 #include "speech/TranscriptionService.h"
 #include "speech/WhisperTranscriber.h"
+#include "ui/kit/MenuLook.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     if (!role) logLine(role.error());
 
     AppServices appServices(UserDefaults::standard());
+    kit::followThemeInMenus(appServices.theme);
 
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     std::unique_ptr<platform::WindowSystem> windowSystem;

@@ -137,6 +137,8 @@ void EditorExportPanel::buildOptions() {
     auto block = [&](QVBoxLayout* into, const QString& title, const QString& symbol, QWidget* control,
                      QLabel** line = nullptr) {
         auto* content = new QWidget;
+        // As wide as the block, so a note below the control wraps only at the block's edge.
+        content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto* v = new QVBoxLayout(content);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(8);
@@ -150,7 +152,7 @@ void EditorExportPanel::buildOptions() {
         h->addWidget(t, 1);
         v->addWidget(heading);
         control->setParent(content);
-        v->addWidget(control);
+        v->addWidget(control, 0, Qt::AlignLeading);
         if (line) {
             *line = text({}, kit::font(kit::TextStyle::caption2), content);
             v->addWidget(*line);
@@ -229,6 +231,7 @@ void EditorExportPanel::buildOptions() {
     });
     aspect->addWidget(tiles);
     auto* fillRow = new QWidget;
+    fillRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* fh = new QHBoxLayout(fillRow);
     fh->setContentsMargins(0, 0, 0, 0);
     auto* fillText = text(QStringLiteral("Fill Screen"), kit::font(kit::TextStyle::subheadline), fillRow);

@@ -11,8 +11,14 @@ OptionBlock::OptionBlock(QWidget* content, ThemeManager& theme, QWidget* parent)
     : QWidget(parent), content_(content), theme_(&theme) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(content_, 0, Qt::AlignLeading | Qt::AlignVCenter);
-    layout->addStretch(1);
+    // Content that asks for width (a row with a switch at its trailing end) takes the whole
+    // inside of the block; anything else keeps its own width at the leading edge.
+    if (content_->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) {
+        layout->addWidget(content_, 1, Qt::AlignVCenter);
+    } else {
+        layout->addWidget(content_, 0, Qt::AlignLeading | Qt::AlignVCenter);
+        layout->addStretch(1);
+    }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }

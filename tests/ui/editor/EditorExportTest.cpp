@@ -16,7 +16,10 @@
 #include "platform/av/AvFixtures.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "ui/kit/AppButton.h"
+#include "ui/kit/OptionBlock.h"
+#include "ui/kit/PanelToggleRow.h"
 #include "ui/kit/SelectionChip.h"
+#include "ui/kit/Switch.h"
 
 #include <QDBusConnection>
 #include <QFile>
@@ -429,6 +432,28 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     QTest::mouseClick(done, Qt::LeftButton);
     EXPECT_FALSE(view->exportOutcome().exportSuccess());
     EXPECT_EQ(vm.activePanel(), ActivePanel::none);
+}
+
+TEST_F(EditorExportTest, RowsAndNotesUseTheWholeWidthOfTheirBlocks) {
+    EditorView* view = open(QStringLiteral("Switches"));
+    EditorExportPanel* panel = panelOf(view);
+    ASSERT_NE(panel, nullptr);
+    const auto* audioRow = panel->findChild<kit::PanelToggleRow*>(QStringLiteral("includeAudio"));
+    ASSERT_NE(audioRow, nullptr);
+    const QWidget* switches[] = {audioRow->findChild<kit::Switch*>(),
+                                 panel->findChild<kit::Switch*>(QStringLiteral("fillScreen"))};
+    for (const QWidget* toggle : switches) {
+        ASSERT_NE(toggle, nullptr);
+        const auto* block = qobject_cast<const OptionBlock*>(toggle->parentWidget()->parentWidget());
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(toggle->mapTo(block, QPoint(toggle->width(), 0)).x(), block->width() - 12)
+            << toggle->accessibleName().toStdString();
+    }
+    // The colour range's note wraps only where the block's width ends: this one fits on a line.
+    const QLabel* note = panel->colorRangeLine();
+    EXPECT_EQ(note->text(), QStringLiteral("HDR requires recording in HDR mode"));
+    EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(note->text()));
+    EXPECT_LE(note->height(), note->fontMetrics().height() + 2);
 }
 
 TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgain) {
