@@ -141,6 +141,27 @@ inline int differingPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
+// The pointer's place on the screen.
+inline QPoint pointerOnScreen() {
+    QPoint at;
+    for (const QString& line : xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n')) {
+        if (line.startsWith(QLatin1String("X="))) at.setX(line.mid(2).toInt());
+        if (line.startsWith(QLatin1String("Y="))) at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
+// Right-clicks at a point of the window and waits until the menu that opens at the pointer
+// shows: the screen changes where its item `item` (from the pointer) comes. A busy program
+// may show it well after the click, and a click on the item before then lands beneath.
+inline bool openMenuAt(WId window, QPoint at, QPoint item) {
+    moveTo(window, at);
+    const QRect probe(pointerOnScreen() + item - QPoint(30, 6), QSize(60, 12));
+    const QImage before = grab(0, probe);
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    return waitUntil([&] { return differingPixels(before, grab(0, probe)) > 20; }, kPatience);
+}
+
 // Saves a look at the screen for a person to check, when ZAVORO_VIEW_SHOTS names a folder.
 inline void shot(const QString& name) {
     const QString dir = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");

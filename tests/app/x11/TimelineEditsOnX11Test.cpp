@@ -21,7 +21,7 @@ constexpr double kZoomed = 2.0; // four steps of 0.25 from 1
 // A clip's menu from the pointer: "Open Properties", "Split at Playhead", "Duplicate", "Copy",
 // "Paste", "Delete".
 constexpr QPoint kSplitItem{50, 34};
-constexpr QPoint kDeleteItem{50, 123};
+constexpr QPoint kDeleteItem{50, 135};
 
 // A point of the timeline at `seconds` on `row` once zoomed.
 QPoint zoomedAt(double seconds, int row) {
@@ -130,12 +130,12 @@ TEST(TimelineEditsOnX11, ZoomCutMoveTrimAndUndoThroughTheTimelineAreSavedAsTheTi
     // The clip's menu (it opens at the pointer): "Split at Playhead" with the playhead at 2 s,
     // then "Delete" on the second piece.
     clickAt(w, {zoomedAt(2.0, 0).x(), places::rulerY});
-    clickAt(w, zoomedAt(1.0, 2), 3);
+    ASSERT_TRUE(openMenuAt(w, zoomedAt(1.0, 2), kSplitItem)) << "the clip's menu";
     shot(QStringLiteral("timeline-menu"));
     clickAt(w, zoomedAt(1.0, 2) + kSplitItem);
     EXPECT_TRUE(savedPieces(document, QStringLiteral("Subtitle"), {{0.1, 1.9}, {2.0, 1.1}}))
         << describe(piecesOn(document, QStringLiteral("Subtitle")));
-    clickAt(w, zoomedAt(2.5, 2), 3);
+    ASSERT_TRUE(openMenuAt(w, zoomedAt(2.5, 2), kDeleteItem)) << "the second piece's menu";
     clickAt(w, zoomedAt(2.5, 2) + kDeleteItem);
     EXPECT_TRUE(savedPieces(document, QStringLiteral("Subtitle"), {{0.1, 1.9}}))
         << describe(piecesOn(document, QStringLiteral("Subtitle")));
