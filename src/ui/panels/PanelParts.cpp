@@ -6,6 +6,7 @@
 #include "ui/kit/ValueSlider.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -43,6 +44,65 @@ QColor PanelText::shownColor() const {
 void PanelText::setWrapping(bool wrap) {
     setWordWrap(wrap);
     setSizePolicy(wrap ? QSizePolicy::Preferred : QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+namespace {
+// The measures of the panels' texts, by text, font, wrapping, margins, measure and width.
+QHash<QString, int>& textMeasures() {
+    static QHash<QString, int> measures;
+    if (measures.size() > 4096) measures.clear(); // changing texts (values) cannot pile up
+    return measures;
+}
+} // namespace
+
+QString PanelText::measureKey(int kind, int width) const {
+    const QMargins m = contentsMargins();
+    return QStringLiteral("%1|%2|%3|%4|%5,%6,%7,%8|%9|%10|%11|%12")
+        .arg(kind)
+        .arg(width)
+        .arg(wordWrap())
+        .arg(font().key())
+        .arg(m.left())
+        .arg(m.top())
+        .arg(m.right())
+        .arg(m.bottom())
+        .arg(margin())
+        .arg(indent())
+        .arg(frameWidth())
+        .arg(text());
+}
+
+QSize PanelText::sizeHint() const {
+    QHash<QString, int>& measures = textMeasures();
+    const QString w = measureKey(0, 0), h = measureKey(1, 0);
+    if (!measures.contains(w) || !measures.contains(h)) {
+        const QSize size = QLabel::sizeHint();
+        measures.insert(w, size.width());
+        measures.insert(h, size.height());
+        return size;
+    }
+    return {measures.value(w), measures.value(h)};
+}
+
+QSize PanelText::minimumSizeHint() const {
+    QHash<QString, int>& measures = textMeasures();
+    const QString w = measureKey(2, 0), h = measureKey(3, 0);
+    if (!measures.contains(w) || !measures.contains(h)) {
+        const QSize size = QLabel::minimumSizeHint();
+        measures.insert(w, size.width());
+        measures.insert(h, size.height());
+        return size;
+    }
+    return {measures.value(w), measures.value(h)};
+}
+
+int PanelText::heightForWidth(int width) const {
+    QHash<QString, int>& measures = textMeasures();
+    const QString key = measureKey(4, width);
+    if (const auto it = measures.constFind(key); it != measures.constEnd()) return *it;
+    const int height = QLabel::heightForWidth(width);
+    measures.insert(key, height);
+    return height;
 }
 
 void PanelText::recolor() {

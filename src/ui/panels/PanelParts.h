@@ -36,9 +36,15 @@ public:
     QColor shownColor() const;
     // Wraps onto as many lines as the text needs.
     void setWrapping(bool wrap);
+    // As the label measures them, kept for every text with the same font, wrapping and margins:
+    // a panel opened again measures none of its texts anew.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 private:
     void recolor();
+    QString measureKey(int kind, int width) const;
     ThemeManager& theme_;
     ColorRole role_;
     std::optional<QColor> override_;
