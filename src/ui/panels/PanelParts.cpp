@@ -6,8 +6,8 @@
 #include "ui/kit/ValueSlider.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QVBoxLayout>
 
