@@ -42,9 +42,13 @@ public:
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void recolor();
-    QString measureKey(int kind, int width) const;
+    const QString& fontKey() const;
+    mutable QString fontKey_; // the font's key, until the font changes
     ThemeManager& theme_;
     ColorRole role_;
     std::optional<QColor> override_;
