@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -89,9 +90,17 @@ void AppButton::finishAnimations() {
 QSizeF AppButton::titleSize() const {
     if (!title_) return {};
     if (measuredFor_ && measuredFor_->first == *title_ && measuredFor_->second == size_) return measured_;
-    const QFontMetricsF fm(appButtonTitleFont(size_));
-    const QRectF r = fm.boundingRect(QRectF(0, 0, 10000, 10000), kTitleFlags, *title_);
-    measured_ = {std::ceil(r.width()), std::ceil(r.height())};
+    // Every button with the same title and size measures alike: each is measured once.
+    static QHash<std::pair<QString, int>, QSizeF> measures;
+    const std::pair<QString, int> key(*title_, int(size_));
+    auto it = measures.constFind(key);
+    if (it == measures.constEnd()) {
+        if (measures.size() > 1024) measures.clear(); // changing titles cannot pile up
+        const QFontMetricsF fm(appButtonTitleFont(size_));
+        const QRectF r = fm.boundingRect(QRectF(0, 0, 10000, 10000), kTitleFlags, *title_);
+        it = measures.insert(key, QSizeF(std::ceil(r.width()), std::ceil(r.height())));
+    }
+    measured_ = *it;
     measuredFor_ = std::make_pair(*title_, size_);
     return measured_;
 }

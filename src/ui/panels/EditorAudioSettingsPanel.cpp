@@ -43,22 +43,24 @@ void styleBar(QProgressBar* bar, const ThemeColors& c) {
                                       "QProgressBar::chunk{border-radius:2px;background:%2;}")
                            .arg(c.buttonOutline.name(), c.accentPrimary.name()));
 }
+// Styled when it first shows (a style sheet costs the bar a style of its own).
 QProgressBar* progressBar(ThemeManager& theme) {
     auto* bar = new QProgressBar;
     bar->setRange(0, 1000);
     bar->setTextVisible(false);
     bar->setFixedHeight(4);
-    styleBar(bar, theme.colors());
-    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, bar,
-                     [bar, &theme] { styleBar(bar, theme.colors()); });
+    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, bar, [bar, &theme] {
+        if (!bar->styleSheet().isEmpty()) styleBar(bar, theme.colors());
+    });
     return bar;
 }
-void applyRun(kit::AppButton* button, QProgressBar* bar, const RunButtonState& s) {
+void applyRun(kit::AppButton* button, QProgressBar* bar, const RunButtonState& s, const ThemeColors& c) {
     button->setTitle(s.title);
     button->setAccessibleName(s.title);
     button->setSymbol(s.symbol);
     button->setProgress(s.progress);
     button->setEnabled(s.enabled);
+    if (s.showsBar && bar->styleSheet().isEmpty()) styleBar(bar, c);
     bar->setVisible(s.showsBar);
     bar->setValue(int(s.progress.value_or(0) * 1000));
 }
@@ -71,10 +73,14 @@ public:
         setFont(kit::font(kit::TextStyle::caption2));
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("Volume 100%"));
-        setHighlighted(false);
-        connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { setHighlighted(highlighted); });
+        restyle(false);
+        connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { restyle(highlighted); });
     }
     void setHighlighted(bool on) {
+        // A style sheet set again restyles the button: only when the mark changes.
+        if (on != highlighted) restyle(on);
+    }
+    void restyle(bool on) {
         const ThemeColors& c = theme_.colors();
         setStyleSheet(QStringLiteral("QPushButton{border:none;padding:0;color:%1;}")
                           .arg((on ? c.accentPrimary : c.textTertiary).name()));
@@ -261,8 +267,8 @@ void EditorAudioSettingsPanel::refresh() {
     reductions_->setVisible(s.cleanupOn);
     echo_->show(ctx_.vm.audioEchoReduction(), s.echoText);
     noise_->show(ctx_.vm.audioNoiseReduction(), s.noiseText);
-    applyRun(subtitles_, subtitlesBar_, s.subtitles);
-    applyRun(translate_, translateBar_, s.translation);
+    applyRun(subtitles_, subtitlesBar_, s.subtitles, ctx_.theme.colors());
+    applyRun(translate_, translateBar_, s.translation, ctx_.theme.colors());
     language_->setEnabled(s.languageMenuEnabled);
     language_->setSelected(QVariant::fromValue(int(ctx_.vm.selectedSubtitleLanguage())));
     refreshing_ = false;

@@ -5,8 +5,10 @@
 #include "ui/kit/ThemeManager.h"
 #include "ui/kit/ValueSlider.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -43,6 +45,80 @@ QColor PanelText::shownColor() const {
 void PanelText::setWrapping(bool wrap) {
     setWordWrap(wrap);
     setSizePolicy(wrap ? QSizePolicy::Preferred : QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+namespace {
+// What a panel text's measure depends on, and which measure (and at what width).
+struct MeasureKey {
+    QString text;
+    QString font;
+    int kind = 0;
+    int width = 0;
+    bool wrap = false;
+    QMargins margins;
+    int margin = 0;
+    int indent = 0;
+    int frame = 0;
+    bool operator==(const MeasureKey& o) const {
+        return kind == o.kind && width == o.width && wrap == o.wrap && margins == o.margins &&
+               margin == o.margin && indent == o.indent && frame == o.frame && text == o.text &&
+               font == o.font;
+    }
+};
+size_t qHash(const MeasureKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.font, k.kind, k.width, k.wrap, k.margin, k.indent, k.frame);
+}
+// The measures of the panels' texts.
+QHash<MeasureKey, int>& textMeasures() {
+    static QHash<MeasureKey, int> measures;
+    if (measures.size() > 4096) measures.clear(); // changing texts (values) cannot pile up
+    return measures;
+}
+MeasureKey keyOf(const PanelText& t, const QString& font, int kind, int width) {
+    return {t.text(),   font,       kind,          width, t.wordWrap(), t.contentsMargins(),
+            t.margin(), t.indent(), t.frameWidth()};
+}
+} // namespace
+
+void PanelText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) fontKey_.clear();
+    QLabel::changeEvent(event);
+}
+
+const QString& PanelText::fontKey() const {
+    if (fontKey_.isEmpty()) fontKey_ = font().key();
+    return fontKey_;
+}
+
+QSize PanelText::sizeHint() const {
+    QHash<MeasureKey, int>& measures = textMeasures();
+    const MeasureKey w = keyOf(*this, fontKey(), 0, 0), h = keyOf(*this, fontKey(), 1, 0);
+    const auto iw = measures.constFind(w), ih = measures.constFind(h);
+    if (iw != measures.constEnd() && ih != measures.constEnd()) return {*iw, *ih};
+    const QSize size = QLabel::sizeHint();
+    measures.insert(w, size.width());
+    measures.insert(h, size.height());
+    return size;
+}
+
+QSize PanelText::minimumSizeHint() const {
+    QHash<MeasureKey, int>& measures = textMeasures();
+    const MeasureKey w = keyOf(*this, fontKey(), 2, 0), h = keyOf(*this, fontKey(), 3, 0);
+    const auto iw = measures.constFind(w), ih = measures.constFind(h);
+    if (iw != measures.constEnd() && ih != measures.constEnd()) return {*iw, *ih};
+    const QSize size = QLabel::minimumSizeHint();
+    measures.insert(w, size.width());
+    measures.insert(h, size.height());
+    return size;
+}
+
+int PanelText::heightForWidth(int width) const {
+    QHash<MeasureKey, int>& measures = textMeasures();
+    const MeasureKey key = keyOf(*this, fontKey(), 4, width);
+    if (const auto it = measures.constFind(key); it != measures.constEnd()) return *it;
+    const int height = QLabel::heightForWidth(width);
+    measures.insert(key, height);
+    return height;
 }
 
 void PanelText::recolor() {

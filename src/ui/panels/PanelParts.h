@@ -36,9 +36,19 @@ public:
     QColor shownColor() const;
     // Wraps onto as many lines as the text needs.
     void setWrapping(bool wrap);
+    // As the label measures them, kept for every text with the same font, wrapping and margins:
+    // a panel opened again measures none of its texts anew.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void recolor();
+    const QString& fontKey() const;
+    mutable QString fontKey_; // the font's key, until the font changes
     ThemeManager& theme_;
     ColorRole role_;
     std::optional<QColor> override_;
