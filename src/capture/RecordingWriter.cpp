@@ -1,8 +1,5 @@
 #include "capture/RecordingWriter.h"
 
-#include <algorithm>
-#include <thread>
-
 namespace zavoro {
 
 Expected<std::unique_ptr<av::CaptureWriter>, av::AvError>
@@ -16,11 +13,10 @@ startRecordingWriter(const QString& path, av::ContainerFormat container,
     ws.maxFragmentMs = 500;
     if (video) {
         video->tune = QStringLiteral("zerolatency"); // no reordering, no look-ahead
-        video->fasterFallback = true;                // keeps pace on a busy machine
-        // x265 keeps few cores busy with one picture at a time (its rows wait on each other,
-        // the more so on a busy machine): with a backlog, a few pictures are encoded at once.
-        if (video->codec == av::VideoCodec::hevc)
-            video->fasterFrameThreads = std::clamp(int(std::thread::hardware_concurrency()) / 4, 2, 4);
+        // Keeps pace on a busy machine; where even the faster x265 cannot, it changes to one
+        // that holds no picture back, so what is on disk stays within a second of the screen.
+        video->fasterFallback = true;
+        video->leanFallback = true;
     }
     ws.video = std::move(video);
     ws.audio = std::move(audio);

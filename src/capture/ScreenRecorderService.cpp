@@ -123,11 +123,11 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
         audioSettings = encoderSettings(VideoWriterConfiguration::audioSettings(2, 256000, 24, false, 48000));
     // Up to a third of a second of pictures may wait for the encoder before any is dropped
     // (the encoder changes to its faster configuration when a third of that waits), and none
-    // waits longer while a newer one is there: with fragments of half a second, a kill loses
-    // less than a second.
+    // waits over a fifth of a second while a newer one is there: with fragments flushed as
+    // soon as a picture is encoded, a kill loses less than a second.
     av::CaptureWriterLimits limits;
     limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
-    limits.videoWaitMs = 333;
+    limits.videoWaitMs = 200;
     auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits);
     if (!writer)
         return unexpected(recorderError(

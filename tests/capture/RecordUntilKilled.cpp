@@ -1,8 +1,9 @@
 // A recording process for the crash test: records the primary display (with system audio
-// when asked) into the given file and prints "recording" and the recording's start instant
-// (CLOCK_MONOTONIC nanoseconds) once the start returned, then records until it is killed.
+// when asked, in HEVC 10-bit when asked, else H.264) into the given file and prints
+// "recording" and the recording's start instant (CLOCK_MONOTONIC nanoseconds) once the start
+// returned, then records until it is killed.
 //
-//   capture_record_until_killed FILE [--audio]
+//   capture_record_until_killed FILE [--audio] [--hevc]
 
 #include "capture/CaptureClock.h"
 #include "capture/ScreenRecorderService.h"
@@ -21,7 +22,10 @@ int main(int argc, char** argv) {
     zavoro::ScreenRecorderService recorder;
     zavoro::ScreenRecorderService::Output output;
     output.path = QString::fromLocal8Bit(argv[1]);
-    output.systemAudio = argc > 2 && QByteArray(argv[2]) == "--audio";
+    for (int i = 2; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--audio") output.systemAudio = true;
+        if (QByteArray(argv[i]) == "--hevc") output.codec = zavoro::VideoCodecType::hevc();
+    }
     output.fps = 30;
     output.bitrate = 4000000;
     output.originNs = zavoro::clockNowNs();

@@ -1,7 +1,8 @@
 // A recording process killed with SIGKILL at any moment leaves a file that plays up to within
 // a second of the kill: the recording is written in fragments of at most half a second, the
 // first of them within the first second, and the encoder's queue holds a third of a second.
-// The loss is measured from what the last picture shows: a time code drawn on the screen.
+// The loss is measured from what the last picture shows: a time code drawn on the screen. It
+// holds for both codecs, and for H.264 also while one busy process runs on every core.
 
 #include "capture/CaptureClock.h"
 #include "capture/CaptureFixtures.h"
@@ -10,13 +11,16 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 using namespace zavoro;
 using namespace zavoro::test;
@@ -60,36 +64,78 @@ std::pair<QImage, double> lastPicture(const QString& path) {
     return {last.toImage(), last.time().seconds()};
 }
 
+// One busy process per core (at the normal priority) while it lives.
+class BusyCores {
+public:
+    BusyCores() {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            p->waitForStarted();
+            busy_.push_back(std::move(p));
+        }
+    }
+    ~BusyCores() {
+        for (auto& p : busy_) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> busy_;
+};
+
+// Kills a recording `afterMs` after its start and checks what it left: it decodes, and its
+// last picture was taken less than a second before the kill.
+void expectAllButTheLastSecond(const XTimeCodeWindow& timeCode, int afterMs, const QStringList& options) {
+    QTemporaryDir dir;
+    const Killed k = recordAndKill(dir, afterMs, options);
+    ASSERT_FALSE(k.left.isEmpty()) << "the recording leaves its partial file";
+    EXPECT_TRUE(QFileInfo(k.left).fileName().startsWith(".main.mov.partial-"));
+    const auto [picture, time] = lastPicture(k.left);
+    ASSERT_FALSE(picture.isNull()) << "the pictures up to there decode";
+    EXPECT_FALSE(probeStream(ffprobe(k.left), QStringLiteral("video")).isEmpty());
+    const double lostByTime = nsToSeconds(k.killedNs - k.originNs) - time;
+    const std::int64_t code = timeCode.read(picture, timeCode.rect().topLeft());
+    ASSERT_GE(code, 0) << "the last picture shows a clear time code";
+    const double lostByPicture = nsToSeconds(k.killedNs - timeCode.baseNs()) - double(code) / 1000;
+    EXPECT_LE(lostByTime, 1.0);
+    EXPECT_LE(lostByPicture, 1.0) << "the last picture was drawn " << lostByPicture << " s before the kill";
+    testing::Test::RecordProperty(("lost_ms_" + options.join(' ').toStdString()).c_str(),
+                                  int(lostByPicture * 1000));
+    if (options.contains("--audio")) {
+        EXPECT_FALSE(probeStream(ffprobe(k.left), QStringLiteral("audio")).isEmpty());
+    }
+}
+
 } // namespace
+
+TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecondWhileEveryCoreIsBusy) {
+    // H.264 keeps its pace there; HEVC does not (x265 takes about a second for a 1080p picture
+    // on a machine that busy), so it is killed on a quiet machine only, below.
+    XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
+    std::random_device seed;
+    std::mt19937 rng(seed());
+    std::uniform_int_distribution<int> after(1500, 6000);
+    const BusyCores load;
+    for (int run = 0; run < 2; ++run) {
+        const int afterMs = after(rng);
+        SCOPED_TRACE(testing::Message() << "killed after " << afterMs << " ms");
+        expectAllButTheLastSecond(timeCode, afterMs, {});
+    }
+}
 
 TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecond) {
     XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
     std::random_device seed;
     std::mt19937 rng(seed());
     std::uniform_int_distribution<int> after(900, 4500);
-    struct Case {
-        QStringList options;
-    };
-    for (const Case& c : {Case{{"--audio"}}, Case{{}}}) {
+    for (const QStringList& options :
+         {QStringList{QStringLiteral("--audio")}, QStringList{}, QStringList{QStringLiteral("--hevc")}}) {
         const int afterMs = after(rng);
         SCOPED_TRACE(testing::Message()
-                     << c.options.join(' ').toStdString() << " killed after " << afterMs << " ms");
-        QTemporaryDir dir;
-        const Killed k = recordAndKill(dir, afterMs, c.options);
-        ASSERT_FALSE(k.left.isEmpty()) << "the recording leaves its partial file";
-        EXPECT_TRUE(QFileInfo(k.left).fileName().startsWith(".main.mov.partial-"));
-        const auto [picture, time] = lastPicture(k.left);
-        ASSERT_FALSE(picture.isNull()) << "the pictures up to there decode";
-        const double lostByTime = nsToSeconds(k.killedNs - k.originNs) - time;
-        const std::int64_t code = timeCode.read(picture, timeCode.rect().topLeft());
-        ASSERT_GE(code, 0) << "the last picture shows a clear time code";
-        const double lostByPicture = nsToSeconds(k.killedNs - timeCode.baseNs()) - double(code) / 1000;
-        EXPECT_LE(lostByTime, 1.0);
-        EXPECT_LE(lostByPicture, 1.0)
-            << "the last picture was drawn " << lostByPicture << " s before the kill";
-        RecordProperty(("lost_ms_" + c.options.join(' ').toStdString()).c_str(), int(lostByPicture * 1000));
-        if (c.options.contains("--audio")) {
-            EXPECT_FALSE(probeStream(ffprobe(k.left), QStringLiteral("audio")).isEmpty());
-        }
+                     << options.join(' ').toStdString() << " killed after " << afterMs << " ms");
+        expectAllButTheLastSecond(timeCode, afterMs, options);
     }
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <variant>
 
 namespace zavoro::av {
@@ -42,7 +43,14 @@ struct CaptureWriter::Impl {
     bool cancelled = false; // drop what is queued
     std::optional<AvError> error;
     std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0}, fasterVideo{0};
+    std::atomic<std::int64_t> discardedVideo{0}; // given to the encoder, given up at a change
     int calmPictures = 0; // pictures in a row that found the queue empty
+    bool agedOut = false; // a picture gave way for waiting too long since the last one written
+    bool slowPicture = false; // the last picture held the encoder over 300 ms
+    int wantedLevel = 0;      // asked of the encoder
+    Clock::time_point lastSlow;
+    int seenLevel = 0; // the encoder's level, and since when it holds
+    Clock::time_point seenLevelSince = Clock::now();
     std::deque<Clock::time_point> videoQueuedAt; // when each waiting picture was queued
     std::atomic<bool> failed{false};
     bool finished = false;
@@ -87,6 +95,7 @@ struct CaptureWriter::Impl {
                     if (limits.videoWaitMs > 0 && queuedVideo > 0 && !closing &&
                         Clock::now() - queuedAt >= std::chrono::milliseconds(limits.videoWaitMs)) {
                         ++droppedVideo;
+                        agedOut = true;
                         continue;
                     }
                 } else
@@ -97,8 +106,11 @@ struct CaptureWriter::Impl {
             Expected<void, AvError> r;
             if (auto* v = std::get_if<VideoItem>(&item)) {
                 adaptSpeed(waiting);
+                const Clock::time_point began = Clock::now();
                 r = std::visit([&](const auto& p) { return writer.writeVideo(p, v->time); }, v->picture);
+                slowPicture = Clock::now() - began >= std::chrono::milliseconds(300);
                 if (r) ++writtenVideo;
+                discardedVideo = writer.discardedVideoFrames();
                 if (r && writer.encodesFaster()) ++fasterVideo;
             } else {
                 r = writeAudio(std::get<AudioItem>(item));
@@ -111,22 +123,41 @@ struct CaptureWriter::Impl {
         }
     }
 
-    // Faster while a third of the queue waits; back after two queue lengths of pictures in a
-    // row that found it empty (a calm second or so), so the encoder does not flip at every
-    // passing delay.
+    // Levels (see MediaWriter): faster while a third of the queue waits (or pictures give way
+    // for waiting too long); the one that holds no picture back whenever a picture held the
+    // encoder over 300 ms while others waited (frame threads would keep seconds off the disk),
+    // and from there the faster one again when pictures keep waiting although none was slow
+    // for a second (more frame threads for the pace); a level back after two queue lengths of
+    // pictures in a row that found the queue empty (a calm second or so), so the encoder does
+    // not flip at every passing delay.
     void adaptSpeed(int waiting) {
+        const bool aged = std::exchange(agedOut, false);
         if (!writer.canEncodeFaster()) return;
-        if (waiting >= std::max(2, limits.videoFrames / 3)) {
-            writer.setEncodeFaster(true);
+        const int level = writer.encoderLevel();
+        const int top = writer.encoderLevels() - 1;
+        const Clock::time_point now = Clock::now();
+        if (level != seenLevel) {
+            seenLevel = level;
+            seenLevelSince = now;
+        }
+        if (slowPicture) lastSlow = now;
+        const auto quiet = [&](Clock::time_point since) { return now - since >= std::chrono::seconds(1); };
+        if (top == 2 && slowPicture && (waiting > 0 || aged)) {
+            wantedLevel = 2;
             calmPictures = 0;
-        } else if (waiting == 0 && writer.encodesFaster()) {
+        } else if (waiting >= std::max(2, limits.videoFrames / 3) || aged) {
+            if (level == 0 && wantedLevel == 0) wantedLevel = 1;
+            if (level == 2 && quiet(lastSlow) && quiet(seenLevelSince)) wantedLevel = 1;
+            calmPictures = 0;
+        } else if (waiting == 0 && level > 0) {
             if (++calmPictures >= 2 * limits.videoFrames + 8) {
-                writer.setEncodeFaster(false);
+                wantedLevel = level - 1;
                 calmPictures = 0;
             }
         } else {
             calmPictures = 0;
         }
+        writer.setEncoderLevel(wantedLevel);
     }
 
     template <class Item> bool push(Item item, bool video) {
@@ -167,6 +198,7 @@ Expected<std::unique_ptr<CaptureWriter>, AvError> CaptureWriter::start(const Wri
     if (!writer) return unexpected(writer.error());
     auto d = std::make_unique<Impl>(std::move(*writer));
     d->limits = limits;
+    d->wantedLevel = d->seenLevel = d->writer.encoderLevel();
     Impl* raw = d.get();
     d->thread = std::thread([raw] { raw->run(); });
     return std::unique_ptr<CaptureWriter>(new CaptureWriter(std::move(d)));
@@ -196,13 +228,13 @@ bool CaptureWriter::pushAudio(QByteArray pcm, AudioFormat format, MediaTime time
 }
 
 std::int64_t CaptureWriter::droppedVideoFrames() const {
-    return d_->droppedVideo;
+    return d_->droppedVideo + d_->discardedVideo;
 }
 std::int64_t CaptureWriter::droppedAudioChunks() const {
     return d_->droppedAudio;
 }
 std::int64_t CaptureWriter::writtenVideoFrames() const {
-    return d_->writtenVideo;
+    return d_->writtenVideo - d_->discardedVideo;
 }
 std::int64_t CaptureWriter::fasterVideoFrames() const {
     return d_->fasterVideo;

@@ -4,7 +4,9 @@
 // is dropped and counted (a capture thread never waits for the encoder). With the video
 // settings' `fasterFallback`, the encoder changes to its faster configuration while the
 // pictures queue up (a third of the queue waiting) and back once the queue has stayed empty
-// for a while, so pictures are dropped only when even the faster one cannot keep up. The
+// for a while, so pictures are dropped only when even the faster one cannot keep up; with
+// `leanFallback` as well, to the one that holds no picture back whenever a picture held the
+// encoder over 300 ms (a machine that busy would keep seconds of pictures off the disk). The
 // first write error stops the writing; it is kept and reported by finish().
 
 #include "core/Expected.h"

@@ -155,7 +155,8 @@ struct MediaWriter::Impl {
     // a key frame. After each change the one left behind finishes the pictures it still holds
     // on a thread of its own (`retiring`: its last packets, which go to the file before any of
     // the new encoder's, held in `heldPackets` meanwhile), and is then opened again there
-    // (`spareOpening`) for the change back.
+    // (`spareOpening`) for the change back. Levels: 0 the configured encoder, 1 the faster
+    // one, 2 (`leanFallback`) the faster one encoding one picture at a time.
     detail::CodecPtr venc;
     detail::CodecPtr vspare;
     std::future<Expected<detail::CodecPtr, AvError>> spareOpening;
@@ -163,9 +164,15 @@ struct MediaWriter::Impl {
     std::vector<detail::PacketPtr> heldPackets;
     VideoEncoderSettings videoSettings;
     bool canChange = false;
-    bool fasterActive = false;
-    bool wantFaster = false;
+    int activeLevel = 0;
+    int wantLevel = 0;
+    int spareLevel = 0;                 // of `vspare`
+    int openingLevel = 0;               // of the encoder `spareOpening` opens
+    std::int64_t inFlight = 0;          // pictures the active encoder holds
+    std::int64_t discardedPictures = 0; // given up with an encoder left behind
     bool lastPacketKey = false;
+    bool anyVideoPacket = false; // the stream's first packet has been written
+    std::chrono::steady_clock::time_point lastFlush;
     AVStream* vst = nullptr;
     detail::CachedScaler scaler;
     detail::FramePtr vframe;
@@ -217,11 +224,13 @@ namespace {
 // loop filters as flags): encoders of both configurations continue one stream.
 const char* const fasterX264 = "subme=1:me=dia:partitions=none:trellis=0:mixed-refs=0:fast-pskip=1:aq-mode=0";
 const char* const fasterX265 = "rd=1:subme=0:me=dia:merange=16:early-skip=1:fast-intra=1:rect=0:rdoq-level=0:"
-                               "psy-rd=0:psy-rdoq=0:limit-modes=1:tskip-fast=1:b-intra=0";
+                               "psy-rd=0:psy-rdoq=0:limit-modes=1:tskip-fast=1:b-intra=0:max-merge=1:"
+                               "selective-sao=0";
 
-// The encoder for `v`, in its faster configuration when `faster`. Any thread.
-Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings& v, bool faster,
+// The encoder for `v` at `level` (0 as configured, 1 faster, 2 faster on one frame thread). Any thread.
+Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings& v, int level,
                                                      bool globalHeader, const QString& path) {
+    const bool faster = level > 0;
     const char* name = v.codec == VideoCodec::hevc ? "libx265" : "libx264";
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec)
@@ -271,7 +280,9 @@ Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings&
         // No version message in the headers: both configurations write the same ones.
         QByteArray params = v.fasterFallback ? "log-level=error:info=0" : "log-level=error";
         if (faster) params += QByteArray(":") + fasterX265;
-        if (faster && v.fasterFrameThreads > 0)
+        if (level == 2)
+            params += ":frame-threads=1";
+        else if (faster && v.fasterFrameThreads > 0)
             params += ":frame-threads=" + QByteArray::number(v.fasterFrameThreads);
         av_opt_set(c->priv_data, "x265-params", params.constData(), 0);
     } else if (faster) {
@@ -288,19 +299,33 @@ Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings&
 
 Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings& v) {
     const bool globalHeader = oc->oformat->flags & AVFMT_GLOBALHEADER;
-    auto opened = openVideoEncoder(v, false, globalHeader, path());
+    auto opened = openVideoEncoder(v, 0, globalHeader, path());
     if (!opened) return unexpected(opened.error());
     venc = std::move(*opened);
     videoSettings = v;
     AVCodecContext* c = venc.get();
     int rc = 0;
-    if (v.fasterFallback) {
+    if (v.fasterFallback && v.leanFallback && v.codec == VideoCodec::hevc) {
+        // The stream starts with the one that holds no picture back, so the first picture is on
+        // disk as soon as it is encoded also on a machine too busy for the others; the writer
+        // moves to the configured one as soon as it keeps pace. Only when it writes the very
+        // same headers (the configured one's are the stream's).
+        auto lean = openVideoEncoder(v, 2, globalHeader, path());
+        if (lean && sameHeaders(lean->get())) {
+            canChange = true;
+            vspare = std::move(venc);
+            venc = std::move(*lean);
+            spareLevel = 0;
+            activeLevel = wantLevel = 2;
+        }
+    } else if (v.fasterFallback) {
         // The faster configuration opens off this thread (a second large encoder would hold up
         // the first pictures on a busy machine); it is taken only when it writes the very same
         // headers, checked once it is open.
         canChange = true;
+        openingLevel = 1;
         spareOpening = std::async(std::launch::async, [v, globalHeader, p = path()] {
-            return openVideoEncoder(v, true, globalHeader, p);
+            return openVideoEncoder(v, 1, globalHeader, p);
         });
     }
     vst = avformat_new_stream(oc.get(), nullptr);
@@ -441,11 +466,28 @@ bool MediaWriter::canEncodeFaster() const {
 }
 
 void MediaWriter::setEncodeFaster(bool faster) {
-    if (d_) d_->wantFaster = faster && d_->canChange;
+    setEncoderLevel(faster ? 1 : 0);
 }
 
 bool MediaWriter::encodesFaster() const {
-    return d_ && d_->fasterActive;
+    return d_ && d_->activeLevel > 0;
+}
+
+int MediaWriter::encoderLevels() const {
+    if (!d_ || !d_->canChange) return 1;
+    return d_->videoSettings.leanFallback && d_->videoSettings.codec == VideoCodec::hevc ? 3 : 2;
+}
+
+void MediaWriter::setEncoderLevel(int level) {
+    if (d_) d_->wantLevel = std::clamp(level, 0, encoderLevels() - 1);
+}
+
+int MediaWriter::encoderLevel() const {
+    return d_ ? d_->activeLevel : 0;
+}
+
+std::int64_t MediaWriter::discardedVideoFrames() const {
+    return d_ ? d_->discardedPictures : 0;
 }
 
 Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame) {
@@ -456,6 +498,7 @@ Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream*
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
         if (enc == venc.get()) {
+            --inFlight;
             lastPacketKey = packet->flags & AV_PKT_FLAG_KEY;
             if (retiring.valid()) { // behind the retired encoder's last pictures
                 heldPackets.emplace_back(av_packet_alloc());
@@ -547,8 +590,23 @@ bool MediaWriter::Impl::sameHeaders(const AVCodecContext* other) const {
 Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
     av_packet_rescale_ts(pkt, venc->time_base, vst->time_base); // both configurations share it
     pkt->stream_index = vst->index;
-    const int rc = av_interleaved_write_frame(oc.get(), pkt);
+    int rc = av_interleaved_write_frame(oc.get(), pkt);
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+    // A fragment is otherwise cut only when a later packet arrives, which a slow encoder may
+    // deliver seconds later: the first picture goes to the file at once as a fragment of its
+    // own, and later ones at least every quarter of the fragment length of real time.
+    if (settings.fragmented && settings.maxFragmentMs > 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!anyVideoPacket || now - lastFlush >= std::chrono::milliseconds(settings.maxFragmentMs / 4)) {
+            // The first flush writes only the stream description (the delayed moov): once more.
+            for (int i = anyVideoPacket ? 1 : 2; i > 0; --i) {
+                rc = av_write_frame(oc.get(), nullptr);
+                if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
+            }
+            lastFlush = now;
+        }
+    }
+    anyVideoPacket = true;
     return {};
 }
 
@@ -588,29 +646,60 @@ Expected<std::vector<detail::PacketPtr>, AvError> drainEncoder(AVCodecContext* e
 Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame) {
     // Not right after a key frame (the other encoder starts its own coded sequence here), and
     // not while the encoder retired at the last change is still finishing.
-    if (!canChange || wantFaster == fasterActive || lastPacketKey || retiring.valid()) return {};
+    // Nor before the first picture is out: the first pictures wait for the encoder's start on
+    // any machine, and the first key frame should reach the file at once.
+    if (!canChange || wantLevel == activeLevel || lastPacketKey || retiring.valid() || !anyVideoPacket)
+        return {};
     if (!vspare && spareOpening.valid() &&
         spareOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         auto opened = spareOpening.get();
-        if (opened && sameHeaders(opened->get()))
+        if (opened && sameHeaders(opened->get())) {
             vspare = std::move(*opened);
-        else
+            spareLevel = openingLevel;
+        } else {
             canChange = false;
+        }
     }
     if (!vspare) return {}; // still opening: the next picture tries again
+    const bool global = oc->oformat->flags & AVFMT_GLOBALHEADER;
+    if (spareLevel != wantLevel) { // the other one waiting is not the one wanted: open that instead
+        std::shared_ptr<AVCodecContext> unwanted(vspare.release(), detail::CodecCloser{});
+        openingLevel = wantLevel;
+        spareOpening = std::async(std::launch::async, [unwanted, v = videoSettings, level = wantLevel, global,
+                                                       p = path()]() mutable {
+            unwanted.reset();
+            return openVideoEncoder(v, level, global, p);
+        });
+        return {};
+    }
     std::swap(venc, vspare);
-    fasterActive = wantFaster;
+    const int previous = activeLevel;
+    activeLevel = wantLevel;
+    openingLevel = previous;
+    std::shared_ptr<AVCodecContext> retired(vspare.release(), detail::CodecCloser{});
+    if (activeLevel == 2) {
+        // The machine is too busy for the pictures the one left behind holds: finishing them
+        // would keep the new ones off the disk for seconds. They are given up (and counted).
+        discardedPictures += std::max<std::int64_t>(0, inFlight);
+        inFlight = 0;
+        spareOpening = std::async(std::launch::async,
+                                  [retired, v = videoSettings, previous, global, p = path()]() mutable {
+                                      retired.reset();
+                                      return openVideoEncoder(v, previous, global, p);
+                                  });
+        frame->pict_type = AV_PICTURE_TYPE_I;
+        return {};
+    }
     // The encoder left behind finishes what it holds, is closed and opened again for the
     // change back, all off this thread, while the new one goes on with the next pictures.
-    std::shared_ptr<AVCodecContext> retired(vspare.release(), detail::CodecCloser{});
+    inFlight = 0;
     auto last = std::make_shared<std::promise<Expected<std::vector<detail::PacketPtr>, AvError>>>();
     retiring = last->get_future();
     spareOpening = std::async(std::launch::async,
-                              [retired, last, v = videoSettings, faster = !fasterActive,
-                               global = bool(oc->oformat->flags & AVFMT_GLOBALHEADER), p = path()]() mutable {
+                              [retired, last, v = videoSettings, previous, global, p = path()]() mutable {
                                   last->set_value(drainEncoder(retired.get(), p));
                                   retired.reset();
-                                  return openVideoEncoder(v, faster, global, p);
+                                  return openVideoEncoder(v, previous, global, p);
                               });
     frame->pict_type = AV_PICTURE_TYPE_I;
     return {};
@@ -620,6 +709,7 @@ Expected<void, AvError> MediaWriter::Impl::encodeVideo(AVFrame* frame) {
     if (auto r = writeRetired(false); !r) return r;
     auto switched = switchEncoderIfWanted(frame);
     if (!switched) return switched;
+    ++inFlight;
     return encode(venc.get(), vst, frame);
 }
 

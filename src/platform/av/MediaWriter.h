@@ -50,6 +50,12 @@ struct VideoEncoderSettings {
     // pace on a busy machine at a lower quality instead of losing pictures. The encoder left
     // behind finishes the pictures it holds beside the new one.
     bool fasterFallback = false;
+    // With `fasterFallback`, x265 only: also a third configuration, the faster one encoding one
+    // picture at a time, so none is held back (setEncoderLevel(2)). The configured and faster
+    // ones hold a few pictures in their frame threads, which on a machine too busy for even the
+    // faster one keeps the last seconds off the disk; a change to it gives up the pictures the
+    // one left behind holds.
+    bool leanFallback = false;
 };
 
 struct AudioEncoderSettings {
@@ -92,6 +98,14 @@ public:
     bool canEncodeFaster() const;
     void setEncodeFaster(bool faster);
     bool encodesFaster() const;
+    // The same by level: 0 the configured encoder, 1 the faster one, 2 the one that holds no
+    // picture back (with `leanFallback`). A level not there is taken as the nearest one.
+    int encoderLevels() const; // 1 when no change is possible
+    void setEncoderLevel(int level);
+    int encoderLevel() const;
+    // Pictures given up at a change to the leanest level: those the encoder left behind still
+    // held (it is closed without finishing them, as the machine is too busy to wait for them).
+    std::int64_t discardedVideoFrames() const;
 
     // One picture at `time`; times must increase. The image is cropped to the even
     // encoded size when it is larger by a pixel, scaled when its size differs otherwise.

@@ -120,7 +120,7 @@ TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) 
     struct Case {
         VideoCodec codec;
         int depth;
-        int frameThreads; // the recorders' faster HEVC holds pictures in its frame threads
+        int frameThreads; // a faster HEVC that holds pictures in its frame threads
     };
     for (const Case c : {Case{VideoCodec::h264, 8, 0}, Case{VideoCodec::hevc, 10, 3}}) {
         SCOPED_TRACE(c.depth);
@@ -139,27 +139,29 @@ TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) 
         WriterSettings s{path, ContainerFormat::mov, true, v, std::nullopt};
         s.maxFragmentMs = 500;
         CaptureWriterLimits limits;
-        limits.videoFrames = 8;
+        // Twelve pictures at once: the queue holds them all, and the encoder finds them waiting
+        // (the first ones go through the configured encoder until its first picture is out).
+        constexpr int n = 12;
+        limits.videoFrames = n;
         auto writer = CaptureWriter::start(s, limits);
         ASSERT_TRUE(writer) << writer.error().description().toStdString();
-        // Eight pictures at once: the queue holds them all, and the encoder finds them waiting.
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < n; ++i)
             EXPECT_TRUE((*writer)->pushVideo(test::numberedFrame(640, 360, i), MediaTime(i, 30)))
                 << "picture " << i;
         ASSERT_TRUE((*writer)->finish());
         EXPECT_EQ((*writer)->droppedVideoFrames(), 0);
-        EXPECT_EQ((*writer)->writtenVideoFrames(), 8);
+        EXPECT_EQ((*writer)->writtenVideoFrames(), n);
         EXPECT_GE((*writer)->fasterVideoFrames(), 4)
             << "the backlog is encoded with the faster configuration";
         const std::vector<test::ProbedFrame> frames = test::probeFrames(path);
-        ASSERT_EQ(frames.size(), 8u);
+        ASSERT_EQ(frames.size(), std::size_t(n));
         int keys = 0;
         for (std::size_t i = 0; i < frames.size(); ++i) {
             keys += frames[i].key;
             EXPECT_NEAR(frames[i].time, double(i) / 30, 1e-4) << "picture " << i;
         }
         // The first picture and the change (one when the backlog was there from the first picture).
-        EXPECT_EQ(keys, (*writer)->fasterVideoFrames() == 8 ? 1 : 2);
+        EXPECT_EQ(keys, 2);
         auto reader = VideoReader::open(path);
         ASSERT_TRUE(reader);
         int decoded = 0;
@@ -167,6 +169,6 @@ TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) 
             if (!*f) break;
             ++decoded;
         }
-        EXPECT_EQ(decoded, 8);
+        EXPECT_EQ(decoded, n);
     }
 }

@@ -300,6 +300,56 @@ TEST(MediaWriter, WritesAudioContainers) {
     }
 }
 
+TEST(MediaWriter, AnEncodedPictureIsInTheUnfinishedFileAtOnce) {
+    // A recording's settings: fragments of half a second, an encoder that holds no picture back
+    // (x264 with no look-ahead; x265 at its leanest level, where a recording starts).
+    QTemporaryDir dir;
+    for (const VideoCodec codec : {VideoCodec::h264, VideoCodec::hevc}) {
+        SCOPED_TRACE(codec == VideoCodec::hevc ? "HEVC" : "H.264");
+        const QString sub = dir.filePath(codec == VideoCodec::hevc ? "hevc" : "h264");
+        ASSERT_TRUE(QDir().mkpath(sub));
+        VideoEncoderSettings v = smallVideo(codec, 128, 96);
+        v.preset = QStringLiteral("veryfast");
+        v.tune = QStringLiteral("zerolatency");
+        v.keyFrameInterval = 60;
+        v.fasterFallback = true;
+        v.leanFallback = true;
+        WriterSettings s{sub + "/main.mov", ContainerFormat::mov, true, v, std::nullopt};
+        s.maxFragmentMs = 500;
+        auto w = MediaWriter::create(s);
+        ASSERT_TRUE(w) << w.error().description().toStdString();
+        // What a reader finds in the file while it is being written (as after a kill).
+        const auto readable = [&] {
+            const QStringList left = entries(sub);
+            if (left.size() != 1) return -1;
+            auto reader = VideoReader::open(sub + "/" + left.front());
+            int n = 0;
+            while (reader) {
+                auto f = reader->next();
+                if (!f || !*f) break;
+                ++n;
+            }
+            return n;
+        };
+        int i = 0;
+        // The first picture goes out on its own, the moment the encoder gives it.
+        for (; i < 8 && readable() <= 0; ++i)
+            ASSERT_TRUE(w->writeVideo(test::numberedFrame(128, 96, i), MediaTime(i, 30)));
+        EXPECT_EQ(readable(), 1) << "after " << i << " pictures";
+        if (codec == VideoCodec::hevc) {
+            EXPECT_EQ(w->encoderLevel(), 2);
+            EXPECT_EQ(i, 1) << "the first picture is out at once";
+        }
+        // Each later picture is in the file as soon as it was given, not held for the next one.
+        for (const int until = i + 3; i < until; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            ASSERT_TRUE(w->writeVideo(test::numberedFrame(128, 96, i), MediaTime(i, 30)));
+            EXPECT_EQ(readable(), i + 1) << "picture " << i;
+        }
+        ASSERT_TRUE(w->finish());
+    }
+}
+
 TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
     QTemporaryDir dir;
     struct Case {
