@@ -9,6 +9,7 @@
 #include "ui/kit/Icons.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/ScrollBarLook.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Switch.h"
@@ -117,6 +118,7 @@ void EditorExportPanel::buildOptions() {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kit::followThemeInScrollBar(scroll_->verticalScrollBar(), theme_);
     scroll_->viewport()->setAutoFillBackground(false);
     options_ = new QWidget(scroll_);
     options_->setObjectName(QStringLiteral("exportOptions"));

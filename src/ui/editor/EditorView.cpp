@@ -292,7 +292,7 @@ void EditorView::buildLayout() {
             shadow_->hide();
         }
     });
-    for (QWidget* w : {static_cast<QWidget*>(main_), static_cast<QWidget*>(toolbar_)})
+    for (QWidget* w : {static_cast<QWidget*>(main_), static_cast<QWidget*>(toolbar_), static_cast<QWidget*>(overlay_)})
         w->show();
     showPanel(vm_->activePanel());
     finishAnimations();

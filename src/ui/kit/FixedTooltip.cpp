@@ -88,6 +88,7 @@ void FixedTooltipTarget::hover(bool entered) {
 
 void FixedTooltipTarget::check() {
     if (!hovering_) return;
+    report(); // a move of an ancestor moves the control without telling it
     const auto it = host_.anchorFrames().constFind(id_);
     if (it == host_.anchorFrames().constEnd()) return;
     host_.setState(FixedTooltipState{id_, text_, *it, edge_});

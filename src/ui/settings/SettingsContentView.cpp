@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsContentView.h"
 
 #include "services/UpdateService.h"
+#include "ui/kit/ScrollBarLook.h"
 #include "ui/kit/Style.h"
 #include "ui/settings/UpdateModalView.h"
 #include "ui/kit/ThemeManager.h"
@@ -70,6 +71,7 @@ SettingsContentView::SettingsContentView(ThemeManager& theme, WorkspaceRouter& r
     listLayout_->setSpacing(8);
     row->addWidget(list_);
     row->addWidget(scroll_, 1);
+    kit::followThemeInScrollBar(scroll_->verticalScrollBar(), theme_);
 
     const auto recolor = [this] {
         QPalette p = list_->palette();

@@ -10,6 +10,7 @@
 #include "speech/WhisperModelManager.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
+#include "ui/kit/FixedTooltip.h"
 #include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QFileDialog>
@@ -234,6 +235,31 @@ TEST_F(EditorToolbarTest, ImportMenuOpensTheDialogForItsKindAndAddsTheFileAtTheP
     const auto clip = vm->selectedClip();
     ASSERT_TRUE(clip);
     EXPECT_DOUBLE_EQ(clip->startTime, 0.25);
+}
+
+TEST_F(EditorToolbarTest, RestingOnAButtonShowsItsTooltipToItsLeft) {
+    kit::AppButton* b = strip->button(QStringLiteral("layout-panel"));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(b, &enter);
+    scheduler.advance(1.0);
+    ASSERT_TRUE(vm->tooltipState().has_value());
+    EXPECT_EQ(vm->tooltipState()->text, QStringLiteral("Background, cursor, aspect ratio"));
+
+    auto* overlay = view->findChild<kit::FixedTooltipOverlay*>();
+    ASSERT_NE(overlay, nullptr);
+    overlay->finishAnimations();
+    EXPECT_TRUE(overlay->isVisible());
+    // The bubble sits left of the button, level with it, in the theme's fill.
+    const QRectF bubble = overlay->bubbleRect();
+    const QRect button(overlay->mapFrom(view, b->mapTo(view, QPoint(0, 0))), b->size());
+    EXPECT_LT(bubble.right(), button.left());
+    EXPECT_GT(bubble.left(), 0);
+    EXPECT_NEAR(bubble.center().y(), button.center().y(), 1.0);
+    const QImage drawn = view->grab().toImage();
+    const QPoint inside =
+        overlay->mapTo(view, (bubble.topLeft() + QPointF(4, bubble.height() / 2)).toPoint());
+    EXPECT_EQ(drawn.pixelColor(inside).rgb(), theme.colors().backgroundTertiary.rgb());
+    keepShot(*page, QStringLiteral("toolbar-tooltip"));
 }
 
 } // namespace

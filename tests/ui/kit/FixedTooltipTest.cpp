@@ -144,6 +144,22 @@ TEST_F(FixedTooltipTest, ShowsAfterTheWaitBesideTheControlAndLeavingBeforeItShow
     EXPECT_FALSE(host.state().has_value());
 }
 
+TEST_F(FixedTooltipTest, AControlMovedWithItsParentShowsItsTooltipWhereItIsNow) {
+    // A strip of buttons laid out after its buttons: only the strip is told it moved.
+    auto* strip = new QWidget(&window);
+    strip->setGeometry(0, 0, 40, 40);
+    auto* button = new QWidget(strip);
+    button->setGeometry(4, 4, 32, 32);
+    new FixedTooltipTarget(button, QStringLiteral("layout"), QStringLiteral("Layout"), 0.75, Edge::left, host,
+                           clock);
+    strip->show();
+    strip->move(350, 120);
+    enter(button);
+    clock.advance(1.0);
+    ASSERT_TRUE(host.state().has_value());
+    EXPECT_EQ(host.state()->anchor, QRectF(354, 124, 32, 32));
+}
+
 TEST_F(FixedTooltipTest, DisabledOrEmptyTargetsHideTheShownTooltip) {
     enter(a);
     clock.advance(1);

@@ -216,6 +216,14 @@ TEST(SettingsTab, PagesDrawInBothThemesAtBothScales) {
                 // The section list and the page area carry the palette's fills.
                 const ThemeColors& c = t.theme.colors();
                 EXPECT_EQ(image.pixelColor(int(4 * dpr), int(650 * dpr)).rgb(), c.backgroundSecondary.rgb());
+                // The long page's scroll bar is a thin thumb: no track or arrow at the foot.
+                if (s == SettingsSection::faq) {
+                    const QColor foot = image.pixelColor(int(996 * dpr), int(696 * dpr));
+                    EXPECT_LT(std::abs(foot.red() - c.backgroundPrimary.red()) +
+                                  std::abs(foot.blue() - c.backgroundPrimary.blue()),
+                              16)
+                        << foot.name().toStdString();
+                }
                 if (!out.isEmpty())
                     image.save(QStringLiteral("%1/settings-%2-%3-%4.png")
                                    .arg(out, rawValue(s), dark ? "dark" : "light", QString::number(dpr)));
