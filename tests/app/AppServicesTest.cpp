@@ -4,6 +4,11 @@
 #include "ShellFixture.h"
 #include "app/AppServices.h"
 #include "editor/EditorViewModel.h"
+#include "editor/SubtitleSpeech.h"
+#include "speech/SubtitleTranslationService.h"
+#include "speech/TranscriptionService.h"
+#include "speech/WhisperModelManager.h"
+#include "speech/WhisperTranscriber.h"
 #include "project/ProjectRepository.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +29,13 @@ TEST(AppServices, TheShellAndEveryEditorAreHandedTheApplicationsOwnInstances) {
     EXPECT_EQ(&shell.router, &made.router);
     EXPECT_EQ(&shell.editorCommands, &made.editorCommands);
     EXPECT_EQ(&shell.projectRepository(), &made.projectRepository()) << "one store, made once";
+    // The subtitles' speech services, made as the program makes them, are handed in.
+    speech::WhisperTranscriber whisper([] { return QString(); });
+    speech::WhisperModelManager models(home.path() + QStringLiteral("/models"), {});
+    speech::TranscriptionService transcription(made.settings, models, whisper, speech::makeSphinxRecognizer);
+    speech::SubtitleTranslationService translation(transcription, {}, made.config.apiBaseURL());
+    editor::SpeechServices speech(transcription, translation, models, made.settings);
+    shell.subtitleSpeech = &speech;
 
     ZavoroApp app(std::move(shell));
     for (const editor::EditorServices& services : {app.editorServices(), app.editorServices()}) {
@@ -34,6 +46,9 @@ TEST(AppServices, TheShellAndEveryEditorAreHandedTheApplicationsOwnInstances) {
         EXPECT_EQ(services.settings, &made.settings);
         EXPECT_EQ(services.analytics, &made.analytics);
         EXPECT_EQ(services.toasts, &made.toasts);
+        EXPECT_EQ(services.preferences, &made.defaults);
+        EXPECT_EQ(services.exports, &made.exports);
+        EXPECT_EQ(services.speech, &speech) << "Generate Subtitles and Translate need it";
     }
 }
 
