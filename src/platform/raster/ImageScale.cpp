@@ -1,5 +1,7 @@
 #include "platform/raster/ImageScale.h"
 
+#include "platform/raster/BandPool.h"
+
 #include <libyuv/planar_functions.h>
 
 #include <algorithm>
@@ -104,32 +106,36 @@ void scaleInto(const QImage& src, QImage& dst) {
             weights[std::size_t(x) * 8 + std::size_t(ch)] = std::uint16_t(256 - cols.weight[std::size_t(x)]);
             weights[std::size_t(x) * 8 + 4 + std::size_t(ch)] = std::uint16_t(cols.weight[std::size_t(x)]);
         }
-    // Along the source rows first, each once while the target rows need it, then between
-    // the two rows each target row lies on.
+    // Along the source rows first, each once while the target rows of a band need it, then
+    // between the two rows each target row lies on; bands of target rows on the raster pool.
     const std::size_t bytes = std::size_t(dw) * 4;
-    std::vector<std::uint8_t> along(bytes * 2);
-    int kept[2] = {-1, -1};
-    const auto alongOf = [&](int y) {
-        const int slot = y & 1;
-        std::uint8_t* row = along.data() + std::size_t(slot) * bytes;
-        if (kept[slot] != y) {
-            alongRow(src.constScanLine(y), cols, weights, row);
-            kept[slot] = y;
+    std::uint8_t* const out = dst.bits(); // detached here, written by the bands
+    const std::size_t stride = std::size_t(dst.bytesPerLine());
+    BandPool::shared().run(dh, [&](int y0, int y1) {
+        std::vector<std::uint8_t> along(bytes * 2);
+        int kept[2] = {-1, -1};
+        const auto alongOf = [&](int y) {
+            const int slot = y & 1;
+            std::uint8_t* row = along.data() + std::size_t(slot) * bytes;
+            if (kept[slot] != y) {
+                alongRow(src.constScanLine(y), cols, weights, row);
+                kept[slot] = y;
+            }
+            return static_cast<const std::uint8_t*>(row);
+        };
+        for (int y = y0; y < y1; ++y) {
+            const int first = rows.first[std::size_t(y)];
+            const int w = rows.weight[std::size_t(y)];
+            std::uint8_t* d = out + std::size_t(y) * stride;
+            if (w == 0 || w == 256) {
+                std::memcpy(d, alongOf(w == 0 ? first : first + 1), bytes);
+            } else {
+                const std::uint8_t* a = alongOf(first);
+                const std::uint8_t* b = alongOf(first + 1);
+                libyuv::ARGBInterpolate(a, int(bytes), b, int(bytes), d, int(bytes), dw, 1, w);
+            }
         }
-        return static_cast<const std::uint8_t*>(row);
-    };
-    for (int y = 0; y < dh; ++y) {
-        const int first = rows.first[std::size_t(y)];
-        const int w = rows.weight[std::size_t(y)];
-        std::uint8_t* d = dst.scanLine(y);
-        if (w == 0 || w == 256) {
-            std::memcpy(d, alongOf(w == 0 ? first : first + 1), bytes);
-        } else {
-            const std::uint8_t* a = alongOf(first);
-            const std::uint8_t* b = alongOf(first + 1);
-            libyuv::ARGBInterpolate(a, int(bytes), b, int(bytes), d, int(bytes), dw, 1, w);
-        }
-    }
+    });
 }
 
 } // namespace zavoro::raster

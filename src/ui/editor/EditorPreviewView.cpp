@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace zavoro::ui {
@@ -125,6 +126,8 @@ EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeMa
       clock_(clock ? std::move(clock) : monotonicClock()), fades_(clock_) {
     setObjectName(QStringLiteral("editorPreview"));
     setAccessibleName(QStringLiteral("Preview"));
+    // It paints its own ground beside the picture: nothing under it is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     picture_ = new PreviewView(this);
     picture_->setMinimumSize(0, 0);
     picture_->setPlayer(player);
@@ -149,7 +152,10 @@ EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeMa
             animate();
         }
     });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { veils_->update(); });
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+        update();
+        veils_->update();
+    });
     animate();
 }
 
@@ -225,6 +231,12 @@ void EditorPreviewView::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
-void EditorPreviewView::paintEvent(QPaintEvent*) {}
+void EditorPreviewView::paintEvent(QPaintEvent* event) {
+    // The editor's main ground around the picture, as the editor behind it paints it.
+    QPainter p(this);
+    const QRegion beside = event->region().subtracted(previewArea());
+    for (const QRect& r : beside)
+        p.fillRect(r, theme_.colors().backgroundPrimary);
+}
 
 } // namespace zavoro::ui
