@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QToolTip>
 #include <QWidget>
 
 namespace zavoro::kit {
@@ -38,6 +39,26 @@ QPalette menuPalette(const ThemeColors& c) {
         p.setColor(group, QPalette::Shadow, c.buttonOutline);
     }
     return p;
+}
+
+QPalette toolTipPalette(const ThemeColors& c) {
+    QPalette p = QToolTip::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::ToolTipBase, c.backgroundTertiary);
+        p.setColor(group, QPalette::ToolTipText, c.textPrimary);
+        p.setColor(group, QPalette::Window, c.backgroundTertiary);
+        p.setColor(group, QPalette::WindowText, c.textPrimary);
+    }
+    return p;
+}
+
+void followThemeInToolTips(ThemeManager& theme) {
+    const auto apply = [&theme] {
+        QToolTip::setPalette(toolTipPalette(theme.colors()));
+        QToolTip::setFont(systemFont(11, QFont::Medium));
+    };
+    apply();
+    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, qApp, apply);
 }
 
 void followThemeInMenus(ThemeManager& theme) {

@@ -1,7 +1,7 @@
 #pragma once
-// Qt's own pop-up menus (context menus, the menus of buttons) in the theme's colours and the
-// kit's font, for every menu of the application, following each change of the theme. Menus
-// that carry a style sheet of their own keep it.
+// Qt's own pop-ups in the theme's colours and the kit's font, for the whole application,
+// following each change of the theme: the menus (context menus, the menus of buttons; a menu
+// with a style sheet of its own keeps it) and the plain tool tips of controls.
 
 #include <QPalette>
 
@@ -18,5 +18,12 @@ QPalette menuPalette(const ThemeColors& colors);
 // Gives every menu the theme's palette and the kit's font now and after each change of
 // `theme`'s appearance.
 void followThemeInMenus(ThemeManager& theme);
+
+// The palette a plain tool tip draws with in `colors`: the fixed tooltips' fill and text.
+QPalette toolTipPalette(const ThemeColors& colors);
+
+// Gives the plain tool tips the theme's colours and the kit's font now and after each change of
+// `theme`'s appearance.
+void followThemeInToolTips(ThemeManager& theme);
 
 } // namespace zavoro::kit

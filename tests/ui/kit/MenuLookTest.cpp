@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QMenu>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,24 @@ TEST(MenuLookTest, MenusDrawInTheThemesColoursAndFollowASwitchOfTheTheme) {
     EXPECT_EQ(menu.palette().color(QPalette::WindowText), ThemeColors::light().textPrimary)
         << "a menu made before the switch follows it too";
     QApplication::setPalette(QPalette(), "QMenu"); // the other tests of this program see Qt's own
+}
+
+TEST(MenuLookTest, PlainToolTipsTakeTheFixedTooltipsFillTextAndFontInEitherTheme) {
+    test::ScopedXdgHome home;
+    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    defaults.setString("themeMode", "dark");
+    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    const QPalette before = QToolTip::palette();
+    const QFont beforeFont = QToolTip::font();
+    kit::followThemeInToolTips(theme);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), ThemeColors::dark().backgroundTertiary);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), ThemeColors::dark().textPrimary);
+    EXPECT_EQ(QToolTip::font().family(), kit::systemFont(11).family());
+    theme.setThemeMode(ThemeMode::light);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), ThemeColors::light().backgroundTertiary);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), ThemeColors::light().textPrimary);
+    QToolTip::setPalette(before);
+    QToolTip::setFont(beforeFont);
 }
 
 } // namespace
