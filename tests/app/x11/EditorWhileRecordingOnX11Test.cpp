@@ -22,27 +22,9 @@ TEST(EditorWhileRecordingOnX11, CtrlShiftCInTheEditorTakesTheRazorAndLeavesTheRe
     const WId w = app.workspace;
 
     // A display recording, the editor staying on screen.
-    key(QStringLiteral("ctrl+shift+r"));
-    ASSERT_TRUE(
-        waitUntil([&] { return findWindow(QStringLiteral("Choose the display to record")) != 0; }, kPatience))
-        << "the display picker";
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("200")});
-    QTest::qWait(300);
-    std::optional<QPoint> start;
-    ASSERT_TRUE(waitUntil([&] { return (start = findStartButton()).has_value(); }, kPatience)) << "the card";
-    clickOnScreen(*start);
-    const QString projects = home.dataHome() + QStringLiteral("/Zavoro/Projects");
-    const QString imported = QFileInfo(document).absolutePath();
-    QString recording;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const QString& name : QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                if (projects + QLatin1Char('/') + name != imported)
-                    recording = projects + QLatin1Char('/') + name;
-            return !recording.isEmpty();
-        },
-        kPatience))
-        << "nothing is being recorded";
+    ASSERT_TRUE(startDisplayRecording()) << "the display picker and its card";
+    const QString recording = recordingFolder(home.dataHome(), QFileInfo(document).absolutePath());
+    ASSERT_FALSE(recording.isEmpty()) << "nothing is being recorded";
     ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro Recording")) != 0; }, kPatience))
         << "no recording control";
 

@@ -141,6 +141,34 @@ inline int differingPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
+// Ctrl+Shift+R, then Start Recording on the display picker's card: whether the card was found.
+inline bool startDisplayRecording() {
+    key(QStringLiteral("ctrl+shift+r"));
+    if (!waitUntil([&] { return findWindow(QStringLiteral("Choose the display to record")) != 0; }, kPatience))
+        return false;
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("200")});
+    QTest::qWait(300);
+    std::optional<QPoint> start;
+    if (!waitUntil([&] { return (start = findStartButton()).has_value(); }, kPatience)) return false;
+    clickOnScreen(*start);
+    return true;
+}
+
+// The folder of the project a recording writes under the data home (any but `except`), once
+// it exists; empty when none comes.
+inline QString recordingFolder(const QString& dataHome, const QString& except = {}) {
+    const QString projects = dataHome + QStringLiteral("/Zavoro/Projects");
+    QString folder;
+    waitUntil(
+        [&] {
+            for (const QString& name : QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (projects + QLatin1Char('/') + name != except) folder = projects + QLatin1Char('/') + name;
+            return !folder.isEmpty();
+        },
+        kPatience);
+    return folder;
+}
+
 // The pointer's place on the screen.
 inline QPoint pointerOnScreen() {
     QPoint at;

@@ -81,27 +81,9 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
     shot(QStringLiteral("teleprompter-picked"));
 
     // A display recording.
-    key(QStringLiteral("ctrl+shift+r"));
-    ASSERT_TRUE(
-        waitUntil([&] { return findWindow(QStringLiteral("Choose the display to record")) != 0; }, kPatience))
-        << "the display picker";
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("200")});
-    QTest::qWait(300);
-    std::optional<QPoint> start;
-    ASSERT_TRUE(waitUntil([&] { return (start = findStartButton()).has_value(); }, kPatience)) << "the card";
-    shot(QStringLiteral("teleprompter-picker"));
-    clickOnScreen(*start);
-    const QString projects = home.dataHome() + QStringLiteral("/Zavoro/Projects");
-    QString folder;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QStringList found = QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            if (found.isEmpty()) return false;
-            folder = projects + QLatin1Char('/') + found.first();
-            return true;
-        },
-        kPatience))
-        << "nothing is being recorded";
+    ASSERT_TRUE(startDisplayRecording()) << "the display picker and its card";
+    const QString folder = recordingFolder(home.dataHome());
+    ASSERT_FALSE(folder.isEmpty()) << "nothing is being recorded";
 
     // While it records the panel shows the script and lets a click reach the window beneath.
     WId panel = 0;
