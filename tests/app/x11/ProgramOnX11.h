@@ -144,7 +144,8 @@ inline int differingPixels(const QImage& a, const QImage& b) {
 // Ctrl+Shift+R, then Start Recording on the display picker's card: whether the card was found.
 inline bool startDisplayRecording() {
     key(QStringLiteral("ctrl+shift+r"));
-    if (!waitUntil([&] { return findWindow(QStringLiteral("Choose the display to record")) != 0; }, kPatience))
+    if (!waitUntil([&] { return findWindow(QStringLiteral("Choose the display to record")) != 0; },
+                   kPatience))
         return false;
     xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("200")});
     QTest::qWait(300);
