@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace zavoro::panels {
 
@@ -90,26 +91,26 @@ const QString& PanelText::fontKey() const {
     return fontKey_;
 }
 
-QSize PanelText::sizeHint() const {
+namespace {
+// A size kept under the measures `widthKind` and `widthKind + 1`, measured once.
+QSize keptSize(const PanelText& t, const QString& font, int widthKind, const std::function<QSize()>& measure) {
     QHash<MeasureKey, int>& measures = textMeasures();
-    const MeasureKey w = keyOf(*this, fontKey(), 0, 0), h = keyOf(*this, fontKey(), 1, 0);
+    const MeasureKey w = keyOf(t, font, widthKind, 0), h = keyOf(t, font, widthKind + 1, 0);
     const auto iw = measures.constFind(w), ih = measures.constFind(h);
     if (iw != measures.constEnd() && ih != measures.constEnd()) return {*iw, *ih};
-    const QSize size = QLabel::sizeHint();
+    const QSize size = measure();
     measures.insert(w, size.width());
     measures.insert(h, size.height());
     return size;
 }
+} // namespace
+
+QSize PanelText::sizeHint() const {
+    return keptSize(*this, fontKey(), 0, [this] { return QLabel::sizeHint(); });
+}
 
 QSize PanelText::minimumSizeHint() const {
-    QHash<MeasureKey, int>& measures = textMeasures();
-    const MeasureKey w = keyOf(*this, fontKey(), 2, 0), h = keyOf(*this, fontKey(), 3, 0);
-    const auto iw = measures.constFind(w), ih = measures.constFind(h);
-    if (iw != measures.constEnd() && ih != measures.constEnd()) return {*iw, *ih};
-    const QSize size = QLabel::minimumSizeHint();
-    measures.insert(w, size.width());
-    measures.insert(h, size.height());
-    return size;
+    return keptSize(*this, fontKey(), 2, [this] { return QLabel::minimumSizeHint(); });
 }
 
 int PanelText::heightForWidth(int width) const {
