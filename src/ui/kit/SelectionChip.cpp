@@ -96,10 +96,18 @@ void SelectionChip::setFixedTileHeight(double height) {
 }
 
 QSize SelectionChip::sizeHint() const {
-    double w = QFontMetricsF(titleFont()).horizontalAdvance(title_);
-    if (subtitle_) w = std::max(w, QFontMetricsF(subtitleFont()).horizontalAdvance(*subtitle_));
+    return {fittingWidth(1.0), int(std::ceil(tileHeight_ + 2 * kOuterMargin))};
+}
+
+int SelectionChip::fittingWidth(double scale) const {
+    const auto advance = [scale](QFont f, const QString& text) {
+        f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * scale))));
+        return QFontMetricsF(f).horizontalAdvance(text);
+    };
+    double w = advance(titleFont(), title_);
+    if (subtitle_) w = std::max(w, advance(subtitleFont(), *subtitle_));
     if (symbol_) w = std::max(w, kSymbolSize);
-    return {int(std::ceil(w + 2 * kPadX)), int(std::ceil(tileHeight_ + 2 * kOuterMargin))};
+    return int(std::ceil(w + 2 * kPadX));
 }
 
 QSize SelectionChip::minimumSizeHint() const {
@@ -154,7 +162,7 @@ void SelectionChip::paintEvent(QPaintEvent*) {
 
 SelectionChipGroup::SelectionChipGroup(ThemeManager& theme, LayoutStyle style, double chipWidth,
                                        double spacing, QWidget* parent)
-    : QWidget(parent), theme_(theme), style_(style), chipWidth_(chipWidth) {
+    : QWidget(parent), theme_(theme), style_(style), chipWidth_(chipWidth), spacing_(spacing) {
     new FlowLayout(FlowAlignment::trailing, spacing, spacing, this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
@@ -179,7 +187,69 @@ void SelectionChipGroup::setOptions(std::vector<Option> options) {
         layout()->addWidget(chip);
         chips_.push_back(chip);
     }
+    fitChips(width());
+    updateGeometry();
     setSelectedIndex(selected_);
+}
+
+void SelectionChipGroup::setKeepsOneRow(bool keep) {
+    keepsOneRow_ = keep;
+    fitChips(width());
+    updateGeometry();
+}
+
+namespace {
+int gaps(size_t count, double spacing) {
+    return int(std::ceil(spacing * double(count > 0 ? count - 1 : 0)));
+}
+} // namespace
+
+QSize SelectionChipGroup::sizeHint() const {
+    if (!singleRow()) return QWidget::sizeHint();
+    int w = gaps(chips_.size(), spacing_);
+    for (const SelectionChip* chip : chips_)
+        w += std::max(int(std::lround(chipWidth_)), chip->fittingWidth(1.0));
+    return {w, chips_.front()->sizeHint().height()};
+}
+
+QSize SelectionChipGroup::minimumSizeHint() const {
+    if (!singleRow()) return QWidget::minimumSizeHint();
+    return {gaps(chips_.size(), spacing_) + int(chips_.size()) * int(2 * kPadX),
+            chips_.front()->sizeHint().height()};
+}
+
+void SelectionChipGroup::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitChips(width());
+}
+
+void SelectionChipGroup::fitChips(int width) {
+    if (style_ != LayoutStyle::compact) return;
+    const int full = int(std::lround(chipWidth_));
+    if (!singleRow()) {
+        for (SelectionChip* chip : chips_)
+            chip->setFixedWidth(full);
+        return;
+    }
+    // Each chip its preferred width while the row has room; else each its smallest width, and
+    // what the row has beyond that shared out in proportion to how much more each would take.
+    std::vector<int> least, preferred;
+    int leastSum = 0, moreSum = 0;
+    for (const SelectionChip* chip : chips_) {
+        least.push_back(chip->fittingWidth(0.8));
+        preferred.push_back(std::max(full, chip->fittingWidth(1.0)));
+        leastSum += least.back();
+        moreSum += preferred.back() - least.back();
+    }
+    const int spare = width - gaps(chips_.size(), spacing_) - leastSum;
+    for (size_t i = 0; i < chips_.size(); ++i) {
+        const int more = preferred[i] - least[i];
+        const int even = (width - gaps(chips_.size(), spacing_)) / int(chips_.size());
+        const int w = spare >= moreSum ? preferred[i]
+                      : spare < 0      ? std::max(even, int(2 * kPadX))
+                                       : least[i] + int(std::floor(double(spare) * more / moreSum));
+        chips_[i]->setFixedWidth(w);
+    }
 }
 
 void SelectionChipGroup::setSelectedIndex(std::optional<int> index) {

@@ -49,6 +49,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width that shows every line whole with its fonts shrunk to `scale` (1 is full size,
+    // 0.8 the most a line shrinks before it is cut).
+    int fittingWidth(double scale) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,16 +88,32 @@ public:
     void setSelectedIndex(std::optional<int> index);
     std::optional<int> selectedIndex() const { return selected_; }
     const std::vector<SelectionChip*>& chips() const { return chips_; }
+    // Compact chips that keep to one row: each chip is `chipWidth` wide, or as wide as its text
+    // needs, and when the row is narrower than that the chips narrow evenly, no further than
+    // their text needs at its smallest, and past that evenly (their lines then cut).
+    void setKeepsOneRow(bool keep);
+    bool keepsOneRow() const { return keepsOneRow_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // Every click on a chip that can be chosen, also on the chosen one. The group does not
     // change its selection itself: its owner does.
     void optionClicked(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    bool singleRow() const { return keepsOneRow_ && style_ == LayoutStyle::compact && !chips_.empty(); }
+    void fitChips(int width);
+
     ThemeManager& theme_;
     LayoutStyle style_;
     double chipWidth_;
+    double spacing_;
+    bool keepsOneRow_ = false;
     std::optional<int> selected_;
     std::vector<SelectionChip*> chips_;
 };

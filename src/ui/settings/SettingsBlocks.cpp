@@ -358,6 +358,7 @@ protected:
 kit::SelectionChipGroup* settingsChipGroup(ThemeManager& theme,
                                            std::vector<kit::SelectionChipGroup::Option> options) {
     auto* group = new kit::SelectionChipGroup(theme, kit::SelectionChipGroup::LayoutStyle::compact, 108, 8);
+    group->setKeepsOneRow(true);
     group->setOptions(std::move(options));
     group->installEventFilter(new WrapHeight(group));
     return group;

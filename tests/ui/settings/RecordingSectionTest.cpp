@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/SelectionChip.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/settings/CameraCard.h"
@@ -22,6 +23,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -29,6 +31,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace zavoro;
 using namespace zavoro::settings;
@@ -225,6 +229,73 @@ TEST(RecordingSection, CardsStandInOneColumnBelowSevenHundredSixtyPoints) {
             EXPECT_LT(camera.x(), video.x());
             EXPECT_GT(audio.y(), video.y());
         }
+    }
+}
+
+namespace {
+
+// The width one line needs at the most it shrinks (0.8 of its font), with the tile's padding.
+int chipTextNeed(const QString& title, const QString& subtitle) {
+    const auto need = [](QFont f, const QString& text) {
+        f.setPixelSize(int(std::lround(f.pixelSize() * 0.8)));
+        return QFontMetricsF(f).horizontalAdvance(text);
+    };
+    return int(std::ceil(std::max(need(kit::font(kit::TextStyle::caption2, QFont::DemiBold), title),
+                                  need(kit::systemFont(10, QFont::Medium), subtitle)) +
+                         16));
+}
+
+} // namespace
+
+TEST(RecordingSection, VideoChipsStandInOneRowWithTheirTextsWhole) {
+    struct Row {
+        kit::SelectionChipGroup* (VideoQualityCard::*group)() const;
+        std::vector<std::pair<QString, QString>> texts;
+    };
+    const std::vector<Row> rows = {
+        {&VideoQualityCard::bitrateChips, {{"Performance", ""}, {"Normal", ""}, {"Ultra", ""}}},
+        {&VideoQualityCard::frameRateChips,
+         {{"24", "Cinematic"}, {"30", "Standard"}, {"50", "YouTube/TikTok"}, {"60", "Smooth"}}},
+        {&VideoQualityCard::colorModeChips,
+         {{"SDR", "Standard Dynamic Range (Rec. 709)"}, {"HDR", "High Dynamic Range (Rec. 2020 HLG)"}}},
+    };
+    // The page inside the workspace window at its default 1280 points (two columns) and a
+    // one-column page; inside the smallest window (1000) the chips keep to one row, the colour
+    // modes' second lines shortened.
+    for (const auto& [width, whole] : {std::pair{1088, true}, std::pair{808, false}, std::pair{700, true}}) {
+        Recording r;
+        r.open(width);
+        r.page->resize(width, 2000); // room below: the cards take the heights they ask for
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        VideoQualityCard* card = r.page->videoQualityCard();
+        const QRect inside = card->contentsRect().adjusted(24, 0, -24, 0);
+        for (const Row& row : rows) {
+            kit::SelectionChipGroup* group = (card->*row.group)();
+            ASSERT_EQ(group->chips().size(), row.texts.size());
+            for (size_t i = 0; i < row.texts.size(); ++i) {
+                const kit::SelectionChip* chip = group->chips()[i];
+                const QRect frame(chip->mapTo(card, QPoint()), chip->size());
+                EXPECT_EQ(chip->text(), row.texts[i].first);
+                EXPECT_EQ(frame.y(), group->chips()[0]->mapTo(card, QPoint()).y())
+                    << width << " " << chip->text().toStdString() << " wraps";
+                if (whole || row.texts.size() > 2) {
+                    EXPECT_GE(chip->width(), chipTextNeed(row.texts[i].first, row.texts[i].second))
+                        << width << " " << chip->text().toStdString() << " is cut";
+                }
+                EXPECT_TRUE(inside.contains(frame)) << width << " " << chip->text().toStdString();
+                EXPECT_TRUE(QRect(QPoint(), group->size()).contains(chip->geometry()))
+                    << width << " " << chip->text().toStdString() << " is clipped";
+            }
+        }
+        if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty())
+            for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+                r.theme.setThemeMode(mode);
+                card->grab().save(QStringLiteral("%1/video-card-%2-%3.png")
+                                      .arg(out)
+                                      .arg(width)
+                                      .arg(mode == ThemeMode::dark ? "dark" : "light"));
+            }
     }
 }
 
