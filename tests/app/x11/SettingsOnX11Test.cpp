@@ -25,7 +25,7 @@ inline constexpr QPoint countdown3{257, 420}, countdown5{311, 420};
 // Inside the Appearance card, away from its content.
 inline constexpr QPoint appearanceCard{620, 260};
 // Recording: the "30" frame-rate chip and the camera switch.
-inline constexpr QPoint frameRate30{1040, 259}, frameRate60{1156, 321};
+inline constexpr QPoint frameRate30{953, 260}, frameRate60{1168, 260};
 inline constexpr QPoint cameraSwitch{646, 176};
 } // namespace places
 
