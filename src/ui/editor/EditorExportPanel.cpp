@@ -14,7 +14,7 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ThemeManager.h"
-#include "ui/panels/AspectRatioOptionBlock.h"
+#include "ui/panels/RatioOptionBlock.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

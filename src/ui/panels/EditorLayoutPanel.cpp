@@ -1,11 +1,11 @@
 #include "ui/panels/EditorLayoutPanel.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/panels/AspectRatioOptionBlock.h"
 #include "ui/panels/BackgroundSection.h"
 #include "ui/panels/CursorSection.h"
 #include "ui/panels/EditorPanelContainer.h"
 #include "ui/panels/PanelParts.h"
+#include "ui/panels/RatioOptionBlock.h"
 
 #include <QVBoxLayout>
 

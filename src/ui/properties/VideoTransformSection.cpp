@@ -1,13 +1,13 @@
 #include "ui/properties/VideoTransformSection.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/properties/PropertyFormat.h"
-#include "ui/kit/AspectRatioGridPicker.h"
 #include "ui/kit/LabeledColorPicker.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/RatioGridPicker.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/properties/PropertyFormat.h"
 
 #include <QVBoxLayout>
 

@@ -14,7 +14,7 @@
 // the hub, so the recorder opens the camera at its own size; showing it acquires it again.
 
 #include "platform/WindowSystem.h"
-#include "ui/recording/CameraAspectRatio.h"
+#include "ui/recording/CameraShapes.h"
 
 #include <QObject>
 #include <QPointer>

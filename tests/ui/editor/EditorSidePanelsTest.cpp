@@ -11,16 +11,16 @@
 #include "ui/editor/EditorView.h"
 #include "ui/editor/EditorViewFixture.h"
 #include "ui/kit/AppButton.h"
-#include "ui/kit/AspectRatioGridPicker.h"
 #include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/RatioGridPicker.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Switch.h"
-#include "ui/panels/AspectRatioOptionBlock.h"
 #include "ui/panels/BackgroundSection.h"
 #include "ui/panels/BackgroundTiles.h"
 #include "ui/panels/CursorSection.h"
 #include "ui/panels/EditorEnhancementsPanel.h"
 #include "ui/panels/EditorLayoutPanel.h"
+#include "ui/panels/RatioOptionBlock.h"
 
 #include <QTest>
 

@@ -5,11 +5,11 @@
 #include "KitFixture.h"
 
 #include "ui/kit/AppButton.h"
-#include "ui/kit/AspectRatioGridPicker.h"
 #include "ui/kit/LabeledColorPicker.h"
 #include "ui/kit/MagicZoomToggle.h"
 #include "ui/kit/NumpadPositionPicker.h"
 #include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/RatioGridPicker.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Switch.h"

@@ -6,17 +6,17 @@
 #include "PanelFixture.h"
 #include "support/ScriptedFileChooser.h"
 #include "ui/kit/AppButton.h"
-#include "ui/kit/AspectRatioGridPicker.h"
 #include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/RatioGridPicker.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ValueSlider.h"
-#include "ui/panels/AspectRatioOptionBlock.h"
 #include "ui/panels/BackgroundSection.h"
 #include "ui/panels/BackgroundTiles.h"
 #include "ui/panels/CursorSection.h"
 #include "ui/panels/EditorLayoutPanel.h"
 #include "ui/panels/EditorPanelContainer.h"
+#include "ui/panels/RatioOptionBlock.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>

@@ -8,7 +8,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/recording/BarFixture.h"
 #include "ui/recording/BarMeter.h"
-#include "ui/recording/CameraAspectRatio.h"
+#include "ui/recording/CameraShapes.h"
 #include "ui/recording/FlameShape.h"
 #include "ui/recording/IOSCaptureResolver.h"
 

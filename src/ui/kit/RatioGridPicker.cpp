@@ -1,4 +1,4 @@
-#include "ui/kit/AspectRatioGridPicker.h"
+#include "ui/kit/RatioGridPicker.h"
 
 #include "ui/kit/SelectionChip.h"
 

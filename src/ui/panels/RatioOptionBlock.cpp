@@ -1,6 +1,6 @@
-#include "ui/panels/AspectRatioOptionBlock.h"
+#include "ui/panels/RatioOptionBlock.h"
 
-#include "ui/kit/AspectRatioGridPicker.h"
+#include "ui/kit/RatioGridPicker.h"
 #include "ui/panels/PanelParts.h"
 
 #include <QHBoxLayout>

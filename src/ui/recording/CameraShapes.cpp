@@ -1,4 +1,4 @@
-#include "ui/recording/CameraAspectRatio.h"
+#include "ui/recording/CameraShapes.h"
 
 #include <algorithm>
 
