@@ -4,7 +4,9 @@
 
 #include <zimg.h>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -185,6 +187,246 @@ int interleaveBgra(const std::uint8_t* r, const std::uint8_t* g, const std::uint
     return x;
 }
 
+// The preview's scaled views of quick-path frames, sampled from the planes at the
+// destination's size in one pass. Per output row the two luma rows and their chroma rows are
+// weighted (the bilinear row weights, of 256), then each output pixel takes its two columns
+// and keeps 8 fractional bits of Y, Cb and Cr; only then is it converted to B, G, R with the
+// quick conversion's matrix. Chroma keeps the quick conversion's siting (each sample serves
+// its pixel pair, the taps are the luma taps halved), and the taps are the bilinear filter's,
+// so a flat area gives the quick conversion's bytes, and elsewhere the old convert-then-scale
+// result within rounding, but where a pixel's colour lies outside RGB (clamped before it was
+// weighted there, after here: sharp colour edges of subsampled chroma).
+
+// Per output column: the first of its two luma columns, their weights (of 256) as a pair of
+// 16-bit numbers, the first of its chroma columns and their weights (the second chroma column
+// is the next one when the second luma column is the next pixel pair's, else it weighs 0).
+// Both columns of a tap clamped to one pixel read that pixel and the next with weight 0.
+struct PlaneTaps {
+    std::vector<std::int32_t> a, ca;
+    std::vector<std::uint32_t> w, cw;
+};
+
+#if defined(__x86_64__)
+#define ZAVORO_PLANE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAVORO_PLANE_CLONES
+#endif
+
+// out[i] = ra[i]·wa + rb[i]·wb − 32768: a row of 8-bit samples weighted vertically (× 256),
+// kept as signed 16 bits.
+ZAVORO_PLANE_CLONES void weighPlaneRows(const std::uint8_t* ra, const std::uint8_t* rb, std::uint32_t wa,
+                                        std::uint32_t wb, std::int16_t* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = std::int16_t(int(ra[i] * wa + rb[i] * wb) - 32768);
+}
+
+inline int weighPair(const std::int16_t* p, std::uint32_t w) {
+    return p[0] * int(w & 0xFFFF) + p[1] * int(w >> 16) + 32768 * 256 + 128;
+}
+
+#if defined(__x86_64__)
+// For the shuffled columns: per block of 4 output pixels and per plane, the two places 16
+// bytes are read from (pixels 0–1 and 2–3) and the byte shuffles that set each pixel's two
+// samples side by side. Empty when some pixel pair lies too far apart for one read.
+struct ShuffledTaps {
+    std::vector<std::int32_t> from;  // per block: luma 0, luma 1, chroma 0, chroma 1
+    std::vector<std::uint8_t> masks; // per block: the same four, 16 bytes each
+};
+
+ShuffledTaps shuffledTaps(const PlaneTaps& t, int width) {
+    ShuffledTaps s;
+    const int blocks = width / 4;
+    s.from.resize(std::size_t(blocks) * 4);
+    s.masks.resize(std::size_t(blocks) * 4 * 16);
+    for (int k = 0; k < blocks; ++k)
+        for (int half = 0; half < 2; ++half)
+            for (int plane = 0; plane < 2; ++plane) {
+                const std::vector<std::int32_t>& at = plane ? t.ca : t.a;
+                const int first = 4 * k + 2 * half, base = at[std::size_t(first)];
+                alignas(16) std::int8_t bytes[16];
+                std::memset(bytes, -128, sizeof bytes);
+                for (int j = 0; j < 2; ++j) {
+                    const int o = at[std::size_t(first + j)] - base;
+                    if (o < 0 || o > 6) return {};
+                    for (int q = 0; q < 4; ++q)
+                        bytes[8 * half + 4 * j + q] = std::int8_t(2 * o + q);
+                }
+                const std::size_t slot = std::size_t(k) * 4 + std::size_t(2 * plane + half);
+                s.from[slot] = base;
+                std::memcpy(s.masks.data() + slot * 16, bytes, sizeof bytes);
+            }
+    return s;
+}
+
+// Two pixel pairs from the 16 bytes at each of a block's two reads, side by side.
+__attribute__((target("sse4.1"))) inline __m128i shuffledPairs(const std::int16_t* row, const ShuffledTaps& s,
+                                                               std::size_t slot) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + s.from[slot]));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + s.from[slot + 1]));
+    const auto* m = reinterpret_cast<const __m128i*>(s.masks.data() + slot * 16);
+    return _mm_or_si128(_mm_shuffle_epi8(lo, _mm_loadu_si128(m)),
+                        _mm_shuffle_epi8(hi, _mm_loadu_si128(m + 1)));
+}
+
+// weighPlaneColumns' blocks of 4 pixels: each plane's pairs read with two loads and two byte
+// shuffles, then one multiply-add of 16-bit pairs: the same integers as the plain loop.
+__attribute__((target("sse4.1"))) int
+weighPlaneColumnsShuffled(const std::int16_t* ys, const std::int16_t* us, const std::int16_t* vs,
+                          const PlaneTaps& t, const ShuffledTaps& s, std::uint16_t* y, std::uint16_t* u,
+                          std::uint16_t* v, int width) {
+    const __m128i round = _mm_set1_epi32(32768 * 256 + 128);
+    const int blocks = s.from.empty() ? 0 : width / 4;
+    for (int k = 0; k + 1 < blocks; k += 2) { // two blocks per store of 8 samples
+        __m128i out[3][2];
+        for (int h = 0; h < 2; ++h) {
+            const std::size_t slot = std::size_t(k + h) * 4, x = std::size_t(4 * (k + h));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.w.data() + x));
+            const __m128i cw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.cw.data() + x));
+            out[0][h] =
+                _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(shuffledPairs(ys, s, slot), w), round), 8);
+            out[1][h] =
+                _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(shuffledPairs(us, s, slot + 2), cw), round), 8);
+            out[2][h] =
+                _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(shuffledPairs(vs, s, slot + 2), cw), round), 8);
+        }
+        std::uint16_t* to[3] = {y, u, v};
+        for (int p = 0; p < 3; ++p)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to[p] + 4 * k),
+                             _mm_packus_epi32(out[p][0], out[p][1]));
+    }
+    return blocks / 2 * 8;
+}
+#endif
+
+// Each output pixel's Y, Cb, Cr from its two columns of weighted rows, × 256, rounded.
+void weighPlaneColumns(const std::int16_t* ys, const std::int16_t* us, const std::int16_t* vs,
+                       const PlaneTaps& t, [[maybe_unused]] const void* shuffled, std::uint16_t* y,
+                       std::uint16_t* u, std::uint16_t* v, int width) {
+    int x = 0;
+#if defined(__x86_64__)
+    if (shuffled)
+        x = weighPlaneColumnsShuffled(ys, us, vs, t, *static_cast<const ShuffledTaps*>(shuffled), y, u, v,
+                                      width);
+#endif
+    for (; x < width; ++x) {
+        const std::size_t i = std::size_t(x);
+        y[i] = std::uint16_t(weighPair(ys + t.a[i], t.w[i]) >> 8);
+        u[i] = std::uint16_t(weighPair(us + t.ca[i], t.cw[i]) >> 8);
+        v[i] = std::uint16_t(weighPair(vs + t.ca[i], t.cw[i]) >> 8);
+    }
+}
+
+// The quick conversion of samples with 8 fractional bits: Y·257 becomes Y16 + Y16 / 256 and
+// (C − 128)·256 becomes C16 − 32768, so whole samples give yuvPixel's bytes.
+inline void yuvPixel16(const YuvMatrix& m, int y16, int u16, int v16, std::uint8_t* out) {
+    const int l =
+        int((std::uint32_t(y16 + (y16 >> 8)) * std::uint16_t(m.yMul)) >> 16) + std::uint16_t(m.bias);
+    const int du = u16 - 32768, dv = v16 - 32768;
+    auto hi = [](int d, std::int16_t c) { return (d * c) >> 16; };
+    out[0] = levelOf(std::uint32_t(l + ((du * m.bWhole) >> 8) + hi(du, m.bFrac)));
+    out[1] = levelOf(std::uint32_t(l + hi(du, m.guFrac) + hi(dv, m.gvFrac)));
+    out[2] = levelOf(std::uint32_t(l + ((dv * m.rWhole) >> 8) + hi(dv, m.rFrac)));
+    out[3] = 255;
+}
+
+void yuvRow16(const YuvMatrix& m, const std::uint16_t* y, const std::uint16_t* u, const std::uint16_t* v,
+              std::uint8_t* out, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (m.bWhole % 128 == 0 && m.rWhole % 128 == 0) {
+        const __m128i yMul = _mm_set1_epi16(m.yMul), bias = _mm_set1_epi16(m.bias),
+                      sign = _mm_set1_epi16(-32768);
+        const __m128i bFrac = _mm_set1_epi16(m.bFrac), rFrac = _mm_set1_epi16(m.rFrac),
+                      guFrac = _mm_set1_epi16(m.guFrac), gvFrac = _mm_set1_epi16(m.gvFrac),
+                      bKeep = _mm_set1_epi16(m.bWhole ? -1 : 0), rKeep = _mm_set1_epi16(m.rWhole ? -1 : 0),
+                      floor = _mm_set1_epi16(320), alpha = _mm_set1_epi8(-1), zero = _mm_setzero_si128();
+        for (; x + 8 <= width; x += 8) {
+            const __m128i y16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
+            const __m128i l =
+                _mm_add_epi16(_mm_mulhi_epu16(_mm_add_epi16(y16, _mm_srli_epi16(y16, 8)), yMul), bias);
+            const __m128i du = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x)), sign);
+            const __m128i dv = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + x)), sign);
+            const __m128i b = _mm_add_epi16(
+                l, _mm_add_epi16(_mm_and_si128(_mm_srai_epi16(du, 1), bKeep), _mm_mulhi_epi16(du, bFrac)));
+            const __m128i g =
+                _mm_add_epi16(l, _mm_add_epi16(_mm_mulhi_epi16(du, guFrac), _mm_mulhi_epi16(dv, gvFrac)));
+            const __m128i r = _mm_add_epi16(
+                l, _mm_add_epi16(_mm_and_si128(_mm_srai_epi16(dv, 1), rKeep), _mm_mulhi_epi16(dv, rFrac)));
+            auto down = [&](__m128i s) { return _mm_sub_epi16(_mm_srli_epi16(s, 6), floor); };
+            const __m128i bg =
+                _mm_unpacklo_epi8(_mm_packus_epi16(down(b), zero), _mm_packus_epi16(down(g), zero));
+            const __m128i ra = _mm_unpacklo_epi8(_mm_packus_epi16(down(r), zero), alpha);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_unpacklo_epi16(bg, ra));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), _mm_unpackhi_epi16(bg, ra));
+        }
+    }
+#endif
+    for (; x < width; ++x)
+        yuvPixel16(m, y[x], u[x], v[x], out + 4 * x);
+}
+
+// `sourceRect` (within the frame's even part) of a quick-path frame onto `dstRect` of `dst`
+// (inside it), with the bilinear filter's taps and edges.
+void sampleQuickBilinear(const av::VideoFrame& frame, const YuvMatrix& m, QRectF sourceRect, Frame8& dst,
+                         QRect dstRect, BandPool& pool, int bands) {
+    const int minX = int(std::floor(sourceRect.left())), minY = int(std::floor(sourceRect.top()));
+    const int maxX = std::max(minX, int(std::ceil(sourceRect.right())) - 1);
+    const int maxY = std::max(minY, int(std::ceil(sourceRect.bottom())) - 1);
+    const double sx = sourceRect.width() / dstRect.width(), sy = sourceRect.height() / dstRect.height();
+    auto tap = [](double pos, int lo, int hi) {
+        const double f = std::floor(pos);
+        return std::tuple{std::clamp(int(f), lo, hi), std::clamp(int(f) + 1, lo, hi),
+                          int(std::lround((pos - f) * 256))};
+    };
+    // columns relative to the first luma column read (even) and its chroma column
+    const int x0 = minX & ~1, n = maxX - x0 + 1, cn = (maxX >> 1) - (x0 >> 1) + 1;
+    PlaneTaps cols;
+    for (auto* v : {&cols.a, &cols.ca})
+        v->resize(std::size_t(dstRect.width()));
+    for (auto* v : {&cols.w, &cols.cw})
+        v->resize(std::size_t(dstRect.width()));
+    auto pair = [](int wa, int wb) { return std::uint32_t(wa) | std::uint32_t(wb) << 16; };
+    for (int x = 0; x < dstRect.width(); ++x) {
+        const std::size_t i = std::size_t(x);
+        auto [a, b, w] = tap(sourceRect.left() + (x + 0.5) * sx - 0.5, minX, maxX);
+        if (b == a) w = 0; // clamped: that pixel alone
+        cols.a[i] = a - x0;
+        cols.w[i] = pair(256 - w, w);
+        cols.ca[i] = (a >> 1) - (x0 >> 1);
+        cols.cw[i] = (a & 1) && b != a ? pair(256 - w, w) : pair(256, 0);
+    }
+    const void* shuffled = nullptr;
+#if defined(__x86_64__)
+    static const bool sse41 = __builtin_cpu_supports("sse4.1");
+    const ShuffledTaps shuffles = sse41 ? shuffledTaps(cols, dstRect.width()) : ShuffledTaps{};
+    if (!shuffles.from.empty()) shuffled = &shuffles;
+#endif
+    const std::uint8_t *yp = frame.planeData(0), *up = frame.planeData(1), *vp = frame.planeData(2);
+    const std::ptrdiff_t ys = frame.lineSize(0), us = frame.lineSize(1), vs = frame.lineSize(2);
+    pool.run(
+        dstRect.height(),
+        [&](int r0, int r1) {
+            // each row 8 samples longer: the second column of a last clamped tap, weighing 0, and
+            // the shuffled reads of 16 bytes
+            std::vector<std::int16_t> rows(std::size_t(n + 2 * cn + 24));
+            std::vector<std::uint16_t> samples(std::size_t(dstRect.width()) * 3);
+            std::int16_t *yr = rows.data(), *ur = yr + n + 8, *vr = ur + cn + 8;
+            std::uint16_t *y16 = samples.data(), *u16 = y16 + dstRect.width(), *v16 = u16 + dstRect.width();
+            for (int r = r0; r < r1; ++r) {
+                const auto [a, b, w] = tap(sourceRect.top() + (r + 0.5) * sy - 0.5, minY, maxY);
+                const std::uint32_t wb = std::uint32_t(w), wa = 256 - wb;
+                weighPlaneRows(yp + a * ys + x0, yp + b * ys + x0, wa, wb, yr, std::size_t(n));
+                weighPlaneRows(up + (a >> 1) * us + (x0 >> 1), up + (b >> 1) * us + (x0 >> 1), wa, wb, ur,
+                               std::size_t(cn));
+                weighPlaneRows(vp + (a >> 1) * vs + (x0 >> 1), vp + (b >> 1) * vs + (x0 >> 1), wa, wb, vr,
+                               std::size_t(cn));
+                weighPlaneColumns(yr, ur, vr, cols, shuffled, y16, u16, v16, dstRect.width());
+                yuvRow16(m, y16, u16, v16, dst.row(dstRect.top() + r) + dstRect.left() * 4, dstRect.width());
+            }
+        },
+        bands, 8);
+}
+
 using GraphKey = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, int, int>; // src w h subsampling depth matrix transfer primaries range, dst transfer primaries w h depth
 
 } // namespace
@@ -286,6 +528,19 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
         if (m && sourceRect == QRectF(0, 0, frame.width(), frame.height()) &&
             dstRect.size() == QSize(frame.width(), frame.height())) {
             quickConvert(frame, *m, QRect(0, 0, frame.width(), frame.height()), dst, dstRect.topLeft());
+            return true;
+        }
+    }
+
+    if constexpr (!deep) {
+        // scaled or between pixels on the quick path: straight from the planes
+        const auto* m = quickMatrix(frame);
+        const QRectF area = sourceRect & QRectF(0, 0, frame.width() & ~1, frame.height() & ~1);
+        const bool copied = sourceRect.size() == QSizeF(dstRect.size()) &&
+                            sourceRect.left() == std::floor(sourceRect.left()) &&
+                            sourceRect.top() == std::floor(sourceRect.top());
+        if (m && !copied && !area.isEmpty()) {
+            sampleQuickBilinear(frame, *m, area, dst, dstRect, *pool, bands);
             return true;
         }
     }

@@ -6,9 +6,10 @@
 // frame counts as BT.709, never BT.601): 8-bit frames get BT.709 RGB, 16-bit frames
 // BT.2020 HLG RGB. The export converts with zimg and resamples with Lanczos; the preview
 // converts 8-bit 4:2:0 SDR BT.709 / BT.2020 frames with its own SIMD kernel (zimg's matrix,
-// range and rounding: flat colours within a level of the export's) and resamples
-// bilinearly. Only the source pixels the filter reaches are converted (crops rounded up to
-// 64 pixels, so a moving view reuses its conversion graphs).
+// range and rounding: flat colours within a level of the export's), sampling a scaled view
+// bilinearly from the planes at the destination's size before converting it. Otherwise only
+// the source pixels the filter reaches are converted (crops rounded up to 64 pixels, so a
+// moving view reuses its conversion graphs), then resampled.
 // Conversion and resampling run in bands on the band pool.
 //
 // A sampler keeps its conversion graphs between calls; use one per thread.

@@ -1,6 +1,7 @@
+#include "platform/raster/VideoSampler.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/av/VideoReader.h"
-#include "platform/raster/VideoSampler.h"
+#include "platform/raster/Resample.h"
 
 #include <QTemporaryDir>
 
@@ -170,6 +171,72 @@ TEST(VideoSampler, SubRectanglesBandsAndHdr) {
     Frame8 sdr = pool.frame8(32, 32);
     ASSERT_TRUE(sampler.sample(hlg, QRectF(0, 0, 32, 32), sdr, sdr.rect()));
     EXPECT_GE(sdr.row(16)[16 * 4 + 1], 250);
+}
+
+// The preview samples scaled views straight from the planes: against converting the whole
+// picture first and then scaling it bilinearly (what it did before), the same taps give the
+// same picture within rounding in smooth and flat areas, and within a bounded difference at
+// sharp colour edges, where a subsampled colour lies outside RGB and is clamped after
+// weighting instead of before.
+TEST(VideoSampler, ScaledPreviewViewsMatchConvertingFirstThenScaling) {
+    QTemporaryDir dir;
+    struct Picture {
+        const char* name;
+        QString source;
+        int maxDifference;     // any channel of any pixel
+        double meanDifference; // per channel
+    };
+    const std::vector<Picture> pictures{
+        {"pattern", "testsrc2=s=320x180", 32, 0.1},
+        {"smooth", "mandelbrot=s=320x180", 48, 0.3},
+        {"bars", "smptehdbars=s=320x180", 16, 0.05},
+        {"flat", "color=c=0x4080C0:s=320x180", 0, 0.0},
+    };
+    struct View {
+        QRectF source;
+        QSize size;
+    };
+    const std::vector<View> views{
+        {{80.37, 45.21, 160, 90}, {113, 64}}, // zoomed 2× and shrunk, between pixels
+        {{0, 0, 320, 180}, {144, 81}},        // the whole picture shrunk
+        {{101.5, 33.25, 40, 30}, {107, 80}},  // grown
+        {{3, 7, 200, 120}, {201, 121}},       // almost its own size
+    };
+    FramePool pool;
+    for (const Picture& pic : pictures) {
+        const av::VideoFrame f =
+            firstFrame(dir, QString::fromLatin1(pic.name) + ".mp4", pic.source + bt709, sdr8);
+        ASSERT_FALSE(f.isNull()) << pic.name;
+        VideoSampler sampler(SampleFilter::bilinear);
+        Frame8 whole = pool.frame8(f.width(), f.height());
+        ASSERT_TRUE(sampler.sample(f, QRectF(0, 0, f.width(), f.height()), whole, whole.rect()));
+        for (const View& v : views) {
+            Frame8 direct = pool.frame8(v.size.width(), v.size.height());
+            Frame8 before = pool.frame8(v.size.width(), v.size.height());
+            ASSERT_TRUE(sampler.sample(f, v.source, direct, direct.rect()));
+            resampleBilinear(whole, v.source, before, before.rect());
+            int worst = 0, far = 0;
+            double sum = 0;
+            for (int y = 0; y < v.size.height(); ++y)
+                for (int x = 0; x < v.size.width() * 4; ++x) {
+                    const int d = std::abs(int(direct.row(y)[x]) - int(before.row(y)[x]));
+                    worst = std::max(worst, d);
+                    sum += d;
+                    far += d > 2;
+                }
+            const double mean = sum / (v.size.width() * v.size.height() * 4.0);
+            const std::string where = std::string(pic.name) + " at " + std::to_string(v.size.width());
+            EXPECT_LE(worst, pic.maxDifference) << where;
+            EXPECT_LE(mean, pic.meanDifference) << where;
+            EXPECT_LE(far, v.size.width() * v.size.height() * 4 / 50) << where; // edges only: under 2 %
+            // the band split does not change the picture
+            Frame8 oneBand = pool.frame8(v.size.width(), v.size.height());
+            sampler.setBands(1);
+            ASSERT_TRUE(sampler.sample(f, v.source, oneBand, oneBand.rect()));
+            sampler.setBands(0);
+            EXPECT_EQ(maxDiff(oneBand, oneBand.rect(), direct, direct.rect()), 0) << where;
+        }
+    }
 }
 
 } // namespace
