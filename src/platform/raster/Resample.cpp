@@ -651,14 +651,28 @@ inline std::int16_t scaled(std::int16_t v, std::int16_t w) {
 }
 
 #if defined(__x86_64__)
-// fixedColumns' work for processors with AVX2, eight pixels at a time; returns how many
-// values it did.
+// fixedColumns' work for processors with AVX2, sixteen or eight pixels at a time; returns
+// where it stopped.
 __attribute__((target("avx2"))) std::size_t fixedColumnsAvx2(const std::int16_t* const* in,
                                                              const std::int16_t* weight, std::size_t taps,
-                                                             std::size_t n, std::uint8_t* d) {
+                                                             std::size_t j, std::size_t n, std::uint8_t* d) {
     const __m256i round = _mm256_set1_epi16(1 << (sumBits - 1));
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-    std::size_t j = 0;
+    for (; j + 64 <= n; j += 64) {
+        __m256i s[4] = {round, round, round, round};
+        for (std::size_t k = 0; k < taps; ++k) {
+            const __m256i w = _mm256_set1_epi16(weight[k]);
+            const auto* p = reinterpret_cast<const __m256i*>(in[k] + j);
+            for (int i = 0; i < 4; ++i)
+                s[i] = _mm256_add_epi16(s[i], _mm256_mulhrs_epi16(_mm256_loadu_si256(p + i), w));
+        }
+        for (int i = 0; i < 4; i += 2) {
+            const __m256i bytes =
+                _mm256_packus_epi16(_mm256_srai_epi16(s[i], sumBits), _mm256_srai_epi16(s[i + 1], sumBits));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j + std::size_t(i) * 16),
+                                _mm256_or_si256(_mm256_permute4x64_epi64(bytes, 0xD8), alpha));
+        }
+    }
     for (; j + 32 <= n; j += 32) {
         __m256i s0 = round, s1 = round;
         for (std::size_t k = 0; k < taps; ++k) {
@@ -679,14 +693,14 @@ __attribute__((target("avx2"))) std::size_t fixedColumnsAvx2(const std::int16_t*
 }
 #endif
 
-// The vertical pass into 8-bit pixels: the rounded products of the taps summed, rounded,
-// clamped to 0 … 255; alpha comes out opaque.
-void fixedColumns(const std::int16_t* const* in, const std::int16_t* weight, std::size_t taps, std::size_t n,
-                  std::uint8_t* d) {
-    std::size_t j = 0;
+// The vertical pass into 8-bit pixels, values [from, n) of a row: the rounded products of the
+// taps summed, rounded, clamped to 0 … 255; alpha comes out opaque. `from` is a multiple of 32.
+void fixedColumns(const std::int16_t* const* in, const std::int16_t* weight, std::size_t taps,
+                  std::size_t from, std::size_t n, std::uint8_t* d) {
+    std::size_t j = from;
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) j = fixedColumnsAvx2(in, weight, taps, n, d);
+    if (avx2) j = fixedColumnsAvx2(in, weight, taps, j, n, d);
 #endif
     for (; j < n; ++j) {
         if (j % 4 == 3) {
@@ -720,7 +734,11 @@ void resampleLanczosOpaque(const Frame8& src, QRectF srcRect, Frame8& dst, QRect
     const bool direct = spanHi <= src.width() - 1;
     const int spanEnd = std::min(spanHi, src.width() - 1);
     const std::size_t rowValues = std::size_t(wPadded) * 4;
-    const int ringRows = rows.count;
+    // Output rows go in groups, column strip by strip, so that the rows a group reads stay in
+    // the first-level cache while every row of the group uses them; the ring holds them all.
+    const int group = std::max(1, int(8 / std::max(1.0, sy)));
+    const int ringRows = rows.count + int(std::ceil(group * sy)) + 2;
+    constexpr std::size_t strip = 512; // values of a row per pass
     pool.run(clipped.height(), [&](int y0, int y1) {
         std::vector<std::int16_t> ring(std::size_t(ringRows) * rowValues);
         std::vector<std::uint8_t> line(direct ? 0 : std::size_t(spanHi - spanLo + 1) * 4, 0);
@@ -738,18 +756,28 @@ void resampleLanczosOpaque(const Frame8& src, QRectF srcRect, Frame8& dst, QRect
             fixedRow(in, cols, spanLo, wPadded, out);
             return out;
         };
-        std::vector<const std::int16_t*> in(std::size_t(rows.count));
-        std::vector<std::int16_t> weight(std::size_t(rows.count));
-        for (int y = y0; y < y1; ++y) {
-            const std::int16_t* wt = rows.w.data() + std::size_t(y) * std::size_t(rows.count);
-            std::size_t taps = 0;
-            for (int k = 0; k < rows.count; ++k) {
-                if (wt[k] == 0) continue;
-                in[taps] = filtered(rows.first[std::size_t(y)] + k);
-                weight[taps++] = wt[k];
+        const std::size_t perRow = std::size_t(rows.count);
+        std::vector<const std::int16_t*> in(std::size_t(group) * perRow);
+        std::vector<std::int16_t> weight(std::size_t(group) * perRow);
+        std::vector<std::size_t> taps(std::size_t(group), 0);
+        const std::size_t n = std::size_t(w) * 4;
+        for (int y = y0; y < y1; y += group) {
+            const int rowsHere = std::min(group, y1 - y);
+            for (int g = 0; g < rowsHere; ++g) {
+                const std::int16_t* wt = rows.w.data() + std::size_t(y + g) * perRow;
+                std::size_t& t = taps[std::size_t(g)];
+                t = 0;
+                for (int k = 0; k < rows.count; ++k) {
+                    if (wt[k] == 0) continue;
+                    in[std::size_t(g) * perRow + t] = filtered(rows.first[std::size_t(y + g)] + k);
+                    weight[std::size_t(g) * perRow + t++] = wt[k];
+                }
             }
-            fixedColumns(in.data(), weight.data(), taps, std::size_t(w) * 4,
-                         dst.row(clipped.top() + y) + clipped.left() * 4);
+            for (std::size_t j = 0; j < n; j += strip)
+                for (int g = 0; g < rowsHere; ++g)
+                    fixedColumns(in.data() + std::size_t(g) * perRow, weight.data() + std::size_t(g) * perRow,
+                                 taps[std::size_t(g)], j, std::min(n, j + strip),
+                                 dst.row(clipped.top() + y + g) + clipped.left() * 4);
         }
     });
 }
