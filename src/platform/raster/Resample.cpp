@@ -458,8 +458,25 @@ struct FixedTable {
                                     // registers of [a(k), a(k + 1)] × 4, [b(k), b(k + 1)] × 4
 };
 
-// The taps as lanczosTaps and flatten make them, computed in double precision straight into
-// fixed point: the sines of one sample's taps come from two rotations instead of a sine each.
+// sinc(x)·sinc(x / 3) for 0 ≤ x, from a table of 4096 steps per unit, interpolated (within
+// 1e-7 of the formula: far below the weights' 14 bits).
+double lanczosKernel(double x) {
+    constexpr int steps = 4096, lobes = 3;
+    static const std::vector<double> table = [] {
+        auto sinc = [](double v) { return v == 0 ? 1.0 : std::sin(M_PI * v) / (M_PI * v); };
+        std::vector<double> t(lobes * steps + 2, 0.0);
+        for (int i = 0; i < lobes * steps; ++i)
+            t[std::size_t(i)] = sinc(double(i) / steps) * sinc(double(i) / steps / lobes);
+        return t;
+    }();
+    if (x >= lobes) return 0;
+    const double at = x * steps;
+    const int i = int(at);
+    const double f = at - i;
+    return table[std::size_t(i)] + f * (table[std::size_t(i) + 1] - table[std::size_t(i)]);
+}
+
+// The taps as lanczosTaps and flatten make them, in double precision straight into fixed point.
 FixedTable fixedTable(double srcStart, double step, int count, int lo, int hi, int padTo) {
     constexpr double lobes = 3.0;
     const double widen = std::max(step, 1.0), support = lobes * widen;
@@ -468,30 +485,14 @@ FixedTable fixedTable(double srcStart, double step, int count, int lo, int hi, i
     std::vector<double> folded(n * std::size_t(most), 0.0), w(std::size_t(most), 0.0);
     std::vector<int> firsts(n);
     int taps = 0;
-    const double turn = M_PI / widen, turnLobe = turn / lobes;
-    const double cosTurn = std::cos(turn), sinTurn = std::sin(turn);
-    const double cosLobe = std::cos(turnLobe), sinLobe = std::sin(turnLobe);
     for (std::size_t i = 0; i < n; ++i) {
         const double centre = srcStart + (double(i) + 0.5) * step - 0.5;
         const int a = int(std::floor(centre - support)) + 1, b = int(std::floor(centre + support));
-        const double x0 = (a - centre) / widen;
-        double sinX = std::sin(M_PI * x0), cosX = std::cos(M_PI * x0);
-        double sinL = std::sin(M_PI * x0 / lobes), cosL = std::cos(M_PI * x0 / lobes);
         double sum = 0;
         for (int k = a; k <= b; ++k) {
-            const double x = (k - centre) / widen;
-            double v = 0;
-            if (std::abs(x) < 1e-9)
-                v = 1;
-            else if (std::abs(x) < lobes)
-                v = sinX / (M_PI * x) * (sinL / (M_PI * x / lobes));
+            const double v = lanczosKernel(std::abs(k - centre) / widen);
             w[std::size_t(k - a)] = v;
             sum += v;
-            const double s1 = sinX * cosTurn + cosX * sinTurn, s2 = sinL * cosLobe + cosL * sinLobe;
-            cosX = cosX * cosTurn - sinX * sinTurn;
-            cosL = cosL * cosLobe - sinL * sinLobe;
-            sinX = s1;
-            sinL = s2;
         }
         // indices clamped into [lo, hi]: outside taps' weights fold onto the edge
         const int first = std::clamp(a, lo, hi), last = std::clamp(b, lo, hi);
@@ -650,14 +651,28 @@ inline std::int16_t scaled(std::int16_t v, std::int16_t w) {
 }
 
 #if defined(__x86_64__)
-// fixedColumns' work for processors with AVX2, eight pixels at a time; returns how many
-// values it did.
+// fixedColumns' work for processors with AVX2, sixteen or eight pixels at a time; returns
+// where it stopped.
 __attribute__((target("avx2"))) std::size_t fixedColumnsAvx2(const std::int16_t* const* in,
                                                              const std::int16_t* weight, std::size_t taps,
-                                                             std::size_t n, std::uint8_t* d) {
+                                                             std::size_t j, std::size_t n, std::uint8_t* d) {
     const __m256i round = _mm256_set1_epi16(1 << (sumBits - 1));
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-    std::size_t j = 0;
+    for (; j + 64 <= n; j += 64) {
+        __m256i s[4] = {round, round, round, round};
+        for (std::size_t k = 0; k < taps; ++k) {
+            const __m256i w = _mm256_set1_epi16(weight[k]);
+            const auto* p = reinterpret_cast<const __m256i*>(in[k] + j);
+            for (int i = 0; i < 4; ++i)
+                s[i] = _mm256_add_epi16(s[i], _mm256_mulhrs_epi16(_mm256_loadu_si256(p + i), w));
+        }
+        for (int i = 0; i < 4; i += 2) {
+            const __m256i bytes =
+                _mm256_packus_epi16(_mm256_srai_epi16(s[i], sumBits), _mm256_srai_epi16(s[i + 1], sumBits));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j + std::size_t(i) * 16),
+                                _mm256_or_si256(_mm256_permute4x64_epi64(bytes, 0xD8), alpha));
+        }
+    }
     for (; j + 32 <= n; j += 32) {
         __m256i s0 = round, s1 = round;
         for (std::size_t k = 0; k < taps; ++k) {
@@ -678,14 +693,14 @@ __attribute__((target("avx2"))) std::size_t fixedColumnsAvx2(const std::int16_t*
 }
 #endif
 
-// The vertical pass into 8-bit pixels: the rounded products of the taps summed, rounded,
-// clamped to 0 … 255; alpha comes out opaque.
-void fixedColumns(const std::int16_t* const* in, const std::int16_t* weight, std::size_t taps, std::size_t n,
-                  std::uint8_t* d) {
-    std::size_t j = 0;
+// The vertical pass into 8-bit pixels, values [from, n) of a row: the rounded products of the
+// taps summed, rounded, clamped to 0 … 255; alpha comes out opaque. `from` is a multiple of 32.
+void fixedColumns(const std::int16_t* const* in, const std::int16_t* weight, std::size_t taps,
+                  std::size_t from, std::size_t n, std::uint8_t* d) {
+    std::size_t j = from;
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) j = fixedColumnsAvx2(in, weight, taps, n, d);
+    if (avx2) j = fixedColumnsAvx2(in, weight, taps, j, n, d);
 #endif
     for (; j < n; ++j) {
         if (j % 4 == 3) {
@@ -715,34 +730,54 @@ void resampleLanczosOpaque(const Frame8& src, QRectF srcRect, Frame8& dst, QRect
     const int w = clipped.width(), wPadded = int(cols.first.size());
     const int spanLo = *std::min_element(cols.first.begin(), cols.first.end());
     const int spanHi = *std::max_element(cols.first.begin(), cols.first.end()) + cols.count - 1;
-    const int spanEnd = std::min(spanHi, src.width() - 1); // the padded taps reach past the picture
+    // the padded taps may reach past the picture: then rows go through a line with room behind
+    const bool direct = spanHi <= src.width() - 1;
+    const int spanEnd = std::min(spanHi, src.width() - 1);
     const std::size_t rowValues = std::size_t(wPadded) * 4;
-    const int ringRows = rows.count;
+    // Output rows go in groups, column strip by strip, so that the rows a group reads stay in
+    // the first-level cache while every row of the group uses them; the ring holds them all.
+    const int group = std::max(1, int(8 / std::max(1.0, sy)));
+    const int ringRows = rows.count + int(std::ceil(group * sy)) + 2;
+    constexpr std::size_t strip = 512; // values of a row per pass
     pool.run(clipped.height(), [&](int y0, int y1) {
         std::vector<std::int16_t> ring(std::size_t(ringRows) * rowValues);
-        std::vector<std::uint8_t> line(std::size_t(spanHi - spanLo + 1) * 4 + 32, 0);
+        std::vector<std::uint8_t> line(direct ? 0 : std::size_t(spanHi - spanLo + 1) * 4, 0);
         std::vector<int> held(std::size_t(ringRows), -1); // the source row in each slot
         auto filtered = [&](int r) -> const std::int16_t* {
             const std::size_t slot = std::size_t(r % ringRows);
             std::int16_t* out = ring.data() + slot * rowValues;
             if (held[slot] == r) return out;
             held[slot] = r;
-            std::memcpy(line.data(), src.row(r) + spanLo * 4, std::size_t(spanEnd - spanLo + 1) * 4);
-            fixedRow(line.data(), cols, spanLo, wPadded, out);
+            const std::uint8_t* in = src.row(r) + spanLo * 4;
+            if (!direct) {
+                std::memcpy(line.data(), in, std::size_t(spanEnd - spanLo + 1) * 4);
+                in = line.data();
+            }
+            fixedRow(in, cols, spanLo, wPadded, out);
             return out;
         };
-        std::vector<const std::int16_t*> in(std::size_t(rows.count));
-        std::vector<std::int16_t> weight(std::size_t(rows.count));
-        for (int y = y0; y < y1; ++y) {
-            const std::int16_t* wt = rows.w.data() + std::size_t(y) * std::size_t(rows.count);
-            std::size_t taps = 0;
-            for (int k = 0; k < rows.count; ++k) {
-                if (wt[k] == 0) continue;
-                in[taps] = filtered(rows.first[std::size_t(y)] + k);
-                weight[taps++] = wt[k];
+        const std::size_t perRow = std::size_t(rows.count);
+        std::vector<const std::int16_t*> in(std::size_t(group) * perRow);
+        std::vector<std::int16_t> weight(std::size_t(group) * perRow);
+        std::vector<std::size_t> taps(std::size_t(group), 0);
+        const std::size_t n = std::size_t(w) * 4;
+        for (int y = y0; y < y1; y += group) {
+            const int rowsHere = std::min(group, y1 - y);
+            for (int g = 0; g < rowsHere; ++g) {
+                const std::int16_t* wt = rows.w.data() + std::size_t(y + g) * perRow;
+                std::size_t& t = taps[std::size_t(g)];
+                t = 0;
+                for (int k = 0; k < rows.count; ++k) {
+                    if (wt[k] == 0) continue;
+                    in[std::size_t(g) * perRow + t] = filtered(rows.first[std::size_t(y + g)] + k);
+                    weight[std::size_t(g) * perRow + t++] = wt[k];
+                }
             }
-            fixedColumns(in.data(), weight.data(), taps, std::size_t(w) * 4,
-                         dst.row(clipped.top() + y) + clipped.left() * 4);
+            for (std::size_t j = 0; j < n; j += strip)
+                for (int g = 0; g < rowsHere; ++g)
+                    fixedColumns(in.data() + std::size_t(g) * perRow, weight.data() + std::size_t(g) * perRow,
+                                 taps[std::size_t(g)], j, std::min(n, j + strip),
+                                 dst.row(clipped.top() + y + g) + clipped.left() * 4);
         }
     });
 }
