@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -249,7 +250,11 @@ void PreviewPlayer::Engine::presentLoop() {
         }
         while (!ready.empty() && ready.front().generation != generation) ready.pop_front();
         if (ready.empty() || now < ready.front().time) {
-            cv.wait_for(lock, std::chrono::milliseconds(2));
+            // until the next frame's time (a queued frame or a change of state wakes it sooner),
+            // at most 10 ms: the sound clock moves in steps, and the end is looked for meanwhile
+            const double wait =
+                ready.empty() ? 0.01 : std::clamp((ready.front().time - now) / rate, 0.001, 0.01);
+            cv.wait_for(lock, std::chrono::duration<double>(wait));
             continue;
         }
         Composed f = std::move(ready.front());
