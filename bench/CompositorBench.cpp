@@ -8,7 +8,7 @@
 // decoding included, beside our decoding and composing of the same frames; our composing alone
 // is printed too. Both figures and their ratio print, and the CPU time per frame of every
 // thread on either side (a figure that holds on a busy machine). The export compositor runs
-// once more with the camera left for it to read from its file.
+// again with the camera left for it to read from its file, and without the subtitle line.
 //
 //   bench_compositors [frames]     (default 90)
 
@@ -87,12 +87,17 @@ double processCpuMs() {
            1e3;
 }
 
-// `cameraFromFile`: the camera's frames are not handed in; the compositor reads them from the
-// camera's file itself (as the export does where the engine delivers none).
+// The frame as it stands, or with the camera's frames not handed in (the compositor reads them
+// from the camera's file itself, as the export does where the engine delivers none), or without
+// the subtitle line.
+enum class Variant { asIs, cameraFromFile, noSubtitle };
+
 template <class C, class I>
 Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, QSize size, int frames,
-                             bool cameraFromFile = false) {
+                             Variant variant = Variant::asIs) {
+    const bool cameraFromFile = variant == Variant::cameraFromFile;
     auto in = representativeEdit();
+    if (variant == Variant::noSubtitle) in.subtitleClips.clear();
     auto ins = std::make_shared<I>(in);
     if (cameraFromFile) ins->cameraVideoURL = QUrl::fromLocalFile(cameraPath);
     ins->allVideoTrackClips = {in.videoClips};
@@ -205,13 +210,18 @@ int main(int argc, char** argv) {
             row.name, row.size.width(), row.size.height(), threads, ours.composeMs, ours.totalMs, row.target,
             anchor, ours.totalMs / anchor, "", ours.cpuMs, anchorCpu, ours.cpuMs / anchorCpu);
         if (row.exporter) {
-            // the same frames with the camera read by the compositor from its file
-            const Figures read =
-                millisecondsPerFrame<ExportVideoCompositor, ExportVideoCompositionInstruction>(
-                    mainPath, cameraPath, row.size, frames, true);
-            std::printf("%-19s the camera read from its file by the compositor: decoding + composing %6.2f "
-                        "ms/frame, CPU %6.2f ms; ratio to the anchor %.2f\n",
-                        "", read.totalMs, read.cpuMs, read.totalMs / anchor);
+            // the same frames with the camera read by the compositor from its file, and without the
+            // subtitle line (what that one layer costs)
+            for (const auto& [variant, what] :
+                 {std::pair{Variant::cameraFromFile, "the camera read from its file"},
+                  std::pair{Variant::noSubtitle, "without the subtitle line"}}) {
+                const Figures f =
+                    millisecondsPerFrame<ExportVideoCompositor, ExportVideoCompositionInstruction>(
+                        mainPath, cameraPath, row.size, frames, variant);
+                std::printf("%-19s %s: decoding + composing %6.2f ms/frame, CPU %6.2f ms; ratio to the "
+                            "anchor %.2f\n",
+                            "", what, f.totalMs, f.cpuMs, f.totalMs / anchor);
+            }
         }
     }
     return 0;
