@@ -124,10 +124,12 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
     // Up to a third of a second of pictures may wait for the encoder before any is dropped
     // (the encoder changes to its faster configuration when a third of that waits), and none
     // waits over a fifth of a second while a newer one is there: with fragments flushed as
-    // soon as a picture is encoded, a kill loses less than a second.
+    // soon as a picture is encoded, a kill loses less than a second. An encoder far behind
+    // goes on with the newest pictures: a full queue gives up its oldest one.
     av::CaptureWriterLimits limits;
     limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
     limits.videoWaitMs = 200;
+    limits.keepNewestVideo = true;
     auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits);
     if (!writer)
         return unexpected(recorderError(

@@ -166,12 +166,24 @@ struct CaptureWriter::Impl {
         const int limit = video ? limits.videoFrames : limits.audioChunks;
         if (closing || failed || count >= limit) {
             ++(video ? droppedVideo : droppedAudio);
-            return false;
+            if (closing || failed || !video || !limits.keepNewestVideo || !dropOldestPicture()) return false;
         }
         ++count;
         if (video) videoQueuedAt.push_back(Clock::now());
         queue.emplace_back(std::move(item));
         wake.notify_one();
+        return true;
+    }
+
+    // Takes the oldest waiting picture out of the queue (the lock held).
+    bool dropOldestPicture() {
+        const auto oldest = std::find_if(queue.begin(), queue.end(), [](const auto& item) {
+            return std::holds_alternative<VideoItem>(item);
+        });
+        if (oldest == queue.end()) return false;
+        queue.erase(oldest);
+        videoQueuedAt.pop_front();
+        --queuedVideo;
         return true;
     }
 

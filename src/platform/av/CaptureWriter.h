@@ -26,6 +26,9 @@ struct CaptureWriterLimits {
     // A picture that waited this long is dropped when a newer one waits behind it (0: no
     // limit), so a slow encoder's backlog stays short in time as well.
     int videoWaitMs = 0;
+    // A full queue gives up its oldest picture for a new one (false: the new one is dropped),
+    // so a writer far behind goes on with the newest picture rather than one seconds old.
+    bool keepNewestVideo = false;
 };
 
 class CaptureWriter {
@@ -43,8 +46,8 @@ public:
     QString videoPixelFormat() const;
     ColorTags videoColors() const;
 
-    // Any thread. False when the picture was dropped: the queue was full, the writer has
-    // failed or is finishing. Times must increase.
+    // Any thread. False when the picture was dropped: the queue was full (see
+    // `keepNewestVideo`), the writer has failed or is finishing. Times must increase.
     bool pushVideo(QImage image, MediaTime time);
     bool pushVideo(VideoFrame frame, MediaTime time);
     // Interleaved PCM captured at `time`. Each buffer lands at its own time: silence fills

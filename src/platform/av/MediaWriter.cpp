@@ -168,6 +168,7 @@ struct MediaWriter::Impl {
     int wantLevel = 0;
     int spareLevel = 0;                 // of `vspare`
     int openingLevel = 0;               // of the encoder `spareOpening` opens
+    int topLevel = 0;                   // the best level whose headers are the stream's
     std::int64_t inFlight = 0;          // pictures the active encoder holds
     std::int64_t discardedPictures = 0; // given up with an encoder left behind
     bool lastPacketKey = false;
@@ -185,6 +186,9 @@ struct MediaWriter::Impl {
     std::optional<AudioFormat> swrInput;
     detail::FifoPtr fifo;
     std::int64_t audioPts = AV_NOPTS_VALUE;
+    std::int64_t audioPackets = 0; // handed to the muxer
+    std::int64_t firstAudioDts = AV_NOPTS_VALUE;
+    bool audioBegun = false; // the audio track has its first packet in the file
 
     QString path() const { return settings.path; }
     Expected<void, AvError> openVideo(const VideoEncoderSettings& v);
@@ -221,11 +225,13 @@ namespace {
 
 // Lighter analysis than the presets the recorders use, touching nothing the stream headers
 // carry (entropy coder, reference count, 8×8 transform, weighted prediction, block sizes,
-// loop filters as flags): encoders of both configurations continue one stream.
+// loop filters as flags): encoders of both configurations continue one stream. For x265, a
+// key frame costs about five predicted ones; `splitrd-skip` halves it, and SAO is searched on
+// key frames only (`selective-sao=1`; the flag in the headers stays), a fifth of a predicted one.
 const char* const fasterX264 = "subme=1:me=dia:partitions=none:trellis=0:mixed-refs=0:fast-pskip=1:aq-mode=0";
 const char* const fasterX265 = "rd=1:subme=0:me=dia:merange=16:early-skip=1:fast-intra=1:rect=0:rdoq-level=0:"
                                "psy-rd=0:psy-rdoq=0:limit-modes=1:tskip-fast=1:b-intra=0:max-merge=1:"
-                               "selective-sao=0";
+                               "splitrd-skip=1:selective-sao=1";
 
 // The encoder for `v` at `level` (0 as configured, 1 faster, 2 faster on one frame thread). Any thread.
 Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings& v, int level,
@@ -299,26 +305,33 @@ Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings&
 
 Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings& v) {
     const bool globalHeader = oc->oformat->flags & AVFMT_GLOBALHEADER;
-    auto opened = openVideoEncoder(v, 0, globalHeader, path());
-    if (!opened) return unexpected(opened.error());
-    venc = std::move(*opened);
     videoSettings = v;
-    AVCodecContext* c = venc.get();
-    int rc = 0;
     if (v.fasterFallback && v.leanFallback && v.codec == VideoCodec::hevc) {
         // The stream starts with the one that holds no picture back, so the first picture is on
         // disk as soon as it is encoded also on a machine too busy for the others; the writer
-        // moves to the configured one as soon as it keeps pace. Only when it writes the very
-        // same headers (the configured one's are the stream's).
+        // moves to the configured one as soon as it keeps pace. Only the lean one opens here
+        // (each large encoder opened before the first picture holds it up on a busy machine):
+        // the configured one opens off this thread and is taken only when it writes the very
+        // same headers (the lean one's are the stream's), checked once it is open.
         auto lean = openVideoEncoder(v, 2, globalHeader, path());
-        if (lean && sameHeaders(lean->get())) {
-            canChange = true;
-            vspare = std::move(venc);
+        if (lean) {
             venc = std::move(*lean);
-            spareLevel = 0;
+            canChange = true;
             activeLevel = wantLevel = 2;
+            openingLevel = 0;
+            spareOpening = std::async(std::launch::async, [v, globalHeader, p = path()] {
+                return openVideoEncoder(v, 0, globalHeader, p);
+            });
         }
-    } else if (v.fasterFallback) {
+    }
+    if (!venc) {
+        auto opened = openVideoEncoder(v, 0, globalHeader, path());
+        if (!opened) return unexpected(opened.error());
+        venc = std::move(*opened);
+    }
+    AVCodecContext* c = venc.get();
+    int rc = 0;
+    if (!canChange && v.fasterFallback) {
         // The faster configuration opens off this thread (a second large encoder would hold up
         // the first pictures on a busy machine); it is taken only when it writes the very same
         // headers, checked once it is open.
@@ -479,7 +492,8 @@ int MediaWriter::encoderLevels() const {
 }
 
 void MediaWriter::setEncoderLevel(int level) {
-    if (d_) d_->wantLevel = std::clamp(level, 0, encoderLevels() - 1);
+    if (d_)
+        d_->wantLevel = std::clamp(level, std::min(d_->topLevel, encoderLevels() - 1), encoderLevels() - 1);
 }
 
 int MediaWriter::encoderLevel() const {
@@ -512,6 +526,7 @@ Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream*
         }
         av_packet_rescale_ts(packet.get(), enc->time_base, st->time_base);
         packet->stream_index = st->index;
+        if (st == ast && audioPackets++ == 0) firstAudioDts = packet->dts;
         rc = av_interleaved_write_frame(oc.get(), packet.get());
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
     }
@@ -590,7 +605,17 @@ bool MediaWriter::Impl::sameHeaders(const AVCodecContext* other) const {
 Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
     av_packet_rescale_ts(pkt, venc->time_base, vst->time_base); // both configurations share it
     pkt->stream_index = vst->index;
+    // The muxer starts each fragment where the last picture of the one before ended by the
+    // frame rate, which moves the first picture after a gap (a slow encoder, dropped pictures)
+    // forward in time: once every track has begun (the flag would shift a track's start),
+    // each fragment starts at its first packet's own time.
+    if (settings.fragmented && anyVideoPacket && (!ast || audioBegun))
+        av_opt_set(oc->priv_data, "movflags", "+frag_discont", 0);
+    // The first audio packet leaves the interleaving queue with a picture as late as it.
+    const bool audioBefore =
+        audioPackets > 0 && av_compare_ts(firstAudioDts, ast->time_base, pkt->dts, vst->time_base) <= 0;
     int rc = av_interleaved_write_frame(oc.get(), pkt);
+    audioBegun = audioBegun || audioBefore;
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
     // A fragment is otherwise cut only when a later packet arrives, which a slow encoder may
     // deliver seconds later: the first picture goes to the file at once as a fragment of its
@@ -656,6 +681,17 @@ Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame)
         if (opened && sameHeaders(opened->get())) {
             vspare = std::move(*opened);
             spareLevel = openingLevel;
+        } else if (opened && openingLevel == 0 && activeLevel == 2) {
+            // The configured encoder writes other headers than the lean one the stream started
+            // with: the faster one (the lean one's settings on more frame threads) is the top.
+            topLevel = 1;
+            wantLevel = std::max(wantLevel, topLevel);
+            openingLevel = 1;
+            spareOpening =
+                std::async(std::launch::async,
+                           [v = videoSettings, global = bool(oc->oformat->flags & AVFMT_GLOBALHEADER),
+                            p = path()] { return openVideoEncoder(v, 1, global, p); });
+            return {};
         } else {
             canChange = false;
         }

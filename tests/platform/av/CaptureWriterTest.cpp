@@ -4,7 +4,7 @@
 // so each sample of the file tells where it was captured.
 //
 // Against real encoders, a backlog makes it change to the faster encoder configuration before
-// it drops anything.
+// it drops anything, and a writer far behind goes on with the newest pictures.
 
 #include "platform/av/AudioPlacement.h"
 #include "platform/av/AudioReader.h"
@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace zavoro;
@@ -170,5 +172,65 @@ TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) 
             ++decoded;
         }
         EXPECT_EQ(decoded, n);
+    }
+}
+
+TEST(CaptureWriter, AWriterFarBehindGoesOnWithTheNewestPictures) {
+    // Pictures come far faster than the encoder takes them (all at once into a queue of four):
+    // the queue gives up its oldest pictures, so the newest is written, each at its own time,
+    // and every picture given up is counted.
+    QTemporaryDir dir;
+    for (const VideoCodec codec : {VideoCodec::h264, VideoCodec::hevc}) {
+        SCOPED_TRACE(codec == VideoCodec::hevc ? "HEVC" : "H.264");
+        const QString path = dir.filePath(codec == VideoCodec::hevc ? "newest_hevc.mov" : "newest_h264.mov");
+        VideoEncoderSettings v;
+        v.codec = codec;
+        v.bitDepth = codec == VideoCodec::hevc ? 10 : 8;
+        v.width = 640;
+        v.height = 360;
+        v.bitRate = 2000000;
+        v.keyFrameInterval = 60;
+        v.preset = QStringLiteral("veryfast");
+        v.tune = QStringLiteral("zerolatency");
+        WriterSettings s{path, ContainerFormat::mov, true, v, std::nullopt};
+        s.maxFragmentMs = 500;
+        CaptureWriterLimits limits;
+        limits.videoFrames = 4;
+        limits.keepNewestVideo = true;
+        auto writer = CaptureWriter::start(s, limits);
+        ASSERT_TRUE(writer) << writer.error().description().toStdString();
+        constexpr int n = 48;
+        std::vector<QImage> pictures;
+        for (int i = 0; i < n; ++i)
+            pictures.push_back(test::numberedFrame(640, 360, i));
+        for (int i = 0; i < n; ++i)
+            EXPECT_TRUE((*writer)->pushVideo(pictures[std::size_t(i)], MediaTime(i, 30))) << "picture " << i;
+        ASSERT_TRUE((*writer)->finish());
+        const std::int64_t dropped = (*writer)->droppedVideoFrames();
+        EXPECT_GT(dropped, 0) << "the encoder did not fall behind";
+        EXPECT_EQ((*writer)->writtenVideoFrames() + dropped, n);
+        const std::vector<test::ProbedFrame> frames = test::probeFrames(path);
+        ASSERT_EQ(std::int64_t(frames.size()), n - dropped);
+        ASSERT_FALSE(frames.empty());
+        // The file keeps times to the millisecond.
+        EXPECT_NEAR(frames.back().time, double(n - 1) / 30, 1e-3) << "the newest picture is written";
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const double index = frames[i].time * 30;
+            EXPECT_NEAR(index, std::round(index), 0.05) << "a picture keeps its own time";
+            if (i > 0) {
+                EXPECT_GT(frames[i].time, frames[i - 1].time);
+            }
+        }
+        // The last pictures written are the newest ones, one after another.
+        for (std::size_t k = 1; k <= std::min<std::size_t>(4, frames.size()); ++k)
+            EXPECT_NEAR(frames[frames.size() - k].time, double(n - int(k)) / 30, 1e-3);
+        auto reader = VideoReader::open(path);
+        ASSERT_TRUE(reader);
+        int decoded = 0;
+        while (auto f = reader->next()) {
+            if (!*f) break;
+            ++decoded;
+        }
+        EXPECT_EQ(decoded, int(frames.size()));
     }
 }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -432,5 +433,111 @@ TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
                                  : (*frame)->planeData(0)[10];
             EXPECT_NEAR(luma, 40 + i * 5, 3) << "picture " << i;
         }
+    }
+}
+
+TEST(MediaWriter, AFullHdHevcRecordingStartsLeanAndReachesEveryLevelInOneStream) {
+    // A 1080p HEVC 10-bit recording as the screen recorder writes it: it starts on the encoder
+    // that holds no picture back; the faster and the configured ones (opened off the writer's
+    // thread) write the very same headers, so each can continue the stream from a key frame.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("levels.mov"));
+    VideoEncoderSettings v = smallVideo(VideoCodec::hevc, 1920, 1080);
+    v.bitDepth = 10;
+    v.profile = VideoProfile::hevcMain10;
+    v.bitRate = 4000000;
+    v.maxBitRate = 6000000;
+    v.bufferSize = 6000000;
+    v.keyFrameInterval = 60;
+    v.preset = QStringLiteral("veryfast");
+    v.tune = QStringLiteral("zerolatency");
+    v.fasterFallback = true;
+    v.leanFallback = true;
+    WriterSettings s{path, ContainerFormat::mov, true, v, std::nullopt};
+    s.maxFragmentMs = 500;
+    auto w = MediaWriter::create(s);
+    ASSERT_TRUE(w) << w.error().description().toStdString();
+    EXPECT_EQ(w->encoderLevels(), 3);
+    EXPECT_EQ(w->encoderLevel(), 2);
+    // Each change takes effect once the encoder wanted is open, at the next picture.
+    std::vector<int> levels;
+    const auto write = [&](int i) {
+        auto r = w->writeVideo(test::numberedFrame(1920, 1080, i), MediaTime(i, 30));
+        ASSERT_TRUE(r) << r.error().description().toStdString();
+        levels.push_back(w->encoderLevel());
+    };
+    int i = 0;
+    write(i++);
+    for (const int wanted : {0, 1}) {
+        w->setEncoderLevel(wanted);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (w->encoderLevel() != wanted && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            write(i++);
+        }
+        EXPECT_EQ(w->encoderLevel(), wanted);
+        write(i++);
+    }
+    ASSERT_TRUE(w->finish());
+    EXPECT_EQ(w->discardedVideoFrames(), 0) << "every picture the faster one held came out before the change";
+    const std::vector<test::ProbedFrame> packets = test::probeFrames(path);
+    ASSERT_EQ(packets.size(), std::size_t(i));
+    for (std::size_t k = 0; k < packets.size(); ++k) {
+        EXPECT_NEAR(packets[k].time, double(k) / 30, 1e-4) << "picture " << k;
+        const bool change = k > 0 && levels[k] != levels[k - 1];
+        EXPECT_EQ(packets[k].key, k == 0 || change) << "picture " << k;
+    }
+    auto reader = VideoReader::open(path);
+    ASSERT_TRUE(reader);
+    for (int k = 0; k < i; ++k) {
+        auto frame = reader->next();
+        ASSERT_TRUE(frame && *frame) << "picture " << k;
+        const int luma = reinterpret_cast<const std::uint16_t*>((*frame)->planeData(0))[10] >> 2;
+        EXPECT_NEAR(luma, 16 + ((k * 8) % 256) * 219 / 255, 4) << "picture " << k;
+    }
+}
+
+TEST(MediaWriter, APictureAfterAGapKeepsItsTimeInTheUnfinishedFileAndTheFinishedOne) {
+    // A recording's fragments go to the file as the pictures come; a slow encoder leaves gaps
+    // between them (here half a second, with every picture flushed at once). Each picture keeps
+    // its own time, with sound beside the pictures and without.
+    QTemporaryDir dir;
+    for (const bool withSound : {false, true}) {
+        SCOPED_TRACE(withSound ? "with sound" : "pictures only");
+        const QString sub = dir.filePath(withSound ? "sound" : "pictures");
+        ASSERT_TRUE(QDir().mkpath(sub));
+        VideoEncoderSettings v = smallVideo(VideoCodec::h264, 128, 96);
+        v.tune = QStringLiteral("zerolatency");
+        std::optional<AudioEncoderSettings> audio;
+        if (withSound) audio = AudioEncoderSettings{};
+        WriterSettings s{sub + "/main.mov", ContainerFormat::mov, true, v, audio};
+        s.maxFragmentMs = 500;
+        auto w = MediaWriter::create(s);
+        ASSERT_TRUE(w) << w.error().description().toStdString();
+        const std::vector<double> times{0.0, 0.5, 1.0, 1.0 + 1.0 / 30, 1.7, 2.4};
+        const std::vector<float> quiet(4800 * 2, 0.0f);
+        double soundUntil = 0;
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            while (withSound && soundUntil < times[i] + 0.1) { // sound runs on without gaps
+                ASSERT_TRUE(w->writeAudio(quiet.data(), 4800, {48000, 2, SampleFormat::f32},
+                                          soundUntil == 0 ? MediaTime::zero() : MediaTime::invalid()));
+                soundUntil += 0.1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150)); // each picture its own fragment
+            ASSERT_TRUE(w->writeVideo(test::numberedFrame(128, 96, int(i)),
+                                      MediaTime(std::int64_t(std::llround(times[i] * 30000)), 30000)));
+        }
+        const QStringList left = entries(sub);
+        ASSERT_EQ(left.size(), 1);
+        const std::vector<test::ProbedFrame> unfinished = test::probeFrames(sub + "/" + left.front());
+        ASSERT_TRUE(w->finish());
+        const std::vector<test::ProbedFrame> finished = test::probeFrames(sub + "/main.mov");
+        for (const auto* frames : {&unfinished, &finished}) {
+            SCOPED_TRACE(frames == &unfinished ? "unfinished" : "finished");
+            ASSERT_GE(frames->size(), times.size() - 1); // the last may still wait for its fragment
+            for (std::size_t i = 0; i < frames->size(); ++i)
+                EXPECT_NEAR((*frames)[i].time, times[i], 2e-3) << "picture " << i;
+        }
+        EXPECT_EQ(finished.size(), times.size());
     }
 }
