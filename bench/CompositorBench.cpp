@@ -7,7 +7,8 @@
 // from the same main and camera videos at the same size with as many threads (bench/LayerGraph.h),
 // decoding included, beside our decoding and composing of the same frames; our composing alone
 // is printed too. Both figures and their ratio print, and the CPU time per frame of every
-// thread on either side (a figure that holds on a busy machine).
+// thread on either side (a figure that holds on a busy machine). The export compositor runs
+// again with the camera left for it to read from its file, and without the subtitle line.
 //
 //   bench_compositors [frames]     (default 90)
 
@@ -86,10 +87,19 @@ double processCpuMs() {
            1e3;
 }
 
+// The frame as it stands, or with the camera's frames not handed in (the compositor reads them
+// from the camera's file itself, as the export does where the engine delivers none), or without
+// the subtitle line.
+enum class Variant { asIs, cameraFromFile, noSubtitle };
+
 template <class C, class I>
-Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, QSize size, int frames) {
+Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, QSize size, int frames,
+                             Variant variant = Variant::asIs) {
+    const bool cameraFromFile = variant == Variant::cameraFromFile;
     auto in = representativeEdit();
+    if (variant == Variant::noSubtitle) in.subtitleClips.clear();
     auto ins = std::make_shared<I>(in);
+    if (cameraFromFile) ins->cameraVideoURL = QUrl::fromLocalFile(cameraPath);
     ins->allVideoTrackClips = {in.videoClips};
     ins->videoTrackIDs = {1};
     ins->prepareAllVideoTrackLookups();
@@ -107,14 +117,17 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
         if (i == 1) cpuFrom = processCpuMs();
         total.start();
         auto m = main->next();
-        auto c = camera->next();
-        if (!m || !*m || !c || !*c) std::exit(1);
+        if (!m || !*m) std::exit(1);
         CompositionRequest r;
         r.instruction = ins;
         r.compositionTime = i / 30.0;
         r.renderSize = size;
         r.sourceFrames[1] = **m;
-        r.sourceFrames[2] = **c;
+        if (!cameraFromFile) {
+            auto c = camera->next();
+            if (!c || !*c) std::exit(1);
+            r.sourceFrames[2] = **c;
+        }
         timer.start();
         const auto out = compositor.renderFrame(r);
         if (i > 0) { // the first frame fills the caches
@@ -196,6 +209,20 @@ int main(int argc, char** argv) {
             "ratio %.2f\n",
             row.name, row.size.width(), row.size.height(), threads, ours.composeMs, ours.totalMs, row.target,
             anchor, ours.totalMs / anchor, "", ours.cpuMs, anchorCpu, ours.cpuMs / anchorCpu);
+        if (row.exporter) {
+            // the same frames with the camera read by the compositor from its file, and without the
+            // subtitle line (what that one layer costs)
+            for (const auto& [variant, what] :
+                 {std::pair{Variant::cameraFromFile, "the camera read from its file"},
+                  std::pair{Variant::noSubtitle, "without the subtitle line"}}) {
+                const Figures f =
+                    millisecondsPerFrame<ExportVideoCompositor, ExportVideoCompositionInstruction>(
+                        mainPath, cameraPath, row.size, frames, variant);
+                std::printf("%-19s %s: decoding + composing %6.2f ms/frame, CPU %6.2f ms; ratio to the "
+                            "anchor %.2f\n",
+                            "", what, f.totalMs, f.cpuMs, f.totalMs / anchor);
+            }
+        }
     }
     return 0;
 }

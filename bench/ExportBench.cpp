@@ -6,11 +6,14 @@
 // lighter composition (picture-in-picture, text, scaling) to the same codec, in one run. Every
 // side runs as a process of its own, measured from outside like /usr/bin/time (wall time, CPU
 // time, that process's own peak memory); ours is this program run again for the export only.
-// Prints frames per second, the ratios and peak memory. Usage: bench_export [seconds, default 60]
+// Prints frames per second, the ratios and peak memory; then the CPU time per frame of decoding the
+// recording alone, through the export's own frame source and through ffmpeg.
+// Usage: bench_export [seconds, default 60]
 
 #include "BenchSupport.h"
 #include "compositing/BackgroundPicture.h"
 #include "compositing/SyntheticCursor.h"
+#include "composition/OfflinePump.h"
 #include "export/VideoExportService.h"
 #include "platform/raster/Masks.h"
 
@@ -88,6 +91,28 @@ int runOurExport(const QString& dirPath, int seconds) {
     return r ? 0 : 1;
 }
 
+// Decoding alone: every frame of the recording through the same frame source the export reads
+// it with (the child run of the program), for the line beside ffmpeg's decode of it.
+int runOurDecode(const QString& path, int seconds) {
+    composition::Composition c;
+    const auto length = composition::compositionTime(seconds);
+    if (!c.addTrack(1, composition::TrackKind::video)
+             .insertTimeRange(QUrl::fromLocalFile(path), {composition::MediaTime::zero(), length},
+                              composition::MediaTime::zero()))
+        return 1;
+    composition::OfflinePump pump(c, {1}, {30, 1},
+                                  composition::MediaTimeRange{composition::MediaTime::zero(), length});
+    int frames = 0;
+    for (;;) {
+        auto next = pump.next();
+        if (!next) return 1;
+        if (!*next) break;
+        if ((*next)->frames.at(1).isNull()) return 1;
+        ++frames;
+    }
+    return frames == seconds * 30 ? 0 : 1;
+}
+
 void printSide(const char* name, const bench::ProcessCost& c, int frames, const bench::ProcessCost* ours) {
     std::printf("  %-34s %7.1f frames/s (%5.1f s), %5.2f CPU-s per output s, peak %5.0f MB", name,
                 frames / c.seconds, c.seconds, c.cpuSeconds / (frames / 30.0), c.peakMegabytes);
@@ -104,6 +129,8 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
     const QString child = qEnvironmentVariable("ZAVORO_BENCH_EXPORT_DIR");
     if (!child.isEmpty()) return runOurExport(child, seconds);
+    const QString decodeChild = qEnvironmentVariable("ZAVORO_BENCH_DECODE_FILE");
+    if (!decodeChild.isEmpty()) return runOurDecode(decodeChild, seconds);
 
     const int frames = seconds * 30;
     QTemporaryDir dir;
@@ -131,6 +158,13 @@ int main(int argc, char** argv) {
     const bench::ProcessCost ours = bench::runMeasured(QCoreApplication::applicationFilePath(), {len});
     qunsetenv("ZAVORO_BENCH_EXPORT_DIR");
     if (!ours.ok) return 1;
+
+    // our decode of the recording as the export reads it, and ffmpeg's decode of it alone
+    qputenv("ZAVORO_BENCH_DECODE_FILE", main.toUtf8());
+    const bench::ProcessCost ourDecode = bench::runMeasured(QCoreApplication::applicationFilePath(), {len});
+    qunsetenv("ZAVORO_BENCH_DECODE_FILE");
+    const bench::ProcessCost ffmpegDecode = bench::runFfmpegMeasured({"-i", main, "-an", "-f", "null", "-"});
+    if (!ourDecode.ok || !ffmpegDecode.ok) return 1;
 
     // (a) the bare encode of the main video
     const bench::ProcessCost bare =
@@ -246,6 +280,11 @@ int main(int argc, char** argv) {
     std::printf("      targets: speed >= 1.25x, memory <= 1.2x\n");
     printSide("(a) ffmpeg, the bare encode:", bare, frames, &ours);
     std::printf("      target: speed >= 0.75x\n");
+    std::printf(
+        "  decoding the recording alone: ours %.2f ms CPU per frame (%.1f s), ffmpeg %.2f ms (%.1f s); "
+        "ratio %.2f (target <= 1)\n",
+        ourDecode.cpuSeconds * 1e3 / frames, ourDecode.seconds, ffmpegDecode.cpuSeconds * 1e3 / frames,
+        ffmpegDecode.seconds, ourDecode.cpuSeconds / ffmpegDecode.cpuSeconds);
     if (melt.ok)
         printSide("(c) melt, a lighter composition:", melt, frames, &ours);
     else

@@ -8,6 +8,7 @@
 #include "compositing/LayerKit.h"
 #include "compositing/RenderCache.h"
 #include "compositing/SyntheticCursor.h"
+#include "compositing/TextLayerRenderer.h"
 #include "media/EnhancementFilters.h"
 #include "platform/raster/Masks.h"
 #include "timeline/BackgroundSettings.h"
@@ -41,7 +42,8 @@ struct FrameComposer::Impl {
     PictureSampler sampler;
     raster::MaskCache masks;
     RenderCache<raster::Frame8> textCache;     // rendered text boxes, by every field that shapes them
-    RenderCache<raster::Frame8> subtitleCache; // subtitle lines, by every field that shapes them
+    RenderCache<std::vector<std::shared_ptr<TextLayerRenderer::PreparedText>>>
+        subtitleCache; // laid-out subtitle lines
     // the last background (8- and 16-bit), by everything that shapes it
     QString backgroundKey8, backgroundKey16;
     raster::Frame8 background8;

@@ -6,28 +6,63 @@
 
 namespace zavoro::compositing {
 
+namespace {
+// How far past the frame given last a time may lie and still be reached by decoding forward
+// rather than by a seek.
+const av::MediaTime forwardReach{2, 1};
+} // namespace
+
+av::VideoFrame FrameExtractor::seekTo(Cursor& c, av::MediaTime t) {
+    ++seeks_;
+    c.current.reset();
+    c.upcoming.reset();
+    c.ended = false;
+    auto f = c.reader.frameAt(t);
+    if (!f || !f.value()) return {};
+    c.current = std::move(*f.value());
+    // a seek answers with a frame that ends at or before t only past the end
+    const av::MediaTime d = c.current->duration();
+    c.ended = d.isValid() && c.current->time() + d <= t;
+    return *c.current;
+}
+
 av::VideoFrame FrameExtractor::frameAt(const QUrl& url, double seconds) {
     if (!url.isLocalFile() || !std::isfinite(seconds)) return {};
     const QString path = url.toLocalFile();
-    // microseconds are finer than any frame rate, so nearby frames never share an entry
-    const QString key = path + QLatin1Char('|') + QString::number(std::llround(std::max(seconds, 0.0) * 1e6));
-    auto frame = cache_.get(key, [&]() -> std::optional<av::VideoFrame> {
-        auto it = readers_.find(path);
-        if (it == readers_.end()) {
-            auto opened = av::VideoReader::open(path);
-            if (!opened) return std::nullopt;
-            it = readers_.emplace(path, std::move(opened.value())).first;
+    auto it = cursors_.find(path);
+    if (it == cursors_.end()) {
+        auto opened = av::VideoReader::open(path);
+        if (!opened) return {};
+        it = cursors_.emplace(path, Cursor{std::move(opened.value()), {}, {}, false}).first;
+    }
+    Cursor& c = it->second;
+    // microseconds are finer than any frame rate
+    const av::MediaTime t(std::llround(std::max(seconds, 0.0) * 1e6), 1000000);
+    if (!c.current || t < c.current->time()) return seekTo(c, t);
+    if (!c.ended && t - c.current->time() > forwardReach) return seekTo(c, t);
+    // Forward, by the rule a seek follows: frames that end at or before t are passed over, a
+    // frame without a duration is shown until the next one starts, and past the end the last
+    // frame stays.
+    for (;;) {
+        const av::MediaTime d = c.current->duration();
+        if (d.isValid() && c.current->time() + d > t) return *c.current;
+        if (!c.upcoming && !c.ended) {
+            auto n = c.reader.next();
+            if (!n) return seekTo(c, t);
+            if (*n)
+                c.upcoming = std::move(**n);
+            else
+                c.ended = true;
         }
-        auto f = it->second.frameAt(av::MediaTime(std::llround(std::max(seconds, 0.0) * 1e6), 1000000));
-        if (!f || !f.value()) return std::nullopt;
-        return *f.value();
-    });
-    return frame ? *frame : av::VideoFrame();
+        if (!c.upcoming) return *c.current;
+        if (!d.isValid() && c.upcoming->time() > t) return *c.current;
+        c.current = std::move(c.upcoming);
+        c.upcoming.reset();
+    }
 }
 
 void FrameExtractor::reset() {
-    readers_.clear();
-    cache_.clear();
+    cursors_.clear();
 }
 
 } // namespace zavoro::compositing

@@ -1,9 +1,9 @@
 #pragma once
 // Reads frames of the main and camera recordings from their files when the engine delivered
-// none for a request: one reader per file, kept open, and a small cache keyed by the full
-// path and the exact time asked (at the export's own rate, not a fixed grid).
+// none for a request: one reader per file, kept open. The export asks for times in order, so
+// a reader decodes forward from the frame it gave last; it seeks only when a time lies behind
+// that frame or far ahead of it. Past a file's end its last frame is kept and given again.
 
-#include "compositing/RenderCache.h"
 #include "platform/av/VideoFrame.h"
 #include "platform/av/VideoReader.h"
 
@@ -17,16 +17,25 @@ namespace zavoro::compositing {
 
 class FrameExtractor {
 public:
-    explicit FrameExtractor(int cacheLimit = 30) : cache_(cacheLimit) {}
-    // The frame shown at `seconds` of the local file `url` (the last with pts at or before
-    // it); a null frame when the file cannot be read.
+    // The frame shown at `seconds` of the local file `url` (the frame whose span holds it,
+    // the last one past the end, the first one before the start); a null frame when the file
+    // cannot be read.
     av::VideoFrame frameAt(const QUrl& url, double seconds);
     void reset();
-    int cachedFrames() const { return cache_.size(); }
+    // How often the readers were positioned by a seek (each file's first read included).
+    int seeks() const { return seeks_; }
 
 private:
-    std::map<QString, av::VideoReader> readers_;
-    RenderCache<av::VideoFrame> cache_;
+    struct Cursor {
+        av::VideoReader reader;
+        std::optional<av::VideoFrame> current;  // the frame given last
+        std::optional<av::VideoFrame> upcoming; // decoded after it, not given yet
+        bool ended = false;                     // nothing follows `current`
+    };
+    av::VideoFrame seekTo(Cursor& c, av::MediaTime t);
+
+    std::map<QString, Cursor> cursors_;
+    int seeks_ = 0;
 };
 
 } // namespace zavoro::compositing

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace zavoro::compositing {
 
@@ -79,16 +81,37 @@ QString key(const char* kind, const SubtitleClipData& d, double W, double H, con
     return QStringLiteral("%1|%2|%3x%4|%5").arg(QLatin1String(kind), QString::fromStdString(j.dump())).arg(W).arg(H).arg(state);
 }
 
+// What a subtitle line keeps between frames: its box laid out with the background and shadow
+// under the glyphs, and for "Drop In" one prepared word after the box (null where a word gives
+// no picture). Keyed by every field and the output size, never by the time: only the glyphs'
+// colours change from frame to frame.
+using Prepared = std::vector<std::shared_ptr<TextLayerRenderer::PreparedText>>;
+
 template <class P>
-std::optional<raster::Frame8> cached(LayerContext<P>& cx, const QString& k, const TextLayerRenderer::RenderSpec& spec,
-                                     QSizeF& box) {
-    auto img = cx.state.subtitleCache.get(k, [&]() -> std::optional<raster::Frame8> {
-        auto r = TextLayerRenderer::renderText(spec);
-        if (!r) return std::nullopt;
-        return r->frame;
+std::optional<Prepared> prepared(LayerContext<P>& cx, const QString& k,
+                                 const std::function<Prepared()>& make) {
+    return cx.state.subtitleCache.get(k, [&]() -> std::optional<Prepared> {
+        Prepared p = make();
+        if (p.empty() || !p.front()) return std::nullopt;
+        return p;
     });
-    if (img) box = QSizeF(img->width() / spec.contentsScale, img->height() / spec.contentsScale);
-    return img;
+}
+
+QSizeF boxOf(const TextLayerRenderer::RenderedText& r) {
+    return QSizeF(r.frame.width() / r.contentsScale, r.frame.height() / r.contentsScale);
+}
+
+TextLayerRenderer::RenderSpec dropInWordSpec(const SubtitleClipData& d, const SubtitleGeometry& g, double W,
+                                             std::size_t i) {
+    TextLayerRenderer::RenderSpec w;
+    w.text = QString::fromStdString(d.words[i].text);
+    w.fontName = QString::fromStdString(d.font);
+    w.fontSize = g.fontPx;
+    w.textColor = qcolor(d.highlightColor, 0);
+    w.alignment = 0;
+    w.maxWidth = 0.85 * W;
+    w.contentsScale = g.density;
+    return w;
 }
 
 template <class P> void drawDropIn(LayerContext<P>& cx, const SubtitleClipData& d, const SubtitleGeometry& g, double u, double D) {
@@ -97,29 +120,31 @@ template <class P> void drawDropIn(LayerContext<P>& cx, const SubtitleClipData& 
     for (const auto& w : d.words) parts << QString::fromStdString(w.text);
     auto spec = lineSpec(d, g, W);
     spec.text = parts.join(QLatin1Char(' '));
-    QSizeF box;
-    const auto boxImage = cached(cx, key("subtitle-dropin-measure", d, W, H, {}), spec, box);
+    const auto line = prepared(cx, key("subtitle-dropin", d, W, H, {}), [&] {
+        Prepared p{TextLayerRenderer::PreparedText::prepare(spec)};
+        for (std::size_t i = 0; i < d.words.size(); ++i)
+            p.push_back(TextLayerRenderer::PreparedText::prepare(dropInWordSpec(d, g, W, i)));
+        return p;
+    });
+    if (!line) return;
+    const auto boxImage = line->front()->draw(spec.textColor);
     if (!boxImage) return;
+    const QSizeF box = boxOf(*boxImage);
     const QPointF b((W - box.width()) / 2, boxTop(d.position, H, box.height()));
-    if (d.backgroundOpacity > 0) drawOverlayImage(cx, *boxImage, QRectF(b, box));
+    if (d.backgroundOpacity > 0) drawOverlayImage(cx, boxImage->frame, QRectF(b, box));
     double x = b.x() + g.padH;
     const double baseline = b.y() + box.height() - g.padV - 0.25 * g.fontPx; // the words' bottom at rest
     const double gap = 0.3 * g.fontPx;
     const auto drops = d.dropInProgress(u, D);
-    for (std::size_t i = 0; i < d.words.size() && i < drops.size(); ++i) {
+    for (std::size_t i = 0; i < d.words.size() && i < drops.size() && i + 1 < line->size(); ++i) {
         const double f = drops[i].progress;
-        TextLayerRenderer::RenderSpec w;
-        w.text = QString::fromStdString(d.words[i].text);
-        w.fontName = spec.fontName;
-        w.fontSize = g.fontPx;
-        w.textColor = qcolor(d.highlightColor, std::max(f, 0.0));
-        w.alignment = 0;
-        w.maxWidth = 0.85 * W;
-        w.contentsScale = g.density;
-        QSizeF size;
-        const auto image = cached(cx, key("subtitle-dropin-word", d, W, H, QStringLiteral("%1|%2").arg(i).arg(std::lround(f * 10000))), w, size);
+        const auto& word = (*line)[i + 1];
+        const auto image = word ? word->draw(qcolor(d.highlightColor, std::max(f, 0.0))) : std::nullopt;
         if (!image) continue;
-        if (f > 0.01) drawOverlayImage(cx, *image, QRectF(QPointF(x, baseline - size.height() - drops[i].offset), size));
+        const QSizeF size = boxOf(*image);
+        if (f > 0.01)
+            drawOverlayImage(cx, image->frame,
+                             QRectF(QPointF(x, baseline - size.height() - drops[i].offset), size));
         x += std::min(0.85 * W, size.width()) + gap;
     }
 }
@@ -143,21 +168,21 @@ template <class P> void drawSubtitles(LayerContext<P>& cx) {
         const auto active = highlight ? d.activeWordIndex(u, D) : std::nullopt;
         const auto transition = highlight ? d.wordTransition(u, D) : std::nullopt;
         auto spec = lineSpec(d, g, W);
-        QString state = QStringLiteral("plain");
+        std::vector<QColor> colors;
         if (highlight && !d.words.empty()) {
             QString text;
             spec.attributedText = highlightedRuns(d, text, active, transition, g.fontPx);
             spec.text = text;
-            state = QStringLiteral("%1|%2|%3|%4")
-                        .arg(active ? qint64(*active) : -1)
-                        .arg(transition ? qint64(transition->currentIndex) : -1)
-                        .arg(transition ? qint64(transition->nextIndex) : -1)
-                        .arg(transition ? std::lround(transition->progress * 10000) : 0);
+            for (const TextRun& run : *spec.attributedText)
+                colors.push_back(run.color);
         }
-        QSizeF box;
-        const auto image = cached(cx, key("subtitle", d, W, H, state), spec, box);
+        const auto line = prepared(cx, key("subtitle", d, W, H, {}),
+                                   [&] { return Prepared{TextLayerRenderer::PreparedText::prepare(spec)}; });
+        const auto image = line ? line->front()->draw(spec.textColor, colors) : std::nullopt;
         if (!image) continue;
-        drawOverlayImage(cx, *image, QRectF(QPointF((W - box.width()) / 2, boxTop(d.position, H, box.height())), box));
+        const QSizeF box = boxOf(*image);
+        drawOverlayImage(cx, image->frame,
+                         QRectF(QPointF((W - box.width()) / 2, boxTop(d.position, H, box.height())), box));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <cstring>
 
 namespace zavoro::compositing::TextLayerRenderer {
 
@@ -87,57 +88,88 @@ QFont fontForName(const QString& name, double pixelSize) {
     return font;
 }
 
-std::optional<RenderedText> renderText(const RenderSpec& spec) {
-    if (spec.text.isEmpty()) return std::nullopt;
-    const double scale = spec.contentsScale > 0 && std::isfinite(spec.contentsScale) ? std::min(spec.contentsScale, 8.0) : 1.0;
-    const QFont font = fontForName(spec.fontName, spec.fontSize);
-    QTextOption option(alignmentOf(spec.alignment));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+struct PreparedText::Impl {
+    QString text;
+    QFont font;
+    QTextOption option;
+    QList<QTextLayout::FormatRange> formats; // the runs in their own colours
+    double width = 1;                        // the text's own box, where lines are aligned
+    QPointF origin;
+    QSizeF box;
+    double scale = 1;
+    int pw = 0, ph = 0;
+    raster::Frame8 under; // background and shadow; null when there is neither
+    // the last drawing and its colours
+    raster::Frame8 last;
+    QColor lastText;
+    std::vector<QColor> lastRuns;
+};
 
-    // Plain text: the string is laid out as it stands, never parsed as markup.
-    QTextLayout layout(spec.text, font, &layoutDevice());
-    layout.setTextOption(option);
-    QList<QTextLayout::FormatRange> formats;
+PreparedText::PreparedText(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
+PreparedText::~PreparedText() = default;
+
+std::shared_ptr<PreparedText> PreparedText::prepare(const RenderSpec& spec) {
+    if (spec.text.isEmpty()) return nullptr;
+    const double scale = spec.contentsScale > 0 && std::isfinite(spec.contentsScale) ? std::min(spec.contentsScale, 8.0) : 1.0;
+    auto d = std::make_unique<Impl>();
+    d->text = spec.text;
+    d->font = fontForName(spec.fontName, spec.fontSize);
+    d->option = QTextOption(alignmentOf(spec.alignment));
+    d->option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // The shadow's glyphs take the runs' fonts but never their colours.
+    QList<QTextLayout::FormatRange> shapes;
     if (spec.attributedText)
         for (const TextRun& run : *spec.attributedText) {
             QTextLayout::FormatRange r;
             r.start = run.start;
             r.length = run.length;
-            r.format.setForeground(run.color);
             if (run.font) r.format.setFont(*run.font);
-            formats << r;
+            shapes << r;
+            r.format.setForeground(run.color);
+            d->formats << r;
         }
-    layout.setFormats(formats);
+
+    // Plain text: the string is laid out as it stands, never parsed as markup.
+    QTextLayout layout(d->text, d->font, &layoutDevice());
+    layout.setTextOption(d->option);
+    layout.setFormats(shapes);
     const double wrap = spec.maxWidth > 0 && std::isfinite(spec.maxWidth) ? spec.maxWidth : 1e9;
     const QSizeF natural = layOut(layout, wrap);
     const double tw = std::ceil(natural.width()), th = std::ceil(natural.height());
-    layOut(layout, std::max(tw, 1.0)); // align within the text's own box
+    d->width = std::max(tw, 1.0);
+    layOut(layout, d->width); // align within the text's own box
 
     const double boxW = std::max(std::ceil(tw + 2 * spec.padding.width()), 1.0);
     const double boxH = std::max(std::ceil(th + 2 * spec.padding.height()), 1.0);
-    if (!std::isfinite(boxW) || !std::isfinite(boxH)) return std::nullopt;
-    const int pw = bitmapSide(boxW * scale), ph = bitmapSide(boxH * scale);
-    raster::Frame8 frame = raster::FramePool::shared().frame8(pw, ph);
-    if (frame.isNull()) return std::nullopt;
-
-    QImage view = raster::painterImage(frame);
-    view.setDotsPerMeterX(2835);
-    view.setDotsPerMeterY(2835);
-    QPainter p(&view);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(scale, scale);
-    if (spec.backgroundColor && spec.backgroundOpacity > 0) {
+    if (!std::isfinite(boxW) || !std::isfinite(boxH)) return nullptr;
+    d->pw = bitmapSide(boxW * scale);
+    d->ph = bitmapSide(boxH * scale);
+    d->box = QSizeF(boxW, boxH);
+    d->scale = scale;
+    d->origin = QPointF(spec.padding.width(), spec.padding.height());
+    const bool background = spec.backgroundColor && spec.backgroundOpacity > 0;
+    const bool shadowed = spec.shadow && spec.shadow->opacity > 0;
+    if (background || shadowed) {
+        d->under = raster::FramePool::shared().frame8(d->pw, d->ph);
+        if (d->under.isNull()) return nullptr;
+    }
+    if (background) {
+        QImage view = raster::painterImage(d->under);
+        view.setDotsPerMeterX(2835);
+        view.setDotsPerMeterY(2835);
+        QPainter p(&view);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(scale, scale);
         QColor bg = *spec.backgroundColor;
         bg.setAlphaF(float(std::clamp(spec.backgroundOpacity, 0.0, 1.0)));
         QPainterPath box;
         box.addRoundedRect(QRectF(0, 0, boxW, boxH), spec.cornerRadius, spec.cornerRadius);
         p.fillPath(box, bg);
     }
-    const QPointF origin(spec.padding.width(), spec.padding.height());
-    if (spec.shadow && spec.shadow->opacity > 0) {
+    if (shadowed) {
         // The glyphs in the shadow colour on their own canvas, blurred, under the text.
-        raster::Frame8 shadow = raster::FramePool::shared().frame8(pw, ph);
+        raster::Frame8 shadow = raster::FramePool::shared().frame8(d->pw, d->ph);
         QImage sv = raster::painterImage(shadow);
         sv.setDotsPerMeterX(2835);
         sv.setDotsPerMeterY(2835);
@@ -146,19 +178,53 @@ std::optional<RenderedText> renderText(const RenderSpec& spec) {
             sp.setRenderHint(QPainter::TextAntialiasing);
             sp.scale(scale, scale);
             sp.setPen(spec.shadow->color);
-            layout.draw(&sp, origin + QPointF(spec.shadow->offset.width(), -spec.shadow->offset.height()), {});
+            layout.draw(&sp, d->origin + QPointF(spec.shadow->offset.width(), -spec.shadow->offset.height()),
+                        {});
         }
         raster::gaussianBlur(shadow, shadow.rect(), spec.shadow->radius / 2 * scale);
-        p.end();
-        raster::over(frame, shadow, {0, 0}, std::clamp(double(spec.shadow->opacity), 0.0, 1.0));
-        p.begin(&view);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(scale, scale);
+        raster::over(d->under, shadow, {0, 0}, std::clamp(double(spec.shadow->opacity), 0.0, 1.0));
     }
-    p.setPen(spec.textColor);
-    layout.draw(&p, origin, formats);
+    return std::shared_ptr<PreparedText>(new PreparedText(std::move(d)));
+}
+
+std::optional<RenderedText> PreparedText::draw(const QColor& textColor,
+                                               const std::vector<QColor>& runColors) {
+    Impl& d = *d_;
+    if (!d.last.isNull() && d.lastText == textColor && d.lastRuns == runColors)
+        return RenderedText{d.last, d.box, d.scale};
+    raster::Frame8 frame = raster::FramePool::shared().frame8(d.pw, d.ph, d.under.isNull());
+    if (frame.isNull()) return std::nullopt;
+    if (!d.under.isNull())
+        for (int y = 0; y < d.ph; ++y)
+            std::memcpy(frame.row(y), d.under.row(y), std::size_t(d.pw) * 4);
+    // Colours take part in the layout's formats, so the glyphs are laid out again (shaping
+    // is a small part of drawing them); lines fall as in the prepared layout.
+    QList<QTextLayout::FormatRange> formats = d.formats;
+    for (qsizetype i = 0; i < formats.size() && std::size_t(i) < runColors.size(); ++i)
+        formats[i].format.setForeground(runColors[std::size_t(i)]);
+    QTextLayout layout(d.text, d.font, &layoutDevice());
+    layout.setTextOption(d.option);
+    layout.setFormats(formats);
+    layOut(layout, d.width);
+    QImage view = raster::painterImage(frame);
+    view.setDotsPerMeterX(2835);
+    view.setDotsPerMeterY(2835);
+    QPainter p(&view);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(d.scale, d.scale);
+    p.setPen(textColor);
+    layout.draw(&p, d.origin, formats);
     p.end();
-    return RenderedText{std::move(frame), QSizeF(boxW, boxH), scale};
+    d.last = frame;
+    d.lastText = textColor;
+    d.lastRuns = runColors;
+    return RenderedText{std::move(frame), d.box, d.scale};
+}
+
+std::optional<RenderedText> renderText(const RenderSpec& spec) {
+    auto prepared = PreparedText::prepare(spec);
+    if (!prepared) return std::nullopt;
+    return prepared->draw(spec.textColor);
 }
 
 } // namespace zavoro::compositing::TextLayerRenderer

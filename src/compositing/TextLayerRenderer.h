@@ -3,7 +3,8 @@
 // as markup) laid out with QTextLayout, wrapped at a width, padded, over an optional
 // rounded background, with an optional glyph shadow. Callers scale every length to the
 // output first; the renderer works in output pixels and knows nothing of clips or time.
-// Thread-safe: each call works on its own layout and bitmap.
+// Thread-safe: each call works on its own layout and bitmap. A box drawn again in other
+// colours (a word highlight) is prepared once and drawn per colour (`PreparedText`).
 
 #include "platform/raster/RasterFrame.h"
 
@@ -12,6 +13,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,6 +61,33 @@ struct RenderedText {
 };
 
 std::optional<RenderedText> renderText(const RenderSpec& spec);
+
+// A text box measured once for drawing in other colours. The box and what lies under the
+// glyphs (the background and the shadow, the glyphs' shape in the shadow's own colour) follow
+// the spec's text, fonts, sizes, padding, background and shadow; only the glyphs' colours
+// change from one drawing to the next, and a drawing sets only the glyphs again. The last
+// drawing is kept and handed back while its colours stay the same. One thread at a time
+// draws a prepared text.
+class PreparedText {
+public:
+    // None when the spec gives no picture (as `renderText`).
+    static std::shared_ptr<PreparedText> prepare(const RenderSpec& spec);
+    ~PreparedText();
+    PreparedText(const PreparedText&) = delete;
+    PreparedText& operator=(const PreparedText&) = delete;
+
+    // The picture with the text in `textColor` and each run of the spec's attributed text in
+    // its colour from `runColors` (in the runs' order; a run without one takes its own):
+    // the bytes `renderText` gives for the spec with those colours. The picture shares its
+    // pixels with the kept drawing: read it, never write to it. None when no bitmap of the
+    // box's size can be made.
+    std::optional<RenderedText> draw(const QColor& textColor, const std::vector<QColor>& runColors = {});
+
+private:
+    struct Impl;
+    explicit PreparedText(std::unique_ptr<Impl> d);
+    std::unique_ptr<Impl> d_;
+};
 
 // The font for a name: "SF Pro" and ".AppleSystemUIFont" give the interface font (Inter,
 // loaded from its file so layouts are the same on every machine), other names the system's.

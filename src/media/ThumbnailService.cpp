@@ -115,6 +115,11 @@ QFuture<QImage> ThumbnailService::generateThumbnail(const ProjectPtr& project, s
     return result;
 }
 
+QFuture<void> ThumbnailService::afterQueuedWrites() {
+    // The generator runs its work one piece at a time, in order.
+    return generator_.run([] {});
+}
+
 QFuture<QImage> ThumbnailService::loadThumbnail(const ProjectPtr& project) {
     if (!project) return readyImage({});
     const QUuid key = project->id();

@@ -37,6 +37,9 @@ public:
     // Makes the thumbnail from `frame` when given, else from the main video; writes the
     // file, caches and gives the image (null when none could be made).
     QFuture<QImage> generateThumbnail(const ProjectPtr& project, std::optional<QImage> frame = std::nullopt);
+    // Finishes once every thumbnail asked for so far has been written (or has failed): a folder
+    // removed after it gets no thumbnail written back into it.
+    QFuture<void> afterQueuedWrites();
     // The cached image, else the stored file, else a newly generated thumbnail. Loads of
     // one project at the same time share one task.
     QFuture<QImage> loadThumbnail(const ProjectPtr& project);

@@ -261,7 +261,7 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
             QCoreApplication::instance(),
             [self, weak, image] {
                 auto p = weak.lock();
-                if (!self || !p || !self->deps_.thumbnails) return;
+                if (!self || !p || !self->deps_.thumbnails || self->discarding_) return;
                 self->deps_.thumbnails->generateThumbnail(p, image).then(self, [weak](QImage made) {
                     if (auto q = weak.lock(); q && !made.isNull()) q->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
                 });

@@ -129,6 +129,7 @@ private:
     bool countdownRunning_ = false;
     bool abortRequested_ = false;  // cancel arrived while the screen recorder was starting
     bool ending_ = false;          // a stop or a cancel is under way
+    bool discarding_ = false;      // a cancel is under way: no more thumbnails for its project
     bool mouseTracking_ = false;
     bool cursorTracking_ = false;
     bool cameraStarted_ = false;

@@ -213,6 +213,7 @@ void RecordingCoordinator::cancelRecording() {
     }
     if (!isRecording_ || !currentProject_ || ending_) return;
     ending_ = true;
+    discarding_ = true;
     const ProjectPtr project = currentProject_;
     deps_.screenRecorder->setOnThumbnailCaptured({});
     if (deps_.systemElements) deps_.systemElements->restoreElements();
@@ -221,13 +222,22 @@ void RecordingCoordinator::cancelRecording() {
     QPointer<RecordingCoordinator> self(this);
     stopRecorders([self, project](RecorderStopResult, RecorderStopResult, RecorderStopResult) {
         if (!self) return;
-        self->removeProject(project);
-        self->setIsRecording(false);
-        self->ending_ = false;
-        self->abortRequested_ = false;
-        self->setState(RecordingState::idle());
-        self->setCurrentProject(nullptr);
-        self->setRecordingDuration(0);
+        auto discard = [self, project] {
+            if (!self) return;
+            self->removeProject(project);
+            self->setIsRecording(false);
+            self->ending_ = false;
+            self->discarding_ = false;
+            self->abortRequested_ = false;
+            self->setState(RecordingState::idle());
+            self->setCurrentProject(nullptr);
+            self->setRecordingDuration(0);
+        };
+        // A thumbnail of the first picture may still be on its way into the folder.
+        if (self->deps_.thumbnails)
+            self->deps_.thumbnails->afterQueuedWrites().then(self, discard);
+        else
+            discard();
     });
 }
 

@@ -337,3 +337,58 @@ TEST(Compositors, FramesComposedAfterOthersMatchAFirstFrame) {
         }
     }
 }
+
+namespace {
+
+// A subtitle line is laid out, and its box and shadow drawn, once; from frame to frame only
+// its words' colours change. Frame after frame of a highlight moving through a line, then a
+// line of another style, then "Drop In" words, each composed alternately at two sizes, has the
+// bytes a compositor composing that frame first draws, in both profiles.
+TEST(Compositors, SubtitleFramesComposedInTurnMatchAFirstFrame) {
+    QTemporaryDir dir;
+    const av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
+    ASSERT_FALSE(main.isNull());
+    auto in = test::plainEdit({320, 180}, {320, 180});
+    using Subtitle = timeline::SubtitleClipData;
+    const auto clip = [](double start) {
+        timeline::EditorClip c;
+        c.startTime = start;
+        c.duration = 2;
+        return c;
+    };
+    auto boxed = Subtitle::forText("and this is where the numbers start to move");
+    boxed.fontSize = 60;
+    boxed.backgroundOpacity = 0.6;
+    auto styled = boxed; // the same words in another style
+    styled.highlightColor = timeline::Color{0, 1, 1, 1};
+    styled.shadowRadius = 3;
+    styled.shadowOffsetX = 5;
+    styled.fontWeight = "bold";
+    auto dropping = boxed;
+    dropping.animationType = Subtitle::SubtitleAnimationType::dropIn;
+    in.subtitleClips = {{clip(0), boxed}, {clip(2), styled}, {clip(4), dropping}};
+    const auto exportIns = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+    const auto previewIns = test::makeInstruction<PreviewVideoCompositionInstruction>(in);
+    ExportVideoCompositor exporter;
+    PreviewVideoCompositor preview;
+    for (int i = 0; i < 60; ++i) {
+        const double t = i * 0.1 + 0.02;
+        const QSize size = i % 2 ? QSize(320, 180) : QSize(256, 144);
+        ExportVideoCompositor freshExporter;
+        PreviewVideoCompositor freshPreview;
+        const auto e = exporter.renderFrame(request(exportIns, t, size, main)).frame;
+        const auto fe = freshExporter.renderFrame(request(exportIns, t, size, main)).frame;
+        const auto p = preview.renderFrame(request(previewIns, t, size, main)).frame;
+        const auto fp = freshPreview.renderFrame(request(previewIns, t, size, main)).frame;
+        ASSERT_FALSE(e.sdr.isNull());
+        ASSERT_FALSE(p.sdr.isNull());
+        for (int y = 0; y < size.height(); ++y) {
+            ASSERT_EQ(std::memcmp(e.sdr.row(y), fe.sdr.row(y), std::size_t(size.width()) * 4), 0)
+                << t << " row " << y;
+            ASSERT_EQ(std::memcmp(p.sdr.row(y), fp.sdr.row(y), std::size_t(size.width()) * 4), 0)
+                << t << " row " << y;
+        }
+    }
+}
+
+} // namespace

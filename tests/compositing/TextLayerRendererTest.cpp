@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 using namespace zavoro;
@@ -91,6 +93,79 @@ TEST(TextLayerRenderer, RendersOnWorkerThreadsAlike) {
         EXPECT_EQ(r->size, reference->size);
         EXPECT_EQ(test::maxDifference(test::toImage(r->frame), test::toImage(reference->frame)), 0);
     }
+}
+
+bool sameBytes(const raster::Frame8& a, const raster::Frame8& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 4) != 0) return false;
+    return true;
+}
+
+// Words in their own colours over a box with a shadow, at 2 pixels per output pixel.
+RenderSpec colouredWords(const QColor& first, const QColor& second) {
+    RenderSpec s = spec("one two three ");
+    QFont semibold = TextLayerRenderer::fontForName(QStringLiteral("SF Pro"), 24);
+    semibold.setWeight(QFont::DemiBold);
+    s.attributedText =
+        std::vector<TextRun>{{0, 4, first, semibold}, {4, 4, second, semibold}, {8, 6, Qt::white, semibold}};
+    s.alignment = 2;
+    s.padding = QSizeF(12, 8);
+    s.backgroundColor = QColor(20, 20, 20);
+    s.backgroundOpacity = 0.6;
+    s.cornerRadius = 8;
+    s.shadow = TextLayerRenderer::ShadowSpec{Qt::black, 8, QSizeF(0, -4), 1.0f};
+    s.contentsScale = 2;
+    return s;
+}
+
+// The shadow is the glyphs' shape in the shadow colour, whatever colours the words take:
+// where only the shadow reaches (outside every glyph), the pixels are black.
+TEST(TextLayerRenderer, ColouredWordsCastTheShadowColour) {
+    RenderSpec shadowed = colouredWords(QColor(255, 215, 0), Qt::white);
+    shadowed.backgroundOpacity = 0;
+    RenderSpec bare = shadowed;
+    bare.shadow.reset();
+    const auto withShadow = renderText(shadowed), without = renderText(bare);
+    ASSERT_TRUE(withShadow && without);
+    int shadowOnly = 0;
+    for (int y = 0; y < withShadow->frame.height(); ++y)
+        for (int x = 0; x < withShadow->frame.width(); ++x) {
+            const int a = alphaAt(*withShadow, x, y);
+            if (alphaAt(*without, x, y) > 0 || a < 16) continue;
+            ++shadowOnly;
+            const auto* p = withShadow->frame.row(y) + 4 * x;
+            ASSERT_LE(std::max({p[0], p[1], p[2]}), 2) << x << "," << y << " alpha " << a;
+        }
+    EXPECT_GT(shadowOnly, 500);
+}
+
+// A box prepared once and drawn in the colours of one frame after another has the bytes of
+// rendering each frame's box from nothing; drawing the same colours again hands back the
+// same picture.
+TEST(TextLayerRenderer, APreparedBoxDrawsTheBytesOfAFreshRender) {
+    const RenderSpec first = colouredWords(Qt::white, Qt::white);
+    const auto prepared = TextLayerRenderer::PreparedText::prepare(first);
+    ASSERT_TRUE(prepared);
+    for (int i = 0; i <= 12; ++i) {
+        const double f = i / 12.0;
+        const QColor a = QColor::fromRgbF(1, float(1 - 0.16 * f), float(1 - f)),
+                     b = QColor::fromRgbF(1, float(0.84 + 0.16 * f), float(f));
+        const auto fresh = renderText(colouredWords(a, b));
+        const auto drawn = prepared->draw(Qt::white, {a, b});
+        ASSERT_TRUE(fresh && drawn);
+        EXPECT_EQ(drawn->size, fresh->size);
+        EXPECT_TRUE(sameBytes(drawn->frame, fresh->frame)) << i;
+        const auto again = prepared->draw(Qt::white, {a, b});
+        EXPECT_EQ(again->frame.bytes(), drawn->frame.bytes());
+    }
+    // plain text in another colour
+    RenderSpec plain = spec("Plain line");
+    plain.shadow = TextLayerRenderer::ShadowSpec{Qt::black, 6, QSizeF(0, -2), 0.8f};
+    const auto line = TextLayerRenderer::PreparedText::prepare(plain);
+    plain.textColor = QColor(0, 200, 255);
+    EXPECT_TRUE(sameBytes(line->draw(plain.textColor)->frame, renderText(plain)->frame));
+    EXPECT_FALSE(TextLayerRenderer::PreparedText::prepare(spec(QString())));
 }
 
 } // namespace

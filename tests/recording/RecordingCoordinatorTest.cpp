@@ -6,6 +6,10 @@
 #include "core/Files.h"
 #include "project/ZoomData.h"
 
+#include <QDir>
+
+#include <future>
+
 using namespace zavoro;
 using namespace zavoro::test;
 using Kind = RecordingState::Kind;
@@ -128,6 +132,31 @@ TEST_F(CoordinatorFixture, CancelRemovesTheFolderAndTheProjectAlsoWhilePaused) {
         EXPECT_FALSE(microphone.isRecording());
     }
     EXPECT_FALSE(sink.find(QStringLiteral("recording_stopped")));
+}
+
+TEST_F(CoordinatorFixture, ACancelRemovesTheFolderOnlyAfterTheThumbnailOnItsWayIsWritten) {
+    // The thumbnail work is held up, as on a busy machine: the first picture's thumbnail is
+    // still to be written when the cancel comes.
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    QFuture<void> held = thumbnailGenerator.run([gate] { gate.wait(); });
+    recordDisplay();
+    ASSERT_TRUE(waitFor(Kind::recording));
+    const QString folder = coordinator->currentProject()->folder();
+    pass(0.5);
+    coordinator->cancelRecording();
+    pass(0.5);
+    EXPECT_TRUE(QFileInfo::exists(folder)) << "the folder waits for the thumbnail work";
+    release.set_value();
+    ASSERT_TRUE(waitFor(Kind::idle));
+    held.waitForFinished();
+    EXPECT_FALSE(QFileInfo::exists(folder))
+        << "left: "
+        << QDir(folder)
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .join(u' ')
+               .toStdString();
+    EXPECT_TRUE(repository.projects().isEmpty());
 }
 
 TEST_F(CoordinatorFixture, AFailedStartLeavesNothingBehindAndTheNextStartRecords) {

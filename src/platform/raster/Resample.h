@@ -21,4 +21,10 @@ template <class P>
 void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect,
                      BandPool& pool = BandPool::shared());
 
+// Lanczos for opaque pictures (video): the same filter in fixed point (14-bit weights, 8-bit
+// pixels), within one level of resampleLanczos on every colour channel; alpha comes out
+// opaque whatever the source holds.
+void resampleLanczosOpaque(const Frame8& src, QRectF srcRect, Frame8& dst, QRect dstRect,
+                           BandPool& pool = BandPool::shared());
+
 } // namespace zavoro::raster

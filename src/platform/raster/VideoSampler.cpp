@@ -706,6 +706,12 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
         });
         return true;
     }
+    if constexpr (!deep) {
+        if (lanczos) { // video is opaque
+            resampleLanczosOpaque(crop, local, dst, dstRect, *pool);
+            return true;
+        }
+    }
     if (lanczos)
         resampleLanczos(crop, local, dst, dstRect, *pool);
     else

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace zavoro::raster {
 
@@ -81,8 +86,100 @@ __attribute__((target_clones("avx2", "default"))) void chromaRow(const typename 
     }
 }
 
+#if defined(__x86_64__)
+// lumaRow and chromaRow of 8-bit B, G, R, X pixels into 8-bit planes for processors with
+// AVX2, 16 pixels at a time, in the same integers: the products summed by multiply-adds (green's
+// coefficient split in two halves that fit 16 bits, each half taking green in the place of X).
+// Each returns how many pixels (or chroma samples) it did.
+bool fitsAvx2(const Coefficients& c) {
+    auto fits = [](std::int32_t v) { return v >= -32768 && v <= 32767; };
+    for (int i = 0; i < 3; ++i)
+        if (!fits(c.u[i]) || !fits(c.v[i]) || (i != 1 && !fits(c.y[i]))) return false;
+    return fits(c.y[1] / 2) && fits(c.y[1] - c.y[1] / 2);
+}
+
+__attribute__((target("avx2"))) int lumaRowBgrx8Avx2(const std::uint8_t* src, std::uint8_t* dst, int width,
+                                                     const Coefficients& c) {
+    // per pixel B, G, R, G as 16 bits against kb, kg / 2, kr, kg − kg / 2
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, 1, 4, 5, 6, 5, 8, 9, 10, 9, 12, 13, 14, 13);
+    const std::int32_t kgA = c.y[1] / 2, kgB = c.y[1] - kgA;
+    const __m256i k =
+        _mm256_setr_epi16(std::int16_t(c.y[2]), std::int16_t(kgA), std::int16_t(c.y[0]), std::int16_t(kgB),
+                          std::int16_t(c.y[2]), std::int16_t(kgA), std::int16_t(c.y[0]), std::int16_t(kgB),
+                          std::int16_t(c.y[2]), std::int16_t(kgA), std::int16_t(c.y[0]), std::int16_t(kgB),
+                          std::int16_t(c.y[2]), std::int16_t(kgA), std::int16_t(c.y[0]), std::int16_t(kgB));
+    const __m256i offset = _mm256_set1_epi32(c.yOffset);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i m[4]; // pixels 4i … 4i + 3: two sums each
+        for (int i = 0; i < 4; ++i) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * (x + 4 * i)));
+            m[i] = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(p, spread)), k);
+        }
+        // the sums per pixel: 0 1 4 5 | 2 3 6 7 and 8 9 12 13 | 10 11 14 15
+        const __m256i lo =
+            _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(m[0], m[1]), offset), fraction);
+        const __m256i hi =
+            _mm256_srai_epi32(_mm256_add_epi32(_mm256_hadd_epi32(m[2], m[3]), offset), fraction);
+        // words 0 1 4 5 8 9 12 13 | 2 3 6 7 10 11 14 15, put in order, then bytes
+        const __m256i words = _mm256_permutevar8x32_epi32(_mm256_packs_epi32(lo, hi), order);
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08)));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int chromaRowBgrx8Avx2(const std::uint8_t* top, const std::uint8_t* bottom,
+                                                       std::uint8_t* u, std::uint8_t* v, int pairs,
+                                                       const Coefficients& c) {
+    const __m256i ku = _mm256_setr_epi16(std::int16_t(c.u[2]), std::int16_t(c.u[1]), std::int16_t(c.u[0]), 0,
+                                         std::int16_t(c.u[2]), std::int16_t(c.u[1]), std::int16_t(c.u[0]), 0,
+                                         std::int16_t(c.u[2]), std::int16_t(c.u[1]), std::int16_t(c.u[0]), 0,
+                                         std::int16_t(c.u[2]), std::int16_t(c.u[1]), std::int16_t(c.u[0]), 0);
+    const __m256i kv = _mm256_setr_epi16(std::int16_t(c.v[2]), std::int16_t(c.v[1]), std::int16_t(c.v[0]), 0,
+                                         std::int16_t(c.v[2]), std::int16_t(c.v[1]), std::int16_t(c.v[0]), 0,
+                                         std::int16_t(c.v[2]), std::int16_t(c.v[1]), std::int16_t(c.v[0]), 0,
+                                         std::int16_t(c.v[2]), std::int16_t(c.v[1]), std::int16_t(c.v[0]), 0);
+    const __m256i offset = _mm256_set1_epi32(c.cOffset), zero = _mm256_setzero_si256();
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i split = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= pairs; x += 8) {
+        __m256i sums[2]; // samples 4i, 4i + 1 | 4i + 2, 4i + 3: B, G, R, X over their 2×2 pixels
+        for (int i = 0; i < 2; ++i) {
+            const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 8 * (x + 4 * i)));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 8 * (x + 4 * i)));
+            // pixels 0 1 | 4 5 and 2 3 | 6 7 of these eight, top and bottom added
+            const __m256i lo = _mm256_add_epi16(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero));
+            const __m256i hi = _mm256_add_epi16(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero));
+            // each pixel pair added: samples 0 | 2 in lo, 1 | 3 in hi
+            const __m256i pairLo = _mm256_add_epi16(lo, _mm256_srli_si256(lo, 8));
+            const __m256i pairHi = _mm256_add_epi16(hi, _mm256_srli_si256(hi, 8));
+            sums[i] = _mm256_unpacklo_epi64(pairLo, pairHi);
+        }
+        // per sample two products each, added: samples 0 1 4 5 | 2 3 6 7, put in order
+        __m256i planes[2];
+        for (int i = 0; i < 2; ++i) {
+            const __m256i k = i ? kv : ku;
+            const __m256i s = _mm256_hadd_epi32(_mm256_madd_epi16(sums[0], k), _mm256_madd_epi16(sums[1], k));
+            planes[i] =
+                _mm256_permutevar8x32_epi32(_mm256_srai_epi32(_mm256_add_epi32(s, offset), fraction), order);
+        }
+        // words u0 … u3 v0 … v3 | u4 … u7 v4 … v7, then bytes, then u0 … u7 v0 … v7
+        const __m256i words = _mm256_packs_epi32(planes[0], planes[1]);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), split);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x), _mm256_castsi256_si128(bytes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x), _mm_srli_si128(_mm256_castsi256_si128(bytes), 8));
+    }
+    return x;
+}
+#endif
+
+// `avx2`: the processor has AVX2 and the coefficients fit its 16-bit multiply-adds.
 template <class In, class Out>
-void convertRows(const QImage& source, const YuvPlanes& dst, const Coefficients& c, int pairBegin,
+void convertRows(const QImage& source, const YuvPlanes& dst, const Coefficients& c, bool avx2, int pairBegin,
                  int pairEnd) {
     using Channel = typename In::Channel;
     const int w = dst.width, h = dst.height;
@@ -93,14 +190,27 @@ void convertRows(const QImage& source, const YuvPlanes& dst, const Coefficients&
         const int y0 = 2 * cy, y1 = std::min(y0 + 1, h - 1);
         const auto* top = reinterpret_cast<const Channel*>(source.constScanLine(y0));
         const auto* bottom = reinterpret_cast<const Channel*>(source.constScanLine(y1));
-        lumaRow<In, Out>(top, reinterpret_cast<Out*>(dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y0), w,
-                         c);
-        if (y1 != y0)
-            lumaRow<In, Out>(
-                bottom, reinterpret_cast<Out*>(dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y1), w, c);
         Out* u = reinterpret_cast<Out*>(dst.data[1] + std::ptrdiff_t(dst.lineSize[1]) * cy);
         Out* v = reinterpret_cast<Out*>(dst.data[2] + std::ptrdiff_t(dst.lineSize[2]) * cy);
-        chromaRow<In, Out>(top, bottom, u, v, pairs, c);
+        int done = 0, donePairs = 0;
+        if constexpr (std::is_same_v<In, Bgrx8> && std::is_same_v<Out, std::uint8_t>) {
+            if (avx2) {
+                done = lumaRowBgrx8Avx2(top, dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y0, w, c);
+                if (y1 != y0)
+                    lumaRowBgrx8Avx2(bottom, dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y1, w, c);
+                donePairs = chromaRowBgrx8Avx2(top, bottom, u, v, pairs, c);
+            }
+        }
+        lumaRow<In, Out>(top + 4 * done,
+                         reinterpret_cast<Out*>(dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y0) + done,
+                         w - done, c);
+        if (y1 != y0)
+            lumaRow<In, Out>(bottom + 4 * done,
+                             reinterpret_cast<Out*>(dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y1) +
+                                 done,
+                             w - done, c);
+        chromaRow<In, Out>(top + 8 * donePairs, bottom + 8 * donePairs, u + donePairs, v + donePairs,
+                           pairs - donePairs, c);
         if (w % 2) {
             for (int i = 0; i < 4; ++i) {
                 edge[0][i] = edge[0][i + 4] = top[4 * (w - 1) + i];
@@ -139,17 +249,23 @@ bool convertToYuv420(const QImage& source, YuvPlanes dst, av::ColorMatrix matrix
     const Coefficients c =
         coefficients(matrix, dst.bitDepth, kind == InputKind::bgrx8 ? Bgrx8::max : Rgbx16::max);
     const int chromaRows = (dst.height + 1) / 2;
+#if defined(__x86_64__)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = hasAvx2 && fitsAvx2(c);
+#else
+    const bool avx2 = false;
+#endif
     pool.run(
         chromaRows,
         [&](int begin, int end) {
             if (kind == InputKind::bgrx8 && dst.bitDepth == 8)
-                convertRows<Bgrx8, std::uint8_t>(source, dst, c, begin, end);
+                convertRows<Bgrx8, std::uint8_t>(source, dst, c, avx2, begin, end);
             else if (kind == InputKind::bgrx8)
-                convertRows<Bgrx8, std::uint16_t>(source, dst, c, begin, end);
+                convertRows<Bgrx8, std::uint16_t>(source, dst, c, avx2, begin, end);
             else if (dst.bitDepth == 8)
-                convertRows<Rgbx16, std::uint8_t>(source, dst, c, begin, end);
+                convertRows<Rgbx16, std::uint8_t>(source, dst, c, avx2, begin, end);
             else
-                convertRows<Rgbx16, std::uint16_t>(source, dst, c, begin, end);
+                convertRows<Rgbx16, std::uint16_t>(source, dst, c, avx2, begin, end);
         },
         bands, 8);
     return true;

@@ -159,3 +159,29 @@ TEST(YuvConversion, FillsAPictureOfAFramePool) {
     av::VideoFramePool unknown(64, 48, QStringLiteral("nv12"), av::ColorTags::sdr());
     EXPECT_TRUE(convertToYuv420(grey, unknown, av::ColorMatrix::bt709).isNull());
 }
+
+// A pixel converts to the same bytes wherever it stands in a row: a narrow picture (whose
+// pixels all take the per-pixel loop) gives what the same columns of a wide one give (most of
+// whose pixels take the whole blocks), for both matrices, into 8 and 10 bits.
+TEST(YuvConversion, EveryColumnConvertsAlikeWhateverTheRowWidth) {
+    const QImage wide = randomPicture(134, 9, false, 5);
+    for (const av::ColorMatrix matrix : {av::ColorMatrix::bt709, av::ColorMatrix::bt2020})
+        for (const int depth : {8, 10}) {
+            Planes all(134, 9, depth);
+            ASSERT_TRUE(convertToYuv420(wide, all.view, matrix));
+            for (int n = 1; n <= 40; ++n) {
+                const int from = (134 - n - n % 7) & ~1; // chroma pairs start on even columns
+                Planes part(n, 9, depth);
+                ASSERT_TRUE(convertToYuv420(wide.copy(from, 0, n, 9), part.view, matrix));
+                for (int y = 0; y < 9; ++y)
+                    for (int x = 0; x < n; ++x)
+                        ASSERT_EQ(part.at(0, x, y), all.at(0, from + x, y))
+                            << "width " << n << " column " << from + x << " depth " << depth;
+                for (int cy = 0; cy < 5; ++cy)
+                    for (int cx = 0; cx < n / 2; ++cx)
+                        for (int plane = 1; plane < 3; ++plane)
+                            ASSERT_EQ(part.at(plane, cx, cy), all.at(plane, from / 2 + cx, cy))
+                                << "width " << n << " chroma column " << from / 2 + cx << " depth " << depth;
+            }
+        }
+}
