@@ -175,32 +175,52 @@ void blurDownscaled(Frame8& frame, QRect roi, double sigma, BandPool& pool) {
     p.h = (work.height() + f - 1) / f;
     p.px.resize(std::size_t(p.w) * std::size_t(p.h) * 4);
     pool.run(p.h, [&](int y0, int y1) {
-        for (int by = y0; by < y1; ++by)
-            for (int bx = 0; bx < p.w; ++bx) {
-                int sum[4] = {0, 0, 0, 0}, n = 0;
-                for (int y = work.top() + by * f; y < std::min(work.top() + (by + 1) * f, work.bottom() + 1); ++y)
-                    for (int x = work.left() + bx * f; x < std::min(work.left() + (bx + 1) * f, work.right() + 1);
-                         ++x, ++n)
-                        for (int c = 0; c < 4; ++c) sum[c] += frame.row(y)[x * 4 + c];
-                for (int c = 0; c < 4; ++c) p.at(bx, by)[c] = std::uint8_t((sum[c] + n / 2) / std::max(n, 1));
+        // each block's rows summed per column first, then its columns: the same sums
+        std::vector<int> columns(std::size_t(work.width()) * 4);
+        for (int by = y0; by < y1; ++by) {
+            const int ya = work.top() + by * f, yb = std::min(ya + f, work.bottom() + 1);
+            std::fill(columns.begin(), columns.end(), 0);
+            for (int y = ya; y < yb; ++y) {
+                const std::uint8_t* row = frame.row(y) + work.left() * 4;
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    columns[i] += row[i];
             }
+            for (int bx = 0; bx < p.w; ++bx) {
+                const int xa = bx * f, xb = std::min(xa + f, work.width()), n = (yb - ya) * (xb - xa);
+                int sum[4] = {0, 0, 0, 0};
+                for (int x = xa; x < xb; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += columns[std::size_t(x) * 4 + std::size_t(c)];
+                for (int c = 0; c < 4; ++c)
+                    p.at(bx, by)[c] = std::uint8_t((sum[c] + n / 2) / std::max(n, 1));
+            }
+        }
     });
     blurPlane<4, std::uint8_t>(p, sizes, pool);
+    // the columns' taps, the same for every row
+    struct ColumnTap {
+        int i, j, w;
+    };
+    std::vector<ColumnTap> columns(std::size_t(roi.width()));
+    for (int x = roi.left(); x <= roi.right(); ++x) {
+        const double sx = std::clamp((x - work.left() + 0.5) / f - 0.5, 0.0, double(p.w - 1));
+        const int ix = std::min(int(sx), p.w - 1), jx = std::min(ix + 1, p.w - 1);
+        columns[std::size_t(x - roi.left())] = {ix * 4, jx * 4, int((sx - ix) * 256)};
+    }
     pool.run(roi.height(), [&](int y0, int y1) {
         for (int y = roi.top() + y0; y < roi.top() + y1; ++y) {
             const double sy = std::clamp((y - work.top() + 0.5) / f - 0.5, 0.0, double(p.h - 1));
             const int iy = std::min(int(sy), p.h - 1), jy = std::min(iy + 1, p.h - 1);
             const int wy = int((sy - iy) * 256);
-            std::uint8_t* out = frame.row(y);
-            for (int x = roi.left(); x <= roi.right(); ++x) {
-                const double sx = std::clamp((x - work.left() + 0.5) / f - 0.5, 0.0, double(p.w - 1));
-                const int ix = std::min(int(sx), p.w - 1), jx = std::min(ix + 1, p.w - 1);
-                const int wx = int((sx - ix) * 256);
+            const std::uint8_t *above = p.at(0, iy), *below = p.at(0, jy);
+            std::uint8_t* out = frame.row(y) + roi.left() * 4;
+            for (const ColumnTap& t : columns) {
                 for (int c = 0; c < 4; ++c) {
-                    const int top = p.at(ix, iy)[c] * (256 - wx) + p.at(jx, iy)[c] * wx;
-                    const int bottom = p.at(ix, jy)[c] * (256 - wx) + p.at(jx, jy)[c] * wx;
-                    out[x * 4 + c] = std::uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
+                    const int top = above[t.i + c] * (256 - t.w) + above[t.j + c] * t.w;
+                    const int bottom = below[t.i + c] * (256 - t.w) + below[t.j + c] * t.w;
+                    out[c] = std::uint8_t((top * (256 - wy) + bottom * wy + 32768) >> 16);
                 }
+                out += 4;
             }
         }
     });

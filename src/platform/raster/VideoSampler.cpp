@@ -214,10 +214,11 @@ struct PlaneTaps {
 
 // out[i] = ra[i]·wa + rb[i]·wb − 32768: a row of 8-bit samples weighted vertically (× 256),
 // kept as signed 16 bits.
-ZAVORO_PLANE_CLONES void weighPlaneRows(const std::uint8_t* ra, const std::uint8_t* rb, std::uint32_t wa,
-                                        std::uint32_t wb, std::int16_t* out, std::size_t n) {
+// The sum fits 16 bits (at most 255 · 256), so the loop works in 16-bit lanes.
+ZAVORO_PLANE_CLONES void weighPlaneRows(const std::uint8_t* ra, const std::uint8_t* rb, std::uint16_t wa,
+                                        std::uint16_t wb, std::int16_t* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = std::int16_t(int(ra[i] * wa + rb[i] * wb) - 32768);
+        out[i] = std::int16_t(std::uint16_t(std::uint16_t(ra[i] * wa + rb[i] * wb) ^ 0x8000u));
 }
 
 inline int weighPair(const std::int16_t* p, std::uint32_t w) {
@@ -329,9 +330,56 @@ inline void yuvPixel16(const YuvMatrix& m, int y16, int u16, int v16, std::uint8
     out[3] = 255;
 }
 
+#if defined(__x86_64__)
+// yuvRow16's SSE2 arithmetic on 16 pixels at a time.
+__attribute__((target("avx2"))) int yuvRow16Avx2(const YuvMatrix& m, const std::uint16_t* y,
+                                                 const std::uint16_t* u, const std::uint16_t* v,
+                                                 std::uint8_t* out, int width) {
+    const __m256i yMul = _mm256_set1_epi16(m.yMul), bias = _mm256_set1_epi16(m.bias),
+                  sign = _mm256_set1_epi16(-32768);
+    const __m256i bFrac = _mm256_set1_epi16(m.bFrac), rFrac = _mm256_set1_epi16(m.rFrac),
+                  guFrac = _mm256_set1_epi16(m.guFrac), gvFrac = _mm256_set1_epi16(m.gvFrac),
+                  bKeep = _mm256_set1_epi16(m.bWhole ? -1 : 0), rKeep = _mm256_set1_epi16(m.rWhole ? -1 : 0),
+                  floor = _mm256_set1_epi16(320), alpha = _mm256_set1_epi16(255);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i y16 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + x));
+        const __m256i l = _mm256_add_epi16(
+            _mm256_mulhi_epu16(_mm256_add_epi16(y16, _mm256_srli_epi16(y16, 8)), yMul), bias);
+        const __m256i du =
+            _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + x)), sign);
+        const __m256i dv =
+            _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + x)), sign);
+        const __m256i b =
+            _mm256_add_epi16(l, _mm256_add_epi16(_mm256_and_si256(_mm256_srai_epi16(du, 1), bKeep),
+                                                 _mm256_mulhi_epi16(du, bFrac)));
+        const __m256i g = _mm256_add_epi16(
+            l, _mm256_add_epi16(_mm256_mulhi_epi16(du, guFrac), _mm256_mulhi_epi16(dv, gvFrac)));
+        const __m256i r =
+            _mm256_add_epi16(l, _mm256_add_epi16(_mm256_and_si256(_mm256_srai_epi16(dv, 1), rKeep),
+                                                 _mm256_mulhi_epi16(dv, rFrac)));
+        const __m256i bDown = _mm256_sub_epi16(_mm256_srli_epi16(b, 6), floor);
+        const __m256i gDown = _mm256_sub_epi16(_mm256_srli_epi16(g, 6), floor);
+        const __m256i rDown = _mm256_sub_epi16(_mm256_srli_epi16(r, 6), floor);
+        // per 128-bit lane: B then R bytes, G then alpha bytes; interleaved into B, G, R, A
+        const __m256i br = _mm256_packus_epi16(bDown, rDown), ga = _mm256_packus_epi16(gDown, alpha);
+        const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
+        const __m256i lo = _mm256_unpacklo_epi16(bg, ra), hi = _mm256_unpackhi_epi16(bg, ra);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 32),
+                            _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return x;
+}
+#endif
+
 void yuvRow16(const YuvMatrix& m, const std::uint16_t* y, const std::uint16_t* u, const std::uint16_t* v,
               std::uint8_t* out, int width) {
     int x = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && m.bWhole % 128 == 0 && m.rWhole % 128 == 0) x = yuvRow16Avx2(m, y, u, v, out, width);
+#endif
 #if defined(__SSE2__)
     if (m.bWhole % 128 == 0 && m.rWhole % 128 == 0) {
         const __m128i yMul = _mm_set1_epi16(m.yMul), bias = _mm_set1_epi16(m.bias),
@@ -414,7 +462,7 @@ void sampleQuickBilinear(const av::VideoFrame& frame, const YuvMatrix& m, QRectF
             std::uint16_t *y16 = samples.data(), *u16 = y16 + dstRect.width(), *v16 = u16 + dstRect.width();
             for (int r = r0; r < r1; ++r) {
                 const auto [a, b, w] = tap(sourceRect.top() + (r + 0.5) * sy - 0.5, minY, maxY);
-                const std::uint32_t wb = std::uint32_t(w), wa = 256 - wb;
+                const auto wb = std::uint16_t(w), wa = std::uint16_t(256 - w);
                 weighPlaneRows(yp + a * ys + x0, yp + b * ys + x0, wa, wb, yr, std::size_t(n));
                 weighPlaneRows(up + (a >> 1) * us + (x0 >> 1), up + (b >> 1) * us + (x0 >> 1), wa, wb, ur,
                                std::size_t(cn));

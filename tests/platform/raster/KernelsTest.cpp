@@ -215,6 +215,16 @@ TEST(RasterGaussian, BoxSizesMatchSigmaAndOnlyTheRegionChanges) {
 // Lanczos enlarging and shrinking a picture with transparent and half-covered parts (the
 // ringing at its edges goes below zero and above alpha), rows whose width is no multiple of
 // eight, laid over an opaque ground: the very bytes of the golden picture.
+// The preview's large blurs (worked on a smaller copy) keep their bytes: regions inside the
+// picture and against its edges, at two sizes of copy.
+TEST(RasterGaussian, PreviewBlurKeepsItsBytes) {
+    Frame8 picture = testPicture(151, 97);
+    fill(picture, QRect(70, 12, 9, 60), {1, 0.9, 0.1, 1});
+    gaussianBlur(picture, QRect(20, 15, 83, 51), 20, BlurQuality::preview);
+    gaussianBlur(picture, QRect(0, 50, 151, 47), 45, BlurQuality::preview);
+    EXPECT_EQ(test::matchesGolden(test::toImage(picture), "gaussian_preview_downscaled", 0), "");
+}
+
 TEST(RasterResample, LanczosKeepsItsBytes) {
     Frame8 picture = pool.frame8(64, 40);
     fill(picture, QRect(8, 6, 40, 24), {0.9, 0.3, 0.1, 1});
