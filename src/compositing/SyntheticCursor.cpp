@@ -158,8 +158,14 @@ std::optional<PlacedFrame> CursorOverlayBuilder::renderTrail(const std::vector<Q
     PlacedFrame out{raster::FramePool::shared().frame8(area.width(), area.height()), area.topLeft()};
     if (out.frame.isNull()) return std::nullopt;
     for (const Dot& d : dots) {
-        const auto mask = raster::radialMask(area.size(), d.c - QPointF(area.topLeft()), d.r);
-        raster::fillMasked(out.frame, *mask, {0, 0}, {1, 1, 1, 1}, d.opacity);
+        // a dot's mask covers only the pixels whose centres lie within its radius (a pixel
+        // more each side); the rest of the area has no coverage from it
+        const QRect box =
+            QRectF(d.c.x() - d.r, d.c.y() - d.r, 2 * d.r, 2 * d.r).toAlignedRect().adjusted(-1, -1, 1, 1) &
+            area;
+        if (box.isEmpty()) continue;
+        const auto mask = raster::radialMask(box.size(), d.c - QPointF(box.topLeft()), d.r);
+        raster::fillMasked(out.frame, *mask, box.topLeft() - area.topLeft(), {1, 1, 1, 1}, d.opacity);
     }
     return out;
 }

@@ -1,7 +1,11 @@
 #include "compositing/SyntheticCursor.h"
+#include "platform/raster/Blend.h"
+#include "platform/raster/Masks.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,47 @@ TEST(SyntheticCursor, TrailDotsFadeAndShrink) {
     EXPECT_NEAR(alphaAt({40 + 13, 50}), 204 * (1 - 13.5 / 27.0), 4); // radius 0.27 × 100
     EXPECT_EQ(trail->origin.x(), 40 - 27);
     EXPECT_LE(trail->origin.x() + trail->frame.width(), 160 + 18 + 1);
+}
+
+namespace {
+// Each dot laid with a mask of the whole trail's area: what the trail is drawn as, one dot's
+// pixels at a time.
+raster::Frame8 trailWithWholeAreaMasks(const std::vector<QPointF>& points, double opacity, QRectF rect,
+                                       double size, QRect area) {
+    raster::Frame8 out = raster::FramePool::shared().frame8(area.width(), area.height());
+    const double n = double(points.size());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double o = (1 - double(i) / n) * opacity;
+        if (o <= 0.01) continue;
+        const QPointF c(rect.x() + points[i].x() * rect.width(), rect.y() + points[i].y() * rect.height());
+        const double r = 0.3 * size * (1 - 0.5 * double(i) / n);
+        raster::fillMasked(out, *raster::radialMask(area.size(), c - QPointF(area.topLeft()), r), {0, 0},
+                           {1, 1, 1, 1}, o);
+    }
+    return out;
+}
+} // namespace
+
+TEST(SyntheticCursor, TrailDotsAreTheSameBytesAsWithMasksOfTheWholeArea) {
+    timeline::CursorSettings s;
+    s.trailOpacity = 0.7;
+    const QRectF rect(13.25, 7.5, 640.5, 360.25);
+    const std::vector<std::vector<QPointF>> trails{
+        {{0.1, 0.5}, {0.2, 0.5}, {0.4, 0.5}, {0.6, 0.5}, {0.8, 0.5}},                        // apart
+        {{0.5, 0.5}, {0.503, 0.501}, {0.507, 0.503}, {0.511, 0.504}, {0.516, 0.507}},        // overlapping
+        {{0.0, 0.0}, {0.001, 0.9999}, {0.9999, 0.0013}, {0.3337, 0.6671}, {0.7771, 0.1234}}, // sub-pixel, far
+    };
+    for (double size : {7.3, 48.0, 131.7})
+        for (const auto& pts : trails) {
+            const auto trail = CursorOverlayBuilder::renderTrail(pts, s, rect, size);
+            ASSERT_TRUE(trail);
+            const raster::Frame8 want = trailWithWholeAreaMasks(
+                pts, s.trailOpacity, rect, size,
+                QRect(trail->origin, QSize(trail->frame.width(), trail->frame.height())));
+            for (int y = 0; y < want.height(); ++y)
+                ASSERT_EQ(std::memcmp(trail->frame.row(y), want.row(y), std::size_t(want.width()) * 4), 0)
+                    << "size " << size << ", row " << y;
+        }
 }
 
 TEST(SyntheticCursor, RecordingPicturesFallBackToOurOwn) {
