@@ -7,8 +7,9 @@
 // busy process per core runs beside it (nice 0). Prints, for both sides and their ratio: the
 // frames per second that reached the file, the frames dropped (ffmpeg fills a missed frame
 // with a duplicate: its duplicates count as drops), CPU seconds per recorded second, and the
-// seconds lost when the recording process is killed (SIGKILL at a random moment, measured
-// from the time code of the last picture in the file it left).
+// seconds lost when the recording process is killed (SIGKILL at a random moment 1.5 to 6 s
+// after its start, three times per case: min / median / max, measured from the time code of
+// the last picture in the file it left; "none": no picture could be read).
 //
 //   bench_screen_capture [SECONDS]
 
@@ -30,10 +31,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -132,7 +135,7 @@ struct Figures {
     std::int64_t dropped = 0;
     std::int64_t written = 0, duplicates = 0; // frames in the file, and ffmpeg's fillers among them
     double cpuPerSecond = 0;
-    double lostAtKill = -1;
+    std::vector<double> lostAtKill; // each kill's loss, −1 where no picture could be read
 };
 
 ScreenRecorderService::Output ourOutput(const QString& path, const Case& c) {
@@ -222,7 +225,7 @@ Figures runFfmpeg(const QString& path, const Case& c) {
     return f;
 }
 
-// Starts `program` with `args`, kills it with SIGKILL at a random moment between 3 and 6 s
+// Starts `program` with `args`, kills it with SIGKILL at a random moment between 1.5 and 6 s
 // after it started recording, and gives the seconds between the kill and the time code of
 // the last picture in the file it left in `dir`.
 double lostAtKill(const QString& program, const QStringList& args, const QTemporaryDir& dir,
@@ -233,7 +236,7 @@ double lostAtKill(const QString& program, const QStringList& args, const QTempor
     if (!p.waitForStarted(10000)) return -1;
     if (waitForWord && !(p.waitForReadyRead(30000) && p.readAllStandardOutput().startsWith("recording")))
         return -1;
-    std::uniform_int_distribution<int> after(3000, 6000);
+    std::uniform_int_distribution<int> after(1500, 6000);
     std::this_thread::sleep_for(std::chrono::milliseconds(after(rng)));
     const std::int64_t killedNs = clockNowNs();
     ::kill(pid_t(p.processId()), SIGKILL);
@@ -286,6 +289,21 @@ private:
     std::vector<std::unique_ptr<QProcess>> busy_;
 };
 
+// "min / median / max" of the kills' losses; one that left no readable picture counts as the
+// worst and shows as "none".
+std::string spread(std::vector<double> lost) {
+    for (double& l : lost)
+        if (l < 0) l = 1e9;
+    std::sort(lost.begin(), lost.end());
+    const auto show = [](double l) {
+        char text[16];
+        std::snprintf(text, sizeof text, l >= 1e9 ? "none" : "%.2f", l);
+        return std::string(text);
+    };
+    if (lost.empty()) return "-";
+    return show(lost.front()) + " / " + show(lost[lost.size() / 2]) + " / " + show(lost.back());
+}
+
 double ratio(double ours, double anchor) {
     return anchor > 0 ? ours / anchor : 0.0;
 }
@@ -331,16 +349,20 @@ int main(int argc, char** argv) {
                 c.bitrate = bitsPerSecond(VideoBitrate::normal, c.area.width(), c.area.height(), fps);
                 Figures ours = runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
                 Figures anchor = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg.mov")), c);
-                QTemporaryDir killDir;
-                ours.lostAtKill = lostAtKill(QCoreApplication::applicationFilePath(),
-                                             {QStringLiteral("--record-until-killed"),
-                                              killDir.filePath(QStringLiteral("main.mov")),
-                                              hevc ? QStringLiteral("hevc") : QStringLiteral("h264"),
-                                              QString::number(fps), QString::number(c.bitrate)},
-                                             killDir, baseNs, rng, true);
-                anchor.lostAtKill = lostAtKill(QStringLiteral("ffmpeg"),
-                                               ffmpegArgs(c, killDir.filePath(QStringLiteral("main.mov")), 0),
-                                               killDir, baseNs, rng, false);
+                for (int kill = 0; kill < 3; ++kill) {
+                    QTemporaryDir killDir;
+                    ours.lostAtKill.push_back(
+                        lostAtKill(QCoreApplication::applicationFilePath(),
+                                   {QStringLiteral("--record-until-killed"),
+                                    killDir.filePath(QStringLiteral("main.mov")),
+                                    hevc ? QStringLiteral("hevc") : QStringLiteral("h264"),
+                                    QString::number(fps), QString::number(c.bitrate)},
+                                   killDir, baseNs, rng, true));
+                    anchor.lostAtKill.push_back(
+                        lostAtKill(QStringLiteral("ffmpeg"),
+                                   ffmpegArgs(c, killDir.filePath(QStringLiteral("main.mov")), 0), killDir,
+                                   baseNs, rng, false));
+                }
                 std::printf("%s, %s %d fps:\n", loaded ? "loaded" : "idle", hevc ? "HEVC 10-bit" : "H.264",
                             fps);
                 std::printf("  frames/s     zavoro %6.2f | ffmpeg %6.2f | ratio %.2f\n", ours.fps, anchor.fps,
@@ -350,8 +372,8 @@ int main(int argc, char** argv) {
                             static_cast<long long>(anchor.written), static_cast<long long>(anchor.duplicates));
                 std::printf("  CPU s per s  zavoro %6.3f | ffmpeg %6.3f | ratio %.2f\n", ours.cpuPerSecond,
                             anchor.cpuPerSecond, ratio(ours.cpuPerSecond, anchor.cpuPerSecond));
-                std::printf("  lost at kill zavoro %6.2f s | ffmpeg %6.2f s | ratio %.2f\n", ours.lostAtKill,
-                            anchor.lostAtKill, ratio(ours.lostAtKill, anchor.lostAtKill));
+                std::printf("  lost at kill zavoro %s s | ffmpeg %s s (min / median / max)\n",
+                            spread(ours.lostAtKill).c_str(), spread(anchor.lostAtKill).c_str());
                 std::fflush(stdout);
             }
         }

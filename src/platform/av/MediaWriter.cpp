@@ -169,6 +169,7 @@ struct MediaWriter::Impl {
     int spareLevel = 0;                 // of `vspare`
     int openingLevel = 0;               // of the encoder `spareOpening` opens
     int topLevel = 0;                   // the best level whose headers are the stream's
+    bool openAfterFirstPicture = false; // the configured encoder, once the first picture is out
     std::int64_t inFlight = 0;          // pictures the active encoder holds
     std::int64_t discardedPictures = 0; // given up with an encoder left behind
     bool lastPacketKey = false;
@@ -286,8 +287,8 @@ Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings&
         // No version message in the headers: both configurations write the same ones.
         QByteArray params = v.fasterFallback ? "log-level=error:info=0" : "log-level=error";
         if (faster) params += QByteArray(":") + fasterX265;
-        if (level == 2)
-            params += ":frame-threads=1";
+        if (level == 2) // its rows wait on each other: motion searches spread over the pool
+            params += ":frame-threads=1:pme=1";
         else if (faster && v.fasterFrameThreads > 0)
             params += ":frame-threads=" + QByteArray::number(v.fasterFrameThreads);
         av_opt_set(c->priv_data, "x265-params", params.constData(), 0);
@@ -310,18 +311,16 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
         // The stream starts with the one that holds no picture back, so the first picture is on
         // disk as soon as it is encoded also on a machine too busy for the others; the writer
         // moves to the configured one as soon as it keeps pace. Only the lean one opens here
-        // (each large encoder opened before the first picture holds it up on a busy machine):
-        // the configured one opens off this thread and is taken only when it writes the very
-        // same headers (the lean one's are the stream's), checked once it is open.
+        // (each large encoder opened before the first picture is out holds it up on a busy
+        // machine): the configured one opens off this thread once the first picture is in the
+        // file, and is taken only when it writes the very same headers (the lean one's are the
+        // stream's), checked once it is open.
         auto lean = openVideoEncoder(v, 2, globalHeader, path());
         if (lean) {
             venc = std::move(*lean);
             canChange = true;
             activeLevel = wantLevel = 2;
-            openingLevel = 0;
-            spareOpening = std::async(std::launch::async, [v, globalHeader, p = path()] {
-                return openVideoEncoder(v, 0, globalHeader, p);
-            });
+            openAfterFirstPicture = true;
         }
     }
     if (!venc) {
@@ -746,7 +745,15 @@ Expected<void, AvError> MediaWriter::Impl::encodeVideo(AVFrame* frame) {
     auto switched = switchEncoderIfWanted(frame);
     if (!switched) return switched;
     ++inFlight;
-    return encode(venc.get(), vst, frame);
+    auto encoded = encode(venc.get(), vst, frame);
+    if (encoded && openAfterFirstPicture && anyVideoPacket) {
+        openAfterFirstPicture = false;
+        openingLevel = 0;
+        spareOpening = std::async(std::launch::async,
+                                  [v = videoSettings, global = bool(oc->oformat->flags & AVFMT_GLOBALHEADER),
+                                   p = path()] { return openVideoEncoder(v, 0, global, p); });
+    }
+    return encoded;
 }
 
 Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime time) {
