@@ -201,6 +201,7 @@ TEST(VideoSampler, ScaledPreviewViewsMatchConvertingFirstThenScaling) {
         {{0, 0, 320, 180}, {144, 81}},        // the whole picture shrunk
         {{101.5, 33.25, 40, 30}, {107, 80}},  // grown
         {{3, 7, 200, 120}, {201, 121}},       // almost its own size
+        {{0, 0, 320, 180}, {37, 21}},         // a thumbnail: its columns far apart
     };
     FramePool pool;
     for (const Picture& pic : pictures) {
