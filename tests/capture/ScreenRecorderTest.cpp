@@ -10,12 +10,16 @@
 #include "platform/x11/Screens.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -350,30 +354,108 @@ TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAppearAndHid
 
 TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAreMadeAndDestroyed) {
     XTestWindow beneath(QRect(700, 100, 300, 200), QColor(0, 200, 0), false);
-    std::atomic<bool> going{true};
-    // Windows of ours that stand for about a picture and are then destroyed (as a closed
-    // overlay is): one may be gone right after a picture that shows it was taken.
-    std::thread churn([&] {
-        while (going) {
-            XTestWindow ours(QRect(750, 150, 100, 80), QColor(255, 0, 255), true);
-            sleepMs(25);
-        }
-    });
-    sleepMs(100);
+    // Windows of ours that stand for about a picture, or about a millisecond, and are then
+    // destroyed (as a closed overlay is): one may be gone right after a picture that shows it
+    // was taken. Each comes from a connection of its own, so the server gives each the id of
+    // the one before.
+    for (const int lifeMs : {25, 1}) {
+        SCOPED_TRACE(lifeMs);
+        std::atomic<bool> going{true};
+        std::thread churn([&] {
+            while (going) {
+                XTestWindow ours(QRect(750, 150, 100, 80), QColor(255, 0, 255), true);
+                sleepMs(lifeMs);
+            }
+        });
+        sleepMs(100);
+        ScreenRecorderService recorder;
+        const QString file = path("churn.mov");
+        ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), movOutput(file)));
+        sleepMs(2000);
+        const RecordingResult result = recorder.stopRecording();
+        going = false;
+        churn.join();
+        ASSERT_TRUE(result.recorded());
+
+        const std::vector<DecodedFrame> frames = decodeAll(file);
+        ASSERT_GT(frames.size(), 10u);
+        int shown = 0;
+        for (const DecodedFrame& f : frames)
+            if (!near(f.picture.pixelColor(800, 190), QColor(0, 200, 0))) ++shown;
+        EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show our window";
+    }
+}
+
+namespace {
+
+// A compositing manager on the test server for the life of this object, which the test can
+// hold still (SIGSTOP) so that the screen keeps what it drew last.
+class Compositor {
+public:
+    Compositor() {
+        process_.start(QStringLiteral("xcompmgr"), QStringList{});
+        process_.waitForStarted(10000);
+        c_ = xcb_connect(nullptr, nullptr);
+        const char name[] = "_NET_WM_CM_S0";
+        xcb_intern_atom_reply_t* a =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr);
+        selection_ = a ? a->atom : 0;
+        std::free(a);
+    }
+    ~Compositor() {
+        if (held_) hold(false);
+        process_.terminate();
+        process_.waitForFinished(5000);
+        xcb_disconnect(c_);
+    }
+    bool runs() {
+        xcb_get_selection_owner_reply_t* r =
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr);
+        const bool owned = r && r->owner != XCB_WINDOW_NONE;
+        std::free(r);
+        return owned && process_.state() == QProcess::Running;
+    }
+    void hold(bool still) {
+        ::kill(pid_t(process_.processId()), still ? SIGSTOP : SIGCONT);
+        held_ = still;
+    }
+
+private:
+    QProcess process_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_atom_t selection_ = 0;
+    bool held_ = false;
+};
+
+} // namespace
+
+TEST_F(ScreenRecorderTest, OurWindowsStayLeftOutUntilTheCompositingManagerHasDrawnThemAway) {
+    Compositor compositor;
+    for (int i = 0; i < 100 && !compositor.runs(); ++i)
+        sleepMs(50);
+    ASSERT_TRUE(compositor.runs());
+    XTestWindow beneath(QRect(1100, 600, 300, 200), QColor(0, 200, 0), false);
+    auto ours = std::make_unique<XTestWindow>(QRect(1150, 650, 100, 80), QColor(255, 0, 255), true);
+    sleepMs(300);
     ScreenRecorderService recorder;
-    const QString file = path("churn.mov");
-    ASSERT_TRUE(recorder.startDisplayRecording(primaryDisplayId(), movOutput(file)));
-    sleepMs(2000);
+    const QString file = path("composited.mov");
+    ASSERT_TRUE(recorder.startAreaRecording(QRectF(1100, 600, 300, 200), movOutput(file), {}));
+    sleepMs(500);
+    // Our window goes while the compositing manager is held still: the screen shows it on
+    // until the manager draws its place again.
+    compositor.hold(true);
+    ours.reset();
+    sleepMs(500);
+    compositor.hold(false);
+    sleepMs(500);
     const RecordingResult result = recorder.stopRecording();
-    going = false;
-    churn.join();
     ASSERT_TRUE(result.recorded());
 
     const std::vector<DecodedFrame> frames = decodeAll(file);
     ASSERT_GT(frames.size(), 10u);
     int shown = 0;
     for (const DecodedFrame& f : frames)
-        if (!near(f.picture.pixelColor(800, 190), QColor(0, 200, 0))) ++shown;
+        if (!near(f.picture.pixelColor(100, 90), QColor(0, 200, 0))) ++shown;
     EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show our window";
 }
 

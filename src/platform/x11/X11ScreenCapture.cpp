@@ -5,7 +5,11 @@
 #include "platform/x11/XcbSupport.h"
 
 #include <xcb/composite.h>
+#include <xcb/damage.h>
 #include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+#include <QRegion>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -14,6 +18,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace zavoro::platform::x11 {
@@ -43,6 +49,15 @@ struct Segment {
     }
 };
 
+// A top-level as one look found it, with its owner as read while it stood (see processOf).
+struct Seen {
+    TopLevel top;
+    std::int64_t owner = 0;
+};
+
+// An owner not read yet.
+constexpr std::int64_t unread = std::numeric_limits<std::int64_t>::min();
+
 class X11ScreenCapture final : public ScreenCapture {
 public:
     ~X11ScreenCapture() override {
@@ -50,6 +65,7 @@ public:
             xcb_shm_detach(c_.get(), s->seg);
             Segment::unref(s);
         }
+        if (drawing_ != 0) xcb_damage_destroy(c_.get(), drawing_);
         xcb_flush(c_.get());
     }
 
@@ -62,15 +78,22 @@ public:
 private:
     Segment* freeSegment();
     Expected<void, QString> shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s);
-    void patchOwnWindows(QImage& image, const std::vector<TopLevel>& before);
-    std::vector<TopLevel> readEvents();
+    void patchOwnWindows(QImage& image, const std::vector<Seen>& before);
+    // The notices that arrived: the top-levels mapped meanwhile, with their owners.
+    std::vector<Seen> readEvents();
+    // Owners read now, while the windows stand.
+    std::vector<Seen> withOwners(const std::vector<TopLevel>& tops);
+    bool isOurs(std::int64_t owner) const { return owner == request_.ownProcessId || owner < 0; }
     void drawDesktop(QImage& image, const QRect& part);
     bool ensureRedirected();
     void drawWindowPart(QImage& image, const TopLevel& top, const QRect& part);
     // The process a top-level belongs to (0: none named, or a window we keep in the picture);
     // −1 for a window gone before its owner could be read.
     std::int64_t processOf(xcb_window_t frame);
+    // The same from what was read before, if anything was.
+    std::optional<std::int64_t> knownProcessOf(xcb_window_t frame) const;
     void forgetDestroyed();
+    void watchDrawing();
 
     Connection c_;
     int screenNumber_ = 0;
@@ -89,6 +112,20 @@ private:
     // Top-levels destroyed since the last picture: forgotten only once the picture is patched,
     // since the picture may still show them (their owners cannot be read once they are gone).
     std::vector<xcb_window_t> destroyed_;
+    // Where windows of ours stood in the picture until they went, while a compositing manager
+    // draws the screen. It draws them away a little later, so the screen may still show one
+    // for a while: each place stays painted over until the screen has been drawn all over it
+    // since (the damage reported on the root window, read before a picture is taken).
+    struct Left {
+        xcb_window_t window = 0;
+        std::int64_t owner = unread;
+        QRect place;
+        QRegion undrawn;
+    };
+    std::vector<Left> left_;
+    xcb_damage_damage_t drawing_ = 0;
+    std::uint8_t damageNotify_ = 0;
+    bool compositing_ = false; // a compositing manager ran at the start of the picture
 };
 
 Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& request) {
@@ -153,8 +190,23 @@ Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& reque
         // window shown only while a picture was taken is known too.
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, screen_->root, XCB_CW_EVENT_MASK, &mask);
+        watchDrawing();
     }
     return {};
+}
+
+void X11ScreenCapture::watchDrawing() {
+    xcb_connection_t* c = c_.get();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!ext || !ext->present) return; // our windows are then left out as the server shows them
+    Reply<xcb_xfixes_query_version_reply_t> fixes{xcb_xfixes_query_version_reply(
+        c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr)};
+    Reply<xcb_damage_query_version_reply_t> v{xcb_damage_query_version_reply(
+        c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr)};
+    if (!fixes || !v) return;
+    drawing_ = xcb_generate_id(c);
+    xcb_damage_create(c, drawing_, screen_->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    damageNotify_ = std::uint8_t(ext->first_event + XCB_DAMAGE_NOTIFY);
 }
 
 bool X11ScreenCapture::ensureRedirected() {
@@ -219,15 +271,17 @@ Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
     const bool patch = frame_ == 0 && request_.ownProcessId != 0;
     // Our windows as they stand right before the picture; those right after it are read
     // once it is taken.
-    std::vector<TopLevel> before;
+    std::vector<Seen> before;
     if (patch) {
+        // Without a compositing manager the server draws the screen itself as a window goes.
+        compositing_ = drawing_ != 0 && compositingManagerRuns(c_.get(), screenNumber_);
         readEvents(); // what happened before this picture
         forgetDestroyed();
-        before = readTopLevels(c_.get(), screen_->root);
+        // Places drawn over before this picture is taken no longer show a window of ours.
+        std::erase_if(left_, [](const Left& l) { return l.undrawn.isEmpty(); });
         // Their owners are read now, while they stand: one may be gone by the time the picture
         // is patched, and still be in it.
-        for (const TopLevel& t : before)
-            processOf(t.frame);
+        before = withOwners(readTopLevels(c_.get(), screen_->root));
     }
     Expected<void, QString> r;
     if (frame_ != 0) {
@@ -255,6 +309,26 @@ Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
     return image;
 }
 
+std::vector<Seen> X11ScreenCapture::withOwners(const std::vector<TopLevel>& tops) {
+    std::vector<Seen> out;
+    out.reserve(tops.size());
+    for (const TopLevel& t : tops) {
+        placed_[t.frame] = t.outer;
+        out.push_back({t, processOf(t.frame)});
+    }
+    return out;
+}
+
+std::optional<std::int64_t> X11ScreenCapture::knownProcessOf(xcb_window_t frame) const {
+    const auto it = owners_.find(frame);
+    if (it == owners_.end()) return std::nullopt;
+    const auto& keep = request_.keepWindowIds;
+    if (std::find(keep.begin(), keep.end(), it->second.first) != keep.end() ||
+        std::find(keep.begin(), keep.end(), frame) != keep.end())
+        return 0;
+    return it->second.second;
+}
+
 std::int64_t X11ScreenCapture::processOf(xcb_window_t frame) {
     auto it = owners_.find(frame);
     if (it == owners_.end()) {
@@ -265,14 +339,9 @@ std::int64_t X11ScreenCapture::processOf(xcb_window_t frame) {
                 c_.get(), xcb_get_window_attributes(c_.get(), frame), nullptr)};
             if (!a) return -1;
         }
-        it =
-            owners_.emplace(frame, std::make_pair(client, pid.empty() ? 0 : std::int64_t(pid.front()))).first;
+        owners_.emplace(frame, std::make_pair(client, pid.empty() ? 0 : std::int64_t(pid.front())));
     }
-    const auto& keep = request_.keepWindowIds;
-    if (std::find(keep.begin(), keep.end(), it->second.first) != keep.end() ||
-        std::find(keep.begin(), keep.end(), frame) != keep.end())
-        return 0;
-    return it->second.second;
+    return *knownProcessOf(frame);
 }
 
 void X11ScreenCapture::forgetDestroyed() {
@@ -283,23 +352,47 @@ void X11ScreenCapture::forgetDestroyed() {
     destroyed_.clear();
 }
 
-std::vector<TopLevel> X11ScreenCapture::readEvents() {
-    std::vector<TopLevel> mapped;
+std::vector<Seen> X11ScreenCapture::readEvents() {
+    std::vector<Seen> mapped;
+    const std::size_t leftBefore = left_.size();
     xcb_connection_t* c = c_.get();
+    // A window that goes leaves its place (the part in the picture) to be drawn over; the
+    // notices come in the order the server made them, so only drawing after it counts for it.
+    const auto leaving = [&](xcb_window_t w) {
+        const auto at = placed_.find(w);
+        if (!compositing_ || at == placed_.end()) return;
+        const QRect place = at->second.intersected(rect_);
+        if (place.isEmpty()) return;
+        const std::optional<std::int64_t> owner = knownProcessOf(w);
+        if (owner && !isOurs(*owner)) return;
+        // A window that comes and goes again keeps one place, drawn over only after its last going.
+        const auto same = std::find_if(left_.begin(), left_.end(),
+                                       [&](const Left& l) { return l.window == w && l.place == place; });
+        if (same != left_.end()) {
+            same->undrawn = QRegion(place);
+            return;
+        }
+        left_.push_back({w, owner.value_or(unread), place, QRegion(place)});
+    };
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-        switch (e->response_type & ~0x80) {
+        const std::uint8_t type = e->response_type & ~0x80;
+        switch (type) {
         case XCB_CREATE_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_create_notify_event_t*>(e);
-            if (n->parent == screen_->root)
-                placed_[n->window] =
-                    QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
+            if (n->parent != screen_->root) break;
+            // A new window, perhaps with the id of one destroyed before (another connection
+            // in the same slot): nothing known of that one holds for it.
+            owners_.erase(n->window);
+            std::erase(destroyed_, n->window);
+            placed_[n->window] =
+                QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-            if (n->event == screen_->root)
-                placed_[n->window] =
-                    QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
+            if (n->event != screen_->root) break;
+            placed_[n->window] =
+                QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
             break;
         }
         case XCB_MAP_NOTIFY: {
@@ -315,53 +408,77 @@ std::vector<TopLevel> X11ScreenCapture::readEvents() {
                                                    g->height + 2 * g->border_width))
                          .first;
             }
-            TopLevel t;
-            t.frame = n->window;
-            t.outer = it->second;
-            mapped.push_back(t);
+            Seen s;
+            s.top.frame = n->window;
+            s.top.outer = it->second;
+            s.owner = knownProcessOf(n->window).value_or(unread);
+            mapped.push_back(s);
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* n = reinterpret_cast<const xcb_unmap_notify_event_t*>(e);
+            if (n->event == screen_->root) leaving(n->window);
             break;
         }
         case XCB_DESTROY_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
-            if (n->event == screen_->root) destroyed_.push_back(n->window);
+            if (n->event != screen_->root) break;
+            destroyed_.push_back(n->window);
+            // Whose it was can no longer be read (the id may even come back for another).
+            for (Seen& s : mapped)
+                if (s.top.frame == n->window && s.owner == unread) s.owner = -1;
+            for (std::size_t i = leftBefore; i < left_.size(); ++i)
+                if (left_[i].window == n->window && left_[i].owner == unread) left_[i].owner = -1;
             break;
         }
         default:
+            if (drawing_ != 0 && type == damageNotify_) {
+                const auto* n = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+                const QRect drawn(n->area.x, n->area.y, n->area.width, n->area.height);
+                for (Left& l : left_)
+                    l.undrawn -= drawn;
+            }
             break;
         }
         std::free(e);
     }
+    for (Seen& s : mapped)
+        if (s.owner == unread) s.owner = processOf(s.top.frame);
+    for (std::size_t i = leftBefore; i < left_.size(); ++i)
+        if (left_[i].owner == unread) left_[i].owner = processOf(left_[i].window);
+    std::erase_if(left_, [&](const Left& l) { return !isOurs(l.owner); });
     return mapped;
 }
 
-void X11ScreenCapture::patchOwnWindows(QImage& image, const std::vector<TopLevel>& before) {
-    const std::vector<TopLevel> tops = readTopLevels(c_.get(), screen_->root);
+void X11ScreenCapture::patchOwnWindows(QImage& image, const std::vector<Seen>& before) {
+    const std::vector<Seen> tops = withOwners(readTopLevels(c_.get(), screen_->root));
     // Windows mapped after the first look and gone again by the second were on screen while
     // the picture was taken, as far as we know: their notices arrived before the second look.
-    const std::vector<TopLevel> meanwhile = readEvents();
-    for (const auto* list : {&before, &tops})
-        for (const TopLevel& t : *list)
-            placed_[t.frame] = t.outer;
+    const std::vector<Seen> meanwhile = readEvents();
     std::vector<QRect> holes;
     std::vector<xcb_window_t> ours;
     // A window that came and went within the picture, too briefly to tell whose it was, is
     // painted over as well: it may have been ours.
     for (const auto* list : {&before, &tops, &meanwhile})
-        for (const TopLevel& t : *list)
-            if (const std::int64_t pid = processOf(t.frame); pid == request_.ownProcessId || pid < 0) {
-                ours.push_back(t.frame);
-                if (t.outer.intersects(rect_)) holes.push_back(t.outer.intersected(rect_));
+        for (const Seen& s : *list)
+            if (isOurs(s.owner)) {
+                ours.push_back(s.top.frame);
+                if (s.top.outer.intersects(rect_)) holes.push_back(s.top.outer.intersected(rect_));
             }
+    for (const Left& l : left_)
+        holes.push_back(l.place);
     forgetDestroyed();
     if (holes.empty() || !ensureRedirected()) return;
-    const auto isOurs = [&](xcb_window_t w) { return std::find(ours.begin(), ours.end(), w) != ours.end(); };
+    const auto isOurWindow = [&](xcb_window_t w) {
+        return std::find(ours.begin(), ours.end(), w) != ours.end();
+    };
     for (const QRect& hole : holes) {
         // Redraw the hole from the desktop and the other windows, bottom to top.
         drawDesktop(image, hole);
-        for (const TopLevel& t : tops) {
-            if (isOurs(t.frame)) continue;
-            const QRect part = t.outer.intersected(hole);
-            if (!part.isEmpty()) drawWindowPart(image, t, part);
+        for (const Seen& s : tops) {
+            if (isOurWindow(s.top.frame)) continue;
+            const QRect part = s.top.outer.intersected(hole);
+            if (!part.isEmpty()) drawWindowPart(image, s.top, part);
         }
     }
 }
