@@ -112,8 +112,9 @@ void expectAllButTheLastSecond(const XTimeCodeWindow& timeCode, int afterMs, con
 } // namespace
 
 TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecondWhileEveryCoreIsBusy) {
-    // H.264 keeps its pace there; HEVC does not (x265 takes about a second for a 1080p picture
-    // on a machine that busy), so it is killed on a quiet machine only, below.
+    // H.264 keeps its pace there; HEVC does not (x265 takes one to three seconds for a 1080p
+    // picture of a changing screen on a machine that busy), so it is killed on a quiet machine
+    // only, below.
     XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
     std::random_device seed;
     std::mt19937 rng(seed());
