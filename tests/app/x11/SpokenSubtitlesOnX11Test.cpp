@@ -133,10 +133,13 @@ bool writeConfig(const QString& configHome, const QString& base) {
     return config.open(QIODevice::WriteOnly) && config.write(QJsonDocument(values).toJson()) > 0;
 }
 
-// How many pixels differ between the program's message box and one this process shows with
-// `title` over `message` and an OK button, as the editor's alerts are made.
-int differenceFromAlert(WId shown, const QString& title, const QString& message) {
+// The picture of a message box this process lays out as the editor's alerts are made, with
+// `title` over `message` and an OK button. It is drawn off the screen: a box of ours shown
+// there would lie over the program's, and until the program paints its box again a grab of
+// the program's window would hold our box's pixels.
+QImage alertPicture(const QString& title, const QString& message) {
     QMessageBox box;
+    box.setAttribute(Qt::WA_DontShowOnScreen);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(title);
@@ -146,9 +149,13 @@ int differenceFromAlert(WId shown, const QString& title, const QString& message)
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.show();
     QTest::qWait(500);
-    const QImage expected = box.grab().toImage();
+    const QImage picture = box.grab().toImage();
     box.hide();
-    const QImage actual = grab(shown);
+    return picture;
+}
+
+// How many pixels differ between a grab of the program's message box and `expected`.
+int differenceFrom(const QImage& actual, const QImage& expected) {
     if (actual.size() != expected.size()) return actual.width() * actual.height() + 1;
     return differingPixels(actual, expected);
 }
@@ -210,9 +217,10 @@ protected:
         if (document.isEmpty()) return {};
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(app.workspace)});
         clickAt(app.workspace, {places::stripX, places::stripY(5)});
-        QTest::qWait(800);
+        // A busy program slides the panel in and paints its buttons late.
+        std::vector<QPoint> buttons;
+        waitUntil([&] { return (buttons = accentButtons(app.workspace)).size() == 2; }, kPatience);
         shot(QStringLiteral("spoken-audio-panel"));
-        const std::vector<QPoint> buttons = accentButtons(app.workspace);
         if (buttons.size() != 2) {
             ADD_FAILURE() << "the audio panel shows " << buttons.size() << " run buttons";
             return {};
@@ -280,14 +288,18 @@ TEST_F(SpokenSubtitlesOnX11, TranslatingSignedOutTellsTheUserToSignInAndSendsNot
     WId alert = 0;
     ASSERT_TRUE(
         waitUntil([&] { return (alert = findWindow(QStringLiteral("Translation Error"))) != 0; }, kPatience));
-    shot(QStringLiteral("spoken-signed-out"));
-    QTest::qWait(500);
     const QString title = QStringLiteral("Translation Error");
-    const int signIn =
-        differenceFromAlert(alert, title, QStringLiteral("Please sign in to use AI subtitle translation"));
-    const int other = differenceFromAlert(alert, title, QStringLiteral("Network error: Connection refused"));
-    EXPECT_LT(signIn, 20) << "the box does not say to sign in";
-    EXPECT_GT(other, 200) << "the comparison tells messages apart";
+    const QImage signIn =
+        alertPicture(title, QStringLiteral("Please sign in to use AI subtitle translation"));
+    const QImage other = alertPicture(title, QStringLiteral("Network error: Connection refused"));
+    // The box is mapped before the program has painted it: a busy program paints it late.
+    QImage shown;
+    const bool saysSignIn =
+        waitUntil([&] { return differenceFrom(shown = grab(alert), signIn) < 20; }, kPatience);
+    shot(QStringLiteral("spoken-signed-out"));
+    EXPECT_TRUE(saysSignIn) << "the box does not say to sign in: " << differenceFrom(shown, signIn)
+                            << " pixels differ";
+    EXPECT_GT(differenceFrom(shown, other), 200) << "the comparison tells messages apart";
     EXPECT_EQ(uploads(), 0);
     EXPECT_TRUE(subtitleTracks(document).empty());
 }
