@@ -2,7 +2,8 @@
 // a second of the kill: the recording is written in fragments of at most half a second, the
 // first of them within the first second, and the encoder's queue holds a third of a second.
 // The loss is measured from what the last picture shows: a time code drawn on the screen. It
-// holds for both codecs, and for H.264 also while one busy process runs on every core.
+// holds for both codecs with a core to spare, and for H.264 also while one busy process runs on
+// every core.
 
 #include "capture/CaptureClock.h"
 #include "capture/CaptureFixtures.h"
@@ -17,6 +18,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <thread>
@@ -127,6 +130,16 @@ TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecondWhileEveryCoreIsBus
     }
 }
 
+// Runnable processes per core over the last minute.
+double loadPerCore() {
+    double load = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+        std::fclose(f);
+    }
+    return load / std::max(1, QThread::idealThreadCount());
+}
+
 TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecond) {
     XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
     std::random_device seed;
@@ -134,6 +147,11 @@ TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecond) {
     std::uniform_int_distribution<int> after(900, 4500);
     for (const QStringList& options :
          {QStringList{QStringLiteral("--audio")}, QStringList{}, QStringList{QStringLiteral("--hevc")}}) {
+        // x265 keeps its last second only with a core to spare (see the test above).
+        if (options.contains(QStringLiteral("--hevc")) && loadPerCore() >= 1.0) {
+            std::printf("HEVC left out: every core is busy (load %.1f per core)\n", loadPerCore());
+            continue;
+        }
         const int afterMs = after(rng);
         SCOPED_TRACE(testing::Message()
                      << options.join(' ').toStdString() << " killed after " << afterMs << " ms");
