@@ -34,6 +34,20 @@ struct Chunk {
 };
 
 // Writes the chunks as a float linear-PCM track and reads the track back.
+// A small picture encoded as the screen recorder sets its encoder up.
+VideoEncoderSettings recorderVideo(VideoCodec codec, int depth) {
+    VideoEncoderSettings v;
+    v.codec = codec;
+    v.bitDepth = depth;
+    v.width = 640;
+    v.height = 360;
+    v.bitRate = 2000000;
+    v.keyFrameInterval = 60;
+    v.preset = QStringLiteral("veryfast");
+    v.tune = QStringLiteral("zerolatency");
+    return v;
+}
+
 std::vector<float> writeAndRead(const QString& path, const std::vector<Chunk>& chunks) {
     AudioEncoderSettings audio;
     audio.codec = AudioCodec::pcmF32;
@@ -127,16 +141,8 @@ TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) 
     for (const Case c : {Case{VideoCodec::h264, 8, 0}, Case{VideoCodec::hevc, 10, 3}}) {
         SCOPED_TRACE(c.depth);
         const QString path = dir.filePath(QStringLiteral("backlog_%1.mov").arg(c.depth));
-        VideoEncoderSettings v;
-        v.codec = c.codec;
-        v.bitDepth = c.depth;
+        VideoEncoderSettings v = recorderVideo(c.codec, c.depth);
         v.fasterFrameThreads = c.frameThreads;
-        v.width = 640;
-        v.height = 360;
-        v.bitRate = 2000000;
-        v.keyFrameInterval = 60;
-        v.preset = QStringLiteral("veryfast");
-        v.tune = QStringLiteral("zerolatency");
         v.fasterFallback = true;
         WriterSettings s{path, ContainerFormat::mov, true, v, std::nullopt};
         s.maxFragmentMs = 500;
@@ -183,15 +189,7 @@ TEST(CaptureWriter, AWriterFarBehindGoesOnWithTheNewestPictures) {
     for (const VideoCodec codec : {VideoCodec::h264, VideoCodec::hevc}) {
         SCOPED_TRACE(codec == VideoCodec::hevc ? "HEVC" : "H.264");
         const QString path = dir.filePath(codec == VideoCodec::hevc ? "newest_hevc.mov" : "newest_h264.mov");
-        VideoEncoderSettings v;
-        v.codec = codec;
-        v.bitDepth = codec == VideoCodec::hevc ? 10 : 8;
-        v.width = 640;
-        v.height = 360;
-        v.bitRate = 2000000;
-        v.keyFrameInterval = 60;
-        v.preset = QStringLiteral("veryfast");
-        v.tune = QStringLiteral("zerolatency");
+        VideoEncoderSettings v = recorderVideo(codec, codec == VideoCodec::hevc ? 10 : 8);
         WriterSettings s{path, ContainerFormat::mov, true, v, std::nullopt};
         s.maxFragmentMs = 500;
         CaptureWriterLimits limits;
