@@ -174,9 +174,15 @@ TEST_F(Player, PlayAfterAPauseGoesOnWithoutComposingAgain) {
         std::lock_guard lock(m);
         sourceFrames.clear();
     }
+    const auto composed = [&] {
+        std::lock_guard lock(m);
+        return sourceFrames.size();
+    };
     for (int round = 0; round < 3; ++round) {
+        // Each round plays on until a few frames are composed, however busy the machine is.
+        const std::size_t before = composed();
         player.play();
-        runFor(400);
+        ASSERT_TRUE(runUntil([&] { return composed() >= before + 4; }, 20000)) << "round " << round;
         player.pause();
         runFor(100);
     }
