@@ -22,6 +22,34 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
                               widgetRect.height());
 }
 
+namespace {
+
+// Places the overlay directly where the window manager has not made it full screen. A button
+// held meanwhile is a drag under way in the overlay, which the new native window would end: the
+// question is asked again a while later.
+void placeUnlessFullScreen(const QPointer<QWidget>& window, platform::WindowSystem& windowSystem,
+                           const QRect& widgetRect, const QRect& rootPixels) {
+    if (!window || !window->isVisible() || window->testAttribute(Qt::WA_DontShowOnScreen)) return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(kFullScreenPatience, window, [=, &windowSystem] {
+            placeUnlessFullScreen(window, windowSystem, widgetRect, rootPixels);
+        });
+        return;
+    }
+    if (windowSystem.coversFullScreen(window->winId(), rootPixels)) return;
+    logLine(std::string_view(
+        "[Selection] The window manager left an overlay short of full screen; it is placed directly"));
+    // The new flag makes a new native window; the toolkit places and raises it itself and hands it
+    // the keyboard directly, as no window manager sees it.
+    window->setWindowFlag(Qt::X11BypassWindowManagerHint, true);
+    window->setGeometry(widgetRect);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
 void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QRect& widgetRect) {
     kit::FloatingWindow::Options options;
     options.tool = true;
@@ -42,20 +70,7 @@ void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QR
     const QRect rootPixels = rootPixelsFromWidgetRect(QRectF(widgetRect)).toRect();
     QTimer::singleShot(kFullScreenPatience, window,
                        [window = QPointer<QWidget>(window), &windowSystem, widgetRect, rootPixels] {
-                           if (!window || !window->isVisible() ||
-                               window->testAttribute(Qt::WA_DontShowOnScreen))
-                               return;
-                           if (windowSystem.coversFullScreen(window->winId(), rootPixels)) return;
-                           logLine(std::string_view(
-                               "[Selection] The window manager left an overlay short of full screen; it is "
-                               "placed directly"));
-                           // The new flag makes a new native window; the toolkit places and raises it itself
-                           // and hands it the keyboard directly, as no window manager sees it.
-                           window->setWindowFlag(Qt::X11BypassWindowManagerHint, true);
-                           window->setGeometry(widgetRect);
-                           window->show();
-                           window->raise();
-                           window->activateWindow();
+                           placeUnlessFullScreen(window, windowSystem, widgetRect, rootPixels);
                        });
 }
 

@@ -21,7 +21,8 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
 // Makes `window` a top-level overlay over `widgetRect` and shows it full screen, active. A
 // window manager that has not made it full screen over exactly that rectangle within
 // kFullScreenPatience is bypassed: the window is shown again outside its care, placed and
-// stacked on top directly, and given the keyboard.
+// stacked on top directly, and given the keyboard; while a mouse button is held (a drag in the
+// overlay) that waits for the release.
 constexpr int kFullScreenPatience = 500; // ms
 void showOverlay(QWidget* window, platform::WindowSystem& windowSystem, const QRect& widgetRect);
 

@@ -41,11 +41,11 @@ xcb_atom_t atomOf(xcb_connection_t* c, const char* name) {
 }
 
 // A window manager that manages every window but keeps it where it puts it: each one is mapped
-// at (40, 30) and 600 × 400, and every move, resize and state change asked later is ignored,
+// at `place` (root pixels), and every move, resize and state change asked later is ignored,
 // full screen among them, although it names that state as supported.
 class RefusingWindowManager {
 public:
-    RefusingWindowManager() {
+    explicit RefusingWindowManager(QRect place = QRect(40, 30, 600, 400)) : place_(place) {
         c_ = xcb_connect(nullptr, nullptr);
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -87,7 +87,9 @@ private:
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
                 if ((e->response_type & 0x7f) == XCB_MAP_REQUEST) {
                     const auto* map = reinterpret_cast<xcb_map_request_event_t*>(e);
-                    const std::uint32_t place[] = {40, 30, 600, 400};
+                    const std::uint32_t place[] = {std::uint32_t(place_.x()), std::uint32_t(place_.y()),
+                                                   std::uint32_t(place_.width()),
+                                                   std::uint32_t(place_.height())};
                     xcb_configure_window(c_, map->window,
                                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                              XCB_CONFIG_WINDOW_HEIGHT,
@@ -101,6 +103,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+    QRect place_;
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_window_t check_ = 0;
@@ -156,6 +159,18 @@ struct XProbe {
         }
         std::free(tree);
         return top;
+    }
+    // The innermost window on screen at a point of the root: the one a press there reaches.
+    xcb_window_t windowAt(QPoint p) {
+        xcb_window_t w = root;
+        for (;;) {
+            auto* t = xcb_translate_coordinates_reply(
+                c, xcb_translate_coordinates(c, root, w, std::int16_t(p.x()), std::int16_t(p.y())), nullptr);
+            const xcb_window_t child = t ? t->child : 0;
+            std::free(t);
+            if (child == 0) return w;
+            w = child;
+        }
     }
     xcb_window_t focus() {
         auto* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
@@ -254,6 +269,43 @@ TEST_F(OverlayPlacementOnX11, AWindowManagerThatRefusesFullScreenIsBypassed) {
     test::CoordinatorFixture::pass(0.3);
     expectBothPickersCover("refused");
     EXPECT_GE(wm.managed(), 2) << "it took the overlays first";
+}
+
+TEST_F(OverlayPlacementOnX11, ADragInTheOverlayIsKeptUntilItsReleaseWhenTheWindowManagerIsBypassed) {
+    // The window manager's place starts at the root's origin, so a point of the overlay is the
+    // same root point before and after the bypass, and holds the whole area.
+    const QRect place(0, 0, 1800, 1000);
+    RefusingWindowManager wm(place);
+    ASSERT_TRUE(wm.running()) << "another window manager runs";
+    test::CoordinatorFixture::pass(0.3);
+    AreaSelectionManager area(services(), border);
+    area.show();
+    ASSERT_TRUE(area.overlayWindow());
+    XProbe probe;
+    const auto overlay = [&] { return xcb_window_t(area.overlayWindow()->winId()); };
+    const QRectF initial = area.state().selectedArea();
+    const QPoint handle = initial.topLeft().toPoint();
+    ASSERT_TRUE(QRectF(place).contains(initial)) << "the area within the place the overlay is given";
+    ASSERT_NE(place, monitor);
+
+    // The top-left handle pressed as soon as the overlay shows where the window manager put it,
+    // and held past the time the window manager is given.
+    xdotool({QStringLiteral("mousemove"), QString::number(handle.x()), QString::number(handle.y())});
+    ASSERT_TRUE(waitUntil([&] { return probe.windowAt(handle) == overlay(); }, kPatience));
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; }, kPatience));
+    test::CoordinatorFixture::pass(3.0 * kFullScreenPatience / 1000);
+    const QPoint to = handle - QPoint(100, 50);
+    xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    const QRectF dragged = initial.adjusted(-100, -50, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return area.state().selectedArea() == dragged; }, kPatience))
+        << "the drag resized the area";
+
+    // Once released, the overlay is placed over its monitor all the same.
+    EXPECT_TRUE(waitUntil([&] { return probe.shownAt(overlay()) == monitor; }, kPatience));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return !area.isShowing(); }, kPatience));
 }
 
 } // namespace

@@ -126,6 +126,26 @@ struct XProbe {
         std::free(t);
         return r;
     }
+    // Where the window shows in root pixels; empty while it is not on screen (a window the
+    // window manager has not mapped yet already has the place the toolkit asked for).
+    QRect shownAt(xcb_window_t w) {
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        return viewable ? geometry(w) : QRect();
+    }
+    // The innermost window on screen at a point of the root: the one a press there reaches.
+    xcb_window_t windowAt(QPoint p) {
+        xcb_window_t w = root;
+        for (;;) {
+            auto* t = xcb_translate_coordinates_reply(
+                c, xcb_translate_coordinates(c, root, w, std::int16_t(p.x()), std::int16_t(p.y())), nullptr);
+            const xcb_window_t child = t ? t->child : 0;
+            std::free(t);
+            if (child == 0) return w;
+            w = child;
+        }
+    }
     std::uint32_t activeWindow() {
         const char name[] = "_NET_ACTIVE_WINDOW";
         auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
@@ -215,14 +235,18 @@ TEST_F(SelectionOnX11, TheAreaOverlayCoversThePrimaryDisplayItsHandlesDragAndRet
     area.show();
     ASSERT_TRUE(
         waitUntil([&] { return area.overlayWindow() && area.overlayWindow()->isVisible(); }, kPatience));
-    ASSERT_TRUE(
-        waitUntil([&] { return rootRectOf(area.overlayWindow()) == QRect(0, 0, 1440, 900); }, kPatience))
+    XProbe probe;
+    // The overlay's own window (one that bypasses the window manager is made anew).
+    const auto overlay = [&] { return xcb_window_t(area.overlayWindow()->winId()); };
+    ASSERT_TRUE(waitUntil([&] { return probe.shownAt(overlay()) == QRect(0, 0, 1440, 900); }, kPatience))
         << "the whole primary display";
     EXPECT_EQ(area.state().selectedArea(), QRectF(80, 90, 1280, 720));
     screenShot(QStringLiteral("x11-area"));
 
     // The bottom-right handle dragged up and left by 100.
     pointerTo({1360, 810});
+    // The press goes to whatever lies under the pointer: the overlay, once it is on top there.
+    ASSERT_TRUE(waitUntil([&] { return probe.windowAt({1360, 810}) == overlay(); }, kPatience));
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     pointerTo({1310, 760});
     pointerTo({1260, 710});
