@@ -325,31 +325,38 @@ TEST_F(ScreenRecorderTest, FrameTimesAreWhenThePicturesWereTakenAndEveryMissingF
 }
 
 TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAppearAndHide) {
-    XTestWindow beneath(QRect(700, 100, 300, 200), QColor(0, 200, 0), false);
-    XTestWindow ours(QRect(750, 150, 100, 80), QColor(255, 0, 255), true);
-    std::atomic<bool> blinking{true};
     // Our window shows and hides as fast as the server takes it, from before the start to
     // after the stop: whenever a picture is taken, it may just have appeared or be about to hide.
-    std::thread blinker([&] {
-        for (bool shown = false; blinking; shown = !shown)
-            ours.setMapped(shown);
-    });
-    sleepMs(100);
-    ScreenRecorderService recorder;
-    const QString file = path("blinking.mov");
-    ASSERT_TRUE(recorder.startAreaRecording(QRectF(700, 100, 300, 200), movOutput(file), {}));
-    sleepMs(2000);
-    const RecordingResult result = recorder.stopRecording();
-    blinking = false;
-    blinker.join();
-    ASSERT_TRUE(result.recorded());
+    // In bursts it does so hundreds of times between two pictures, each time in the same place,
+    // and the pictures still keep coming.
+    for (const int burst : {0, 500}) {
+        SCOPED_TRACE(burst);
+        XTestWindow beneath(QRect(700, 100, 300, 200), QColor(0, 200, 0), false);
+        XTestWindow ours(QRect(750, 150, 100, 80), QColor(255, 0, 255), true);
+        std::atomic<bool> blinking{true};
+        std::thread blinker([&] {
+            for (bool shown = false; blinking; shown = !shown) {
+                if (burst > 0) ours.blink(burst);
+                ours.setMapped(shown);
+            }
+        });
+        sleepMs(100);
+        ScreenRecorderService recorder;
+        const QString file = dir.filePath(QStringLiteral("blinking-%1.mov").arg(burst));
+        ASSERT_TRUE(recorder.startAreaRecording(QRectF(700, 100, 300, 200), movOutput(file), {}));
+        sleepMs(2000);
+        const RecordingResult result = recorder.stopRecording();
+        blinking = false;
+        blinker.join();
+        ASSERT_TRUE(result.recorded());
 
-    const std::vector<DecodedFrame> frames = decodeAll(file);
-    ASSERT_GT(frames.size(), 10u); // fewer than 60 when the machine is busy: what counts is each one
-    int shown = 0;
-    for (const DecodedFrame& f : frames)
-        if (!near(f.picture.pixelColor(100, 90), QColor(0, 200, 0))) ++shown;
-    EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show our window";
+        const std::vector<DecodedFrame> frames = decodeAll(file);
+        ASSERT_GT(frames.size(), 10u); // fewer than 60 when the machine is busy: what counts is each one
+        int shown = 0;
+        for (const DecodedFrame& f : frames)
+            if (!near(f.picture.pixelColor(100, 90), QColor(0, 200, 0))) ++shown;
+        EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show our window";
+    }
 }
 
 TEST_F(ScreenRecorderTest, OurWindowsAreLeftOutOfEveryFrameWhileTheyAreMadeAndDestroyed) {

@@ -69,6 +69,15 @@ public:
             xcb_unmap_window(c_, id_);
         sync();
     }
+    // Shows and hides the window `times` times, the requests sent together and waited for once:
+    // the server takes them faster than a picture is taken. It ends hidden.
+    void blink(int times) {
+        for (int i = 0; i < times; ++i) {
+            xcb_map_window(c_, id_);
+            xcb_unmap_window(c_, id_);
+        }
+        sync();
+    }
     void raise() {
         const std::uint32_t mode = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(c_, id_, XCB_CONFIG_WINDOW_STACK_MODE, &mode);

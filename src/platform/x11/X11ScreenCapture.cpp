@@ -455,7 +455,9 @@ void X11ScreenCapture::patchOwnWindows(QImage& image, const std::vector<Seen>& b
     // Windows mapped after the first look and gone again by the second were on screen while
     // the picture was taken, as far as we know: their notices arrived before the second look.
     const std::vector<Seen> meanwhile = readEvents();
-    std::vector<QRect> holes;
+    // One part of the picture for all of them: a window that showed and hid many times during
+    // the picture (a notice each time) or is in both looks is painted over once.
+    QRegion holes;
     std::vector<xcb_window_t> ours;
     // A window that came and went within the picture, too briefly to tell whose it was, is
     // painted over as well: it may have been ours.
@@ -463,12 +465,12 @@ void X11ScreenCapture::patchOwnWindows(QImage& image, const std::vector<Seen>& b
         for (const Seen& s : *list)
             if (isOurs(s.owner)) {
                 ours.push_back(s.top.frame);
-                if (s.top.outer.intersects(rect_)) holes.push_back(s.top.outer.intersected(rect_));
+                holes += s.top.outer.intersected(rect_);
             }
     for (const Left& l : left_)
-        holes.push_back(l.place);
+        holes += l.place;
     forgetDestroyed();
-    if (holes.empty() || !ensureRedirected()) return;
+    if (holes.isEmpty() || !ensureRedirected()) return;
     const auto isOurWindow = [&](xcb_window_t w) {
         return std::find(ours.begin(), ours.end(), w) != ours.end();
     };
