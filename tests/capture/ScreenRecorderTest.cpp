@@ -231,7 +231,8 @@ TEST_F(ScreenRecorderTest, AnAreaRecordingKeepsTheListedWindowsOfOurs) {
     const QImage picture = frameAt(file, 0.4);
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(near(picture.pixelColor(50, 50), QColor(255, 255, 0)));
-    EXPECT_TRUE(near(picture.pixelColor(150, 50), Qt::black));
+    EXPECT_TRUE(near(picture.pixelColor(150, 50), Qt::black))
+        << picture.pixelColor(150, 50).name().toStdString();
 }
 
 TEST_F(ScreenRecorderTest, HighDynamicRangeConvertsThePixelsBeforeTaggingThem) {
@@ -504,12 +505,17 @@ TEST_F(ScreenRecorderTest, WhereOurWindowCoversTheBareDesktopItsBackgroundPictur
         ASSERT_TRUE(recorder.stopRecording().recorded());
         picture = frameAt(file, 0.4);
     }
-    const std::uint32_t none = XCB_BACK_PIXMAP_NONE; // the server's own background again
-    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &none);
+    // The screen black again (a root without a background keeps whatever was last drawn on it:
+    // the orange would show in later tests on this server), then the server's own background.
+    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXEL, &screen->black_pixel);
     xcb_delete_property(c, screen->root, rootPicture);
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+    const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &none);
     xcb_free_pixmap(c, wallpaper);
     xcb_free_gc(c, gc);
+    // A round trip: the server has done all of it before the connection closes.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
 
     ASSERT_FALSE(picture.isNull());

@@ -63,14 +63,29 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
     Program app;
     app.home = home.path();
     ASSERT_TRUE(app.start());
-    const QRect bar = geometryOf(app.main);
-    ASSERT_GT(bar.width(), kTeleprompterButtonX) << "the bar";
+    // The bar in its place: the same geometry twice running, then its start-up and entrance.
+    QRect bar;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QRect now = geometryOf(app.main);
+            const bool settled = now == bar && now.width() > kTeleprompterButtonX;
+            bar = now;
+            return settled;
+        },
+        kPatience))
+        << "the bar";
+    QTest::qWait(1500);
 
-    // The bar's teleprompter button opens the script picker.
-    clickOnScreen(bar.topLeft() + QPoint(kTeleprompterButtonX, bar.height() / 2));
+    // The bar's teleprompter button opens the script picker. A busy program may not have the bar
+    // taking clicks yet (its shape still growing in): the click is made again until the picker shows.
     WId dialog = 0;
-    ASSERT_TRUE(
-        waitUntil([&] { return (dialog = findWindow(QStringLiteral("Select Script"))) != 0; }, kPatience))
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            clickOnScreen(bar.topLeft() + QPoint(kTeleprompterButtonX, bar.height() / 2));
+            return waitUntil([&] { return (dialog = findWindow(QStringLiteral("Select Script"))) != 0; },
+                             5000);
+        },
+        kPatience))
         << "no script picker";
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
     type(script);
