@@ -64,21 +64,21 @@ std::optional<RenderedText> renderText(const RenderSpec& spec);
 
 // A text box measured once for drawing in other colours. The box and what lies under the
 // glyphs (the background and the shadow, the glyphs' shape in the shadow's own colour) follow
-// the spec's text, fonts, sizes, padding, background and shadow; only the glyphs' colours
-// change from one drawing to the next, and a drawing sets only the glyphs again. The last
-// drawing is kept and handed back while its colours stay the same. One thread at a time
-// draws a prepared text.
+// the text, fonts, sizes, padding, background and shadow it was prepared with; only the
+// glyphs' colours change from one drawing to the next, and a drawing sets only the glyphs
+// again. The last drawing is kept and handed back while its colours stay the same. One thread
+// at a time draws a prepared text.
 class PreparedText {
 public:
-    // None when the spec gives no picture (as `renderText`).
+    // None when `spec` gives no picture (as `renderText`).
     static std::shared_ptr<PreparedText> prepare(const RenderSpec& spec);
     ~PreparedText();
     PreparedText(const PreparedText&) = delete;
     PreparedText& operator=(const PreparedText&) = delete;
 
-    // The picture with the text in `textColor` and each run of the spec's attributed text in
+    // The picture with the text in `textColor` and each run of the attributed text in
     // its colour from `runColors` (in the runs' order; a run without one takes its own):
-    // the bytes `renderText` gives for the spec with those colours. The picture shares its
+    // the bytes `renderText` gives for the same request with those colours. The picture shares its
     // pixels with the kept drawing: read it, never write to it. None when no bitmap of the
     // box's size can be made.
     std::optional<RenderedText> draw(const QColor& textColor, const std::vector<QColor>& runColors = {});
