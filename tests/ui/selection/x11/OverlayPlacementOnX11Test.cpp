@@ -3,6 +3,7 @@
 // covers its monitor exactly, lies on top and has the keyboard.
 
 #include "CoordinatorFixture.h"
+#include "XWindowProbe.h"
 
 #include "capture/DeviceManager.h"
 #include "platform/x11/X11GlobalShortcut.h"
@@ -113,26 +114,7 @@ private:
     std::thread thread_;
 };
 
-struct XProbe {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    ~XProbe() { xcb_disconnect(c); }
-    // Where the window shows in root pixels; empty while it is not on screen.
-    QRect shownAt(xcb_window_t w) {
-        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
-        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(a);
-        return viewable ? geometry(w) : QRect();
-    }
-    QRect geometry(xcb_window_t w) {
-        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-        auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
-        QRect r;
-        if (g && t) r = QRect(t->dst_x, t->dst_y, g->width, g->height);
-        std::free(g);
-        std::free(t);
-        return r;
-    }
+struct XProbe : test::XWindowProbe {
     // The root's child that holds `w` (itself, or the window manager's frame around it).
     xcb_window_t topLevelOf(xcb_window_t w) {
         for (;;) {
@@ -159,18 +141,6 @@ struct XProbe {
         }
         std::free(tree);
         return top;
-    }
-    // The innermost window on screen at a point of the root: the one a press there reaches.
-    xcb_window_t windowAt(QPoint p) {
-        xcb_window_t w = root;
-        for (;;) {
-            auto* t = xcb_translate_coordinates_reply(
-                c, xcb_translate_coordinates(c, root, w, std::int16_t(p.x()), std::int16_t(p.y())), nullptr);
-            const xcb_window_t child = t ? t->child : 0;
-            std::free(t);
-            if (child == 0) return w;
-            w = child;
-        }
     }
     xcb_window_t focus() {
         auto* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);

@@ -3,6 +3,7 @@
 // same tests run with the toolkit scaling our windows by 2 (QT_SCALE_FACTOR=2).
 
 #include "CoordinatorFixture.h"
+#include "XWindowProbe.h"
 
 #include "capture/DeviceManager.h"
 #include "capture/ScreenRecorderService.h"
@@ -111,41 +112,9 @@ private:
     xcb_window_t id_ = 0;
     int presses_ = 0;
 };
-
+// The shared reads, and the root's active window.
 // The client area of a window in root pixels, and the root's active window.
-struct XProbe {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    ~XProbe() { xcb_disconnect(c); }
-    QRect geometry(xcb_window_t w) {
-        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-        auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
-        QRect r;
-        if (g && t) r = QRect(t->dst_x, t->dst_y, g->width, g->height);
-        std::free(g);
-        std::free(t);
-        return r;
-    }
-    // Where the window shows in root pixels; empty while it is not on screen (a window the
-    // window manager has not mapped yet already has the place the toolkit asked for).
-    QRect shownAt(xcb_window_t w) {
-        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
-        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(a);
-        return viewable ? geometry(w) : QRect();
-    }
-    // The innermost window on screen at a point of the root: the one a press there reaches.
-    xcb_window_t windowAt(QPoint p) {
-        xcb_window_t w = root;
-        for (;;) {
-            auto* t = xcb_translate_coordinates_reply(
-                c, xcb_translate_coordinates(c, root, w, std::int16_t(p.x()), std::int16_t(p.y())), nullptr);
-            const xcb_window_t child = t ? t->child : 0;
-            std::free(t);
-            if (child == 0) return w;
-            w = child;
-        }
-    }
+struct XProbe : test::XWindowProbe {
     std::uint32_t activeWindow() {
         const char name[] = "_NET_ACTIVE_WINDOW";
         auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
