@@ -48,6 +48,18 @@ VideoEncoderSettings recorderVideo(VideoCodec codec, int depth) {
     return v;
 }
 
+// How many pictures decode from the file; -1 when it does not open.
+int decodedPictures(const QString& path) {
+    auto reader = VideoReader::open(path);
+    if (!reader) return -1;
+    int decoded = 0;
+    while (auto f = reader->next()) {
+        if (!*f) break;
+        ++decoded;
+    }
+    return decoded;
+}
+
 std::vector<float> writeAndRead(const QString& path, const std::vector<Chunk>& chunks) {
     AudioEncoderSettings audio;
     audio.codec = AudioCodec::pcmF32;
@@ -170,14 +182,7 @@ TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) 
         }
         // The first picture and the change (one when the backlog was there from the first picture).
         EXPECT_EQ(keys, 2);
-        auto reader = VideoReader::open(path);
-        ASSERT_TRUE(reader);
-        int decoded = 0;
-        while (auto f = reader->next()) {
-            if (!*f) break;
-            ++decoded;
-        }
-        EXPECT_EQ(decoded, n);
+        EXPECT_EQ(decodedPictures(path), n);
     }
 }
 
@@ -222,13 +227,6 @@ TEST(CaptureWriter, AWriterFarBehindGoesOnWithTheNewestPictures) {
         // The last pictures written are the newest ones, one after another.
         for (std::size_t k = 1; k <= std::min<std::size_t>(4, frames.size()); ++k)
             EXPECT_NEAR(frames[frames.size() - k].time, double(n - int(k)) / 30, 1e-3);
-        auto reader = VideoReader::open(path);
-        ASSERT_TRUE(reader);
-        int decoded = 0;
-        while (auto f = reader->next()) {
-            if (!*f) break;
-            ++decoded;
-        }
-        EXPECT_EQ(decoded, int(frames.size()));
+        EXPECT_EQ(decodedPictures(path), int(frames.size()));
     }
 }
