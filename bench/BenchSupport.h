@@ -7,8 +7,18 @@
 #include <QTemporaryFile>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 namespace zavoro::bench {
+
+// CPU time of every thread of this process so far, in milliseconds.
+inline double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 +
+            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec)) /
+           1e3;
+}
 
 // Keeps this process on the first core it may run on, so a figure is one core's.
 inline bool limitToOneCore() {

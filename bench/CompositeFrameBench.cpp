@@ -39,14 +39,6 @@ using namespace zavoro::raster;
 
 namespace {
 
-double processCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 +
-            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec)) /
-           1e3;
-}
-
 // The layout of the frame.
 const QRect mainRect(192, 108, 1536, 864);
 const QRect cameraRect(1560, 720, 300, 300);
@@ -115,7 +107,7 @@ int main(int argc, char** argv) {
         qint64 composeNs = 0;
         QElapsedTimer total, compose, st;
         total.start();
-        const double cpuFrom = processCpuMs();
+        const double cpuFrom = bench::processCpuMs();
         for (int i = 0; i < count; ++i) {
             auto m = mainReader->next();
             auto c = cameraReader->next();
@@ -164,7 +156,7 @@ int main(int argc, char** argv) {
             composeNs += compose.nsecsElapsed();
             last = canvas;
         }
-        cpuMs = (processCpuMs() - cpuFrom) / count;
+        cpuMs = (bench::processCpuMs() - cpuFrom) / count;
         return std::pair{composeNs, total.nsecsElapsed()};
     };
     Frame8 last, lastExport;

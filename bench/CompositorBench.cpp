@@ -79,14 +79,6 @@ struct Figures {
     double cpuMs = 0;                  // CPU time of every thread, decoding and composing
 };
 
-double processCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 +
-            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec)) /
-           1e3;
-}
-
 // The frame as it stands, or with the camera's frames not handed in (the compositor reads them
 // from the camera's file itself, as the export does where the engine delivers none), or without
 // the subtitle line.
@@ -114,7 +106,7 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
     double cpuFrom = 0;
     QElapsedTimer timer, total;
     for (int i = 0; i < frames; ++i) {
-        if (i == 1) cpuFrom = processCpuMs();
+        if (i == 1) cpuFrom = bench::processCpuMs();
         total.start();
         auto m = main->next();
         if (!m || !*m) std::exit(1);
@@ -136,7 +128,8 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
         }
         if (out.status != CompositionOutcome::Status::composed) std::exit(1);
     }
-    return {ns / 1e6 / (frames - 1), totalNs / 1e6 / (frames - 1), (processCpuMs() - cpuFrom) / (frames - 1)};
+    return {ns / 1e6 / (frames - 1), totalNs / 1e6 / (frames - 1),
+            (bench::processCpuMs() - cpuFrom) / (frames - 1)};
 }
 
 // The same layers as an ffmpeg graph, decoding included: wall and CPU milliseconds per frame
