@@ -11,7 +11,9 @@
 // after its start, three times per case: min / median / max, measured from the time code of
 // the last picture in the file it left; "none": no picture could be read).
 //
-//   bench_screen_capture [SECONDS]
+//   bench_screen_capture [SECONDS [CASES]]
+//
+// CASES picks the cases whose names hold it ("loaded", "hevc", "idle-h264-60", ...).
 
 #include "BenchSupport.h"
 #include "capture/CaptureClock.h"
@@ -317,6 +319,7 @@ int main(int argc, char** argv) {
         return recordUntilKilled(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "hevc",
                                  QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toLongLong());
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
+    const QByteArray cases = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     auto desktop = platform::x11::readDesktop();
     if (!desktop) {
         std::fprintf(stderr, "%s\n", qPrintable(desktop.error()));
@@ -334,13 +337,21 @@ int main(int argc, char** argv) {
     std::mt19937 rng(std::random_device{}());
     std::printf("screen recording of %dx%d with moving content, %d s per run, %d cores\n",
                 display.geometry.width(), display.geometry.height(), seconds, QThread::idealThreadCount());
+    const auto caseName = [](bool loaded, bool hevc, int fps) {
+        return QByteArray(loaded ? "loaded" : "idle") + (hevc ? "-hevc-" : "-h264-") +
+               QByteArray::number(fps);
+    };
     for (const bool loaded : {false, true}) {
+        if (!caseName(loaded, false, 30).contains(cases) && !caseName(loaded, true, 30).contains(cases) &&
+            !caseName(loaded, false, 60).contains(cases))
+            continue;
         // The busy processes are reaped only after the anchors' CPU time is read.
         std::unique_ptr<Load> load;
         if (loaded) load = std::make_unique<Load>();
         for (const bool hevc : {false, true}) {
             for (const int fps : {30, 60}) {
                 if (fps == 60 && (hevc || loaded)) continue; // 60 fps: H.264 on the idle machine
+                if (!caseName(loaded, hevc, fps).contains(cases)) continue;
                 Case c;
                 c.hevc = hevc;
                 c.fps = fps;

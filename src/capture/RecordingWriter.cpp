@@ -13,8 +13,8 @@ startRecordingWriter(const QString& path, av::ContainerFormat container,
     ws.maxFragmentMs = 500;
     if (video) {
         video->tune = QStringLiteral("zerolatency"); // no reordering, no look-ahead
-        // Keeps pace on a busy machine; where even the faster x265 cannot, it changes to one
-        // that holds no picture back, so what is on disk stays within a second of the screen.
+        // Keeps pace on a busy machine; where even the faster x265 cannot, it changes to one that
+        // holds at most one picture back, so what is on disk stays within a second of the screen.
         video->fasterFallback = true;
         video->leanFallback = true;
     }

@@ -31,6 +31,20 @@ struct AudioItem {
 
 } // namespace
 
+int picturesGivingWay(const std::deque<Clock::time_point>& queuedAt, Clock::time_point now, int waitMs,
+                      bool fastest) {
+    const int waiting = int(queuedAt.size());
+    if (waitMs <= 0 || waiting < 2) return 0;
+    // With no faster level left the encoder cannot catch up: the newest picture goes first as
+    // soon as the oldest waited a quarter of the limit, so what reaches the disk is as recent
+    // as the encoder's pace allows.
+    if (fastest) return now - queuedAt.front() >= std::chrono::milliseconds(waitMs) / 4 ? waiting - 1 : 0;
+    int n = 0;
+    while (n < waiting - 1 && now - queuedAt[std::size_t(n)] >= std::chrono::milliseconds(waitMs))
+        ++n;
+    return n;
+}
+
 struct CaptureWriter::Impl {
     MediaWriter writer;
     CaptureWriterLimits limits;
@@ -47,8 +61,9 @@ struct CaptureWriter::Impl {
     int calmPictures = 0; // pictures in a row that found the queue empty
     bool agedOut = false; // a picture gave way for waiting too long since the last one written
     bool slowPicture = false; // the last picture held the encoder over 300 ms
+    bool busyPicture = false; // over 100 ms: three of them held back would keep a second off the disk
     int wantedLevel = 0;      // asked of the encoder
-    Clock::time_point lastSlow;
+    Clock::time_point lastSlow, lastBusy;
     int seenLevel = 0; // the encoder's level, and since when it holds
     Clock::time_point seenLevelSince = Clock::now();
     std::deque<Clock::time_point> videoQueuedAt; // when each waiting picture was queued
@@ -84,20 +99,23 @@ struct CaptureWriter::Impl {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [&] { return !queue.empty() || closing; });
                 if (cancelled || queue.empty()) return;
+                // Pictures that waited too long give way to newer ones (while capturing: what
+                // is queued at the end is all written).
+                if (limits.videoWaitMs > 0 && !closing && std::holds_alternative<VideoItem>(queue.front())) {
+                    const bool fastest =
+                        writer.canEncodeFaster() && writer.encoderLevel() == writer.encoderLevels() - 1;
+                    for (int n = picturesGivingWay(videoQueuedAt, Clock::now(), limits.videoWaitMs, fastest);
+                         n > 0; --n) {
+                        dropOldestPicture();
+                        ++droppedVideo;
+                        agedOut = true;
+                    }
+                }
                 item = std::move(queue.front());
                 queue.pop_front();
                 if (std::holds_alternative<VideoItem>(item)) {
                     --queuedVideo;
-                    const Clock::time_point queuedAt = videoQueuedAt.front();
                     videoQueuedAt.pop_front();
-                    // A picture that waited too long gives way to a newer one (while capturing:
-                    // what is queued at the end is all written).
-                    if (limits.videoWaitMs > 0 && queuedVideo > 0 && !closing &&
-                        Clock::now() - queuedAt >= std::chrono::milliseconds(limits.videoWaitMs)) {
-                        ++droppedVideo;
-                        agedOut = true;
-                        continue;
-                    }
                 } else
                     --queuedAudio;
                 waiting = queuedVideo;
@@ -109,6 +127,7 @@ struct CaptureWriter::Impl {
                 const Clock::time_point began = Clock::now();
                 r = std::visit([&](const auto& p) { return writer.writeVideo(p, v->time); }, v->picture);
                 slowPicture = Clock::now() - began >= std::chrono::milliseconds(300);
+                busyPicture = Clock::now() - began >= std::chrono::milliseconds(100);
                 if (r) ++writtenVideo;
                 discardedVideo = writer.discardedVideoFrames();
                 if (r && writer.encodesFaster()) ++fasterVideo;
@@ -123,13 +142,13 @@ struct CaptureWriter::Impl {
         }
     }
 
-    // Levels (see MediaWriter): faster while a third of the queue waits (or pictures give way
-    // for waiting too long); the one that holds no picture back whenever a picture held the
-    // encoder over 300 ms while others waited (frame threads would keep seconds off the disk),
-    // and from there the faster one again when pictures keep waiting although none was slow
-    // for a second (more frame threads for the pace); a level back after two queue lengths of
-    // pictures in a row that found the queue empty (a calm second or so), so the encoder does
-    // not flip at every passing delay.
+    // Levels (see MediaWriter): faster while a third of the queue waits (or pictures give way for
+    // waiting too long); the one that holds at most one picture back whenever a picture held the
+    // encoder over 300 ms while others waited (frame threads would keep seconds off the disk), and
+    // from there the faster one again when pictures keep waiting although none took over 100 ms for
+    // a second (more frame threads for the pace, each picture they hold on disk within a few tenths
+    // of a second); a level back after two queue lengths of pictures in a row that found the queue
+    // empty (a calm second or so), so the encoder does not flip at every passing delay.
     void adaptSpeed(int waiting) {
         const bool aged = std::exchange(agedOut, false);
         if (!writer.canEncodeFaster()) return;
@@ -141,13 +160,14 @@ struct CaptureWriter::Impl {
             seenLevelSince = now;
         }
         if (slowPicture) lastSlow = now;
+        if (busyPicture) lastBusy = now;
         const auto quiet = [&](Clock::time_point since) { return now - since >= std::chrono::seconds(1); };
         if (top == 2 && slowPicture && (waiting > 0 || aged)) {
             wantedLevel = 2;
             calmPictures = 0;
         } else if (waiting >= std::max(2, limits.videoFrames / 3) || aged) {
             if (level == 0 && wantedLevel == 0) wantedLevel = 1;
-            if (level == 2 && quiet(lastSlow) && quiet(seenLevelSince)) wantedLevel = 1;
+            if (level == 2 && quiet(lastBusy) && quiet(seenLevelSince)) wantedLevel = 1;
             calmPictures = 0;
         } else if (waiting == 0 && level > 0) {
             if (++calmPictures >= 2 * limits.videoFrames + 8) {

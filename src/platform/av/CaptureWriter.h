@@ -1,13 +1,13 @@
 #pragma once
-// A writer fed from capture threads: pictures and sound are handed over without blocking
-// and encoded by the writer's own thread. Both queues have a fixed size; what does not fit
-// is dropped and counted (a capture thread never waits for the encoder). With the video
-// settings' `fasterFallback`, the encoder changes to its faster configuration while the
-// pictures queue up (a third of the queue waiting) and back once the queue has stayed empty
-// for a while, so pictures are dropped only when even the faster one cannot keep up; with
-// `leanFallback` as well, to the one that holds no picture back whenever a picture held the
-// encoder over 300 ms (a machine that busy would keep seconds of pictures off the disk). The
-// first write error stops the writing; it is kept and reported by finish().
+// A writer fed from capture threads: pictures and sound are handed over without blocking and
+// encoded by the writer's own thread. Both queues have a fixed size; what does not fit is dropped
+// and counted (a capture thread never waits for the encoder). With the video settings'
+// `fasterFallback`, the encoder changes to its faster configuration while the pictures queue up (a
+// third of the queue waiting) and back once the queue has stayed empty for a while, so pictures are
+// dropped only when even the faster one cannot keep up; with `leanFallback` as well, to the one
+// that holds at most one picture back whenever a picture held the encoder over 300 ms (a machine
+// that busy would keep seconds of pictures off the disk). The first write error stops the writing;
+// it is kept and reported by finish().
 
 #include "core/Expected.h"
 #include "platform/av/MediaWriter.h"
@@ -15,7 +15,9 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 namespace zavoro::av {
@@ -24,12 +26,19 @@ struct CaptureWriterLimits {
     int videoFrames = 8;   // pictures waiting for the encoder
     int audioChunks = 256; // sound buffers waiting for the encoder
     // A picture that waited this long is dropped when a newer one waits behind it (0: no
-    // limit), so a slow encoder's backlog stays short in time as well.
+    // limit), so a slow encoder's backlog stays short in time as well. At the fastest of
+    // several encoder levels, all but the newest once the oldest waited a quarter of it.
     int videoWaitMs = 0;
     // A full queue gives up its oldest picture for a new one (false: the new one is dropped),
     // so a writer far behind goes on with the newest picture rather than one seconds old.
     bool keepNewestVideo = false;
 };
+
+// How many of the waiting pictures (the times they were queued, oldest first) give way at
+// `now` before the next one is encoded, by `videoWaitMs` above (`fastest`: the encoder is at
+// the fastest of its levels).
+int picturesGivingWay(const std::deque<std::chrono::steady_clock::time_point>& queuedAt,
+                      std::chrono::steady_clock::time_point now, int waitMs, bool fastest);
 
 class CaptureWriter {
 public:

@@ -156,7 +156,8 @@ struct MediaWriter::Impl {
     // on a thread of its own (`retiring`: its last packets, which go to the file before any of
     // the new encoder's, held in `heldPackets` meanwhile), and is then opened again there
     // (`spareOpening`) for the change back. Levels: 0 the configured encoder, 1 the faster
-    // one, 2 (`leanFallback`) the faster one encoding one picture at a time.
+    // one, 2 (`leanFallback`) the faster one encoding one picture at a time (x265 gives each
+    // when the next arrives).
     detail::CodecPtr venc;
     detail::CodecPtr vspare;
     std::future<Expected<detail::CodecPtr, AvError>> spareOpening;
@@ -291,6 +292,13 @@ Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings&
             params += ":frame-threads=1:pme=1";
         else if (faster && v.fasterFrameThreads > 0)
             params += ":frame-threads=" + QByteArray::number(v.fasterFrameThreads);
+        // With the lean one, every level cuts its pictures into slices (any count above one
+        // writes the same picture parameters). Each row waits on the one above it in its own
+        // slice only: on a busy machine, where any thread may wait for a core, a long chain of
+        // rows stalls at each wait, and a picture in eight slices is done 1.5 to 2 times as soon.
+        // More slices cost more bits: two for the configured one, four and eight for the others.
+        // (x265 then gives each picture when the next one arrives.)
+        if (v.leanFallback) params += level == 0 ? ":slices=2" : level == 1 ? ":slices=4" : ":slices=8";
         av_opt_set(c->priv_data, "x265-params", params.constData(), 0);
     } else if (faster) {
         av_opt_set(c->priv_data, "x264-params", fasterX264, 0);
@@ -308,9 +316,9 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     const bool globalHeader = oc->oformat->flags & AVFMT_GLOBALHEADER;
     videoSettings = v;
     if (v.fasterFallback && v.leanFallback && v.codec == VideoCodec::hevc) {
-        // The stream starts with the one that holds no picture back, so the first picture is on
-        // disk as soon as it is encoded also on a machine too busy for the others; the writer
-        // moves to the configured one as soon as it keeps pace. Only the lean one opens here
+        // The stream starts with the one that holds at most one picture back, so the first
+        // pictures are on disk as soon as they are encoded also on a machine too busy for the
+        // others; the writer moves to the configured one as soon as it keeps pace. Only the lean one opens here
         // (each large encoder opened before the first picture is out holds it up on a busy
         // machine): the configured one opens off this thread once the first picture is in the
         // file, and is taken only when it writes the very same headers (the lean one's are the

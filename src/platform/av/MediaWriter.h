@@ -51,7 +51,8 @@ struct VideoEncoderSettings {
     // behind finishes the pictures it holds beside the new one.
     bool fasterFallback = false;
     // With `fasterFallback`, x265 only: also a third configuration, the faster one encoding one
-    // picture at a time, so none is held back (setEncoderLevel(2)). The configured and faster
+    // picture at a time, so at most one is held back (setEncoderLevel(2)); every level then cuts
+    // its pictures into slices, which a busy machine encodes far sooner. The configured and faster
     // ones hold a few pictures in their frame threads, which on a machine too busy for even the
     // faster one keeps the last seconds off the disk; a change to it gives up the pictures the
     // one left behind holds.

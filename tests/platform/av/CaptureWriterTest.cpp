@@ -3,8 +3,9 @@
 // seamless. Every sample of the fed sound holds its own capture position ((frame + 1) ÷ 100000),
 // so each sample of the file tells where it was captured.
 //
-// Against real encoders, a backlog makes it change to the faster encoder configuration before
-// it drops anything, and a writer far behind goes on with the newest pictures.
+// Pictures that waited too long give way to newer ones. Against real encoders, a backlog makes
+// it change to the faster encoder configuration before it drops anything, and a writer far
+// behind goes on with the newest pictures.
 
 #include "platform/av/AudioPlacement.h"
 #include "platform/av/AudioReader.h"
@@ -17,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 using namespace zavoro;
@@ -141,6 +144,34 @@ TEST(AudioPlacement, LongRecordingsPlaceWithoutOverflow) {
     EXPECT_EQ(step.silenceFrames, 4800);
     EXPECT_EQ(step.skipFrames, 0);
     EXPECT_EQ(placement.endNs(), (tenHours + 120000) * 1000);
+}
+
+TEST(CaptureWriter, PicturesThatWaitedTooLongGiveWayToNewerOnes) {
+    // Pictures queued at the given milliseconds before now, oldest first, with a limit of 200 ms.
+    struct Case {
+        const char* what;
+        std::vector<int> waited;
+        bool fastest;
+        int givingWay;
+    };
+    const Case cases[] = {
+        {"none waited the limit", {190, 150, 100}, false, 0},
+        {"those over the limit, oldest first", {260, 230, 200, 170, 140}, false, 3},
+        {"the newest stays, however long it waited", {400, 300}, false, 1},
+        {"a single picture stays", {900}, false, 0},
+        {"at the fastest level, all but the newest after a quarter", {60, 30, 0}, true, 2},
+        {"at the fastest level, none before a quarter", {45, 20}, true, 0},
+        {"at the fastest level, a single picture stays", {900}, true, 0},
+    };
+    const auto now = std::chrono::steady_clock::now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::deque<std::chrono::steady_clock::time_point> queuedAt;
+        for (int ms : c.waited)
+            queuedAt.push_back(now - std::chrono::milliseconds(ms));
+        EXPECT_EQ(picturesGivingWay(queuedAt, now, 200, c.fastest), c.givingWay);
+    }
+    EXPECT_EQ(picturesGivingWay({now - std::chrono::seconds(5), now}, now, 0, false), 0) << "no limit";
 }
 
 TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) {

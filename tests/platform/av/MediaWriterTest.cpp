@@ -303,7 +303,8 @@ TEST(MediaWriter, WritesAudioContainers) {
 
 TEST(MediaWriter, AnEncodedPictureIsInTheUnfinishedFileAtOnce) {
     // A recording's settings: fragments of half a second, an encoder that holds no picture back
-    // (x264 with no look-ahead; x265 at its leanest level, where a recording starts).
+    // (x264 with no look-ahead) or one (x265 at its leanest level, where a recording starts, with
+    // its pictures in slices: each comes out when the next one goes in).
     QTemporaryDir dir;
     for (const VideoCodec codec : {VideoCodec::h264, VideoCodec::hevc}) {
         SCOPED_TRACE(codec == VideoCodec::hevc ? "HEVC" : "H.264");
@@ -332,20 +333,22 @@ TEST(MediaWriter, AnEncodedPictureIsInTheUnfinishedFileAtOnce) {
             }
             return n;
         };
+        const int held = codec == VideoCodec::hevc ? 1 : 0;
         int i = 0;
         // The first picture goes out on its own, the moment the encoder gives it.
         for (; i < 8 && readable() <= 0; ++i)
             ASSERT_TRUE(w->writeVideo(test::numberedFrame(128, 96, i), MediaTime(i, 30)));
         EXPECT_EQ(readable(), 1) << "after " << i << " pictures";
+        EXPECT_EQ(i, 1 + held) << "the first picture is out at once";
         if (codec == VideoCodec::hevc) {
             EXPECT_EQ(w->encoderLevel(), 2);
-            EXPECT_EQ(i, 1) << "the first picture is out at once";
         }
-        // Each later picture is in the file as soon as it was given, not held for the next one.
+        // Each later picture is in the file as soon as the encoder gave it, not held for a later
+        // packet.
         for (const int until = i + 3; i < until; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             ASSERT_TRUE(w->writeVideo(test::numberedFrame(128, 96, i), MediaTime(i, 30)));
-            EXPECT_EQ(readable(), i + 1) << "picture " << i;
+            EXPECT_EQ(readable(), i + 1 - held) << "picture " << i;
         }
         ASSERT_TRUE(w->finish());
     }
@@ -438,7 +441,7 @@ TEST(MediaWriter, AFasterConfigurationContinuesTheSameStreamFromAKeyFrame) {
 
 TEST(MediaWriter, AFullHdHevcRecordingStartsLeanAndReachesEveryLevelInOneStream) {
     // A 1080p HEVC 10-bit recording as the screen recorder writes it: it starts on the encoder
-    // that holds no picture back; the faster and the configured ones (opened off the writer's
+    // that holds at most one picture back; the faster and the configured ones (opened off the writer's
     // thread) write the very same headers, so each can continue the stream from a key frame.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("levels.mov"));
