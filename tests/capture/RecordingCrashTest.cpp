@@ -115,9 +115,10 @@ void expectAllButTheLastSecond(const XTimeCodeWindow& timeCode, int afterMs, con
 } // namespace
 
 TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecondWhileEveryCoreIsBusy) {
-    // H.264 keeps its pace there; HEVC does not (x265 takes one to three seconds for a 1080p
-    // picture of a changing screen on a machine that busy), so it is killed on a quiet machine
-    // only, below.
+    // H.264 keeps its pace there. HEVC keeps about 0.6 s off the disk with one busy process per
+    // core, but over a second once other work comes on top (x265 takes half a second for a
+    // 1080p picture of a changing screen at two per core), so it is killed on a quiet machine
+    // only, below; bench_screen_capture measures it under load.
     XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
     std::random_device seed;
     std::mt19937 rng(seed());
