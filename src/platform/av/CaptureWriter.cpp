@@ -45,6 +45,48 @@ int picturesGivingWay(const std::deque<Clock::time_point>& queuedAt, Clock::time
     return n;
 }
 
+EncoderLevelRule::EncoderLevelRule(int queueLength, int level, Clock::time_point now)
+    : queueLength_(queueLength), wanted_(level), seen_(level), seenSince_(now) {}
+
+int EncoderLevelRule::next(int level, int levels, int waiting, bool aged,
+                           std::chrono::milliseconds lastPicture, Clock::time_point now) {
+    using namespace std::chrono_literals;
+    if (level != seen_) {
+        seen_ = level;
+        seenSince_ = now;
+    }
+    const bool slow = lastPicture >= 300ms;
+    if (slow) lastSlow_ = now;
+    if (lastPicture >= 100ms) lastBusy_ = now;
+    const auto quiet = [&](Clock::time_point since) { return now - since >= 1s; };
+    // A level back that did not hold for a few seconds waits twice as long for the next one.
+    const auto faster = [&](int to) {
+        if (to <= wanted_) return;
+        if (wentBack_) calmFactor_ = now - lastBack_ < 5s ? std::min(calmFactor_ * 2, 8) : 1;
+        wentBack_ = false;
+        wanted_ = to;
+    };
+    const int top = levels - 1;
+    if (top == 2 && slow && (waiting > 0 || aged)) {
+        faster(2);
+        calm_ = 0;
+    } else if (waiting >= std::max(2, queueLength_ / 3) || aged) {
+        if (level == 0 && wanted_ == 0) faster(1);
+        if (level == 2 && quiet(lastBusy_) && quiet(seenSince_)) wanted_ = 1;
+        calm_ = 0;
+    } else if (waiting == 0 && level > 0) {
+        if (++calm_ >= (2 * queueLength_ + 8) * calmFactor_) {
+            wanted_ = level - 1;
+            calm_ = 0;
+            wentBack_ = true;
+            lastBack_ = now;
+        }
+    } else {
+        calm_ = 0;
+    }
+    return wanted_;
+}
+
 struct CaptureWriter::Impl {
     MediaWriter writer;
     CaptureWriterLimits limits;
@@ -58,14 +100,9 @@ struct CaptureWriter::Impl {
     std::optional<AvError> error;
     std::atomic<std::int64_t> droppedVideo{0}, droppedAudio{0}, writtenVideo{0}, fasterVideo{0};
     std::atomic<std::int64_t> discardedVideo{0}; // given to the encoder, given up at a change
-    int calmPictures = 0; // pictures in a row that found the queue empty
     bool agedOut = false; // a picture gave way for waiting too long since the last one written
-    bool slowPicture = false; // the last picture held the encoder over 300 ms
-    bool busyPicture = false; // over 100 ms: three of them held back would keep a second off the disk
-    int wantedLevel = 0;      // asked of the encoder
-    Clock::time_point lastSlow, lastBusy;
-    int seenLevel = 0; // the encoder's level, and since when it holds
-    Clock::time_point seenLevelSince = Clock::now();
+    std::chrono::milliseconds lastPicture{0}; // how long the last picture held the encoder
+    std::optional<EncoderLevelRule> levels;
     std::deque<Clock::time_point> videoQueuedAt; // when each waiting picture was queued
     std::atomic<bool> failed{false};
     bool finished = false;
@@ -126,8 +163,7 @@ struct CaptureWriter::Impl {
                 adaptSpeed(waiting);
                 const Clock::time_point began = Clock::now();
                 r = std::visit([&](const auto& p) { return writer.writeVideo(p, v->time); }, v->picture);
-                slowPicture = Clock::now() - began >= std::chrono::milliseconds(300);
-                busyPicture = Clock::now() - began >= std::chrono::milliseconds(100);
+                lastPicture = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
                 if (r) ++writtenVideo;
                 discardedVideo = writer.discardedVideoFrames();
                 if (r && writer.encodesFaster()) ++fasterVideo;
@@ -142,42 +178,12 @@ struct CaptureWriter::Impl {
         }
     }
 
-    // Levels (see MediaWriter): faster while a third of the queue waits (or pictures give way for
-    // waiting too long); the one that holds at most one picture back whenever a picture held the
-    // encoder over 300 ms while others waited (frame threads would keep seconds off the disk), and
-    // from there the faster one again when pictures keep waiting although none took over 100 ms for
-    // a second (more frame threads for the pace, each picture they hold on disk within a few tenths
-    // of a second); a level back after two queue lengths of pictures in a row that found the queue
-    // empty (a calm second or so), so the encoder does not flip at every passing delay.
     void adaptSpeed(int waiting) {
         const bool aged = std::exchange(agedOut, false);
         if (!writer.canEncodeFaster()) return;
-        const int level = writer.encoderLevel();
-        const int top = writer.encoderLevels() - 1;
-        const Clock::time_point now = Clock::now();
-        if (level != seenLevel) {
-            seenLevel = level;
-            seenLevelSince = now;
-        }
-        if (slowPicture) lastSlow = now;
-        if (busyPicture) lastBusy = now;
-        const auto quiet = [&](Clock::time_point since) { return now - since >= std::chrono::seconds(1); };
-        if (top == 2 && slowPicture && (waiting > 0 || aged)) {
-            wantedLevel = 2;
-            calmPictures = 0;
-        } else if (waiting >= std::max(2, limits.videoFrames / 3) || aged) {
-            if (level == 0 && wantedLevel == 0) wantedLevel = 1;
-            if (level == 2 && quiet(lastBusy) && quiet(seenLevelSince)) wantedLevel = 1;
-            calmPictures = 0;
-        } else if (waiting == 0 && level > 0) {
-            if (++calmPictures >= 2 * limits.videoFrames + 8) {
-                wantedLevel = level - 1;
-                calmPictures = 0;
-            }
-        } else {
-            calmPictures = 0;
-        }
-        writer.setEncoderLevel(wantedLevel);
+        if (!levels) levels.emplace(limits.videoFrames, writer.encoderLevel(), Clock::now());
+        writer.setEncoderLevel(levels->next(writer.encoderLevel(), writer.encoderLevels(), waiting, aged,
+                                            lastPicture, Clock::now()));
     }
 
     template <class Item> bool push(Item item, bool video) {
@@ -230,7 +236,6 @@ Expected<std::unique_ptr<CaptureWriter>, AvError> CaptureWriter::start(const Wri
     if (!writer) return unexpected(writer.error());
     auto d = std::make_unique<Impl>(std::move(*writer));
     d->limits = limits;
-    d->wantedLevel = d->seenLevel = d->writer.encoderLevel();
     Impl* raw = d.get();
     d->thread = std::thread([raw] { raw->run(); });
     return std::unique_ptr<CaptureWriter>(new CaptureWriter(std::move(d)));

@@ -40,6 +40,36 @@ struct CaptureWriterLimits {
 int picturesGivingWay(const std::deque<std::chrono::steady_clock::time_point>& queuedAt,
                       std::chrono::steady_clock::time_point now, int waitMs, bool fastest);
 
+// The encoder level a capture writer asks for before each picture (levels: see MediaWriter).
+// Faster while a third of the queue waits (or pictures give way for waiting too long); the one
+// that holds at most one picture back whenever a picture held the encoder over 300 ms while
+// others waited (frame threads would keep seconds off the disk), and from there the faster one
+// again when pictures keep waiting although none took over 100 ms for a second (more frame
+// threads for the pace, each picture they hold on disk within a few tenths of a second); a level
+// back after two queue lengths of pictures in a row that found the queue empty (a calm second or
+// so), so the encoder does not flip at every passing delay. Each level back that gives way to a
+// faster one within five seconds doubles the calm the next one waits for (up to eight times): a
+// machine too busy for the better level does not pay a key frame and an encoder opened again
+// every other second. One that held longer starts it over.
+class EncoderLevelRule {
+public:
+    EncoderLevelRule(int queueLength, int level, std::chrono::steady_clock::time_point now);
+    // `level` of `levels` is the encoder's now, `waiting` the pictures queued behind this one,
+    // `aged` whether pictures gave way since the last one, `lastPicture` how long the last one
+    // held the encoder.
+    int next(int level, int levels, int waiting, bool aged, std::chrono::milliseconds lastPicture,
+             std::chrono::steady_clock::time_point now);
+
+private:
+    int queueLength_;
+    int wanted_;
+    int calm_ = 0; // pictures in a row that found the queue empty
+    int calmFactor_ = 1;
+    bool wentBack_ = false; // the last change was a level back, at `lastBack_`
+    int seen_;              // the encoder's level, and since when it holds
+    std::chrono::steady_clock::time_point seenSince_, lastSlow_, lastBusy_, lastBack_;
+};
+
 class CaptureWriter {
 public:
     // Creates the file (see MediaWriter) and starts the writer thread.

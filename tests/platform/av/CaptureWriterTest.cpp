@@ -174,6 +174,58 @@ TEST(CaptureWriter, PicturesThatWaitedTooLongGiveWayToNewerOnes) {
     EXPECT_EQ(picturesGivingWay({now - std::chrono::seconds(5), now}, now, 0, false), 0) << "no limit";
 }
 
+TEST(EncoderLevelRule, ALevelBackThatDoesNotHoldWaitsLongerForTheNextOne) {
+    // Pictures every 33 ms on an encoder of three levels, a queue of ten: a level back takes
+    // 28 calm pictures in a row; a backlog of four moves to the faster level.
+    using namespace std::chrono_literals;
+    constexpr int queue = 10, calm = 2 * queue + 8;
+    auto now = std::chrono::steady_clock::time_point() + 1h;
+    EncoderLevelRule rule(queue, 1, now);
+    int level = 1;
+    // Calm pictures until the rule asks for a level back; how many it took.
+    const auto calmUntilBack = [&] {
+        for (int n = 1; n <= 20 * calm; ++n) {
+            now += 33ms;
+            const int wanted = rule.next(level, 3, 0, false, 20ms, now);
+            if (wanted < level) {
+                level = wanted;
+                return n;
+            }
+        }
+        return -1;
+    };
+    const auto backlog = [&] {
+        now += 33ms;
+        level = rule.next(level, 3, 4, false, 20ms, now);
+    };
+    EXPECT_EQ(calmUntilBack(), calm);
+    EXPECT_EQ(level, 0);
+    backlog();
+    ASSERT_EQ(level, 1) << "a backlog right after the level back";
+    EXPECT_EQ(calmUntilBack(), 2 * calm);
+    backlog();
+    EXPECT_EQ(calmUntilBack(), 4 * calm);
+    backlog();
+    EXPECT_EQ(calmUntilBack(), 8 * calm);
+    backlog();
+    EXPECT_EQ(calmUntilBack(), 8 * calm) << "eight times at most";
+    // A level back that held for longer than five seconds starts over.
+    now += 6s;
+    backlog();
+    EXPECT_EQ(calmUntilBack(), calm);
+    // A slow picture with others waiting goes to the leanest level; back from there to the
+    // faster one counts the same way.
+    now += 6s;
+    level = rule.next(level, 3, 2, false, 400ms, now);
+    ASSERT_EQ(level, 2);
+    EXPECT_EQ(calmUntilBack(), calm);
+    EXPECT_EQ(level, 1);
+    now += 33ms;
+    level = rule.next(level, 3, 2, false, 400ms, now);
+    ASSERT_EQ(level, 2);
+    EXPECT_EQ(calmUntilBack(), 2 * calm);
+}
+
 TEST(CaptureWriter, ABacklogChangesToTheFasterEncoderBeforeAnyPictureIsDropped) {
     QTemporaryDir dir;
     struct Case {
