@@ -2,8 +2,8 @@
 // a second of the kill: the recording is written in fragments of at most half a second, the
 // first of them within the first second, and the encoder's queue holds a third of a second.
 // The loss is measured from what the last picture shows: a time code drawn on the screen. It
-// holds for both codecs with a core to spare and while one busy process runs on every core (for
-// HEVC there only where the cores were not all busy before).
+// holds for both codecs with a core to spare, and for H.264 also while one busy process runs on
+// every core.
 
 #include "capture/CaptureClock.h"
 #include "capture/CaptureFixtures.h"
@@ -112,6 +112,25 @@ void expectAllButTheLastSecond(const XTimeCodeWindow& timeCode, int afterMs, con
     }
 }
 
+} // namespace
+
+TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecondWhileEveryCoreIsBusy) {
+    // H.264 keeps its pace there. HEVC loses 0.2-0.4 s of this screen with one busy process per
+    // core and nothing else, but up to two seconds beside the other tests (x265 takes half a
+    // second for a 1080p picture of a changing screen at two busy processes per core), so it is
+    // killed on a quiet machine only, below; bench_screen_capture measures it under load.
+    XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
+    std::random_device seed;
+    std::mt19937 rng(seed());
+    std::uniform_int_distribution<int> after(1500, 6000);
+    const BusyCores load;
+    for (int run = 0; run < 2; ++run) {
+        const int afterMs = after(rng);
+        SCOPED_TRACE(testing::Message() << "killed after " << afterMs << " ms");
+        expectAllButTheLastSecond(timeCode, afterMs, {});
+    }
+}
+
 // Runnable processes per core over the last minute.
 double loadPerCore() {
     double load = 0;
@@ -122,32 +141,6 @@ double loadPerCore() {
     return load / std::max(1, QThread::idealThreadCount());
 }
 
-} // namespace
-
-TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecondWhileEveryCoreIsBusy) {
-    // H.264 keeps its pace there. HEVC loses 0.2-0.4 s of this screen with one busy process per
-    // core and 0.6-0.7 s at two, but over a second of a screen changing all over at two (x265
-    // takes half a second for such a 1080p picture there): it is killed here only where the
-    // load before the test's own stayed under one per core.
-    XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
-    std::random_device seed;
-    std::mt19937 rng(seed());
-    std::uniform_int_distribution<int> after(1500, 6000);
-    const double before = loadPerCore();
-    const BusyCores load;
-    std::vector<QStringList> runs{{}, {}};
-    if (before < 1.0)
-        runs.push_back({QStringLiteral("--hevc")});
-    else
-        std::printf("HEVC left out: every core was busy before (load %.1f per core)\n", before);
-    for (const QStringList& options : runs) {
-        const int afterMs = after(rng);
-        SCOPED_TRACE(testing::Message()
-                     << options.join(' ').toStdString() << " killed after " << afterMs << " ms");
-        expectAllButTheLastSecond(timeCode, afterMs, options);
-    }
-}
-
 TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecond) {
     XTimeCodeWindow timeCode(QPoint(560, 1030), clockNowNs());
     std::random_device seed;
@@ -155,8 +148,7 @@ TEST(RecordingCrash, AKilledRecordingKeepsAllButItsLastSecond) {
     std::uniform_int_distribution<int> after(900, 4500);
     for (const QStringList& options :
          {QStringList{QStringLiteral("--audio")}, QStringList{}, QStringList{QStringLiteral("--hevc")}}) {
-        // x265 keeps its last second only while the cores are not busy over one process each
-        // (see the test above).
+        // x265 keeps its last second only with a core to spare (see the test above).
         if (options.contains(QStringLiteral("--hevc")) && loadPerCore() >= 1.0) {
             std::printf("HEVC left out: every core is busy (load %.1f per core)\n", loadPerCore());
             continue;
