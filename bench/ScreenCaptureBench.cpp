@@ -337,13 +337,15 @@ int main(int argc, char** argv) {
     std::mt19937 rng(std::random_device{}());
     std::printf("screen recording of %dx%d with moving content, %d s per run, %d cores\n",
                 display.geometry.width(), display.geometry.height(), seconds, QThread::idealThreadCount());
-    const auto caseName = [](bool loaded, bool hevc, int fps) {
-        return QByteArray(loaded ? "loaded" : "idle") + (hevc ? "-hevc-" : "-h264-") +
-               QByteArray::number(fps);
+    const auto picked = [&](bool loaded, bool hevc, int fps) {
+        return (QByteArray(loaded ? "loaded" : "idle") + (hevc ? "-hevc-" : "-h264-") +
+                QByteArray::number(fps))
+            .contains(cases);
     };
     for (const bool loaded : {false, true}) {
-        if (!caseName(loaded, false, 30).contains(cases) && !caseName(loaded, true, 30).contains(cases) &&
-            !caseName(loaded, false, 60).contains(cases))
+        // 60 fps: H.264 on the idle machine only
+        if (!picked(loaded, false, 30) && !picked(loaded, true, 30) &&
+            !(picked(loaded, false, 60) && !loaded))
             continue;
         // The busy processes are reaped only after the anchors' CPU time is read.
         std::unique_ptr<Load> load;
@@ -351,7 +353,7 @@ int main(int argc, char** argv) {
         for (const bool hevc : {false, true}) {
             for (const int fps : {30, 60}) {
                 if (fps == 60 && (hevc || loaded)) continue; // 60 fps: H.264 on the idle machine
-                if (!caseName(loaded, hevc, fps).contains(cases)) continue;
+                if (!picked(loaded, hevc, fps)) continue;
                 Case c;
                 c.hevc = hevc;
                 c.fps = fps;

@@ -56,7 +56,6 @@ int EncoderLevelRule::next(int level, int levels, int waiting, bool aged,
         seenSince_ = now;
     }
     const bool slow = lastPicture >= 300ms;
-    if (slow) lastSlow_ = now;
     if (lastPicture >= 100ms) lastBusy_ = now;
     const auto quiet = [&](Clock::time_point since) { return now - since >= 1s; };
     // A level back that did not hold for a few seconds waits twice as long for the next one.

@@ -67,7 +67,7 @@ private:
     int calmFactor_ = 1;
     bool wentBack_ = false; // the last change was a level back, at `lastBack_`
     int seen_;              // the encoder's level, and since when it holds
-    std::chrono::steady_clock::time_point seenSince_, lastSlow_, lastBusy_, lastBack_;
+    std::chrono::steady_clock::time_point seenSince_, lastBusy_, lastBack_;
 };
 
 class CaptureWriter {

@@ -316,13 +316,13 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
     const bool globalHeader = oc->oformat->flags & AVFMT_GLOBALHEADER;
     videoSettings = v;
     if (v.fasterFallback && v.leanFallback && v.codec == VideoCodec::hevc) {
-        // The stream starts with the one that holds at most one picture back, so the first
-        // pictures are on disk as soon as they are encoded also on a machine too busy for the
-        // others; the writer moves to the configured one as soon as it keeps pace. Only the lean one opens here
+        // The stream starts with the one that holds at most one picture back, so the first pictures
+        // are on disk as soon as they are encoded also on a machine too busy for the others; the
+        // writer moves to the configured one as soon as it keeps pace. Only the lean one opens here
         // (each large encoder opened before the first picture is out holds it up on a busy
-        // machine): the configured one opens off this thread once the first picture is in the
-        // file, and is taken only when it writes the very same headers (the lean one's are the
-        // stream's), checked once it is open.
+        // machine): the configured one opens off this thread once the first picture is in the file,
+        // and is taken only when it writes the very same headers (the lean one's are the stream's),
+        // checked once it is open.
         auto lean = openVideoEncoder(v, 2, globalHeader, path());
         if (lean) {
             venc = std::move(*lean);
