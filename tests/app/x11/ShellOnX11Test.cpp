@@ -3,13 +3,14 @@
 
 #include "app/RecordingStack.h"
 #include "app/ShellFixture.h"
-#include "ui/kit/AppButton.h"
-#include "ui/selection/SelectionCard.h"
-#include "platform/x11/X11GlobalShortcut.h"
-#include "platform/x11/X11WindowSystem.h"
 #include "media/ThumbnailGeneratorActor.h"
 #include "media/VideoAnalysisActor.h"
+#include "platform/x11/X11GlobalShortcut.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "services/PermissionService.h"
+#include "ui/kit/AppButton.h"
+#include "ui/selection/SelectionCard.h"
+#include "ui/selection/x11/XWindowProbe.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -35,22 +36,17 @@ using test::waitUntil;
 constexpr int kPatience = 15000;
 
 // A small X client of the test's own, to read what other programs see of our windows.
-class XClient {
+class XClient : public test::XWindowProbe {
 public:
-    XClient() : c_(xcb_connect(nullptr, nullptr)) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    }
-    ~XClient() { xcb_disconnect(c_); }
-
     xcb_atom_t atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : 0;
         std::free(r);
         return a;
     }
     QByteArray property(xcb_window_t w, const char* name) {
         auto* r = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+            c, xcb_get_property(c, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
         if (!r) return {};
         QByteArray value(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
         std::free(r);
@@ -66,37 +62,24 @@ public:
         }
         return values;
     }
-    // The window's rectangle on the root window, as the X server places it.
-    QRect geometry(xcb_window_t w) {
-        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
-        auto* t = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
-        QRect rect;
-        if (g && t) rect = QRect(t->dst_x, t->dst_y, g->width, g->height);
-        std::free(g);
-        std::free(t);
-        return rect;
-    }
     // A dock along the bottom edge that reserves `height` pixels, as a desktop panel does.
     xcb_window_t bottomPanel(int screenWidth, int screenHeight, int height) {
-        const xcb_window_t w = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, 0, int16_t(screenHeight - height),
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, int16_t(screenHeight - height),
                           uint16_t(screenWidth), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
         const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                            &dock);
         const uint32_t partial[12] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(screenWidth - 1)};
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                            12, partial);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4,
                             partial);
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, partial);
-        xcb_map_window(c_, w);
-        xcb_flush(c_);
+        xcb_map_window(c, w);
+        xcb_flush(c);
         return w;
     }
-    xcb_window_t root() const { return root_; }
-
-private:
-    xcb_connection_t* c_;
-    xcb_window_t root_;
 };
 
 class ShellOnX11 : public ::testing::Test {
@@ -163,7 +146,7 @@ TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActiva
     other.setWindowTitle(QStringLiteral("Another program"));
     other.resize(300, 200);
     other.show();
-    auto active = [&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW").value(0); };
+    auto active = [&] { return x.cardinals(x.root, "_NET_ACTIVE_WINDOW").value(0); };
     ASSERT_TRUE(waitUntil([&] {
         windowSystem->activateWindow(nativeWindowId(&other));
         return active() == nativeWindowId(&other);
