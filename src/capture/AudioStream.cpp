@@ -1,6 +1,7 @@
 #include "capture/AudioStream.h"
 
 #include "capture/CaptureClock.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,19 +46,38 @@ AudioStream::~AudioStream() {
 
 void AudioStream::start() {
     stopping_ = false;
-    thread_ = std::thread([this] {
-        nameThisThread(threadName_);
-        const av::AudioFormat format{source_->sampleRate(), source_->channels(), av::SampleFormat::f32};
-        AudioClock clock;
-        while (!stopping_) {
-            auto chunk = source_->read(frames_);
-            if (!chunk) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                continue;
-            }
+    lost_ = false;
+    thread_ = std::thread([this] { run(); });
+}
+
+void AudioStream::run() {
+    nameThisThread(threadName_);
+    const av::AudioFormat format{source_->sampleRate(), source_->channels(), av::SampleFormat::f32};
+    AudioClock clock;
+    while (!stopping_) {
+        auto chunk = source_->read(frames_);
+        if (chunk) {
             deliver_(chunk->samples, format, clock.place(clockNowNs(), chunk->frames, format.sampleRate));
+            continue;
         }
-    });
+        lost_ = true;
+        logLine(QStringLiteral("[%1] %2").arg(QString::fromLatin1(threadName_), chunk.error()));
+        while (waitUnlessStopping(200)) {
+            if (source_->reopen()) {
+                // A new stream: its frames count from its own start.
+                clock = AudioClock{};
+                lost_ = false;
+                logLine(QStringLiteral("[%1] The sound source is back").arg(QString::fromLatin1(threadName_)));
+                break;
+            }
+        }
+    }
+}
+
+bool AudioStream::waitUnlessStopping(int ms) const {
+    for (int waited = 0; waited < ms && !stopping_; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !stopping_;
 }
 
 void AudioStream::stop() {

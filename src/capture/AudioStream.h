@@ -12,6 +12,11 @@
 // late and catch up (the quickest read of ten seconds hardly moves on a busy machine); a
 // source whose clock runs slow, or sound the server lost, shows up within ten seconds as a
 // later start.
+//
+// A source that fails (the sound server went away) is opened again every fifth of a second
+// until it is back; its sound then goes on from a fresh count, at the times it was captured,
+// so the writer fills the time in between with silence. isLost() tells whether it is gone
+// at the moment.
 
 #include "platform/av/AudioFormat.h"
 #include "platform/pulse/AudioCapture.h"
@@ -58,13 +63,19 @@ public:
 
     void start(); // may throw std::system_error when no thread can be made
     void stop();  // waits for the thread; nothing is delivered afterwards
+    // A read failed and the source could not be opened again since.
+    bool isLost() const { return lost_; }
 
 private:
+    void run();
+    bool waitUnlessStopping(int ms) const; // false when stopping
+
     std::unique_ptr<platform::pulse::AudioCapture> source_;
     Deliver deliver_;
     int frames_;
     const char* threadName_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> lost_{false};
     std::thread thread_;
 };
 

@@ -2,7 +2,9 @@
 // Sound from the sound server: a microphone (a capture source) or what the computer plays
 // (the monitor of the default output). Samples come as interleaved 32-bit floats; the
 // server converts the source's own format and channel count (a mono source gives two
-// identical channels). Blocking reads: one reader thread per stream.
+// identical channels). Blocking reads: one reader thread per stream. A read that fails has
+// lost the stream for good (the sound server went away, the source was removed); reopen()
+// connects afresh, for the sound captured from then on.
 
 #include "core/Expected.h"
 
@@ -27,6 +29,9 @@ public:
     virtual int channels() const = 0;
     // Waits for the next `frames` frames (about 10 ms is a good size).
     virtual Expected<AudioChunk, QString> read(int frames) = 0;
+    // Opens the same source again after a read failed; fails while the server or the source
+    // is not there. Where the system starts its sound server on demand, this may start it.
+    virtual Expected<void, QString> reopen() = 0;
 };
 
 // The monitor of the default output.

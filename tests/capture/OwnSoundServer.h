@@ -1,0 +1,108 @@
+#pragma once
+// A PulseAudio daemon of a test's own, to kill in the middle of a recording and start again:
+// its own runtime folder, home and socket, off the session bus, with a null output
+// "zavoro_null" as its default (named as the test services' one, so the same source names
+// work).
+
+#include "capture/CaptureFixtures.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace zavoro::test {
+
+// Reached through PULSE_SERVER by this process and the programs it starts (the tone player)
+// while the object lives.
+class OwnSoundServer {
+public:
+    OwnSoundServer() : socket_(dir_.filePath(QStringLiteral("native"))) {
+        QDir(dir_.path()).mkpath(QStringLiteral("home"));
+        QDir(dir_.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(dir_.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        oldServer_ = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:" + socket_.toUtf8());
+    }
+    ~OwnSoundServer() {
+        kill();
+        if (oldServer_.isEmpty()) qunsetenv("PULSE_SERVER");
+        else qputenv("PULSE_SERVER", oldServer_);
+    }
+
+    // Starts the daemon and waits until its null output runs and this process's socket is open.
+    bool start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir_.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("run")));
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        // Off the session bus, where the test services' own server holds the sound server's name.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("no-bus")));
+        // The idle null output starts its monitor slowly (with a long latency the first
+        // streams get their sound late). It is woken through a socket of its own first, and a
+        // reader with a short latency keeps it running, so the recorders find it as they would
+        // a sound card's.
+        const QString warm = dir_.filePath(QStringLiteral("warm"));
+        daemon_ = std::make_unique<QProcess>();
+        daemon_->setProcessEnvironment(env);
+        daemon_->setStandardOutputFile(dir_.filePath(QStringLiteral("pulse.log")), QIODevice::Append);
+        daemon_->setStandardErrorFile(dir_.filePath(QStringLiteral("pulse.log")), QIODevice::Append);
+        daemon_->start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+                        QStringLiteral("--load=module-native-protocol-unix socket=") + warm,
+                        QStringLiteral("--load=module-null-sink sink_name=zavoro_null")});
+        if (!daemon_->waitForStarted()) return false;
+        keepAwake_ = std::make_unique<QProcess>();
+        const bool awake = waitUntil(
+            [&] {
+                if (keepAwake_->state() == QProcess::NotRunning) { // refused while the daemon starts
+                    keepAwake_->start(QStringLiteral("parec"),
+                                      {QStringLiteral("--server=unix:") + warm, QStringLiteral("--raw"),
+                                       QStringLiteral("--latency-msec=10"),
+                                       QStringLiteral("--device=zavoro_null.monitor")});
+                    keepAwake_->waitForStarted();
+                }
+                keepAwake_->waitForReadyRead(100);
+                return !keepAwake_->readAll().isEmpty();
+            },
+            30000);
+        if (!awake) return false;
+        QObject::connect(keepAwake_.get(), &QProcess::readyReadStandardOutput, keepAwake_.get(),
+                         [p = keepAwake_.get()] { p->readAll(); });
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("--server=unix:") + warm, QStringLiteral("load-module"),
+                     QStringLiteral("module-native-protocol-unix"), QStringLiteral("socket=") + socket_});
+        return pactl.waitForFinished(30000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+    }
+
+    // As a crash would: at once, without a word to its clients.
+    void kill() {
+        tone_.reset();
+        for (auto* p : {&keepAwake_, &daemon_})
+            if (*p) {
+                (*p)->kill();
+                (*p)->waitForFinished();
+                p->reset();
+            }
+    }
+
+    // A 1 kHz tone of amplitude 1/8 played into the null output until the server goes.
+    void playTone() { tone_ = std::make_unique<TonePlayer>(60); }
+
+private:
+    QTemporaryDir dir_;
+    QString socket_;
+    QByteArray oldServer_;
+    std::unique_ptr<QProcess> daemon_, keepAwake_;
+    std::unique_ptr<TonePlayer> tone_;
+};
+
+} // namespace zavoro::test
