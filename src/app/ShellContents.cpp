@@ -213,6 +213,8 @@ void MainWindowContent::recordingStateChanged(const RecordingState& state) {
     // A finished recording brings the application forward; where the desktop refuses the
     // focus, the window asks for attention instead.
     if (state.kind == RecordingState::Kind::completed) {
+        // What the files lack (sound that stopped early) is told as the recording completes.
+        if (!state.message.isEmpty()) toasts_.show(state.message, ToastManager::ToastStyle::warning, 10.0);
         windows_.activateApplication();
         QPointer<MainWindowContent> self(this);
         QTimer::singleShot(250, this, [self] {

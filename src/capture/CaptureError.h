@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace zavoro {
 
 struct CaptureError {
@@ -18,6 +20,11 @@ CaptureError cameraNotFound();                                // "Camera not fou
 CaptureError microphoneNotFound();                            // "Microphone not found"
 CaptureError recordingFailed(const CaptureError& underlying); // "Recording failed: " + description
 
+// What a recording tells the user when its sound source was lost and had not come back by the
+// stop: `source` ("The system audio", "The microphone") stopped at `fileNs` in the file
+// ("The system audio stopped at 0:02: ...").
+QString soundStoppedWarning(const QString& source, std::int64_t fileNs);
+
 struct RecordingResult {
     enum class Status {
         recorded, // `path` holds the finished file
@@ -27,6 +34,7 @@ struct RecordingResult {
     Status status = Status::noMedia;
     QString path;
     QString error;
+    QString warning; // recorded: what the user should know of the file (its sound ends early), or empty
     bool recorded() const { return status == Status::recorded; }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
@@ -63,6 +64,7 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
         writer_ = std::move(*writer);
         timeline_.begin(origin);
         sessionStarted_ = false;
+        soundEndNs_ = 0;
         writing_ = true;
     }
     stream_ = std::make_unique<AudioStream>(
@@ -104,7 +106,10 @@ void MicrophoneRecorderService::appendSamples(const QByteArray& samples, av::Aud
         sessionStarted_ = true;
     }
     applyGain(pcm, micBoostGain_);
-    writer_->pushAudio(pcm, format, fileTime(std::max<std::int64_t>(fileNs, 0)));
+    fileNs = std::max<std::int64_t>(fileNs, 0);
+    const std::int64_t frames = pcm.size() / format.bytesPerFrame();
+    soundEndNs_ = std::max(soundEndNs_, fileNs + frames * 1000000000 / format.sampleRate);
+    writer_->pushAudio(pcm, format, fileTime(fileNs));
 }
 
 RecordingResult MicrophoneRecorderService::stopRecording() {
@@ -115,16 +120,19 @@ UnfinishedRecording MicrophoneRecorderService::endCapture() {
     if (!isRecording_) return {};
     setRecording(false);
     if (stream_) stream_->stop();
+    const bool soundLost = stream_ && stream_->isLost();
     stream_.reset();
     std::unique_ptr<av::CaptureWriter> writer;
     bool started = false;
+    QString warning;
     {
         std::lock_guard guard(lock_);
         writing_ = false;
         started = sessionStarted_;
         writer = std::move(writer_);
+        if (soundLost) warning = soundStoppedWarning(QStringLiteral("The microphone"), soundEndNs_);
     }
-    return {std::move(writer), started, outputPath_.value_or(QString())};
+    return {std::move(writer), started, outputPath_.value_or(QString()), warning};
 }
 
 void MicrophoneRecorderService::pauseRecording(std::int64_t atNs) {

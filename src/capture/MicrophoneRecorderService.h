@@ -69,6 +69,7 @@ private:
     RecordingTimeline timeline_;
     bool writing_ = false;
     bool sessionStarted_ = false;
+    std::int64_t soundEndNs_ = 0; // the file time the sound written so far reaches
     float micBoostGain_ = 1.0f;
 };
 

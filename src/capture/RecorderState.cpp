@@ -2,6 +2,8 @@
 
 #include "capture/CaptureClock.h"
 
+#include <algorithm>
+
 namespace zavoro {
 
 namespace {
@@ -18,6 +20,7 @@ void RecorderState::arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t 
     timeline_.begin(originNs);
     lastVideoTime_ = av::MediaTime::invalid();
     audioStarted_ = false;
+    audioEndNs_ = 0;
     onThumbnailCaptured_ = std::move(onThumbnail);
 }
 
@@ -73,6 +76,8 @@ void RecorderState::appendAudioSample(const QByteArray& samples, av::AudioFormat
         }
         audioStarted_ = true;
     }
+    const std::int64_t frames = pcm.size() / format.bytesPerFrame();
+    audioEndNs_ = std::max(audioEndNs_, fileNs + frames * 1000000000 / format.sampleRate);
     writer_->pushAudio(pcm, format, fileTime(fileNs));
 }
 
@@ -128,6 +133,10 @@ std::int64_t RecorderState::droppedFrames() const {
 std::int64_t RecorderState::totalFrames() const {
     std::lock_guard guard(lock_);
     return totalFrames_;
+}
+std::int64_t RecorderState::audioEndNs() const {
+    std::lock_guard guard(lock_);
+    return audioEndNs_;
 }
 std::int64_t RecorderState::pausedNs() const {
     std::lock_guard guard(lock_);

@@ -48,6 +48,7 @@ public:
     std::int64_t droppedFrames() const; // pictures the armed writer could not take in time
     std::int64_t totalFrames() const;   // pictures delivered since the last reset
     std::int64_t pausedNs() const;      // paused time of the current recording
+    std::int64_t audioEndNs() const;    // the file time the sound written so far reaches
 
 private:
     template <class Picture>
@@ -60,6 +61,7 @@ private:
     RecordingTimeline timeline_;
     av::MediaTime lastVideoTime_;
     bool audioStarted_ = false;
+    std::int64_t audioEndNs_ = 0;
     std::int64_t totalFrames_ = 0;
     bool thumbnailCaptured_ = false;
     QImage capturedThumbnail_;

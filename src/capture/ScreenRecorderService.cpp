@@ -184,6 +184,8 @@ RecordingResult ScreenRecorderService::stopRecording() {
     if (!state_.isRecording()) return {};
     if (stream_) stream_->stop();
     const bool started = state_.started();
+    const bool soundLost = stream_ && stream_->audioLost();
+    const std::int64_t soundEndNs = state_.audioEndNs();
     auto writer = state_.disarm();
     const std::int64_t missed = stream_ ? stream_->missedFrames() + stream_->failedGrabs() : 0;
     stream_.reset();
@@ -192,6 +194,8 @@ RecordingResult ScreenRecorderService::stopRecording() {
     RecordingResult result =
         finishRecording(std::move(writer), started, outputPath_.value_or(QString()), &writerDropped);
     lastDropped_ = missed + writerDropped;
+    if (soundLost && result.recorded())
+        result.warning = soundStoppedWarning(QStringLiteral("The system audio"), soundEndNs);
     state_.reset();
     return result;
 }

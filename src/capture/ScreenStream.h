@@ -34,6 +34,8 @@ public:
     void stop();
     std::int64_t missedFrames() const { return missed_; }
     std::int64_t failedGrabs() const { return failedGrabs_; }
+    // The system audio's source is gone at the moment (see AudioStream).
+    bool audioLost() const { return audio_ && audio_->isLost(); }
 
 private:
     void runVideo();

@@ -5,7 +5,9 @@
 namespace zavoro {
 
 RecordingResult UnfinishedRecording::finish() {
-    return finishRecording(std::move(writer_), anyMedia_, path_);
+    RecordingResult result = finishRecording(std::move(writer_), anyMedia_, path_);
+    if (result.recorded()) result.warning = warning_;
+    return result;
 }
 
 } // namespace zavoro

@@ -14,8 +14,10 @@ namespace zavoro {
 class UnfinishedRecording {
 public:
     UnfinishedRecording() = default; // nothing was recording: finishes as noMedia
-    UnfinishedRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, QString path)
-        : writer_(std::move(writer)), anyMedia_(anyMedia), path_(std::move(path)) {}
+    // `warning`: what a recorded file's result tells the user (see RecordingResult).
+    UnfinishedRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, QString path,
+                        QString warning = {})
+        : writer_(std::move(writer)), anyMedia_(anyMedia), path_(std::move(path)), warning_(std::move(warning)) {}
 
     // Any thread, once: `recorded` with the path, `failed` with the writer's error, or
     // `noMedia` (and the file dropped) when nothing reached it.
@@ -25,6 +27,7 @@ private:
     std::unique_ptr<av::CaptureWriter> writer_;
     bool anyMedia_ = false;
     QString path_;
+    QString warning_;
 };
 
 } // namespace zavoro

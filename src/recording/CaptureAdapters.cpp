@@ -53,6 +53,7 @@ RecorderStopResult stopResult(const RecordingResult& r, const QString& domain, s
         out.status = RecorderStopResult::Status::recorded;
         out.url = r.path;
         out.fileTimeZero = timeZero;
+        if (!r.warning.isEmpty()) out.warning = r.warning;
         break;
     case RecordingResult::Status::failed:
         out.status = RecorderStopResult::Status::failed;

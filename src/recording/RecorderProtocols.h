@@ -42,6 +42,7 @@ struct RecorderStopResult {
     std::optional<QString> url;            // the file written (recorded only)
     std::optional<RecordingError> error;   // failed only
     std::optional<double> fileTimeZero; // the clock time that the file's time 0 stands for
+    std::optional<QString> warning;       // recorded: what the user is told of the file (its sound ends early)
 };
 using StopCompletion = std::function<void(RecorderStopResult)>;
 

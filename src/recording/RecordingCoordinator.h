@@ -101,7 +101,7 @@ private:
     void stopRecorders(std::function<void(RecorderStopResult, RecorderStopResult, RecorderStopResult)> done);
     void finishStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
                     RecorderStopResult screen, RecorderStopResult camera, RecorderStopResult microphone);
-    void completeStop(const ProjectPtr& project, double duration, bool mainUsable);
+    void completeStop(const ProjectPtr& project, double duration, bool mainUsable, const QString& warning);
     void measureRecordedFrameRate(const ProjectPtr& project);
     void removeProject(const ProjectPtr& project);
 

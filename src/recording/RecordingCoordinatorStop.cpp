@@ -147,12 +147,18 @@ void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration
             project->setMicrophoneStartOffset(*microphone.fileTimeZero - *start);
         if (screen.status == RecorderStopResult::Status::failed && screen.error)
             logLine(QStringLiteral("Screen recording failed: ") + screen.error->message);
+        // What the files lack (sound that stopped early) is told with the completed state.
+        QStringList warnings;
+        for (const RecorderStopResult* r : {&screen, &camera, &microphone})
+            if (r->warning) warnings << *r->warning;
+        const QString warning = warnings.join(QLatin1Char('\n'));
+        if (!warning.isEmpty()) logLine(warning);
 
         project->setDuration(duration);
         project->setIsComplete(f.main);
         project->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        auto finish = [self, project, duration, main = f.main] {
-            if (self) self->completeStop(project, duration, main);
+        auto finish = [self, project, duration, main = f.main, warning] {
+            if (self) self->completeStop(project, duration, main, warning);
         };
         if (project->thumbnailPath() || !self->deps_.thumbnails || (!f.main && !thumbnail)) {
             finish();
@@ -165,7 +171,8 @@ void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration
     });
 }
 
-void RecordingCoordinator::completeStop(const ProjectPtr& project, double duration, bool mainUsable) {
+void RecordingCoordinator::completeStop(const ProjectPtr& project, double duration, bool mainUsable,
+                                        const QString& warning) {
     recorded_media::setBeingRecorded(project->id(), false);
     project->saveJSONBackup();
     if (repository_) repository_->announceChange();
@@ -176,7 +183,7 @@ void RecordingCoordinator::completeStop(const ProjectPtr& project, double durati
         setState(RecordingState::failed(recording_errors::mainVideoUnusable().message));
         return;
     }
-    setState(RecordingState::completed(project));
+    setState(RecordingState::completed(project, warning));
     if (deps_.analytics) {
         deps_.analytics->recordingStopped(duration);
         deps_.analytics->projectCreated();

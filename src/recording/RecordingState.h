@@ -13,11 +13,13 @@ struct RecordingState {
 
     Kind kind = Kind::idle;
     ProjectPtr project; // completed: the finished project
-    QString message;    // failed: what the user is told
+    QString message;    // failed: what the user is told; completed: a warning for the user, or empty
 
     static RecordingState idle() { return {}; }
     static RecordingState of(Kind k) { return {k, nullptr, {}}; }
-    static RecordingState completed(ProjectPtr p) { return {Kind::completed, std::move(p), {}}; }
+    static RecordingState completed(ProjectPtr p, QString warning = {}) {
+        return {Kind::completed, std::move(p), std::move(warning)};
+    }
     static RecordingState failed(QString message) { return {Kind::failed, nullptr, std::move(message)}; }
 
     // Same case; for completed the same project id, for failed the same message.

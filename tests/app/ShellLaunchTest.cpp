@@ -146,6 +146,23 @@ TEST_F(ShellLaunch, BothWindowsShowTheCurrentToast) {
     EXPECT_EQ(main->findChild<kit::ToastOverlay*>()->shownMessage(), QString());
 }
 
+TEST_F(ShellLaunch, ARecordingThatCompletesWithAWarningShowsItAsAWarningToast) {
+    ZavoroApp app(f.services());
+    app.launch();
+    waitUntil([] { return false; }, 20);
+    QWidget* main = app.windows().find(QStringLiteral("main"), {});
+    ASSERT_NE(main, nullptr);
+    f.recording.enter(RecordingState::completed(nullptr), false);
+    EXPECT_FALSE(f.toasts.currentToast()) << "a recording with nothing missing completes without a word";
+    const QString warning =
+        QStringLiteral("The system audio stopped at 0:02: the sound server went away and did not come back.");
+    f.recording.enter(RecordingState::completed(nullptr, warning), false);
+    ASSERT_TRUE(f.toasts.currentToast());
+    EXPECT_EQ(f.toasts.currentToast()->style, ToastManager::ToastStyle::warning);
+    EXPECT_GE(f.toasts.currentToast()->duration, 8.0) << "long enough to read";
+    EXPECT_EQ(main->findChild<kit::ToastOverlay*>()->shownMessage(), warning);
+}
+
 TEST_F(ShellLaunch, TheWorkspaceHidesTheFloatingBarWhileItShows) {
     ZavoroApp app(f.services());
     app.launch();

@@ -1,8 +1,8 @@
 // The sound server going away in the middle of a recording: a PulseAudio daemon of the test's
 // own (its own runtime folder and socket) is killed while the screen recorder takes its
-// system audio and the microphone recorder the null output's monitor, and started again.
-// The files are read back: their sound lasts as long as the recording, silent where the
-// server was gone.
+// system audio and the microphone recorder the null output's monitor, and started again or
+// not. The files are read back: their sound lasts as long as the recording, silent where the
+// server was gone, or the stop says when the sound stopped.
 
 #include "capture/CaptureClock.h"
 #include "capture/CaptureFixtures.h"
@@ -12,6 +12,7 @@
 #include "platform/av/AudioReader.h"
 #include "platform/x11/Screens.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,8 @@ TEST_F(SoundServerLoss, TheSoundGoesOnWhenTheServerComesBackAndTheGapIsSilent) {
 
     ASSERT_TRUE(screenResult.recorded()) << screenResult.error.toStdString();
     ASSERT_TRUE(microphoneResult.recorded()) << microphoneResult.error.toStdString();
+    EXPECT_EQ(screenResult.warning.toStdString(), "") << "the sound came back: nothing is missing";
+    EXPECT_EQ(microphoneResult.warning.toStdString(), "");
     const double video = videoEnd(screenFile);
     EXPECT_NEAR(video, stopped, 0.3);
     struct Case {
@@ -135,5 +138,30 @@ TEST_F(SoundServerLoss, TheSoundGoesOnWhenTheServerComesBackAndTheGapIsSilent) {
         EXPECT_NEAR(toneAmplitude(c.file, 1000, 0.5, gone - 0.2), 0.125, 0.03) << "the tone before";
         EXPECT_NEAR(toneAmplitude(c.file, 1000, toneAgain + 1.0, toneAgain + 2.2), 0.125, 0.03)
             << "the tone after the server came back";
+    }
+}
+
+TEST_F(SoundServerLoss, WhenTheServerDoesNotComeBackTheStopSaysWhenTheSoundStopped) {
+    ASSERT_NO_FATAL_FAILURE(startRecording());
+    recordUntil(2.5);
+    server.kill();
+    const double gone = now();
+    recordUntil(4.5);
+    RecordingResult screenResult, microphoneResult;
+    const double stopped = stop(screenResult, microphoneResult);
+
+    ASSERT_TRUE(screenResult.recorded()) << screenResult.error.toStdString();
+    ASSERT_TRUE(microphoneResult.recorded()) << microphoneResult.error.toStdString();
+    EXPECT_EQ(screenResult.warning.toStdString(),
+              "The system audio stopped at 0:02: the sound server went away and did not come back.");
+    EXPECT_EQ(microphoneResult.warning.toStdString(),
+              "The microphone stopped at 0:02: the sound server went away and did not come back.");
+    const double video = videoEnd(screenFile);
+    EXPECT_NEAR(video, stopped, 0.3) << "the video goes on to the stop";
+    for (const QString& file : {screenFile, microphoneFile}) {
+        const double end = readSound(file, 0, 0).end;
+        std::printf("%s: sound to %.2f s of a %.2f s recording (the server gone at %.2f s)\n",
+                    qPrintable(QFileInfo(file).fileName()), end, video, gone);
+        EXPECT_NEAR(end, gone, 0.2) << "the sound ends where the server went";
     }
 }

@@ -1,17 +1,20 @@
 // The stop of a recording made by the real screen and microphone recorders: the recorders
 // complete their files off the GUI thread while the interface goes on, and the coordinator
-// reports the end through its state.
+// reports the end through its state, with what the files lack.
 
 #include "DesktopSchemas.h"
 #include "RealRecorders.h"
 
 #include "recording/RecordedMedia.h"
 
+#include "capture/OwnSoundServer.h"
+
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <iostream>
@@ -67,4 +70,35 @@ TEST(RecordingStop, TheEventLoopTurnsWhileTheRecordersCompleteTheirFiles) {
     EXPECT_TRUE(project->isComplete());
     EXPECT_TRUE(recorded_media::isUsable(main));
     EXPECT_TRUE(recorded_media::isUsable(microphone));
+}
+
+TEST(RecordingStop, ASoundServerGoneUntilTheStopIsToldWithTheCompletedRecording) {
+    ScopedXdgHome home;
+    DesktopSchemas schemas(home.path());
+    {
+        UserDefaults defaults(UserDefaults::defaultFilePath());
+        AppSettingsStore settings(defaults);
+        settings.setRecordingCountdown(0);
+        settings.setShowCursor(false);
+        settings.setRecordSystemAudio(true);
+    }
+    OwnSoundServer server;
+    ASSERT_TRUE(server.start()) << "the test's own sound server did not start";
+    RealRecorders r;
+    r.recordDisplay(false, true);
+    ASSERT_TRUE(waitUntil([&] { return r.coordinator->isRecording(); }, 20000));
+    waitUntil([] { return false; }, 1500);
+    server.kill();
+    waitUntil([] { return false; }, 1000);
+    r.coordinator->stopRecording();
+    ASSERT_TRUE(waitUntil(
+        [&] { return r.coordinator->recordingState().kind == RecordingState::Kind::completed; }, 60000));
+
+    const QString told = r.states.back().message;
+    const QRegularExpression expected(QStringLiteral(
+        "^The system audio stopped at 0:0[0-3]: the sound server went away and did not come back.\n"
+        "The microphone stopped at 0:0[0-3]: the sound server went away and did not come back.$"));
+    EXPECT_TRUE(expected.match(told).hasMatch()) << told.toStdString();
+    ASSERT_TRUE(r.states.back().project);
+    EXPECT_TRUE(r.states.back().project->isComplete()) << "the recording is kept all the same";
 }
