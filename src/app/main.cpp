@@ -5,6 +5,7 @@
 #include "app/ShellCompanions.h"
 #include "app/SingleInstance.h"
 #include "app/ZavoroApp.h"
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/UserDefaults.h"
 #include "editor/SubtitleSpeech.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
     const auto role = instance.start(arguments);
     if (role && *role == SingleInstance::Role::handedOff) return 0;
     if (!role) logLine(role.error());
+    // The working folders that exports of a killed or crashed run left behind; those of an
+    // export still running elsewhere stay.
+    (void)QtConcurrent::run([] { files::removeAbandonedWorkingFolders(); });
 
     AppServices appServices(UserDefaults::standard());
     kit::followThemeInMenus(appServices.theme);

@@ -8,7 +8,10 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -83,11 +86,17 @@ bool writeAll(int fd, const QByteArray& data) {
 
 // A new temporary file beside the target, created exclusively and locked for as long as it
 // is open, so removeStaleTemporaryFiles can tell it from one whose writer died.
-Expected<int, QString> createTemporary(const QString& folder, const QString& fileName, QByteArray& native) {
+// `code` takes the error number of a failure.
+Expected<int, QString> createTemporary(const QString& folder, const QString& fileName, QByteArray& native,
+                                       int* code = nullptr) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         native = QFile::encodeName(folder + QLatin1Char('/') + temporaryNameFor(fileName));
         const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) return unexpected(systemError(errno));
+        if (fd < 0) {
+            const int e = errno;
+            if (code) *code = e;
+            return unexpected(systemError(e));
+        }
         struct stat opened {};
         struct stat named {};
         // Between creating and locking, a clean-up may have taken the file for a stale one.
@@ -96,6 +105,7 @@ Expected<int, QString> createTemporary(const QString& folder, const QString& fil
             return fd;
         ::close(fd);
     }
+    if (code) *code = EBUSY;
     return unexpected(QStringLiteral("the temporary file could not be kept"));
 }
 
@@ -218,12 +228,209 @@ std::optional<QString> privateFolder(const QString& folder) {
     return folder;
 }
 
+namespace {
+
+// Working folders: "<prefix>-<UUID>" in the scratch folder, with the owner's lock file inside.
+const QLatin1String ownerLockName(".owner");
+
+bool isWorkingFolderName(const QString& name) {
+    const qsizetype dash = name.size() - 37;
+    if (dash < 1 || name.at(dash) != QLatin1Char('-')) return false;
+    for (qsizetype i = 0; i < dash; ++i)
+        if (name.at(i) < QLatin1Char('a') || name.at(i) > QLatin1Char('z')) return false;
+    return !QUuid::fromString(QStringView(name).mid(dash + 1)).isNull();
+}
+
+// Opens and locks the lock file at `native`. Whoever holds the lock owns the folder; the one
+// locked must still be the one named there, else a clean-up took the folder in between.
+int lockOwner(const QByteArray& native, int flags, int lockMode) {
+    const int fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
+    if (fd < 0) return -1;
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(fd, lockMode) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::lstat(native.constData(), &named) == 0 && sameFile(opened, named))
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+std::optional<WorkingFolder> WorkingFolder::make(const QString& prefix) {
+    const auto scratch = privateScratchFolder();
+    if (!scratch) return std::nullopt;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString path = *scratch + QLatin1Char('/') + prefix + QLatin1Char('-') +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        // A clean-up may take the new folder before its lock exists: then a new one is made.
+        const QByteArray lockFile = QFile::encodeName(path + QLatin1Char('/') + ownerLockName);
+        const int lock = lockOwner(lockFile, O_CREAT | O_EXCL, LOCK_EX);
+        if (lock >= 0) return WorkingFolder(path, lock);
+        QDir(path).removeRecursively();
+    }
+    return std::nullopt;
+}
+
+WorkingFolder::WorkingFolder(WorkingFolder&& other) noexcept
+    : path_(std::exchange(other.path_, QString())), lock_(std::exchange(other.lock_, -1)) {}
+
+WorkingFolder& WorkingFolder::operator=(WorkingFolder&& other) noexcept {
+    if (this != &other) {
+        remove();
+        path_ = std::exchange(other.path_, QString());
+        lock_ = std::exchange(other.lock_, -1);
+    }
+    return *this;
+}
+
+WorkingFolder::~WorkingFolder() {
+    remove();
+}
+
+void WorkingFolder::remove() {
+    // The lock is let go only once the folder is gone.
+    if (!path_.isEmpty()) QDir(path_).removeRecursively();
+    if (lock_ >= 0) ::close(lock_);
+    path_.clear();
+    lock_ = -1;
+}
+
+int removeAbandonedWorkingFolders() {
+    const auto scratch = privateScratchFolder();
+    if (!scratch) return 0;
+    const QStringList names =
+        QDir(*scratch).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString& name : names) {
+        if (!isWorkingFolderName(name)) continue;
+        const QString path = *scratch + QLatin1Char('/') + name;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::getuid())
+            continue;
+        // A folder without a lock file (an older version's, or one whose owner is just making
+        // it) gets one here; the owner that comes second sees its folder taken and makes another.
+        const int lock =
+            lockOwner(QFile::encodeName(path + QLatin1Char('/') + ownerLockName), O_CREAT, LOCK_EX | LOCK_NB);
+        if (lock < 0) continue; // a live owner holds it
+        if (QDir(path).removeRecursively()) ++removed;
+        ::close(lock);
+    }
+    return removed;
+}
+
+namespace {
+
+// The folder of a path as the user knows it: its own name only.
+QString folderName(const QString& path) {
+    const QString name = QFileInfo(path).absoluteDir().dirName();
+    return name.isEmpty() ? QStringLiteral("/") : name;
+}
+
+QString writeFailure(int code, const QString& to) {
+    if (code == ENOSPC || code == EDQUOT)
+        return QStringLiteral("There is not enough space in %1").arg(folderName(to));
+    if (code == EEXIST)
+        return QStringLiteral("%1 already exists in %2").arg(QFileInfo(to).fileName(), folderName(to));
+    return QStringLiteral("Could not write into %1: %2").arg(folderName(to), systemError(code));
+}
+
+// rename() that never replaces what stands at `to`: 0 or the error number.
+int renameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // A file system without the flag: a hard link cannot replace anything either.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    // Nor links: the check and the rename are two steps there.
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+// Copies all of `in` into `out`: 0 or the error number, with `readFailed` telling which side.
+int copyAll(int in, int out, bool& readFailed) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            readFailed = true;
+            return errno;
+        }
+        if (n == 0) return 0;
+        errno = 0;
+        if (!writeAll(out, QByteArray::fromRawData(buffer.data(), n))) return errno != 0 ? errno : EIO;
+    }
+}
+
+} // namespace
+
 Expected<void, QString> moveFile(const QString& from, const QString& to) {
-    if (QFile::rename(from, to)) return {};
-    QFile source(from);
-    if (QFile::exists(to)) return unexpected(QStringLiteral("the destination already exists"));
-    if (!source.copy(to)) return unexpected(reason(source, from));
-    if (!QFile::remove(from)) return unexpected(QStringLiteral("the original could not be removed"));
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    const QString fileName = QFileInfo(from).fileName();
+    const int renamed = renameWithoutReplacing(source, target);
+    if (renamed == 0) return {};
+    if (renamed == EEXIST) return unexpected(writeFailure(EEXIST, to));
+    if (renamed != EXDEV) {
+        struct stat st {};
+        if (::lstat(source.constData(), &st) != 0)
+            return unexpected(QStringLiteral("Could not read %1: %2").arg(fileName, systemError(errno)));
+        return unexpected(writeFailure(renamed, to));
+    }
+
+    // Across file systems.
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = in < 0 ? errno : EINVAL;
+        if (in >= 0) ::close(in);
+        return unexpected(QStringLiteral("Could not read %1: %2").arg(fileName, systemError(e)));
+    }
+    const QFileInfo destination(to);
+    const QString folder = destination.absolutePath();
+    if (struct stat there{}; ::lstat(target.constData(), &there) == 0) {
+        ::close(in);
+        return unexpected(writeFailure(EEXIST, to));
+    }
+    // The copies of a move that a killed process left there go first.
+    removeStaleTemporaryFiles(folder);
+    QByteArray temp;
+    int code = 0;
+    auto out = createTemporary(folder, destination.fileName(), temp, &code);
+    if (!out) {
+        ::close(in);
+        return unexpected(writeFailure(code, to));
+    }
+    auto fail = [&](QString why) -> Expected<void, QString> {
+        ::unlink(temp.constData());
+        ::close(*out);
+        ::close(in);
+        return unexpected(std::move(why));
+    };
+    bool readFailed = false;
+    if (::fchmod(*out, st.st_mode & 0777) != 0) return fail(writeFailure(errno, to));
+    if (const int e = copyAll(in, *out, readFailed); e != 0)
+        return fail(readFailed ? QStringLiteral("Could not read %1: %2").arg(fileName, systemError(e))
+                               : writeFailure(e, to));
+    if (::fsync(*out) != 0) return fail(writeFailure(errno, to));
+    if (const int e = renameWithoutReplacing(temp, target); e != 0) return fail(writeFailure(e, to));
+    ::close(*out);
+    ::close(in);
+    if (::unlink(source.constData()) != 0) {
+        const int e = errno;
+        ::unlink(target.constData()); // a move leaves one file, never two
+        return unexpected(
+            QStringLiteral("Could not remove %1 from its folder: %2").arg(fileName, systemError(e)));
+    }
     return {};
 }
 

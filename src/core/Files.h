@@ -50,7 +50,45 @@ std::optional<QString> privateScratchFolder();
 // or open to others.
 std::optional<QString> privateFolder(const QString& folder);
 
-// Moves a file, falling back to copy-and-remove when the rename crosses file systems.
+// A folder of one job's large working files: "<prefix>-<UUID>" (mode 0700) in
+// privateScratchFolder(), owned by this object and removed with everything in it when the
+// object goes. For as long as it lives it holds a lock on the file ".owner" inside, so that
+// removeAbandonedWorkingFolders, in this process or any other, tells it from the folder of a
+// job whose process was killed.
+class WorkingFolder {
+public:
+    // A new folder; none when the scratch folder or the folder cannot be made.
+    static std::optional<WorkingFolder> make(const QString& prefix);
+
+    WorkingFolder(WorkingFolder&& other) noexcept;
+    WorkingFolder& operator=(WorkingFolder&& other) noexcept;
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    ~WorkingFolder();
+
+    const QString& path() const { return path_; }
+
+private:
+    WorkingFolder(QString path, int lock) : path_(std::move(path)), lock_(lock) {}
+    void remove();
+
+    QString path_;
+    int lock_ = -1;
+};
+
+// Removes the working folders in the scratch folder that no owner holds: those of a killed
+// or crashed process (and those of older versions, which held no lock). A live job's folder
+// stays, whichever process runs it; links and everything else are left alone. Call it at
+// start-up; gives the number removed.
+int removeAbandonedWorkingFolders();
+
+// Moves a file to `to`, which must not exist yet: a file already there is never replaced.
+// Within a file system it is one rename. Across file systems the file is copied into a hidden
+// temporary file beside `to`, flushed to disk, renamed to `to` and only then removed from
+// `from`; a failure removes the copy. So `to` never holds part of a file, and on any failure
+// nothing is left under `to` and `from` stays as it was. The error text says what failed,
+// naming the file and its folder by their own names only ("There is not enough space in
+// Desktop").
 Expected<void, QString> moveFile(const QString& from, const QString& to);
 
 // Keeps a document that cannot be read for the user before a fresh one takes its place:

@@ -28,23 +28,6 @@ QString uuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// The export's private folder, removed with everything in it when the job ends. On disk:
-// a render's scratch files can be larger than the memory the runtime folder lives in.
-class PrivateFolder {
-public:
-    PrivateFolder() {
-        if (auto base = files::privateScratchFolder())
-            if (auto f = files::privateFolder(QDir(*base).filePath(QStringLiteral("export-") + uuid()))) path_ = *f;
-    }
-    ~PrivateFolder() {
-        if (!path_.isEmpty()) QDir(path_).removeRecursively();
-    }
-    const QString& path() const { return path_; }
-
-private:
-    QString path_;
-};
-
 struct Measured {
     double duration = 0;
     QSizeF videoSize;
@@ -197,15 +180,17 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         ~Remove() { QFile::remove(path); }
     } stagingGuard{staging};
 
-    const PrivateFolder folder;
-    if (folder.path().isEmpty())
+    // The export's own folder, removed with everything in it when the job ends. On disk: a
+    // render's working files can be larger than the memory the runtime folder lives in.
+    const std::optional<files::WorkingFolder> folder = files::WorkingFolder::make(QStringLiteral("export"));
+    if (!folder)
         return unexpected(ExportError::exportFailed(QStringLiteral("Could not create the export's temporary folder")));
 
     // Normalisation of the main recording.
     QString current = context.mainVideoURL;
     if (auto info = av::probeMedia(context.mainVideoURL); info && info->firstVideo() && info->firstVideo()->video &&
                                                            needsNormalization(*info->firstVideo()->video)) {
-        auto copy = normalizeAsset(context.mainVideoURL, folder.path());
+        auto copy = normalizeAsset(context.mainVideoURL, folder->path());
         if (!copy) return unexpected(copy.error());
         current = *copy;
     }
@@ -239,7 +224,7 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     std::optional<std::vector<timeline::MagicZoomSegment>> zoomOverride;
     QString tempVideo;
     for (int attempt = 0;; ++attempt) {
-        tempVideo = QDir(folder.path()).filePath(QStringLiteral("temp_video_%1.mp4").arg(uuid()));
+        tempVideo = QDir(folder->path()).filePath(QStringLiteral("temp_video_%1.mp4").arg(uuid()));
         QFile::remove(tempVideo);
         std::optional<ExportError> failure = checkCancel();
         if (!failure && attemptHook_) failure = attemptHook_(attempt, zoomsDropped);
@@ -260,7 +245,7 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
             gpu = false;
             softwareRetried = true;
         } else if (!renormalised) {
-            auto copy = normalizeAsset(context.mainVideoURL, folder.path());
+            auto copy = normalizeAsset(context.mainVideoURL, folder->path());
             if (!copy) return unexpected(copy.error());
             if (current != context.mainVideoURL) QFile::remove(current);
             current = *copy;
@@ -282,9 +267,9 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     // Join into the hidden file beside the destination; the destination is untouched so far.
     if (auto c = checkCancel()) return unexpected(*c);
     if (wantAudio) {
-        AudioJoinInputs j{tempVideo,       audioSource,   staging,
-                          cfg.container(), &context,      context.microphoneAudioURL,
-                          prepared.path,   folder.path(), cfg.audioEncoderSettings()};
+        AudioJoinInputs j{tempVideo,       audioSource,    staging,
+                          cfg.container(), &context,       context.microphoneAudioURL,
+                          prepared.path,   folder->path(), cfg.audioEncoderSettings()};
         auto joined = muxVideoWithTimelineAudio(j);
         if (!joined && isIdentityEdit(context) && audioSource) {
             if (auto single = muxVideoWithAudioTrack(tempVideo, *audioSource, staging, cfg.container()); single)

@@ -1,9 +1,15 @@
 #include "core/Files.h"
 
+#include "support/SmallFileSystem.h"
+#include "support/TempDir.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,21 @@ void writeText(const QString& path, const QByteArray& text) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
+}
+
+QByteArray noise(int bytes) {
+    QByteArray data(bytes, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return data;
+}
+
+QStringList everythingIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QString newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 } // namespace
 
@@ -165,4 +186,135 @@ TEST(Files, StaleTemporaryFilesGoButLiveOnesLinksAndOtherNamesStay) {
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
     EXPECT_TRUE(QFileInfo(dir.filePath(".thumbs.saving-" + id)).isDir());
     EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 1) << "once its writer is gone";
+}
+
+TEST(Files, AMoveNeverReplacesAFileAndSaysWhereItIs) {
+    QTemporaryDir dir;
+    const QString render = dir.filePath("render.mov"), taken = dir.filePath("Exported.mov");
+    writeText(render, "new render");
+    writeText(taken, "the user's own");
+    auto moved = moveFile(render, taken);
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error(), "Exported.mov already exists in " + QDir(dir.path()).dirName());
+    EXPECT_EQ(*readAll(render), QByteArray("new render"));
+    EXPECT_EQ(*readAll(taken), QByteArray("the user's own"));
+
+    ASSERT_TRUE(moveFile(render, dir.filePath("Exported (1).mov")));
+    EXPECT_FALSE(QFileInfo::exists(render));
+    EXPECT_EQ(*readAll(dir.filePath("Exported (1).mov")), QByteArray("new render"));
+}
+
+// The destination on a file system of its own, as a Desktop on another disk than the cache.
+TEST(Files, AMoveAcrossFileSystemsPlacesTheWholeFileOrNothing) {
+    QTemporaryDir dir;
+    const QString desktop = dir.filePath("Desktop");
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    zavoro::test::SmallFileSystem small(desktop, 200 * 1024);
+    if (!small.problem().isEmpty()) GTEST_SKIP() << small.problem().toStdString();
+
+    // A copy that a killed move left behind goes; the file comes whole, with its permissions.
+    const QString leftover = desktop + "/.Clip.mov.saving-" + newId();
+    writeText(leftover, "half a clip");
+    const QString render = dir.filePath("render.mov"), delivered = desktop + "/Exported.mov";
+    const QByteArray picture = noise(100 * 1024);
+    writeText(render, picture);
+    ASSERT_TRUE(QFile::setPermissions(render, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const auto moved = moveFile(render, delivered);
+    ASSERT_TRUE(moved) << moved.error().toStdString();
+    EXPECT_EQ(*readAll(delivered), picture);
+    EXPECT_FALSE(QFileInfo::exists(render));
+    EXPECT_EQ(everythingIn(desktop), QStringList{"Exported.mov"});
+    EXPECT_EQ(QFile::permissions(delivered) & (QFile::ReadGroup | QFile::ReadOther), QFile::ReadGroup);
+
+    // Each failure leaves the destination's folder as it was and the file where it was.
+    struct Case {
+        const char* name;
+        int bytes;
+        const char* to;
+        const char* says;
+    } cases[] = {
+        {"a file already there", 1024, "Exported.mov", "Exported.mov already exists in Desktop"},
+        {"a destination too small", 300 * 1024, "Large.mov", "There is not enough space in Desktop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data = noise(c.bytes);
+        writeText(render, data);
+        const auto failed = moveFile(render, desktop + "/" + c.to);
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error(), QString::fromLatin1(c.says));
+        EXPECT_EQ(*readAll(render), data) << "the file to move is kept";
+        EXPECT_EQ(everythingIn(desktop), QStringList{"Exported.mov"}) << "no part of a file is left";
+        EXPECT_EQ(*readAll(delivered), picture);
+    }
+}
+
+TEST(Files, AWorkingFolderIsPrivateAndGoesWithItsOwner) {
+    zavoro::test::ScopedXdgHome home;
+    std::optional<WorkingFolder> folder = WorkingFolder::make("export");
+    ASSERT_TRUE(folder);
+    const QString path = folder->path();
+    EXPECT_TRUE(path.startsWith(home.path() + "/cache/Zavoro/tmp/export-")) << path.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_TRUE(QDir(path).mkdir("frames"));
+    writeText(path + "/frames/0001.png", "picture");
+    writeText(path + "/temp_video.mp4", "video");
+
+    std::optional<WorkingFolder> taken = std::move(*folder);
+    folder.reset();
+    EXPECT_TRUE(QFileInfo::exists(path + "/temp_video.mp4")) << "the folder moved on with its owner";
+    EXPECT_EQ(removeAbandonedWorkingFolders(), 0) << "it has an owner";
+    taken.reset();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(Files, AtStartUpOnlyTheWorkingFoldersNoLiveOwnerHoldsAreRemoved) {
+    zavoro::test::ScopedXdgHome home;
+    const QString scratch = *privateScratchFolder();
+    auto folder = [&](const QString& name, bool withLock) {
+        const QString path = scratch + "/" + name;
+        EXPECT_TRUE(QDir().mkpath(path));
+        writeText(path + "/render.mov", "render");
+        if (withLock) writeText(path + "/.owner", "");
+        return path;
+    };
+    // This process's own export, and one that another process runs.
+    const std::optional<WorkingFolder> ours = WorkingFolder::make("output");
+    ASSERT_TRUE(ours);
+    const QString others = folder("export-" + newId(), true);
+    QProcess owner;
+    owner.start("sh", {"-c", "exec 9>>\"$0\" && flock 9 && echo held && exec sleep 600", others + "/.owner"});
+    ASSERT_TRUE(owner.waitForReadyRead(10000)) << "needs flock(1)";
+    // Folders of killed runs: one whose lock nobody holds, one of a version that took no lock.
+    const QString killed = folder("export-" + newId(), true);
+    const QString older = folder("output-" + newId(), false);
+    // Nothing else in the scratch folder is touched, nor what a link there leads to.
+    QTemporaryDir outside;
+    writeText(outside.filePath("kept.mov"), "kept");
+    const QString link = scratch + "/export-" + newId();
+    ASSERT_TRUE(QFile::link(outside.path(), link));
+    writeText(scratch + "/plop.mp3", "sound");
+    const QString notAnId = folder("export-notanid", false);
+    const QString capitalised = folder("Export-" + newId(), false);
+    writeText(scratch + "/output-" + newId(), "a file, not a folder");
+
+    EXPECT_EQ(removeAbandonedWorkingFolders(), 2);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_FALSE(QFileInfo::exists(older));
+    EXPECT_TRUE(QFileInfo::exists(ours->path() + "/.owner"));
+    EXPECT_TRUE(QFileInfo::exists(others + "/render.mov"))
+        << "another process's live export keeps its folder";
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(*readAll(outside.filePath("kept.mov")), QByteArray("kept"));
+    for (const QString& kept : {notAnId, capitalised, scratch + "/plop.mp3"})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+    EXPECT_EQ(everythingIn(scratch).size(), 7);
+
+    owner.kill();
+    owner.waitForFinished(5000);
+    EXPECT_EQ(removeAbandonedWorkingFolders(), 1) << "once its process is gone";
+    EXPECT_FALSE(QFileInfo::exists(others));
+    EXPECT_TRUE(QFileInfo::exists(ours->path()));
 }

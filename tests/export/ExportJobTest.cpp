@@ -33,6 +33,8 @@ protected:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        // and a cache of its own, where the exports keep their working folders
+        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
         recording = test::makeRecording(dir, "main.mp4", 3);
         ASSERT_FALSE(recording.isEmpty());
         service.setUseGraphicsAcceleration(false);
@@ -43,7 +45,8 @@ protected:
         in.duration = 3;
         return ExportContext::make(in);
     }
-    // Temporary files of exports left anywhere under the runtime folder.
+    // Temporary files of exports left anywhere under the runtime folder, and their working
+    // folders in the scratch folder.
     QStringList leftovers() const {
         QStringList out;
         QDirIterator it(runtime, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -51,6 +54,9 @@ protected:
             const QString p = it.next();
             if (p.contains("export-")) out << p;
         }
+        for (const QString& name :
+             QDir(dir.filePath("cache/Zavoro/tmp")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            out << name;
         return out;
     }
 
@@ -134,6 +140,7 @@ TEST_F(ExportJobTest, FilesMatchTheTableOfChoices) {
         SCOPED_TRACE(c.outputURL.toStdString());
         checkFile(r->url, k, c);
     }
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 TEST_F(ExportJobTest, AudioIsJoinedWithoutTouchingThePicture) {

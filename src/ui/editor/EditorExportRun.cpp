@@ -41,15 +41,14 @@ void EditorExportRun::startExport(const ExportPanelModel& choices, const std::fu
     }
     // A cancelled run that has not stopped yet holds the export service.
     if (vm_.isExporting() || vm_.isExportStopping()) return;
-    const auto folder = delivery::newRunFolder();
-    if (!folder) {
+    runFolder_ = delivery::newRunFolder();
+    if (!runFolder_) {
         outcome_.setError(QStringLiteral("Failed to save: no private folder for the export"));
         return;
     }
-    runFolder_ = *folder;
     const QString extension =
         choices.format() == VideoFormat::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
-    temporary_ = QDir(runFolder_)
+    temporary_ = QDir(runFolder_->path())
                      .filePath(delivery::temporaryOutputName(
                          project->name(), extension, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0));
 
@@ -61,7 +60,7 @@ void EditorExportRun::startExport(const ExportPanelModel& choices, const std::fu
         if (self) self->finished(result);
     });
     if (!started) {
-        QDir(runFolder_).removeRecursively();
+        runFolder_.reset();
         outcome_.setError(QStringLiteral("Export could not start"));
         return;
     }
@@ -74,7 +73,7 @@ void EditorExportRun::startExport(const ExportPanelModel& choices, const std::fu
 
 void EditorExportRun::finished(const exporting::ExportResult& result) {
     if (!result) {
-        QDir(runFolder_).removeRecursively();
+        runFolder_.reset();
         vm_.openPanel(ActivePanel::exportPanel);
         outcome_.setError(result.error().description());
         log(QStringLiteral("export_failed"),
@@ -86,12 +85,15 @@ void EditorExportRun::finished(const exporting::ExportResult& result) {
         vm_.project() ? std::optional<QString>(vm_.project()->name()) : std::nullopt;
     const QString destination = delivery::uniqueDestination(
         delivery::destinationFolder(), delivery::deliveredFileName(name, QFileInfo(rendered).suffix()));
-    if (auto moved = files::moveFile(rendered, destination); !moved) {
+    // The run ends here whatever the move does: its folder goes, also with a render that could
+    // not be delivered, which nothing could reach any more.
+    const auto moved = files::moveFile(rendered, destination);
+    runFolder_.reset();
+    if (!moved) {
         vm_.openPanel(ActivePanel::exportPanel);
         outcome_.setError(QStringLiteral("Failed to save: ") + moved.error());
         return;
     }
-    QDir(runFolder_).removeRecursively();
     delivered(destination, delivery::omissions(*result));
 }
 

@@ -6,6 +6,7 @@
 // or the error on the reopened panel. Its outcome lives in the editor view's
 // EditorExportOutcome, which outlasts the panel.
 
+#include "core/Files.h"
 #include "export/VideoExportService.h"
 #include "services/AnalyticsSink.h"
 #include "ui/editor/EditorEnvironment.h"
@@ -51,7 +52,7 @@ private:
     EditorExportOutcome& outcome_;
     EditorEnvironment env_;
     QString temporary_;
-    QString runFolder_;
+    std::optional<files::WorkingFolder> runFolder_; // the running export's output folder
 };
 
 } // namespace zavoro::ui

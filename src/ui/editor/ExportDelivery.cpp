@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUuid>
 
 #include <unistd.h>
 
@@ -53,11 +52,8 @@ QString deliveredFileName(const std::optional<QString>& projectName, const QStri
     return safe + QLatin1Char('.') + extension;
 }
 
-std::optional<QString> newRunFolder() {
-    const auto scratch = files::privateScratchFolder();
-    if (!scratch) return std::nullopt;
-    return files::privateFolder(QDir(*scratch).filePath(QStringLiteral("output-") +
-                                                        QUuid::createUuid().toString(QUuid::WithoutBraces)));
+std::optional<files::WorkingFolder> newRunFolder() {
+    return files::WorkingFolder::make(QStringLiteral("output"));
 }
 
 QString destinationFolder() {

@@ -3,6 +3,7 @@
 // temporary output in a private folder on disk, the first writable of the Desktop, the
 // Videos folder and home, a free name there, and the texts of what an export left out.
 
+#include "core/Files.h"
 #include "export/VideoExportService.h"
 
 #include <QString>
@@ -19,8 +20,9 @@ QString sanitizedFileName(const QString& name);
 QString temporaryOutputName(const QString& projectName, const QString& extension, double secondsSince1970);
 // "<name>.<ext>" with "/" and ":" made "-"; "Untitled" without a project name.
 QString deliveredFileName(const std::optional<QString>& projectName, const QString& extension);
-// A new private folder (0700) of its own for one run's output, on disk; none when it cannot be made.
-std::optional<QString> newRunFolder();
+// A new private folder (0700) of its own for one run's output, on disk, removed when the
+// object goes; none when it cannot be made.
+std::optional<files::WorkingFolder> newRunFolder();
 // The Desktop when writable, else the Videos folder when writable, else home.
 QString destinationFolder();
 // `folder`/`fileName`, or the first free "<base> (<n>).<ext>" beside it.

@@ -15,6 +15,7 @@
 #include "export/SourceProbe.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/dbus/DesktopNotifications.h"
+#include "support/SmallFileSystem.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/PanelToggleRow.h"
@@ -106,6 +107,12 @@ struct UserFolders {
     QString videos;
 };
 
+// The working folders of exports (the job's and the run's) left in the scratch folder.
+QStringList workingFolders(const zavoro::test::ScopedXdgHome& home) {
+    return QDir(home.path() + QStringLiteral("/cache/Zavoro/tmp"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
 TEST(ExportDelivery, TheDesktopElseTheVideosFolderElseHomeNeverATemporaryFolder) {
     zavoro::test::ScopedXdgHome home;
     {
@@ -131,12 +138,12 @@ TEST(ExportDelivery, TheRunFolderIsPrivateAndOnDisk) {
     zavoro::test::ScopedXdgHome home;
     const auto folder = D::newRunFolder();
     ASSERT_TRUE(folder);
-    EXPECT_TRUE(folder->startsWith(home.path() + QStringLiteral("/cache/Zavoro/tmp/")))
-        << folder->toStdString();
+    EXPECT_TRUE(folder->path().startsWith(home.path() + QStringLiteral("/cache/Zavoro/tmp/")))
+        << folder->path().toStdString();
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(*folder).constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(folder->path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_NE(D::newRunFolder(), folder);
+    EXPECT_NE(D::newRunFolder()->path(), folder->path());
 }
 
 TEST(ExportDelivery, WhatAnExportLeftOutIsNamed) {
@@ -413,6 +420,7 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     EXPECT_EQ(video[QStringLiteral("r_frame_rate")].toString(), QStringLiteral("25/1"))
         << "same as the source";
     EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_EQ(workingFolders(home), QStringList());
     EXPECT_FALSE(vm.isExporting());
     EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel) << "reopened on its success view";
     panel = qobject_cast<EditorExportPanel*>(view->sidePanel());
@@ -475,6 +483,7 @@ TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgai
     ASSERT_TRUE(waitFor([&] { return !vm.isExportStopping(); }, 60, &scheduler));
     ASSERT_TRUE(waitFor([&] { return view->exportOutcome().exportError().has_value(); }, 10, &scheduler));
     EXPECT_EQ(*view->exportOutcome().exportError(), QStringLiteral("Export was cancelled"));
+    EXPECT_EQ(workingFolders(home), QStringList());
     panel = qobject_cast<EditorExportPanel*>(view->sidePanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->exportButton()->isEnabled());
@@ -483,6 +492,37 @@ TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgai
     EXPECT_TRUE(vm.isExporting()) << "a new run starts once the cancelled one has ended";
     ASSERT_TRUE(waitFor([&] { return view->exportOutcome().exportSuccess(); }, 120, &scheduler));
     EXPECT_TRUE(QFileInfo::exists(folders.desktop + QStringLiteral("/Cancel.mp4")));
+}
+
+TEST_F(EditorExportTest, ADesktopWithoutRoomForTheVideoIsNamedAndGetsNoPartOfIt) {
+    UserFolders folders(home);
+    zavoro::test::SmallFileSystem full(folders.desktop, 16 * 1024);
+    if (!full.problem().isEmpty()) GTEST_SKIP() << full.problem().toStdString();
+    EditorView* view = open(QStringLiteral("Too Big"));
+    editor::EditorViewModel& vm = view->viewModel();
+    EditorExportPanel* panel = panelOf(view);
+    panel->model().setQuality(exporting::ExportQuality::sd720p);
+    panel->model().chooseCodec(VideoCodec::h264);
+    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(vm.isExporting());
+    ASSERT_TRUE(waitFor([&] { return view->exportOutcome().exportError().has_value(); }, 120, &scheduler));
+    EXPECT_EQ(*view->exportOutcome().exportError(),
+              QStringLiteral("Failed to save: There is not enough space in Desktop"));
+    EXPECT_EQ(QDir(folders.desktop)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList())
+        << "no part of the video under any name";
+    EXPECT_EQ(workingFolders(home), QStringList()) << "the run's folder went with the run";
+    EXPECT_FALSE(vm.isExporting());
+    EXPECT_FALSE(view->exportOutcome().exportSuccess());
+    EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel);
+    panel = qobject_cast<EditorExportPanel*>(view->sidePanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->errorLine()->isVisible());
+    EXPECT_EQ(panel->errorLine()->text(), *view->exportOutcome().exportError());
+    keepShot(*panel, QStringLiteral("export-desktop-full"));
+    settle();
+    EXPECT_TRUE(desktop.shown.isEmpty()) << "nothing is announced";
 }
 
 TEST_F(EditorExportTest, RefusalsKeepThePanelOpenWithTheirMessage) {
