@@ -62,6 +62,7 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
           return permissions->checkMicrophonePermission() == PermissionStatus::granted;
       }),
       models_(speech::WhisperModelManager::standardModelsDirectory(), speech::ModelSource{}) {
+    countdown_.setCompositingProbe([this] { return windowSystem_.hasCompositingManager(); });
     devices_.refreshDevices();
     auto tracker = std::make_unique<speech::TeleprompterSpeechTracker>(
         [](const QString& locale) { return speech::makeSphinxLiveRecognizer(locale); },
