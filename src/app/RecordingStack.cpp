@@ -142,6 +142,7 @@ FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, Workspa
         actions.openSettings = host.openSettings;
         actions.close = host.close;
         actions.placeWindow = host.placeWindow;
+        actions.tell = tell_;
         return new FloatingBarView(std::move(services), std::move(actions), parent);
     };
 }

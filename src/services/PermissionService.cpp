@@ -309,16 +309,19 @@ QString PermissionService::problem(PermissionPane pane) const {
     return {};
 }
 
+QString PermissionService::unavailableMessage(PermissionPane pane) const {
+    const QString why = problem(pane);
+    if (why.isEmpty()) return {};
+    QString access = paneName(pane);
+    access[0] = access[0].toUpper();
+    return QStringLiteral("%1 is not available: %2").arg(access, why);
+}
+
 Expected<void, QString> PermissionService::openSettings(PermissionPane pane) {
     const auto command = settingsCommand(pane);
     // Without a settings program, what the last check found is the reason to give: a missing
     // X extension or device is nothing a settings program could grant anyway.
-    const QString problem = this->problem(pane);
-    if (!command && !problem.isEmpty()) {
-        QString access = paneName(pane);
-        access[0] = access[0].toUpper();
-        return unexpected(QStringLiteral("%1 is not available: %2").arg(access, problem));
-    }
+    if (const QString why = unavailableMessage(pane); !command && !why.isEmpty()) return unexpected(why);
     if (!command)
         return unexpected(QStringLiteral("No system settings application is installed. Check the %1 access "
                                          "of Zavoro in your desktop's own settings.")

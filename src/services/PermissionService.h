@@ -96,6 +96,8 @@ public:
     QString cameraProblem() const { return cameraProblem_; }
     QString microphoneProblem() const { return microphoneProblem_; }
     QString problem(PermissionPane pane) const;
+    // "Camera is not available: " and the problem of the last check; empty when it granted.
+    QString unavailableMessage(PermissionPane pane) const;
 
     // Open the desktop's own settings for one permission. Without a settings application the
     // error gives what the last check of that access found, else that none is installed; it also
