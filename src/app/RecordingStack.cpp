@@ -62,6 +62,7 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
           return permissions->checkMicrophonePermission() == PermissionStatus::granted;
       }),
       models_(speech::WhisperModelManager::standardModelsDirectory(), speech::ModelSource{}) {
+    countdown_.setCompositingProbe([this] { return windowSystem_.hasCompositingManager(); });
     devices_.refreshDevices();
     auto tracker = std::make_unique<speech::TeleprompterSpeechTracker>(
         [](const QString& locale) { return speech::makeSphinxLiveRecognizer(locale); },
@@ -141,6 +142,7 @@ FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, Workspa
         actions.openSettings = host.openSettings;
         actions.close = host.close;
         actions.placeWindow = host.placeWindow;
+        actions.tell = tell_;
         return new FloatingBarView(std::move(services), std::move(actions), parent);
     };
 }

@@ -50,6 +50,7 @@ void CursorTracker::startTracking(const QRectF& bounds, const QString& journalPa
 
 // The lists start afresh with the pointer as it is now, at time 0.
 void CursorTracker::restart() {
+    ownButtons_.clear();
     recording_ = {};
     journal_.clear();
     journal_.append(tracking_journal::bounds(displayBounds_));
@@ -135,6 +136,7 @@ void CursorTracker::handleEvent(const platform::x11::InputEvent& e) {
         return;
     }
     if (e.button != 1 && e.button != 3) return;
+    if (ownButtons_.leaveOut(e.kind == Kind::press, e.button, [this] { return input_.overOwnWindow(); })) return;
     const int button = e.button == 3 ? 2 : 1;
     const bool down = e.kind == Kind::press;
     recordCursorSample(p, t); // a move at the raw pointer comes first

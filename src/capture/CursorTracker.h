@@ -57,6 +57,7 @@ private:
     void restart();
 
     PointerInput input_;
+    ButtonsOverOwnWindows ownButtons_;
     QTimer poll_;
     bool isTracking_ = false;
     RecordingTimeline timeline_;

@@ -31,6 +31,7 @@ void MouseTracker::startTracking(const QRectF& bounds, const QString& journalPat
 
 // The event list starts afresh with a move at time 0 at `p`.
 void MouseTracker::restartAt(QPointF p) {
+    ownButtons_.clear();
     events_.clear();
     journal_.clear();
     lastMovePosition_.reset();
@@ -89,6 +90,9 @@ void MouseTracker::handleEvent(const platform::x11::InputEvent& e) {
     const auto fileNs = timeline_.fileNs(e.timeNs);
     if (!fileNs) return; // before the recording's start, or paused
     const double t = nsToSeconds(*fileNs);
+    if ((e.kind == Kind::press || e.kind == Kind::release) &&
+        ownButtons_.leaveOut(e.kind == Kind::press, e.button, [this] { return input_.overOwnWindow(); }))
+        return;
     switch (e.kind) {
     case Kind::press:
         if (e.button == 1) {

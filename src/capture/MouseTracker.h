@@ -57,6 +57,7 @@ private:
     void restartAt(QPointF p);
 
     PointerInput input_;
+    ButtonsOverOwnWindows ownButtons_;
     bool isTracking_ = false;
     std::vector<MagicZoomEvent> events_;
     QPointF currentMousePosition_;

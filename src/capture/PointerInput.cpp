@@ -2,6 +2,8 @@
 
 #include "capture/CaptureClock.h"
 
+#include <QCoreApplication>
+
 namespace zavoro {
 
 PointerInput::PointerInput(QObject* parent) : QObject(parent) {
@@ -60,6 +62,23 @@ PointerSample PointerInput::pointer() {
     if (!monitor_) return {};
     const platform::x11::PointerState s = monitor_->pointer();
     return {coordinates_.toGlobalPoints(s.position), s.modifiers, s.cursorName};
+}
+
+bool PointerInput::overOwnWindow() {
+    return monitor_ && monitor_->processUnderPointer() == QCoreApplication::applicationPid();
+}
+
+bool ButtonsOverOwnWindows::leaveOut(bool press, int button, const std::function<bool()>& overOwnWindow) {
+    if (button < 0 || button >= 32) return false;
+    const std::uint32_t bit = 1u << button;
+    if (!press) {
+        const bool held = held_ & bit;
+        held_ &= ~bit;
+        return held;
+    }
+    if (!overOwnWindow()) return false;
+    held_ |= bit;
+    return true;
 }
 
 int PointerInput::doubleClickTimeMs() {

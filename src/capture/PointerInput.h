@@ -5,6 +5,9 @@
 // over every event the server sent before it. A pointer that is moved without a device
 // (warped by a program) sends no raw event: a 100 Hz check of the position reports those
 // moves as well.
+//
+// Presses and releases over a window of this program are left out of the trackers' records
+// (the click that stops a recording is one): see overOwnWindow and ButtonsOverOwnWindows.
 
 #include "capture/ScreenCoordinates.h"
 #include "platform/x11/InputEvents.h"
@@ -24,6 +27,18 @@ struct PointerSample {
     QString cursorName;
 };
 
+// The buttons pressed over a window of ours: their releases are left out too, wherever they
+// happen, so a record never holds a release without its press.
+class ButtonsOverOwnWindows {
+public:
+    // Whether the press or release of `button` is to be left out.
+    bool leaveOut(bool press, int button, const std::function<bool()>& overOwnWindow);
+    void clear() { held_ = 0; }
+
+private:
+    std::uint32_t held_ = 0; // one bit per button
+};
+
 class PointerInput : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +52,9 @@ public:
     bool running() const { return bool(monitor_); }
 
     PointerSample pointer();
+    // Whether the pointer is over a window of this program (the recording control, the bar):
+    // presses there are our own controls' business, not the recording's.
+    bool overOwnWindow();
     const ScreenCoordinates& coordinates() const { return coordinates_; }
     int doubleClickTimeMs();
     int doubleClickDistance();

@@ -295,8 +295,33 @@ std::optional<SettingsCommand> PermissionService::settingsCommand(PermissionPane
     return std::nullopt;
 }
 
+QString PermissionService::problem(PermissionPane pane) const {
+    switch (pane) {
+    case PermissionPane::screenRecording:
+        return screenProblem_;
+    case PermissionPane::accessibility:
+        return accessibilityProblem_;
+    case PermissionPane::camera:
+        return cameraProblem_;
+    case PermissionPane::microphone:
+        return microphoneProblem_;
+    }
+    return {};
+}
+
+QString PermissionService::unavailableMessage(PermissionPane pane) const {
+    const QString why = problem(pane);
+    if (why.isEmpty()) return {};
+    QString access = paneName(pane);
+    access[0] = access[0].toUpper();
+    return QStringLiteral("%1 is not available: %2").arg(access, why);
+}
+
 Expected<void, QString> PermissionService::openSettings(PermissionPane pane) {
     const auto command = settingsCommand(pane);
+    // Without a settings program, what the last check found is the reason to give: a missing
+    // X extension or device is nothing a settings program could grant anyway.
+    if (const QString why = unavailableMessage(pane); !command && !why.isEmpty()) return unexpected(why);
     if (!command)
         return unexpected(QStringLiteral("No system settings application is installed. Check the %1 access "
                                          "of Zavoro in your desktop's own settings.")

@@ -95,9 +95,13 @@ public:
     QString accessibilityProblem() const { return accessibilityProblem_; }
     QString cameraProblem() const { return cameraProblem_; }
     QString microphoneProblem() const { return microphoneProblem_; }
+    QString problem(PermissionPane pane) const;
+    // "Camera is not available: " and the problem of the last check; empty when it granted.
+    QString unavailableMessage(PermissionPane pane) const;
 
-    // Open the desktop's own settings for one permission; the error says when no settings
-    // application is installed or it could not be started.
+    // Open the desktop's own settings for one permission. Without a settings application the
+    // error gives what the last check of that access found, else that none is installed; it also
+    // says when one could not be started.
     Expected<void, QString> openScreenRecordingSettings() {
         return openSettings(PermissionPane::screenRecording);
     }

@@ -1,5 +1,6 @@
 // The mouse event tracker and the cursor tracker against the test X server, driven by
-// xdotool (XTest), plus the geometry both share.
+// xdotool (XTest), plus the geometry both share. Presses on windows of this program are
+// left out of both records.
 
 #include "capture/CursorTracker.h"
 #include "capture/MouseTracker.h"
@@ -7,7 +8,10 @@
 #include "capture/TrackingGeometry.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -161,4 +165,92 @@ TEST(PointerTrackers, FollowTheClicksMovesAndScrollsSentToTheDesktop) {
 
     EXPECT_TRUE(cursor.stopTracking().moves.empty()) << "a stop when not tracking gives empty lists";
     EXPECT_EQ(mouse.stopTracking().size(), events.size()) << "a second stop returns the same list";
+}
+
+namespace {
+
+// A mapped top-level window at `place` (pixels) that says it belongs to process `pid`.
+class WindowOf {
+public:
+    WindowOf(QRect place, std::uint32_t pid) : c_(xcb_connect(nullptr, nullptr)) {
+        xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        w_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w_, s->root, int16_t(place.x()), int16_t(place.y()),
+                          uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        const char name[] = "_NET_WM_PID";
+        auto* a = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w_, a->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        std::free(a);
+        xcb_map_window(c_, w_);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); // mapped now
+    }
+    ~WindowOf() {
+        xcb_destroy_window(c_, w_);
+        xcb_flush(c_);
+        xcb_disconnect(c_);
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t w_ = 0;
+};
+
+} // namespace
+
+TEST(PointerTrackers, LeaveOutPressesOnWindowsOfThisProgram) {
+    const ScreenCoordinates coordinates = ScreenCoordinates::current();
+    const QRectF display = coordinates.screenFrames().front();
+    const WindowOf ours(QRect(100, 100, 300, 200), std::uint32_t(QCoreApplication::applicationPid()));
+    const WindowOf another(QRect(600, 100, 300, 200), 1);
+    MouseTracker mouse;
+    CursorTracker cursor;
+    xdotool({"mousemove", "50", "50"});
+    mouse.startTracking(display);
+    cursor.startTracking(display);
+
+    // Events are read when the program's loop runs, with the pointer where it is then: each step
+    // waits until the tracker has seen the pointer arrive, and a scroll (always recorded) marks
+    // when a left-out press or release has been handled.
+    int scrolls = 0;
+    const auto moveTo = [&](int x, int y) {
+        xdotool({"mousemove", QString::number(x), QString::number(y)});
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return mouse.currentMousePosition() == QPointF(x, display.height() - y); }));
+    };
+    const auto thenScroll = [&] {
+        xdotool({"click", "4"});
+        ++scrolls;
+        ASSERT_TRUE(test::waitUntil([&] { return hasEvent(mouse, Type::scroll, scrolls); }));
+    };
+    moveTo(200, 200);
+    xdotool({"click", "1"}); // on ours: left out
+    thenScroll();
+    moveTo(700, 200);
+    xdotool({"click", "3"}); // on another program's: kept
+    ASSERT_TRUE(test::waitUntil([&] { return hasEvent(mouse, Type::rightClick); }));
+    moveTo(250, 150);
+    xdotool({"mousedown", "1"}); // pressed on ours ...
+    thenScroll();
+    moveTo(1000, 700);
+    xdotool({"mouseup", "1"}); // ... released elsewhere: both left out
+    thenScroll();
+    moveTo(1100, 700);
+    xdotool({"mousedown", "1"}); // pressed on the desktop ...
+    ASSERT_TRUE(test::waitUntil([&] { return hasEvent(mouse, Type::leftClick); }));
+    moveTo(200, 200);
+    xdotool({"mouseup", "1"}); // ... released on ours: both kept
+    const std::vector<MagicZoomEvent> events = mouse.stopTracking();
+    const timeline::CursorRecording track = cursor.stopTracking();
+
+    std::vector<std::pair<Type, double>> clicks;
+    for (const auto& e : events)
+        if (e.type != Type::mouseMove && e.type != Type::scroll) clicks.emplace_back(e.type, e.positionX);
+    EXPECT_EQ(clicks, (std::vector<std::pair<Type, double>>{{Type::rightClick, 700}, {Type::leftClick, 1100}}));
+    std::vector<std::tuple<std::int64_t, bool, double>> buttons;
+    for (const auto& c : track.clicks)
+        buttons.emplace_back(c.cursor_num, c.down, std::round(*c.x * display.width()));
+    EXPECT_EQ(buttons, (std::vector<std::tuple<std::int64_t, bool, double>>{
+                           {2, true, 700}, {2, false, 700}, {1, true, 1100}, {1, false, 200}}));
+    EXPECT_FALSE(track.moves.empty()) << "moves over our windows are still the cursor's path";
 }

@@ -6,6 +6,7 @@
 
 #include <QBluetoothLocalDevice>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,47 @@ TEST_F(PermissionServiceTest, SettingsSayClearlyWhenNoSettingsApplicationIsInsta
     EXPECT_TRUE(result.error().startsWith("No system settings application is installed"))
         << result.error().toStdString();
     EXPECT_TRUE(result.error().contains("camera"));
+}
+
+// Without a settings program, the answer names the access and why its check failed: here an X
+// server of the test's own that lacks the Composite extension, and a machine without a camera.
+TEST_F(PermissionServiceTest, SettingsWithoutAProgramSayWhichAccessFailedAndWhy) {
+    QTemporaryDir xserver;
+    const QString displayFile = xserver.filePath("display");
+    QProcess xvfb;
+    xvfb.start("sh", {"-c", "exec Xvfb -displayfd 3 -extension Composite -nolisten tcp -noreset 3>\"$0\"",
+                      displayFile});
+    ASSERT_TRUE(xvfb.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] {
+        QFile f(displayFile);
+        return f.open(QIODevice::ReadOnly) && !f.readAll().trimmed().isEmpty();
+    }));
+    QFile f(displayFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray display = ":" + f.readAll().trimmed();
+
+    auto env = environment();
+    env.settingsSearchPaths = {devices_.path()};
+    env.desktop = "GNOME";
+    PermissionService service(env);
+    {
+        ScopedEnv bare("DISPLAY", display);
+        EXPECT_EQ(service.checkScreenRecordingPermission(), PermissionStatus::denied);
+    }
+    xvfb.terminate();
+    xvfb.waitForFinished();
+    EXPECT_EQ(service.checkCameraPermission(), PermissionStatus::denied);
+
+    const std::pair<Expected<void, QString>, QString> cases[] = {
+        {service.openScreenRecordingSettings(),
+         "Screen recording is not available: The X server lacks what screen capture needs: Composite"},
+        {service.openCameraSettings(),
+         "Camera is not available: No camera is connected (no video device was found)"},
+    };
+    for (const auto& [result, expected] : cases) {
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), expected);
+    }
 }
 
 // Stand-in settings programs (no desktop is installed here) that record their arguments.

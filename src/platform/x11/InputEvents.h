@@ -45,6 +45,9 @@ public:
     // and takes them.
     virtual std::vector<InputEvent> drain() = 0;
     virtual PointerState pointer() = 0;
+    // The process that shows the top-level window under the pointer (its _NET_WM_PID); 0 over
+    // the bare desktop or a window that does not say.
+    virtual std::int64_t processUnderPointer() = 0;
     // The desktop's double-click time and distance (XSETTINGS Net/DoubleClickTime and
     // Net/DoubleClickDistance), else 400 ms and 5 pixels.
     virtual int doubleClickTimeMs() = 0;

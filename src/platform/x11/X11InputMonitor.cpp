@@ -1,5 +1,6 @@
 #include "platform/x11/InputEvents.h"
 
+#include "platform/x11/TopLevels.h"
 #include "platform/x11/XcbSupport.h"
 
 #include <xcb/xfixes.h>
@@ -43,6 +44,7 @@ public:
     std::vector<InputEvent> takeEvents() override;
     std::vector<InputEvent> drain() override;
     PointerState pointer() override;
+    std::int64_t processUnderPointer() override;
     int doubleClickTimeMs() override { return readSettings(), clickTime_; }
     int doubleClickDistance() override { return readSettings(), clickDistance_; }
 
@@ -234,6 +236,15 @@ PointerState X11InputMonitor::pointer() {
     }
     s.cursorName = cursorName_;
     return s;
+}
+
+std::int64_t X11InputMonitor::processUnderPointer() {
+    xcb_connection_t* c = c_.get();
+    Reply<xcb_query_pointer_reply_t> r{xcb_query_pointer_reply(c, xcb_query_pointer(c, screen_->root), nullptr)};
+    if (!r || r->child == XCB_WINDOW_NONE) return 0;
+    const xcb_window_t client = clientOf(c, r->child, atom(c, "WM_STATE"));
+    const auto pid = cardinals(c, client, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    return pid.empty() ? 0 : std::int64_t(pid.front());
 }
 
 void X11InputMonitor::readSettings() {

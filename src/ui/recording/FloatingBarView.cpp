@@ -223,7 +223,7 @@ void FloatingBarView::build() {
                         if (status == PermissionStatus::granted)
                             s_.devices.refreshDevices();
                         else if (status == PermissionStatus::denied)
-                            s_.permissions.openCameraSettings();
+                            openSettings(PermissionPane::camera);
                     });
                 },
             .startRecording = [this] { startIOSRecording(); },
@@ -515,6 +515,14 @@ void FloatingBarView::selectCamera(const MediaDevice& device) {
     s_.settings.setFrameRate(fitted);
 }
 
+void FloatingBarView::tell(const QString& message) {
+    if (!message.isEmpty() && a_.tell) a_.tell(message);
+}
+
+void FloatingBarView::openSettings(PermissionPane pane) {
+    if (auto opened = s_.permissions.openSettings(pane); !opened) tell(opened.error());
+}
+
 void FloatingBarView::requestCameraAccess() {
     s_.permissions.requestCameraPermission([this, alive = alive_](PermissionStatus status) {
         if (!*alive) return;
@@ -526,7 +534,7 @@ void FloatingBarView::requestCameraAccess() {
                 showCameraBubble();
             });
         } else if (status == PermissionStatus::denied) {
-            s_.permissions.openCameraSettings();
+            openSettings(PermissionPane::camera);
         }
     });
 }
@@ -539,7 +547,7 @@ void FloatingBarView::requestMicrophoneAccess() {
             if (!s_.devices.availableMicrophones().empty())
                 s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
         } else if (status == PermissionStatus::denied) {
-            s_.permissions.openMicrophoneSettings();
+            openSettings(PermissionPane::microphone);
         }
     });
 }
@@ -551,7 +559,10 @@ void FloatingBarView::requestSelfieAccess() {
         s_.permissions.requestMicrophonePermission([this, alive](PermissionStatus microphone) {
             if (!*alive) return;
             setMicrophoneStatus(microphone);
-            if (cameraStatus_ == PermissionStatus::granted) s_.devices.refreshDevices();
+            if (cameraStatus_ == PermissionStatus::granted)
+                s_.devices.refreshDevices();
+            else
+                tell(s_.permissions.unavailableMessage(PermissionPane::camera));
         });
     });
 }

@@ -86,6 +86,8 @@ struct FloatingBarActions {
     std::function<void(const QString&, const QString&)> startDeviceRecording;
     std::function<void()> openLibrary;
     std::function<void()> openSettings;
+    // Tells the user something (a toast): why a source cannot start.
+    std::function<void(const QString&)> tell;
     // Hides every window of the application (the tray item stays).
     std::function<void()> close;
     // Places the bar's window 24 above the bottom of its screen, centred.
@@ -142,6 +144,9 @@ private:
     void resetAudioMeter();
     void selectCamera(const MediaDevice& device);
     void requestCameraAccess();
+    // Opens the desktop's settings for `pane`; when it cannot, tells the user why.
+    void openSettings(PermissionPane pane);
+    void tell(const QString& message);
     void requestMicrophoneAccess();
     void requestSelfieAccess();
     void startIOSRecording();

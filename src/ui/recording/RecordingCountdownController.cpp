@@ -31,15 +31,17 @@ QPainterPath countdownWavePath(QSizeF size, double progress, double waveHeight, 
     return path;
 }
 
-CountdownView::CountdownView(int total, CountdownPalette palette)
+CountdownView::CountdownView(int total, CountdownPalette palette, bool translucent)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
-      total_(total), remaining_(total), palette_(std::move(palette)) {
-    setAttribute(Qt::WA_TranslucentBackground);
+      total_(total), remaining_(total), translucent_(translucent), palette_(std::move(palette)) {
+    setAttribute(Qt::WA_TranslucentBackground, translucent_);
+    setAttribute(Qt::WA_NoSystemBackground, translucent_);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kDisc, kDisc);
+    if (!translucent_) setMask(QRegion(0, 0, kDisc, kDisc, QRegion::Ellipse));
     setWindowTitle(QStringLiteral("Countdown"));
 }
 
@@ -64,7 +66,8 @@ void CountdownView::paintEvent(QPaintEvent*) {
     const QRectF disc(0, 0, kDisc, kDisc);
     QPainterPath circle;
     circle.addEllipse(disc);
-    p.fillPath(circle, QColor(0, 0, 0, int(0.85 * 255)));
+    // Nothing shows through an unblended window: its disc is the dark fill at full strength.
+    p.fillPath(circle, QColor(0, 0, 0, translucent_ ? int(0.85 * 255) : 255));
     p.setClipPath(circle);
     const auto [primary, secondary] = palette_ ? palette_() : defaultPalette();
     auto alpha = [](QColor c, double a) {
@@ -118,7 +121,7 @@ void RecordingCountdownController::showCountdown(int seconds, std::function<void
     total_ = seconds;
     steps_ = 0;
     done_ = std::move(done);
-    panel_ = new CountdownView(seconds, palette_);
+    panel_ = new CountdownView(seconds, palette_, composited_ ? composited_() : true);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         panel_->move(area.x() + (area.width() - kDisc) / 2, area.y() + (area.height() - kDisc) / 2);

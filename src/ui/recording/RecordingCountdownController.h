@@ -1,8 +1,10 @@
 #pragma once
 // The countdown before a screen recording: a dark disc of 160 × 160 in the middle of the main
 // screen with the remaining seconds and a waving fill that rises from empty to full. The
-// window is frameless, stays on top, never takes focus and lets clicks through; a newer
-// countdown or cancelCountdown() ends the running one (its caller hears false).
+// window is frameless, stays on top, never takes focus and lets clicks through; it blends with
+// the desktop under a compositing manager and is shaped to its disc without one (where its
+// transparent corners would show black). A newer countdown or cancelCountdown() ends the
+// running one (its caller hears false).
 
 #include "recording/RecordingPresenters.h"
 
@@ -28,7 +30,8 @@ using CountdownPalette = std::function<std::pair<QColor, QColor>()>;
 class CountdownView final : public QWidget {
     Q_OBJECT
 public:
-    CountdownView(int total, CountdownPalette palette);
+    // `translucent`: a compositing manager blends the window; else it is shaped to its disc.
+    CountdownView(int total, CountdownPalette palette, bool translucent = true);
     int remaining() const { return remaining_; }
     double progress() const { return progress_; }
     void setRemaining(int r);
@@ -40,6 +43,7 @@ protected:
 
 private:
     int total_, remaining_;
+    bool translucent_;
     double progress_ = 0, waveOffset_ = 0;
     CountdownPalette palette_;
 };
@@ -49,6 +53,9 @@ class RecordingCountdownController final : public QObject, public RecordingCount
 public:
     explicit RecordingCountdownController(CountdownPalette palette = {}, QObject* parent = nullptr);
     ~RecordingCountdownController() override;
+
+    // Asked at each countdown whether a compositing manager runs (none set: one is assumed).
+    void setCompositingProbe(std::function<bool()> composited) { composited_ = std::move(composited); }
 
     void showCountdown(int seconds, std::function<void(bool finished)> done) override;
     void cancelCountdown() override;
@@ -61,6 +68,7 @@ private:
     void end(bool finished);
 
     CountdownPalette palette_;
+    std::function<bool()> composited_;
     QPointer<CountdownView> panel_;
     QTimer secondTimer_;
     QVariantAnimation fill_, waves_;

@@ -227,4 +227,28 @@ std::optional<QRectF> recordableArea(const QRectF& area, QSizeF display) {
     return cut;
 }
 
+QPointF controlPanelOrigin(const QRectF& area, QSizeF size, const QRectF& screen,
+                           const std::vector<QRectF>& keepClear) {
+    const double w = size.width(), h = size.height();
+    const auto inScreen = [&](double centreY) {
+        const double x = std::clamp(area.center().x() - w / 2, screen.left(), std::max(screen.left(), screen.right() - w));
+        return QRectF(x, centreY - h / 2, w, h);
+    };
+    // Below; above, its bottom edge 60 above the area (the size label takes the 45 nearest);
+    // inside, 20 above the area's bottom edge.
+    const QRectF places[] = {inScreen(area.bottom() + 80), inScreen(area.top() - 60 - h / 2),
+                             inScreen(area.bottom() - 20 - h / 2)};
+    const auto fits = [&](const QRectF& r) { return r.top() >= screen.top() && r.bottom() <= screen.bottom(); };
+    const auto clear = [&](const QRectF& r) {
+        return std::none_of(keepClear.begin(), keepClear.end(), [&](const QRectF& k) { return k.intersects(r); });
+    };
+    for (const QRectF& r : places)
+        if (fits(r) && clear(r)) return r.topLeft();
+    for (const QRectF& r : places)
+        if (fits(r)) return r.topLeft();
+    QRectF inside = places[2];
+    inside.moveTop(std::clamp(inside.top(), screen.top(), std::max(screen.top(), screen.bottom() - h)));
+    return inside.topLeft();
+}
+
 } // namespace zavoro::selection

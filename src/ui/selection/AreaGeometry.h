@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace zavoro::selection {
 
@@ -81,6 +82,15 @@ struct AreaHit {
 // What a press at `point` takes, the topmost region first: the move region, then the edge
 // handles, then the corner handles.
 AreaHit areaHitAt(const QRectF& area, QPointF point);
+
+// Where the control panel of `size` goes for `area` on `screen` (one space for all three):
+// centred 80 below the area where it fits on the screen and covers none of `keepClear` (the
+// windows of ours beside the picker); else above the area, clear of its size label; else inside
+// the area along its bottom edge. Each place is pushed inside the screen sideways; when none
+// also keeps clear, the first that fits the screen is taken, and the inside place otherwise.
+// The panel never leaves the screen where it fits on it. Returns its top-left corner.
+QPointF controlPanelOrigin(const QRectF& area, QSizeF size, const QRectF& screen,
+                           const std::vector<QRectF>& keepClear = {});
 
 // The size label's text: whole points, "1280 × 720".
 QString areaSizeText(const QRectF& area);

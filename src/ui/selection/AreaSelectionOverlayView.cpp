@@ -1,6 +1,7 @@
 #include "ui/selection/AreaSelectionOverlayView.h"
 
 #include "ui/kit/CursorStack.h"
+#include "ui/kit/FloatingWindow.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
@@ -8,6 +9,7 @@
 #include "ui/selection/AreaSelectionState.h"
 #include "ui/selection/SelectionLook.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -73,6 +75,11 @@ void AreaSelectionOverlayView::hideEvent(QHideEvent* event) {
     showCursor(std::nullopt);
 }
 
+void AreaSelectionOverlayView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    placePanel(); // the other windows' places are known now
+}
+
 bool AreaSelectionOverlayView::eventFilter(QObject* watched, QEvent* event) {
     // The panel's buttons show their own cursors.
     if (watched == panel_ && event->type() == QEvent::Enter && !drag_) showCursor(std::nullopt);
@@ -99,10 +106,18 @@ void AreaSelectionOverlayView::setUnitsPerPoint(double units) {
     update();
 }
 
+std::vector<QRectF> AreaSelectionOverlayView::floatingWindowsBeside() const {
+    std::vector<QRectF> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != window() && w->isVisible() && kit::FloatingWindow::of(w))
+            found.emplace_back(QRectF(mapFromGlobal(w->frameGeometry().topLeft()), w->frameGeometry().size()));
+    return found;
+}
+
 void AreaSelectionOverlayView::placePanel() {
-    const QPointF c = panelCentre(viewArea());
-    panel_->move(int(std::round(c.x() - panel_->width() / 2.0)),
-                 int(std::round(c.y() - panel_->height() / 2.0)));
+    const QPointF origin =
+        controlPanelOrigin(viewArea(), panel_->size(), QRectF(rect()), floatingWindowsBeside());
+    panel_->move(int(std::round(origin.x())), int(std::round(origin.y())));
 }
 
 void AreaSelectionOverlayView::resizeEvent(QResizeEvent*) {

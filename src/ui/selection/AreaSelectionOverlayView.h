@@ -2,7 +2,8 @@
 // The area picker's full-screen view over the primary display: everything outside the
 // rectangle dimmed, the rectangle's gradient outline, its size above it, four round corner
 // handles and four pill-shaped edge handles that resize it, the inner region that moves it,
-// and the control panel below it. Every drag step writes the new rectangle into the state;
+// and the control panel below it (above it or inside it where below leaves the screen or covers
+// another floating window of ours, such as the recording bar). Every drag step writes the new rectangle into the state;
 // presses elsewhere change nothing. Over a handle or the inner region the pointer takes that
 // region's cursor through the application's cursor stack, and whatever the view pushed there
 // is popped again when the pointer leaves, reaches the panel, or the view goes.
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace zavoro {
 class ThemeManager;
@@ -44,9 +46,8 @@ public:
     void setUnitsPerPoint(double units);
     // The area in the view's units.
     QRectF viewArea() const;
-    // The size label's capsule (view units) and where the panel's centre goes, for an area.
+    // The size label's capsule (view units).
     QRectF sizeLabelRect() const;
-    static QPointF panelCentre(const QRectF& area) { return QPointF(area.center().x(), area.bottom() + 80); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,9 +57,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The other floating windows of ours on screen (the recording bar, the camera bubble), in
+    // the view's units: the control panel keeps clear of them.
+    std::vector<QRectF> floatingWindowsBeside() const;
     void placePanel();
     void updateHoverCursor(QPointF at);
     // Pops what this view pushed and pushes `shape` (none: pushes nothing).

@@ -19,11 +19,13 @@ PrivacySection::PrivacySection(ThemeManager& theme, AppSettingsStore& settings, 
 
     auto* analytics = new SettingsCard(theme, 16);
     analytics->body()->addWidget(new CardTitle(theme, QStringLiteral("chart.bar.fill"), QStringLiteral("Analytics")));
-    // No crash reporter exists here, so only the analytics switch is offered; the crash-report
-    // preference is kept as stored.
     analytics->body()->addWidget(new SettingsToggle(
         theme, QStringLiteral("Usage analytics"), QStringLiteral("Help improve Zavoro with anonymous usage data"),
         [&settings] { return settings.collectUsageData(); }, [&settings](bool on) { settings.setCollectUsageData(on); }));
+    // The switch is only stored: nothing here sends crash reports.
+    analytics->body()->addWidget(new SettingsToggle(
+        theme, QStringLiteral("Crash reports"), QStringLiteral("Automatically send crash reports"),
+        [&settings] { return settings.crashReports(); }, [&settings](bool on) { settings.setCrashReports(on); }));
     grid->addCard(analytics);
 
     auto* card = new SettingsCard(theme, 16);

@@ -506,3 +506,29 @@ TEST(FloatingBar, AnUpdateNowOpensTheSettingsOnTheAboutSection) {
     EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::about);
     EXPECT_EQ(opened, QStringList{"settings"});
 }
+
+// On a machine without a camera and without a settings program, each camera source says why
+// nothing starts when it is clicked, instead of doing nothing.
+TEST(FloatingBar, CameraSourcesWithoutACameraSayWhyNothingStarts) {
+    BarFixture f;
+    QTemporaryDir noCameras, noPrograms;
+    PermissionService::Environment env;
+    env.cameraDeviceFolder = noCameras.path();
+    env.settingsSearchPaths = {noPrograms.path()};
+    PermissionService permissions(env);
+    FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, permissions, f.scheduler};
+    QStringList told;
+    FloatingBarActions a;
+    a.tell = [&](const QString& message) { told << message; };
+    a.showSelfieRecording = [&] { told << QStringLiteral("the camera-only window opened"); };
+    FloatingBarView bar(std::move(s), std::move(a));
+    bar.show();
+    const QString expected =
+        QStringLiteral("Camera is not available: No camera is connected (no video device was found)");
+    for (const char* id : {"camera", "me", "iphone"}) {
+        told.clear();
+        bar.control(QString::fromLatin1(id))->click();
+        EXPECT_TRUE(waitUntil([&] { return !told.isEmpty(); })) << id << " said nothing";
+        EXPECT_EQ(told, QStringList{expected}) << id;
+    }
+}

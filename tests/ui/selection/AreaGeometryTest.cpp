@@ -137,6 +137,33 @@ TEST(AreaMove, TheAreaStaysOnTheScreenWithItsSize) {
         << "wider than the screen: stops at 0";
 }
 
+// The control panel (400 × 100 here) stays on the screen and off our other floating windows.
+TEST(AreaPanel, ThePanelGoesBelowElseAboveElseInsideAndStaysOnTheScreen) {
+    const QSizeF panel(400, 100);
+    const QRectF small(0, 0, 1440, 900), large(0, 0, 1920, 1080);
+    const QRectF bar(603, 984, 714, 72); // the recording bar, 24 above a 1080-high screen's bottom
+    const struct {
+        const char* what;
+        QRectF area, screen;
+        std::vector<QRectF> keepClear;
+        QPointF expected;
+    } cases[] = {
+        {"below: centred 80 under the area", {320, 180, 800, 400}, small, {}, {520, 610}},
+        {"the area on the bottom edge: above, clear of the size label", {80, 400, 1280, 500}, small, {}, {520, 240}},
+        {"the whole screen (scale 2 on 1440 × 900): inside", {0, 0, 720, 450}, {0, 0, 720, 450}, {}, {160, 330}},
+        {"below would cover the bar: above", {320, 180, 1280, 720}, large, {bar}, {760, 20}},
+        {"below and above would cover it: inside", {320, 60, 1280, 900}, large, {bar, {0, 0, 1920, 60}}, {760, 840}},
+        {"clear nowhere: the first that fits", {320, 180, 800, 400}, small, {{0, 0, 1440, 900}}, {520, 610}},
+        {"pushed in from the right edge", {1300, 100, 300, 200}, small, {}, {1040, 330}},
+        {"pushed in from the left edge", {-100, 100, 300, 200}, small, {}, {0, 330}},
+        {"taller than the screen: from its top", {0, 0, 720, 60}, {0, 0, 720, 60}, {}, {160, 0}},
+    };
+    for (const auto& c : cases) {
+        const QPointF at = controlPanelOrigin(c.area, panel, c.screen, c.keepClear);
+        EXPECT_EQ(at, c.expected) << c.what << ": (" << at.x() << ", " << at.y() << ")";
+    }
+}
+
 TEST(AreaHandles, HitRegionsLieOnTheCornersAndSidesAndTheMoveRegionIsOnTop) {
     const QRectF a(320, 180, 1280, 720);
     EXPECT_EQ(handleHitRect(ResizeHandle::topLeft, a), QRectF(304, 164, 32, 32));

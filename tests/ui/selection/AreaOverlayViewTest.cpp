@@ -1,6 +1,8 @@
 #include "SelectionViewFixture.h"
 
+#include "platform/WindowSystem.h"
 #include "ui/kit/AppButton.h"
+#include "ui/kit/FloatingWindow.h"
 #include "ui/kit/MagicZoomToggle.h"
 #include "ui/kit/Style.h"
 #include "ui/selection/AreaSelectionOverlayView.h"
@@ -62,7 +64,27 @@ TEST_F(AreaOverlay, OutsideTheAreaIsDimmedInsideTheScreenShowsThroughAndTheHandl
     EXPECT_EQ(view->sizeLabelRect().center(), QPointF(720, 60)) << "centred 30 above the area";
     const QRect panel = view->controlPanel()->geometry();
     EXPECT_NEAR(panel.center().x(), 720, 1);
-    EXPECT_NEAR(panel.center().y(), 810 + 80, 1) << "centred 80 below the area";
+    EXPECT_TRUE(view->rect().contains(panel)) << "80 below the area would leave the screen: inside it";
+}
+
+TEST_F(AreaOverlay, ThePanelSitsBelowTheAreaWhereItFitsAndKeepsClearOfTheRecordingBar) {
+    state.reset({1440, 900});
+    state.setSelectedArea({320, 180, 800, 400});
+    auto view = make();
+    view->show();
+    EXPECT_EQ(view->controlPanel()->geometry().center(), QPoint(720, 580 + 80)) << "centred 80 below";
+
+    // A floating window of ours where the recording bar sits, 24 above the bottom edge.
+    platform::NullWindowSystem windows;
+    QWidget bar;
+    new kit::FloatingWindow(&bar, windows);
+    bar.setGeometry(363, 900 - 24 - 72, 714, 72);
+    bar.show();
+    state.setSelectedArea({320, 300, 800, 400}); // 80 below now reaches the bar
+    const QRect panel = view->controlPanel()->geometry();
+    EXPECT_FALSE(panel.intersects(bar.frameGeometry())) << "the hint and the start button stay readable";
+    EXPECT_TRUE(view->rect().contains(panel));
+    EXPECT_LT(panel.bottom(), view->sizeLabelRect().top()) << "above the area and its size label";
 }
 
 // The shape on top of the application's cursor stack; none when the stack is empty.

@@ -1,7 +1,7 @@
 // The Privacy page over the real permission service: rows show fresh probes with their
-// problems as help text, the analytics switch writes its key, a button runs the desktop's
-// settings program (a small script standing for it in a private search path), and a missing
-// program is told.
+// problems as help text, the analytics and crash-report switches write their keys, a button
+// runs the desktop's settings program (a small script standing for it in a private search
+// path), and a missing program is told.
 
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
@@ -67,10 +67,19 @@ TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
     while (!QFile::exists(ran) && t.elapsed() < 5000) QTest::qWait(20);
     EXPECT_TRUE(QFile::exists(ran));
 
-    // The analytics switch writes its key; no crash-report switch is offered.
+    // The two switches, in their order, each write their own key and only it, and survive a reload.
     const auto toggles = page.findChildren<SettingsToggle*>();
-    ASSERT_EQ(toggles.size(), 1u);
-    const bool before = settings.collectUsageData();
-    QTest::mouseClick(toggles.front()->toggle(), Qt::LeftButton);
-    EXPECT_EQ(settings.collectUsageData(), !before);
+    ASSERT_EQ(toggles.size(), 2u);
+    const bool usageBefore = settings.collectUsageData();
+    const bool crashBefore = settings.crashReports();
+    EXPECT_TRUE(crashBefore) << "crash reports are on when nothing is stored";
+    QTest::mouseClick(toggles[0]->toggle(), Qt::LeftButton);
+    EXPECT_EQ(settings.collectUsageData(), !usageBefore);
+    EXPECT_EQ(settings.crashReports(), crashBefore);
+    QTest::mouseClick(toggles[1]->toggle(), Qt::LeftButton);
+    EXPECT_EQ(settings.crashReports(), !crashBefore);
+    EXPECT_EQ(settings.collectUsageData(), !usageBefore);
+    UserDefaults stored(UserDefaults::defaultFilePath());
+    AppSettingsStore reread(stored);
+    EXPECT_EQ(reread.crashReports(), !crashBefore);
 }

@@ -2,7 +2,8 @@
 // tests/app/x11/with-openbox, and again through tests/ui/kit/x11/with-compositor): the bubble
 // sits in the bottom-right corner of the area a panel leaves, floats above on every desktop,
 // is shaped to its circle without a compositor (translucent with one), keeps its aspect when
-// resized from outside; a click on the microphone control's flames reaches the control.
+// resized from outside; a click on the microphone control's flames reaches the control; the
+// countdown is round either way.
 
 #include "capture/CameraHub.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -11,6 +12,7 @@
 #include "ui/recording/CameraBubble.h"
 #include "ui/recording/DeviceMenus.h"
 #include "ui/recording/FireLevelMeter.h"
+#include "ui/recording/RecordingCountdownController.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -19,8 +21,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace zavoro;
@@ -166,4 +170,43 @@ TEST_F(BubbleOnX11, AClickOnTheFlamesReachesTheMicrophoneControl) {
         {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
          QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return opened; }, kPatience)) << "the press went to the flames";
+}
+
+namespace {
+
+// The window's bounding shape as the X server holds it (its whole rectangle when unshaped).
+QRegion boundingShape(WId id) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QRegion region;
+    if (auto* r = xcb_shape_get_rectangles_reply(
+            c, xcb_shape_get_rectangles(c, xcb_window_t(id), XCB_SHAPE_SK_BOUNDING), nullptr)) {
+        const xcb_rectangle_t* it = xcb_shape_get_rectangles_rectangles(r);
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r); ++i)
+            region += QRect(it[i].x, it[i].y, it[i].width, it[i].height);
+        std::free(r);
+    }
+    xcb_disconnect(c);
+    return region;
+}
+
+} // namespace
+
+TEST_F(BubbleOnX11, TheCountdownIsADiscWithOrWithoutACompositor) {
+    RecordingCountdownController countdown;
+    countdown.setCompositingProbe([this] { return ws->hasCompositingManager(); });
+    countdown.showCountdown(3, {});
+    CountdownView* panel = countdown.panel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    const QRegion shape = boundingShape(panel->windowHandle()->winId());
+    const int side = panel->width();
+    EXPECT_TRUE(shape.contains(QPoint(side / 2, side / 2)));
+    EXPECT_TRUE(shape.contains(QPoint(side / 2, 2))) << "the top of the disc";
+    if (composited()) {
+        EXPECT_TRUE(shape.contains(QPoint(2, 2))) << "unshaped: the compositor blends its clear corners";
+    } else {
+        for (const QPoint corner : {QPoint(2, 2), QPoint(side - 3, 2), QPoint(2, side - 3), QPoint(side - 3, side - 3)})
+            EXPECT_FALSE(shape.contains(corner)) << "no square corner at " << corner.x() << "," << corner.y();
+    }
+    countdown.cancelCountdown();
 }
