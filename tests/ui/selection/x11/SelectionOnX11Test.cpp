@@ -434,8 +434,9 @@ TEST_F(SelectionOnX11, ARecordingShowsNeitherTheAreaOverlayNorTheBorderWithOrWit
             waitUntil([&] { return area.overlayWindow() && area.overlayWindow()->isVisible(); }, kPatience));
         test::CoordinatorFixture::pass(0.5);
         // On screen the window beneath shows through the area and dimmed around it, never black
-        // (without a compositing manager through the picture taken as the overlay opened).
-        EXPECT_TRUE(near(screenAt({720, 450}), helperColour, 12)) << "the area, compositing " << compositing;
+        // (without a compositing manager through the picture taken as the overlay opened). The
+        // probe sits above the control panel, which lies inside an area that fills the screen.
+        EXPECT_TRUE(near(screenAt({720, 200}), helperColour, 12)) << "the area, compositing " << compositing;
         EXPECT_TRUE(near(screenAt({50, 450}), QColor(0x19, 0x33, 0x66), 12))
             << "dimmed, compositing " << compositing;
 
