@@ -39,9 +39,14 @@ int main(int argc, char** argv) {
 
     const QStringList arguments = QApplication::arguments().mid(1);
     SingleInstance instance;
-    const auto role = instance.start(arguments);
-    if (role && *role == SingleInstance::Role::handedOff) return 0;
-    if (!role) logLine(role.error());
+    const SingleInstance::Outcome started = instance.start(arguments);
+    if (!started.problem.isEmpty()) logLine(QStringLiteral("[SingleInstance] ") + started.problem);
+    // A start that found a running instance never runs beside it.
+    switch (started.role) {
+    case SingleInstance::Role::handedOff: return started.leftOut == 0 ? 0 : 1;
+    case SingleInstance::Role::refused: return 1;
+    case SingleInstance::Role::running: break;
+    }
 
     AppServices appServices(UserDefaults::standard());
     kit::followThemeInMenus(appServices.theme);
