@@ -1,6 +1,7 @@
 // Zavoro's entry point: one instance per user, the shared services, then the application shell.
 
 #include "app/AppServices.h"
+#include "app/QuitSignals.h"
 #include "app/RecordingStack.h"
 #include "app/ShellCompanions.h"
 #include "app/SingleInstance.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(ZAVORO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("zavoro"));
     QApplication::setQuitOnLastWindowClosed(false); // the tray item stays until "Quit App"
+
+    // From here on SIGTERM, SIGINT and SIGHUP quit the way "Quit App" does (once the shell runs).
+    QuitSignals quitSignals;
 
     const QStringList arguments = QApplication::arguments().mid(1);
     SingleInstance instance;
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
     services.pickers = recording.pickers();
     services.floatingBar = recording.floatingBar(services.pickers, appServices.router);
     services.otherRecorders = {&recording.selfieCoordinator(), &recording.deviceCoordinator()};
-    services.terminate = [] { QApplication::quit(); };
+    services.terminate = [] { QApplication::quit(); }; // the end of ZavoroApp::quit()
     services.updates = recording.updates();
     services.config = &appServices.config;
     services.probeDesktopElements = [](std::function<void(bool, bool)> answer) {
@@ -114,6 +118,10 @@ int main(int argc, char** argv) {
     };
 
     ZavoroApp shell(std::move(services));
+    QObject::connect(&quitSignals, &QuitSignals::received, &shell, [&shell](int signalNumber) {
+        logLine(QStringLiteral("[Quit] ") + QuitSignals::nameOf(signalNumber) + QStringLiteral(" received"));
+        shell.quit();
+    });
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &shell, &ZavoroApp::handleArguments);
     // Every address opened for the application goes to the sign-in service, which takes only its callbacks.
     QObject::connect(&shell.incomingUrls(), &IncomingUrls::urlOpened, &shell,
