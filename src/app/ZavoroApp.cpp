@@ -21,6 +21,7 @@
 #include "editor/EditorViewModel.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "project/ProjectRepository.h"
+#include "recording/SimpleRecordingCoordinator.h"
 #include "services/AnalyticsService.h"
 #include "services/WorkspaceRouter.h"
 
@@ -103,9 +104,13 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
             if (repository_) {
                 auto* page = new settings::GeneralSection(settings::GeneralServices{
                     s_.theme, s_.settings, *repository_, tell, s_.probeDesktopElements, s_.exports});
-                page->setBusy(s_.recording.isRecording());
+                // Held while a recording of any kind has its folder in use.
+                page->setBusy(isRecordingBusy());
                 connect(&s_.recording, &RecordingControl::stateChanged, page,
-                        [this, page] { page->setBusy(s_.recording.isRecording()); });
+                        [this, page] { page->setBusy(isRecordingBusy()); });
+                for (SimpleRecordingCoordinator* other : s_.otherRecorders)
+                    connect(other, &SimpleRecordingCoordinator::isRecordingChanged, page,
+                            [this, page] { page->setBusy(isRecordingBusy()); });
                 return page;
             }
             break;

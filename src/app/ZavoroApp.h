@@ -149,7 +149,7 @@ public:
     // Quit call it; so does the program for SIGTERM, SIGINT and SIGHUP.
     void quit() { quit_.quit(); }
     bool isQuitting() const { return quit_.isQuitting(); }
-    // Whether a recording of any kind runs, starts or is being finished.
+    // Whether a recording of any kind runs, starts or is being finished (Clear All Data waits).
     bool isRecordingBusy() const { return quit_.isRecordingBusy(); }
 
     IncomingUrls& incomingUrls() { return incomingUrls_; }

@@ -1,8 +1,8 @@
 // The camera-only and device recordings as the shell sees them, recorded for real through their
-// coordinators and recorders: a quit finishes one before the windows close. No camera and no
-// iPhone exist here: a lavfi test picture stands in for the camera device, and a thread of
-// synthetic pictures for the iPhone's screen; the rest (recorders, writers, project store,
-// thumbnails) is the program's own.
+// coordinators and recorders: Clear All Data waits while one runs, and a quit finishes one
+// before the windows close. No camera and no iPhone exist here: a lavfi test picture stands in
+// for the camera device, and a thread of synthetic pictures for the iPhone's screen; the rest
+// (recorders, writers, project store, thumbnails) is the program's own.
 
 #include "ShellFixture.h"
 
@@ -16,6 +16,9 @@
 #include "recording/IOSDeviceRecordingCoordinator.h"
 #include "recording/RecordedMedia.h"
 #include "recording/SelfieRecordingCoordinator.h"
+#include "ui/kit/AppButton.h"
+#include "ui/settings/GeneralSection.h"
+#include "ui/settings/SettingsContentView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,6 +147,33 @@ protected:
     std::unique_ptr<IOSDeviceRecordingCoordinator> device;
     std::unique_ptr<ZavoroApp> app;
 };
+
+TEST_F(OtherRecordings, ClearAllDataWaitsForACameraOnlyOrADeviceRecording) {
+    std::unique_ptr<QWidget> tab(app->makeSettingsPage(nullptr));
+    auto* general = qobject_cast<settings::GeneralSection*>(static_cast<settings::SettingsContentView*>(tab.get())->page());
+    ASSERT_NE(general, nullptr);
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        SimpleRecordingCoordinator* recorder = kind.coordinator(*this);
+        ASSERT_TRUE(general->clearButton()->isEnabled());
+        kind.start(*this);
+        ASSERT_TRUE(recorder->isRecording()) << recorder->recordingState().message.toStdString();
+        const ProjectPtr project = recorder->currentProject();
+        const QString folder = project->folder();
+        EXPECT_FALSE(general->clearButton()->isEnabled()) << "held while the recording runs";
+        general->clearAllData();
+        EXPECT_TRUE(QFileInfo::exists(folder)) << "the running recording's folder stays";
+        EXPECT_EQ(f.store->projects().size(), 1);
+
+        ASSERT_TRUE(waitUntil([&] { return mainVideoDecodes(folder); }, 30000));
+        recorder->stopRecording();
+        ASSERT_TRUE(waitUntil([&] { return !recorder->isRecording(); }, 30000));
+        EXPECT_TRUE(general->clearButton()->isEnabled()) << "free again once it is finished";
+        general->clearAllData();
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_TRUE(f.store->projects().isEmpty());
+    }
+}
 
 TEST_F(OtherRecordings, AQuitFinishesACameraOnlyOrADeviceRecordingBeforeTheWindowsClose) {
     for (const Kind& kind : kinds()) {
