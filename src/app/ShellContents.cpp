@@ -256,6 +256,7 @@ WorkspaceWindowContent::WorkspaceWindowContent(Services services, QWidget* paren
             };
         }
         s.settingsPage = services.settingsPage;
+        s.quit = services.quit;
         view_ = new MainWorkspaceView(std::move(s), this);
         *shown = view_;
         layout->addWidget(view_);

@@ -128,6 +128,7 @@ public:
         std::function<AuthService&()> signIn;
         WorkspaceEditorServices editor;
         MainWorkspaceView::PageFactory settingsPage; // none: a page-filling placeholder
+        std::function<void()> quit;                  // the sidebar's Quit App; none: no Quit button
     };
 
     explicit WorkspaceWindowContent(Services services, QWidget* parent = nullptr);

@@ -45,6 +45,7 @@ QWidget* ShellWindows::findVisible(const QString& title) const {
 }
 
 QWidget* ShellWindows::openWindow(const QString& id) {
+    if (closed_) return nullptr;
     QWidget* window = nullptr;
     for (QWidget* w : windows())
         if (w->objectName() == id) window = w;
@@ -94,6 +95,12 @@ void ShellWindows::bringForward(QWidget* window) {
 
 void ShellWindows::orderOutAll() {
     for (QWidget* w : windows()) w->hide();
+}
+
+void ShellWindows::closeAll() {
+    closed_ = true;
+    for (QWidget* w : windows()) delete w;
+    windows_.clear();
 }
 
 void ShellWindows::activateApplication() {

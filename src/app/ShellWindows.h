@@ -37,7 +37,7 @@ public:
     void setContentFactory(const QString& id, const QString& title, ContentFactory factory);
 
     // The window with this identifier, made (and added to the list) when there is none; shown
-    // and brought forward.
+    // and brought forward. None after closeAll().
     QWidget* openWindow(const QString& id);
     // Open windows, in list order.
     QList<QWidget*> windows() const;
@@ -51,6 +51,9 @@ public:
     void bringForward(QWidget* window);
     // Hides every window ("accessory" mode: no window, only the tray item).
     void orderOutAll();
+    // Destroys every window, the main window first, and opens none from then on (the end of a
+    // quit; whatever still asks for a window then gets none).
+    void closeAll();
     // Makes the application active, also when another program is: its active window (or the
     // first visible one) is raised.
     void activateApplication();
@@ -73,6 +76,7 @@ private:
     std::map<QString, Scene> scenes_;
     QList<QPointer<QWidget>> windows_;
     platform::WindowSystem& windowSystem_;
+    bool closed_ = false;
 };
 
 } // namespace zavoro

@@ -11,13 +11,15 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace zavoro {
 
 namespace {
-constexpr qint64 kMaxMessage = 64 * 1024;
+constexpr qint64 kMaxMessage = SingleInstance::maxMessageBytes;
 constexpr int kHandOffTimeoutMs = 3000;
 constexpr int kPeerTimeoutMs = 5000;
 
@@ -40,16 +42,29 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-Expected<SingleInstance::Role, QString> SingleInstance::start(const QStringList& arguments) {
-    // Two starts at once: the lock makes one of them listen and the other hand over.
+SingleInstance::Outcome SingleInstance::start(const QStringList& arguments) {
+    int leftOut = 0;
+    const QByteArray handed = message(arguments, &leftOut);
+    // Two starts at once: the lock makes one of them listen and the other hand over. A lock held
+    // past the wait belongs to a start still under way, which becomes the instance or hands
+    // over itself; a lock that cannot be made at all (an unwritable folder) holds nobody back.
     QLockFile lock(socketPath_ + QStringLiteral(".lock"));
-    if (!lock.tryLock(kHandOffTimeoutMs))
-        return unexpected(QStringLiteral("Another start of Zavoro did not finish"));
-    switch (handOff(arguments)) {
-    case HandOff::delivered: return Role::handedOff;
+    if (!lock.tryLock(kHandOffTimeoutMs) && lock.error() == QLockFile::LockFailedError)
+        return {Role::refused, 0, QStringLiteral("Another start of Zavoro did not finish")};
+    switch (handOff(handed)) {
+    case HandOff::delivered: {
+        if (leftOut == 0) return {Role::handedOff, 0, {}};
+        const QString what = leftOut == 1 ? QStringLiteral("An address too long to hand to the running Zavoro")
+                                          : QStringLiteral("%1 addresses too long to hand to the running Zavoro").arg(leftOut);
+        const QString problem = what + QStringLiteral(" (at most %1 KiB) %2 left out")
+                                           .arg(kMaxMessage / 1024)
+                                           .arg(leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        return {Role::handedOff, leftOut, problem};
+    }
     case HandOff::refused:
-        // Someone listens but did not take the arguments: never take its socket away.
-        return unexpected(QStringLiteral("A running Zavoro did not accept this start"));
+        // Someone listens but did not take the arguments: never take its socket away, and never
+        // run beside it.
+        return {Role::refused, 0, QStringLiteral("A running Zavoro did not accept this start")};
     case HandOff::noInstance: break;
     }
 
@@ -60,18 +75,33 @@ Expected<SingleInstance::Role, QString> SingleInstance::start(const QStringList&
         const QString error = server_->errorString();
         delete server_;
         server_ = nullptr;
-        return unexpected(QStringLiteral("Zavoro could not listen for later starts: ") + error);
+        return {Role::running, 0, QStringLiteral("Zavoro could not listen for later starts: ") + error};
     }
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
-    return Role::running;
+    return {Role::running, 0, {}};
 }
 
-SingleInstance::HandOff SingleInstance::handOff(const QStringList& arguments) {
+QByteArray SingleInstance::message(QStringList arguments, int* leftOut) {
+    int dropped = 0;
+    for (;;) {
+        QByteArray line = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
+        line += '\n';
+        if (line.size() <= kMaxMessage || arguments.isEmpty()) {
+            if (leftOut) *leftOut = dropped;
+            return line;
+        }
+        const auto longest = std::max_element(arguments.begin(), arguments.end(), [](const QString& a, const QString& b) {
+            return a.size() < b.size();
+        });
+        arguments.erase(longest);
+        ++dropped;
+    }
+}
+
+SingleInstance::HandOff SingleInstance::handOff(const QByteArray& message) {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(kHandOffTimeoutMs)) return HandOff::noInstance;
-    QByteArray message = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
-    message += '\n';
     socket.write(message);
     if (!socket.waitForBytesWritten(kHandOffTimeoutMs)) return HandOff::refused;
     while (!socket.canReadLine())

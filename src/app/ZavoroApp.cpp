@@ -21,9 +21,11 @@
 #include "editor/EditorViewModel.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "project/ProjectRepository.h"
+#include "recording/SimpleRecordingCoordinator.h"
 #include "services/AnalyticsService.h"
 #include "services/WorkspaceRouter.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -36,7 +38,10 @@ constexpr const char* kExportedFilePathKey = "exportedFilePath";
 ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
     : QObject(parent), s_(std::move(services)), windows_(s_.windowSystem),
       windowManager_(s_.recording, s_.companions, windows_),
-      commands_(s_.recording, s_.router, windows_, s_.editorCommands, s_.pickers.showDisplaySelection) {
+      commands_(s_.recording, s_.router, windows_, s_.editorCommands, s_.pickers.showDisplaySelection),
+      quit_({s_.recording, s_.otherRecorders, [this] { closeWindows(); }, s_.terminate}) {
+    // Ctrl+Q in any window of ours.
+    QCoreApplication::instance()->installEventFilter(&quit_);
     windows_.setContentFactory(
         QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle), [this] {
             // The bar's Library and Settings open the workspace through the main window's
@@ -61,6 +66,7 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
             w.editor.services = editorServices();
             w.editor.notifications = s_.notifications;
             w.settingsPage = [this](QWidget* parent) { return makeSettingsPage(parent); };
+            w.quit = [this] { quit(); };
             return new WorkspaceWindowContent(std::move(w));
         });
     connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
@@ -72,7 +78,11 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
 }
 
 ZavoroApp::~ZavoroApp() {
-    for (QWidget* w : windows_.windows()) delete w;
+    closeWindows();
+}
+
+void ZavoroApp::closeWindows() {
+    windows_.closeAll();
 }
 
 QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
@@ -94,9 +104,13 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
             if (repository_) {
                 auto* page = new settings::GeneralSection(settings::GeneralServices{
                     s_.theme, s_.settings, *repository_, tell, s_.probeDesktopElements, s_.exports});
-                page->setBusy(s_.recording.isRecording());
+                // Held while a recording of any kind has its folder in use.
+                page->setBusy(isRecordingBusy());
                 connect(&s_.recording, &RecordingControl::stateChanged, page,
-                        [this, page] { page->setBusy(s_.recording.isRecording()); });
+                        [this, page] { page->setBusy(isRecordingBusy()); });
+                for (SimpleRecordingCoordinator* other : s_.otherRecorders)
+                    connect(other, &SimpleRecordingCoordinator::isRecordingChanged, page,
+                            [this, page] { page->setBusy(isRecordingBusy()); });
                 return page;
             }
             break;
@@ -171,7 +185,7 @@ void ZavoroApp::finishLaunching() {
     if (s_.notifications)
         connect(s_.notifications, &platform::dbus::DesktopNotifications::activated, this,
                 &ZavoroApp::notificationClicked, Qt::UniqueConnection);
-    if (!menuBar_) menuBar_ = std::make_unique<MenuBarManager>(s_.settings, windows_, s_.pickers, s_.terminate);
+    if (!menuBar_) menuBar_ = std::make_unique<MenuBarManager>(s_.settings, windows_, s_.pickers, [this] { quit(); });
     QTimer::singleShot(0, this, [this] {
         for (QWidget* w : windows_.windows())
             if (w->windowTitle() == QLatin1String(kWorkspaceWindowTitle)) w->close();

@@ -21,6 +21,7 @@
 #include "app/RecordingCompanions.h"
 #include "app/RecordingControl.h"
 #include "app/RecordingPickers.h"
+#include "app/ShellQuit.h"
 #include "app/ShellWindows.h"
 #include "app/WindowAccessor.h"
 #include "app/WindowManager.h"
@@ -89,6 +90,8 @@ struct ShellServices {
     RecordingPickers pickers;
     // Makes the recording bar the main window shows; none: an empty strip of its size.
     FloatingBarFactory floatingBar;
+    // Ends the event loop: the last step of a quit (ZavoroApp::quit), once the recordings
+    // finished and the windows closed.
     std::function<void()> terminate;
     // The media services every editor is handed; none: each editor makes its own.
     AudioCleanupService* audioCleanup = nullptr;
@@ -140,6 +143,14 @@ public:
     void handleReopen();
     // Reveals the "exportedFilePath" of a clicked notification when that file still exists.
     void notificationClicked(const QVariantMap& userInfo);
+    // Ends the program: a running recording of any kind is finished first, the windows close
+    // (the editors save what is pending and stop their exports), then `terminate` (ShellQuit).
+    // Returns at once. "Quit App", Ctrl+Q in any window of ours and the workspace sidebar's
+    // Quit call it; so does the program for SIGTERM, SIGINT and SIGHUP.
+    void quit() { quit_.quit(); }
+    bool isQuitting() const { return quit_.isQuitting(); }
+    // Whether a recording of any kind runs, starts or is being finished (Clear All Data waits).
+    bool isRecordingBusy() const { return quit_.isRecordingBusy(); }
 
     IncomingUrls& incomingUrls() { return incomingUrls_; }
     ShellWindows& windows() { return windows_; }
@@ -167,6 +178,9 @@ private:
     AppShortcutsCommands commands_;
     IncomingUrls incomingUrls_;
     std::unique_ptr<MenuBarManager> menuBar_;
+    ShellQuit quit_;
+
+    void closeWindows();
 };
 
 // Posts the notification shown after a successful export: "Export Completed", the file's name,

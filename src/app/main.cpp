@@ -1,6 +1,7 @@
 // Zavoro's entry point: one instance per user, the shared services, then the application shell.
 
 #include "app/AppServices.h"
+#include "app/QuitSignals.h"
 #include "app/RecordingStack.h"
 #include "app/ShellCompanions.h"
 #include "app/SingleInstance.h"
@@ -38,11 +39,19 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("zavoro"));
     QApplication::setQuitOnLastWindowClosed(false); // the tray item stays until "Quit App"
 
+    // From here on SIGTERM, SIGINT and SIGHUP quit the way "Quit App" does (once the shell runs).
+    QuitSignals quitSignals;
+
     const QStringList arguments = QApplication::arguments().mid(1);
     SingleInstance instance;
-    const auto role = instance.start(arguments);
-    if (role && *role == SingleInstance::Role::handedOff) return 0;
-    if (!role) logLine(role.error());
+    const SingleInstance::Outcome started = instance.start(arguments);
+    if (!started.problem.isEmpty()) logLine(QStringLiteral("[SingleInstance] ") + started.problem);
+    // A start that found a running instance never runs beside it.
+    switch (started.role) {
+    case SingleInstance::Role::handedOff: return started.leftOut == 0 ? 0 : 1;
+    case SingleInstance::Role::refused: return 1;
+    case SingleInstance::Role::running: break;
+    }
     // The working folders that exports of a killed or crashed run left behind; those of an
     // export still running elsewhere stay.
     (void)QtConcurrent::run([] { files::removeAbandonedWorkingFolders(); });
@@ -100,7 +109,7 @@ int main(int argc, char** argv) {
     services.pickers = recording.pickers();
     services.floatingBar = recording.floatingBar(services.pickers, appServices.router);
     services.otherRecorders = {&recording.selfieCoordinator(), &recording.deviceCoordinator()};
-    services.terminate = [] { QApplication::quit(); };
+    services.terminate = [] { QApplication::quit(); }; // the end of ZavoroApp::quit()
     services.updates = recording.updates();
     services.config = &appServices.config;
     services.probeDesktopElements = [](std::function<void(bool, bool)> answer) {
@@ -113,6 +122,10 @@ int main(int argc, char** argv) {
     };
 
     ZavoroApp shell(std::move(services));
+    QObject::connect(&quitSignals, &QuitSignals::received, &shell, [&shell](int signalNumber) {
+        logLine(QStringLiteral("[Quit] ") + QuitSignals::nameOf(signalNumber) + QStringLiteral(" received"));
+        shell.quit();
+    });
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &shell, &ZavoroApp::handleArguments);
     // Every address opened for the application goes to the sign-in service, which takes only its callbacks.
     QObject::connect(&shell.incomingUrls(), &IncomingUrls::urlOpened, &shell,

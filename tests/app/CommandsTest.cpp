@@ -170,7 +170,7 @@ TEST_F(TrayItem, HasTheRecordSymbolAndItsMenu) {
     for (QAction* a : tray->menu()->actions()) a->trigger();
     EXPECT_EQ(f.pickerCalls,
               (QStringList{QStringLiteral("display"), QStringLiteral("area"), QStringLiteral("selfie")}));
-    EXPECT_EQ(f.terminateCalls, 1);
+    EXPECT_TRUE(waitUntil([&] { return f.terminateCalls == 1; })) << "Quit App quits, on a later turn";
 }
 
 TEST_F(TrayItem, FollowsTheShowInMenuBarPreference) {

@@ -149,7 +149,7 @@ MainWorkspaceView::MainWorkspaceView(Services services, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    sidebar_ = new WorkspaceSidebar(s_.theme, s_.router, s_.auth, s_.avatarLoader, this);
+    sidebar_ = new WorkspaceSidebar(s_.theme, s_.router, s_.auth, s_.avatarLoader, s_.quit, this);
     row->addWidget(sidebar_);
     pageHolder_ = new QWidget(this);
     pageHolder_->setObjectName(QStringLiteral("pageHolder"));

@@ -75,6 +75,7 @@ public:
         std::function<QUrl()> beginSignIn;
         EditorPageFactory editorPage; // none: a page-filling placeholder
         PageFactory settingsPage;     // none: a page-filling placeholder
+        std::function<void()> quit;   // the sidebar's Quit App; none: no Quit button
     };
 
     static constexpr int kMinimumWidth = 1000;

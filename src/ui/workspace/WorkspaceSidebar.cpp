@@ -188,7 +188,7 @@ void CollapsedUserAvatar::paintEvent(QPaintEvent*) {
 // --- the column ---
 
 WorkspaceSidebar::WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router, AuthService* auth,
-                                   AvatarLoader* loader, QWidget* parent)
+                                   AvatarLoader* loader, std::function<void()> quit, QWidget* parent)
     : QWidget(parent), theme_(theme), router_(router), auth_(auth) {
     setObjectName(QStringLiteral("workspaceSidebar"));
     setFixedWidth(kWidth);
@@ -223,6 +223,17 @@ WorkspaceSidebar::WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router,
     settings_->setObjectName(QStringLiteral("tab:Settings"));
     settings_->setAction([this] { router_.setSelectedTab(WorkspaceTab::settings); });
     column->addWidget(settings_, 0, Qt::AlignHCenter);
+
+    if (quit) {
+        // Without a tray (a bare window manager) this and Ctrl+Q are the ways out.
+        quit_ = new SidebarIconButton(theme_, {QStringLiteral("power"), true, 36, 16, 10, QStringLiteral("Quit App")},
+                                      this);
+        quit_->setObjectName(QStringLiteral("quit"));
+        quit_->setAccessibleName(QStringLiteral("Quit App"));
+        quit_->setAction(std::move(quit));
+        column->addSpacing(8);
+        column->addWidget(quit_, 0, Qt::AlignHCenter);
+    }
 
     avatar_ = new CollapsedUserAvatar(theme_, auth, loader, this);
     avatar_->setObjectName(QStringLiteral("avatar"));

@@ -1,6 +1,7 @@
 #pragma once
 // The workspace window's left column, 70 wide: the Library, Editor, Workspace and Cloud tab
-// buttons at the top and, at the foot, the Settings gear and the user's round avatar. Every
+// buttons at the top and, at the foot, the Settings gear, the Quit button (when the window is
+// given a quit) and the user's round avatar. Every
 // button shows and writes the router's selected tab; the avatar opens the Profile settings
 // when signed in and the sign-in sheet otherwise. A press on the column's empty space moves
 // the window (it has no title bar).
@@ -13,6 +14,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -77,12 +79,14 @@ class WorkspaceSidebar : public QWidget {
 public:
     static constexpr int kWidth = 70;
 
-    // `auth` and `loader` may be none: the avatar then stays signed out.
+    // `auth` and `loader` may be none: the avatar then stays signed out. `quit` ends the program
+    // ("Quit App", under the gear); none: no Quit button.
     WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router, AuthService* auth, AvatarLoader* loader,
-                     QWidget* parent = nullptr);
+                     std::function<void()> quit = {}, QWidget* parent = nullptr);
 
     SidebarIconButton* tabButton(WorkspaceTab tab) const;
     SidebarIconButton* settingsButton() const { return settings_; }
+    SidebarIconButton* quitButton() const { return quit_; }
     CollapsedUserAvatar* avatar() const { return avatar_; }
 
 protected:
@@ -98,6 +102,7 @@ private:
     QPointer<AuthService> auth_;
     std::map<WorkspaceTab, SidebarIconButton*> tabs_;
     SidebarIconButton* settings_;
+    SidebarIconButton* quit_ = nullptr;
     CollapsedUserAvatar* avatar_;
     QWidget* divider_;
 };

@@ -262,8 +262,9 @@ struct Program {
     QString sink;       // empty: the sound server's default output
     QStringList arguments;
 
-    bool start() {
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The program's environment: its own home and runtime folder, the test services' sound
+    // server and bus.
+    QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QString servicesRuntime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
         if (!servicesRuntime.isEmpty() && !env.contains(QStringLiteral("PULSE_SERVER")))
@@ -276,10 +277,33 @@ struct Program {
         env.insert(QStringLiteral("HOME"), home);
         if (!sessionBus.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
         if (!sink.isEmpty()) env.insert(QStringLiteral("PULSE_SINK"), sink);
-        process.setProcessEnvironment(env);
+        return env;
+    }
+    bool start() {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setProcessEnvironment(environment());
         process.start(QStringLiteral(ZAVORO_BINARY), arguments);
         if (!process.waitForStarted()) return false;
         return waitUntil([&] { return (main = findWindow(QStringLiteral("Zavoro"))) != 0; }, kPatience);
+    }
+    // Starts the program once more as the same user (the same home and runtime folder) with
+    // `args`, and waits for that start to end: its exit code, or -1 when it did not end.
+    int startAgain(const QStringList& args) const {
+        QProcess again;
+        again.setProcessChannelMode(QProcess::ForwardedChannels);
+        again.setProcessEnvironment(environment());
+        again.start(QStringLiteral(ZAVORO_BINARY), args);
+        if (!again.waitForStarted() || !again.waitForFinished(kPatience)) {
+            again.kill();
+            again.waitForFinished(3000);
+            return -1;
+        }
+        return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
+    }
+    // Waits for the program to end by itself: whether it ended normally with status 0.
+    bool endsCleanly(int patience = kPatience) {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(patience)) return false;
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
     // The workspace window (Ctrl+Shift+O from the bar).
     bool openWorkspace() {

@@ -1,0 +1,205 @@
+// The camera-only and device recordings as the shell sees them, recorded for real through their
+// coordinators and recorders: Clear All Data waits while one runs, and a quit finishes one
+// before the windows close. No camera and no iPhone exist here: a lavfi test picture stands in
+// for the camera device, and a thread of synthetic pictures for the iPhone's screen; the rest
+// (recorders, writers, project store, thumbnails) is the program's own.
+
+#include "ShellFixture.h"
+
+#include "capture/CameraHub.h"
+#include "capture/CameraRecorderService.h"
+#include "capture/MicrophoneRecorderService.h"
+#include "media/ThumbnailGeneratorActor.h"
+#include "media/ThumbnailService.h"
+#include "recording/CaptureAdapters.h"
+#include "recording/IOSDeviceRecorderService.h"
+#include "recording/IOSDeviceRecordingCoordinator.h"
+#include "recording/RecordedMedia.h"
+#include "recording/SelfieRecordingCoordinator.h"
+#include "ui/kit/AppButton.h"
+#include "ui/settings/GeneralSection.h"
+#include "ui/settings/SettingsContentView.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace zavoro {
+namespace {
+
+using test::waitUntil;
+
+// Test double for the camera device: the chosen camera opens libavdevice's lavfi test source.
+std::optional<CameraSource> standInCameraDevice(const std::optional<QString>&) {
+    return CameraSource{QStringLiteral("lavfi"), QStringLiteral("testsrc2=s=640x360:r=30,realtime")};
+}
+
+// Test double for the device list: it names the stand-in camera as the chosen one, no microphone.
+class StandInCameraDeviceList final : public CaptureDeviceCatalog {
+public:
+    std::optional<QString> selectedCameraId() const override { return QStringLiteral("/dev/video0"); }
+    std::optional<QString> selectedMicrophoneId() const override { return std::nullopt; }
+    std::vector<QString> availableMicrophoneIds() const override { return {}; }
+    std::optional<int> maxSupportedFrameRate(const QString&) const override { return 30; }
+    std::optional<int> screenMaxFrameRate(std::optional<std::uint32_t>) const override { return 60; }
+};
+
+// Test double for an iPhone's screen (none can be received on this system): pictures and a
+// quiet tone on a thread of its own, stamped on the recording clock.
+class StandInIPhoneScreen final : public DeviceScreenSource {
+public:
+    ~StandInIPhoneScreen() override { stop(); }
+    std::optional<RecordingError> start(const QString&, FrameSink frames, AudioSink sound) override {
+        running_ = true;
+        thread_ = std::thread([this, frames, sound] {
+            QImage picture(1280, 592, QImage::Format_RGB32);
+            picture.fill(QColor(20, 160, 60));
+            std::vector<float> tone(1600 * 2, 0.1f);
+            while (running_) {
+                const double t = recordingClockNow();
+                frames(picture, t);
+                sound(tone.data(), 1600, {48000, 2, av::SampleFormat::f32}, t);
+                std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            }
+        });
+        return std::nullopt;
+    }
+    bool deliversAudio() const override { return true; }
+    void stop() override {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+// Whether the main video being written into the folder (still under its hidden partial name)
+// holds a picture that decodes.
+bool mainVideoDecodes(const QString& folder) {
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        if (file.fileName().startsWith(QLatin1String(".main.")) && recorded_media::isUsable(file.filePath()))
+            return true;
+    return false;
+}
+
+class OtherRecordings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.settings.setMicEnabled(false);
+        f.settings.setIsCameraDisabled(true); // the device recording keeps to the iPhone's screen
+        f.store = std::make_unique<ProjectRepository>();
+        DependencyContainer c;
+        c.cameraRecorder = &camera;
+        c.microphoneRecorder = &microphone;
+        c.devices = &devices;
+        c.settings = &f.settings;
+        c.thumbnails = &thumbnails;
+        selfie = std::make_unique<SelfieRecordingCoordinator>(c, manager);
+        device = std::make_unique<IOSDeviceRecordingCoordinator>(c, deviceRecorder);
+        selfie->setRepository(f.store.get());
+        device->setRepository(f.store.get());
+        ShellServices s = f.services();
+        s.otherRecorders = {selfie.get(), device.get()};
+        app = std::make_unique<ZavoroApp>(std::move(s));
+        app->launch();
+    }
+    void TearDown() override {
+        for (SimpleRecordingCoordinator* r : {static_cast<SimpleRecordingCoordinator*>(selfie.get()),
+                                              static_cast<SimpleRecordingCoordinator*>(device.get())}) {
+            r->cancelRecording();
+            waitUntil([r] { return !r->isRecording(); }, 30000);
+        }
+        app.reset();
+    }
+
+    struct Kind {
+        const char* name;
+        std::function<void(OtherRecordings&)> start;
+        SimpleRecordingCoordinator* (*coordinator)(OtherRecordings&);
+    };
+    static std::vector<Kind> kinds() {
+        return {
+            {"camera-only", [](OtherRecordings& t) { t.selfie->startRecording(); },
+             [](OtherRecordings& t) -> SimpleRecordingCoordinator* { return t.selfie.get(); }},
+            {"device", [](OtherRecordings& t) { t.device->startRecording(QStringLiteral("usb"), QStringLiteral("My iPhone")); },
+             [](OtherRecordings& t) -> SimpleRecordingCoordinator* { return t.device.get(); }},
+        };
+    }
+
+    test::ShellFixture f;
+    ThumbnailGeneratorActor thumbnailGenerator;
+    ThumbnailService thumbnails{thumbnailGenerator};
+    CameraHub hub;
+    CameraRecorderService cameraService{hub};
+    CameraRecorderAdapter camera{cameraService, standInCameraDevice};
+    MicrophoneRecorderService microphoneService;
+    MicrophoneRecorderAdapter microphone{microphoneService};
+    StandInCameraDeviceList devices;
+    SelfieRecordingManager manager;
+    IOSDeviceRecorderService deviceRecorder{[] { return std::make_unique<StandInIPhoneScreen>(); }};
+    std::unique_ptr<SelfieRecordingCoordinator> selfie;
+    std::unique_ptr<IOSDeviceRecordingCoordinator> device;
+    std::unique_ptr<ZavoroApp> app;
+};
+
+TEST_F(OtherRecordings, ClearAllDataWaitsForACameraOnlyOrADeviceRecording) {
+    std::unique_ptr<QWidget> tab(app->makeSettingsPage(nullptr));
+    auto* general = qobject_cast<settings::GeneralSection*>(static_cast<settings::SettingsContentView*>(tab.get())->page());
+    ASSERT_NE(general, nullptr);
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        SimpleRecordingCoordinator* recorder = kind.coordinator(*this);
+        ASSERT_TRUE(general->clearButton()->isEnabled());
+        kind.start(*this);
+        ASSERT_TRUE(recorder->isRecording()) << recorder->recordingState().message.toStdString();
+        const ProjectPtr project = recorder->currentProject();
+        const QString folder = project->folder();
+        EXPECT_FALSE(general->clearButton()->isEnabled()) << "held while the recording runs";
+        general->clearAllData();
+        EXPECT_TRUE(QFileInfo::exists(folder)) << "the running recording's folder stays";
+        EXPECT_EQ(f.store->projects().size(), 1);
+
+        ASSERT_TRUE(waitUntil([&] { return mainVideoDecodes(folder); }, 30000));
+        recorder->stopRecording();
+        ASSERT_TRUE(waitUntil([&] { return !recorder->isRecording(); }, 30000));
+        EXPECT_TRUE(general->clearButton()->isEnabled()) << "free again once it is finished";
+        general->clearAllData();
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_TRUE(f.store->projects().isEmpty());
+    }
+}
+
+TEST_F(OtherRecordings, AQuitFinishesACameraOnlyOrADeviceRecordingBeforeTheWindowsClose) {
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const int quitsBefore = f.terminateCalls;
+        SimpleRecordingCoordinator* recorder = kind.coordinator(*this);
+        kind.start(*this);
+        ASSERT_TRUE(recorder->isRecording()) << recorder->recordingState().message.toStdString();
+        const ProjectPtr project = recorder->currentProject();
+        ASSERT_TRUE(waitUntil([&] { return mainVideoDecodes(project->folder()); }, 30000));
+
+        app->quit();
+        ASSERT_TRUE(waitUntil([&] { return f.terminateCalls == quitsBefore + 1; }, 60000));
+        EXPECT_FALSE(recorder->isRecording());
+        EXPECT_TRUE(app->windows().windows().isEmpty());
+        EXPECT_TRUE(project->isComplete()) << "finished as a stop finishes it";
+        EXPECT_TRUE(recorded_media::isUsable(project->mainVideoURL().value()));
+        EXPECT_TRUE(QFileInfo::exists(QDir(project->folder()).filePath(QStringLiteral("project.json"))));
+
+        // A quit ends a shell's life: the next kind gets a fresh one.
+        ShellServices s = f.services();
+        s.otherRecorders = {selfie.get(), device.get()};
+        app = std::make_unique<ZavoroApp>(std::move(s));
+        app->launch();
+    }
+}
+
+} // namespace
+} // namespace zavoro
