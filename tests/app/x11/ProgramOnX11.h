@@ -261,6 +261,9 @@ struct Program {
     QString sessionBus; // empty: the test services' bus
     QString sink;       // empty: the sound server's default output
     QStringList arguments;
+    // A command line the program is started through (the program and its arguments follow
+    // it); empty: started directly.
+    QStringList launcher;
 
     bool start() {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -277,7 +280,11 @@ struct Program {
         if (!sessionBus.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
         if (!sink.isEmpty()) env.insert(QStringLiteral("PULSE_SINK"), sink);
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZAVORO_BINARY), arguments);
+        if (launcher.isEmpty())
+            process.start(QStringLiteral(ZAVORO_BINARY), arguments);
+        else
+            process.start(launcher.front(),
+                          launcher.mid(1) + QStringList{QStringLiteral(ZAVORO_BINARY)} + arguments);
         if (!process.waitForStarted()) return false;
         return waitUntil([&] { return (main = findWindow(QStringLiteral("Zavoro"))) != 0; }, kPatience);
     }
