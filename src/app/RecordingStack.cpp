@@ -73,6 +73,11 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
         std::make_unique<RecordingTeleprompterWindowController>(services.defaults, *teleprompter_);
     if (theme_)
         teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
+    // A recording that stopped by itself (the disk is full) says so.
+    QObject::connect(&coordinator_, &RecordingCoordinator::recordingCutShort, &coordinator_,
+                     [this](const QString& message) {
+                         if (tell_) tell_(message);
+                     });
     // The panel follows every state the screen recording enters, one turn later.
     QObject::connect(&coordinator_, &RecordingCoordinator::stateChanged, teleprompterPanel_.get(),
                      &RecordingTeleprompterWindowController::handleRecordingState, Qt::QueuedConnection);

@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
     ToastManager& toasts = appServices.toasts;
     RecordingStack::Services recordingServices = appServices.recordingServices();
     recordingServices.windowSystem = windowSystem.get();
+    // What went wrong with a recording stays long enough to be read after the stop.
     RecordingStack recording(recordingServices, [&toasts](const QString& message) {
-        toasts.show(message, ToastManager::ToastStyle::error);
+        toasts.show(message, ToastManager::ToastStyle::error, 6.0);
     });
     recording.enableSelection(appServices.theme, *windowSystem,
                               [onX11]() -> std::unique_ptr<platform::GlobalShortcut> {

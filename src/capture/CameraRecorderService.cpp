@@ -66,7 +66,11 @@ Expected<void, CaptureError> CameraRecorderService::startRecording(const std::op
         hub_.release();
         return unexpected(CaptureError{QStringLiteral("CameraRecorder"), -2, video.error().detail});
     }
-    auto writer = startRecordingWriter(o.outputPath, o.fileType, *video, std::nullopt);
+    auto writer = startRecordingWriter(o.outputPath, o.fileType, *video, std::nullopt, {},
+                                       [failed = onWriteFailed](const av::AvError& e) {
+                                           if (failed)
+                                               failed(recordingStopped(QStringLiteral("CameraRecorder"), e));
+                                       });
     if (!writer) {
         hub_.release();
         return unexpected(

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,11 @@ public:
     UnfinishedRecording endCapture();
     void pauseRecording(std::int64_t atNs);
     void resumeRecording(std::int64_t atNs);
+
+    // Called at most once per recording, on the writer's thread, when the file cannot be
+    // written further (the disk is full): it keeps what was written up to then and takes
+    // nothing more, so the recording is to be stopped. Read at each start.
+    std::function<void(const CaptureError&)> onWriteFailed;
 
     bool isRecording() const { return isRecording_; }
     int frameRate() const; // the rate of the current or last recording

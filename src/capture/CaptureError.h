@@ -27,7 +27,7 @@ QString soundStoppedWarning(const QString& source, std::int64_t fileNs);
 
 struct RecordingResult {
     enum class Status {
-        recorded, // `path` holds the finished file
+        recorded, // `path` holds the file; with `error`, cut short where writing failed (a full disk)
         failed,   // the recording ran but its file could not be completed; `error` says why
         noMedia,  // nothing was recording, or nothing reached the file
     };

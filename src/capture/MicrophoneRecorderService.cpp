@@ -55,7 +55,10 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
 
     auto writer = startRecordingWriter(
         outputPath, isLPCM ? av::ContainerFormat::caf : av::ContainerFormat::m4a, std::nullopt,
-        encoderSettings(VideoWriterConfiguration::audioSettings(2, bitrate, 24, isLPCM, 48000)));
+        encoderSettings(VideoWriterConfiguration::audioSettings(2, bitrate, 24, isLPCM, 48000)), {},
+        [failed = onWriteFailed](const av::AvError& e) {
+            if (failed) failed(recordingStopped(QStringLiteral("MicrophoneRecorder"), e));
+        });
     if (!writer)
         return unexpected(
             recordingFailed({QStringLiteral("MicrophoneRecorder"), -2, writer.error().description()}));

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,6 +47,11 @@ public:
     // The coordinator reads the capture clock once and gives the same time to every recorder.
     void pauseRecording(std::int64_t atNs);
     void resumeRecording(std::int64_t atNs);
+
+    // Called at most once per recording, on the writer's thread, when the file cannot be
+    // written further (the disk is full): it keeps what was written up to then and takes
+    // nothing more, so the recording is to be stopped. Read at each start.
+    std::function<void(const CaptureError&)> onWriteFailed;
 
     bool isRecording() const { return isRecording_; }
     float micBoostGain() const;

@@ -2,15 +2,23 @@
 
 namespace zavoro {
 
+CaptureError recordingStopped(const QString& domain, const av::AvError& error) {
+    return {domain, -3,
+            error.isDiskFull() ? QStringLiteral("Recording stopped: the disk is full")
+                               : QStringLiteral("Recording stopped: ") + error.description()};
+}
+
 Expected<std::unique_ptr<av::CaptureWriter>, av::AvError>
 startRecordingWriter(const QString& path, av::ContainerFormat container,
                      std::optional<av::VideoEncoderSettings> video,
-                     std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits) {
+                     std::optional<av::AudioEncoderSettings> audio, av::CaptureWriterLimits limits,
+                     av::CaptureWriter::FailureCallback onFailure) {
     av::WriterSettings ws;
     ws.path = path;
     ws.container = container;
     ws.fragmented = container != av::ContainerFormat::caf;
     ws.maxFragmentMs = 500;
+    ws.keepOnFailure = true;
     if (video) {
         video->tune = QStringLiteral("zerolatency"); // no reordering, no look-ahead
         // Keeps pace on a busy machine; where even the faster x265 cannot, it changes to one that
@@ -20,7 +28,7 @@ startRecordingWriter(const QString& path, av::ContainerFormat container,
     }
     ws.video = std::move(video);
     ws.audio = std::move(audio);
-    return av::CaptureWriter::start(ws, limits);
+    return av::CaptureWriter::start(ws, limits, std::move(onFailure));
 }
 
 RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, const QString& path,
@@ -34,9 +42,11 @@ RecordingResult finishRecording(std::unique_ptr<av::CaptureWriter> writer, bool 
     auto done = writer->finish();
     if (droppedVideo) *droppedVideo = writer->droppedVideoFrames();
     if (!done) {
-        result.status = RecordingResult::Status::failed;
         result.error = done.error().description();
-        return result;
+        if (!writer->keptWritten()) {
+            result.status = RecordingResult::Status::failed;
+            return result;
+        }
     }
     result.status = RecordingResult::Status::recorded;
     result.path = path;

@@ -130,7 +130,11 @@ Expected<void, CaptureError> ScreenRecorderService::start(const Source& source, 
     limits.videoFrames = std::clamp(output.fps / 3, 8, 20);
     limits.videoWaitMs = 200;
     limits.keepNewestVideo = true;
-    auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits);
+    auto writer = startRecordingWriter(output.path, output.fileType, *video, audioSettings, limits,
+                                       [failed = onWriteFailed](const av::AvError& e) {
+                                           if (failed)
+                                               failed(recordingStopped(QStringLiteral("Recorder"), e));
+                                       });
     if (!writer)
         return unexpected(recorderError(
             2, QStringLiteral("Failed to start writing: ") +

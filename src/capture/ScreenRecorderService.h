@@ -74,6 +74,10 @@ public:
     QImage capturedThumbnail() const;
     // Called once per recording, on a capture thread, with a copy of one early frame.
     std::function<void(const QImage&)> onThumbnailCaptured;
+    // Called at most once per recording, on the writer's thread, when the file cannot be
+    // written further (the disk is full): it keeps what was written up to then and takes
+    // nothing more, so the recording is to be stopped. Read at each start.
+    std::function<void(const CaptureError&)> onWriteFailed;
 
     // The encoded size of the current or last recording, and the pictures lost (ticks missed,
     // grabs failed, pictures the encoder could not take in time).

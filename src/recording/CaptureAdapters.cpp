@@ -40,6 +40,14 @@ ScreenRecorderService::Output output(const ScreenCaptureSettings& s, const AppSe
     return o;
 }
 
+// A recorder's write failure, answered on the GUI thread.
+std::function<void(const CaptureError&)> onGuiThread(WriteFailure failed) {
+    if (!failed) return {};
+    return [failed](const CaptureError& e) {
+        later([failed, e] { failed(RecordingError{e.domain, e.code, e.description}); });
+    };
+}
+
 std::optional<RecordingError> recordingError(const Expected<void, CaptureError>& r) {
     if (r) return std::nullopt;
     return RecordingError{r.error().domain, r.error().code, r.error().description};
@@ -109,6 +117,7 @@ void ScreenRecorderAdapter::setOnThumbnailCaptured(std::function<void(QImage)> c
 void ScreenRecorderAdapter::startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& s,
                                                   StartCompletion done) {
     origin_ = s.origin;
+    service_.onWriteFailed = onGuiThread(s.onWriteFailure);
     auto error = recordingError(service_.startDisplayRecording(displayID, output(s, settings_)));
     later([done, error] { done(error); });
 }
@@ -116,6 +125,7 @@ void ScreenRecorderAdapter::startDisplayRecording(std::uint32_t displayID, const
 void ScreenRecorderAdapter::startWindowRecording(std::uint32_t windowID, const ScreenCaptureSettings& s,
                                                  StartCompletion done) {
     origin_ = s.origin;
+    service_.onWriteFailed = onGuiThread(s.onWriteFailure);
     auto error = recordingError(service_.startWindowRecording(windowID, output(s, settings_)));
     later([done, error] { done(error); });
 }
@@ -123,6 +133,7 @@ void ScreenRecorderAdapter::startWindowRecording(std::uint32_t windowID, const S
 void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& s,
                                                std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) {
     origin_ = s.origin;
+    service_.onWriteFailed = onGuiThread(s.onWriteFailure);
     auto error = recordingError(service_.startAreaRecording(rect, output(s, settings_), exceptingWindowIDs));
     later([done, error] { done(error); });
 }
@@ -147,6 +158,7 @@ void ScreenRecorderAdapter::resumeRecording() {
 
 std::optional<RecordingError> MicrophoneRecorderAdapter::startRecording(const MicrophoneStartSettings& s) {
     const double zero = s.origin.value_or(recordingClockNow());
+    service_.onWriteFailed = onGuiThread(s.onWriteFailure);
     auto error = recordingError(service_.startRecording(s.outputURL, s.microphoneID, s.bitrate, s.lpcm, s.gainDecibels,
                                                         secondsToNs(zero)));
     if (!error) timeZero_ = zero;
@@ -187,6 +199,7 @@ std::optional<RecordingError> CameraRecorderAdapter::startRecording(const Camera
     o.resolution = s.resolution;
     o.mirror = s.mirror;
     o.originNs = secondsToNs(zero);
+    service_.onWriteFailed = onGuiThread(s.onWriteFailure);
     auto error = recordingError(service_.startRecording(resolve_(s.cameraID), o));
     if (!error) timeZero_ = zero;
     return error;

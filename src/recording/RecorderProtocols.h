@@ -46,6 +46,11 @@ struct RecorderStopResult {
 };
 using StopCompletion = std::function<void(RecorderStopResult)>;
 
+// Called at most once per recording when a recorder's file cannot be written further (the
+// disk is full): the file keeps what was written up to then and the recorder takes nothing
+// more, so the recording is to be stopped. The error's message is what the user is told.
+using WriteFailure = std::function<void(RecordingError)>;
+
 // The settings of one screen capture.
 struct ScreenCaptureSettings {
     QString outputURL;
@@ -56,6 +61,7 @@ struct ScreenCaptureSettings {
     std::optional<ExportConfiguration::ExportQuality> quality; // none: the source's own pixel size
     VideoColorMode colorMode = VideoColorMode::sdr;
     std::optional<double> origin; // the recording's start instant (recordingClockNow())
+    WriteFailure onWriteFailure;
 };
 
 class ScreenRecorderProtocol {
@@ -94,6 +100,7 @@ struct CameraStartSettings {
     CameraResolution resolution = CameraResolution::hd;
     bool mirror = false;
     std::optional<double> origin; // shared with the screen; none: the moment of the start
+    WriteFailure onWriteFailure;
 };
 
 class CameraRecorderProtocol {
@@ -115,6 +122,7 @@ struct MicrophoneStartSettings {
     bool lpcm = false; // true: linear PCM in CAF; false: AAC in M4A
     double gainDecibels = 0;
     std::optional<double> origin; // shared with the screen; none: the moment of the start
+    WriteFailure onWriteFailure;
 };
 
 class MicrophoneRecorderProtocol {

@@ -175,6 +175,7 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
                                               size.height(), fps, r.magicZoom,
                                               QString::fromUtf8(toRaw(settings.zoomMode()).data()));
     r.project = project;
+    writeFailure_.reset();
     recorded_media::setBeingRecorded(project->id(), true);
     if (auto made = project->createProjectFolder(); !made) {
         setCurrentProject(project);
@@ -199,6 +200,11 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     r.screen.bitrate = bitrate;
     r.screen.colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
     r.cameraFrameRate = r.cameraLimit && *r.cameraLimit < fps ? *r.cameraLimit : fps;
+    // A file that cannot be written further (the disk is full) stops the whole recording.
+    QPointer<RecordingCoordinator> guard(this);
+    r.screen.onWriteFailure = [guard, id = project->id()](RecordingError error) {
+        if (guard) guard->stopForWriteFailure(id, error);
+    };
 
     // The trackers keep journals beside the video, so a recording cut off keeps its clicks.
     recordedBounds_ = r.bounds;
@@ -305,6 +311,7 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         c.codec = r.screen.codec;
         c.resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::hd);
         c.origin = r.screen.origin;
+        c.onWriteFailure = r.screen.onWriteFailure;
         const auto error = deps_.cameraRecorder
                                ? deps_.cameraRecorder->startRecording(c)
                                : std::optional(RecordingError{QStringLiteral("CameraRecorder"), -1, QStringLiteral("Camera not found")});
@@ -324,6 +331,7 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         m.lpcm = r.lpcm;
         m.gainDecibels = settings.micBoost();
         m.origin = r.screen.origin;
+        m.onWriteFailure = r.screen.onWriteFailure;
         const auto error = deps_.microphoneRecorder
                                ? deps_.microphoneRecorder->startRecording(m)
                                : std::optional(RecordingError{QStringLiteral("MicrophoneRecorder"), -1, QStringLiteral("Microphone not found")});
@@ -342,7 +350,11 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
                                           : r.kind == RecordingStartRequest::Kind::window
                                               ? AnalyticsService::RecordingKind::window
                                               : AnalyticsService::RecordingKind::area);
-    if (abortRequested_) cancelRecording();
+    if (abortRequested_) {
+        cancelRecording();
+    } else if (writeFailure_) {
+        stopRecording(); // a file failed while the start was still under way
+    }
 }
 
 void RecordingCoordinator::stopTrackersDiscarding() {
@@ -355,6 +367,15 @@ void RecordingCoordinator::stopTrackersDiscarding() {
 
 void RecordingCoordinator::removeProject(const ProjectPtr& project) {
     discardProject(repository_, project);
+}
+
+// What was written stays; the recording ends as a stop would, and the user is told once it has.
+void RecordingCoordinator::stopForWriteFailure(const QUuid& project, const RecordingError& error) {
+    if (!isRecording_ && !startActive_) return;
+    if (!currentProject_ || currentProject_->id() != project || ending_ || writeFailure_) return;
+    logLine(QStringLiteral("A recording file could not be written further: ") + error.analyticsCode());
+    writeFailure_ = error.message;
+    if (isRecording_) stopRecording(); // else once the start has reached recording
 }
 
 void RecordingCoordinator::failStart(const RecordingError& error) {

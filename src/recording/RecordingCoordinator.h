@@ -86,6 +86,10 @@ signals:
     void sourcesChanged(); // cameraEnabled, micEnabled and the two identifiers
     // A recovered project was finalised and saved.
     void recordingRecovered(const zavoro::ProjectPtr& project);
+    // A recording stopped by itself because one of its files could not be written further
+    // (the disk is full), sent once its stop has ended: `message` is what the user is told
+    // ("Recording stopped: the disk is full"). What was written is kept in its project.
+    void recordingCutShort(const QString& message);
 
 private:
     void beginStart(const RecordingStartRequest& request);
@@ -93,6 +97,7 @@ private:
     void startScreen(const RecordingStartRequest& request);
     void startOptionalSources(const RecordingStartRequest& request);
     void failStart(const RecordingError& error);
+    void stopForWriteFailure(const QUuid& project, const RecordingError& error);
     void abandonStart();
     void stopTrackersDiscarding();
     void continueStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
@@ -135,6 +140,7 @@ private:
     bool cameraStarted_ = false;
     bool microphoneStarted_ = false;
     QRectF recordedBounds_; // the recorded display, window or area
+    std::optional<QString> writeFailure_; // what stopped the recording by itself, told at its end
     int recoveriesRunning_ = 0;
 };
 

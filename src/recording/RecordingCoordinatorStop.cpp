@@ -17,10 +17,13 @@
 #include "services/AnalyticsService.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace zavoro {
 
@@ -154,11 +157,18 @@ void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration
         const QString warning = warnings.join(QLatin1Char('\n'));
         if (!warning.isEmpty()) logLine(warning);
 
-        project->setDuration(duration);
-        project->setIsComplete(f.main);
+        // Cut short by a full disk, the recording lasts as long as its main video does. A
+        // tracker's journal still in the folder holds what its document could not be written
+        // with: the next start's recovery writes it and completes the project.
+        const double recorded = self->writeFailure_ && f.mainDuration ? *f.mainDuration : duration;
+        const QDir folder(project->folder());
+        const bool journalLeft = QFileInfo::exists(folder.filePath(QString::fromLatin1(cursorJournalName))) ||
+                                 QFileInfo::exists(folder.filePath(QString::fromLatin1(mouseJournalName)));
+        project->setDuration(recorded);
+        project->setIsComplete(f.main && !journalLeft);
         project->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        auto finish = [self, project, duration, main = f.main, warning] {
-            if (self) self->completeStop(project, duration, main, warning);
+        auto finish = [self, project, recorded, main = f.main, warning] {
+            if (self) self->completeStop(project, recorded, main, warning);
         };
         if (project->thumbnailPath() || !self->deps_.thumbnails || (!f.main && !thumbnail)) {
             finish();
@@ -179,11 +189,14 @@ void RecordingCoordinator::completeStop(const ProjectPtr& project, double durati
     measureRecordedFrameRate(project);
     setIsRecording(false);
     ending_ = false;
+    const std::optional<QString> cutShort = std::exchange(writeFailure_, std::nullopt);
     if (!mainUsable) {
         setState(RecordingState::failed(recording_errors::mainVideoUnusable().message));
+        if (cutShort) emit recordingCutShort(*cutShort);
         return;
     }
     setState(RecordingState::completed(project, warning));
+    if (cutShort) emit recordingCutShort(*cutShort);
     if (deps_.analytics) {
         deps_.analytics->recordingStopped(duration);
         deps_.analytics->projectCreated();
@@ -236,6 +249,7 @@ void RecordingCoordinator::cancelRecording() {
             self->ending_ = false;
             self->discarding_ = false;
             self->abortRequested_ = false;
+            self->writeFailure_.reset();
             self->setState(RecordingState::idle());
             self->setCurrentProject(nullptr);
             self->setRecordingDuration(0);

@@ -29,6 +29,7 @@ QFuture<RecordedFileChecks> checkRecordedFiles(const Project& project) {
     return QtConcurrent::run(&recorded_media::checkPool(), [main, camera, mic] {
         RecordedFileChecks f;
         f.main = main && recorded_media::isUsable(*main);
+        if (f.main) f.mainDuration = recorded_media::durationSeconds(*main);
         f.camera = camera && recorded_media::isUsable(*camera);
         f.microphone = mic && recorded_media::isUsable(*mic);
         return f;

@@ -23,6 +23,7 @@ void discardProject(ProjectRepository* repository, const ProjectPtr& project);
 // thread, one check at a time; the future finishes on the GUI thread's side of .then().
 struct RecordedFileChecks {
     bool main = false, camera = false, microphone = false;
+    std::optional<double> mainDuration; // of a usable main video, when its file states one
 };
 QFuture<RecordedFileChecks> checkRecordedFiles(const Project& project);
 // Clears the names of the files that failed the checks.

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 extern "C" {
 #include <libavutil/error.h>
 }
@@ -12,6 +14,10 @@ QString ffmpegErrorText(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     if (av_strerror(code, buf, sizeof buf) < 0) return QStringLiteral("error %1").arg(code);
     return QString::fromUtf8(buf);
+}
+
+bool AvError::isDiskFull() const {
+    return ffmpegCode == AVERROR(ENOSPC) || ffmpegCode == AVERROR(EDQUOT);
 }
 
 QString AvError::fileName() const {

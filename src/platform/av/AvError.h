@@ -28,6 +28,8 @@ struct AvError {
 
     // A user-facing sentence naming the file by its name (not its folder).
     QString description() const;
+    // The file system had no room left (or the user's quota was used up).
+    bool isDiskFull() const;
     QString fileName() const;
 };
 

@@ -104,6 +104,7 @@ struct CaptureWriter::Impl {
     std::optional<EncoderLevelRule> levels;
     std::deque<Clock::time_point> videoQueuedAt; // when each waiting picture was queued
     std::atomic<bool> failed{false};
+    CaptureWriter::FailureCallback onFailure;
     bool finished = false;
     AudioPlacement audioPlacement; // the writer thread's
     std::thread thread;
@@ -170,9 +171,14 @@ struct CaptureWriter::Impl {
                 r = writeAudio(std::get<AudioItem>(item));
             }
             if (!r) {
-                std::lock_guard lock(mutex);
-                if (!error) error = r.error();
-                failed = true;
+                {
+                    std::lock_guard lock(mutex);
+                    if (!error) error = r.error();
+                    failed = true;
+                }
+                // What reached the disk stays the file, and nothing more is written to it.
+                writer.keepWritten();
+                if (onFailure) onFailure(r.error());
             }
         }
     }
@@ -229,12 +235,13 @@ CaptureWriter::~CaptureWriter() {
     if (d_ && !d_->finished) cancel();
 }
 
-Expected<std::unique_ptr<CaptureWriter>, AvError> CaptureWriter::start(const WriterSettings& settings,
-                                                                       CaptureWriterLimits limits) {
+Expected<std::unique_ptr<CaptureWriter>, AvError>
+CaptureWriter::start(const WriterSettings& settings, CaptureWriterLimits limits, FailureCallback onFailure) {
     auto writer = MediaWriter::create(settings);
     if (!writer) return unexpected(writer.error());
     auto d = std::make_unique<Impl>(std::move(*writer));
     d->limits = limits;
+    d->onFailure = std::move(onFailure);
     Impl* raw = d.get();
     d->thread = std::thread([raw] { raw->run(); });
     return std::unique_ptr<CaptureWriter>(new CaptureWriter(std::move(d)));
@@ -286,11 +293,12 @@ Expected<void, AvError> CaptureWriter::finish() {
             AvError{AvErrorCode::invalidArgument, QString(), QStringLiteral("already finished"), 0});
     d.stopThread(false);
     d.finished = true;
-    if (d.error) {
-        d.writer.cancel();
-        return unexpected(*d.error);
-    }
+    if (d.error) return unexpected(*d.error); // the writer was ended at the error
     return d.writer.finish();
+}
+
+bool CaptureWriter::keptWritten() const {
+    return d_->finished && d_->writer.keptWritten();
 }
 
 void CaptureWriter::cancel() {

@@ -7,7 +7,9 @@
 // dropped only when even the faster one cannot keep up; with `leanFallback` as well, to the one
 // that holds at most one picture back whenever a picture held the encoder over 300 ms (a machine
 // that busy would keep seconds of pictures off the disk). The first write error stops the writing;
-// it is kept and reported by finish().
+// it is kept and reported by finish(). A recording's file (`keepOnFailure`) then keeps what
+// reached the disk at once (MediaWriter::keepWritten()), so the space a cut-off fragment held
+// is free again for what the rest of the recording still writes.
 
 #include "core/Expected.h"
 #include "platform/av/MediaWriter.h"
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace zavoro::av {
@@ -72,9 +75,13 @@ private:
 
 class CaptureWriter {
 public:
+    // Called once, on the writer's thread, at the first write error, after what was written
+    // is kept (see above); it takes nothing more from then on.
+    using FailureCallback = std::function<void(const AvError&)>;
+
     // Creates the file (see MediaWriter) and starts the writer thread.
-    static Expected<std::unique_ptr<CaptureWriter>, AvError> start(const WriterSettings& settings,
-                                                                   CaptureWriterLimits limits = {});
+    static Expected<std::unique_ptr<CaptureWriter>, AvError>
+    start(const WriterSettings& settings, CaptureWriterLimits limits = {}, FailureCallback onFailure = {});
     ~CaptureWriter(); // cancels an unfinished file
     CaptureWriter(const CaptureWriter&) = delete;
     CaptureWriter& operator=(const CaptureWriter&) = delete;
@@ -101,8 +108,10 @@ public:
     bool hasFailed() const;
 
     // Writes what is queued, completes the file and moves it into place. The first error
-    // of any write (or of finishing) is returned.
+    // of any write (or of finishing) is returned; keptWritten() then tells whether the file
+    // at the target is what was written up to it.
     Expected<void, AvError> finish();
+    bool keptWritten() const;
     // Drops the queue and the unfinished file.
     void cancel();
 

@@ -2,13 +2,19 @@
 
 #include "platform/av/AudioSupport.h"
 #include "platform/av/CopiedPackets.h"
+#include "platform/av/CutOffFiles.h"
 #include "platform/av/OutputFile.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <vector>
+
+#include <sys/statvfs.h>
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -148,6 +154,7 @@ struct MediaWriter::Impl {
     detail::OutputPtr oc;
     bool headerWritten = false;
     bool done = false;
+    bool kept = false; // the file at the target is what was written before a failure
     detail::PacketPtr packet = detail::makePacket();
 
     // video: `venc` encodes. With a faster configuration whose stream headers equal the
@@ -208,6 +215,7 @@ struct MediaWriter::Impl {
                                       const int* lines, int w, int h, AVPixelFormat fmt,
                                       AVColorSpace srcMatrix, AVColorRange srcRange, MediaTime time);
     Expected<void, AvError> drainFifo(bool all);
+    bool keepWritten();
 };
 
 MediaWriter::MediaWriter(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
@@ -879,14 +887,58 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
     return d.drainFifo(false);
 }
 
+namespace {
+
+// Whether the folder of `path` has room for another `bytes`, with some to spare for what
+// else is written there.
+bool hasRoomFor(const QString& path, std::int64_t bytes) {
+    struct statvfs fs {};
+    if (bytes < 0 || ::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) < 0)
+        return true; // not known: the copy is tried
+    const auto room = std::int64_t(fs.f_bavail) * std::int64_t(fs.f_frsize);
+    return room >= bytes + bytes / 8 + (std::int64_t(4) << 20);
+}
+
+} // namespace
+
+bool MediaWriter::Impl::keepWritten() {
+    done = true;
+    oc.reset(); // no trailer: nothing more reaches the file
+    if (kept) return true;
+    std::optional<std::int64_t> length;
+    if (settings.keepOnFailure && settings.container == ContainerFormat::caf) {
+        length = detail::closeCafData(file.tempPath());
+    } else if (settings.keepOnFailure && settings.fragmented) {
+        length = detail::completeFragmentsLength(file.tempPath());
+    }
+    if (!length || *length <= 0) {
+        file.discard();
+        return false;
+    }
+    kept = bool(file.keep(*length));
+    return kept;
+}
+
+bool MediaWriter::keepWritten() {
+    return d_ && d_->keepWritten();
+}
+
+bool MediaWriter::keptWritten() const {
+    return d_ && d_->kept;
+}
+
 Expected<void, AvError> MediaWriter::finish() {
     Impl& d = *d_;
     if (d.done)
         return unexpected(
             detail::makeError(AvErrorCode::invalidArgument, d.path(), QStringLiteral("already finished")));
     d.done = true;
+    // A recording keeps what reached the disk; other files leave nothing.
     auto fail = [&](AvError e) -> Expected<void, AvError> {
-        d.file.discard();
+        if (d.settings.keepOnFailure)
+            d.keepWritten();
+        else
+            d.file.discard();
         return unexpected(std::move(e));
     };
     if (d.venc) {
@@ -906,6 +958,12 @@ Expected<void, AvError> MediaWriter::finish() {
     auto closed = d.file.close();
     if (!closed) return fail(closed.error());
     if (d.settings.fragmented && d.settings.container != ContainerFormat::caf) {
+        // A full disk has no room for the regular copy: the complete fragmented file is the file.
+        if (!hasRoomFor(d.file.tempPath(), d.file.sizeOnDisk())) {
+            auto c = d.file.commit();
+            if (!c) return fail(c.error());
+            return {};
+        }
         auto regular = detail::OutputFile::create(d.settings.path);
         if (!regular) return fail(regular.error());
         auto r = detail::remuxInto(d.file.tempPath(), *regular, d.settings.container);

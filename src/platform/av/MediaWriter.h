@@ -1,7 +1,8 @@
 #pragma once
 // The encoder and writer: H.264 (libx264) or HEVC (libx265) video and AAC or PCM audio,
 // into MOV, MP4, M4A or CAF. The file is written under a temporary name beside the target
-// and renamed when finish() succeeds; after a failure or cancel() nothing is left behind.
+// and renamed when finish() succeeds; after a failure or cancel() nothing is left behind,
+// except that a recording (`keepOnFailure`) keeps what reached the disk.
 // Frame sizes are rounded down to even numbers (4:2:0 needs them). Blocking: use it from
 // a worker thread. A writer is used by one thread at a time.
 
@@ -77,6 +78,9 @@ struct WriterSettings {
     // With `fragmented`: a fragment is also cut whenever it reaches this length, key frame
     // or not, and every fragment goes to the file at once (0: fragments at key frames).
     int maxFragmentMs = 0;
+    // A recording: a file that cannot be completed (the disk is full) keeps what reached the
+    // disk instead of leaving nothing (see keepWritten()). Fragmented files and CAF only.
+    bool keepOnFailure = false;
 };
 
 class MediaWriter {
@@ -116,10 +120,22 @@ public:
     // continue without gaps, and their time may be invalid).
     Expected<void, AvError> writeAudio(const void* data, int frames, AudioFormat format, MediaTime time);
 
-    // Flushes the encoders, completes the file and moves it into place.
+    // Flushes the encoders, completes the file and moves it into place. A fragmented file
+    // stays fragmented when its folder has no room for the regular copy. With
+    // `keepOnFailure`, a finish that fails keeps what reached the disk (keptWritten()).
     Expected<void, AvError> finish();
     // Drops the unfinished file.
     void cancel();
+    // With `keepOnFailure`, ends a writer whose writing failed and keeps what reached the
+    // disk, moved into place as it is (no copy: the disk may have no room for one): a
+    // fragmented file up to its last complete fragment, a CAF file as far as it was written.
+    // Nothing more is written. False, and the file dropped, when nothing of it reads (or
+    // without `keepOnFailure`); a file that cannot be moved into place stays under its
+    // temporary name beside the target.
+    bool keepWritten();
+    // Whether the file at the target is what a failed writer kept (keepWritten(), or a
+    // finish() that failed).
+    bool keptWritten() const;
 
 private:
     struct Impl;

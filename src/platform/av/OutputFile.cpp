@@ -75,6 +75,7 @@ OutputFile& OutputFile::operator=(OutputFile&& o) noexcept {
 
 int OutputFile::writePacket(void* opaque, std::uint8_t* buf, int size) {
     auto* self = static_cast<OutputFile*>(opaque);
+    if (self->writeError_) return self->writeError_; // nothing after a gap
     int done = 0;
     while (done < size) {
         const ssize_t n = ::write(self->fd_, buf + done, size_t(size - done));
@@ -139,6 +140,28 @@ Expected<void, AvError> OutputFile::commit() {
         return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(errno)));
     temp_.clear();
     return {};
+}
+
+Expected<void, AvError> OutputFile::keep(std::int64_t length) {
+    if (temp_.isEmpty())
+        return unexpected(makeError(AvErrorCode::invalidArgument, final_, QStringLiteral("no file to keep")));
+    const QByteArray temp = QFile::encodeName(temp_);
+    int rc = fd_ >= 0 ? ::ftruncate(fd_, off_t(length)) : ::truncate(temp.constData(), off_t(length));
+    int err = rc < 0 ? errno : 0;
+    release();
+    if (rc == 0 && ::rename(temp.constData(), QFile::encodeName(final_).constData()) < 0) {
+        rc = -1;
+        err = errno;
+    }
+    temp_.clear();
+    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, final_, AVERROR(err)));
+    return {};
+}
+
+std::int64_t OutputFile::sizeOnDisk() const {
+    struct stat st {};
+    const int rc = fd_ >= 0 ? ::fstat(fd_, &st) : ::stat(QFile::encodeName(temp_).constData(), &st);
+    return rc < 0 ? -1 : std::int64_t(st.st_size);
 }
 
 void OutputFile::discard() {

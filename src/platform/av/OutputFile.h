@@ -2,6 +2,8 @@
 // Internal to platform/av: an output that is written under a temporary name beside its
 // target and renamed over it only when complete. The temporary file is created
 // exclusively (never following a link); a discarded or abandoned output leaves nothing.
+// After its first failed write nothing more reaches the file, so what is on disk is always
+// the beginning of what was written.
 
 #include "platform/av/FfmpegSupport.h"
 
@@ -25,6 +27,12 @@ public:
     Expected<void, AvError> commit();
     // Closes and removes the temporary file.
     void discard();
+    // Closes the file without writing what is still buffered, cuts it to its first `length`
+    // bytes and renames it over the target. When that fails the file stays under its
+    // temporary name (where a recovery can find it) and the output forgets it.
+    Expected<void, AvError> keep(std::int64_t length);
+    // The size of the temporary file as it stands on disk (-1 when it cannot be read).
+    std::int64_t sizeOnDisk() const;
 
 private:
     void release();

@@ -261,6 +261,9 @@ struct Program {
     QString sessionBus; // empty: the test services' bus
     QString sink;       // empty: the sound server's default output
     QStringList arguments;
+    // A command line the program is started through (the program and its arguments follow
+    // it); empty: started directly.
+    QStringList launcher;
 
     // The program's environment: its own home and runtime folder, the test services' sound
     // server and bus.
@@ -282,7 +285,11 @@ struct Program {
     bool start() {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.setProcessEnvironment(environment());
-        process.start(QStringLiteral(ZAVORO_BINARY), arguments);
+        if (launcher.isEmpty())
+            process.start(QStringLiteral(ZAVORO_BINARY), arguments);
+        else
+            process.start(launcher.front(),
+                          launcher.mid(1) + QStringList{QStringLiteral(ZAVORO_BINARY)} + arguments);
         if (!process.waitForStarted()) return false;
         return waitUntil([&] { return (main = findWindow(QStringLiteral("Zavoro"))) != 0; }, kPatience);
     }
