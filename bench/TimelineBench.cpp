@@ -10,6 +10,7 @@
 
 #include "BenchSupport.h"
 #include "core/UserDefaults.h"
+#include "editing/ClipPictures.h"
 #include "editor/EditorViewModel.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/timeline/EditorTimelineView.h"
@@ -81,9 +82,16 @@ timeline::EditorTimeline generatedEdit() {
             clip.sourceStartTime = clip.startTime;
             clip.sourceDuration = length;
             switch (type) {
-            case TrackType::video:
-                clip.clipData = timeline::ClipData::video(QUrl(), pictures);
+            case TrackType::video: {
+                // A picture for every cell at zoom 1 (at 0.25 they stand in for their cells).
+                const auto cells =
+                    editing::thumbnailLayout(clip.duration * 100, editing::clipSourceRange(clip));
+                std::vector<timeline::VideoThumbnail> held;
+                for (int k = 0; k < cells.count; ++k)
+                    held.push_back({cells.sourceTime(k), pictures[std::size_t(k) % pictures.size()]});
+                clip.clipData = timeline::ClipData::video(QUrl(), std::move(held));
                 break;
+            }
             case TrackType::audio: {
                 timeline::AudioClipData audio;
                 audio.waveform = std::vector<float>(64, 0.5f);

@@ -96,9 +96,16 @@ SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid
     if (track.isLocked) return {refuse(document, Refusal::lockedTrack), std::nullopt};
     const auto text = readUtf8File(path);
     if (!text) return {commit(document, document), notice(Notice::Style::error, "Subtitle import failed")};
-    const auto cues = srt::read(*text).cues;
+    const srt::ReadResult read = srt::read(*text);
+    const auto& cues = read.cues;
+    // Cues whose times cannot be read are left out; the user is told how many.
+    const QString unread = read.unreadable == 1 ? QStringLiteral("; 1 cue could not be read")
+                           : read.unreadable > 1
+                               ? QStringLiteral("; %1 cues could not be read").arg(read.unreadable)
+                               : QString();
     if (cues.empty())
-        return {commit(document, document), notice(Notice::Style::warning, "No valid subtitle entries found")};
+        return {commit(document, document),
+                Notice{Notice::Style::warning, QStringLiteral("No valid subtitle entries found") + unread}};
 
     std::optional<SubtitleClipData> style;
     for (const auto& clip : track.clips)
@@ -111,7 +118,9 @@ SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid
     clips.clear();
     for (const auto& cue : cues) clips.push_back(makeImportedSubtitleClip(style, cue.text, cue.startTime, cue.endTime));
     const QUuid firstId = clips.front().id;
-    SubtitleImport result{commit(document, std::move(after)), notice(Notice::Style::success, "Subtitles imported")};
+    SubtitleImport result{commit(document, std::move(after)),
+                          Notice{unread.isEmpty() ? Notice::Style::success : Notice::Style::warning,
+                                 QStringLiteral("Subtitles imported") + unread}};
     result.edit.selectedClipIds = std::vector<QUuid>{firstId};
     result.edit.selectedTrackId = trackId;
     return result;

@@ -47,7 +47,9 @@ struct SubtitleImport {
     std::optional<Notice> notice; // none when cancelled or refused silently
 };
 // Replaces the clips of the subtitle track with the chosen file's cues (one undo step). The
-// file must be at most `maximumSubtitleFileBytes` and valid UTF-8.
+// file must be at most `maximumSubtitleFileBytes` and valid UTF-8. Cues whose times cannot be
+// read are left out, and the notice says how many ("Subtitles imported; 2 cues could not be
+// read", a warning).
 SubtitleImport importSubtitles(const EditDocument& document, const QUuid& trackId, FileChooser& chooser);
 // The same from a file already chosen.
 SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid& trackId, const QString& path);

@@ -41,6 +41,9 @@ std::optional<std::vector<float>> readWaveform(const QString& path, double sourc
             if (index++ % 1000 == 0) levels.push_back(std::fabs(samples[i] / 32767.0f));
         }
     }
+    // The levels span the whole range evenly: past the end of the sound it is silent.
+    const auto spanned = static_cast<std::size_t>(std::ceil(sourceLength * 44100.0 / 1000.0 - 1e-9));
+    if (levels.size() < spanned) levels.resize(spanned, 0.0f);
     const auto target = static_cast<std::size_t>(std::max(64.0, std::floor(sourceLength * 120.0)));
     return reduceLevels(levels, target);
 }

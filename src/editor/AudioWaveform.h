@@ -1,6 +1,7 @@
 #pragma once
 // The levels drawn for an audio clip: about 120 a second of the source range, each the
-// peak of its stretch, read from the file's first audio track as mono 16-bit sound.
+// peak of its stretch, read from the file's first audio track as mono 16-bit sound. They span
+// the range asked for evenly; where the sound ends before it, the levels are 0.
 
 #include <QString>
 

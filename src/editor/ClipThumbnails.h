@@ -1,8 +1,9 @@
 #pragma once
-// Small pictures of a video clip for the timeline: one a second of the requested source
-// span, at most 100 × 56, as JPEG.
+// Small pictures of a video clip for the timeline: the frames at the asked source times, at
+// most 100 × 56, as JPEG.
 
-#include <QByteArray>
+#include "timeline/EditorClip.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,12 +11,10 @@
 
 namespace zavoro::editor {
 
-// The source times of the pictures for a file of `fileLength` seconds.
-std::vector<double> thumbnailTimes(double fileLength, std::optional<double> start, std::optional<double> span);
-
-// Blocking (a worker thread); none when the file's length cannot be read. Pictures that
-// cannot be made are left out.
-std::optional<std::vector<QByteArray>> makeClipThumbnails(const QString& path, std::optional<double> start,
-                                                          std::optional<double> span);
+// Blocking (a worker thread); none when the file cannot be opened. One picture for each time,
+// in the order asked, read through one reader; a time whose frame cannot be made gets an
+// empty picture, so it is not asked for again.
+std::optional<std::vector<timeline::VideoThumbnail>> makeClipThumbnails(const QString& path,
+                                                                        const std::vector<double>& times);
 
 } // namespace zavoro::editor

@@ -67,16 +67,21 @@ void EditorViewModel::requestAudioClipWaveform(const timeline::EditorClip& clip)
     requestClipThumbnails(clip, clip.startTime, clip.startTime + clip.duration);
 }
 
-void EditorViewModel::applyAudioClipWaveform(const QUuid& clipId, std::vector<float> levels) {
+void EditorViewModel::applyAudioClipWaveform(const QUuid& clipId, std::vector<float> levels,
+                                             std::optional<timeline::WaveformSource> source) {
     // A clip deleted meanwhile gets nothing, and nobody needs telling.
-    const editing::Edit edit = editing::setClipWaveform(editDocument(), clipId, std::move(levels));
+    const editing::Edit edit = editing::setClipWaveform(editDocument(), clipId, std::move(levels), source);
     if (!edit.refused()) commitEdit(edit);
 }
 
 // Each clip has at most one generation under way (the pending sets); it runs on the worker
-// pool and leaves the pending set when it ends, whether it made anything or not.
+// pool and leaves the pending set when it ends, whether it made anything or not. It leaves the
+// set before its result is stored, so the redraw that the result brings asks for what is in
+// view by then (the zoom or the clip may have changed meanwhile).
 void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart, double visibleEnd) {
-    const auto request = editing::clipPictureRequest(clip, visibleStart, visibleEnd);
+    // One second of the timeline is 100 points at zoom 1.
+    const double pointsPerSecond = timelineZoom() * 100.0;
+    const auto request = editing::clipPictureRequest(clip, visibleStart, visibleEnd, pointsPerSecond);
     if (!request || !request->file.isLocalFile()) return;
     const bool waveform = request->kind == editing::ClipPictureRequest::Kind::waveform;
     P<Ids>& pending = waveform ? pendingWaveformClipIds : pendingThumbnailClipIds;
@@ -84,27 +89,27 @@ void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, do
     pending.modify([&](Ids& ids) { ids.insert(clip.id); });
     const QString path = request->file.toLocalFile();
     const QUuid id = clip.id;
-    const double start = request->sourceStart;
-    const double span = request->sourceSpan;
     QPointer<EditorViewModel> weak(this);
     if (waveform) {
-        QtConcurrent::run([path, start, span] { return readWaveform(path, start, span); })
-            .then(this, [weak, id](std::optional<std::vector<float>> levels) {
+        const timeline::WaveformSource source{request->sourceStart, request->sourceSpan};
+        QtConcurrent::run([path, source] { return readWaveform(path, source.start, source.length); })
+            .then(this, [weak, id, source](std::optional<std::vector<float>> levels) {
                 if (!weak) return;
-                if (levels) weak->applyAudioClipWaveform(id, std::move(*levels));
                 weak->pendingWaveformClipIds.modify([&](Ids& ids) { ids.erase(id); });
+                if (levels) weak->applyAudioClipWaveform(id, std::move(*levels), source);
             });
         return;
     }
-    QtConcurrent::run([path, start, span] { return makeClipThumbnails(path, start, span); })
-        .then(this, [weak, id](std::optional<std::vector<QByteArray>> pictures) {
+    QtConcurrent::run([path, times = request->times] { return makeClipThumbnails(path, times); })
+        .then(this, [weak, id](std::optional<std::vector<timeline::VideoThumbnail>> pictures) {
             if (!weak) return;
-            if (pictures) weak->applyClipThumbnails(id, std::move(*pictures));
             weak->pendingThumbnailClipIds.modify([&](Ids& ids) { ids.erase(id); });
+            if (pictures) weak->applyClipThumbnails(id, std::move(*pictures));
         });
 }
 
-void EditorViewModel::applyClipThumbnails(const QUuid& clipId, std::vector<QByteArray> pictures) {
+void EditorViewModel::applyClipThumbnails(const QUuid& clipId,
+                                          std::vector<timeline::VideoThumbnail> pictures) {
     const editing::Edit edit = editing::setClipThumbnails(editDocument(), clipId, std::move(pictures));
     if (!edit.refused()) commitEdit(edit);
 }

@@ -45,7 +45,7 @@ void EditorViewModel::loadBackgroundSettings() {
     const Project& p = *project();
     BackgroundSettings b = backgroundSettings();
     if (auto type = timeline::backgroundTypeFromRawValue(capitalised(p.backgroundType()).toStdString())) b.type = *type;
-    b.presetImageName = p.backgroundPresetImageName();
+    b.presetImageName = timeline::presetImageNameFromStored(p.backgroundPresetImageName());
     b.solidColor = timeline::colorFromHex(p.backgroundSolidColorHex().toStdString()).value_or(Color::black());
     std::vector<Color> gradient;
     for (const QString& piece : p.backgroundGradientColorsHex().split(QLatin1Char(','), Qt::SkipEmptyParts))

@@ -344,10 +344,12 @@ public:
     void cutSilence();
     // Reads the levels of an audio clip's source range in the background and stores them.
     void requestAudioClipWaveform(const timeline::EditorClip& clip);
-    void applyAudioClipWaveform(const QUuid& clipId, std::vector<float> levels);
-    // Pictures of the visible part of a video clip (or the waveform of an audio clip).
+    void applyAudioClipWaveform(const QUuid& clipId, std::vector<float> levels,
+                                std::optional<timeline::WaveformSource> source);
+    // The pictures of a video clip's cells in view at the current zoom that it lacks (or the
+    // waveform of an audio clip's source range when its levels do not cover it).
     void requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart, double visibleEnd);
-    void applyClipThumbnails(const QUuid& clipId, std::vector<QByteArray> pictures);
+    void applyClipThumbnails(const QUuid& clipId, std::vector<timeline::VideoThumbnail> pictures);
 
     // --- subtitles (EditorSubtitles.cpp)
     std::optional<SubtitleAudioSource> resolveSubtitleAudioSource() const;

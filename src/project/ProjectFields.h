@@ -81,7 +81,7 @@
     X(magicZoomEventsData,         setMagicZoomEventsData,         Blob,   Optional,  Announced, std::nullopt,                           97) \
     X(timelineData,                setTimelineData,                Blob,   Optional,  Announced, std::nullopt,                           43) \
     X(backgroundType,              setBackgroundType,              Text,   Required,  Announced, QStringLiteral("image"),                44) \
-    X(backgroundPresetImageName,   setBackgroundPresetImageName,   Text,   Required,  Announced, QStringLiteral("bg-1"),                 45) \
+    X(backgroundPresetImageName,   setBackgroundPresetImageName,   Text,   Required,  Announced, QStringLiteral("bg-1.webp"),            45) \
     X(backgroundSolidColorHex,     setBackgroundSolidColorHex,     Text,   Required,  Announced, QStringLiteral("#000000"),              46) \
     X(backgroundGradientColorsHex, setBackgroundGradientColorsHex, Text,   Required,  Announced, QStringLiteral("#8B5CF6,#3B82F6"),      47) \
     X(backgroundBlurRadius,        setBackgroundBlurRadius,        Real,   Required,  Announced, 30.0,                                   48) \

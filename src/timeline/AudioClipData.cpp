@@ -99,6 +99,10 @@ void to_json(ojson& j, const AudioClipData& d) {
         for (float s : *d.waveform)
             samples.push_back(std::isfinite(s) ? s : 0.0f);
         j["waveform"] = std::move(samples);
+        if (d.waveformSource) {
+            j["waveformSourceStart"] = payload::number(d.waveformSource->start, 0.0);
+            j["waveformSourceDuration"] = payload::number(d.waveformSource->length, 0.0);
+        }
     }
     j["baseVolume"] = payload::number(d.baseVolume, 1.0);
     j["volumeAutomation"] = d.volumeAutomation;
@@ -109,6 +113,15 @@ void from_json(const ojson& j, AudioClipData& d) {
     d.url = asUrl(json::required(j, "url"), "url");
     const ojson* waveform = json::optional(j, "waveform");
     d.waveform = waveform ? std::optional(asWaveform(*waveform, "waveform")) : std::nullopt;
+    // Added later, beside the levels; a missing or unusable range leaves the levels unplaced.
+    const ojson* sourceStart = json::optional(j, "waveformSourceStart");
+    const ojson* sourceLength = json::optional(j, "waveformSourceDuration");
+    d.waveformSource.reset();
+    if (d.waveform && sourceStart && sourceLength && sourceStart->is_number() && sourceLength->is_number()) {
+        const WaveformSource range{sourceStart->get<double>(), sourceLength->get<double>()};
+        if (std::isfinite(range.start) && range.start >= 0 && std::isfinite(range.length) && range.length > 0)
+            d.waveformSource = range;
+    }
     d.baseVolume = payload::requiredDouble(j, "baseVolume");
     d.volumeAutomation =
         json::readArray<VolumeAutomationPoint>(json::required(j, "volumeAutomation"), "volumeAutomation");

@@ -30,12 +30,21 @@ struct VolumeRampPoint {
     bool operator==(const VolumeRampPoint&) const = default;
 };
 
+// The stretch of its file that an audio clip's waveform levels were read for.
+struct WaveformSource {
+    double start = 0.0;  // seconds of the file
+    double length = 0.0; // seconds, above 0
+    bool operator==(const WaveformSource&) const = default;
+};
+
 struct AudioClipData {
     // The highest gain the envelope ever applies.
     static constexpr double maximumGain = 2.0;
 
     QUrl url;
     std::optional<std::vector<float>> waveform; // for drawing only; none until computed
+    // What the levels span, evenly; none for levels stored without it (read again when shown).
+    std::optional<WaveformSource> waveformSource;
     double baseVolume = 1.0;
     std::vector<VolumeAutomationPoint> volumeAutomation; // any order; empty = constant baseVolume
     bool isCutSilenceSegment = false;

@@ -3,6 +3,7 @@
 #include "core/RawValue.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace zavoro::timeline {
 
@@ -47,6 +48,11 @@ std::string_view rawValue(BackgroundSettings::PatternType pattern) {
 
 std::optional<BackgroundSettings::PatternType> patternTypeFromRawValue(std::string_view text) {
     return enumFromRawValue(BackgroundSettings::allPatternTypes, text);
+}
+
+QString presetImageNameFromStored(const QString& stored) {
+    static const QRegularExpression bare(QRegularExpression::anchoredPattern(QStringLiteral("bg-[0-9]+")));
+    return bare.match(stored).hasMatch() ? stored + QStringLiteral(".webp") : stored;
 }
 
 Color BackgroundSettings::standardBlue() {

@@ -50,6 +50,10 @@ struct BackgroundSettings {
     bool operator==(const BackgroundSettings&) const = default;
 };
 
+// The preset name as the settings hold it: a stored name without its ".webp" ("bg-1", which
+// earlier projects kept) reads as the same preset with it ("bg-1.webp"); any other text stays.
+QString presetImageNameFromStored(const QString& stored);
+
 // "None", "Dots", "Grid", "Lines", "Noise".
 std::string_view rawValue(BackgroundSettings::PatternType pattern);
 std::optional<BackgroundSettings::PatternType> patternTypeFromRawValue(std::string_view text);

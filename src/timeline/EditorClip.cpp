@@ -136,7 +136,7 @@ std::string_view EditorClip::typeDisplayName() const {
     return displayName(clipData.type());
 }
 
-ClipData ClipData::video(QUrl url, std::optional<std::vector<QByteArray>> thumbnails) {
+ClipData ClipData::video(QUrl url, std::optional<std::vector<VideoThumbnail>> thumbnails) {
     return {ClipType::video, VideoClipData{std::move(url), std::move(thumbnails)}};
 }
 

@@ -58,10 +58,18 @@ std::string_view rawValue(ClipType type);
 // Exactly one of the thirteen tags, else none.
 std::optional<ClipType> clipTypeFromRaw(std::string_view text);
 
-// The payload of a video clip: its media, and thumbnails that are made on demand and never stored.
+// One small picture of a video clip's media for the timeline.
+struct VideoThumbnail {
+    double sourceTime = 0.0; // seconds of the media the picture shows
+    QByteArray picture;      // encoded (JPEG); empty when no picture could be made at that time
+    bool operator==(const VideoThumbnail&) const = default;
+};
+
+// The payload of a video clip: its media, and thumbnails that are made on demand and never
+// stored, in ascending source time.
 struct VideoClipData {
     QUrl url;
-    std::optional<std::vector<QByteArray>> thumbnails;
+    std::optional<std::vector<VideoThumbnail>> thumbnails;
 
     bool operator==(const VideoClipData&) const = default;
 };
@@ -78,7 +86,7 @@ public:
     // A video clip without media.
     ClipData() = default;
 
-    static ClipData video(QUrl url, std::optional<std::vector<QByteArray>> thumbnails = std::nullopt);
+    static ClipData video(QUrl url, std::optional<std::vector<VideoThumbnail>> thumbnails = std::nullopt);
     static ClipData audio(AudioClipData data) { return {ClipType::audio, std::move(data)}; }
     static ClipData text(TextClipData data) { return {ClipType::text, std::move(data)}; }
     static ClipData subtitle(SubtitleClipData data) { return {ClipType::subtitle, std::move(data)}; }

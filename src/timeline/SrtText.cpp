@@ -45,20 +45,22 @@ QString makeDocument(const std::vector<Cue>& cues) {
     return parts.join(QLatin1Char('\n'));
 }
 
-std::optional<double> parseTimestamp(const QString& text) {
+std::optional<double> parseTimestamp(const QString& text, Dialect dialect) {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     const qsizetype space = t.indexOf(QLatin1Char(' '));
     if (space >= 0) t.truncate(space);
     const QStringList pieces = t.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    if (pieces.size() != 3) return std::nullopt;
+    const bool withoutHours = dialect == Dialect::webVtt && pieces.size() == 2;
+    if (pieces.size() != 3 && !withoutHours) return std::nullopt;
     double value = 0;
     const double scale[3] = {3600.0, 60.0, 1.0};
-    for (int i = 0; i < 3; ++i) {
+    const qsizetype skipped = 3 - pieces.size(); // the hours, when they are left out
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
         bool ok = false;
         const double piece = pieces[i].toDouble(&ok);
         if (!ok || !std::isfinite(piece)) return std::nullopt;
-        value += piece * scale[i];
+        value += piece * scale[i + skipped];
     }
     if (!std::isfinite(value) || value < 0) return std::nullopt;
     return value;
@@ -68,7 +70,8 @@ ReadResult read(const QString& text, ReadLimits limits) {
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (normalised.startsWith(QLatin1String("WEBVTT"))) normalised = normalised.mid(6).trimmed();
+    const Dialect dialect = normalised.startsWith(QLatin1String("WEBVTT")) ? Dialect::webVtt : Dialect::srt;
+    if (dialect == Dialect::webVtt) normalised = normalised.mid(6).trimmed();
 
     ReadResult result;
     const QStringList blocks = normalised.split(QStringLiteral("\n\n"));
@@ -86,10 +89,12 @@ ReadResult read(const QString& text, ReadLimits limits) {
             }
         if (timing < 0) continue;
         const QStringList times = lines[timing].trimmed().split(QStringLiteral("-->"));
-        if (times.size() != 2) continue;
-        const auto start = parseTimestamp(times[0]);
-        const auto end = parseTimestamp(times[1]);
-        if (!start || !end || !(*end > *start)) continue;
+        const auto start = times.size() == 2 ? parseTimestamp(times[0], dialect) : std::nullopt;
+        const auto end = times.size() == 2 ? parseTimestamp(times[1], dialect) : std::nullopt;
+        if (!start || !end || !(*end > *start)) {
+            ++result.unreadable;
+            continue;
+        }
         QStringList textLines;
         for (qsizetype i = timing + 1; i < lines.size(); ++i) {
             const QString line = lines[i].trimmed();

@@ -34,10 +34,13 @@ QString makeCue(int number, const Cue& cue);
 // give an empty text.
 QString makeDocument(const std::vector<Cue>& cues);
 
-// A time of the form H:M:S with "," or "." before the fraction, surrounding white space
-// and anything after a space ignored; none for any other form or a result that is not
-// finite or is negative.
-std::optional<double> parseTimestamp(const QString& text);
+// SRT times always carry hours; WebVTT leaves them out under an hour ("01:02.500").
+enum class Dialect { srt, webVtt };
+
+// A time of the form H:M:S (and, in WebVTT, also M:S) with "," or "." before the fraction,
+// surrounding white space and anything after a space ignored; none for any other form or a
+// result that is not finite or is negative.
+std::optional<double> parseTimestamp(const QString& text, Dialect dialect = Dialect::srt);
 
 struct ReadLimits {
     int maxCues = 20000;
@@ -47,12 +50,14 @@ struct ReadLimits {
 struct ReadResult {
     std::vector<Cue> cues;  // sorted by start time (stable)
     bool truncated = false; // the text held more cues than the limit allowed
+    int unreadable = 0;     // cues skipped for their timing line (see read)
 };
 
-// Reads SRT (and WebVTT, whose header is skipped): CR LF and lone CR read as LF; blocks
-// are separated by empty lines; a block's first line with "-->" is its timing line; the
-// non-empty lines after it are its text. Blocks whose timing is unreadable, whose end is
-// not after its start, or whose text is empty are skipped.
+// Reads SRT (and WebVTT, when the text begins with "WEBVTT": its header is skipped and its
+// times may leave out the hours): CR LF and lone CR read as LF; blocks are separated by
+// empty lines; a block's first line with "-->" is its timing line; the non-empty lines after
+// it are its text. Blocks whose timing is unreadable or whose end is not after its start are
+// skipped and counted as unreadable; blocks whose text is empty are skipped.
 ReadResult read(const QString& text, ReadLimits limits = {});
 
 } // namespace zavoro::srt

@@ -5,26 +5,158 @@
 
 using namespace zavoro::editing;
 using namespace zavoro::editing::testing;
+using zavoro::timeline::AudioClipData;
+using zavoro::timeline::VideoClipData;
+using zavoro::timeline::VideoThumbnail;
+using zavoro::timeline::WaveformSource;
 
-TEST(ClipPictures, RequestsCoverTheVisibleStretchInSourceTime) {
-    auto clip = clipAt(10, 5);
+namespace {
+
+EditorClip videoClip(double start, double duration, double sourceStart, double speed = 1.0) {
+    auto clip = clipAt(start, duration);
     clip.clipData = zavoro::timeline::ClipData::video(QUrl::fromLocalFile("/tmp/v.mp4"));
-    clip.playbackSpeed = 2.0;
-    clip.sourceStartTime = 4;
-    auto request = clipPictureRequest(clip, 11, 14);
+    clip.sourceStartTime = sourceStart;
+    clip.playbackSpeed = speed;
+    clip.sourceDuration = 60;
+    return clip;
+}
+
+std::vector<VideoThumbnail> picturesAt(const std::vector<double>& times) {
+    std::vector<VideoThumbnail> out;
+    for (double t : times)
+        out.push_back({t, QByteArray("jpeg")});
+    return out;
+}
+
+} // namespace
+
+// As many pictures as fit the box (64-point tiles, rounded up), each at the middle of its share
+// of the source range the clip plays.
+TEST(ClipPictures, ThumbnailCountAndTimesFollowTheBoxAndTheSourceRange) {
+    struct Case {
+        const char* what;
+        double width;
+        SourceRange source;
+        std::vector<double> times;
+    };
+    const Case cases[] = {
+        {"one tile", 64, {0, 2}, {1.0}},
+        {"a point more", 65, {0, 2}, {0.5, 1.5}},
+        {"narrow", 10, {3, 1}, {3.5}},
+        {"four tiles", 256, {0, 4}, {0.5, 1.5, 2.5, 3.5}},
+        {"trimmed to its own range", 200, {10, 2}, {10.25, 10.75, 11.25, 11.75}},
+        {"twice as fast", 128, {1, 4}, {2, 4}},
+        {"milliseconds", 192, {0, 1}, {0.167, 0.5, 0.833}},
+    };
+    for (const Case& c : cases) {
+        const ThumbnailLayout layout = thumbnailLayout(c.width, c.source);
+        ASSERT_EQ(layout.count, int(c.times.size())) << c.what;
+        EXPECT_DOUBLE_EQ(layout.cellWidth * layout.count, c.width) << c.what;
+        for (int i = 0; i < layout.count; ++i)
+            EXPECT_DOUBLE_EQ(layout.sourceTime(i), c.times[std::size_t(i)]) << c.what << " cell " << i;
+    }
+    EXPECT_EQ(thumbnailLayout(0, {0, 2}).count, 0);
+    EXPECT_EQ(thumbnailLayout(std::nan(""), {0, 2}).count, 0);
+    const ThumbnailLayout four = thumbnailLayout(256, {0, 4});
+    EXPECT_EQ(four.cellsBetween(0, 256), std::make_pair(0, 4));
+    EXPECT_EQ(four.cellsBetween(70, 130), std::make_pair(1, 3));
+    EXPECT_EQ(four.cellsBetween(-50, 10), std::make_pair(0, 1));
+    EXPECT_EQ(four.cellsBetween(300, 400), std::make_pair(4, 4));
+
+    // The range a clip plays: from its source start, its length at its speed.
+    auto clip = videoClip(10, 5, 4, 2.0);
+    EXPECT_EQ(clipSourceRange(clip), (SourceRange{4, 10}));
+    clip.playbackSpeed = -1;
+    clip.sourceStartTime = -3;
+    EXPECT_EQ(clipSourceRange(clip), (SourceRange{0, 0.05}));
+}
+
+TEST(ClipPictures, AVideoClipAsksForThePicturesOfItsCellsInViewThatItLacks) {
+    // 5 s at 100 points a second: 500 points, 8 cells of 62.5 points over 10 s of source from 4 s.
+    auto clip = videoClip(10, 5, 4, 2.0);
+    auto request = clipPictureRequest(clip, 11, 12.5, 100);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->kind, ClipPictureRequest::Kind::thumbnails);
-    EXPECT_EQ(request->sourceStart, 6.0);
-    EXPECT_EQ(request->sourceSpan, 6.0);
-    EXPECT_FALSE(clipPictureRequest(clip, 0, 10));
-    clip.playbackSpeed = -1;
-    EXPECT_NEAR(clipPictureRequest(clip, 10, 15)->sourceSpan, 0.1, 1e-12);
+    EXPECT_EQ(request->times, (std::vector<double>{5.875, 7.125, 8.375})); // cells 1 to 3
+    EXPECT_FALSE(clipPictureRequest(clip, 0, 10, 100)) << "not in view";
 
+    // Held pictures are not asked for again; the same times come whatever was asked before.
     auto document = documentOf({trackOf(TrackType::video, {})});
     document.timeline.tracks[0].clips.push_back(clip);
-    const auto stored = setClipThumbnails(document, clip.id, {QByteArray("jpeg")});
+    const auto stored = setClipThumbnails(document, clip.id, picturesAt(request->times));
     ASSERT_TRUE(stored.changed);
     EXPECT_FALSE(stored.takesUndoSnapshot);
-    EXPECT_FALSE(clipPictureRequest(stored.document.timeline.tracks[0].clips[0], 10, 15));
-    EXPECT_EQ(setClipWaveform(document, clip.id, {0.5}).refusal, Refusal::wrongKind);
+    EXPECT_FALSE(stored.rebuildsPreview);
+    const EditorClip& holding = stored.document.timeline.tracks[0].clips[0];
+    EXPECT_FALSE(clipPictureRequest(holding, 11, 12.5, 100));
+    const auto rest = clipPictureRequest(holding, 0, 20, 100);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->times, (std::vector<double>{4.625, 9.625, 10.875, 12.125, 13.375}));
+
+    // Another zoom is another layout; a trimmed clip asks for its own range.
+    EXPECT_EQ(clipPictureRequest(holding, 0, 20, 25)->times, (std::vector<double>{6.5, 11.5}));
+    auto trimmed = holding;
+    trimmed.sourceStartTime = 8;
+    trimmed.duration = 1.28; // 128 points: two cells over 2.56 s of source
+    EXPECT_EQ(clipPictureRequest(trimmed, 0, 20, 100)->times, (std::vector<double>{8.64, 9.92}));
+
+    EXPECT_EQ(setClipWaveform(document, clip.id, {0.5}, std::nullopt).refusal, Refusal::wrongKind);
+}
+
+TEST(ClipPictures, NewPicturesJoinTheHeldOnesUpToTheCap) {
+    auto clip = videoClip(0, 2, 0);
+    auto document = documentOf({trackOf(TrackType::video, {})});
+    document.timeline.tracks[0].clips.push_back(clip);
+    auto first = setClipThumbnails(document, clip.id, picturesAt({0.5, 1.5}));
+    auto second =
+        setClipThumbnails(first.document, clip.id, {{1.5, QByteArray("new")}, {1.0, QByteArray("b")}});
+    const auto& held = *second.document.timeline.tracks[0].clips[0].clipData.get<VideoClipData>()->thumbnails;
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[0], (VideoThumbnail{0.5, "jpeg"}));
+    EXPECT_EQ(held[1], (VideoThumbnail{1.0, "b"}));
+    EXPECT_EQ(held[2], (VideoThumbnail{1.5, "new"}));
+
+    std::vector<double> many;
+    for (std::size_t i = 0; i < maximumKeptThumbnails; ++i)
+        many.push_back(double(i));
+    auto full = setClipThumbnails(document, clip.id, picturesAt(many));
+    auto later = setClipThumbnails(full.document, clip.id, picturesAt({1000.5, 1001.5}));
+    const auto& kept = *later.document.timeline.tracks[0].clips[0].clipData.get<VideoClipData>()->thumbnails;
+    ASSERT_EQ(kept.size(), maximumKeptThumbnails);
+    EXPECT_EQ(kept.front().sourceTime, 2.0) << "the farthest from the new ones went";
+    EXPECT_EQ(kept.back().sourceTime, 1001.5);
+}
+
+TEST(ClipPictures, AnAudioClipAsksForItsWholeSourceRangeUntilItsLevelsCoverIt) {
+    auto clip = clipAt(10, 5);
+    AudioClipData audio;
+    audio.url = QUrl::fromLocalFile("/tmp/a.m4a");
+    clip.clipData = zavoro::timeline::ClipData::audio(audio);
+    clip.sourceStartTime = 4;
+    clip.playbackSpeed = 2.0;
+    const auto request = clipPictureRequest(clip, 11, 12, 100);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->kind, ClipPictureRequest::Kind::waveform);
+    EXPECT_EQ(request->sourceStart, 4.0);
+    EXPECT_EQ(request->sourceSpan, 10.0) << "the whole clip, not only what is in view";
+    EXPECT_FALSE(clipPictureRequest(clip, 0, 10, 100));
+
+    auto document = documentOf({trackOf(TrackType::audio, {})});
+    document.timeline.tracks[0].clips.push_back(clip);
+    const auto stored = setClipWaveform(document, clip.id, {0.5, 0.25}, WaveformSource{4, 10});
+    ASSERT_TRUE(stored.changed);
+    EditorClip held = stored.document.timeline.tracks[0].clips[0];
+    EXPECT_FALSE(clipPictureRequest(held, 10, 15, 100));
+    held.sourceStartTime = 6; // trimmed inside what the levels span
+    held.duration = 3;
+    EXPECT_FALSE(clipPictureRequest(held, 10, 15, 100));
+    held.duration = 4.5; // reaching past them
+    const auto extended = clipPictureRequest(held, 10, 15, 100);
+    ASSERT_TRUE(extended);
+    EXPECT_EQ(extended->sourceStart, 6.0);
+    EXPECT_EQ(extended->sourceSpan, 9.0);
+    // Levels stored without their range are read again.
+    held = stored.document.timeline.tracks[0].clips[0];
+    held.clipData.get<AudioClipData>()->waveformSource.reset();
+    EXPECT_TRUE(clipPictureRequest(held, 10, 15, 100));
 }

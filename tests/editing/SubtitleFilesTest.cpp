@@ -1,5 +1,6 @@
-#include "EditingFixture.h"
 #include "editing/SubtitleFiles.h"
+#include "EditingFixture.h"
+#include "platform/av/AvFixtures.h"
 #include "support/ScriptedFileChooser.h"
 
 #include <QFile>
@@ -92,7 +93,7 @@ TEST(SubtitleFiles, ImportRefusesBadFilesAndChangesNothing) {
     };
     const Case cases[] = {
         {"not UTF-8", QByteArray("1\n00:00:01,000 --> 00:00:02,000\nH\xe9llo\n"), Notice::Style::error},
-        {"no hours", QByteArray("WEBVTT\n\n00:01.000 --> 00:02.000\nHi\n"), Notice::Style::warning},
+        {"no readable cue", QByteArray("WEBVTT\n\n00:01.000 --> 00:01.000\nHi\n"), Notice::Style::warning},
         {"too large", QByteArray(maximumSubtitleFileBytes + 1, 'a'), Notice::Style::error},
     };
     for (const auto& c : cases) {
@@ -110,4 +111,55 @@ TEST(SubtitleFiles, ImportRefusesBadFilesAndChangesNothing) {
 
     document.timeline.tracks[0].isLocked = true;
     EXPECT_EQ(importSubtitlesFromFile(document, trackId, dir.filePath("ok.vtt")).edit.refusal, Refusal::lockedTrack);
+}
+
+// WebVTT as FFmpeg writes it (no hours under an hour), with cues whose times cannot be read.
+TEST(SubtitleFiles, ImportReadsWebVttWithoutHoursAndCountsTheCuesItSkips) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("in.srt"), "1\n00:00:01,000 --> 00:00:02,500\nHello\n\n"
+                                      "2\n00:01:03,250 --> 00:01:04,000\nWorld\n\n"
+                                      "3\n01:00:00,000 --> 01:00:01,500\nLate\n");
+    ASSERT_TRUE(zavoro::test::runFfmpeg({"-i", dir.filePath("in.srt"), dir.filePath("ffmpeg.vtt")}));
+    QFile written(dir.filePath("ffmpeg.vtt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray vtt = written.readAll();
+    ASSERT_TRUE(vtt.contains("01:03.250 --> 01:04.000")) << vtt.toStdString();
+
+    auto document = documentOf({trackOf(TrackType::subtitle, {})});
+    const QUuid trackId = document.timeline.tracks[0].id;
+    const auto whole = importSubtitlesFromFile(document, trackId, written.fileName());
+    ASSERT_TRUE(whole.notice);
+    EXPECT_EQ(whole.notice->style, Notice::Style::success);
+    EXPECT_EQ(whole.notice->text, "Subtitles imported");
+    const auto& clips = whole.edit.document.timeline.tracks[0].clips;
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_EQ(clips[1].startTime, 63.25);
+    EXPECT_DOUBLE_EQ(clips[1].duration, 0.75);
+    EXPECT_EQ(clips[2].startTime, 3600.0);
+
+    struct Case {
+        const char* what;
+        QByteArray bad;
+        const char* text;
+        std::size_t cues;
+    };
+    const Case cases[] = {
+        {"one bad cue", "\n\n00:0x.000 --> 00:05.000\nBad\n", "Subtitles imported; 1 cue could not be read",
+         3},
+        {"two bad cues", "\n\n00:05.000 --> 00:04.000\nBackwards\n\n5 --> 6\nNo colons\n",
+         "Subtitles imported; 2 cues could not be read", 3},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir.filePath("bad.vtt"), vtt + c.bad);
+        const auto result = importSubtitlesFromFile(document, trackId, dir.filePath("bad.vtt"));
+        ASSERT_TRUE(result.notice) << c.what;
+        EXPECT_EQ(result.notice->style, Notice::Style::warning) << c.what;
+        EXPECT_EQ(result.notice->text, c.text) << c.what;
+        EXPECT_EQ(result.edit.document.timeline.tracks[0].clips.size(), c.cues) << c.what;
+    }
+    writeFile(dir.filePath("none.vtt"), "WEBVTT\n\n00:02.000 --> 00:01.000\nA\n\nx --> y\nB\n");
+    const auto none = importSubtitlesFromFile(document, trackId, dir.filePath("none.vtt"));
+    EXPECT_FALSE(none.edit.changed);
+    ASSERT_TRUE(none.notice);
+    EXPECT_EQ(none.notice->text, "No valid subtitle entries found; 2 cues could not be read");
 }

@@ -299,8 +299,10 @@ TEST_F(EditorMediaRuns, PicturesAndWaveformsAreMadeOncePerClipWithoutUndoStepOrR
     const auto& tracks = vm->timeline().tracks;
     const auto& thumbnails = tracks[0].clips.at(0).clipData.get<VideoClipData>()->thumbnails;
     ASSERT_TRUE(thumbnails);
-    EXPECT_EQ(thumbnails->size(), 1u); // one picture for the one visible second
-    EXPECT_FALSE(QImage::fromData(thumbnails->front()).isNull());
+    // 2 s at zoom 1 is 200 points: four cells, of which the first second holds two.
+    ASSERT_EQ(thumbnails->size(), 2u);
+    EXPECT_EQ(thumbnails->front().sourceTime, 0.25);
+    EXPECT_FALSE(QImage::fromData(thumbnails->front().picture).isNull());
     const auto& waveform = tracks[1].clips.at(0).clipData.get<AudioClipData>()->waveform;
     ASSERT_TRUE(waveform);
     EXPECT_FALSE(waveform->empty());
@@ -309,9 +311,13 @@ TEST_F(EditorMediaRuns, PicturesAndWaveformsAreMadeOncePerClipWithoutUndoStepOrR
     EXPECT_EQ(player.calls.size(), rebuilds);
     EXPECT_FALSE(toasts.currentToast());
 
-    // A clip with its pictures starts nothing, whatever becomes visible.
-    vm->requestClipThumbnails(tracks[0].clips.at(0), 0.0, 2.0);
+    // A clip with the pictures in view starts nothing; its cells coming into view do.
+    vm->requestClipThumbnails(tracks[0].clips.at(0), 0.0, 1.0);
+    vm->requestClipThumbnails(tracks[1].clips.at(0), 0.0, 2.0);
     EXPECT_TRUE(vm->pendingThumbnailClipIds().empty());
+    EXPECT_TRUE(vm->pendingWaveformClipIds().empty());
+    vm->requestClipThumbnails(tracks[0].clips.at(0), 0.0, 2.0);
+    EXPECT_EQ(vm->pendingThumbnailClipIds(), EditorViewModel::Ids{video.id});
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "EditorFixtures.h"
 
 #include "editor/AudioWaveform.h"
-#include "editor/ClipThumbnails.h"
 #include "editor/SilenceSplit.h"
 #include "services/ToastManager.h"
 
@@ -152,38 +151,84 @@ TEST_F(CutSilence, AWaveformIsReadAndStoredInTheBackground) {
 
 namespace {
 
-TEST(ClipThumbnailTimes, OnePictureASecondOfTheRequestedSpan) {
-    struct Case {
-        double length;
-        std::optional<double> start, span;
-        std::vector<double> times;
-    };
-    const Case cases[] = {
-        {60.0, 3.0, 4.2, {3, 4, 5, 6, 7}},
-        {60.0, 59.95, {}, {59.9}},
-        {60.0, 0.0, 0.05, {0}},
-        {2.5, {}, {}, {0, 1, 2}},
-        {0.05, {}, {}, {0}},
-    };
-    for (const auto& c : cases) {
-        const auto times = thumbnailTimes(c.length, c.start, c.span);
-        ASSERT_EQ(times.size(), c.times.size()) << c.length;
-        for (std::size_t i = 0; i < times.size(); ++i)
-            EXPECT_NEAR(times[i], c.times[i], 1e-9);
+// A video that is red, green, blue and white for half a second each.
+class ClipThumbnails : public CutSilence {
+protected:
+    void SetUp() override {
+        CutSilence::SetUp();
+        QStringList parts;
+        for (const char* c : {"red", "lime", "blue", "white"})
+            parts << QStringLiteral("color=c=%1:s=64x36:r=25:d=0.5[%1]").arg(QLatin1String(c));
+        ASSERT_TRUE(test::makeLavfi(folder + "/colours.mp4",
+                                    parts.join(';') + ";[red][lime][blue][white]concat=n=4:v=1:a=0[out0]",
+                                    {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     }
+    std::unique_ptr<EditorViewModel> openOnColours(double sourceStart = 0, double duration = 2) {
+        auto vm = std::make_unique<EditorViewModel>(services());
+        vm->loadProject(project, store.get());
+        if (!player.calls.empty()) player.answer(player.calls.size() - 1, 2.0);
+        vm->timeline.modify([&](timeline::EditorTimeline& doc) {
+            auto& c = doc.tracks[0].clips.at(0);
+            c.clipData = timeline::ClipData::video(QUrl::fromLocalFile(folder + "/colours.mp4"));
+            c.sourceStartTime = sourceStart;
+            c.duration = duration;
+        });
+        return vm;
+    }
+    static std::vector<timeline::VideoThumbnail> thumbnailsOf(const EditorViewModel& vm) {
+        const auto* video = vm.timeline().tracks[0].clips[0].clipData.get<timeline::VideoClipData>();
+        return video->thumbnails.value_or(std::vector<timeline::VideoThumbnail>{});
+    }
+    static void request(EditorViewModel& vm, double from, double to) {
+        vm.requestClipThumbnails(vm.timeline().tracks[0].clips[0], from, to);
+        ASSERT_TRUE(test::waitUntil([&] { return vm.pendingThumbnailClipIds().empty(); }, 20000));
+    }
+    static QColor middleOf(const timeline::VideoThumbnail& t) {
+        const QImage image = QImage::fromData(t.picture);
+        return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+};
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
 }
 
-TEST_F(CutSilence, ThumbnailsOfTheVisiblePartOfAVideoClip) {
-    EditorViewModel vm(services());
-    vm.loadProject(project, store.get());
-    player.answer(0, 2.0);
-    const auto clip = vm.timeline().tracks[0].clips[0];
-    vm.requestClipThumbnails(clip, 0.0, 2.0);
-    ASSERT_TRUE(test::waitUntil([&] { return vm.pendingThumbnailClipIds().empty(); }, 20000));
-    const auto* video = vm.timeline().tracks[0].clips[0].clipData.get<timeline::VideoClipData>();
-    ASSERT_TRUE(video->thumbnails);
-    EXPECT_EQ(video->thumbnails->size(), 2u);
-    EXPECT_FALSE(QImage::fromData(video->thumbnails->front()).isNull());
+TEST_F(ClipThumbnails, EachCellShowsTheFrameOfItsOwnTimeWhateverWasAskedFirst) {
+    // 2 s at zoom 1 is 200 points: four cells, at 0.25, 0.75, 1.25 and 1.75 s.
+    auto stepwise = openOnColours();
+    request(*stepwise, 0.0, 1.0);
+    ASSERT_EQ(thumbnailsOf(*stepwise).size(), 2u);
+    request(*stepwise, 0.0, 2.0);
+    const auto pictures = thumbnailsOf(*stepwise);
+    ASSERT_EQ(pictures.size(), 4u);
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::white};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(pictures[i].sourceTime, 0.25 + 0.5 * double(i));
+        EXPECT_TRUE(near(middleOf(pictures[i]), colours[i]))
+            << i << " " << middleOf(pictures[i]).name().toStdString();
+    }
+    // At once, or after the zoom went in and out again: the same pictures at the same times.
+    auto atOnce = openOnColours();
+    atOnce->setTimelineZoom(2.0);
+    request(*atOnce, 0.0, 0.3);
+    atOnce->setTimelineZoom(1.0);
+    request(*atOnce, 0.0, 2.0);
+    std::vector<timeline::VideoThumbnail> same;
+    for (const auto& t : thumbnailsOf(*atOnce))
+        if (std::any_of(pictures.begin(), pictures.end(),
+                        [&](const auto& p) { return p.sourceTime == t.sourceTime; }))
+            same.push_back(t);
+    EXPECT_EQ(same, pictures);
+
+    // A clip trimmed to the second half shows its own range: two cells, blue and white.
+    auto trimmed = openOnColours(1.0, 1.0);
+    request(*trimmed, 0.0, 2.0);
+    const auto own = thumbnailsOf(*trimmed);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_DOUBLE_EQ(own[0].sourceTime, 1.25);
+    EXPECT_TRUE(near(middleOf(own[0]), Qt::blue));
+    EXPECT_TRUE(near(middleOf(own[1]), Qt::white));
 }
 
 } // namespace

@@ -419,6 +419,18 @@ TEST_F(EditorSetters, SubtitlesExportedAndImportedBackThroughTheEditorKeepTheirT
     EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
     EXPECT_EQ(vm->timeline(), before);
     EXPECT_EQ(vm->undoStack().size(), undoSteps);
+    // A WebVTT file without hours imports; the cue it cannot read is named in the toast.
+    const QString vtt = dir.filePath(QStringLiteral("talk.vtt"));
+    QFile vttFile(vtt);
+    ASSERT_TRUE(vttFile.open(QIODevice::WriteOnly));
+    vttFile.write("WEBVTT\n\n00:01.000 --> 00:02.500\nHello\n\n00:03.000 --> 00:0x.000\nBroken\n");
+    vttFile.close();
+    ScriptedChooser openVtt(vtt);
+    vm->importSubtitles(target, openVtt);
+    EXPECT_EQ(toasts.currentToast()->message, QStringLiteral("Subtitles imported; 1 cue could not be read"));
+    EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::warning);
+    ASSERT_EQ(vm->timeline().tracks[4].clips.size(), 1u);
+    EXPECT_EQ(vm->timeline().tracks[4].clips[0].startTime, 1.0);
     toasts.dismiss();
     ScriptedChooser cancelled(std::nullopt);
     vm->importSubtitles(target, cancelled);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zavoro::timeline;
 using ojson = nlohmann::ordered_json;
 
@@ -62,6 +64,36 @@ TEST(AudioClipDataJson, WaveformIsOptionalAndEmptyEnvelopeIsWritten) {
 
     j["waveform"] = nullptr;
     EXPECT_FALSE(j.get<AudioClipData>().waveform);
+}
+
+// The range the levels were read for is written beside them; older documents have none, and a
+// range that cannot be used is left out rather than refusing the clip.
+TEST(AudioClipDataJson, TheWaveformsSourceRangeIsKeptBesideItsLevels) {
+    AudioClipData d = validAudio().get<AudioClipData>();
+    EXPECT_FALSE(d.waveformSource);
+    d.waveformSource = WaveformSource{1.5, 4.25};
+    const ojson written = d;
+    std::vector<std::string> keys;
+    for (const auto& item : written.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"url", "waveform", "waveformSourceStart", "waveformSourceDuration",
+                                        "baseVolume", "volumeAutomation", "isCutSilenceSegment"}));
+    EXPECT_EQ(written.get<AudioClipData>(), d);
+
+    const std::vector<std::pair<ojson, ojson>> unusable = {{-1.0, 2.0}, {0.0, 0.0},     {0.0, -1.0},
+                                                           {"0", 2.0},  {0.0, nullptr}, {std::nan(""), 1.0}};
+    for (const auto& [start, length] : unusable) {
+        ojson j = written;
+        j["waveformSourceStart"] = start;
+        j["waveformSourceDuration"] = length;
+        const auto read = j.get<AudioClipData>();
+        EXPECT_FALSE(read.waveformSource) << j.dump();
+        EXPECT_EQ(read.waveform, d.waveform);
+    }
+    ojson levelsGone = written;
+    levelsGone.erase("waveform");
+    EXPECT_FALSE(levelsGone.get<AudioClipData>().waveformSource) << "no levels, no range";
 }
 
 TEST(AudioClipDataJson, RejectsMissingOrMalformedKeys) {

@@ -23,6 +23,23 @@ TEST(BackgroundSettings, RawValuesAreExact) {
     EXPECT_EQ(BackgroundSettings().presetImageName, QStringLiteral("bg-1.webp"));
 }
 
+TEST(BackgroundSettings, StoredPresetNamesReadWithTheirExtension) {
+    const std::pair<const char*, const char*> cases[] = {{"bg-1", "bg-1.webp"},
+                                                         {"bg-1.webp", "bg-1.webp"},
+                                                         {"bg-8", "bg-8.webp"},
+                                                         {"bg-12", "bg-12.webp"},
+                                                         {"", ""},
+                                                         {"bg-", "bg-"},
+                                                         {"bg-1.png", "bg-1.png"},
+                                                         {"../bg-1", "../bg-1"},
+                                                         {"bg-1 ", "bg-1 "},
+                                                         {"bg-1\n", "bg-1\n"},
+                                                         {"BG-1", "BG-1"}};
+    for (const auto& [stored, read] : cases)
+        EXPECT_EQ(presetImageNameFromStored(QString::fromLatin1(stored)), QString::fromLatin1(read))
+            << stored;
+}
+
 TEST(BackgroundSettings, RemovingTheCustomImageDeletesOnlyItsThumbnail) {
     QTemporaryDir dir;
     const QString picture = dir.filePath("picture.png");

@@ -38,21 +38,62 @@ TEST(SrtText, ReadsWhatItWritesAndSkipsWhatItCannotRead) {
     const std::vector<Cue> cues{{1, 2.5, QStringLiteral("One")}, {3, 4, QStringLiteral("Two\nlines")}};
     EXPECT_EQ(read(makeDocument(cues)).cues, cues);
 
-    const QString messy = QStringLiteral(
-        "WEBVTT\r\n\r\n"
-        "3\r00:00:05,000 --> 00:00:06,000\rLater\r\r"
-        "00:00:01.000 --> 00:00:02.000 align:start\nFirst\n\n"
-        "00:00:03,000 --> 00:00:03,000\nzero length\n\n"
-        "00:01.000 --> 00:02.000\nno hours\n\n"
-        "-01:00:00,000 --> 00:00:01,000\nnegative\n\n"
-        "1e400:00:00 --> 1e401:00:00\ninfinite\n\n"
-        "00:00:07,000 --> 00:00:08,000\n\n"
-        "just text\n");
+    const QString messy = QStringLiteral("WEBVTT\r\n\r\n"
+                                         "3\r00:00:05,000 --> 00:00:06,000\rLater\r\r"
+                                         "00:00:01.000 --> 00:00:02.000 align:start\nFirst\n\n"
+                                         "00:00:03,000 --> 00:00:03,000\nzero length\n\n"
+                                         "00:09.500 --> 00:10.000\nno hours\n\n"
+                                         "-01:00:00,000 --> 00:00:01,000\nnegative\n\n"
+                                         "1e400:00:00 --> 1e401:00:00\ninfinite\n\n"
+                                         "00:00:07,000 --> 00:00:08,000\n\n"
+                                         "just text\n");
     const ReadResult r = read(messy);
-    ASSERT_EQ(r.cues.size(), 2u);
+    ASSERT_EQ(r.cues.size(), 3u);
     EXPECT_EQ(r.cues[0], (Cue{1, 2, QStringLiteral("First")}));
     EXPECT_EQ(r.cues[1], (Cue{5, 6, QStringLiteral("Later")}));
+    EXPECT_EQ(r.cues[2], (Cue{9.5, 10, QStringLiteral("no hours")}));
     EXPECT_FALSE(r.truncated);
+    EXPECT_EQ(r.unreadable, 3) << "zero length, negative, infinite; the cue without text is not counted";
+
+    // Only WebVTT leaves out the hours.
+    const ReadResult srt = read(QStringLiteral("1\n00:01.000 --> 00:02.000\nHi\n"));
+    EXPECT_TRUE(srt.cues.empty());
+    EXPECT_EQ(srt.unreadable, 1);
+}
+
+TEST(SrtText, TimestampForms) {
+    const struct {
+        const char* text;
+        std::optional<double> srt, vtt;
+    } cases[] = {
+        {"00:00:01,500", 1.5, 1.5},
+        {"01:02:03.250", 3723.25, 3723.25},
+        {" 100:00:00.000 ", 360000, 360000},
+        {"00:01.500", std::nullopt, 1.5},
+        {"59:59.999", std::nullopt, 3599.999},
+        {"01:03.250 align:start", std::nullopt, 63.25},
+        {"75:00.000", std::nullopt, 4500},
+        {"1.500", std::nullopt, std::nullopt},
+        {"00:00:00:01.000", std::nullopt, std::nullopt},
+        {"aa:01.000", std::nullopt, std::nullopt},
+        {"-01:00.000", std::nullopt, std::nullopt},
+        {"00:-01.000", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {":", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        const auto srt = parseTimestamp(text);
+        const auto vtt = parseTimestamp(text, Dialect::webVtt);
+        ASSERT_EQ(srt.has_value(), c.srt.has_value()) << c.text;
+        ASSERT_EQ(vtt.has_value(), c.vtt.has_value()) << c.text;
+        if (srt) {
+            EXPECT_NEAR(*srt, *c.srt, 1e-9) << c.text;
+        }
+        if (vtt) {
+            EXPECT_NEAR(*vtt, *c.vtt, 1e-9) << c.text;
+        }
+    }
 }
 
 TEST(SrtText, CapsTheNumberOfCuesAndTheLengthOfTexts) {

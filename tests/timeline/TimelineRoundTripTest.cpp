@@ -144,7 +144,8 @@ TEST(TimelineRoundTripTest, DefaultPayloadsSettleAfterOneSave) {
 TEST(TimelineRoundTripTest, WritesEveryKeyInOrderAndOptionalObjectsOnlyWhenPresent) {
     EditorTimeline t;
     EditorTrack track;
-    EditorClip clip = clipOf(ClipData::video(QUrl("file:///a.mov"), std::vector<QByteArray>{"png"}), 0);
+    EditorClip clip =
+        clipOf(ClipData::video(QUrl("file:///a.mov"), std::vector<VideoThumbnail>{{0.5, "png"}}), 0);
     clip.id = QUuid("{6f9619ff-8b86-d011-b42d-00c04fc964ff}");
     track.clips = {clip};
     t.tracks = {track};

@@ -1,5 +1,7 @@
 #include "ui/panels/AudioWaveformView.h"
 
+#include "editing/ClipPictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,22 +20,35 @@ std::vector<QRectF> waveformBars(std::span<const float> levels, const WaveformSp
         spanFraction = span.clipDuration / span.totalDuration;
     }
     if (!std::isfinite(startFraction) || !std::isfinite(spanFraction)) return bars;
-    const long long first = std::max(0LL, static_cast<long long>(startFraction * double(n)));
-    const long long last = std::min(n, static_cast<long long>((startFraction + spanFraction) * double(n)));
+    const double low = startFraction * double(n);
+    const double high = (startFraction + spanFraction) * double(n);
+    // Nothing of the levels in the clip (this also keeps the indices below in range).
+    if (!(high > 0) || !(low < double(n)) || spanFraction > 1e6) return bars;
+    // The clip's samples, counted as if the levels went on past both of their ends.
+    const long long first = static_cast<long long>(std::floor(low));
+    const long long last = static_cast<long long>(std::floor(high));
     if (last <= first || !std::isfinite(width) || width < 3) return bars;
     const long long m = last - first;
     const long long count = static_cast<long long>(width / 3);
     bars.reserve(std::size_t(count));
     for (long long v = 0; v < count; ++v) {
-        const long long from = v * m / count;
-        const long long to = std::max(from + 1, (v + 1) * m / count);
+        const long long from = std::max(v * m / count, -first);
+        const long long to = std::min({std::max(v * m / count + 1, (v + 1) * m / count), m, n - first});
+        if (from >= to) continue; // past the levels
         float peak = levels[std::size_t(first + from)];
-        for (long long i = from + 1; i < to && i < m; ++i)
+        for (long long i = from + 1; i < to; ++i)
             peak = std::max(peak, levels[std::size_t(first + i)]);
         const double h = std::max(double(peak) * (height - 4), 2.0);
         bars.emplace_back(3.0 * double(v), (height - h) * 0.5, 2.0, h);
     }
     return bars;
+}
+
+WaveformSpan clipWaveformSpan(const timeline::EditorClip& clip) {
+    const editing::SourceRange range = editing::clipSourceRange(clip);
+    const auto* audio = clip.clipData.get<timeline::AudioClipData>();
+    if (!audio || !audio->waveformSource) return {range.length, 0, 0};
+    return {range.length, range.start - audio->waveformSource->start, audio->waveformSource->length};
 }
 
 AudioWaveformView::AudioWaveformView(QWidget* parent) : QWidget(parent) {

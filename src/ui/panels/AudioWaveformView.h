@@ -2,6 +2,8 @@
 // The waveform inside an audio clip: the part of the source's peak levels the clip covers,
 // drawn as thin rounded bars on a 3-point pitch, centred on the middle line.
 
+#include "timeline/EditorClip.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QWidget>
@@ -19,10 +21,14 @@ struct WaveformSpan {
     double totalDuration = 0;   // the source length the levels span; 0 shows them all
 };
 
+// The span an audio clip's waveform is drawn with: the source range the clip plays, within
+// the range its levels were read for. Levels stored without their range are drawn whole.
+WaveformSpan clipWaveformSpan(const timeline::EditorClip& clip);
+
 // The bars for a view of `width` × `height`: one bar per 3 points, bar v showing the peak of
 // the samples ⌊v·m/B⌋ up to ⌊(v+1)·m/B⌋ (at least one) of the m samples the clip covers, so
-// the bars span the clip exactly. Each bar is 2 wide, at least 2 high, at most height − 4 for
-// levels up to 1.
+// the bars span the clip exactly. Where the clip reaches past the levels, its bars there are
+// left out. Each bar is 2 wide, at least 2 high, at most height − 4 for levels up to 1.
 std::vector<QRectF> waveformBars(std::span<const float> levels, const WaveformSpan& span, double width,
                                  double height);
 

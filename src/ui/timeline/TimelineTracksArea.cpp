@@ -1,5 +1,6 @@
 #include "ui/timeline/TimelineTracksArea.h"
 
+#include "editing/ClipPictures.h"
 #include "editor/EditorViewModel.h"
 #include "services/AppSettingsStore.h"
 #include "ui/kit/Icons.h"
@@ -76,11 +77,7 @@ TimelineTracksArea::TimelineTracksArea(editor::EditorViewModel& viewModel, Theme
     setAccessibleName(QStringLiteral("Timeline tracks"));
     labelFont_ = kit::font(kit::TextStyle::caption2);
     connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) { observe(name); });
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
-        for (auto& [id, t] : thumbnails_)
-            t.strip = QImage();
-        restyle();
-    });
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { restyle(); });
     if (settings_)
         connect(settings_, &AppSettingsStore::showTimelineThumbnailsChanged, this, [this] {
             requestPictures();
@@ -303,21 +300,36 @@ void TimelineTracksArea::rebuildItems(bool restyled) {
         for (const ClipItem& c : row.clips) {
             const auto* video = c.clip.clipData.get<timeline::VideoClipData>();
             if (!video) continue;
-            const std::vector<QByteArray> source = video->thumbnails.value_or(std::vector<QByteArray>{});
+            const auto source = video->thumbnails.value_or(std::vector<timeline::VideoThumbnail>{});
             Thumbnails& t = thumbnails_[c.clip.id];
-            const bool same = t.source.size() == source.size() &&
-                              std::equal(source.begin(), source.end(), t.source.begin(),
-                                         [](const QByteArray& a, const QByteArray& b) {
-                                             return a.constData() == b.constData() || a == b;
-                                         });
+            const bool same =
+                t.source.size() == source.size() &&
+                std::equal(source.begin(), source.end(), t.source.begin(),
+                           [](const timeline::VideoThumbnail& a, const timeline::VideoThumbnail& b) {
+                               return a.sourceTime == b.sourceTime &&
+                                      (a.picture.constData() == b.picture.constData() ||
+                                       a.picture == b.picture);
+                           });
             if (same && !(source.empty() && !t.images.empty())) continue;
-            t.source = source;
-            t.images.clear();
-            for (const QByteArray& bytes : source) {
-                QImage image = QImage::fromData(bytes);
-                if (!image.isNull()) t.images.push_back(std::move(image));
+            // Pictures already decoded are kept; only the new ones are decoded.
+            std::vector<std::pair<double, QImage>> images;
+            for (const auto& thumbnail : source) {
+                const double time = thumbnail.sourceTime;
+                const auto held = std::lower_bound(t.source.begin(), t.source.end(), time,
+                                                   [](const auto& e, double v) { return e.sourceTime < v; });
+                QImage image;
+                if (held != t.source.end() && held->sourceTime == time &&
+                    held->picture.constData() == thumbnail.picture.constData()) {
+                    const auto decoded =
+                        std::lower_bound(t.images.begin(), t.images.end(), time,
+                                         [](const auto& e, double v) { return e.first < v; });
+                    if (decoded != t.images.end() && decoded->first == time) image = decoded->second;
+                }
+                if (image.isNull()) image = QImage::fromData(thumbnail.picture);
+                if (!image.isNull()) images.emplace_back(thumbnail.sourceTime, std::move(image));
             }
-            t.strip = QImage();
+            t.source = source;
+            t.images = std::move(images);
         }
     }
     updateScrollRange();
@@ -1089,40 +1101,42 @@ void TimelineTracksArea::paintRow(QPainter& p, const Row& row, const QRectF& exp
     p.fillRect(QRectF(band.left(), band.bottom() - 1, band.width(), 1), c.buttonOutline);
 }
 
-const QImage* TimelineTracksArea::thumbnailStrip(const ClipItem& item, QSizeF size, qreal ratio) {
-    auto it = thumbnails_.find(item.clip.id);
-    if (it == thumbnails_.end() || it->second.images.empty()) return nullptr;
-    Thumbnails& t = it->second;
-    const QSize pixels = (size * ratio).toSize();
-    if (pixels.isEmpty()) return nullptr;
-    if (t.strip.isNull() || t.stripSize != pixels || t.stripRatio != ratio) {
-        // Each picture scaled to cover its cell, keeping its shape, and cut to the cell.
-        QImage strip(pixels, QImage::Format_RGB32);
-        strip.fill(Qt::black);
-        const int n = int(t.images.size());
-        for (int i = 0; i < n; ++i) {
-            const int left = pixels.width() * i / n;
-            const int right = pixels.width() * (i + 1) / n;
-            const QSize cell(right - left, pixels.height());
-            if (cell.isEmpty()) continue;
-            // Scaled to cover the cell, its middle kept: only the part that shows is made.
-            const QImage& picture = t.images[std::size_t(i)];
-            const QSize cover = picture.size().scaled(cell, Qt::KeepAspectRatioByExpanding);
-            const int dx = (cover.width() - cell.width()) / 2;
-            const int dy = (cover.height() - cell.height()) / 2;
-            const double sx = double(picture.width()) / cover.width();
-            const double sy = double(picture.height()) / cover.height();
-            QPainter cut(&strip);
-            cut.setRenderHint(QPainter::SmoothPixmapTransform);
-            cut.drawImage(QRectF(left, 0, cell.width(), cell.height()), picture,
-                          QRectF(dx * sx, dy * sy, cell.width() * sx, cell.height() * sy));
-        }
-        strip.setDevicePixelRatio(ratio);
-        t.strip = std::move(strip);
-        t.stripSize = pixels;
-        t.stripRatio = ratio;
+void TimelineTracksArea::drawThumbnails(QPainter& p, const ClipItem& item, const QRectF& box,
+                                        const QRectF& drawn) {
+    const auto it = thumbnails_.find(item.clip.id);
+    if (it == thumbnails_.end() || it->second.images.empty()) return;
+    const auto& images = it->second.images;
+    const editing::ThumbnailLayout layout =
+        editing::thumbnailLayout(box.width(), editing::clipSourceRange(item.clip));
+    const auto [first, last] = layout.cellsBetween(drawn.left() - box.left(), drawn.right() - box.left());
+    const double share = layout.count > 0 ? layout.source.length / layout.count : 0;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int i = first; i < last; ++i) {
+        // The picture of the cell's own time; until it comes, the nearest one made within the
+        // cell's share of the source stands in, else the cell stays black.
+        const double t = layout.sourceTime(i);
+        const auto after = std::lower_bound(images.begin(), images.end(), t,
+                                            [](const auto& e, double v) { return e.first < v; });
+        const std::pair<double, QImage>* picture = nullptr;
+        if (after != images.end()) picture = &*after;
+        if (after != images.begin() && (!picture || t - std::prev(after)->first < picture->first - t))
+            picture = &*std::prev(after);
+        if (!picture || std::abs(picture->first - t) > share / 2 + 1e-6) continue;
+        // Scaled to cover the cell, its middle kept, and cut to the cell; neighbouring cells
+        // meet on a whole point, so no seam shows between them.
+        const double left = std::max(box.left(), std::round(box.left() + i * layout.cellWidth));
+        const double right = std::min(box.right(), std::round(box.left() + (i + 1) * layout.cellWidth));
+        const QRectF cell(left, box.top(), right - left, box.height());
+        const QImage& image = picture->second;
+        const QSizeF cover = QSizeF(image.size()).scaled(cell.size(), Qt::KeepAspectRatioByExpanding);
+        const double sx = image.width() / cover.width();
+        const double sy = image.height() / cover.height();
+        const QRectF cut((cover.width() - cell.width()) / 2 * sx, (cover.height() - cell.height()) / 2 * sy,
+                         cell.width() * sx, cell.height() * sy);
+        p.drawImage(cell, image, cut);
     }
-    return &t.strip;
+    p.restore();
 }
 
 bool TimelineTracksArea::drawClipPicture(QPainter& p, const ClipItem& item, const Row& row,
@@ -1237,13 +1251,11 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
     } else if (row.track.type == TrackType::video) {
         p.fillPath(shape, Qt::black);
         const bool thumbnails = settings_ ? settings_->showTimelineThumbnails() : true;
-        if (thumbnails) {
-            if (const QImage* strip = thumbnailStrip(item, box.size(), kit::paintingPixelRatio(p))) {
-                p.drawImage(box.topLeft(), *strip);
-                // The strip is square: its corners take the row's colour again, outside the
-                // rounded box.
-                p.fillPath(outsideCorners(drawn, 4), rowColour_);
-            }
+        if (thumbnails && decodedThumbnailCount(clip.id) > 0) {
+            drawThumbnails(p, item, box, drawn);
+            // The cells are square: the corners take the row's colour again, outside the
+            // rounded box.
+            p.fillPath(outsideCorners(drawn, 4), rowColour_);
         }
         if (selected) {
             p.setBrush(Qt::NoBrush);
@@ -1260,8 +1272,8 @@ void TimelineTracksArea::paintClip(QPainter& p, const ClipItem& item, const Row&
             audio && audio->waveform && !audio->waveform->empty()) {
             // Plain 2-point bars: a rounded outline for each of a long clip's bars costs a frame.
             const QColor bar = tinted(tint, 0.8, body);
-            for (const QRectF& b :
-                 panels::waveformBars(*audio->waveform, {clip.duration, 0, 0}, box.width(), box.height())) {
+            for (const QRectF& b : panels::waveformBars(*audio->waveform, panels::clipWaveformSpan(clip),
+                                                        box.width(), box.height())) {
                 const QRectF at = b.translated(box.topLeft());
                 if (at.right() < drawn.left() || at.left() > drawn.right()) continue;
                 p.fillRect(at, bar);

@@ -182,7 +182,8 @@ private:
     // The clip from its kept pictures, drawn the first time a stretch of it shows; false when it
     // is being moved, trimmed or faded (then it is painted straight).
     bool drawClipPicture(QPainter& p, const ClipItem& item, const Row& row, const QRectF& exposed);
-    const QImage* thumbnailStrip(const ClipItem& item, QSizeF size, qreal ratio);
+    // A video clip's pictures, as many as fit its box, each in its cell (those meeting `drawn`).
+    void drawThumbnails(QPainter& p, const ClipItem& item, const QRectF& box, const QRectF& drawn);
 
     editor::EditorViewModel& vm_;
     ThemeManager& theme_;
@@ -203,11 +204,8 @@ private:
     TimeRange builtWindow_{-1, -1};
 
     struct Thumbnails {
-        std::vector<QByteArray> source; // the stored pictures they were decoded from
-        std::vector<QImage> images;
-        QSize stripSize;
-        qreal stripRatio = 0;
-        QImage strip;
+        std::vector<timeline::VideoThumbnail> source;  // the stored pictures they were decoded from
+        std::vector<std::pair<double, QImage>> images; // by source time, ascending
     };
     std::map<QUuid, Thumbnails> thumbnails_;
     // The clips' names as they fit their boxes.

@@ -18,6 +18,8 @@
 #include "ui/panels/EditorPanelContainer.h"
 #include "ui/panels/RatioOptionBlock.h"
 
+#include "compositing/BackgroundPicture.h"
+
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -81,6 +83,46 @@ TEST_F(LayoutPanel, ChoicesReachTheProjectAndItsSavedDocument) {
 
     QTest::mouseClick(panel.frame()->closeButton(), Qt::LeftButton);
     EXPECT_EQ(vm->activePanel(), editor::ActivePanel::none);
+}
+
+// A new recording stores the preset with its extension; a project stored with the bare name
+// opens with the same picture and the same tile outlined, and the next write adds the extension.
+TEST_F(LayoutPanel, PresetNamesReadWithOrWithoutTheExtensionAndAreWrittenWithIt) {
+    EXPECT_EQ(project->backgroundPresetImageName(), QStringLiteral("bg-1.webp")) << "a fresh project";
+    {
+        EditorLayoutPanel panel(context());
+        panels::test::showPanel(panel);
+        EXPECT_TRUE(panel.background()->presetTiles()[0]->isSelected()) << "a fresh recording outlines bg-1";
+    }
+    vm.reset();
+    const struct {
+        const char* stored;
+        const char* read;
+        std::size_t tile;
+    } cases[] = {{"bg-1", "bg-1.webp", 0}, {"bg-1.webp", "bg-1.webp", 0}, {"bg-4", "bg-4.webp", 3}};
+    for (const auto& c : cases) {
+        project->setBackgroundPresetImageName(QString::fromLatin1(c.stored));
+        store->saveProject(project);
+        const ProjectPtr stored = reread();
+        ASSERT_TRUE(stored);
+        editor::EditorViewModel opened(services());
+        opened.loadProject(stored, store.get());
+        const timeline::BackgroundSettings& b = opened.backgroundSettings();
+        EXPECT_EQ(b.presetImageName, QString::fromLatin1(c.read)) << c.stored;
+        const auto picture = compositing::loadBackgroundPicture(b);
+        const auto expected = compositing::presetBackgroundPicture(QString::fromLatin1(c.stored));
+        ASSERT_TRUE(picture && expected) << c.stored;
+        EXPECT_EQ(*picture, *expected) << c.stored;
+        EditorLayoutPanel panel({opened, theme, nullptr, nullptr});
+        panels::test::showPanel(panel);
+        const auto& tiles = panel.background()->presetTiles();
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            EXPECT_EQ(tiles[i]->isSelected(), i == c.tile) << c.stored << " tile " << i;
+        // Any change of the background writes the name the tiles know.
+        QTest::mouseClick(panel.background()->blurSwitch()->toggle(), Qt::LeftButton);
+        EXPECT_EQ(stored->backgroundPresetImageName(), QString::fromLatin1(c.read)) << c.stored;
+        (void)opened.cleanup();
+    }
 }
 
 TEST_F(LayoutPanel, ABlurDragAppliesOnceHalfASecondAfterItStops) {

@@ -300,4 +300,45 @@ TEST(Waveform, BarsSpanTheClipExactly) {
     EXPECT_EQ(waveformBars(edges, {1, 0, 0}, 6, 40), two);
 }
 
+// What a clip draws of its levels: the source range it plays within the range they were read
+// for; levels of unknown range are drawn whole; a clip reaching past them leaves that part bare.
+TEST(Waveform, ATrimmedClipDrawsTheSourceRangeItPlays) {
+    std::vector<float> levels(100);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = float(i) / 100.0f; // a ramp over 2 s … 12 s of the file
+    struct Case {
+        const char* what;
+        double sourceStart, duration, speed;
+        bool placed;
+        WaveformSpan span;
+        double firstHeight, lastHeight, lastX; // bars of 36 points at level 1, at least 2
+    };
+    const Case cases[] = {
+        {"untrimmed", 2, 10, 1, true, {10, 0, 10}, 2, 35.64, 297},
+        {"trimmed", 4, 5, 1, true, {5, 2, 10}, 7.2, 24.84, 297},
+        {"trimmed, twice as fast", 4, 2.5, 2, true, {5, 2, 10}, 7.2, 24.84, 297},
+        {"reaching past the levels", 10, 4, 1, true, {4, 8, 10}, 28.8, 35.64, 147},
+        {"levels of unknown range", 4, 5, 1, false, {5, 0, 0}, 2, 35.64, 297},
+    };
+    for (const Case& c : cases) {
+        timeline::EditorClip clip;
+        clip.sourceStartTime = c.sourceStart;
+        clip.duration = c.duration;
+        clip.playbackSpeed = c.speed;
+        timeline::AudioClipData audio;
+        audio.waveform = levels;
+        if (c.placed) audio.waveformSource = timeline::WaveformSource{2, 10};
+        clip.clipData = timeline::ClipData::audio(audio);
+        const WaveformSpan span = clipWaveformSpan(clip);
+        EXPECT_DOUBLE_EQ(span.clipDuration, c.span.clipDuration) << c.what;
+        EXPECT_DOUBLE_EQ(span.sourceStartTime, c.span.sourceStartTime) << c.what;
+        EXPECT_DOUBLE_EQ(span.totalDuration, c.span.totalDuration) << c.what;
+        const auto bars = waveformBars(levels, span, 300, 40);
+        ASSERT_FALSE(bars.empty()) << c.what;
+        EXPECT_NEAR(bars.front().height(), c.firstHeight, 0.01) << c.what;
+        EXPECT_NEAR(bars.back().height(), c.lastHeight, 0.01) << c.what;
+        EXPECT_EQ(bars.back().x(), c.lastX) << c.what;
+    }
+}
+
 } // namespace

@@ -39,6 +39,7 @@ inline timeline::EditorClip timelineClip(timeline::TrackType type, const QString
         timeline::AudioClipData audio;
         audio.url = QUrl::fromLocalFile(media);
         audio.waveform = std::vector<float>(20, 0.5f); // no reading in the background
+        audio.waveformSource = timeline::WaveformSource{0, 2};
         clip.clipData = timeline::ClipData::audio(audio);
         clip.sourceDuration = 2.0;
         break;
@@ -81,8 +82,12 @@ protected:
         const QString media = project.folder + QStringLiteral("/main.mp4");
         using timeline::TrackType;
         auto v1 = timelineClip(TrackType::video, "V1", 0, 2, media);
-        v1.clipData = timeline::ClipData::video(QUrl::fromLocalFile(media),
-                                                std::vector<QByteArray>{pngOf(Qt::red), pngOf(Qt::blue)});
+        // 200 points at zoom 1: four pictures, at 0.25, 0.75, 1.25 and 1.75 s of the source.
+        v1.clipData = timeline::ClipData::video(
+            QUrl::fromLocalFile(media), std::vector<timeline::VideoThumbnail>{{0.25, pngOf(Qt::red)},
+                                                                              {0.75, pngOf(Qt::green)},
+                                                                              {1.25, pngOf(Qt::blue)},
+                                                                              {1.75, pngOf(Qt::yellow)}});
         auto v2 = timelineClip(TrackType::video, "V2", 3, 2, media);
         v2.outTransition = timeline::VideoTransition{timeline::TransitionType::crossDissolve, 0.5};
         auto a1 = timelineClip(TrackType::audio, "A1", 0, 2, media);

@@ -17,12 +17,34 @@ TEST_F(TimelineLook, PicturesForLookingAt) {
     QDir().mkpath(dir);
     vm->selectedClipIds.set({ids[3]});
     vm->currentTime.set(1.5);
-    for (bool dark : {false, true}) {
-        theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+    // The second video clip and the second sound trimmed to their last 1.5 s, their pictures
+    // and levels made from the recording.
+    vm->timeline.modify([&](timeline::EditorTimeline& doc) {
+        for (auto* c : {&doc.tracks[0].clips[1], &doc.tracks[4].clips[0]}) {
+            c->sourceStartTime = 0.5;
+            c->duration = 1.5;
+        }
+        doc.tracks[4].clips[0].clipData.get<timeline::AudioClipData>()->waveform.reset();
+    });
+    const auto made = [&] {
         settle();
-        for (double dpr : {1.0, 2.0})
-            grab(dpr).save(dir +
-                           QStringLiteral("/timeline-%1-%2x.png").arg(dark ? "dark" : "light").arg(dpr));
+        return vm->pendingThumbnailClipIds().empty() && vm->pendingWaveformClipIds().empty() &&
+               area().decodedThumbnailCount(ids[1]) > 0 &&
+               clip(ids[5])->clipData.get<timeline::AudioClipData>()->waveform.has_value();
+    };
+    for (double zoom : {1.0, 2.5}) {
+        vm->setTimelineZoom(zoom);
+        ASSERT_TRUE(waitUntil(made, 20000));
+        ASSERT_TRUE(waitUntil([&] { return settle(), vm->pendingThumbnailClipIds().empty(); }, 20000));
+        for (bool dark : {false, true}) {
+            theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            settle();
+            for (double dpr : {1.0, 2.0})
+                grab(dpr).save(dir + QStringLiteral("/timeline-%1-%2x-zoom%3.png")
+                                         .arg(dark ? "dark" : "light")
+                                         .arg(dpr)
+                                         .arg(zoom));
+        }
     }
 }
 
@@ -51,11 +73,14 @@ int markerContrast(const TimelineFixture& f, const QImage& image, QPointF centre
 
 TEST_F(TimelineLook, ThumbnailsOutlineAndTheTintedBoxWhileMoving) {
     const QRectF v1 = *area().clipBox(ids[0]);
-    EXPECT_EQ(area().decodedThumbnailCount(ids[0]), 2);
+    EXPECT_EQ(area().decodedThumbnailCount(ids[0]), 4);
     QImage image = grab();
-    // Two stored pictures share the clip's width.
-    EXPECT_TRUE(colourNear(rowPixel(image, {v1.left() + v1.width() * 0.25, v1.center().y()}), Qt::red));
-    EXPECT_TRUE(colourNear(rowPixel(image, {v1.left() + v1.width() * 0.75, v1.center().y()}), Qt::blue));
+    // 200 points hold four pictures, each of its own time.
+    const QColor quarters[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(colourNear(rowPixel(image, {v1.left() + v1.width() * (i + 0.5) / 4, v1.center().y()}),
+                               quarters[i]))
+            << "cell " << i;
 
     // A selected clip is outlined white; an unselected text clip is not.
     const QRectF title = *area().clipBox(ids[3]);
@@ -123,6 +148,67 @@ TEST_F(TimelineLook, FadeEnvelopeTransitionBarsHiddenAndLockedTracks) {
         for (int x = lock.left(); x <= lock.right(); ++x)
             accentFound = accentFound || colourNear(column.pixelColor(x, y), accent, 30);
     EXPECT_TRUE(accentFound);
+}
+
+// A trimmed video clip shows the pictures of the range it plays, as many as fit its box.
+TEST_F(TimelineLook, ATrimmedVideoClipShowsItsOwnRangeAsManyPicturesAsFit) {
+    vm->timeline.modify([&](timeline::EditorTimeline& doc) {
+        auto& v1 = doc.tracks[0].clips[0];
+        v1.sourceStartTime = 1.0;
+        v1.duration = 1.0;
+    });
+    settle();
+    const QRectF box = *area().clipBox(ids[0]);
+    ASSERT_NEAR(box.width(), 100, 0.5);
+    const QImage image = grab();
+    EXPECT_TRUE(colourNear(rowPixel(image, {box.left() + box.width() * 0.25, box.center().y()}), Qt::blue));
+    EXPECT_TRUE(colourNear(rowPixel(image, {box.left() + box.width() * 0.75, box.center().y()}), Qt::yellow));
+
+    // Zoomed in, more cells than pictures: a cell shows a picture from within its own share of
+    // the source until its own comes (here never: the file is gone), else it stays black; no
+    // picture is stretched over its neighbours.
+    vm->timeline.modify([&](timeline::EditorTimeline& doc) {
+        doc.tracks[0].clips[0].clipData.get<timeline::VideoClipData>()->url =
+            QUrl::fromLocalFile(QStringLiteral("/nonexistent/gone.mp4"));
+    });
+    vm->setTimelineZoom(3.0);
+    settle();
+    const QRectF wide = *area().clipBox(ids[0]);
+    ASSERT_NEAR(wide.width(), 300, 0.5); // five cells of 60 points, at 1.1, 1.3, … 1.9 s
+    const QImage zoomed = grab();
+    const QColor expected[] = {Qt::black, Qt::blue, Qt::black, Qt::yellow, Qt::black};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(
+            colourNear(rowPixel(zoomed, {wide.left() + 60 * (i + 0.5), wide.center().y()}), expected[i]))
+            << "cell " << i;
+}
+
+// A trimmed audio clip draws the levels of the source range it plays: the loud second half.
+TEST_F(TimelineLook, ATrimmedAudioClipDrawsTheSourceRangeItPlays) {
+    vm->timeline.modify([&](timeline::EditorTimeline& doc) {
+        auto& a2 = doc.tracks[4].clips[0];
+        std::vector<float> levels(20, 0.02f);
+        std::fill(levels.begin() + 10, levels.end(), 1.0f);
+        a2.clipData.get<timeline::AudioClipData>()->waveform = levels;
+        a2.sourceStartTime = 1.0;
+        a2.duration = 1.0;
+    });
+    settle();
+    const QRectF box = *area().clipBox(ids[5]);
+    ASSERT_NEAR(box.width(), 100, 0.5);
+    const QImage image = grab();
+    if (const QString dir = qEnvironmentVariable("ZAVORO_TIMELINE_SHOTS"); !dir.isEmpty())
+        image.save(dir + QStringLiteral("/timeline-trimmed-audio.png"));
+    // Bars are 2 points wide on a 3-point pitch; a loud one reaches near the box's bottom.
+    int bars = 0;
+    int loud = 0;
+    const double y = box.bottom() - 5;
+    for (double x = box.left() + 3; x + 3 < box.right() - 3; x += 3) {
+        ++bars;
+        if (!colourNear(rowPixel(image, {x + 1, y}), rowPixel(image, {x + 2, y}), 6)) ++loud;
+    }
+    EXPECT_GT(bars, 25);
+    EXPECT_EQ(loud, bars) << "every bar of the clip is of the loud half";
 }
 
 } // namespace
