@@ -28,6 +28,9 @@ FloatingWindow::FloatingWindow(QWidget* window, platform::WindowSystem& windowSy
     window->setAutoFillBackground(false);
     if (window->windowFlags() != flags) window->setWindowFlags(flags);
     window->setAttribute(Qt::WA_QuitOnClose, false);
+    // Floating windows seldom become the active window (the bar, the teleprompter's panel and
+    // island never do): their controls' tooltips show on hover all the same.
+    window->setAttribute(Qt::WA_AlwaysShowToolTips);
     window->installEventFilter(this);
     applyShape();
     if (visible) window->show();

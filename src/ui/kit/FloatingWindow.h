@@ -6,6 +6,7 @@
 // pixels would show black, so the window is shaped to its outline instead (an input and
 // bounding shape through QWidget::setMask). An optional aspect ratio goes to the window
 // manager with every resize, since the toolkit rewrites the size hints when it resizes.
+// Tooltips show on hover whether or not the window is the active one.
 //
 // The helper lives as a child of its window; the window system is the application's.
 

@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 #include "ui/kit/FloatingWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -205,4 +206,31 @@ TEST_F(FloatingWindowOnX11, IsDraggedByAPressOnItsBackground) {
     EXPECT_TRUE(
         waitUntil([&] { return frameOf(w).topLeft() == before.topLeft() + QPoint(150, 100); }, kPatience))
         << "at " << frameOf(w).x() << "," << frameOf(w).y();
+}
+
+TEST_F(FloatingWindowOnX11, ShowsItsControlsTooltipsOnHoverWithoutBecomingActive) {
+    // Another window of ours is the active one, as while the workspace is open.
+    QWidget active;
+    showAt(active, QRect(700, 500, 300, 200));
+    active.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return active.isActiveWindow(); }, kPatience));
+
+    QWidget bar;
+    new FloatingWindow(&bar, *ws, {.tool = true, .movable = false, .acceptsFocus = false});
+    auto* button = new QWidget(&bar);
+    button->setGeometry(10, 10, 60, 40);
+    button->setToolTip(QStringLiteral("Skip backward"));
+    showAt(bar, QRect(200, 200, 200, 60));
+    EXPECT_FALSE(bar.isActiveWindow());
+
+    const QPoint over = button->mapToGlobal(QPoint(30, 20));
+    xdotool({QStringLiteral("mousemove"), QString::number(over.x() - 5), QString::number(over.y())});
+    xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())});
+    const auto tipShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible()) return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(tipShown, kPatience)) << "the tooltip shows over the inactive window";
+    EXPECT_FALSE(bar.isActiveWindow()) << "hovering does not activate it";
 }
