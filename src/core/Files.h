@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace zavoro::files {
 
@@ -49,6 +50,21 @@ std::optional<QString> privateScratchFolder();
 // parent must exist); none when what stands there is a link, not a folder, someone else's,
 // or open to others.
 std::optional<QString> privateFolder(const QString& folder);
+
+// Qt reads file names as UTF-8 only and leaves every entry whose name is not valid UTF-8 out
+// of its listings, so nothing built on it can open such an entry. Gives each folder directly
+// in `folder` whose name is not valid UTF-8 and that holds an entry named `holding` a name Qt
+// can read: every byte of an invalid sequence written as "%XX" (so "\xff\xfe-a" becomes
+// "%FF%FE-a"). Links, hidden entries (a leading dot), other entries and other folders are left
+// alone, and an entry of the new name is never replaced. One answer per folder renamed or
+// left as it was.
+struct UndecodableFolder {
+    QString shownAs; // the old name as Qt shows it (U+FFFD in place of the bad bytes)
+    Expected<QString, QString> renamed = QString(); // the new name, or why none could be given
+};
+std::vector<UndecodableFolder> renameUndecodableFolders(const QString& folder, const QString& holding);
+// The name readable by Qt that renameUndecodableFolders gives an entry named `raw`.
+QString decodableName(const QByteArray& raw);
 
 // Moves a file, falling back to copy-and-remove when the rename crosses file systems.
 Expected<void, QString> moveFile(const QString& from, const QString& to);
