@@ -3,8 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
 #include <QUuid>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -372,7 +374,96 @@ int copyAll(int in, int out, bool& readFailed) {
     }
 }
 
+bool isValidUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(decoder(bytes));
+    return !decoder.hasError();
+}
+
+// The length of the sequence a UTF-8 lead byte begins; 0 for a byte that begins none.
+int sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Gives `raw` (an entry of the open folder `dir`) the name `name`, never replacing an entry
+// that has it.
+Expected<void, QString> renameWithoutReplacing(int dir, const QByteArray& raw, const QString& name) {
+    const QByteArray target = QFile::encodeName(name);
+    if (::renameat2(dir, raw.constData(), dir, target.constData(), RENAME_NOREPLACE) == 0) return {};
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        // A file system without the no-replace rename: the name is checked just before.
+        struct stat st {};
+        if (::fstatat(dir, target.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            error = EEXIST;
+        else if (::renameat(dir, raw.constData(), dir, target.constData()) == 0)
+            return {};
+        else
+            error = errno;
+    }
+    if (error == EEXIST) return unexpected(QStringLiteral("an entry named %1 is there already").arg(name));
+    return unexpected(systemError(error));
+}
+
 } // namespace
+
+QString decodableName(const QByteArray& raw) {
+    QByteArray out;
+    for (qsizetype i = 0; i < raw.size();) {
+        const int length = sequenceLength(static_cast<unsigned char>(raw[i]));
+        if (length > 0 && i + length <= raw.size() && isValidUtf8(QByteArrayView(raw).sliced(i, length))) {
+            out += QByteArrayView(raw).sliced(i, length);
+            i += length;
+            continue;
+        }
+        static constexpr char hex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(raw[i]);
+        out += '%';
+        out += hex[byte >> 4];
+        out += hex[byte & 0xF];
+        ++i;
+    }
+    return QString::fromUtf8(out);
+}
+
+std::vector<UndecodableFolder> renameUndecodableFolders(const QString& folder, const QString& holding) {
+    std::vector<UndecodableFolder> answers;
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return answers;
+    // The names first: entries renamed while the folder is read could be met again.
+    std::vector<QByteArray> undecodable;
+    const int copy = ::dup(dir);
+    DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!listing && copy >= 0) ::close(copy);
+    if (listing) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const QByteArray name(entry->d_name);
+            if (name.startsWith('.') || isValidUtf8(name)) continue;
+            undecodable.push_back(name);
+        }
+        ::closedir(listing);
+    }
+    const QByteArray inside = QFile::encodeName(holding);
+    for (const QByteArray& raw : undecodable) {
+        struct stat st {};
+        if (::fstatat(dir, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (::fstatat(dir, (raw + '/' + inside).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        UndecodableFolder answer;
+        answer.shownAs = QFile::decodeName(raw);
+        const QString name = decodableName(raw);
+        if (auto renamed = renameWithoutReplacing(dir, raw, name); renamed)
+            answer.renamed = name;
+        else
+            answer.renamed = unexpected(renamed.error());
+        answers.push_back(std::move(answer));
+    }
+    ::close(dir);
+    return answers;
+}
 
 Expected<void, QString> moveFile(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);

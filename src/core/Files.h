@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace zavoro::files {
 
@@ -81,6 +82,21 @@ private:
 // stays, whichever process runs it; links and everything else are left alone. Call it at
 // start-up; gives the number removed.
 int removeAbandonedWorkingFolders();
+
+// Qt reads file names as UTF-8 only and leaves every entry whose name is not valid UTF-8 out
+// of its listings, so nothing built on it can open such an entry. Gives each folder directly
+// in `folder` whose name is not valid UTF-8 and that holds an entry named `holding` a name Qt
+// can read: every byte of an invalid sequence written as "%XX" (so "\xff\xfe-a" becomes
+// "%FF%FE-a"). Links, hidden entries (a leading dot), other entries and other folders are left
+// alone, and an entry of the new name is never replaced. One answer per folder renamed or
+// left as it was.
+struct UndecodableFolder {
+    QString shownAs; // the old name as Qt shows it (U+FFFD in place of the bad bytes)
+    Expected<QString, QString> renamed = QString(); // the new name, or why none could be given
+};
+std::vector<UndecodableFolder> renameUndecodableFolders(const QString& folder, const QString& holding);
+// The name readable by Qt that renameUndecodableFolders gives an entry named `raw`.
+QString decodableName(const QByteArray& raw);
 
 // Moves a file to `to`, which must not exist yet: a file already there is never replaced.
 // Within a file system it is one rename. Across file systems the file is copied into a hidden

@@ -3,6 +3,7 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "core/Log.h"
 #include "platform/av/MediaSource.h"
 #include "project/ProjectLook.h"
 #include "services/AnalyticsService.h"
@@ -29,6 +30,24 @@ bool hasSound(const QString& path) {
     return info && info->firstAudio() != nullptr;
 }
 
+// The length of a regular file's sound; none without an audio stream.
+std::optional<double> soundLength(const QString& path) {
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    const auto info = av::probeMedia(path);
+    if (!info || !info->firstAudio() || !info->duration.isValid()) return std::nullopt;
+    return info->duration.seconds();
+}
+
+// Why the recording's video cannot load because its file is not there; none when it is.
+// Only the file's own name is told, never the folders it lies in.
+std::optional<QString> missingMainVideo(const Project& p) {
+    const std::optional<QString>& stored = p.mainVideoPath();
+    if (!stored || stored->isEmpty()) return QStringLiteral("The recording has no video file");
+    const auto location = p.mainVideoURL();
+    if (location && QFileInfo::exists(*location)) return std::nullopt;
+    return QStringLiteral("The recording's video file is missing: ") + QFileInfo(*stored).fileName();
+}
+
 EditorTrack emptyTrack(TrackType type) {
     EditorTrack track;
     track.type = type;
@@ -41,6 +60,7 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     if (services_.analytics) services_.analytics->projectOpened();
     isLoadingProject.set(true);
     placeholderClipIds_.clear();
+    videoLoadError.set(std::nullopt);
     project.set(opened);
     repository.set(store);
     if (!opened) {
@@ -72,6 +92,10 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     opened->deleteProxyFiles();
     if (auto url = p.mainVideoURL()) mainVideoURL.set(std::move(url));
     if (auto url = p.cameraVideoURL()) cameraVideoURL.set(std::move(url));
+    if (auto missing = missingMainVideo(p)) {
+        logLine(QStringLiteral("[Editor] ") + *missing);
+        videoLoadError.set(std::move(missing));
+    }
 
     transformSettings.set(transformSettingsFromProject(p, CameraFallbacks{}));
     showCameraOverlay.set(p.cameraOverlayEnabled());
@@ -84,6 +108,12 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     if (!aspect && p.recordingType() != QLatin1String("me")) aspect = aspectRatioFromRaw(p.videoAspectRatio().toStdString());
     if (aspect) outputAspectRatio.set(*aspect);
     if (p.outputAspectRatio().isEmpty()) opened->setOutputAspectRatio(qtext(rawValue(outputAspectRatio())));
+
+    // Without the main video nothing gives the first clips their length: the microphone
+    // recording's clip takes the recording's own.
+    if (videoLoadError())
+        if (const auto microphone = p.microphoneAudioURL())
+            if (const auto seconds = soundLength(*microphone)) updateAudioClipDuration(*seconds);
 
     loadCursorRecording();
     loadMagicZoomSegments();

@@ -3,6 +3,7 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "core/Log.h"
 #include "services/AppSettingsStore.h"
 
 #include <algorithm>
@@ -78,7 +79,18 @@ void EditorViewModel::applyRebuild(std::uint64_t requestId, const PreviewBuildOu
     // Only the newest request's answer counts; an older one changes nothing.
     if (requestId != compositionRebuildRequestID()) return;
     isRebuildingComposition.set(false);
-    if (!outcome.ok) return;
+    if (!outcome.ok) {
+        // Until the first build succeeds the preview has nothing to show: say why (a missing
+        // file was told at the load already). Later failures keep the last picture.
+        if (!playerReady_ && !videoLoadError()) {
+            QString why = QStringLiteral("The preview could not be built");
+            if (!outcome.error.isEmpty()) why += QStringLiteral(": ") + outcome.error;
+            logLine(QStringLiteral("[Editor] ") + why);
+            videoLoadError.set(std::move(why));
+        }
+        return;
+    }
+    videoLoadError.set(std::nullopt);
     const bool first = !playerReady_;
     playerReady_ = true;
     videoSize.set(timeline::Size{outcome.videoWidth, outcome.videoHeight});

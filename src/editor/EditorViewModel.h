@@ -211,6 +211,9 @@ public:
     PA<std::vector<timeline::MagicZoomSegment>> magicZoomSegments{this, "magicZoomSegments"};
     // --- output
     P<timeline::Size> videoSize{this, "videoSize", timeline::Size{0, 0}};
+    // Why the main video cannot be shown ("The recording's video file is missing: main.mov");
+    // none while it loads and once it shows. The rest of the project stays editable.
+    P<std::optional<QString>> videoLoadError{this, "videoLoadError"};
     P<AspectRatio> outputAspectRatio{this, "outputAspectRatio", AspectRatio::landscape16x9};
     P<bool> fillScreen{this, "fillScreen", false};
 

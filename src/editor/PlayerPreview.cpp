@@ -48,6 +48,8 @@ void PlayerPreview::rebuild(const PreviewBuildRequest& request, std::function<vo
         outcome.videoWidth = built->videoSize.width();
         outcome.videoHeight = built->videoSize.height();
         player_.setBuild(std::move(*built), player_.currentTime());
+    } else {
+        outcome.error = built.error().description();
     }
     // Answered from the event loop, as a build that ran elsewhere would be.
     QTimer::singleShot(0, this, [done = std::move(done), outcome] { done(outcome); });

@@ -44,6 +44,7 @@ struct PreviewBuildRequest {
 
 struct PreviewBuildOutcome {
     bool ok = false;
+    QString error;                  // why the build failed (file names only, no folders)
     double mainVideoDuration = 0.0; // seconds of the main recording
     double videoWidth = 0.0;
     double videoHeight = 0.0;

@@ -106,6 +106,18 @@ void ProjectRepository::loadProjects() {
         setIsLoading(false);
         return;
     }
+    // Qt cannot open a folder whose name is not valid UTF-8 (a copy from another system, say):
+    // such a project folder takes a name it can open before the folder is listed.
+    for (const auto& folder :
+         files::renameUndecodableFolders(projectsDirectory_, QLatin1String(projectDocumentName))) {
+        if (folder.renamed)
+            logLine(QStringLiteral("Renamed the project folder ") + folder.shownAs + QStringLiteral(" to ") +
+                    *folder.renamed + QStringLiteral(": its name was not valid UTF-8"));
+        else
+            reportLoadFailure(folder.shownAs,
+                              QStringLiteral("its name is not valid UTF-8 and it could not be renamed: ") +
+                                  folder.renamed.error());
+    }
     // Hidden entries and links are left out; only the folder's own entries are looked at.
     const auto entries = QDir(projectsDirectory_)
                              .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);

@@ -33,7 +33,9 @@ public:
     const QString& projectsDirectory() const { return projectsDirectory_; }
 
     // Rebuilds the list from disk. A folder whose project.json cannot be read, is damaged
-    // or holds an id that is not a UUID is left out (and reported); the others load.
+    // or holds an id that is not a UUID is left out (and reported); the others load. A project
+    // folder whose name is not valid UTF-8 is renamed first (its bad bytes written as "%XX",
+    // and reported), as nothing could open it under its old name.
     void loadProjects();
     // Creates the project's folder, writes its project.json, and lists it unless a project
     // with its id is already listed.

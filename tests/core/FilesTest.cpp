@@ -318,3 +318,23 @@ TEST(Files, AtStartUpOnlyTheWorkingFoldersNoLiveOwnerHoldsAreRemoved) {
     EXPECT_FALSE(QFileInfo::exists(others));
     EXPECT_TRUE(QFileInfo::exists(ours->path()));
 }
+
+TEST(Files, ANameThatIsNotUtf8GetsItsBadBytesWrittenOut) {
+    const struct {
+        QByteArray raw;
+        QString readable;
+    } cases[] = {
+        {"\xff\xfe-project", QStringLiteral("%FF%FE-project")},
+        {"caf\xc3\xa9 \xf0\x9f\x8e\xac", QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x8e\xac")}, // valid: kept
+        {"cut short \xc3", QStringLiteral("cut short %C3")},
+        {"a\xe2\x82"
+         "b",
+         QStringLiteral("a%E2%82b")},
+        {"overlong \xc0\xaf", QStringLiteral("overlong %C0%AF")},
+        {"surrogate \xed\xa0\x80", QStringLiteral("surrogate %ED%A0%80")},
+        {"beyond \xf4\x90\x80\x80", QStringLiteral("beyond %F4%90%80%80")},
+        {"latin-1 r\xe9sum\xe9", QString::fromUtf8("latin-1 r%E9sum%E9")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodableName(c.raw), c.readable) << c.raw.toHex().toStdString();
+}

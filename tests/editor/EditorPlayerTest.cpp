@@ -5,7 +5,11 @@
 
 #include "editor/PlayerPreview.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zavoro;
 using namespace zavoro::editor;
@@ -49,6 +53,85 @@ TEST_F(EditorWithPlayer, ARecordingOpensPlaysSeeksAndReportsThePlayhead) {
     EXPECT_TRUE(preview.player().isPlaying());
     ASSERT_TRUE(test::waitUntil([&] { return vm.playbackState() != timeline::PlaybackState::playing; }, 20000));
     EXPECT_NEAR(vm.currentTime(), vm.timelineDuration(), 0.1); // played to the end
+    vm.cleanup();
+}
+
+// A project whose main.mov has gone, its other recordings still there.
+class EditorWithoutItsVideo : public EditorWithPlayer {
+protected:
+    void SetUp() override {
+        EditorWithPlayer::SetUp();
+        ASSERT_TRUE(test::makeLavfi(folder + QStringLiteral("/microphone.m4a"),
+                                    QStringLiteral("sine=f=440:d=3"), {"-c:a", "aac"}));
+        ASSERT_TRUE(test::makeLavfi(folder + QStringLiteral("/camera.mov"),
+                                    QStringLiteral("testsrc=size=64x48:rate=25:duration=3"),
+                                    {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+        project->setMainVideoPath(QStringLiteral("main.mov"));
+        project->setMicrophoneAudioPath(QStringLiteral("microphone.m4a"));
+        project->setCameraVideoPath(QStringLiteral("camera.mov"));
+        store->saveProject(project);
+    }
+};
+
+TEST_F(EditorWithoutItsVideo, TheLoadingEndsSayingWhichFileIsMissingAndTheRestStaysEditable) {
+    EditorViewModel vm(EditorServices{&scheduler, nullptr, nullptr, &preview, &saver});
+    testing::internal::CaptureStdout();
+    vm.loadProject(project, store.get());
+    ASSERT_TRUE(settled(vm));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(vm.isLoadingProject());
+    EXPECT_EQ(vm.videoLoadError(), QStringLiteral("The recording's video file is missing: main.mov"));
+    EXPECT_NE(out.find("[Editor] The recording's video file is missing: main.mov\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find(home.path().toStdString()), std::string::npos) << out;
+
+    // The microphone recording plays on the audio track at its own length; the camera
+    // recording is the project's still.
+    ASSERT_EQ(vm.timeline().tracks.size(), 2u);
+    ASSERT_EQ(vm.timeline().tracks[1].clips.size(), 1u);
+    const timeline::EditorClip& sound = vm.timeline().tracks[1].clips[0];
+    ASSERT_TRUE(sound.clipData.get<timeline::AudioClipData>());
+    EXPECT_EQ(sound.clipData.get<timeline::AudioClipData>()->url.toLocalFile(),
+              folder + QStringLiteral("/microphone.m4a"));
+    EXPECT_NEAR(sound.duration, 3.0, 0.1);
+    EXPECT_EQ(vm.cameraVideoURL(), folder + QStringLiteral("/camera.mov"));
+
+    // Edits are made and saved.
+    vm.seek(1.0);
+    ASSERT_TRUE(vm.addTextClipAtPlayhead(QStringLiteral("Still here"), 1.5));
+    ASSERT_TRUE(vm.saveProject());
+    const ProjectPtr saved = reread();
+    ASSERT_TRUE(saved && saved->timelineData());
+    const auto document = timeline::EditorTimeline::decode(*saved->timelineData());
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(
+        std::any_of(document->tracks.begin(), document->tracks.end(), [](const timeline::EditorTrack& t) {
+            return t.type == timeline::TrackType::text && t.clips.size() == 1;
+        }));
+
+    // The file put back, the next rebuild shows it and the message goes.
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/main.mp4"), folder + QStringLiteral("/main.mov")));
+    vm.setAudioClipVolume(sound.id, 0.5);
+    ASSERT_TRUE(settled(vm));
+    EXPECT_FALSE(vm.videoLoadError());
+    EXPECT_GT(vm.videoSize().width, 0.0);
+    vm.cleanup();
+}
+
+TEST_F(EditorWithPlayer, AVideoFileThatCannotBePlayedEndsTheLoadingSayingWhy) {
+    QFile damaged(folder + QStringLiteral("/main.mp4"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a film at all");
+    damaged.close();
+    EditorViewModel vm(EditorServices{&scheduler, nullptr, nullptr, &preview, &saver});
+    vm.loadProject(project, store.get());
+    ASSERT_TRUE(settled(vm));
+    ASSERT_TRUE(vm.videoLoadError());
+    EXPECT_TRUE(vm.videoLoadError()->startsWith(QStringLiteral("The preview could not be built: ")))
+        << vm.videoLoadError()->toStdString();
+    EXPECT_TRUE(vm.videoLoadError()->contains(QStringLiteral("main.mp4")))
+        << vm.videoLoadError()->toStdString();
+    EXPECT_FALSE(vm.videoLoadError()->contains(folder)) << vm.videoLoadError()->toStdString();
     vm.cleanup();
 }
 

@@ -15,7 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zavoro;
 using Json = nlohmann::json;
@@ -259,4 +267,115 @@ TEST_F(Store, ACopiedFolderNeverTouchesTheOriginal) {
     EXPECT_TRUE(copy->saveJSONBackup());
     EXPECT_TRUE(copy->deleteProjectFolder());
     EXPECT_EQ(*files::readAll(originalDoc), originalBytes);
+}
+
+namespace {
+
+// Names as the file system holds them, bytes and all: Qt's own listings leave out every name
+// that is not valid UTF-8.
+std::vector<QByteArray> rawEntries(const QByteArray& folder) {
+    std::vector<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Removes everything in `folder`, also what Qt cannot see (and so not remove) itself.
+void removeRawEntries(const QByteArray& folder) {
+    for (const QByteArray& name : rawEntries(folder)) {
+        const QByteArray path = folder + '/' + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            removeRawEntries(path);
+            ::rmdir(path.constData());
+        } else {
+            ::unlink(path.constData());
+        }
+    }
+}
+
+// Writes a file under a path given in bytes, which QFile cannot open when they are not UTF-8.
+bool writeRaw(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+// A projects folder whose names need not be UTF-8; emptied afterwards through the bytes.
+class StoreWithRawNames : public Store {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(projectsDir())); }
+    void TearDown() override { removeRawEntries(root()); }
+    QByteArray root() const { return QFile::encodeName(projectsDir()); }
+};
+
+} // namespace
+
+// A folder copied from a system that names files in another encoding: its name is not UTF-8.
+TEST_F(StoreWithRawNames, AProjectFolderWhoseNameIsNotUtf8IsRenamedListedSavedAndDeleted) {
+    auto p = projectCreatedAt(1000, "from elsewhere");
+    p->setMainVideoPath(QStringLiteral("main.mov"));
+    const QByteArray raw = root() + "/\xff\xfe-project";
+    ASSERT_EQ(::mkdir(raw.constData(), 0700), 0);
+    ASSERT_TRUE(writeRaw(raw + "/project.json", *p->backup().encode()));
+    ASSERT_TRUE(writeRaw(raw + "/main.mov", "not really a film"));
+
+    testing::internal::CaptureStdout();
+    ProjectRepository store;
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(names(store), QStringList{"from elsewhere"});
+    EXPECT_EQ(
+        out,
+        "Renamed the project folder \uFFFD\uFFFD-project to %FF%FE-project: its name was not valid UTF-8\n");
+    EXPECT_EQ(rawEntries(root()), std::vector<QByteArray>{"%FF%FE-project"});
+
+    // Opened: its files are found where the project names them.
+    const ProjectPtr listed = store.projects().front();
+    EXPECT_EQ(listed->folder(), projectsDir() + "/%FF%FE-project");
+    ASSERT_TRUE(listed->mainVideoURL());
+    EXPECT_EQ(*files::readAll(*listed->mainVideoURL()), "not really a film");
+
+    // Saved, and read back by the next start without another rename.
+    listed->setName(QStringLiteral("saved here"));
+    store.saveProject(listed);
+    testing::internal::CaptureStdout();
+    ProjectRepository next;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(names(next), QStringList{"saved here"});
+
+    // Deleted with everything in it.
+    ASSERT_TRUE(next.deleteProject(next.projects().front()));
+    EXPECT_TRUE(next.projects().isEmpty());
+    EXPECT_TRUE(rawEntries(root()).empty());
+}
+
+TEST_F(StoreWithRawNames, AProjectFolderNotUtf8NamedThatCannotTakeItsNewNameIsReportedAndLeftAlone) {
+    // Its new name is taken by the folder of another project.
+    auto p = projectCreatedAt(1000, "in the way");
+    writeProject(p, "%FF-project");
+    ASSERT_EQ(::mkdir((root() + "/\xff-project").constData(), 0700), 0);
+    ASSERT_TRUE(writeRaw(root() + "/\xff-project/project.json",
+                         *projectCreatedAt(2000, "hidden behind")->backup().encode()));
+    // A folder of such a name without project.json, and a link of such a name to a project
+    // elsewhere, are no project folders: skipped silently, as any other.
+    ASSERT_EQ(::mkdir((root() + "/\xfe-empty").constData(), 0700), 0);
+    writeProject(projectCreatedAt(3000, "linked"), "../elsewhere");
+    ASSERT_EQ(::symlink("../elsewhere", (root() + "/\xfd-link").constData()), 0);
+
+    testing::internal::CaptureStdout();
+    ProjectRepository store;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(names(store), QStringList{"in the way"});
+    EXPECT_EQ(out,
+              "Failed to load project from \uFFFD-project: its name is not valid UTF-8 and it could not be "
+              "renamed: an entry named %FF-project is there already\n");
+    EXPECT_EQ(rawEntries(root()),
+              (std::vector<QByteArray>{"%FF-project", "\xfd-link", "\xfe-empty", "\xff-project"}));
+    EXPECT_EQ(*files::readAll(projectsDir() + "/%FF-project/project.json"), *p->backup().encode());
 }

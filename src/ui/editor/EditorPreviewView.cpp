@@ -4,7 +4,9 @@
 #include "preview/PreviewPlayer.h"
 #include "ui/editor/OverlayControlsLayer.h"
 #include "ui/editor/PreviewGeometry.h"
+#include "ui/kit/Icons.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/preview/PreviewView.h"
 
@@ -85,7 +87,21 @@ protected:
             p.fillRect(band, g);
             p.setOpacity(1);
         }
-        if (const double l = f.loadingVeilOpacity(); l > 0) {
+        if (const double l = f.loadingVeilOpacity(); l > 0 && owner_.vm_.videoLoadError()) {
+            // Loading failed: a warning sign above what went wrong, instead of the ring.
+            p.setOpacity(l);
+            p.fillRect(area, QColor(0, 0, 0, qRound(0.7 * 255)));
+            const QPointF centre = area.center() - QPointF(0, 16);
+            kit::icons::draw(p, QRectF(centre - QPointF(16, 16), QSizeF(32, 32)),
+                             u"exclamationmark.triangle.fill", 30, design::errorRed());
+            // The veil is black in either palette: the dark palette's text colour reads on it.
+            p.setPen(ThemeColors::dark().textPrimary);
+            p.setFont(kit::font(kit::TextStyle::subheadline));
+            p.drawText(
+                QRectF(area.left() + 24, centre.y() + 32, area.width() - 48, area.bottom() - centre.y() - 40),
+                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, *owner_.vm_.videoLoadError());
+            p.setOpacity(1);
+        } else if (l > 0) {
             p.setOpacity(l);
             p.fillRect(area, QColor(0, 0, 0, qRound(0.7 * 255)));
             // A ring turning once a second, in the accent colour, above the text.
@@ -149,6 +165,10 @@ EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeMa
             animate();
         } else if (n == QLatin1String("videoSize")) {
             fades_.setLoadingVideo(vm_.videoSize().width == 0 && vm_.videoSize().height == 0);
+            describeLoading();
+            animate();
+        } else if (n == QLatin1String("videoLoadError")) {
+            describeLoading();
             animate();
         }
     });
@@ -156,10 +176,18 @@ EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeMa
         update();
         veils_->update();
     });
+    describeLoading();
     animate();
 }
 
 EditorPreviewView::~EditorPreviewView() = default;
+
+void EditorPreviewView::describeLoading() {
+    const bool loading = vm_.videoSize().width == 0 && vm_.videoSize().height == 0;
+    const QString text =
+        !loading ? QString() : vm_.videoLoadError().value_or(QStringLiteral("Loading video..."));
+    if (text != accessibleDescription()) setAccessibleDescription(text);
+}
 
 bool EditorPreviewView::isHDR() const {
     return vm_.project() && vm_.project()->recordedColorMode() == QLatin1String("hdr");

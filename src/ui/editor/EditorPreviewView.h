@@ -3,7 +3,8 @@
 // into the space offered, on black with rounded corners and a thin outline. Over the picture
 // lie the on-canvas boxes and three passing looks: while the preview is rebuilt the picture
 // freezes on a still of the frame shown when the rebuild began, under a shimmering veil;
-// "Analyzing..." while an analysis runs; "Loading video..." until the video's size is known.
+// "Analyzing..." while an analysis runs; "Loading video..." until the video's size is known,
+// or why it cannot load. That text is also the preview's accessible description.
 // A right click opens "Preview Quality", the resolution the preview is rendered at.
 //
 // The still is the player's own current frame (shared, nothing decoded). The preview shows
@@ -69,6 +70,7 @@ private:
     class Veils;
     void relayout();
     void rebuildingChanged();
+    void describeLoading();
     void animate();
 
     editor::EditorViewModel& vm_;

@@ -84,16 +84,6 @@ bool showsTestPicture(const QImage& picture) {
     return vivid > 500;
 }
 
-// The middle of the Editor tab's first recent row: its blue film symbol, from the top.
-std::optional<int> recentRowY(WId w) {
-    const QImage page = grab(w);
-    for (int y = page.height() / 3; y < page.height() - 100; ++y) {
-        const QColor c = page.pixelColor(places::recentSymbolX, y);
-        if (c.blue() > 180 && c.red() < 120 && c.green() < 170) return y + 5;
-    }
-    return std::nullopt;
-}
-
 bool previewChangesFrom(WId w, const QImage& before) {
     return waitUntil([&] { return differingPixels(grab(w, places::preview), before) > 40; }, kPatience);
 }

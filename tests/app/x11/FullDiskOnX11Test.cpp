@@ -61,16 +61,6 @@ bool showsRecordedRed(const QImage& picture) {
     return red > 500;
 }
 
-// The middle of the Editor tab's first recent row: its blue film symbol, from the top.
-std::optional<int> recentRowY(WId w) {
-    const QImage page = grab(w);
-    for (int y = page.height() / 3; y < page.height() - 100; ++y) {
-        const QColor c = page.pixelColor(places::recentSymbolX, y);
-        if (c.blue() > 180 && c.red() < 120 && c.green() < 170) return y + 5;
-    }
-    return std::nullopt;
-}
-
 // The one project folder under `projects`, once there is one.
 QString onlyFolder(const QString& projects) {
     const QStringList names = QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

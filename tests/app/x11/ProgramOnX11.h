@@ -9,7 +9,11 @@
 
 #include "support/TempDir.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,6 +31,8 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zavoro::test::program {
 
@@ -264,6 +270,7 @@ struct Program {
     // A command line the program is started through (the program and its arguments follow
     // it); empty: started directly.
     QStringList launcher;
+    bool accessible = false; // its accessibility tree on the session bus's accessibility bus
 
     // The program's environment: its own home and runtime folder, the test services' sound
     // server and bus.
@@ -280,6 +287,7 @@ struct Program {
         env.insert(QStringLiteral("HOME"), home);
         if (!sessionBus.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
         if (!sink.isEmpty()) env.insert(QStringLiteral("PULSE_SINK"), sink);
+        if (accessible) env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         return env;
     }
     bool start() {
@@ -410,6 +418,90 @@ private:
     QProcess daemon_;
     QString address_;
 };
+
+// What assistive technologies read of the programs on a session bus: the accessibility bus
+// it names (the bus launcher starts on demand) and each application's tree of objects there.
+class AccessibilityTree {
+public:
+    explicit AccessibilityTree(QDBusConnection session) {
+        const QDBusMessage reply = session.call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+            QDBus::Block, 10000);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            address_ = reply.arguments().first().toString();
+        if (!address_.isEmpty())
+            bus_ = QDBusConnection::connectToBus(address_, QStringLiteral("program-test-a11y"));
+    }
+    ~AccessibilityTree() { QDBusConnection::disconnectFromBus(QStringLiteral("program-test-a11y")); }
+    bool ok() const { return bus_ && bus_->isConnected(); }
+
+    // The descriptions of every object named `name` in the applications' trees.
+    QStringList descriptionsOf(const QString& name) {
+        QStringList found;
+        if (!ok()) return found;
+        for (const auto& [service, path] : children(QStringLiteral("org.a11y.atspi.Registry"),
+                                                    QStringLiteral("/org/a11y/atspi/accessible/root")))
+            collect(service, path, name, 0, found);
+        return found;
+    }
+
+private:
+    using Node = std::pair<QString, QString>; // the bus name and the object path
+    QVariant call(const QString& service, const QString& path, const QString& interface,
+                  const QString& method, const QVariantList& args = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+        message.setArguments(args);
+        const QDBusMessage reply = bus_->call(message, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+        return reply.arguments().first();
+    }
+    QString text(const QString& service, const QString& path, const QString& property) {
+        const QVariant v =
+            call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                 {QStringLiteral("org.a11y.atspi.Accessible"), property});
+        return v.value<QDBusVariant>().variant().toString();
+    }
+    std::vector<Node> children(const QString& service, const QString& path) {
+        std::vector<Node> nodes;
+        const QVariant v =
+            call(service, path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
+        if (v.userType() != qMetaTypeId<QDBusArgument>()) return nodes;
+        const QDBusArgument list = v.value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString child;
+            QDBusObjectPath childPath;
+            list.beginStructure();
+            list >> child >> childPath;
+            list.endStructure();
+            nodes.emplace_back(child, childPath.path());
+        }
+        list.endArray();
+        return nodes;
+    }
+    void collect(const QString& service, const QString& path, const QString& name, int depth,
+                 QStringList& found) {
+        if (depth > 40) return;
+        if (text(service, path, QStringLiteral("Name")) == name)
+            found << text(service, path, QStringLiteral("Description"));
+        for (const auto& [childService, childPath] : children(service, path))
+            collect(childService, childPath, name, depth + 1, found);
+    }
+
+    QString address_;
+    std::optional<QDBusConnection> bus_;
+};
+
+// The middle of the Editor tab's first recent row: its blue film symbol, from the top.
+inline std::optional<int> recentRowY(WId w) {
+    const QImage page = grab(w);
+    for (int y = page.height() / 3; y < page.height() - 100; ++y) {
+        const QColor c = page.pixelColor(editor_places::recentSymbolX, y);
+        if (c.blue() > 180 && c.red() < 120 && c.green() < 170) return y + 5;
+    }
+    return std::nullopt;
+}
 
 // A null sink of the test's own on the sound server, and its monitor recorded on demand.
 class OwnSink {

@@ -227,6 +227,32 @@ TEST_F(EditorPreviewTest, LetterboxedFrameOfEachRatioAndTheVeils) {
     vm.endAnalysis();
 }
 
+TEST_F(EditorPreviewTest, AMissingVideoFileIsToldInPlaceOfTheLoadingRing) {
+    ProjectPtr project = addProject(QStringLiteral("Gone"), QDateTime::currentDateTimeUtc(), false);
+    project->setMainVideoPath(QStringLiteral("main.mov"));
+    store->saveProject(project);
+    page = std::make_unique<EditorContentView>(environment(), project);
+    page->resize(1300, 1000);
+    page->show();
+    EditorView* view = page->editorView();
+    ASSERT_TRUE(waitFor([&] { return view->isLoaded() && !view->viewModel().isRebuildingComposition(); }, 20,
+                        &scheduler));
+    EditorPreviewView* preview = view->preview();
+    EXPECT_EQ(preview->accessibleDescription(),
+              QStringLiteral("The recording's video file is missing: main.mov"));
+    ASSERT_TRUE(waitFor([&] { return !preview->fades().isAnimating(); }));
+    EXPECT_DOUBLE_EQ(preview->fades().loadingVeilOpacity(), 1.0);
+    // The warning sign is drawn in red where the ring would turn.
+    const QRect area = preview->previewArea();
+    const QImage image = kit::test::render(*preview, theme.colors().backgroundPrimary);
+    int red = 0;
+    for (int y = area.center().y() - 40; y < area.center().y(); ++y)
+        for (int x = area.center().x() - 20; x < area.center().x() + 20; ++x)
+            if (const QColor c = pixelAt(image, QPointF(x, y)); c.red() > 150 && c.green() < 110) ++red;
+    EXPECT_GT(red, 40);
+    keepShot(*preview, QStringLiteral("preview-video-missing"));
+}
+
 TEST_F(EditorPreviewTest, QualityMenuMarksTheCurrentResolutionAndSwitchesIt) {
     EditorView* view = open(addProject(QStringLiteral("Quality")));
     editor::EditorViewModel& vm = view->viewModel();
