@@ -18,17 +18,15 @@ double clampedEase(double p) { // below 0 gives 0, above 1 or undefined gives 1
 double clipZoomEffectScale(const std::vector<timeline::ClipEffect>& effects, double t) {
     double total = 1.0;
     for (const timeline::ClipEffect& e : effects) {
-        if (e.startTime > t) continue;
+        if (!coversTime(e.startTime, e.duration, t)) continue;
         const double r = std::clamp(e.duration / 2, 0.01, 1.0);
         double g;
         if (t < e.startTime + r)
             g = 1 + (e.zoomScale - 1) * clampedEase((t - e.startTime) / r);
         else if (t < e.startTime + e.duration - r)
             g = e.zoomScale;
-        else if (t < e.startTime + e.duration)
-            g = e.zoomScale - (e.zoomScale - 1) * clampedEase((t - (e.startTime + e.duration - r)) / r);
         else
-            continue;
+            g = e.zoomScale - (e.zoomScale - 1) * clampedEase((t - (e.startTime + e.duration - r)) / r);
         if (g == 1.0 || !std::isfinite(g) || g <= 0) continue;
         total *= g;
     }
@@ -56,17 +54,18 @@ const CameraZoomClipInfo* activeZoomClip(const TimedList<CameraZoomClipInfo>& cl
 
 double zoomClipRamp(double s, double d, double target, double t, const std::function<double(double)>& ease) {
     if (d >= 0.0001) {
-        if (t < s || t >= s + d) return 1.0;
+        if (!coversTime(s, d, t)) return 1.0;
         const double top = std::max(target, 1.0);
         if (top <= 1.0) return 1.0;
         const double r = std::min(d / 2, 1.0);
-        if (t - s < r) return 1 + (top - 1) * ease((t - s) / r);
-        if (t >= s + d - r) return top - (top - 1) * ease((t - (s + d - r)) / r);
+        const double u = std::max(t - s, 0.0); // the frame at the start may lie a grid step before it
+        if (u < r) return 1 + (top - 1) * ease(u / r);
+        if (t >= s + d - r) return top - (top - 1) * ease(std::min((t - (s + d - r)) / r, 1.0));
         return top;
     }
-    if (!(s <= t && t < s + 0.0001 && target > 1)) return 1.0;
+    if (!(coversTime(s, 0.0001, t) && target > 1)) return 1.0;
     constexpr double r = 0.00005;
-    if (t - s < r) return 1 + (target - 1) * ease((t - s) / r);
+    if (t - s < r) return 1 + (target - 1) * ease(std::max(t - s, 0.0) / r);
     return target - (target - 1) * ease(std::min((t - (s + 0.0001 - r)) / r, 1.0));
 }
 

@@ -151,7 +151,7 @@ std::optional<QPointF> CompositionInstruction::faceCenterOffset(double t) const 
     if (i < 0) return std::nullopt;
     const auto& items = faceCenter_.items();
     const auto& c = items[std::size_t(i)];
-    if (!(t < c.clip.startTime + c.clip.duration)) return std::nullopt;
+    if (!faceCenter_.covers(c, t)) return std::nullopt;
     const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].data.offsetX, items[std::size_t(i - 1)].data.offsetY)
                                : QPointF(0, 0);
     return faceCenterOffsetAt(c.clip.startTime, c.data, from, t);

@@ -58,12 +58,15 @@ std::vector<RenderPathSegment> ExportVideoCompositionInstruction::buildRenderPat
         b.push_back(tr.timelineStart + tr.duration);
     }
     std::erase_if(b, [](double v) { return !std::isfinite(v) || v < 0; });
-    for (double& v : b) v = v == 0 ? 0.0 : v; // negative zero counts as 0
+    // the edges where the lookups switch: on the grid they compare on
+    for (double& v : b) v = gridTime(v) == 0 ? 0.0 : gridTime(v); // negative zero counts as 0
     std::sort(b.begin(), b.end());
     b.erase(std::unique(b.begin(), b.end()), b.end());
     std::vector<RenderPathSegment> out;
     for (std::size_t i = 0; i + 1 < b.size(); ++i) {
-        const double m = (b[i + 1] - b[i]) * 0.5 + b[i];
+        // a time inside the stretch that still lands on its first grid place (a midpoint
+        // of a stretch one place long would round onto the next)
+        const double m = (b[i + 1] - b[i]) * 0.25 + b[i];
         const RenderPathMode mode = hasActiveOverlays(m)    ? RenderPathMode::fullComposite
                                     : needsMainProcessing(m) ? RenderPathMode::mainOnly
                                                              : RenderPathMode::passthroughCandidate;
@@ -78,8 +81,8 @@ RenderPathMode ExportVideoCompositionInstruction::renderPathMode(double t) const
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
         const auto& s = renderPathSegments[std::size_t(mid)];
-        if (t < s.startTime) hi = mid - 1;
-        else if (t >= s.endTime) lo = mid + 1;
+        if (!startedBy(s.startTime, t)) hi = mid - 1;
+        else if (startedBy(s.endTime, t)) lo = mid + 1;
         else return s.mode;
     }
     return renderPathSegments.back().mode;
@@ -94,7 +97,7 @@ bool ExportVideoCompositionInstruction::hasActiveOverlays(double t) const {
     if (activeZoomClip(sortedCameraZoomClips(), t) || zoomClipScale(sortedMainVideoZoomClips(), t) != 1.0) return true;
     if (activeMagicZoomSegment(t) || magicZoomState(t)) return true; // bridged gaps zoom too
     for (const auto& tr : transitionClips)
-        if (tr.timelineStart <= t && t < tr.timelineStart + tr.duration) return true;
+        if (coversTime(tr.timelineStart, tr.duration, t)) return true;
     if (e.showCameraOverlay && cameraSourceTime(t)) return true;
     if (e.isSelfieRecording && faceCenterOffset(t)) return true;
     return e.transformSettings.cursorSettings.enabled;

@@ -2,14 +2,38 @@
 // The one lookup of timed items that every per-frame query uses: a list sorted stably by
 // start, together with its longest duration, answers "which items act at t" with a
 // bisection for the last item starting at or before t and a short walk back that stops
-// once no earlier item can still reach t. An item covers start <= t < start + duration.
+// once no earlier item can still reach t. An item covers start <= t < start + duration, on
+// the grid below.
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace zavoro::compositing {
+
+// Times are compared on the grid that the media is placed on: a composition holds its
+// pieces at times of timescale 600, each timeline time rounded to the nearest unit, and
+// every frame of the whole rates used (24, 25, 30, 50, 60) falls on that grid. So a clip's
+// edges land on the frames its picture would, and a start that was meant to be a frame's
+// time but carries the rounding of a sum of seconds (8.000000000000002) or lies a fraction
+// of a millisecond past it still takes that frame.
+inline constexpr int timedGridTimescale = 600;
+// A time's place on that grid (non-finite times stay non-finite and match nothing).
+inline double gridPlace(double seconds) { return std::round(seconds * timedGridTimescale); }
+// A time moved onto its grid place.
+inline double gridTime(double seconds) { return gridPlace(seconds) / timedGridTimescale; }
+
+// The rule of every clip kind: covers start <= t < start + duration, on the grid. The frame
+// at the start is covered, the frame at start + duration is not, and clips laid end to end
+// share no frame and leave none out.
+inline bool coversTime(double start, double duration, double t) {
+    const double at = gridPlace(t);
+    return gridPlace(start) <= at && at < gridPlace(start + duration);
+}
+// Whether an item starting at `start` has started by t, by the same rule.
+inline bool startedBy(double start, double t) { return gridPlace(start) <= gridPlace(t); }
 
 template <class T> class TimedList {
 public:
@@ -31,7 +55,7 @@ public:
         int lo = 0, hi = int(items_.size()) - 1, found = -1;
         while (lo <= hi) {
             const int mid = (lo + hi) / 2;
-            if (t >= start_(items_[std::size_t(mid)])) {
+            if (startedBy(start_(items_[std::size_t(mid)]), t)) {
                 found = mid;
                 lo = mid + 1;
             } else {
@@ -41,7 +65,7 @@ public:
         return found;
     }
 
-    bool covers(const T& item, double t) const { return start_(item) <= t && t < start_(item) + duration_(item); }
+    bool covers(const T& item, double t) const { return coversTime(start_(item), duration_(item), t); }
 
     // The latest-starting item covering t. The walk back stops at the first item starting
     // before `windowStart` (none: walk to the first item).

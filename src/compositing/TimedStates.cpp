@@ -44,7 +44,7 @@ std::optional<CameraPositionState> cameraPositionStateAt(double start, const tim
 
 QPointF faceCenterOffsetAt(double start, const timeline::FaceCenterClipData& d, QPointF from, double t) {
     const double a = d.animationDuration > 0.18 ? d.animationDuration : 0.18;
-    const double local = t - start;
+    const double local = std::max(t - start, 0.0); // the frame at the start may lie a grid step before it
     const QPointF target(d.offsetX, d.offsetY);
     if (local >= a) return target;
     return from + (target - from) * faceCenterEasing(d.easing, local / a);

@@ -354,7 +354,8 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
     const PictureMapping map = mainPictureMapping(cx.instruction, plan, picture.pixelSize());
     if (!map.valid()) return;
     picture.sourceRect = map.source;
-    const double u = plan.clip ? plan.time - plan.clip->startTime : 0;
+    // the clip's first and last frames may lie a grid step outside its exact times
+    const double u = plan.clip ? std::clamp(plan.time - plan.clip->startTime, 0.0, std::max(plan.clip->duration, 0.0)) : 0;
     // transitions move, scale and fade the whole layer
     TransitionLook look;
     if (plan.clip) look = transitionLook(*plan.clip, u, W, H, !plan.enteredByTransition);

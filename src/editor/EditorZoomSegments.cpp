@@ -177,6 +177,8 @@ void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffec
             setSelectedClipId(segment.id);
             selectedTrackId.set(track.id);
         }
+    // The preview shows the new segment from its next frame on, whatever was edited before.
+    rebuildComposition(false);
 }
 
 // Changes the selected segment through `change`; nothing (and no undo step) when no segment

@@ -1,6 +1,11 @@
 #include "preview/CompositorInstruction.h"
 
+#include "composition/CompositionTime.h"
+
 namespace zavoro::preview {
+
+// The compositor's lookups compare times on the grid the build places the media on.
+static_assert(compositing::timedGridTimescale == composition::compositionTimescale);
 
 using compositing::ClipPair;
 using timeline::TrackType;

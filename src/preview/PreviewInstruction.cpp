@@ -142,7 +142,7 @@ std::optional<QPointF> PreviewVideoCompositionInstruction::faceCenterOffset(doub
     if (i < 0) return std::nullopt;
     const auto& items = faceCenter_.items();
     const auto& c = items[std::size_t(i)];
-    if (!(t < c.startTime + c.duration)) return std::nullopt;
+    if (!faceCenter_.covers(c, t)) return std::nullopt;
     const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].offsetX, items[std::size_t(i - 1)].offsetY) : QPointF(0, 0);
     timeline::FaceCenterClipData data;
     data.offsetX = c.offsetX;
