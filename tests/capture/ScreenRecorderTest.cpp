@@ -8,6 +8,7 @@
 #include "capture/XTestWindows.h"
 #include "platform/av/AudioReader.h"
 #include "platform/x11/Screens.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -522,4 +524,125 @@ TEST_F(ScreenRecorderTest, WhereOurWindowCoversTheBareDesktopItsBackgroundPictur
     EXPECT_TRUE(near(picture.pixelColor(20, 20), QColor(255, 128, 0))) << "the bare desktop around it";
     EXPECT_TRUE(near(picture.pixelColor(100, 90), QColor(255, 128, 0)))
         << "the desktop where our window is, not black: " << picture.pixelColor(100, 90).name().toStdString();
+}
+
+namespace {
+
+// The root window of the test server drawn on directly, for the life of this object: its
+// background (`background`: a plain colour, as `xsetroot -solid` sets it), or pixels drawn
+// over it (`paint`: the bare desktop shows them until it is drawn again). The root is black
+// again afterwards.
+class RootWindow {
+public:
+    RootWindow() {
+        c_ = xcb_connect(nullptr, nullptr);
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        gc_ = xcb_generate_id(c_);
+        xcb_create_gc(c_, gc_, screen_->root, 0, nullptr);
+    }
+    ~RootWindow() {
+        xcb_change_window_attributes(c_, screen_->root, XCB_CW_BACK_PIXEL, &screen_->black_pixel);
+        for (const QRect& r : touched_)
+            xcb_clear_area(c_, 0, screen_->root, std::int16_t(r.x()), std::int16_t(r.y()),
+                           std::uint16_t(r.width()), std::uint16_t(r.height()));
+        xcb_free_gc(c_, gc_);
+        sync();
+        xcb_disconnect(c_);
+    }
+    void background(QColor color, QRect shown) {
+        const std::uint32_t pixel = rgb(color);
+        xcb_change_window_attributes(c_, screen_->root, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(c_, 0, screen_->root, std::int16_t(shown.x()), std::int16_t(shown.y()),
+                       std::uint16_t(shown.width()), std::uint16_t(shown.height()));
+        touched_.push_back(shown);
+        sync();
+    }
+    void paint(QColor color, QRect area) {
+        const std::uint32_t pixel = rgb(color);
+        xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &pixel);
+        const xcb_rectangle_t r{std::int16_t(area.x()), std::int16_t(area.y()), std::uint16_t(area.width()),
+                                std::uint16_t(area.height())};
+        xcb_poly_fill_rectangle(c_, screen_->root, gc_, 1, &r);
+        touched_.push_back(area);
+        sync();
+    }
+
+private:
+    static std::uint32_t rgb(QColor c) { return std::uint32_t(c.red() << 16 | c.green() << 8 | c.blue()); }
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    xcb_gcontext_t gc_ = 0;
+    std::vector<QRect> touched_;
+};
+
+} // namespace
+
+TEST_F(ScreenRecorderTest, WhereOurWindowCoversAPlainDesktopItsColourShows) {
+    // A desktop of one colour and no background picture; our window stands from before the start.
+    const QRect area(100, 300, 300, 200);
+    const QColor teal(0, 128, 128);
+    RootWindow root;
+    root.background(teal, area);
+    XTestWindow ours(QRect(150, 350, 100, 80), QColor(255, 0, 255), true);
+    ScreenRecorderService recorder;
+    const QString file = path("plain.mov");
+    ASSERT_TRUE(recorder.startAreaRecording(QRectF(area), movOutput(file), {}));
+    sleepMs(800);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+
+    const std::vector<DecodedFrame> frames = decodeAll(file);
+    ASSERT_GT(frames.size(), 5u);
+    int wrong = 0;
+    for (const DecodedFrame& f : frames)
+        if (!near(f.picture.pixelColor(20, 20), teal) || !near(f.picture.pixelColor(100, 90), teal)) ++wrong;
+    EXPECT_EQ(wrong, 0) << "of " << frames.size() << " frames, " << wrong << " show another colour ("
+                        << frames.front().picture.pixelColor(100, 90).name().toStdString() << " at first)";
+}
+
+TEST_F(ScreenRecorderTest, OurWindowShowsTheDesktopAsTheRecordingLastSawItThere) {
+    // A window of ours that comes once the recording runs: where it stands, every frame shows the
+    // desktop as the pictures before it did. Without a compositing manager that is what was
+    // drawn on the root (not its background, black); with one, the desktop the manager draws.
+    const QRect area(450, 650, 300, 200);
+    const QRect place(500, 700, 100, 80);
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "with a compositing manager" : "without a compositing manager");
+        std::optional<Compositor> compositor;
+        if (composited) {
+            compositor.emplace();
+            for (int i = 0; i < 100 && !compositor->runs(); ++i)
+                sleepMs(50);
+            ASSERT_TRUE(compositor->runs());
+        }
+        RootWindow root;
+        root.paint(QColor(255, 128, 0), area);
+        ScreenRecorderService recorder;
+        std::atomic<bool> pictured{false};
+        recorder.onThumbnailCaptured = [&](const QImage&) { pictured = true; };
+        const QString file = dir.filePath(QStringLiteral("seen-%1.mov").arg(composited));
+        ASSERT_TRUE(recorder.startAreaRecording(QRectF(area), movOutput(file), {}));
+        ASSERT_TRUE(waitUntil([&] { return pictured.load(); }, 10000)) << "no picture was taken";
+        std::optional<XTestWindow> ours;
+        ours.emplace(place, QColor(255, 0, 255), true);
+        sleepMs(800);
+        ASSERT_TRUE(recorder.stopRecording().recorded());
+        ours.reset();
+
+        const std::vector<DecodedFrame> frames = decodeAll(file);
+        ASSERT_GT(frames.size(), 10u);
+        const QPoint at = place.center() - area.topLeft();
+        const QColor desktop = frames.front().picture.pixelColor(at);
+        if (!composited) {
+            EXPECT_TRUE(near(desktop, QColor(255, 128, 0))) << desktop.name().toStdString();
+        }
+        EXPECT_FALSE(near(desktop, Qt::black)) << "the desktop the test shows is black";
+        int wrong = 0;
+        for (const DecodedFrame& f : frames)
+            if (!near(f.picture.pixelColor(at), desktop)) ++wrong;
+        EXPECT_EQ(wrong, 0) << "of " << frames.size() << " frames, " << wrong << " show another colour than "
+                            << desktop.name().toStdString() << " ("
+                            << frames.back().picture.pixelColor(at).name().toStdString() << " at the end)";
+    }
 }

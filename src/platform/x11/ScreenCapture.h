@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of the screen: a display, one window, or an area, as 8-bit sRGB images
 // (QImage::Format_RGB32). The windows of this process can be left out: the area they
-// cover shows what lies beneath them. The pointer is never in the picture.
+// cover shows what lies beneath them, the other windows and the bare desktop (as the pictures
+// last showed it there, else the desktop's background). The pointer is never in the picture.
 //
 // A capture belongs to one thread at a time. The images it gives share pooled buffers
 // and may be handed to other threads; a buffer is reused once every copy is gone.

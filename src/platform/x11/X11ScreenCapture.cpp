@@ -1,5 +1,6 @@
 #include "platform/x11/ScreenCapture.h"
 
+#include "platform/x11/DesktopMemory.h"
 #include "platform/x11/Screens.h"
 #include "platform/x11/TopLevels.h"
 #include "platform/x11/XcbSupport.h"
@@ -21,6 +22,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace zavoro::platform::x11 {
 
@@ -84,7 +86,16 @@ private:
     // Owners read now, while the windows stand.
     std::vector<Seen> withOwners(const std::vector<TopLevel>& tops);
     bool isOurs(std::int64_t owner) const { return owner == request_.ownProcessId || owner < 0; }
+    bool isProbe(xcb_window_t w) const {
+        return std::find(probes_.begin(), probes_.end(), w) != probes_.end();
+    }
+    // Hands the drawing reported so far to the desktop's memory.
+    void handOnDrawing();
     void drawDesktop(QImage& image, const QRect& part);
+    // The desktop's background over `missing` (pixels of the picture), into background_.
+    void readBackground(const QRegion& missing);
+    bool readRootBackground(const QRect& part);
+    bool readPublishedBackground(const QRect& part);
     bool ensureRedirected();
     void drawWindowPart(QImage& image, const TopLevel& top, const QRect& part);
     // The process a top-level belongs to (0: none named, or a window we keep in the picture);
@@ -126,6 +137,17 @@ private:
     xcb_damage_damage_t drawing_ = 0;
     std::uint8_t damageNotify_ = 0;
     bool compositing_ = false; // a compositing manager ran at the start of the picture
+    // The bare desktop as the pictures showed it, and the drawing reported since it was last
+    // handed on (pixels of the picture).
+    DesktopMemory desktop_;
+    QRegion drawn_;
+    // The desktop's background where it was read (backgroundRead_: tried, found or not): the
+    // root's own as the server draws it, or with a compositing manager the picture published
+    // for it. Read again when the picture or the compositing manager changes.
+    DesktopBackground background_;
+    QRegion backgroundRead_;
+    // Windows made to read the root's background: their notices are not of top-levels to leave out.
+    std::vector<xcb_window_t> probes_;
 };
 
 Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& request) {
@@ -187,10 +209,11 @@ Expected<void, QString> X11ScreenCapture::open(const ScreenCaptureRequest& reque
         return unexpected(QStringLiteral("The picture is too small"));
     if (request.source != ScreenCaptureRequest::Source::window && request.ownProcessId != 0) {
         // Every top-level mapped, placed or created is reported to this connection, so a
-        // window shown only while a picture was taken is known too.
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // window shown only while a picture was taken is known too; so is a new background picture.
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, screen_->root, XCB_CW_EVENT_MASK, &mask);
         watchDrawing();
+        desktop_ = DesktopMemory(size_);
     }
     return {};
 }
@@ -274,8 +297,14 @@ Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
     std::vector<Seen> before;
     if (patch) {
         // Without a compositing manager the server draws the screen itself as a window goes.
+        const bool wasCompositing = compositing_;
         compositing_ = drawing_ != 0 && compositingManagerRuns(c_.get(), screenNumber_);
+        if (compositing_ != wasCompositing) { // another draws the desktop now
+            background_ = {};
+            backgroundRead_ = {};
+        }
         readEvents(); // what happened before this picture
+        handOnDrawing();
         forgetDestroyed();
         // Places drawn over before this picture is taken no longer show a window of ours.
         std::erase_if(left_, [](const Left& l) { return l.undrawn.isEmpty(); });
@@ -379,7 +408,7 @@ std::vector<Seen> X11ScreenCapture::readEvents() {
         switch (type) {
         case XCB_CREATE_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_create_notify_event_t*>(e);
-            if (n->parent != screen_->root) break;
+            if (n->parent != screen_->root || isProbe(n->window)) break;
             // A new window, perhaps with the id of one destroyed before (another connection
             // in the same slot): nothing known of that one holds for it.
             owners_.erase(n->window);
@@ -390,14 +419,14 @@ std::vector<Seen> X11ScreenCapture::readEvents() {
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-            if (n->event != screen_->root) break;
+            if (n->event != screen_->root || isProbe(n->window)) break;
             placed_[n->window] =
                 QRect(n->x, n->y, n->width + 2 * n->border_width, n->height + 2 * n->border_width);
             break;
         }
         case XCB_MAP_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_map_notify_event_t*>(e);
-            if (n->event != screen_->root) break;
+            if (n->event != screen_->root || isProbe(n->window)) break;
             auto it = placed_.find(n->window);
             if (it == placed_.end()) { // placed before this capture began and not moved since
                 Reply<xcb_get_geometry_reply_t> g{
@@ -417,12 +446,12 @@ std::vector<Seen> X11ScreenCapture::readEvents() {
         }
         case XCB_UNMAP_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_unmap_notify_event_t*>(e);
-            if (n->event == screen_->root) leaving(n->window);
+            if (n->event == screen_->root && !isProbe(n->window)) leaving(n->window);
             break;
         }
         case XCB_DESTROY_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
-            if (n->event != screen_->root) break;
+            if (n->event != screen_->root || isProbe(n->window)) break;
             destroyed_.push_back(n->window);
             // Whose it was can no longer be read (the id may even come back for another).
             for (Seen& s : mapped)
@@ -431,12 +460,22 @@ std::vector<Seen> X11ScreenCapture::readEvents() {
                 if (left_[i].window == n->window && left_[i].owner == unread) left_[i].owner = -1;
             break;
         }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* n = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (n->window == screen_->root && (n->atom == rootPicture_ || n->atom == rootPictureOld_)) {
+                background_ = {};
+                backgroundRead_ = {};
+            }
+            break;
+        }
         default:
             if (drawing_ != 0 && type == damageNotify_) {
                 const auto* n = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
                 const QRect drawn(n->area.x, n->area.y, n->area.width, n->area.height);
                 for (Left& l : left_)
                     l.undrawn -= drawn;
+                const QRect inPicture = drawn.intersected(rect_);
+                if (!inPicture.isEmpty()) drawn_ += inPicture.translated(-rect_.topLeft());
             }
             break;
         }
@@ -458,18 +497,27 @@ void X11ScreenCapture::patchOwnWindows(QImage& image, const std::vector<Seen>& b
     // One part of the picture for all of them: a window that showed and hid many times during
     // the picture (a notice each time) or is in both looks is painted over once.
     QRegion holes;
+    // Wherever a window stood in any look the picture may show it: elsewhere it shows the bare desktop.
+    QRegion covered;
     std::vector<xcb_window_t> ours;
     // A window that came and went within the picture, too briefly to tell whose it was, is
     // painted over as well: it may have been ours.
     for (const auto* list : {&before, &tops, &meanwhile})
-        for (const Seen& s : *list)
+        for (const Seen& s : *list) {
+            const QRect place = s.top.outer.intersected(rect_);
+            covered += place;
             if (isOurs(s.owner)) {
                 ours.push_back(s.top.frame);
-                holes += s.top.outer.intersected(rect_);
+                holes += place;
             }
-    for (const Left& l : left_)
+        }
+    for (const Left& l : left_) {
         holes += l.place;
+        covered += l.place;
+    }
     forgetDestroyed();
+    desktop_.keep(image, (QRegion(rect_) - covered).translated(-rect_.topLeft()));
+    handOnDrawing(); // drawn since the look before the picture: perhaps after it
     if (holes.isEmpty() || !ensureRedirected()) return;
     const auto isOurWindow = [&](xcb_window_t w) {
         return std::find(ours.begin(), ours.end(), w) != ours.end();
@@ -485,21 +533,77 @@ void X11ScreenCapture::patchOwnWindows(QImage& image, const std::vector<Seen>& b
     }
 }
 
+void X11ScreenCapture::handOnDrawing() {
+    // Without damage reports any part of the screen may have been drawn.
+    desktop_.redrawn(drawing_ != 0 ? std::exchange(drawn_, QRegion()) : QRegion(QRect(QPoint(), size_)));
+}
+
 void X11ScreenCapture::drawDesktop(QImage& image, const QRect& part) {
     const QRect local = part.translated(-rect_.topLeft());
-    for (int y = local.top(); y <= local.bottom(); ++y)
-        std::memset(image.scanLine(y) + local.left() * 4, 0, std::size_t(local.width()) * 4);
+    const QRegion missing = QRegion(local) - desktop_.seen() - backgroundRead_;
+    if (!missing.isEmpty()) readBackground(missing);
+    desktop_.paint(image, local, background_);
+}
+
+void X11ScreenCapture::readBackground(const QRegion& missing) {
+    const QRect local = missing.boundingRect();
+    backgroundRead_ += local;
+    if (background_.image.isNull()) background_.image = QImage(size_, QImage::Format_RGB32);
+    const QRect part = local.translated(rect_.topLeft());
+    // A compositing manager draws the bare desktop from the published picture (the root's own
+    // background does not show); without one the server draws the root's background.
+    if (compositing_ ? readPublishedBackground(part) : readRootBackground(part)) background_.known += local;
+}
+
+bool X11ScreenCapture::readRootBackground(const QRect& part) {
+    // A window whose background is its parent's, beneath all others where ours stand: it shows
+    // the root's own background (a colour, or a picture tiled from the root's origin), so the
+    // screen looks as before, and its picture is read from its pixmap (the windows are redirected).
+    xcb_connection_t* c = c_.get();
+    const xcb_window_t probe = xcb_generate_id(c);
+    probes_.push_back(probe);
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen_->root, std::int16_t(part.x()),
+                      std::int16_t(part.y()), std::uint16_t(part.width()), std::uint16_t(part.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+    const std::uint32_t below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(c, probe, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    xcb_map_window(c, probe);
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_composite_name_window_pixmap(c, probe, pixmap);
+    Reply<xcb_get_image_reply_t> r{
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
+                                          std::uint16_t(part.width()), std::uint16_t(part.height()), ~0u),
+                            nullptr)};
+    xcb_free_pixmap(c, pixmap);
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    if (!r) return false;
+    const int bytes = xcb_get_image_data_length(r.p);
+    if (bytes < part.width() * part.height() * 4) return false;
+    const std::uint8_t* src = xcb_get_image_data(r.p);
+    const int stride = bytes / part.height();
+    const QPoint at = part.topLeft() - rect_.topLeft();
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(background_.image.scanLine(at.y() + y) + at.x() * 4, src + std::size_t(y) * stride,
+                    std::size_t(part.width()) * 4);
+    return true;
+}
+
+bool X11ScreenCapture::readPublishedBackground(const QRect& part) {
     xcb_connection_t* c = c_.get();
     // The background picture the desktop published; without one the bare desktop stays black.
     std::vector<std::uint32_t> ids = cardinals(c, screen_->root, rootPicture_, XCB_ATOM_PIXMAP);
     if (ids.empty()) ids = cardinals(c, screen_->root, rootPictureOld_, XCB_ATOM_PIXMAP);
-    if (ids.empty() || ids.front() == 0) return;
+    if (ids.empty() || ids.front() == 0) return false;
     const xcb_pixmap_t pixmap = ids.front();
     Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr)};
-    if (!g || (g->depth != 24 && g->depth != 32)) return;
+    if (!g || (g->depth != 24 && g->depth != 32)) return false;
     // The picture is tiled from the root's origin, as the root shows it.
     const int pw = g->width, ph = g->height;
-    if (pw <= 0 || ph <= 0) return;
+    if (pw <= 0 || ph <= 0) return false;
     for (int ty = part.top() / ph * ph; ty <= part.bottom(); ty += ph) {
         for (int tx = part.left() / pw * pw; tx <= part.right(); tx += pw) {
             const QRect tile = QRect(tx, ty, pw, ph).intersected(part);
@@ -510,17 +614,18 @@ void X11ScreenCapture::drawDesktop(QImage& image, const QRect& part) {
                               std::int16_t(tile.y() - ty), std::uint16_t(tile.width()),
                               std::uint16_t(tile.height()), ~0u),
                 nullptr)};
-            if (!r) return;
+            if (!r) return false;
             const int bytes = xcb_get_image_data_length(r.p);
-            if (bytes < tile.width() * tile.height() * 4) return;
+            if (bytes < tile.width() * tile.height() * 4) return false;
             const std::uint8_t* src = xcb_get_image_data(r.p);
             const int stride = bytes / tile.height();
             const QPoint at = tile.topLeft() - rect_.topLeft();
             for (int y = 0; y < tile.height(); ++y)
-                std::memcpy(image.scanLine(at.y() + y) + at.x() * 4, src + std::size_t(y) * stride,
-                            std::size_t(tile.width()) * 4);
+                std::memcpy(background_.image.scanLine(at.y() + y) + at.x() * 4,
+                            src + std::size_t(y) * stride, std::size_t(tile.width()) * 4);
         }
     }
+    return true;
 }
 
 void X11ScreenCapture::drawWindowPart(QImage& image, const TopLevel& top, const QRect& part) {
