@@ -1,5 +1,7 @@
 #include "ui/recording/SelfieBackgroundBlur.h"
 
+#include "platform/raster/Gaussian.h"
+#include "platform/raster/PainterBridge.h"
 #include "platform/vision/FaceDetector.h"
 #include "platform/vision/ImageOps.h"
 
@@ -121,6 +123,18 @@ QImage blurBackground(const QImage& input, const std::optional<SharpCircle>& cir
             }
         }
     });
+    return out;
+}
+
+QImage blurredBackdrop(const QImage& still, double pixelsPerPoint) {
+    if (still.isNull()) return {};
+    // Behind a window nothing shows through the desktop, whatever alpha the still carries.
+    const QImage opaque = still.convertToFormat(QImage::Format_RGB32);
+    raster::Frame8 frame = raster::frameFromImage(opaque);
+    raster::gaussianBlur(frame, frame.rect(), kSelfieBackdropSigma * std::max(pixelsPerPoint, 0.01),
+                         raster::BlurQuality::preview);
+    QImage out = raster::painterImage(frame).convertToFormat(QImage::Format_RGB32);
+    out.setDevicePixelRatio(still.devicePixelRatio());
     return out;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
-// The camera-only window's background blur: everything outside a soft circle around the
+// The camera-only window's blurs. The window's backdrop is a still of the desktop taken as
+// the window opens, blurred whole on the raster kit.
+//
+// The camera picture's background blur: everything outside a soft circle around the
 // face is replaced by a blurred copy of the picture. The blur works on a copy a quarter
 // as wide and is brought back while the two are blended at full size; the result is
 // mirrored whole, so the sharp circle stays on the mirrored face. Faces are looked for on
@@ -38,6 +41,14 @@ inline constexpr double kSelfieBlurSigma = 25;
 // `frame` (ARGB32 or RGB32) blurred outside `circle` (everywhere without one) and mirrored
 // left to right, band-parallel on `pool`.
 QImage blurBackground(const QImage& frame, const std::optional<SharpCircle>& circle, raster::BandPool& pool);
+
+// The backdrop's blur, a Gaussian's standard deviation in points.
+inline constexpr double kSelfieBackdropSigma = 30;
+
+// `still` (a picture of the desktop, `pixelsPerPoint` of its pixels to a point) blurred by
+// kSelfieBackdropSigma, opaque (RGB32), at the still's size and device pixel ratio. Null
+// for a null still.
+QImage blurredBackdrop(const QImage& still, double pixelsPerPoint);
 
 class SelfieBlurProcessor {
 public:

@@ -333,9 +333,10 @@ private:
 SelfieRecordingOverlayView::SelfieRecordingOverlayView(SelfieRecordingManager& state, ThemeManager& theme,
                                                        SelfieRecordingCameraView* camera,
                                                        teleprompter::DraggableTeleprompterView* teleprompter,
-                                                       Actions actions, bool opaque, QWidget* parent)
+                                                       Actions actions, QImage backdrop, bool opaque,
+                                                       QWidget* parent)
     : QWidget(parent), state_(state), theme_(theme), camera_(camera), teleprompter_(teleprompter),
-      actions_(std::move(actions)), opaque_(opaque) {
+      actions_(std::move(actions)), backdrop_(std::move(backdrop)), opaque_(opaque) {
     if (camera_) camera_->setParent(this);
     decoration_ = new Decoration(*this);
     toolbar_ = new Toolbar(*this);
@@ -432,9 +433,16 @@ void SelfieRecordingOverlayView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool light = state_.isLightMode();
     const ThemeColors& c = theme_.colors();
-    // The backdrop: the tint, seen through only where a compositing manager blends it.
+    // The backdrop: the tint over the blurred desktop, or seen through only where a compositing
+    // manager blends it.
     const QColor tint = light ? kit::withOpacity(Qt::white, 0.85) : kit::withOpacity(Qt::black, 0.7);
-    if (opaque_) {
+    if (!backdrop_.isNull()) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(rect()), backdrop_);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.fillRect(rect(), tint);
+    } else if (opaque_) {
         // The tint over a plain backdrop of its look's own.
         p.fillRect(rect(), light ? QColor(235, 235, 235) : QColor(18, 18, 20));
     } else {

@@ -1,15 +1,17 @@
 #pragma once
-// The camera-only recording window's content: over a tinted backdrop the live camera picture
-// in a large rounded frame with a soft glow behind it, the toolbar (frame shape, blur, light
-// or dark look, script, teleprompter), and the controls: Start Recording, or Pause / Resume
-// and Stop while recording, the error row after a failed start, and the hint "Press ESC to
-// cancel". A loaded, visible script floats above the camera as the teleprompter card.
+// The camera-only recording window's content: over a tinted, blurred still of the desktop the
+// live camera picture in a large rounded frame with a soft glow behind it, the toolbar (frame
+// shape, blur, light or dark look, script, teleprompter), and the controls: Start Recording, or
+// Pause / Resume and Stop while recording, the error row after a failed start, and the hint
+// "Press ESC to cancel". A loaded, visible script floats above the camera as the teleprompter
+// card.
 //
 // The view shows the window manager's state and calls its operations; it keeps only the
 // glow's pulse.
 
 #include "core/ChoiceTypes.h"
 
+#include <QImage>
 #include <QSizeF>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -51,11 +53,13 @@ public:
         std::function<bool()> hasScript;
         std::function<bool()> isTeleprompterVisible;
     };
-    // `opaque`: no compositing manager, so the tint is drawn without seeing through.
+    // What the tint lies on: `backdrop`, the blurred still of the desktop, drawn opaque over
+    // the whole window. Without one, a plain fill where `opaque` (no compositing manager), else
+    // the desktop itself, seen through.
     SelfieRecordingOverlayView(SelfieRecordingManager& state, ThemeManager& theme,
                                SelfieRecordingCameraView* camera,
                                teleprompter::DraggableTeleprompterView* teleprompter, Actions actions,
-                               bool opaque, QWidget* parent = nullptr);
+                               QImage backdrop, bool opaque, QWidget* parent = nullptr);
     ~SelfieRecordingOverlayView() override;
 
     // Everything the state decides, again (the teleprompter's visibility included).
@@ -89,6 +93,7 @@ private:
     SelfieRecordingCameraView* camera_;
     teleprompter::DraggableTeleprompterView* teleprompter_;
     Actions actions_;
+    QImage backdrop_;
     bool opaque_;
     Decoration* decoration_;
     Toolbar* toolbar_;

@@ -1,5 +1,6 @@
 #include "ui/recording/SelfieRecordingWindowManager.h"
 
+#include "ui/recording/SelfieBackgroundBlur.h"
 #include "ui/recording/SelfieRecordingOverlayView.h"
 
 #include "ui/teleprompter/DraggableTeleprompterView.h"
@@ -69,10 +70,14 @@ void SelfieRecordingWindowManager::escape() {
 
 void SelfieRecordingWindowManager::show() {
     if (s_.state.isShowing()) return;
+    // The desktop as the user left it, before anything of ours moves: a bubble hidden now would
+    // leave a hole that the windows below have not yet painted.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QImage still = screen && s_.desktopStill ? s_.desktopStill(screen->geometry()) : QImage();
     wasBubbleVisible_ = s_.bubble.isVisible && s_.bubble.isVisible();
     if (wasBubbleVisible_ && s_.bubble.hide) s_.bubble.hide();
     s_.state.setShowing(true);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (screen) {
         auto* camera = new SelfieRecordingCameraView(s_.camera, s_.detector);
         auto* card = new teleprompter::DraggableTeleprompterView(
             s_.teleprompter, s_.settings, s_.defaults,
@@ -90,11 +95,17 @@ void SelfieRecordingWindowManager::show() {
             [this] { return s_.teleprompter.isVisible(); },
         };
         const bool composited = s_.hasCompositor && s_.hasCompositor();
-        auto* window = new SelfieRecordingOverlayView(s_.state, s_.theme, camera, card, actions, !composited);
+        QImage backdrop =
+            blurredBackdrop(still, still.isNull() ? 1.0 : double(still.width()) / screen->geometry().width());
+        // A still covers the whole window; without one the tint lets the desktop through where
+        // a compositing manager blends it.
+        const bool seeThrough = composited && backdrop.isNull();
+        auto* window = new SelfieRecordingOverlayView(s_.state, s_.theme, camera, card, actions,
+                                                      std::move(backdrop), !composited);
         window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         window->setWindowTitle(QStringLiteral("Selfie Recording"));
         window->setAccessibleName(QStringLiteral("Camera-only recording"));
-        if (composited) window->setAttribute(Qt::WA_TranslucentBackground);
+        if (seeThrough) window->setAttribute(Qt::WA_TranslucentBackground);
         window->setGeometry(screen->geometry());
         const auto follow = [this, camera, card] {
             const bool running = s_.state.isRecording() && s_.coordinator.isRecording();

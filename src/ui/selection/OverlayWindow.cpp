@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "platform/WindowSystem.h"
+#include "ui/kit/DesktopStill.h"
 #include "ui/kit/FloatingWindow.h"
 #include "ui/selection/ScreenPlacement.h"
 
@@ -15,11 +16,7 @@ namespace zavoro::selection {
 
 QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetRect) {
     if (windowSystem.hasCompositingManager()) return {};
-    QScreen* screen = QGuiApplication::screenAt(widgetRect.center());
-    if (!screen) return {};
-    const QRect g = screen->geometry();
-    return screen->grabWindow(0, widgetRect.x() - g.x(), widgetRect.y() - g.y(), widgetRect.width(),
-                              widgetRect.height());
+    return kit::desktopStill(widgetRect);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The camera-only window as the application wires it, on a real X server with a window
 // manager (run through with-openbox): the tray menu's Selfie opens it full screen over the
 // primary screen, a click on Start on a machine without a camera ends in the error row, and
-// Escape typed to the X server closes it.
+// Escape typed to the X server closes it; what shows behind it is the desktop it covered,
+// blurred (also run with a compositing manager).
 
 #include "app/RecordingStack.h"
 #include "app/ShellFixture.h"
@@ -9,10 +10,12 @@
 #include "media/VideoAnalysisActor.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "services/PermissionService.h"
+#include "support/SharpDesktop.h"
 #include "ui/kit/AppButton.h"
 #include "ui/recording/SelfieRecordingOverlayView.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -31,6 +34,86 @@ QString run(const QString& program, const QStringList& args) {
     p.start(program, args);
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+struct SelfieApp {
+    test::ShellFixture f;
+    std::unique_ptr<platform::x11::X11WindowSystem> windowSystem = platform::x11::X11WindowSystem::connect();
+    PermissionService permissions;
+    ThumbnailGeneratorActor thumbnails;
+    VideoAnalysisActor analysis;
+    RecordingStack recording{{f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnails,
+                              &analysis, &f.theme, nullptr, windowSystem.get()},
+                             {}};
+    ProjectRepository store;
+    std::unique_ptr<ZavoroApp> app;
+
+    SelfieApp() {
+        recording.setProjectRepository(store);
+        ShellServices s = f.services(windowSystem.get());
+        s.pickers = recording.pickers();
+        app = std::make_unique<ZavoroApp>(std::move(s));
+        app->launch();
+    }
+};
+
+// Another program's window over the whole screen, showing a picture.
+class PictureWindow : public QWidget {
+public:
+    explicit PictureWindow(QImage picture) : picture_(std::move(picture)) {
+        setWindowTitle(QStringLiteral("Sharp desktop"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(rect(), picture_); }
+
+private:
+    QImage picture_;
+};
+
+TEST(SelfieOnX11, BehindTheWindowIsTheDesktopItCoveredBlurredUnderTheTint) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+    SelfieApp a;
+    ASSERT_TRUE(a.windowSystem);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect g = screen->geometry();
+    PictureWindow desktop(test::sharpDesktop(g.size()));
+    desktop.setGeometry(g);
+    desktop.showFullScreen();
+    desktop.raise();
+    desktop.activateWindow();
+    // Patches beside the camera frame's glow, away from the screen's edges and from the line
+    // where the desktop's two halves meet.
+    const QRect left(QPoint(g.width() * 15 / 100 - 10, g.height() / 3 - 10), QSize(21, 21));
+    const QRect right(QPoint(g.width() * 85 / 100 - 10, g.height() / 3 - 10), QSize(21, 21));
+    const auto onScreen = [&](const QRect& r) {
+        return test::measurePatch(screen->grabWindow(0).toImage(), r);
+    };
+    ASSERT_TRUE(
+        waitUntil([&] { return onScreen(left).spread > 200 && onScreen(right).spread > 200; }, kPatience))
+        << "the sharp desktop never showed";
+
+    a.app->menuBar()->showSelfieRecording();
+    SelfieRecordingOverlayView* view = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (view = a.recording.selfieWindow()->window()) && view->isVisible(); },
+                          kPatience));
+    // The dark look: black at 0.7 over the blurred cells.
+    const auto blurred = [&](const QRect& r, const double(&mean)[3]) {
+        const test::Patch p = onScreen(r);
+        bool near = p.spread <= 8;
+        for (int k = 0; k < 3; ++k)
+            near = near && std::abs(p.mean[k] - 0.3 * mean[k]) <= 8;
+        return near;
+    };
+    const auto seen = [&](const QRect& r) {
+        const test::Patch p = onScreen(r);
+        return testing::Message() << "spread " << p.spread << ", mean " << p.mean[0] << " " << p.mean[1]
+                                  << " " << p.mean[2];
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] { return blurred(left, test::sharpDesktopGrey) && blurred(right, test::sharpDesktopPurple); },
+        kPatience))
+        << "left: " << seen(left) << "; right: " << seen(right);
 }
 
 TEST(SelfieOnX11, TheSelfieEntryOpensTheWindowStartWithoutACameraShowsTheErrorAndEscapeClosesIt) {

@@ -1,11 +1,13 @@
 // The camera-only recording window over the real camera-only coordinator (on the recording
 // tests' stand-in recorders) and the real teleprompter, with a virtual scheduler for its
 // waits: what each state looks like, the error after a refused start, Escape per state,
-// pausing from anywhere, the bubble's return, and the stored choices.
+// pausing from anywhere, the bubble's return, the stored choices, and the blurred desktop
+// behind it all.
 
 #include "recording/OtherCoordinatorsFixture.h"
 #include "speech/LiveFixtures.h"
 #include "support/ScriptedFileChooser.h"
+#include "support/SharpDesktop.h"
 
 #include "ui/kit/AppButton.h"
 #include "ui/kit/SelectionOverlays.h"
@@ -17,7 +19,11 @@
 #include "speech/TeleprompterService.h"
 
 #include <QDBusConnection>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
+
+#include <cmath>
 
 using namespace zavoro;
 using namespace zavoro::test;
@@ -39,6 +45,9 @@ struct SelfieWindow : OtherCoordinatorsFixture {
     CameraHub hub;
     bool bubbleVisible = false;
     int bubbleShows = 0;
+    bool composited = false;
+    QImage still; // the desktop as the window opens
+    QRect stillAsked;
     std::unique_ptr<SelfieRecordingWindowManager> windows;
 
     void SetUp() override {
@@ -59,8 +68,12 @@ struct SelfieWindow : OtherCoordinatorsFixture {
                              bubbleVisible = true;
                              ++bubbleShows;
                          }},
+            [this] { return composited; },
             {},
-            {}});
+            [this](const QRect& r) {
+                stillAsked = r;
+                return still;
+            }});
     }
     void TearDown() override {
         windows.reset();
@@ -259,6 +272,53 @@ TEST_F(SelfieWindow, TheBubbleComesBackHalfASecondAfterClosingUnlessItsPreviewIs
     windows->hide();
     scheduler.advance(1);
     EXPECT_EQ(bubbleShows, 1);
+}
+
+TEST_F(SelfieWindow, TheBackdropIsTheDesktopBlurredUnderTheTintOpaqueWithAndWithoutACompositor) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    still = sharpDesktop(screen.size());
+    for (bool withCompositor : {false, true}) {
+        composited = withCompositor;
+        windows->show();
+        turn();
+        ASSERT_TRUE(view());
+        EXPECT_EQ(stillAsked, screen) << "the still is of the whole primary screen";
+        EXPECT_FALSE(view()->testAttribute(Qt::WA_TranslucentBackground));
+        // Beside the glow and the camera frame, a cell's size and the blur's reach away from the
+        // screen's edge and from the line where the two halves of the desktop meet.
+        const int w = view()->width();
+        const QPoint centre = view()->cameraFrame().center().toPoint();
+        const QRect left(QPoint(w * 15 / 100 - 10, centre.y() - 10), QSize(21, 21));
+        const QRect right(QPoint(w * 85 / 100 - 10, centre.y() - 10), QSize(21, 21));
+        for (const QRect& r : {left, right}) {
+            ASSERT_GT(std::hypot(r.center().x() - centre.x(), r.center().y() - centre.y()), 260);
+            for (QWidget* child : view()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_FALSE(child->isVisible() && child->geometry().adjusted(-30, -30, 30, 30).intersects(r))
+                    << "the patch is not clear of the window's content";
+        }
+        for (bool light : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (withCompositor ? "composited, " : "no compositor, ")
+                                            << (light ? "light" : "dark"));
+            manager.setLightMode(light);
+            turn();
+            QImage shot(view()->size(), QImage::Format_ARGB32_Premultiplied);
+            shot.fill(Qt::transparent);
+            view()->render(&shot);
+            // The cells' mean under the tint: white at 0.85 (light) or black at 0.7 (dark).
+            const double keep = light ? 0.15 : 0.3, add = light ? 0.85 * 255 : 0;
+            for (const auto& [r, mean] :
+                 {std::pair{left, sharpDesktopGrey}, std::pair{right, sharpDesktopPurple}}) {
+                const Patch p = measurePatch(shot, r);
+                EXPECT_EQ(p.minAlpha, 255) << "nothing behind the window shows through";
+                // Sharp cells under the tint would differ by 38 (light) or 76 (dark).
+                EXPECT_LE(p.spread, 6) << "the desktop's cells are not blurred";
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(p.mean[k], add + keep * mean[k], 6) << "channel " << k;
+            }
+        }
+        windows->hide();
+        turn();
+    }
 }
 
 TEST_F(SelfieWindow, LooksLightAndDark) {
