@@ -74,10 +74,13 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
     if (theme_)
         teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
     // A recording that stopped by itself (the disk is full) says so.
-    QObject::connect(&coordinator_, &RecordingCoordinator::recordingCutShort, &coordinator_,
-                     [this](const QString& message) {
-                         if (tell_) tell_(message);
-                     });
+    const auto tellCutShort = [this](const QString& message) {
+        if (tell_) tell_(message);
+    };
+    QObject::connect(&coordinator_, &RecordingCoordinator::recordingCutShort, &coordinator_, tellCutShort);
+    QObject::connect(&selfie_, &SimpleRecordingCoordinator::recordingCutShort, &selfie_, tellCutShort);
+    QObject::connect(&deviceCoordinator_, &SimpleRecordingCoordinator::recordingCutShort, &deviceCoordinator_,
+                     tellCutShort);
     // The panel follows every state the screen recording enters, one turn later.
     QObject::connect(&coordinator_, &RecordingCoordinator::stateChanged, teleprompterPanel_.get(),
                      &RecordingTeleprompterWindowController::handleRecordingState, Qt::QueuedConnection);

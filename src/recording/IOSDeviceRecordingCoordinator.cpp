@@ -79,6 +79,7 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
             const bool lpcm = rules::isLinearPCM(settings.audioCodec());
             MicrophoneStartSettings m{folder.filePath(rules::microphoneFileName(lpcm)), micId, settings.audioBitrate(),
                                       lpcm, settings.micBoost(), origin};
+            m.onWriteFailure = stopOnWriteFailure(project);
             if (auto error = deps_.microphoneRecorder->startRecording(m))
                 logLine(QStringLiteral("[IOSRecording] Mac microphone recording failed to start: ") + error->message);
             else project->setMicrophoneAudioPath(rules::microphoneFileName(lpcm));
@@ -97,6 +98,7 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
         c.resolution = resolution;
         c.mirror = settings.cameraMirror();
         c.origin = origin;
+        c.onWriteFailure = stopOnWriteFailure(project);
         if (auto error = deps_.cameraRecorder->startRecording(c))
             logLine(QStringLiteral("Camera recording failed to start during iOS recording: ") + error->message);
         else {

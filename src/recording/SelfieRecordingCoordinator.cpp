@@ -136,6 +136,7 @@ void SelfieRecordingCoordinator::startRecording() {
     c.resolution = resolution;
     c.mirror = settings.cameraMirror();
     c.origin = recordingClockNow();
+    c.onWriteFailure = stopOnWriteFailure(project);
     if (auto error = deps_.cameraRecorder->startRecording(c)) return fail(error->message, project);
     project->setMainVideoPath(mainName);
 
@@ -149,6 +150,7 @@ void SelfieRecordingCoordinator::startRecording() {
         m.lpcm = lpcm;
         m.gainDecibels = settings.micBoost();
         m.origin = c.origin;
+        m.onWriteFailure = c.onWriteFailure;
         if (auto error = deps_.microphoneRecorder->startRecording(m))
             logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
         else project->setMicrophoneAudioPath(name);

@@ -2,6 +2,10 @@
 
 #include "recording/RecordingError.h"
 
+#include "core/Log.h"
+
+#include <utility>
+
 namespace zavoro {
 
 SimpleRecordingCoordinator::SimpleRecordingCoordinator(DependencyContainer container, QObject* parent)
@@ -46,6 +50,17 @@ void SimpleRecordingCoordinator::began(const ProjectPtr& project, double origin)
     recordingDuration_ = 0;
     durationTimer_.start();
     if (deps_.statusItem) deps_.statusItem->show();
+}
+
+WriteFailure SimpleRecordingCoordinator::stopOnWriteFailure(const ProjectPtr& project) {
+    QPointer<SimpleRecordingCoordinator> self(this);
+    return [self, id = project->id()](RecordingError error) {
+        if (!self || !self->isRecording_ || self->ending_ || self->writeFailure_) return;
+        if (!self->currentProject_ || self->currentProject_->id() != id) return;
+        logLine(QStringLiteral("A recording file could not be written further: ") + error.analyticsCode());
+        self->writeFailure_ = error.message;
+        self->stopRecording();
+    };
 }
 
 void SimpleRecordingCoordinator::pauseRecording() {
@@ -108,6 +123,7 @@ void SimpleRecordingCoordinator::finish(bool mainUsable) {
     setIsRecording(false);
     setState(mainUsable ? SimpleRecordingState::of(SimpleRecordingState::Kind::idle)
                         : SimpleRecordingState::failed(recording_errors::mainVideoUnusable().message));
+    if (auto cutShort = std::exchange(writeFailure_, std::nullopt)) emit recordingCutShort(*cutShort);
 }
 
 } // namespace zavoro

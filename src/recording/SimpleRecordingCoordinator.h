@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zavoro {
@@ -39,6 +40,9 @@ signals:
     void stateChanged();
     void isRecordingChanged();
     void recordingDurationChanged();
+    // The recording stopped by itself (a file could not be written further, the disk is full)
+    // and ended as a stop would: what the user is told.
+    void recordingCutShort(const QString& message);
 
 protected:
     // One recorder this recording started, in the order they are stopped; the first is the
@@ -64,6 +68,9 @@ protected:
     virtual void reset() {}
 
     bool canStart() const { return !isRecording_ && !ending_; }
+    // For each recorder's start: a file of `project` that cannot be written further stops the
+    // recording as a stop would, keeping what was written.
+    WriteFailure stopOnWriteFailure(const ProjectPtr& project);
     // Everything started: the project is the current one and the clock runs from `origin`.
     void began(const ProjectPtr& project, double origin);
     // The recording is over; a main video that does not decode is told to the user.
@@ -81,6 +88,7 @@ private:
 
     bool isRecording_ = false;
     bool ending_ = false;
+    std::optional<QString> writeFailure_;
     double recordingDuration_ = 0;
     SimpleRecordingState state_;
     ProjectPtr currentProject_;

@@ -1,6 +1,6 @@
 // The camera-only and device recordings as the shell sees them, recorded for real through their
-// coordinators and recorders: Clear All Data waits while one runs, and a quit finishes one
-// before the windows close. No camera and no iPhone exist here: a lavfi test picture stands in
+// coordinators and recorders: Clear All Data waits while one runs, a quit finishes one before
+// the windows close, and a full disk stops a camera-only recording by itself. No camera and no iPhone exist here: a lavfi test picture stands in
 // for the camera device, and a thread of synthetic pictures for the iPhone's screen; the rest
 // (recorders, writers, project store, thumbnails) is the program's own.
 
@@ -16,6 +16,7 @@
 #include "recording/IOSDeviceRecordingCoordinator.h"
 #include "recording/RecordedMedia.h"
 #include "recording/SelfieRecordingCoordinator.h"
+#include "support/SmallDisk.h"
 #include "ui/kit/AppButton.h"
 #include "ui/settings/GeneralSection.h"
 #include "ui/settings/SettingsContentView.h"
@@ -199,6 +200,24 @@ TEST_F(OtherRecordings, AQuitFinishesACameraOnlyOrADeviceRecordingBeforeTheWindo
         app = std::make_unique<ZavoroApp>(std::move(s));
         app->launch();
     }
+}
+
+TEST_F(OtherRecordings, AFullDiskStopsACameraOnlyRecordingByItselfAndKeepsWhatWasWritten) {
+    test::SmallDisk disk(Project::projectsDirectory(), 24 << 20);
+    if (!disk.problem().isEmpty()) GTEST_SKIP() << disk.problem().toStdString();
+    QStringList told;
+    QObject::connect(selfie.get(), &SimpleRecordingCoordinator::recordingCutShort,
+                     [&](const QString& message) { told << message; });
+    selfie->startRecording();
+    ASSERT_TRUE(selfie->isRecording()) << selfie->recordingState().message.toStdString();
+    const ProjectPtr project = selfie->currentProject();
+    ASSERT_TRUE(waitUntil([&] { return mainVideoDecodes(project->folder()); }, 30000));
+    disk.fill();
+
+    ASSERT_TRUE(waitUntil([&] { return !selfie->isRecording(); }, 30000)) << "it went on with the disk full";
+    EXPECT_EQ(told, QStringList{QStringLiteral("Recording stopped: the disk is full")});
+    ASSERT_TRUE(project->mainVideoURL());
+    EXPECT_TRUE(recorded_media::isUsable(*project->mainVideoURL())) << "what reached the disk plays";
 }
 
 } // namespace
