@@ -1,6 +1,6 @@
 #include "core/Files.h"
 
-#include "support/SmallFileSystem.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -209,7 +209,7 @@ TEST(Files, AMoveAcrossFileSystemsPlacesTheWholeFileOrNothing) {
     QTemporaryDir dir;
     const QString desktop = dir.filePath("Desktop");
     ASSERT_TRUE(QDir().mkpath(desktop));
-    zavoro::test::SmallFileSystem small(desktop, 200 * 1024);
+    zavoro::test::SmallDisk small(desktop, 200 * 1024);
     if (!small.problem().isEmpty()) GTEST_SKIP() << small.problem().toStdString();
 
     // A copy that a killed move left behind goes; the file comes whole, with its permissions.

@@ -42,10 +42,11 @@ public:
             return;
         }
         QDir().mkpath(folder);
-        const QByteArray options = "size=" + QByteArray::number(bytes);
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0) {
+            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData()) != 0) {
             problem_ =
                 QStringLiteral("no tmpfs could be mounted: ") + QString::fromLocal8Bit(std::strerror(errno));
             return;

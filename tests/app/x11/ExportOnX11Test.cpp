@@ -5,7 +5,7 @@
 // behind. Needs root for the small file system; run through with-openbox.
 
 #include "ProgramOnX11.h"
-#include "support/SmallFileSystem.h"
+#include "support/SmallDisk.h"
 
 #include <QUuid>
 
@@ -57,7 +57,7 @@ TEST(ExportOnX11, KilledRunsFoldersGoAtStartAndAFullDesktopGetsNoPartOfTheVideo)
     ScopedXdgHome home;
     const QString desktop = home.path() + QStringLiteral("/Desktop");
     ASSERT_TRUE(QDir().mkpath(desktop));
-    SmallFileSystem full(desktop, 16 * 1024);
+    SmallDisk full(desktop, 16 * 1024);
     if (!full.problem().isEmpty()) GTEST_SKIP() << full.problem().toStdString();
 
     // Left by runs that were killed: one with a lock nobody holds, one from before the locks.

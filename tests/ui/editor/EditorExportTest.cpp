@@ -15,7 +15,7 @@
 #include "export/SourceProbe.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/dbus/DesktopNotifications.h"
-#include "support/SmallFileSystem.h"
+#include "support/SmallDisk.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/PanelToggleRow.h"
@@ -496,7 +496,7 @@ TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgai
 
 TEST_F(EditorExportTest, ADesktopWithoutRoomForTheVideoIsNamedAndGetsNoPartOfIt) {
     UserFolders folders(home);
-    zavoro::test::SmallFileSystem full(folders.desktop, 16 * 1024);
+    zavoro::test::SmallDisk full(folders.desktop, 16 * 1024);
     if (!full.problem().isEmpty()) GTEST_SKIP() << full.problem().toStdString();
     EditorView* view = open(QStringLiteral("Too Big"));
     editor::EditorViewModel& vm = view->viewModel();
