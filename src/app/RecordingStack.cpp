@@ -73,14 +73,16 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
         std::make_unique<RecordingTeleprompterWindowController>(services.defaults, *teleprompter_);
     if (theme_)
         teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
-    // A recording that stopped by itself (the disk is full) says so.
-    const auto tellCutShort = [this](const QString& message) {
+    // A recording that stopped by itself (the disk is full), or whose sound stopped early, says so.
+    const auto tellUser = [this](const QString& message) {
         if (tell_) tell_(message);
     };
-    QObject::connect(&coordinator_, &RecordingCoordinator::recordingCutShort, &coordinator_, tellCutShort);
-    QObject::connect(&selfie_, &SimpleRecordingCoordinator::recordingCutShort, &selfie_, tellCutShort);
-    QObject::connect(&deviceCoordinator_, &SimpleRecordingCoordinator::recordingCutShort, &deviceCoordinator_,
-                     tellCutShort);
+    QObject::connect(&coordinator_, &RecordingCoordinator::recordingCutShort, &coordinator_, tellUser);
+    for (SimpleRecordingCoordinator* other : {static_cast<SimpleRecordingCoordinator*>(&selfie_),
+                                              static_cast<SimpleRecordingCoordinator*>(&deviceCoordinator_)}) {
+        QObject::connect(other, &SimpleRecordingCoordinator::recordingCutShort, other, tellUser);
+        QObject::connect(other, &SimpleRecordingCoordinator::recordingWarned, other, tellUser);
+    }
     // The panel follows every state the screen recording enters, one turn later.
     QObject::connect(&coordinator_, &RecordingCoordinator::stateChanged, teleprompterPanel_.get(),
                      &RecordingTeleprompterWindowController::handleRecordingState, Qt::QueuedConnection);

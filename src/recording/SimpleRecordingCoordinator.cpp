@@ -111,6 +111,7 @@ void SimpleRecordingCoordinator::stopFrom(std::size_t index, std::vector<Recorde
     const std::function<void(StopCompletion)> stop = recorders[index].stop;
     stop([self, index, recorders = std::move(recorders), main, done = std::move(done)](RecorderStopResult r) mutable {
         if (!self) return;
+        if (r.warning) self->warnings_ << *r.warning;
         self->stopFrom(index + 1, std::move(recorders), main ? main : std::optional(std::move(r)), std::move(done));
     });
 }
@@ -124,6 +125,11 @@ void SimpleRecordingCoordinator::finish(bool mainUsable) {
     setState(mainUsable ? SimpleRecordingState::of(SimpleRecordingState::Kind::idle)
                         : SimpleRecordingState::failed(recording_errors::mainVideoUnusable().message));
     if (auto cutShort = std::exchange(writeFailure_, std::nullopt)) emit recordingCutShort(*cutShort);
+    const QStringList warnings = std::exchange(warnings_, {});
+    if (mainUsable && !warnings.isEmpty()) {
+        logLine(warnings.join(QLatin1Char('\n')));
+        emit recordingWarned(warnings.join(QLatin1Char('\n')));
+    }
 }
 
 } // namespace zavoro

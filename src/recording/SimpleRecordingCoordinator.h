@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -43,6 +44,8 @@ signals:
     // The recording stopped by itself (a file could not be written further, the disk is full)
     // and ended as a stop would: what the user is told.
     void recordingCutShort(const QString& message);
+    // A kept recording whose files lack something (sound that stopped early): what the user is told.
+    void recordingWarned(const QString& message);
 
 protected:
     // One recorder this recording started, in the order they are stopped; the first is the
@@ -89,6 +92,7 @@ private:
     bool isRecording_ = false;
     bool ending_ = false;
     std::optional<QString> writeFailure_;
+    QStringList warnings_; // the recorders' warnings of the recording being ended
     double recordingDuration_ = 0;
     SimpleRecordingState state_;
     ProjectPtr currentProject_;
