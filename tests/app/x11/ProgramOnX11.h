@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -261,6 +262,7 @@ struct Program {
     QString sessionBus; // empty: the test services' bus
     QString sink;       // empty: the sound server's default output
     QStringList arguments;
+    QMap<QString, QString> environment; // more variables for the program
 
     bool start() {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -276,6 +278,8 @@ struct Program {
         env.insert(QStringLiteral("HOME"), home);
         if (!sessionBus.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
         if (!sink.isEmpty()) env.insert(QStringLiteral("PULSE_SINK"), sink);
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(ZAVORO_BINARY), arguments);
         if (!process.waitForStarted()) return false;
