@@ -11,6 +11,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QList>
+#include <QRect>
 #include <QRegularExpression>
 #include <QString>
 
@@ -118,6 +119,22 @@ public:
             for (const Ref& child : children.value())
                 node.children.push_back(tree(child, depth + 1));
         return node;
+    }
+
+    // The object's frame on the screen, as the program reports it.
+    QRect extents(const Ref& at) {
+        QDBusMessage m = QDBusMessage::createMethodCall(at.service, at.path.path(),
+                                                        QStringLiteral("org.a11y.atspi.Component"),
+                                                        QStringLiteral("GetExtents"));
+        m << uint(0); // screen coordinates
+        const QDBusMessage reply = bus_.call(m, QDBus::Block, 10000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+        const QDBusArgument box = reply.arguments().first().value<QDBusArgument>();
+        int x = 0, y = 0, w = 0, h = 0;
+        box.beginStructure();
+        box >> x >> y >> w >> h;
+        box.endStructure();
+        return {x, y, w, h};
     }
 
     // Runs the object's first action (a button's press), as a screen reader's user would.
