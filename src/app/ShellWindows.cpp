@@ -1,5 +1,7 @@
 #include "app/ShellWindows.h"
 
+#include "ui/kit/WindowFit.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWindow>
@@ -63,6 +65,7 @@ QWidget* ShellWindows::openWindow(const QString& id) {
         windows_.append(window);
         emit windowOpened(window);
     }
+    kit::fitToScreen(window); // a window larger than its screen would show only in part
     bringForward(window);
     return window;
 }

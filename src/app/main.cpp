@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     AppServices appServices(UserDefaults::standard());
     kit::followThemeInMenus(appServices.theme);
     kit::followThemeInToolTips(appServices.theme);
+    kit::followThemeInDialogs(appServices.theme);
 
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     std::unique_ptr<platform::WindowSystem> windowSystem;

@@ -139,5 +139,33 @@ TEST_F(WindowPositioning, ByTitleTakesTheFirstVisibleWindowWithIt) {
     EXPECT_NE(main->pos(), QPoint(1, 1)) << "a view gone meanwhile places nothing";
 }
 
+TEST_F(WindowPositioning, AWindowLargerThanTheScreenOpensShrunkToItsAvailableAreaAndInsideIt) {
+    const QRect area = available();
+    windows.setContentFactory(QStringLiteral("large"), QStringLiteral("Large"), [area] {
+        auto* w = new QWidget(nullptr, Qt::FramelessWindowHint); // as the workspace window
+        w->setMinimumSize(area.width() + 200, area.height() / 2);
+        w->resize(area.width() + 480, area.height() + 200);
+        return w;
+    });
+    QWidget* large = windows.openWindow(QStringLiteral("large"));
+    EXPECT_TRUE(area.contains(large->frameGeometry())) << "opened beyond the screen";
+    EXPECT_EQ(large->size(), area.size());
+    EXPECT_EQ(large->minimumSize(), QSize(area.width(), area.height() / 2)) << "only what the screen lacks gives way";
+
+    // One that fits keeps its size and place, opened again too.
+    windows.setContentFactory(QStringLiteral("small"), QStringLiteral("Small"), [] {
+        auto* w = new QWidget(nullptr, Qt::FramelessWindowHint);
+        w->setMinimumSize(300, 200);
+        w->resize(400, 300);
+        return w;
+    });
+    QWidget* small = windows.openWindow(QStringLiteral("small"));
+    EXPECT_EQ(small->size(), QSize(400, 300));
+    EXPECT_TRUE(area.contains(small->frameGeometry()));
+    const QPoint at = small->pos();
+    EXPECT_EQ(windows.openWindow(QStringLiteral("small"))->geometry(), QRect(at, QSize(400, 300)));
+    EXPECT_EQ(small->minimumSize(), QSize(300, 200));
+}
+
 } // namespace
 } // namespace zavoro

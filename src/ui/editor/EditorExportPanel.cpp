@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zavoro::ui {
@@ -119,6 +120,7 @@ void EditorExportPanel::buildOptions() {
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     kit::followThemeInScrollBar(scroll_->verticalScrollBar(), theme_);
+    scroll_->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll the export options"));
     scroll_->viewport()->setAutoFillBackground(false);
     options_ = new QWidget(scroll_);
     options_->setObjectName(QStringLiteral("exportOptions"));
@@ -193,6 +195,7 @@ void EditorExportPanel::buildOptions() {
 
     bitrate_ = new kit::DropdownSelector(theme_, std::nullopt, label(BitrateOption::performance));
     bitrate_->setObjectName(QStringLiteral("bitrateMenu"));
+    bitrate_->setAccessibleName(QStringLiteral("Bitrate"));
     auto* bitrateMenu = new QMenu(bitrate_);
     for (BitrateOption o : kAllBitrateOptions)
         connect(bitrateMenu->addAction(label(o)), &QAction::triggered, this,
@@ -202,6 +205,7 @@ void EditorExportPanel::buildOptions() {
 
     frameRate_ = new kit::DropdownSelector(theme_, std::nullopt, label(FrameRateOption{}));
     frameRate_->setObjectName(QStringLiteral("frameRateMenu"));
+    frameRate_->setAccessibleName(QStringLiteral("Frame Rate"));
     auto* rateMenu = new QMenu(frameRate_);
     connect(rateMenu->addAction(label(FrameRateOption{})), &QAction::triggered, this,
             [this] { model_->chooseFrameRate(FrameRateOption{}); });

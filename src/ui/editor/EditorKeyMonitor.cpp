@@ -59,6 +59,8 @@ bool EditorKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
     // The window hands each press on to its focus widget: only presses to widgets count, so
     // a command runs once.
     if (!watched->isWidgetType()) return false;
+    // An open pop-up menu takes every key first, Escape to close it among them.
+    if (QApplication::activePopupWidget()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (isRepeat(*key)) return false;
     const auto position = editorKeyFor(key->nativeScanCode(), key->key());

@@ -2,7 +2,8 @@
 // The editor's keyboard commands while its view shows: an event filter on the application
 // that sees every key press (and the shortcut check before it) ahead of the windows and the
 // command menu. A key of the table consumes its press and runs its command; every other key,
-// an auto-repeated press, and any key while a text input has the focus pass on unchanged.
+// an auto-repeated press, any key while a text input has the focus, and any key while a pop-up
+// (a menu) is open pass on unchanged.
 
 #include <QObject>
 

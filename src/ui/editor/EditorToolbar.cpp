@@ -180,8 +180,10 @@ void EditorToolbar::refresh() {
     face->setButtonStyle(analyzing ? kit::AppButtonStyle::soft : kit::AppButtonStyle::secondary);
     face->setEnabled(!analyzing);
     faceTarget->setDisabled(analyzing);
-    faceTarget->setText(
-        QString::fromLatin1(analyzing ? kFaceBlurBusyTooltip : "Auto-detect faces and Hide Faces"));
+    const QString faceText =
+        QString::fromLatin1(analyzing ? kFaceBlurBusyTooltip : "Auto-detect faces and Hide Faces");
+    faceTarget->setText(faceText);
+    face->setAccessibleName(faceText);
 }
 
 void EditorToolbar::togglePanel(ActivePanel panel) {

@@ -106,8 +106,12 @@ QSizeF AppButton::titleSize() const {
 }
 
 void AppButton::relayout() {
-    // A custom label keeps the name its maker gave it.
-    if (title_ || symbol_) setAccessibleName(title_ ? *title_ : *symbol_);
+    // The title names the button unless its maker named it otherwise. A symbol's name is no
+    // name for a person: a button without a title keeps the one it is given.
+    if (accessibleName().isEmpty() || accessibleName() == titleName_) {
+        titleName_ = title_.value_or(QString());
+        setAccessibleName(titleName_);
+    }
     if (customLabel_) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setMinimumSize(0, 0);

@@ -69,6 +69,7 @@ private:
 
     ThemeManager& theme_;
     std::optional<QString> title_;
+    QString titleName_; // the accessible name the title gave, while no other was given
     // The title's size as last measured, for the title and button size it was measured at.
     mutable std::optional<std::pair<QString, AppButtonSize>> measuredFor_;
     mutable QSizeF measured_;

@@ -26,7 +26,7 @@ DropdownSelector::DropdownSelector(ThemeManager& theme, std::optional<QString> s
     setPopupMode(QToolButton::InstantPopup);
     setMenu(new QMenu(this));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(title_);
+    nameAfterTitle();
     setFocusPolicy(Qt::StrongFocus);
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
 }
@@ -37,9 +37,19 @@ void DropdownSelector::setSymbol(std::optional<QString> symbol) {
     update();
 }
 
+void DropdownSelector::nameAfterTitle() {
+    // The title (the value chosen) names the field unless its maker named it after what it
+    // chooses ("Frame Rate"); it describes the field either way.
+    if (accessibleName().isEmpty() || accessibleName() == titleName_) {
+        titleName_ = title_;
+        setAccessibleName(title_);
+    }
+    setAccessibleDescription(title_);
+}
+
 void DropdownSelector::setTitle(QString title) {
     title_ = std::move(title);
-    setAccessibleName(title_);
+    nameAfterTitle();
     updateGeometry();
     update();
 }

@@ -40,9 +40,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void nameAfterTitle();
+
     ThemeManager& theme_;
     std::optional<QString> symbol_;
     QString title_;
+    QString titleName_; // the accessible name the title gave, while no other was given
 };
 
 class SimpleDropdownSelector : public DropdownSelector {

@@ -27,7 +27,13 @@ QPointF tooltipCentre(const QRectF& a, FixedTooltipEdge edge, QSizeF measured, c
         c = {a.center().x(), a.top() + a.height() + h / 2 + gap};
         break;
     }
-    return c - container.topLeft();
+    // Kept inside the container, which draws it: a control at its edge shows the whole bubble.
+    c -= container.topLeft();
+    const auto inside = [](double centre, double half, double length) {
+        if (length < 2 * (half + kTooltipInset)) return length / 2;
+        return std::clamp(centre, half + kTooltipInset, length - half - kTooltipInset);
+    };
+    return {inside(c.x(), w / 2, container.width()), inside(c.y(), h / 2, container.height())};
 }
 
 QSizeF tooltipBubbleSize(const QString& text) {

@@ -152,7 +152,7 @@ constexpr std::array kTable = {
     Entry{"questionmark.circle.fill", "help", 0xe887},
     Entry{"record.circle.fill", "fiber_manual_record", 0xe061},
     Entry{"speaker.wave.2.fill", "volume_up", 0xe050},
-    Entry{"waveform.badge.minus", "graphic_eq", 0xe1b8},
+    Entry{"waveform.badge.minus", "compress", 0xe94d}, // silent stretches squeezed out
     Entry{"paintpalette.fill", "palette", 0xe40a},
     Entry{"power", "power_settings_new", 0xe8ac},
     Entry{"timer", "timer", 0xe425},
@@ -161,6 +161,7 @@ constexpr std::array kTable = {
     Entry{"bubble.left.and.bubble.right", "forum", 0xe0bf},
     Entry{"link", "link", 0xe157},
     Entry{"person.crop.circle", "account_circle", 0xe853},
+    Entry{"person.circle.fill", "account_circle", 0xe853},
     Entry{"rectangle.portrait.and.arrow.right", "logout", 0xe9ba},
     Entry{"arrow.down.circle.fill", "download_for_offline", 0xf000},
     // The editor window: tool strip, import menu, preview, export panel.

@@ -24,12 +24,13 @@ struct ShapeChip {
     timeline::CameraShape shape;
     const char* symbol;
     const char* title;
+    const char* name; // for assistive technology: the title alone leaves circle and square alike
 };
-constexpr ShapeChip kShapes[] = {{timeline::CameraShape::circle, "circle", "1:1"},
-                                 {timeline::CameraShape::square, "square", "1:1"},
-                                 {timeline::CameraShape::fullscreen, "rectangle", "16:9"},
-                                 {timeline::CameraShape::mobile, "rectangle.portrait", "9:16"},
-                                 {timeline::CameraShape::fourByThree, "tv", "4:3"}};
+constexpr ShapeChip kShapes[] = {{timeline::CameraShape::circle, "circle", "1:1", "Circle (1:1)"},
+                                 {timeline::CameraShape::square, "square", "1:1", "Square (1:1)"},
+                                 {timeline::CameraShape::fullscreen, "rectangle", "16:9", "Fullscreen (16:9)"},
+                                 {timeline::CameraShape::mobile, "rectangle.portrait", "9:16", "Mobile (9:16)"},
+                                 {timeline::CameraShape::fourByThree, "tv", "4:3", "Classic (4:3)"}};
 
 kit::PanelToggleRow* toggleRow(ThemeManager& theme, const char* label, const char* symbol) {
     return new kit::PanelToggleRow(theme, QString::fromLatin1(label), QString::fromLatin1(symbol), false,
@@ -96,6 +97,7 @@ CameraTransformSection::CameraTransformSection(PanelContext context, QWidget* pa
     for (std::size_t i = 0; i < std::size(kShapes); ++i) {
         auto* chip = new kit::SelectionChip(ctx_.theme, QString::fromLatin1(kShapes[i].title));
         chip->setSymbol(QString::fromLatin1(kShapes[i].symbol));
+        chip->setAccessibleName(QString::fromLatin1(kShapes[i].name));
         chip->setFixedTileHeight(46);
         chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         grid->addWidget(chip, int(i / 3), int(i % 3));

@@ -93,6 +93,7 @@ EditorPanelContainer::EditorPanelContainer(ThemeManager& theme, QString title, s
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll the %1 panel").arg(title_));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -75,6 +75,7 @@ EditorBlurPropertiesPanel::EditorBlurPropertiesPanel(editor::EditorViewModel& vi
         row = valueRow(title, kit::font(TextStyle::caption, QFont::Medium), Tone::secondary);
         c->addWidget(row.row);
         s = slider(lo, hi, std::nullopt, grey);
+        s->setAccessibleName(title);
         c->addWidget(s);
         sections->addWidget(box);
     };

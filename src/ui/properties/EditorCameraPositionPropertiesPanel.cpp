@@ -77,6 +77,7 @@ EditorCameraPositionPropertiesPanel::EditorCameraPositionPropertiesPanel(editor:
     durationRow_ = valueRow(QStringLiteral("Animation Duration"), titleFont, Tone::secondary);
     length->addWidget(durationRow_.row);
     duration_ = slider(0.1, 2.0, 0.05);
+    duration_->setAccessibleName(QStringLiteral("Animation Duration"));
     length->addWidget(duration_);
     connect(duration_, &ValueSlider::edited, this,
             [this](double v) { vm_.setSelectedCameraPositionDuration(v); });

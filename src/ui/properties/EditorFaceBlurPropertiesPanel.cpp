@@ -108,6 +108,7 @@ EditorFaceBlurPropertiesPanel::EditorFaceBlurPropertiesPanel(editor::EditorViewM
         row = valueRow(title, titleFont, Tone::secondary);
         c->addWidget(row.row);
         s = slider(lo, hi, std::nullopt, yellow);
+        s->setAccessibleName(title);
         c->addWidget(s);
         return box;
     };

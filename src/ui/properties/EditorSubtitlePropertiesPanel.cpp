@@ -106,6 +106,7 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
         row = valueRow(title, rowFont, Tone::secondary);
         c->addWidget(row.row);
         s = slider(lo, hi, std::nullopt, kCyan);
+        s->setAccessibleName(title);
         c->addWidget(s);
         connect(s, &ValueSlider::edited, this, route(control, one, all));
     };

@@ -120,6 +120,7 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
         row = valueRow(title, rowFont, Tone::secondary);
         c->addWidget(row.row);
         s = slider(lo, hi);
+        s->setAccessibleName(title);
         c->addWidget(s);
         connect(s, &ValueSlider::edited, this, [this, setter](double v) { (vm_.*setter)(v); });
     };
@@ -137,6 +138,7 @@ EditorTextPropertiesPanel::EditorTextPropertiesPanel(editor::EditorViewModel& vi
     QVBoxLayout* content = block(6, QStringLiteral("Content"));
     content_ = new QLineEdit;
     content_->setPlaceholderText(QStringLiteral("Enter text"));
+    content_->setAccessibleName(QStringLiteral("Content"));
     content_->setFrame(false);
     content_->setFont(bodyFont());
     content_->setTextMargins(10, 10, 10, 10);

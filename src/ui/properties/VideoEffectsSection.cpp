@@ -151,6 +151,7 @@ VideoEffectsSection::VideoEffectsSection(editor::EditorViewModel& viewModel, The
     durationRow_.value->setFont(small);
     durationColumn->addWidget(durationRow_.row);
     duration_ = slider(0.1, 2.0, 0.05);
+    duration_->setAccessibleName(QStringLiteral("Transition Duration"));
     durationColumn->addWidget(duration_);
     compose->addWidget(durationBox);
     auto* actions = new QWidget;

@@ -84,6 +84,7 @@ VideoTransformSection::VideoTransformSection(editor::EditorViewModel& viewModel,
         row = valueRow(title, rowFont, Tone::secondary);
         c->addWidget(row.row);
         s = slider(lo, hi);
+        s->setAccessibleName(title);
         c->addWidget(s);
         connect(s, &ValueSlider::edited, this,
                 [this, field](double v) { change([&](TransformSettings& look) { look.*field = v; }); });

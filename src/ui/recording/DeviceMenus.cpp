@@ -16,6 +16,11 @@ QString permissionLabel(PermissionStatus status) {
     return status == PermissionStatus::notDetermined ? QStringLiteral("Allow") : QStringLiteral("Settings");
 }
 
+QString permissionControlName(const QString& source, PermissionStatus status) {
+    return status == PermissionStatus::notDetermined ? QStringLiteral("Allow ") + source
+                                                     : source + QStringLiteral(" Settings");
+}
+
 FaceColor permissionColor(PermissionStatus status) {
     return status == PermissionStatus::notDetermined ? FaceColor::accentPrimary : FaceColor::textSecondary;
 }
@@ -51,6 +56,7 @@ void CameraMenuButton::setValues(const CameraMenuValues& v) {
     if (v.permission != PermissionStatus::granted) {
         setFace(QStringLiteral("video"), permissionLabel(v.permission), permissionColor(v.permission),
                 FaceBadge::permission);
+        setAccessibleName(permissionControlName(QStringLiteral("Camera"), v.permission));
         setAction(callbacks_.requestPermission);
         return;
     }
@@ -129,6 +135,7 @@ void MicrophoneMenuButton::setValues(const MicrophoneMenuValues& v) {
     if (!same) {
         if (v.permission != PermissionStatus::granted) {
             setFace(QStringLiteral("mic"), permissionLabel(v.permission), permissionColor(v.permission));
+            setAccessibleName(permissionControlName(QStringLiteral("Microphone"), v.permission));
             setAction(callbacks_.requestPermission);
         } else if (!v.isMicEnabled) {
             setFace(QStringLiteral("mic.slash"), QStringLiteral("Mic"), FaceColor::textSecondary);
@@ -194,6 +201,7 @@ std::vector<MediaDevice> IPhoneMenuButton::recordableDevices(const std::vector<M
 void IPhoneMenuButton::setValues(const IPhoneMenuValues& v) {
     if (v.permission != PermissionStatus::granted) {
         setFace(QStringLiteral("iphone"), permissionLabel(v.permission), permissionColor(v.permission));
+        setAccessibleName(permissionControlName(QStringLiteral("iPhone and iPad"), v.permission));
         setAction(callbacks_.requestPermission);
         return;
     }

@@ -120,6 +120,9 @@ private:
 // The permission form's short name and colour: "Allow" in the accent before anyone answered,
 // "Settings" in textSecondary once refused.
 QString permissionLabel(PermissionStatus status);
+// The permission form's name for assistive technology, which names its source: "Allow Camera"
+// before anyone answered, "Camera Settings" once refused.
+QString permissionControlName(const QString& source, PermissionStatus status);
 FaceColor permissionColor(PermissionStatus status);
 
 } // namespace zavoro

@@ -3,6 +3,7 @@
 #include "ui/kit/AppButton.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/MagicZoomToggle.h"
+#include "ui/kit/MenuLook.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeManager.h"
@@ -38,7 +39,10 @@ AspectRatioDropdown::AspectRatioDropdown(ThemeManager& theme, AspectRatio select
     setAccessibleName(QStringLiteral("Aspect ratio"));
     setCursor(Qt::PointingHandCursor);
     rebuildMenu();
-    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
+        rebuildMenu(); // the symbols in the new text colour
+        update();
+    });
 }
 
 void AspectRatioDropdown::setSelectedRatio(AspectRatio ratio) {
@@ -53,7 +57,7 @@ void AspectRatioDropdown::rebuildMenu() {
     QMenu* m = menu();
     m->clear();
     for (AspectRatio r : kAllAspectRatios) {
-        QAction* a = m->addAction(rawValue(r));
+        QAction* a = m->addAction(kit::menuSymbol(symbolName(r), theme_.colors().textPrimary), rawValue(r));
         a->setData(rawValue(r));
         a->setCheckable(true);
         a->setChecked(r == selected_);

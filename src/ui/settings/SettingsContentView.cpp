@@ -72,6 +72,7 @@ SettingsContentView::SettingsContentView(ThemeManager& theme, WorkspaceRouter& r
     row->addWidget(list_);
     row->addWidget(scroll_, 1);
     kit::followThemeInScrollBar(scroll_->verticalScrollBar(), theme_);
+    scroll_->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll the settings"));
 
     const auto recolor = [this] {
         QPalette p = list_->palette();

@@ -117,7 +117,9 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme
     setFixedHeight(int(kTimelineToolbarHeight));
     setAccessibleName(QStringLiteral("Timeline toolbar"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 16, 10);
+    // The play disc (32) and the tool tiles (28) are taller than the 24 points the 10-point
+    // insets leave: every control is centred in the whole 44-point strip instead.
+    row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(16);
 
     const auto symbolLabel = [](std::function<QString()> symbol, double size, std::function<QColor()> color) {

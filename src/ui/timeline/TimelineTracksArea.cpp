@@ -90,10 +90,7 @@ TimelineTracksArea::TimelineTracksArea(editor::EditorViewModel& viewModel, Theme
     rebuildItems();
 }
 
-TimelineTracksArea::~TimelineTracksArea() {
-    while (cursorsPushed_ > 0)
-        popCursor();
-}
+TimelineTracksArea::~TimelineTracksArea() = default;
 
 // --- geometry -------------------------------------------------------------------------------
 
@@ -236,12 +233,7 @@ void TimelineTracksArea::observe(const char* name) {
         restyle();
     } else if (is(name, "razorModeEnabled")) {
         // The razor's crosshair over the clip under the pointer comes and goes with the tool.
-        if (hoveredClip_) {
-            if (vm_.razorModeEnabled())
-                pushCursor(Qt::CrossCursor);
-            else
-                popCursor();
-        }
+        followCursor();
         restyle();
     }
 }
@@ -292,6 +284,8 @@ void TimelineTracksArea::rebuildItems(bool restyled) {
         return !alive.count(entry.first) && !(press_ && press_->hit.clipId == entry.first);
     });
     if (hoveredClip_ && !alive.count(*hoveredClip_)) hoveredClip_.reset();
+    if (hoveredHandle_ && !alive.count(hoveredHandle_->first)) hoveredHandle_.reset();
+    followCursor();
     for (auto it = thumbnails_.begin(); it != thumbnails_.end();)
         it = alive.count(it->first) ? std::next(it) : thumbnails_.erase(it);
     std::erase_if(pictures_, [&](const auto& entry) { return !alive.count(entry.first); });
@@ -449,30 +443,30 @@ bool TimelineTracksArea::ctrlHeld() const {
 
 // --- cursors --------------------------------------------------------------------------------
 
-void TimelineTracksArea::pushCursor(Qt::CursorShape shape) {
-    QGuiApplication::setOverrideCursor(QCursor(shape));
-    ++cursorsPushed_;
-}
-
-void TimelineTracksArea::popCursor() {
-    if (cursorsPushed_ == 0) return;
-    QGuiApplication::restoreOverrideCursor();
-    --cursorsPushed_;
+// The rows' own cursor, so it shows only while the pointer is over them (or while they hold the
+// mouse): the resize arrows over a trim handle and through its trim, the razor's crosshair
+// over a clip, the arrow everywhere else.
+void TimelineTracksArea::followCursor() {
+    QWidget* rows = viewport();
+    const Qt::CursorShape shape = hoveredHandle_                            ? Qt::SizeHorCursor
+                                  : hoveredClip_ && vm_.razorModeEnabled() ? Qt::CrossCursor
+                                                                            : Qt::ArrowCursor;
+    const bool own = rows->testAttribute(Qt::WA_SetCursor);
+    if (shape == Qt::ArrowCursor) {
+        if (own) rows->unsetCursor();
+    } else if (!own || rows->cursor().shape() != shape) {
+        rows->setCursor(shape);
+    }
 }
 
 // --- hover ----------------------------------------------------------------------------------
 
 void TimelineTracksArea::setHoveredClip(std::optional<QUuid> clipId, double x) {
     if (hoveredClip_ != clipId) {
-        if (hoveredClip_) {
-            states_[*hoveredClip_].hovered = false;
-            if (vm_.razorModeEnabled()) popCursor();
-        }
+        if (hoveredClip_) states_[*hoveredClip_].hovered = false;
         hoveredClip_ = clipId;
-        if (clipId) {
-            states_[*clipId].hovered = true;
-            if (vm_.razorModeEnabled()) pushCursor(Qt::CrossCursor);
-        }
+        if (clipId) states_[*clipId].hovered = true;
+        followCursor();
         restyle();
     }
     if (clipId) {
@@ -505,19 +499,12 @@ void TimelineTracksArea::hover(QPointF viewportPoint) {
     if (hit.part == Part::trimLeft || hit.part == Part::trimRight)
         handle = std::make_pair(hit.clipId, hit.part);
     if (handle != hoveredHandle_) {
-        if (hoveredHandle_) {
-            const ClipState s = state(hoveredHandle_->first);
-            const bool ownTrim = hoveredHandle_->second == Part::trimLeft ? s.resizingLeft : s.resizingRight;
-            if (!ownTrim) popCursor();
-        }
         if (handle) {
             const ClipState s = state(handle->first);
-            if (!s.resizingLeft && !s.resizingRight)
-                pushCursor(Qt::SizeHorCursor);
-            else
-                handle.reset();
+            if (s.resizingLeft || s.resizingRight) handle.reset();
         }
         hoveredHandle_ = handle;
+        followCursor();
     }
 }
 
@@ -892,10 +879,8 @@ void TimelineTracksArea::endGesture(Press& press) {
             states_[id].resizeRightOffset = 0;
             states_[id].resizingRight = false;
         }
-        if (hoveredHandle_) {
-            popCursor();
-            hoveredHandle_.reset();
-        }
+        hoveredHandle_.reset();
+        followCursor();
         vm_.saveProjectInBackground();
         rebuildItems();
         break;

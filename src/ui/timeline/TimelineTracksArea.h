@@ -172,9 +172,8 @@ private:
     void marquee(QPointF contentStart, QPointF contentCurrent, bool first);
     void updateRectSelection();
 
-    // cursors on the override stack
-    void pushCursor(Qt::CursorShape shape);
-    void popCursor();
+    // the rows' cursor, after the tool and the hovered clip or handle
+    void followCursor();
 
     // drawing
     void paintRow(QPainter& p, const Row& row, const QRectF& exposed);
@@ -200,7 +199,6 @@ private:
     QPointF rectStart_;
     QPointF rectCurrent_;
     bool didResetScrollForCurrentZero_ = false;
-    int cursorsPushed_ = 0;
     TimeRange builtWindow_{-1, -1};
 
     struct Thumbnails {

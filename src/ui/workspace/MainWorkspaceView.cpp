@@ -145,7 +145,8 @@ void CustomTrafficLights::leaveEvent(QEvent* event) {
 MainWorkspaceView::MainWorkspaceView(Services services, QWidget* parent)
     : QWidget(parent), s_(std::move(services)) {
     setObjectName(QStringLiteral("mainWorkspaceView"));
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    // The window holds the minimum size: on a screen smaller than it the window gives way, and the
+    // page follows the window.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -271,6 +272,7 @@ struct Program {
     // it); empty: started directly.
     QStringList launcher;
     bool accessible = false; // its accessibility tree on the session bus's accessibility bus
+    QMap<QString, QString> extraEnvironment; // more variables for the program
 
     // The program's environment: its own home and runtime folder, the test services' sound
     // server and bus.
@@ -288,6 +290,8 @@ struct Program {
         if (!sessionBus.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
         if (!sink.isEmpty()) env.insert(QStringLiteral("PULSE_SINK"), sink);
         if (accessible) env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
+            env.insert(it.key(), it.value());
         return env;
     }
     bool start() {

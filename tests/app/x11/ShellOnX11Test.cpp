@@ -139,6 +139,8 @@ TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActiva
     EXPECT_TRUE(waitUntil([&] {
         return QGuiApplication::primaryScreen()->availableGeometry().contains(workspace->frameGeometry());
     }, kPatience)) << "placed inside the available area";
+    EXPECT_EQ(workspace->size(), QSize(1280, 800));
+    EXPECT_EQ(workspace->minimumSize(), QSize(1000, 700)) << "a screen with room keeps the whole minimum";
 
     // Another program's window becomes the active one (the main window is hidden while the
     // workspace shows).

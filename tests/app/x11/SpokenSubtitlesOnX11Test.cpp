@@ -8,6 +8,8 @@
 
 #include "ProgramOnX11.h"
 #include "support/LocalHttpServer.h"
+#include "ui/kit/MenuLook.h"
+#include "ui/kit/Theme.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -138,6 +140,8 @@ bool writeConfig(const QString& configHome, const QString& base) {
 // there would lie over the program's, and until the program paints its box again a grab of
 // the program's window would hold our box's pixels.
 QImage alertPicture(const QString& title, const QString& message) {
+    // In the program's look: its dialogs take the theme's palette (light here).
+    QApplication::setPalette(zavoro::kit::dialogPalette(zavoro::ThemeColors::light()), "QDialog");
     QMessageBox box;
     box.setAttribute(Qt::WA_DontShowOnScreen);
     box.setWindowTitle(title);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace zavoro::ui::test {
@@ -182,6 +183,31 @@ TEST_F(EditorKeysTest, ATextFieldKeepsItsKeysAndMenuShortcutsLoseTheEditorsKeys)
     EXPECT_EQ(menuUndos, 0) << "the menu's shortcut never saw the keys";
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(vm->undoStack().size(), 1u);
+}
+
+TEST_F(EditorKeysTest, AnOpenMenuTakesEscapeAndEveryOtherKeyFirst) {
+    const QUuid clip = vm->timeline().tracks[0].clips[0].id;
+    vm->selectedClipIds.set({clip});
+    QMenu menu(view->window());
+    menu.addAction(QStringLiteral("Split at Playhead"));
+    menu.addAction(QStringLiteral("Delete"));
+    menu.popup(view->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(waitFor([&] { return QApplication::activePopupWidget() == &menu; }, 2));
+
+    const double before = vm->currentTime();
+    QTest::keyClick(&menu, Qt::Key_Right);
+    QTest::keyClick(&menu, Qt::Key_C);
+    EXPECT_EQ(vm->currentTime(), before) << "the menu's keys stepped the playhead";
+    EXPECT_FALSE(vm->razorModeEnabled()) << "the menu's keys chose the razor";
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !menu.isVisible(); }, 2)) << "Escape left the menu open";
+    EXPECT_EQ(vm->selectedClipIds(), std::set<QUuid>{clip}) << "Escape cleared the selection instead";
+
+    // With the menu gone, the next Escape (later than the menu's) is the editor's again.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, {});
+    escape.setTimestamp(1000);
+    QApplication::sendEvent(view, &escape);
+    EXPECT_TRUE(vm->selectedClipIds().empty());
 }
 
 TEST_F(EditorKeysTest, LeavingTheScreenRemovesTheCommands) {

@@ -11,6 +11,7 @@
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/FixedTooltip.h"
+#include "ui/kit/Icons.h"
 #include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QFileDialog>
@@ -40,6 +41,17 @@ TEST(ImportFileTypes, EachKindOffersItsOwnFilesAndTheListedExtras) {
     EXPECT_FALSE(image.contains("mov"));
     QStringList once = video;
     EXPECT_EQ(once.removeDuplicates(), 0);
+}
+
+TEST(EditorToolbarItems, EachButtonOfTheStripDrawsAGlyphOfItsOwn) {
+    std::map<char16_t, QString> seen;
+    for (const EditorToolbar::Item& item : EditorToolbar::items()) {
+        const QString symbol = QString::fromLatin1(item.symbol);
+        EXPECT_TRUE(kit::icons::isKnown(symbol)) << item.tooltipId;
+        const char16_t glyph = kit::icons::glyph(symbol).unicode();
+        const auto [at, fresh] = seen.emplace(glyph, QString::fromLatin1(item.tooltip));
+        EXPECT_TRUE(fresh) << item.tooltip << " looks like " << at->second.toStdString();
+    }
 }
 
 class EditorToolbarTest : public ::testing::Test, public EditorPageFixture {

@@ -241,3 +241,29 @@ TEST_F(AppButtonRender, ACustomLabelReplacesTheStandardOne) {
     b.setEnabled(false);
     EXPECT_TRUE(near(pixelAt(render(b, Qt::black), {15, 10}), QColor(0, 128, 0)));
 }
+
+TEST_F(AppButtonRender, TheTitleOrTheGivenNameNamesTheButtonNeverItsSymbol) {
+    AppButton titled(f.theme);
+    titled.setSymbol(QStringLiteral("square.and.arrow.up"));
+    titled.setTitle(QStringLiteral("Export"));
+    EXPECT_EQ(titled.accessibleName(), QStringLiteral("Export"));
+    titled.setTitle(QStringLiteral("Exporting"));
+    EXPECT_EQ(titled.accessibleName(), QStringLiteral("Exporting")) << "the name follows the title";
+
+    // A symbol-only button: named by its maker, and still so after its symbol changes.
+    AppButton symbolOnly(f.theme);
+    symbolOnly.setSymbol(QStringLiteral("person.fill.viewfinder"));
+    EXPECT_TRUE(symbolOnly.accessibleName().isEmpty());
+    symbolOnly.setAccessibleName(QStringLiteral("Auto-detect faces and Hide Faces"));
+    symbolOnly.setSymbol(QStringLiteral("hourglass"));
+    symbolOnly.setButtonStyle(AppButtonStyle::soft);
+    symbolOnly.setSymbol(QStringLiteral("person.fill.viewfinder"));
+    EXPECT_EQ(symbolOnly.accessibleName(), QStringLiteral("Auto-detect faces and Hide Faces"));
+
+    // A name given besides a title stays.
+    AppButton named(f.theme);
+    named.setTitle(QStringLiteral("OK"));
+    named.setAccessibleName(QStringLiteral("Close the dialog"));
+    named.setTitle(QStringLiteral("Done"));
+    EXPECT_EQ(named.accessibleName(), QStringLiteral("Close the dialog"));
+}

@@ -64,3 +64,17 @@ TEST(DropdownSelector, ChoosingAnItemWritesItEvenWhenAlreadySelected) {
     EXPECT_TRUE(empty.menu()->actions().isEmpty());
     EXPECT_EQ(empty.title(), QStringLiteral("SMALL"));
 }
+
+TEST(DropdownSelector, NamedAfterWhatItChoosesItTellsTheChosenValueAsItsDescription) {
+    KitFixture f;
+    DropdownSelector plain(f.theme, std::nullopt, QStringLiteral("Performance"));
+    EXPECT_EQ(plain.accessibleName(), QStringLiteral("Performance")) << "unnamed: the value names it";
+    plain.setTitle(QStringLiteral("Quality"));
+    EXPECT_EQ(plain.accessibleName(), QStringLiteral("Quality"));
+
+    DropdownSelector rate(f.theme, std::nullopt, QStringLiteral("Same as source"));
+    rate.setAccessibleName(QStringLiteral("Frame Rate"));
+    rate.setTitle(QStringLiteral("60 fps"));
+    EXPECT_EQ(rate.accessibleName(), QStringLiteral("Frame Rate"));
+    EXPECT_EQ(rate.accessibleDescription(), QStringLiteral("60 fps"));
+}

@@ -58,8 +58,8 @@ void leave(QWidget* w) {
 } // namespace
 
 TEST(FixedTooltipPlacement, EachEdgeKeepsAnEightPointGapBeforeAndAfterMeasuring) {
-    const QRectF anchor(100, 50, 40, 20); // centre (120, 60)
-    const QRectF container(10, 5, 500, 300);
+    const QRectF anchor(300, 200, 40, 20); // centre (320, 210)
+    const QRectF container(10, 5, 800, 600);
     struct Case {
         Edge edge;
         QSizeF measured;
@@ -67,22 +67,51 @@ TEST(FixedTooltipPlacement, EachEdgeKeepsAnEightPointGapBeforeAndAfterMeasuring)
     };
     const Case cases[] = {
         // not yet measured: 200 × 40 stands in
-        {Edge::left, {0, 0}, {100 - 100 - 8 - 10, 60 - 5}},
-        {Edge::right, {10, 30}, {140 + 100 + 8 - 10, 60 - 5}},
-        {Edge::top, {0, 0}, {120 - 10, 50 - 20 - 8 - 5}},
-        {Edge::bottom, {0, 0}, {120 - 10, 70 + 20 + 8 - 5}},
+        {Edge::left, {0, 0}, {300 - 100 - 8 - 10, 210 - 5}},
+        {Edge::right, {10, 30}, {340 + 100 + 8 - 10, 210 - 5}},
+        {Edge::top, {0, 0}, {320 - 10, 200 - 20 - 8 - 5}},
+        {Edge::bottom, {0, 0}, {320 - 10, 220 + 20 + 8 - 5}},
         // measured
-        {Edge::left, {120, 30}, {100 - 60 - 8 - 10, 60 - 5}},
-        {Edge::right, {120, 30}, {140 + 60 + 8 - 10, 60 - 5}},
-        {Edge::top, {120, 30}, {120 - 10, 50 - 15 - 8 - 5}},
-        {Edge::bottom, {120, 30}, {120 - 10, 70 + 15 + 8 - 5}},
+        {Edge::left, {120, 30}, {300 - 60 - 8 - 10, 210 - 5}},
+        {Edge::right, {120, 30}, {340 + 60 + 8 - 10, 210 - 5}},
+        {Edge::top, {120, 30}, {320 - 10, 200 - 15 - 8 - 5}},
+        {Edge::bottom, {120, 30}, {320 - 10, 220 + 15 + 8 - 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.edge));
         EXPECT_EQ(tooltipCentre(anchor, c.edge, c.measured, container), c.centre);
     }
-    // near the container's edge the bubble reaches past it: nothing is moved inward
-    EXPECT_LT(tooltipCentre(QRectF(0, 0, 10, 10), Edge::left, {120, 30}, QRectF(0, 0, 300, 300)).x() - 60, 0);
+}
+
+TEST(FixedTooltipPlacement, ABubbleThatWouldReachPastTheContainerIsMovedInsideIt) {
+    const QRectF container(10, 5, 300, 200); // window coordinates
+    const QSizeF size(120, 30);
+    struct Case {
+        const char* what;
+        QRectF anchor;
+        Edge edge;
+        QPointF centre; // in the container
+    };
+    const Case cases[] = {
+        // the timeline's first button, 10 from the window's left edge, bubble above it
+        {"left edge, above", {20, 100, 20, 24}, Edge::top, {4 + 60, 100 - 15 - 8 - 5}},
+        {"left edge, on the left", {12, 100, 20, 24}, Edge::left, {4 + 60, 112 - 5}},
+        {"right edge, on the right", {280, 100, 20, 24}, Edge::right, {300 - 4 - 60, 112 - 5}},
+        {"top edge, above", {150, 10, 20, 20}, Edge::top, {160 - 10, 4 + 15}},
+        {"bottom edge, below", {150, 190, 20, 10}, Edge::bottom, {160 - 10, 200 - 4 - 15}},
+        {"a corner", {10, 5, 10, 10}, Edge::top, {4 + 60, 4 + 15}},
+        // room enough: where the side puts it
+        {"inside", {150, 100, 20, 20}, Edge::top, {160 - 10, 100 - 15 - 8 - 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPointF centre = tooltipCentre(c.anchor, c.edge, size, container);
+        EXPECT_EQ(centre, c.centre);
+        const QRectF bubble(centre - QPointF(60, 15), size);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), container.size()).contains(bubble));
+    }
+    // A container narrower than the bubble: centred in it.
+    EXPECT_EQ(tooltipCentre({5, 5, 10, 10}, Edge::top, size, QRectF(0, 0, 100, 200)).x(), 50);
 }
 
 TEST(FixedTooltipPlacement, TheBubbleIsBetweenOneAndTwoHundredSixtyWide) {
@@ -100,9 +129,9 @@ protected:
     void SetUp() override {
         window.resize(400, 200);
         a = new QWidget(&window);
-        a->setGeometry(20, 100, 30, 30);
+        a->setGeometry(120, 100, 30, 30);
         b = new QWidget(&window);
-        b->setGeometry(80, 100, 30, 30);
+        b->setGeometry(200, 100, 30, 30);
         targetA = new FixedTooltipTarget(a, QStringLiteral("cut"), QStringLiteral("Cut"), 0.75, Edge::top,
                                          host, clock);
         targetB = new FixedTooltipTarget(b, QStringLiteral("split"), QStringLiteral("Split"), 0.75,
@@ -133,11 +162,11 @@ TEST_F(FixedTooltipTest, ShowsAfterTheWaitBesideTheControlAndLeavingBeforeItShow
     clock.advance(0.02);
     ASSERT_TRUE(host.state().has_value());
     EXPECT_EQ(*host.state(), (FixedTooltipState{QStringLiteral("cut"), QStringLiteral("Cut"),
-                                                QRectF(20, 100, 30, 30), Edge::top}));
+                                                QRectF(120, 100, 30, 30), Edge::top}));
     overlay->finishAnimations();
     const QRectF bubble = overlay->bubbleRect();
     EXPECT_EQ(bubble.bottom(), 100 - 8);
-    EXPECT_EQ(bubble.center().x(), 35);
+    EXPECT_EQ(bubble.center().x(), 135);
     // the bubble takes no clicks
     EXPECT_EQ(window.childAt(bubble.center().toPoint()), nullptr);
     leave(a);

@@ -2,6 +2,7 @@
 #include "ui/kit/NumpadPosition.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/WindowFit.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,47 @@ TEST(FlowGeometry, OneLineWhenItFitsElseAsManyPerLineAsFit) {
         flowGeometry({{QSizeF(10, 10), false}, {QSizeF(10, 30), false}}, 100, 5, 5, FlowAlignment::leading);
     EXPECT_EQ(mixed.frames[0], QRectF(0, 10, 10, 10));
     EXPECT_EQ(mixed.height, 30);
+}
+
+TEST(WindowFit, AWindowIsShrunkToTheAvailableAreaDownToItsMinimumAndPlacedInsideIt) {
+    struct Case {
+        const char* what;
+        QRect wanted;
+        QSize minimum;
+        QRect available;
+        bool placed;
+        WindowFit fit;
+    };
+    const QRect wide(0, 0, 1440, 900);
+    const Case cases[] = {
+        {"fits, not placed: centred", {0, 0, 1280, 800}, {1000, 700}, wide, false, {{80, 50, 1280, 800}, {1000, 700}}},
+        {"fits, placed: where it was put", {30, 20, 1280, 800}, {1000, 700}, wide, true, {{30, 20, 1280, 800}, {1000, 700}}},
+        {"placed reaching out on the right and below: moved in", {400, 300, 1280, 800}, {1000, 700}, wide, true,
+         {{160, 100, 1280, 800}, {1000, 700}}},
+        {"placed above and left of the area: moved in", {-50, -40, 1280, 800}, {1000, 700}, wide, true,
+         {{0, 0, 1280, 800}, {1000, 700}}},
+        // 1920 × 1080 at scale 2: 960 × 540 points, less a panel of 30 at the top
+        {"larger than the area: shrunk to it, the minimum gives way", {0, 0, 1280, 800}, {1000, 700},
+         {0, 30, 960, 510}, false, {{0, 30, 960, 510}, {960, 510}}},
+        {"a wide area, a short one", {0, 0, 1280, 800}, {1000, 700}, {0, 0, 1600, 600}, false,
+         {{160, 0, 1280, 600}, {1000, 600}}},
+        {"a little larger than the area: as large as the area", {0, 0, 1280, 800}, {1000, 700},
+         {0, 0, 1100, 760}, false, {{0, 0, 1100, 760}, {1000, 700}}},
+        {"made smaller than its minimum: grown to it", {0, 0, 900, 600}, {1000, 700}, wide, false,
+         {{220, 100, 1000, 700}, {1000, 700}}},
+        {"a second screen to the right", {0, 0, 1280, 800}, {1000, 700}, {1440, 0, 1920, 1080}, false,
+         {{1760, 140, 1280, 800}, {1000, 700}}},
+        {"placed on the first screen, fitted to the second's area", {100, 100, 800, 600}, {400, 300},
+         {1440, 0, 1920, 1080}, true, {{1440, 100, 800, 600}, {400, 300}}},
+        {"no area known: as made", {10, 10, 1280, 800}, {1000, 700}, {}, true, {{10, 10, 1280, 800}, {1000, 700}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowFit fit = fitWindow(c.wanted, c.minimum, c.available, c.placed);
+        EXPECT_EQ(fit.geometry, c.fit.geometry);
+        EXPECT_EQ(fit.minimum, c.fit.minimum);
+        if (!c.available.isEmpty()) {
+            EXPECT_TRUE(c.available.contains(fit.geometry));
+        }
+    }
 }

@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QStyle>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -50,6 +54,110 @@ TEST(MenuLookTest, MenusDrawInTheThemesColoursAndFollowASwitchOfTheTheme) {
     EXPECT_EQ(menu.palette().color(QPalette::WindowText), ThemeColors::light().textPrimary)
         << "a menu made before the switch follows it too";
     QApplication::setPalette(QPalette(), "QMenu"); // the other tests of this program see Qt's own
+}
+
+// How many pixels of two same-size pictures differ clearly.
+int differing(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (distance(a.pixelColor(x, y), b.pixelColor(x, y)) > 60) ++count;
+    return count;
+}
+
+// How many pixels of `area` stand out from `fill`.
+int marked(const QImage& image, const QRect& area, QColor fill) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (distance(image.pixelColor(x, y), fill) > 60) ++count;
+    return count;
+}
+
+TEST(MenuLookTest, TheCurrentEntryCarriesATrailingCheckMarkAndNoEntryABoxInFront) {
+    test::ScopedXdgHome home;
+    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    const QString before = QApplication::style()->name();
+    for (const char* mode : {"dark", "light"}) {
+        SCOPED_TRACE(mode);
+        defaults.setString("themeMode", mode);
+        ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+        kit::followThemeInMenus(theme);
+        const ThemeColors& c = theme.colors();
+
+        // As the preview's quality menu: a title, then one checkable entry per choice; beside it
+        // the same entries as plain ones.
+        QMenu menu, plain;
+        QAction* title = menu.addAction(QStringLiteral("Preview Quality"));
+        title->setEnabled(false);
+        plain.addAction(QStringLiteral("Preview Quality"))->setEnabled(false);
+        for (const char* text : {"360p", "480p", "540p", "720p", "1080p (Full)"}) {
+            QAction* a = menu.addAction(QString::fromLatin1(text));
+            a->setCheckable(true);
+            a->setChecked(QLatin1String(text) == QLatin1String("480p"));
+            plain.addAction(QString::fromLatin1(text));
+        }
+        const auto draw = [](QMenu& m) {
+            m.ensurePolished();
+            m.resize(m.sizeHint());
+            return m.grab().toImage();
+        };
+        const QImage drawn = draw(menu), plainly = draw(plain);
+        const QString shots = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+        if (!shots.isEmpty()) drawn.save(shots + QStringLiteral("/menu-look-%1.png").arg(QLatin1String(mode)));
+        const QList<QAction*> actions = menu.actions();
+        for (int i = 1; i < actions.size(); ++i) {
+            SCOPED_TRACE(actions[i]->text().toStdString());
+            const QRect row = menu.actionGeometry(actions[i]);
+            // Up to the trailing column the entry looks as a plain one: no box, the title where a
+            // plain entry has it.
+            const QRect lead(row.left(), row.top(), plain.width() - 2 * 4 - 2 - 8, row.height());
+            EXPECT_EQ(differing(drawn.copy(lead), plainly.copy(lead.translated(plain.actionGeometry(
+                                                     plain.actions()[i]).topLeft() - row.topLeft()))),
+                      0)
+                << "drawn unlike a plain entry before the title's end";
+            const QRect trailing(row.right() - 8 - 12, row.top() + 4, 12, row.height() - 8);
+            if (actions[i]->isChecked())
+                EXPECT_GT(marked(drawn, trailing, c.backgroundSecondary), 6) << "no check mark after the title";
+            else
+                EXPECT_EQ(marked(drawn, trailing, c.backgroundSecondary), 0) << "a mark on an entry not chosen";
+        }
+        QApplication::setPalette(QPalette(), "QMenu");
+    }
+    QApplication::setStyle(before); // the other tests of this program see Qt's own
+}
+
+TEST(MenuLookTest, DialogsAndTheirInputsFollowTheTheme) {
+    test::ScopedXdgHome home;
+    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    defaults.setString("themeMode", "dark");
+    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    kit::followThemeInDialogs(theme);
+
+    QFileDialog dialog(nullptr, QStringLiteral("Import Video"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.ensurePolished();
+    auto* name = dialog.findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), ThemeColors::dark().backgroundPrimary);
+    EXPECT_EQ(name->palette().color(QPalette::Base), ThemeColors::dark().backgroundSecondary);
+    EXPECT_EQ(name->palette().color(QPalette::Text), ThemeColors::dark().textPrimary);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Select a Video Clip"), QStringLiteral("Select one."));
+    box.ensurePolished();
+    EXPECT_EQ(box.palette().color(QPalette::WindowText), ThemeColors::dark().textPrimary);
+
+    const QString shots = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+    if (!shots.isEmpty()) {
+        dialog.resize(700, 450);
+        dialog.grab().save(shots + QStringLiteral("/file-dialog-dark.png"));
+    }
+    theme.setThemeMode(ThemeMode::light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), ThemeColors::light().backgroundPrimary)
+        << "an open dialog follows a switch";
+    EXPECT_EQ(name->palette().color(QPalette::Base), ThemeColors::light().backgroundSecondary);
+    QApplication::setPalette(QPalette(), "QDialog");
 }
 
 TEST(MenuLookTest, PlainToolTipsTakeTheFixedTooltipsFillTextAndFontInEitherTheme) {

@@ -1,6 +1,8 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/Icons.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -43,6 +45,56 @@ TEST(Icons, EverySymbolIsTheGlyphThePackageNamesAndTheInstalledFontHolds) {
         EXPECT_TRUE(metrics.inFontUcs4(e.codepoint));
     }
     EXPECT_TRUE(metrics.inFontUcs4(icons::placeholderGlyph().unicode()));
+}
+
+namespace {
+// The symbol names the interface's sources spell out: every dotted lower-case name in a string
+// ("person.circle.fill"; not file names nor reverse-domain names) and the one-word names handed
+// straight to the calls that take a symbol. Line comments are left out.
+std::map<QString, QStringList> symbolNamesInSources(const QString& root) {
+    static const QRegularExpression comment(QStringLiteral("(^|[^:])//.*$"));
+    static const QRegularExpression dotted(QStringLiteral("\"([a-z][a-z0-9]*(?:\\.[a-z0-9]+)+)\""));
+    static const QRegularExpression handed(QStringLiteral(
+        "\\b(?:setSymbol|setFace|symbolIcon|addMenuItem\\([^,]*,[^,]*|icons::draw\\([^,]*,[^,]*)\\s*[(,]?\\s*"
+        "(?:QStringLiteral\\(|QString::fromLatin1\\()?u?\"([a-z][a-z0-9.]*)\""));
+    static const QStringList fileTypes{"json", "mp3", "mp4", "mov", "m4a", "wav", "png", "jpg", "srt",
+                                       "vtt",  "txt", "log", "pdf", "bin", "ttf", "ini", "tmp"};
+    static const QStringList domains{"org", "com", "io", "net"};
+    std::map<QString, QStringList> found;
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("/kit/Icons.cpp"))) continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        int number = 0;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            ++number;
+            const QString line = QString::fromUtf8(raw).remove(comment);
+            const QString where = path.mid(root.size() + 1) + QLatin1Char(':') + QString::number(number);
+            for (auto m = dotted.globalMatch(line); m.hasNext();) {
+                const QString name = m.next().captured(1);
+                const QStringList parts = name.split(QLatin1Char('.'));
+                if (fileTypes.contains(parts.last()) || domains.contains(parts.first())) continue;
+                found[name] << where;
+            }
+            for (auto m = handed.globalMatch(line); m.hasNext();)
+                found[m.next().captured(1)] << where;
+        }
+    }
+    return found;
+}
+} // namespace
+
+TEST(Icons, EverySymbolNameTheInterfaceUsesIsInTheTable) {
+    const auto names = symbolNamesInSources(QStringLiteral(ZAVORO_SOURCE_DIR "/ui"));
+    ASSERT_GT(names.size(), 100u) << "the sources were not read";
+    EXPECT_TRUE(names.count(QStringLiteral("person.fill.viewfinder"))) << "the scan misses the tables";
+    EXPECT_TRUE(names.count(QStringLiteral("xmark"))) << "the scan misses the calls";
+    for (const auto& [name, places] : names)
+        EXPECT_TRUE(icons::isKnown(name)) << name.toStdString() << " (" << places.join(", ").toStdString()
+                                          << ") draws the placeholder";
 }
 
 TEST(Icons, AnUnknownNameDrawsThePlaceholder) {

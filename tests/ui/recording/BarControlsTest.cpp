@@ -118,6 +118,11 @@ TEST(DeviceMenus, TheCameraControlAsksForAccessSwitchesOnOrOffersItsMenu) {
             EXPECT_EQ(calls.log, QStringList{QString::fromLatin1(c.click)}) << c.what;
         }
     }
+    // Without access the control is named after its source, not "Allow" or "Settings" alone.
+    camera.setValues({PermissionStatus::notDetermined, true, false, two, {}});
+    EXPECT_EQ(camera.accessibleName(), QStringLiteral("Allow Camera"));
+    camera.setValues({PermissionStatus::denied, true, false, two, {}});
+    EXPECT_EQ(camera.accessibleName(), QStringLiteral("Camera Settings"));
     camera.setValues({PermissionStatus::granted, true, false, two, {}});
     calls.log.clear();
     triggerItem(camera.menu(), QStringLiteral("Desk"));
@@ -140,6 +145,7 @@ TEST(DeviceMenus, TheMicrophoneControlsFormsAndItsFlamesAboveTheThreshold) {
 
     mic.setValues({PermissionStatus::denied, true, 0.5f, true, mics, {}});
     EXPECT_EQ(mic.label(), QStringLiteral("Settings"));
+    EXPECT_EQ(mic.accessibleName(), QStringLiteral("Microphone Settings"));
     EXPECT_EQ(mic.badge(), FaceBadge::none) << "no badge on the microphone";
     EXPECT_EQ(mic.levelMeter(), nullptr) << "no flames without access";
     mic.click();
@@ -231,6 +237,7 @@ TEST(DeviceMenus, TheIPhoneMenuListsOnlyRecordableDevicesAndSaysWhenUsbWaits) {
 
     phone.setValues({PermissionStatus::denied, {}, {live}, {}});
     EXPECT_EQ(phone.label(), QStringLiteral("Settings"));
+    EXPECT_EQ(phone.accessibleName(), QStringLiteral("iPhone and iPad Settings"));
     EXPECT_EQ(phone.menu(), nullptr);
     log.clear();
     phone.click();

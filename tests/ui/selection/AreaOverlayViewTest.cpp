@@ -205,10 +205,13 @@ TEST_F(AreaOverlay, ThePanelHoldsTheMenuTheSwitchAndTheStartButtonAndTheTeleprom
     panel->magicZoomToggle()->setOn(true);
     EXPECT_EQ(zoomWrites, std::vector<bool>{true});
 
-    // The preset menu: the current one checked; a choice refits the rectangle, also the current one.
+    // The preset menu: each preset's symbol before its name, the current one checked; a choice
+    // refits the rectangle, also the current one.
     QMenu* menu = panel->dropdown()->menu();
     ASSERT_EQ(menu->actions().size(), 6);
     EXPECT_TRUE(menu->actions()[0]->isChecked());
+    for (QAction* preset : menu->actions())
+        EXPECT_FALSE(preset->icon().isNull()) << preset->text().toStdString();
     menu->actions()[3]->trigger(); // 1:1
     EXPECT_EQ(state.selectedAspectRatio(), AspectRatio::ratio1_1);
     EXPECT_EQ(state.selectedArea(), QRectF(360, 90, 720, 720));

@@ -3,8 +3,12 @@
 
 #include "TimelineFixture.h"
 
+#include "ui/kit/AppButton.h"
 #include "ui/timeline/TimeRulerView.h"
+#include "ui/timeline/TimelineToolbar.h"
 #include "ui/timeline/TrackHeadersView.h"
+
+#include <QSlider>
 
 namespace zavoro::test {
 namespace {
@@ -209,6 +213,30 @@ TEST_F(TimelineLook, ATrimmedAudioClipDrawsTheSourceRangeItPlays) {
     }
     EXPECT_GT(bars, 25);
     EXPECT_EQ(loud, bars) << "every bar of the clip is of the loud half";
+}
+
+} // namespace
+} // namespace zavoro::test
+
+namespace zavoro::test {
+namespace {
+
+TEST_F(TimelineLook, EveryToolbarControlSitsInTheMiddleOfItsRow) {
+    ui::TimelineToolbar& bar = *view->toolbar();
+    ASSERT_EQ(bar.height(), 44);
+    const QStringList ids{"playback-back", "playback-toggle", "playback-forward", "undo",    "redo",
+                          "tool-select",   "tool-razor",      "auto-snap",        "zoom-out", "zoom-in"};
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        const QWidget* control = bar.button(id);
+        ASSERT_NE(control, nullptr);
+        const QRect box(control->mapTo(&bar, QPoint(0, 0)), control->size());
+        EXPECT_GE(box.top(), 0);
+        EXPECT_LE(box.bottom(), bar.height() - 1);
+        EXPECT_NEAR(box.top() + box.height() / 2.0, bar.height() / 2.0, 0.5);
+    }
+    const QRect slider(bar.zoomSlider()->mapTo(&bar, QPoint(0, 0)), bar.zoomSlider()->size());
+    EXPECT_NEAR(slider.top() + slider.height() / 2.0, bar.height() / 2.0, 0.5);
 }
 
 } // namespace

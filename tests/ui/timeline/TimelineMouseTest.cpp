@@ -77,6 +77,50 @@ TEST_F(TimelineMouse, TheRazorCutsWhereThePointerIsAndDoubleClicksDoNothing) {
     EXPECT_EQ(vm->currentTime(), 0.0);
 }
 
+TEST_F(TimelineMouse, TheCursorFollowsTheToolAndWhatLiesUnderThePointer) {
+    // The rows' own cursor: the application's stays untouched, so nothing shows elsewhere.
+    const auto shown = [&] {
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a cursor for the whole application";
+        return rows()->testAttribute(Qt::WA_SetCursor) ? rows()->cursor().shape() : Qt::ArrowCursor;
+    };
+    const QUuid title = ids[3]; // 1 … 3 s at zoom 1
+    const QPoint emptyRow(100, int(3.5 * 44));
+    QTest::mouseMove(rows(), clipPoint(title, 0.25));
+    EXPECT_EQ(shown(), Qt::ArrowCursor);
+    vm->razorModeEnabled.set(true);
+    EXPECT_EQ(shown(), Qt::CrossCursor) << "the razor taken over a clip";
+
+    // A cut makes new clips under the pointer: still the razor over them, the arrow off them.
+    QTest::mouseClick(rows(), Qt::LeftButton, {}, clipPoint(title, 0.25));
+    settle();
+    ASSERT_EQ(vm->timeline().tracks[3].clips.size(), 3u);
+    QTest::mouseMove(rows(), clipPoint(vm->timeline().tracks[3].clips[1].id, 0.5));
+    EXPECT_EQ(shown(), Qt::CrossCursor);
+    QTest::mouseMove(rows(), emptyRow);
+    EXPECT_EQ(shown(), Qt::ArrowCursor) << "the crosshair stayed off the clips";
+    QTest::mouseMove(rows(), clipPoint(vm->timeline().tracks[3].clips[2].id, 0.5));
+    EXPECT_EQ(shown(), Qt::CrossCursor);
+    vm->razorModeEnabled.set(false); // V
+    EXPECT_EQ(shown(), Qt::ArrowCursor) << "the crosshair outlived the razor";
+
+    // The resize arrows over a selected clip's trim handle, through the trim and not after it.
+    const QUuid v2 = ids[1];
+    vm->selectedClipIds.set({v2});
+    settle();
+    const QRectF box = *area().clipBox(v2);
+    const QPoint right(int(box.right() - 2), int(box.center().y()));
+    QTest::mouseMove(rows(), right);
+    EXPECT_EQ(shown(), Qt::SizeHorCursor);
+    QTest::mousePress(rows(), Qt::LeftButton, {}, right);
+    QTest::mouseMove(rows(), right + QPoint(-3, 0));
+    QTest::mouseMove(rows(), right + QPoint(-40, 0));
+    EXPECT_EQ(shown(), Qt::SizeHorCursor);
+    QTest::mouseRelease(rows(), Qt::LeftButton, {}, right + QPoint(-40, 0));
+    settle();
+    QTest::mouseMove(rows(), emptyRow);
+    EXPECT_EQ(shown(), Qt::ArrowCursor);
+}
+
 TEST_F(TimelineMouse, AClickOnEmptyRowSpaceMovesThePlayheadWithinTheTimeline) {
     QTest::mouseClick(rows(), Qt::LeftButton, {}, QPoint(250, int(1.5 * 44)));
     settle();

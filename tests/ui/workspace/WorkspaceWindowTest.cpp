@@ -194,7 +194,6 @@ TEST_F(WorkspaceWindow, OpeningAProjectShowsTheEditorWithTheStoresOwnObjectAndTh
     store.addProject(project);
     MainWorkspaceView view(services());
     view.resize(1100, 760);
-    EXPECT_EQ(view.minimumSize(), QSize(1000, 700));
     auto* library = qobject_cast<LibraryContentView*>(view.page());
     ASSERT_NE(library, nullptr);
     library->searchField()->setText(QStringLiteral("dem"));

@@ -1,0 +1,100 @@
+// The program's windows at a scale factor of 2 on a 1920 × 1080 screen (960 × 540 points, less
+// than the workspace's usual 1280 × 800 and its 1000 × 700 minimum): the bar and the workspace
+// window open inside the screen, and with a video open in the editor the window's own buttons
+// and the tool strip are on it (their frames read from the accessibility tree over the AT-SPI
+// bus). Run through with-openbox on a 1920x1080 screen (ZAVORO_OPENBOX_SCREEN).
+
+#include "AccessibilityTree.h"
+#include "ProgramOnX11.h"
+
+using namespace zavoro::test;
+using namespace zavoro::test::program;
+
+namespace {
+
+constexpr int kScale = 2;
+
+// The window's frame on the screen, in the server's pixels.
+QRect frameOf(WId window) {
+    QRect r;
+    for (const QString& line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                        QString::number(window)})
+                                   .split('\n')) {
+        if (line.startsWith(QLatin1String("X="))) r.moveLeft(line.mid(2).toInt());
+        if (line.startsWith(QLatin1String("Y="))) r.moveTop(line.mid(2).toInt());
+        if (line.startsWith(QLatin1String("WIDTH="))) r.setWidth(line.mid(6).toInt());
+        if (line.startsWith(QLatin1String("HEIGHT="))) r.setHeight(line.mid(7).toInt());
+    }
+    return r;
+}
+
+std::string text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+} // namespace
+
+TEST(WindowFitOnX11, AtScaleTwoOnAFullHdScreenEveryWindowAndTheEditorsControlsAreOnTheScreen) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(1920, 1080)) << "run with ZAVORO_OPENBOX_SCREEN=1920x1080x24";
+    ScopedXdgHome home;
+    const QString video = home.path() + QStringLiteral("/Harbour tour.mp4");
+    ASSERT_TRUE(makeVideo(video, 3));
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "needs dbus-daemon";
+
+    Program app;
+    app.home = home.path();
+    app.sessionBus = bus.address();
+    app.extraEnvironment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(kScale));
+    app.extraEnvironment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ASSERT_TRUE(app.start());
+    EXPECT_TRUE(waitUntil([&] { return screen.contains(frameOf(app.main)); }, kPatience))
+        << "the bar at " << text(frameOf(app.main));
+
+    ASSERT_TRUE(app.openWorkspace());
+    QRect frame;
+    EXPECT_TRUE(waitUntil([&] { return screen.contains(frame = frameOf(app.workspace)); }, kPatience))
+        << "the workspace window at " << text(frame);
+    EXPECT_GE(frame.width(), 1800) << "shrunk more than the screen asks";
+    shot(QStringLiteral("workspace-scale-2"));
+
+    // Import through the library's Import button (left of "New Recording", 28 points in from the
+    // right edge) and its dialog: the editor opens on the video.
+    const int before = int(projectDocuments(home.dataHome()).size());
+    clickAt(app.workspace, {frame.width() - kScale * (28 + 150 + 12 + 60), kScale * (24 + 16)});
+    WId dialog = 0;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = findWindow(QStringLiteral("Import Video"))) != 0; }, kPatience));
+    EXPECT_TRUE(screen.contains(frameOf(dialog))) << "the import dialog at " << text(frameOf(dialog));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
+    type(video);
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitUntil([&] { return projectDocuments(home.dataHome()).size() == before + 1; }, kPatience));
+
+    atspi::Bus a11y(bus.address());
+    ASSERT_TRUE(a11y.connected()) << "no AT-SPI bus: " << a11y.error().toStdString();
+    std::optional<atspi::Ref> root;
+    ASSERT_TRUE(waitUntil([&] { return (root = a11y.application(app.process.processId())).has_value(); },
+                          kPatience));
+    // The window's buttons and every button of the tool strip, where the program drew them.
+    const QStringList controls{"Close", "Minimize", "Zoom", "Export video", "Import video, audio, or image",
+                               "Background, cursor, aspect ratio", "Add blur region", "Cut silence"};
+    for (const QString& name : controls) {
+        QRect at;
+        const bool found = waitUntil(
+            [&] {
+                const atspi::Node tree = a11y.tree(*root);
+                const atspi::Node* control = atspi::find(tree, QStringLiteral("push button"), name);
+                if (!control) return false;
+                at = a11y.extents(control->ref);
+                return !at.isEmpty();
+            },
+            kPatience);
+        ASSERT_TRUE(found) << "no " << name.toStdString() << " in the workspace window";
+        // The program tells its frames in its own points: twice as many of the server's pixels.
+        const QRect shown(at.topLeft() * kScale, at.size() * kScale);
+        EXPECT_TRUE(screen.contains(shown)) << name.toStdString() << " at " << text(shown) << ", off the screen";
+    }
+    shot(QStringLiteral("editor-scale-2"));
+}
