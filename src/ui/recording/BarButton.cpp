@@ -275,17 +275,6 @@ QString cssColor(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
-void styleMenu(QMenu* menu, const ThemeColors& c) {
-    menu->setStyleSheet(
-        QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
-                       "QMenu::item { padding: 5px 18px 5px 8px; }"
-                       "QMenu::item:selected { background: %4; }"
-                       "QMenu::item:disabled { color: %5; }"
-                       "QMenu::separator { height: 1px; background: %3; margin: 4px 6px; }")
-            .arg(cssColor(c.backgroundSecondary), cssColor(c.textPrimary), cssColor(c.buttonOutline),
-                 cssColor(c.backgroundTertiary), cssColor(c.textTertiary)));
-}
-
 QIcon symbolIcon(const QString& symbol, const QColor& color) {
     QPixmap pixmap(QSize(32, 32));
     pixmap.setDevicePixelRatio(2);
@@ -336,12 +325,11 @@ private:
 
 } // namespace
 
-QMenu* makeBarMenu(ThemeManager& theme, QWidget* parent) {
+QMenu* makeBarMenu(ThemeManager&, QWidget* parent) {
+    // The kit's menu look (the application's menu style) draws it: the theme's colours, each
+    // entry's symbol first and a trailing check mark on the current one.
     auto* menu = new QMenu(parent);
     menu->setFont(kit::systemFont(13));
-    styleMenu(menu, theme.colors());
-    QObject::connect(&theme, &ThemeManager::isDarkModeChanged, menu,
-                     [menu, &theme] { styleMenu(menu, theme.colors()); });
     return menu;
 }
 

@@ -139,7 +139,8 @@ private:
     ThemeManager& theme_;
 };
 
-// A menu in the theme's colours that follows a change of the theme.
+// A menu in the kit's menu look: the theme's colours (following a change of the theme), each
+// entry's symbol first and a trailing check mark on the current one.
 QMenu* makeBarMenu(ThemeManager& theme, QWidget* parent);
 // A non-interactive line of 12 px text in `color` (textSecondary when none).
 void addMenuHeader(QMenu* menu, ThemeManager& theme, const QString& text, std::optional<QColor> color = {});

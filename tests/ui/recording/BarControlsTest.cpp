@@ -12,6 +12,7 @@
 #include "speech/WhisperModelManager.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedFileChooser.h"
+#include "ui/kit/MenuLook.h"
 #include "ui/kit/Theme.h"
 #include "ui/recording/BarButton.h"
 #include "ui/recording/BarFixture.h"
@@ -22,7 +23,10 @@
 #include "ui/recording/TeleprompterMenuButton.h"
 #include "ui/teleprompter/RecordingTeleprompterWindowController.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QStyle>
 #include <QFileInfo>
 #include <QTest>
 
@@ -538,4 +542,51 @@ TEST(FloatingBar, CameraSourcesWithoutACameraSayWhyNothingStarts) {
         EXPECT_TRUE(waitUntil([&] { return !told.isEmpty(); })) << id << " said nothing";
         EXPECT_EQ(told, QStringList{expected}) << id;
     }
+}
+
+// The bar's menus are drawn in the kit's menu look: the current teleprompter mode, and only it,
+// carries a check mark in the trailing column, in light and dark.
+TEST(TeleprompterMenu, TheCurrentModeCarriesTheKitsTrailingCheckMark) {
+    BarFixture f;
+    BarHover hover;
+    const QString before = QApplication::style()->name();
+    using Mode = RecordingTeleprompterPresentationMode;
+    for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+        f.theme.setThemeMode(theme);
+        kit::followThemeInMenus(f.theme);
+        const ThemeColors& c = f.theme.colors();
+        for (const Mode mode : {Mode::window, Mode::island}) {
+            TeleprompterMenuButton button(hover, f.theme, {});
+            button.setValues({true, true, mode});
+            QMenu* menu = button.menu();
+            ASSERT_TRUE(menu);
+            menu->ensurePolished();
+            menu->resize(menu->sizeHint());
+            const QImage drawn = menu->grab().toImage();
+            keepShot(drawn, QStringLiteral("teleprompter-menu-%1-%2")
+                                .arg(theme == ThemeMode::dark ? "dark" : "light")
+                                .arg(mode == Mode::window ? "window" : "island"));
+            for (QAction* a : menu->actions()) {
+                if (a->text() != QStringLiteral("Window Mode") && a->text() != QStringLiteral("Dynamic Island"))
+                    continue;
+                const QRect row = menu->actionGeometry(a);
+                const QRect trailing(row.right() - 8 - 12, row.top() + 4, 12, row.height() - 8);
+                int marked = 0;
+                for (int y = trailing.top(); y <= trailing.bottom(); ++y)
+                    for (int x = trailing.left(); x <= trailing.right(); ++x) {
+                        const QColor p = drawn.pixelColor(x, y), b = c.backgroundSecondary;
+                        const int d = std::abs(p.red() - b.red()) + std::abs(p.green() - b.green()) +
+                                      std::abs(p.blue() - b.blue());
+                        if (d > 90) ++marked;
+                    }
+                const bool current = (a->text() == QStringLiteral("Window Mode")) == (mode == Mode::window);
+                if (current)
+                    EXPECT_GT(marked, 6) << a->text().toStdString() << ": no check mark";
+                else
+                    EXPECT_EQ(marked, 0) << a->text().toStdString() << ": a mark on a mode not chosen";
+            }
+        }
+        QApplication::setPalette(QPalette(), "QMenu");
+    }
+    QApplication::setStyle(before);
 }
