@@ -16,6 +16,7 @@
 #include "recording/IOSDeviceRecordingCoordinator.h"
 #include "recording/RecordedMedia.h"
 #include "recording/SelfieRecordingCoordinator.h"
+#include "recording/SyntheticDeviceSource.h"
 #include "support/SmallDisk.h"
 #include "ui/kit/AppButton.h"
 #include "ui/settings/GeneralSection.h"
@@ -49,36 +50,6 @@ public:
     std::optional<int> screenMaxFrameRate(std::optional<std::uint32_t>) const override { return 60; }
 };
 
-// Test double for an iPhone's screen (none can be received on this system): pictures and a
-// quiet tone on a thread of its own, stamped on the recording clock.
-class StandInIPhoneScreen final : public DeviceScreenSource {
-public:
-    ~StandInIPhoneScreen() override { stop(); }
-    std::optional<RecordingError> start(const QString&, FrameSink frames, AudioSink sound) override {
-        running_ = true;
-        thread_ = std::thread([this, frames, sound] {
-            QImage picture(1280, 592, QImage::Format_RGB32);
-            picture.fill(QColor(20, 160, 60));
-            std::vector<float> tone(1600 * 2, 0.1f);
-            while (running_) {
-                const double t = recordingClockNow();
-                frames(picture, t);
-                sound(tone.data(), 1600, {48000, 2, av::SampleFormat::f32}, t);
-                std::this_thread::sleep_for(std::chrono::milliseconds(33));
-            }
-        });
-        return std::nullopt;
-    }
-    bool deliversAudio() const override { return true; }
-    void stop() override {
-        running_ = false;
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    std::atomic<bool> running_{false};
-    std::thread thread_;
-};
 
 // Whether the main video being written into the folder (still under its hidden partial name)
 // holds a picture that decodes.
@@ -143,7 +114,7 @@ protected:
     MicrophoneRecorderAdapter microphone{microphoneService};
     StandInCameraDeviceList devices;
     SelfieRecordingManager manager;
-    IOSDeviceRecorderService deviceRecorder{[] { return std::make_unique<StandInIPhoneScreen>(); }};
+    IOSDeviceRecorderService deviceRecorder{[] { return std::make_unique<test::SyntheticDeviceSource>(true); }};
     std::unique_ptr<SelfieRecordingCoordinator> selfie;
     std::unique_ptr<IOSDeviceRecordingCoordinator> device;
     std::unique_ptr<ZavoroApp> app;
