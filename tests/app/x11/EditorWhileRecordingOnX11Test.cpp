@@ -44,11 +44,6 @@ TEST(EditorWhileRecordingOnX11, CtrlShiftCInTheEditorTakesTheRazorAndLeavesTheRe
     key(QStringLiteral("ctrl+shift+r"));
     EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(recording + QStringLiteral("/main.mov")); }, 60000))
         << "the recording did not end into a project";
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return jq(QStringLiteral(".isComplete"), recording + QStringLiteral("/project.json")) ==
-                   QStringLiteral("true");
-        },
-        60000));
+    EXPECT_TRUE(becomesComplete(recording));
     app.stop();
 }

@@ -243,6 +243,13 @@ inline QString jq(const QString& filter, const QString& document) {
     return run(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral("-r"), filter, document});
 }
 
+// Waits until the project in `folder` says it is complete (its recording ended and was finished).
+inline bool becomesComplete(const QString& folder, int patience = 60000) {
+    const QString document = folder + QStringLiteral("/project.json");
+    return waitUntil([&] { return jq(QStringLiteral(".isComplete"), document) == QStringLiteral("true"); },
+                     patience);
+}
+
 // The document's timeline (stored inside it as base64 JSON), as jq decodes it.
 inline QJsonObject timelineIn(const QString& document) {
     return QJsonDocument::fromJson(jq(QStringLiteral(".timelineData | @base64d"), document).toUtf8())

@@ -64,12 +64,7 @@ TEST(SoundLossOnX11, ASoundServerThatDoesNotComeBackIsToldAtTheStop) {
     QTest::qWait(2000);
 
     key(QStringLiteral("ctrl+shift+r"));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return jq(QStringLiteral(".isComplete"), recording + QStringLiteral("/project.json")) ==
-                   QStringLiteral("true");
-        },
-        60000))
+    ASSERT_TRUE(becomesComplete(recording))
         << "the recording did not end into a complete project";
     EXPECT_TRUE(waitUntil([&] { return showsWarningBubble(grab(app.workspace)); }, 10000))
         << "no warning at the workspace window's top centre";
