@@ -238,9 +238,18 @@ TEST_F(FixedTooltipTest, ARemovedTargetLeavesItsTooltipUntilTheScreenClearsIt) {
     enter(a);
     clock.advance(1);
     ASSERT_TRUE(host.state().has_value());
+    overlay->finishAnimations();
+    const QRectF shown = overlay->bubbleRect();
+    ASSERT_FALSE(shown.isEmpty());
     delete a;
     clock.advance(1);
     EXPECT_TRUE(host.state().has_value());
+    overlay->finishAnimations();
+    EXPECT_EQ(overlay->bubbleRect(), shown);
+    EXPECT_EQ(overlay->opacity(), 1);
+    // The screen clears it: the bubble fades out and is gone.
     host.setState(std::nullopt);
-    EXPECT_FALSE(host.state().has_value());
+    overlay->finishAnimations();
+    EXPECT_TRUE(overlay->bubbleRect().isEmpty());
+    EXPECT_EQ(overlay->opacity(), 0);
 }

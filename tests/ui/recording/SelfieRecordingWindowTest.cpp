@@ -4,100 +4,11 @@
 // pausing from anywhere, the bubble's return, the stored choices, and the blurred desktop
 // behind it all.
 
-#include "recording/OtherCoordinatorsFixture.h"
-#include "speech/LiveFixtures.h"
-#include "support/ScriptedFileChooser.h"
-#include "support/SharpDesktop.h"
-
-#include "ui/kit/AppButton.h"
-#include "ui/kit/SelectionOverlays.h"
-#include "ui/kit/ThemeManager.h"
-#include "ui/recording/SelfieRecordingOverlayView.h"
-#include "ui/recording/SelfieRecordingWindowManager.h"
-#include "ui/teleprompter/DraggableTeleprompterView.h"
-
-#include "speech/TeleprompterService.h"
-
-#include <QDBusConnection>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTest>
-
-#include <cmath>
+#include "SelfieWindowFixture.h"
 
 using namespace zavoro;
 using namespace zavoro::test;
 using SKind = SimpleRecordingState::Kind;
-
-namespace {
-
-struct SelfieWindow : OtherCoordinatorsFixture {
-    VirtualClock scheduler;
-    ScriptedLiveSpeech live;
-    speech::TeleprompterService teleprompter{
-        settings, defaults,
-        std::make_unique<speech::TeleprompterSpeechTracker>(
-            live.factory(),
-            speech::SpeechPermissions{[](std::function<void(bool)> done) { done(false); }, {}}),
-        scheduler};
-    ThemeManager theme{defaults, QDBusConnection(QStringLiteral("none"))};
-    ScriptedFileChooser files{std::nullopt};
-    CameraHub hub;
-    bool bubbleVisible = false;
-    int bubbleShows = 0;
-    bool composited = false;
-    QImage still; // the desktop as the window opens
-    QRect stillAsked;
-    std::unique_ptr<SelfieRecordingWindowManager> windows;
-
-    void SetUp() override {
-        OtherCoordinatorsFixture::SetUp();
-        windows = std::make_unique<SelfieRecordingWindowManager>(SelfieRecordingWindowManager::Services{
-            manager,
-            *selfie,
-            scheduler,
-            teleprompter,
-            settings,
-            defaults,
-            theme,
-            files,
-            SelfieRecordingCameraView::Camera{hub, [] { return std::optional<CameraSource>(); },
-                                              [] { return true; }},
-            SelfieBubble{[this] { return bubbleVisible; }, [this] { bubbleVisible = false; },
-                         [this] {
-                             bubbleVisible = true;
-                             ++bubbleShows;
-                         }},
-            [this] { return composited; },
-            {},
-            [this](const QRect& r) {
-                stillAsked = r;
-                return still;
-            }});
-    }
-    void TearDown() override {
-        windows.reset();
-        QCoreApplication::processEvents();
-    }
-
-    SelfieRecordingOverlayView* view() const { return windows->window(); }
-    static void turn() {
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-    }
-    void escape() {
-        QTest::keyClick(view() ? static_cast<QWidget*>(view()) : QApplication::activeWindow(),
-                        Qt::Key_Escape);
-        turn();
-    }
-    void click(const QString& title) {
-        ASSERT_TRUE(view()->button(title)) << title.toStdString();
-        view()->button(title)->click();
-        turn();
-    }
-};
-
-} // namespace
 
 TEST(SelfieRecordingRules, DurationTextAndFrameSizes) {
     EXPECT_EQ(formatDuration(0), QStringLiteral("00:00"));
@@ -319,35 +230,4 @@ TEST_F(SelfieWindow, TheBackdropIsTheDesktopBlurredUnderTheTintOpaqueWithAndWith
         windows->hide();
         turn();
     }
-}
-
-TEST_F(SelfieWindow, LooksLightAndDark) {
-    if (qEnvironmentVariable("ZAVORO_LOOK_DIR").isEmpty()) GTEST_SKIP() << "looks are saved on request";
-    windows->show();
-    turn();
-    view()->resize(1280, 900);
-    turn();
-    for (bool dark : {true, false}) {
-        theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
-        manager.setLightMode(!dark);
-        turn();
-        QImage image(view()->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        view()->render(&image);
-        image.save(qEnvironmentVariable("ZAVORO_LOOK_DIR") +
-                   (dark ? "/selfie-dark.png" : "/selfie-light.png"));
-    }
-    manager.setRecordingError(QStringLiteral("No camera selected"));
-    manager.setLightMode(false);
-    theme.setThemeMode(ThemeMode::dark);
-    turn();
-    QImage image(view()->size(), QImage::Format_ARGB32_Premultiplied);
-    view()->render(&image);
-    image.save(qEnvironmentVariable("ZAVORO_LOOK_DIR") + "/selfie-error.png");
-    manager.setRecording(true);
-    manager.setRecordingDuration(75);
-    turn();
-    view()->render(&image);
-    image.save(qEnvironmentVariable("ZAVORO_LOOK_DIR") + "/selfie-recording.png");
-    manager.setRecording(false);
 }

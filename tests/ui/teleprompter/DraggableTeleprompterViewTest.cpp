@@ -183,24 +183,3 @@ TEST_F(Card, ScrollingFollowsTheClockAndANewRecordingStartsAtTheTop) {
     EXPECT_EQ(service->currentSegmentIndex(), reached);
     EXPECT_EQ(area->scrollOffset(), held);
 }
-
-TEST_F(Card, Looks) {
-    load(longScript());
-    for (double dpr : {1.0, 2.0}) {
-        auto empty = make({520, 380});
-        service->clearScript();
-        saveLook(grabAt(*empty, dpr), QStringLiteral("card-empty-%1x").arg(dpr));
-        load(longScript());
-        auto card = make({520, 380});
-        service->setSpeechRecognitionEnabled(false);
-        card->setRecording(true, false);
-        for (int i = 0; i < 40; ++i) {
-            now += 0.1;
-            card->scriptArea()->tick();
-        }
-        saveLook(grabAt(*card, dpr), QStringLiteral("card-recording-%1x").arg(dpr));
-        card->setRecording(false, false);
-        auto panel = make({520, 380}, true);
-        saveLook(grabAt(*panel, dpr), QStringLiteral("card-panel-%1x").arg(dpr));
-    }
-}

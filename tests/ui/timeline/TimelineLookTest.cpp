@@ -1,5 +1,6 @@
 // What the timeline draws: clip kinds, selection outline, razor line, fade envelope,
-// transition bars, hidden and locked tracks, light and dark, scale 1 and 2.
+// transition bars, hidden and locked tracks, trimmed clips, the toolbar's row (pictures of it in
+// both themes and at both scales for a person to look at: tests/tools/TimelineLook.cpp).
 
 #include "TimelineFixture.h"
 
@@ -14,49 +15,6 @@ namespace zavoro::test {
 namespace {
 
 using TimelineLook = TimelineFixture;
-
-TEST_F(TimelineLook, PicturesForLookingAt) {
-    const QString dir = qEnvironmentVariable("ZAVORO_TIMELINE_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "set ZAVORO_TIMELINE_SHOTS to a folder to write the pictures";
-    QDir().mkpath(dir);
-    vm->selectedClipIds.set({ids[3]});
-    vm->currentTime.set(1.5);
-    // The second video clip and the second sound trimmed to their last 1.5 s, their pictures
-    // and levels made from the recording.
-    vm->timeline.modify([&](timeline::EditorTimeline& doc) {
-        for (auto* c : {&doc.tracks[0].clips[1], &doc.tracks[4].clips[0]}) {
-            c->sourceStartTime = 0.5;
-            c->duration = 1.5;
-        }
-        doc.tracks[4].clips[0].clipData.get<timeline::AudioClipData>()->waveform.reset();
-    });
-    const auto made = [&] {
-        settle();
-        return vm->pendingThumbnailClipIds().empty() && vm->pendingWaveformClipIds().empty() &&
-               area().decodedThumbnailCount(ids[1]) > 0 &&
-               clip(ids[5])->clipData.get<timeline::AudioClipData>()->waveform.has_value();
-    };
-    for (double zoom : {1.0, 2.5}) {
-        vm->setTimelineZoom(zoom);
-        ASSERT_TRUE(waitUntil(made, 20000));
-        ASSERT_TRUE(waitUntil([&] { return settle(), vm->pendingThumbnailClipIds().empty(); }, 20000));
-        for (bool dark : {false, true}) {
-            theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
-            settle();
-            for (double dpr : {1.0, 2.0})
-                grab(dpr).save(dir + QStringLiteral("/timeline-%1-%2x-zoom%3.png")
-                                         .arg(dark ? "dark" : "light")
-                                         .arg(dpr)
-                                         .arg(zoom));
-        }
-    }
-}
-
-} // namespace
-} // namespace zavoro::test
-
-namespace zavoro::test {
-namespace {
 
 int brightness(const QColor& c) {
     return c.red() + c.green() + c.blue();

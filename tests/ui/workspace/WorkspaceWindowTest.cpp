@@ -121,13 +121,19 @@ TEST_F(WorkspaceWindow, SignedInTheAvatarOpensTheProfileSettings) {
     WorkspaceSidebar sidebar(theme, router, &auth, nullptr);
     EXPECT_EQ(sidebar.avatar()->initials(), QStringLiteral("A"));
     EXPECT_EQ(sidebar.avatar()->toolTip(), QStringLiteral("Profile"));
-    router.setSelectedTab(WorkspaceTab::settings);
+    router.setSelectedTab(WorkspaceTab::library);
+    router.setSelectedSettingsSection(SettingsSection::general);
     QTest::mouseClick(sidebar.avatar(), Qt::LeftButton);
     EXPECT_EQ(router.selectedTab(), WorkspaceTab::settings);
     EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::profile);
     EXPECT_FALSE(router.showLogin());
     settle();
     EXPECT_TRUE(sidebar.settingsButton()->isSelected());
+    // Already on the settings screen, showing General: the click switches it to Profile.
+    router.setSelectedSettingsSection(SettingsSection::general);
+    QTest::mouseClick(sidebar.avatar(), Qt::LeftButton);
+    EXPECT_EQ(router.selectedTab(), WorkspaceTab::settings);
+    EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::profile);
 }
 
 TEST_F(WorkspaceWindow, TheAvatarShowsThePictureTheUsersAddressGivesAndTheInitialsOnceSignedOut) {
