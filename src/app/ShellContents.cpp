@@ -239,22 +239,22 @@ WorkspaceWindowContent::WorkspaceWindowContent(Services services, QWidget* paren
         s.avatarLoader = avatars;
         if (auth) s.beginSignIn = [auth] { return auth->beginSignIn(); };
         auto shown = std::make_shared<QPointer<MainWorkspaceView>>();
-        if (services.editor.repository) {
-            ThemeManager& theme = services.theme;
-            WorkspaceEditorServices editor = services.editor;
-            s.editorPage = [&theme, editor, shown](const ProjectPtr& initialProject, QWidget* parent) -> QWidget* {
-                ui::EditorEnvironment environment{theme, *editor.repository, editor.services};
-                environment.notifications = editor.notifications;
-                auto* page = new ui::EditorContentView(environment, initialProject, parent);
-                // The project the page settles on (none once the shown one is deleted) is the one
-                // the next editor page opens on.
-                QObject::connect(page, &ui::EditorContentView::initialProjectWritten, page,
-                                 [shown](const ProjectPtr& project) {
-                                     if (*shown) (*shown)->setSelectedProjectForEditor(project);
-                                 });
-                return page;
-            };
-        }
+        ThemeManager& theme = services.theme;
+        ProjectRepository& repository = *services.repository;
+        WorkspaceEditorServices editor = services.editor;
+        s.editorPage = [&theme, &repository, editor, shown](const ProjectPtr& initialProject,
+                                                            QWidget* parent) -> QWidget* {
+            ui::EditorEnvironment environment{theme, repository, editor.services};
+            environment.notifications = editor.notifications;
+            auto* page = new ui::EditorContentView(environment, initialProject, parent);
+            // The project the page settles on (none once the shown one is deleted) is the one
+            // the next editor page opens on.
+            QObject::connect(page, &ui::EditorContentView::initialProjectWritten, page,
+                             [shown](const ProjectPtr& project) {
+                                 if (*shown) (*shown)->setSelectedProjectForEditor(project);
+                             });
+            return page;
+        };
         s.settingsPage = services.settingsPage;
         s.quit = services.quit;
         view_ = new MainWorkspaceView(std::move(s), this);

@@ -104,7 +104,6 @@ private:
 
 // What the editor page of the workspace window is made with.
 struct WorkspaceEditorServices {
-    ProjectRepository* repository = nullptr; // none: the editor page stays a placeholder
     editor::EditorServices services;
     platform::dbus::DesktopNotifications* notifications = nullptr;
 };
@@ -127,7 +126,7 @@ public:
         ThumbnailService* thumbnails = nullptr;
         std::function<AuthService&()> signIn;
         WorkspaceEditorServices editor;
-        MainWorkspaceView::PageFactory settingsPage; // none: a page-filling placeholder
+        MainWorkspaceView::PageFactory settingsPage; // the Settings tab's page (required)
         std::function<void()> quit;                  // the sidebar's Quit App; none: no Quit button
     };
 

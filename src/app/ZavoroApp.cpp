@@ -62,7 +62,6 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
             w.bubble = s_.companions.bubble;
             w.thumbnails = s_.thumbnails;
             w.signIn = s_.signInService;
-            w.editor.repository = repository_;
             w.editor.services = editorServices();
             w.editor.notifications = s_.notifications;
             w.settingsPage = [this](QWidget* parent) { return makeSettingsPage(parent); };

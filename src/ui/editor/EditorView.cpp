@@ -55,67 +55,6 @@ editor::FixedTooltipEdge toEditorEdge(kit::FixedTooltipEdge edge) {
     return editor::FixedTooltipEdge::top;
 }
 
-// A plain stand-in of the size a later view takes: a settings panel.
-class HostedPlaceholder : public QWidget {
-public:
-    HostedPlaceholder(ThemeManager& theme, QString text, QColor (*fill)(const ThemeColors&), QWidget* parent)
-        : QWidget(parent), theme_(theme), text_(std::move(text)), fill_(fill) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const ThemeColors& c = theme_.colors();
-        p.fillRect(rect(), fill_(c));
-        p.setPen(c.textTertiary);
-        p.setFont(kit::font(kit::TextStyle::caption));
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
-    }
-
-private:
-    ThemeManager& theme_;
-    QString text_;
-    QColor (*fill_)(const ThemeColors&);
-};
-
-QColor secondaryFill(const ThemeColors& c) {
-    return c.backgroundSecondary;
-}
-
-QString panelTitle(ActivePanel panel) {
-    switch (panel) {
-    case ActivePanel::properties:
-        return QStringLiteral("Properties");
-    case ActivePanel::layout:
-        return QStringLiteral("Layout");
-    case ActivePanel::videoSettings:
-        return QStringLiteral("Video Settings");
-    case ActivePanel::cameraSettings:
-        return QStringLiteral("Camera Settings");
-    case ActivePanel::audioSettings:
-        return QStringLiteral("Audio Settings");
-    case ActivePanel::magicZoom:
-        return QStringLiteral("Zoom");
-    case ActivePanel::textProperties:
-        return QStringLiteral("Text");
-    case ActivePanel::subtitleProperties:
-        return QStringLiteral("Subtitle");
-    case ActivePanel::blurProperties:
-        return QStringLiteral("Blur");
-    case ActivePanel::faceBlurProperties:
-        return QStringLiteral("Face Blur");
-    case ActivePanel::enhancements:
-        return QStringLiteral("Enhancements");
-    case ActivePanel::cameraPositionProperties:
-        return QStringLiteral("Camera Position");
-    case ActivePanel::exportPanel:
-        return QStringLiteral("Export");
-    case ActivePanel::none:
-        break;
-    }
-    return {};
-}
 } // namespace
 
 // The main area: the glow behind the preview, the divider and the timeline.
@@ -315,15 +254,12 @@ QWidget* EditorView::makePanel(ActivePanel panel) {
                                         env_.services.settings, env_.services.speechModels},
                                        this);
     }
-    // The selected clip's property panels, framed with their title and a close button.
-    if (auto item = properties::makePropertyPanel(panel, *vm_, env_.theme)) {
-        editor::EditorViewModel* vm = vm_.get();
-        return new panels::EditorPanelContainer(
-            env_.theme, item->title, {}, [vm] { vm->closePanel(); }, item->content, this);
-    }
-    auto* placeholder = new HostedPlaceholder(env_.theme, panelTitle(panel), &secondaryFill, this);
-    placeholder->setObjectName(QStringLiteral("sidePanelPlaceholder"));
-    return placeholder;
+    // Every other panel is one of the selected clip's property panels, framed with its title and
+    // a close button.
+    const properties::PropertyPanel item = properties::makePropertyPanel(panel, *vm_, env_.theme).value();
+    editor::EditorViewModel* vm = vm_.get();
+    return new panels::EditorPanelContainer(
+        env_.theme, item.title, {}, [vm] { vm->closePanel(); }, item.content, this);
 }
 
 void EditorView::showPanel(ActivePanel panel) {

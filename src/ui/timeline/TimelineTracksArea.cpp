@@ -6,7 +6,7 @@
 #include "ui/kit/Icons.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
-#include "ui/panels/AudioWaveformView.h"
+#include "ui/panels/AudioWaveform.h"
 #include "ui/timeline/ClipIconName.h"
 
 #include <QApplication>

@@ -60,29 +60,6 @@ private:
     const bool& groupHovered_;
 };
 
-class PagePlaceholder : public QWidget {
-public:
-    PagePlaceholder(ThemeManager& theme, QString text, QWidget* parent)
-        : QWidget(parent), theme_(theme), text_(std::move(text)) {
-        setObjectName(QStringLiteral("pagePlaceholder"));
-        setAccessibleName(text_);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const ThemeColors& c = theme_.colors();
-        p.fillRect(rect(), c.backgroundPrimary);
-        p.setFont(kit::font(kit::TextStyle::title3));
-        p.setPen(c.textTertiary);
-        p.drawText(rect(), Qt::AlignCenter, text_);
-    }
-
-private:
-    ThemeManager& theme_;
-    QString text_;
-};
-
 } // namespace
 
 Qt::Edges windowEdgesAt(const QPoint& point, const QSize& window, int border) {
@@ -196,8 +173,7 @@ QWidget* MainWorkspaceView::buildPage(WorkspaceTab tab) {
         return library;
     }
     case WorkspaceTab::editor:
-        if (s_.editorPage) return s_.editorPage(selectedProjectForEditor_, pageHolder_);
-        return new PagePlaceholder(s_.theme, QStringLiteral("Editor"), pageHolder_);
+        return s_.editorPage(selectedProjectForEditor_, pageHolder_);
     case WorkspaceTab::workspaceTeamInvite:
         return new WorkspaceComingSoonView(
             s_.theme, QStringLiteral("Workspace"),
@@ -211,8 +187,7 @@ QWidget* MainWorkspaceView::buildPage(WorkspaceTab tab) {
     case WorkspaceTab::shared:
         return new SharedContentView(s_.theme, pageHolder_);
     case WorkspaceTab::settings:
-        if (s_.settingsPage) return s_.settingsPage(pageHolder_);
-        return new PagePlaceholder(s_.theme, QStringLiteral("Settings"), pageHolder_);
+        return s_.settingsPage(pageHolder_);
     }
     return nullptr;
 }

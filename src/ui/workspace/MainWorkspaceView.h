@@ -73,8 +73,8 @@ public:
         AvatarLoader* avatarLoader = nullptr;
         // Starts a browser sign-in and gives the page's address (empty: none configured).
         std::function<QUrl()> beginSignIn;
-        EditorPageFactory editorPage; // none: a page-filling placeholder
-        PageFactory settingsPage;     // none: a page-filling placeholder
+        EditorPageFactory editorPage; // the Editor tab's page (required)
+        PageFactory settingsPage;     // the Settings tab's page (required)
         std::function<void()> quit;   // the sidebar's Quit App; none: no Quit button
     };
 

@@ -4,7 +4,7 @@
 
 #include "PanelFixture.h"
 #include "ui/kit/NumpadPosition.h"
-#include "ui/panels/AudioWaveformView.h"
+#include "ui/panels/AudioWaveform.h"
 #include "ui/panels/CameraModels.h"
 #include "ui/panels/LayoutModels.h"
 #include "ui/panels/PanelFormat.h"

@@ -211,7 +211,10 @@ struct SignInSheet : ::testing::Test, ThemeFixture {
 
 TEST_F(SignInSheet, ScalesAndFadesInAndOutAndItsButtonSpringsUnderThePointer) {
     setDark(true);
-    MainWorkspaceView view({theme, router, toasts, store});
+    MainWorkspaceView::Services services{theme, router, toasts, store};
+    services.editorPage = [](const ProjectPtr&, QWidget* parent) { return new QWidget(parent); };
+    services.settingsPage = [](QWidget* parent) { return new QWidget(parent); };
+    MainWorkspaceView view(std::move(services));
     view.setMotionClock([this] { return now; });
     view.resize(1100, 760);
     view.show();

@@ -67,6 +67,7 @@ struct WorkspaceWindow : ::testing::Test, ThemeFixture {
             page->setObjectName(QStringLiteral("editorPage"));
             return page;
         };
+        s.settingsPage = [](QWidget* parent) { return new QWidget(parent); };
         return s;
     }
     void settle() { QTest::qWait(20); }

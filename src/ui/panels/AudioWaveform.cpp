@@ -1,9 +1,6 @@
-#include "ui/panels/AudioWaveformView.h"
+#include "ui/panels/AudioWaveform.h"
 
 #include "editing/ClipPictures.h"
-
-#include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -49,38 +46,6 @@ WaveformSpan clipWaveformSpan(const timeline::EditorClip& clip) {
     const auto* audio = clip.clipData.get<timeline::AudioClipData>();
     if (!audio || !audio->waveformSource) return {range.length, 0, 0};
     return {range.length, range.start - audio->waveformSource->start, audio->waveformSource->length};
-}
-
-AudioWaveformView::AudioWaveformView(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-}
-
-void AudioWaveformView::setWaveform(std::vector<float> levels, WaveformSpan span, QColor color) {
-    levels_ = std::move(levels);
-    span_ = span;
-    color_ = color;
-    update();
-}
-
-void AudioWaveformView::paint(QPainter& p, const QRectF& box, std::span<const float> levels,
-                              const WaveformSpan& span, const QColor& color) {
-    const std::vector<QRectF> bars = waveformBars(levels, span, box.width(), box.height());
-    if (bars.empty()) return;
-    QPainterPath path;
-    for (const QRectF& bar : bars)
-        path.addRoundedRect(bar.translated(box.topLeft()), 1, 1);
-    QColor fill = color;
-    fill.setAlphaF(fill.alphaF() * 0.8f);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(path, fill);
-    p.restore();
-}
-
-void AudioWaveformView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paint(p, QRectF(rect()), levels_, span_, color_);
 }
 
 } // namespace zavoro::panels

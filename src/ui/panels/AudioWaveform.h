@@ -1,14 +1,10 @@
 #pragma once
-// The waveform inside an audio clip: the part of the source's peak levels the clip covers,
-// drawn as thin rounded bars on a 3-point pitch, centred on the middle line.
+// The waveform inside an audio clip on the timeline: the part of the source's peak levels the
+// clip covers, as thin bars on a 3-point pitch, centred on the middle line.
 
 #include "timeline/EditorClip.h"
 
-#include <QColor>
 #include <QRectF>
-#include <QWidget>
-
-class QPainter;
 
 #include <span>
 #include <vector>
@@ -31,24 +27,5 @@ WaveformSpan clipWaveformSpan(const timeline::EditorClip& clip);
 // left out. Each bar is 2 wide, at least 2 high, at most height − 4 for levels up to 1.
 std::vector<QRectF> waveformBars(std::span<const float> levels, const WaveformSpan& span, double width,
                                  double height);
-
-class AudioWaveformView : public QWidget {
-    Q_OBJECT
-public:
-    explicit AudioWaveformView(QWidget* parent = nullptr);
-    void setWaveform(std::vector<float> levels, WaveformSpan span, QColor color);
-    const std::vector<float>& levels() const { return levels_; }
-    // The bars drawn into `box` (a clip's shape on the timeline, say), in `color` at 80 %.
-    static void paint(QPainter& painter, const QRectF& box, std::span<const float> levels,
-                      const WaveformSpan& span, const QColor& color);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::vector<float> levels_;
-    WaveformSpan span_;
-    QColor color_;
-};
 
 } // namespace zavoro::panels
