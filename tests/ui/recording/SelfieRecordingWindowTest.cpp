@@ -111,7 +111,9 @@ TEST_F(SelfieWindow, EscapeClosesWheneverReadyAndNeverWhileARecordingIsAskedFor)
     EXPECT_TRUE(manager.isShowing());
     click(QStringLiteral("Stop"));
     ASSERT_TRUE(waitUntil([&] { return !manager.isShowing(); }, 30000));
-    EXPECT_EQ(selfie->recordingState().kind, SKind::idle);
+    // The window goes as the stop begins; the recording is finished (thumbnail, checks) after.
+    EXPECT_TRUE(waitUntil([&] { return selfie->recordingState().kind == SKind::idle; }, 30000))
+        << int(selfie->recordingState().kind);
 }
 
 TEST_F(SelfieWindow, PauseFollowsTheCoordinatorAlsoFromTheTrayAndResumingKeepsTheReadersPlace) {
