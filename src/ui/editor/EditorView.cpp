@@ -1,5 +1,6 @@
 #include "ui/editor/EditorView.h"
 
+#include "core/RawValue.h"
 #include "editor/EditorViewModel.h"
 #include "editor/PlayerPreview.h"
 #include "project/ProjectRepository.h"
@@ -83,38 +84,26 @@ QColor secondaryFill(const ThemeColors& c) {
     return c.backgroundSecondary;
 }
 
+namespace {
+constexpr std::array<RawCase<ActivePanel, QStringView>, 13> kPanelTitles{{
+    {ActivePanel::properties, u"Properties"},
+    {ActivePanel::layout, u"Layout"},
+    {ActivePanel::videoSettings, u"Video Settings"},
+    {ActivePanel::cameraSettings, u"Camera Settings"},
+    {ActivePanel::audioSettings, u"Audio Settings"},
+    {ActivePanel::magicZoom, u"Zoom"},
+    {ActivePanel::textProperties, u"Text"},
+    {ActivePanel::subtitleProperties, u"Subtitle"},
+    {ActivePanel::blurProperties, u"Blur"},
+    {ActivePanel::faceBlurProperties, u"Face Blur"},
+    {ActivePanel::enhancements, u"Enhancements"},
+    {ActivePanel::cameraPositionProperties, u"Camera Position"},
+    {ActivePanel::exportPanel, u"Export"},
+}};
+} // namespace
+
 QString panelTitle(ActivePanel panel) {
-    switch (panel) {
-    case ActivePanel::properties:
-        return QStringLiteral("Properties");
-    case ActivePanel::layout:
-        return QStringLiteral("Layout");
-    case ActivePanel::videoSettings:
-        return QStringLiteral("Video Settings");
-    case ActivePanel::cameraSettings:
-        return QStringLiteral("Camera Settings");
-    case ActivePanel::audioSettings:
-        return QStringLiteral("Audio Settings");
-    case ActivePanel::magicZoom:
-        return QStringLiteral("Zoom");
-    case ActivePanel::textProperties:
-        return QStringLiteral("Text");
-    case ActivePanel::subtitleProperties:
-        return QStringLiteral("Subtitle");
-    case ActivePanel::blurProperties:
-        return QStringLiteral("Blur");
-    case ActivePanel::faceBlurProperties:
-        return QStringLiteral("Face Blur");
-    case ActivePanel::enhancements:
-        return QStringLiteral("Enhancements");
-    case ActivePanel::cameraPositionProperties:
-        return QStringLiteral("Camera Position");
-    case ActivePanel::exportPanel:
-        return QStringLiteral("Export");
-    case ActivePanel::none:
-        break;
-    }
-    return {};
+    return rawValueIn(kPanelTitles, panel, {}).toString();
 }
 } // namespace
 
