@@ -3,6 +3,7 @@
 #include "compositing/Layers.h"
 #include "platform/raster/Effects.h"
 #include "platform/raster/PainterBridge.h"
+#include "timeline/EnhancementSettings.h"
 
 #include <cmath>
 #include <cstring>
@@ -114,16 +115,7 @@ QRect decoratedBounds(QRectF V, const FrameDecoration& d) {
 
 EnhancementOptions enhancementOptions(const CompositionInstructionInputs& e) {
     EnhancementOptions o;
-    o.stabilizationEnabled = e.stabilizationEnabled;
-    o.denoiseEnabled = e.denoiseEnabled;
-    o.autoEnhanceEnabled = e.autoEnhanceEnabled;
-    o.lensCorrectionEnabled = e.lensCorrectionEnabled;
-    o.sharpenEnabled = e.sharpenEnabled;
-    o.stabilizationStrength = e.stabilizationStrength;
-    o.denoiseStrength = e.denoiseStrength;
-    o.autoEnhanceStrength = e.autoEnhanceStrength;
-    o.lensCorrectionStrength = e.lensCorrectionStrength;
-    o.sharpenStrength = e.sharpenStrength;
+    timeline::copyFilterChoices(o, e);
     return o;
 }
 

@@ -1,5 +1,7 @@
 #include "editor/EditorTypes.h"
 
+#include "core/RawValue.h"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -18,7 +20,7 @@ std::string_view panelName(ActivePanel panel) {
 }
 
 namespace {
-constexpr std::array<std::pair<AspectRatio, std::string_view>, 4> aspectTexts{{
+constexpr std::array<RawCase<AspectRatio>, 4> aspectTexts{{
     {AspectRatio::landscape16x9, "16:9"},
     {AspectRatio::portrait9x16, "9:16"},
     {AspectRatio::square1x1, "1:1"},
@@ -27,15 +29,11 @@ constexpr std::array<std::pair<AspectRatio, std::string_view>, 4> aspectTexts{{
 } // namespace
 
 std::string_view rawValue(AspectRatio ratio) {
-    for (const auto& [value, text] : aspectTexts)
-        if (value == ratio) return text;
-    return "16:9";
+    return rawValueIn(aspectTexts, ratio);
 }
 
 std::optional<AspectRatio> aspectRatioFromRaw(std::string_view text) {
-    for (const auto& [value, raw] : aspectTexts)
-        if (raw == text) return value;
-    return std::nullopt;
+    return caseFromRaw(aspectTexts, text);
 }
 
 std::string formatTimecode(double seconds) {

@@ -1,38 +1,41 @@
 #include "export/ExportConfiguration.h"
 
+#include "core/RawValue.h"
+
+#include <array>
 #include <cmath>
 
 namespace zavoro::exporting {
 
+namespace {
+constexpr std::array<RawCase<AspectRatio>, 4> kAspectRatios{{
+    {AspectRatio::landscape16x9, "16:9"},
+    {AspectRatio::portrait9x16, "9:16"},
+    {AspectRatio::square1x1, "1:1"},
+    {AspectRatio::classic4x3, "4:3"},
+}};
+
+constexpr std::array<RawCase<ExportQuality>, 3> kQualities{{
+    {ExportQuality::sd720p, "720p"},
+    {ExportQuality::hd1080p, "1080p"},
+    {ExportQuality::uhd4k, "4K"},
+}};
+} // namespace
+
 std::string_view rawValue(AspectRatio a) {
-    switch (a) {
-    case AspectRatio::landscape16x9: return "16:9";
-    case AspectRatio::portrait9x16: return "9:16";
-    case AspectRatio::square1x1: return "1:1";
-    case AspectRatio::classic4x3: return "4:3";
-    }
-    return {};
+    return rawValueIn(kAspectRatios, a, {});
 }
 
 std::string_view rawValue(ExportQuality q) {
-    switch (q) {
-    case ExportQuality::sd720p: return "720p";
-    case ExportQuality::hd1080p: return "1080p";
-    case ExportQuality::uhd4k: return "4K";
-    }
-    return {};
+    return rawValueIn(kQualities, q, {});
 }
 
 std::optional<AspectRatio> aspectRatioFromRaw(std::string_view text) {
-    for (AspectRatio a : allAspectRatios)
-        if (rawValue(a) == text) return a;
-    return std::nullopt;
+    return caseFromRaw(kAspectRatios, text);
 }
 
 std::optional<ExportQuality> exportQualityFromRaw(std::string_view text) {
-    for (ExportQuality q : allExportQualities)
-        if (rawValue(q) == text) return q;
-    return std::nullopt;
+    return caseFromRaw(kQualities, text);
 }
 
 std::int64_t ExportConfiguration::exportBitrate(double width, double height) const {

@@ -4,6 +4,7 @@
 #include "export/ClipTiming.h"
 #include "preview/PreviewBuildMedia.h"
 #include "platform/av/MediaSource.h"
+#include "timeline/EnhancementSettings.h"
 
 #include <algorithm>
 
@@ -165,16 +166,7 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
     e.outputSize = QSizeF(in.outputSize);
     e.videoSize = in.videoSize;
     e.fillToScreen = cfg.fillToScreen;
-    e.stabilizationEnabled = cfg.stabilizationEnabled;
-    e.denoiseEnabled = cfg.denoiseEnabled;
-    e.autoEnhanceEnabled = cfg.autoEnhanceEnabled;
-    e.lensCorrectionEnabled = cfg.lensCorrectionEnabled;
-    e.sharpenEnabled = cfg.sharpenEnabled;
-    e.stabilizationStrength = cfg.stabilizationStrength;
-    e.denoiseStrength = cfg.denoiseStrength;
-    e.autoEnhanceStrength = cfg.autoEnhanceStrength;
-    e.lensCorrectionStrength = cfg.lensCorrectionStrength;
-    e.sharpenStrength = cfg.sharpenStrength;
+    timeline::copyFilterChoices(e, cfg);
     // the colour mode really rendered: H.264 is SDR throughout, also when HDR was chosen
     e.colorMode = cfg.effectiveColorMode();
     e.isSelfieRecording = cx.isSelfieRecording;

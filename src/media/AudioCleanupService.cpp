@@ -64,22 +64,19 @@ void convertChannels(const float* in, int frames, int c, AudioChannelMode mode, 
     }
 }
 
+constexpr std::array<RawCase<AudioChannelMode, QStringView>, 3> kChannelModes{{
+    {AudioChannelMode::source, u"source"},
+    {AudioChannelMode::mono, u"mono"},
+    {AudioChannelMode::stereo, u"stereo"},
+}};
 } // namespace
 
 std::optional<AudioChannelMode> audioChannelModeFromRaw(const QString& raw) {
-    return enumFromRawValue(kAllAudioChannelModes, raw);
+    return caseFromRaw(kChannelModes, raw);
 }
 
 QString rawValue(AudioChannelMode mode) {
-    switch (mode) {
-    case AudioChannelMode::mono:
-        return QStringLiteral("mono");
-    case AudioChannelMode::stereo:
-        return QStringLiteral("stereo");
-    case AudioChannelMode::source:
-        break;
-    }
-    return QStringLiteral("source");
+    return rawValueIn(kChannelModes, mode).toString();
 }
 
 AudioCleanupService::AudioCleanupService() {

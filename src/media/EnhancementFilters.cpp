@@ -29,16 +29,7 @@ std::array<std::uint8_t, 256> toneCurve(double shadow, double highlight) {
 
 EnhancementOptions EnhancementOptions::fromSettings(const timeline::EnhancementSettings& s) {
     EnhancementOptions o;
-    o.stabilizationEnabled = s.stabilizationEnabled;
-    o.denoiseEnabled = s.denoiseEnabled;
-    o.autoEnhanceEnabled = s.autoEnhanceEnabled;
-    o.lensCorrectionEnabled = s.lensCorrectionEnabled;
-    o.sharpenEnabled = s.sharpenEnabled;
-    o.stabilizationStrength = s.stabilizationStrength;
-    o.denoiseStrength = s.denoiseStrength;
-    o.autoEnhanceStrength = s.autoEnhanceStrength;
-    o.lensCorrectionStrength = s.lensCorrectionStrength;
-    o.sharpenStrength = s.sharpenStrength;
+    timeline::copyFilterChoices(o, s);
     return o;
 }
 

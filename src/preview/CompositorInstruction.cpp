@@ -1,6 +1,7 @@
 #include "preview/CompositorInstruction.h"
 
 #include "composition/CompositionTime.h"
+#include "timeline/EnhancementSettings.h"
 
 namespace zavoro::preview {
 
@@ -73,16 +74,7 @@ std::shared_ptr<const compositing::PreviewVideoCompositionInstruction> makeCompo
     c.outputSize = QSizeF(renderSize);
     c.videoSize = preview.sourceVideoSize;
     c.fillToScreen = e.fillToScreen;
-    c.stabilizationEnabled = e.stabilizationEnabled;
-    c.denoiseEnabled = e.denoiseEnabled;
-    c.autoEnhanceEnabled = e.autoEnhanceEnabled;
-    c.lensCorrectionEnabled = e.lensCorrectionEnabled;
-    c.sharpenEnabled = e.sharpenEnabled;
-    c.stabilizationStrength = e.stabilizationStrength;
-    c.denoiseStrength = e.denoiseStrength;
-    c.autoEnhanceStrength = e.autoEnhanceStrength;
-    c.lensCorrectionStrength = e.lensCorrectionStrength;
-    c.sharpenStrength = e.sharpenStrength;
+    timeline::copyFilterChoices(c, e);
     c.colorMode = e.colorMode;
     c.isSelfieRecording = e.isSelfieRecording;
 

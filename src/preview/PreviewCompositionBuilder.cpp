@@ -4,6 +4,7 @@
 #include "preview/PreviewAudioTracks.h"
 #include "preview/PreviewBuildMedia.h"
 #include "preview/PreviewClipLists.h"
+#include "timeline/EnhancementSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,16 +240,7 @@ std::shared_ptr<PreviewVideoCompositionInstruction> makeInstruction(Build& b, in
     p.colorMode = in.colorMode;
     p.frameRate = frameRate;
     p.isSelfieRecording = in.recordingType == QStringLiteral("me");
-    p.stabilizationEnabled = in.stabilizationEnabled;
-    p.denoiseEnabled = in.denoiseEnabled;
-    p.autoEnhanceEnabled = in.autoEnhanceEnabled;
-    p.lensCorrectionEnabled = in.lensCorrectionEnabled;
-    p.sharpenEnabled = in.sharpenEnabled;
-    p.stabilizationStrength = in.stabilizationStrength;
-    p.denoiseStrength = in.denoiseStrength;
-    p.autoEnhanceStrength = in.autoEnhanceStrength;
-    p.lensCorrectionStrength = in.lensCorrectionStrength;
-    p.sharpenStrength = in.sharpenStrength;
+    timeline::copyFilterChoices(p, in);
     p.allowDirectFrameGeneration = in.allowDirectFrameGeneration;
     auto instruction = std::make_shared<PreviewVideoCompositionInstruction>(std::move(p));
 

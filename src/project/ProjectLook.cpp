@@ -1,11 +1,13 @@
 #include "project/ProjectLook.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 #include "timeline/Color.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -126,28 +128,21 @@ void writeCameraAndCursor(const TransformSettings& t, Project& p) {
     p.setCursorTrailOpacity(storable(c.trailOpacity, dc.trailOpacity));
 }
 
+constexpr std::array<RawCase<CameraShape, QStringView>, 5> kShapeWords{{
+    {CameraShape::circle, u"circle"},
+    {CameraShape::square, u"square"},
+    {CameraShape::fullscreen, u"fullscreen"},
+    {CameraShape::mobile, u"mobile"},
+    {CameraShape::fourByThree, u"4x3"},
+}};
 } // namespace
 
 QString cameraShapeWord(CameraShape shape) {
-    switch (shape) {
-    case CameraShape::circle:
-        return QStringLiteral("circle");
-    case CameraShape::square:
-        return QStringLiteral("square");
-    case CameraShape::fullscreen:
-        return QStringLiteral("fullscreen");
-    case CameraShape::mobile:
-        return QStringLiteral("mobile");
-    case CameraShape::fourByThree:
-        return QStringLiteral("4x3");
-    }
-    return QStringLiteral("circle");
+    return rawValueIn(kShapeWords, shape).toString();
 }
 
 CameraShape cameraShapeFromWord(const QString& word) {
-    for (CameraShape shape : allCameraShapes)
-        if (word == cameraShapeWord(shape)) return shape;
-    return CameraShape::circle;
+    return caseFromRaw(kShapeWords, word).value_or(CameraShape::circle);
 }
 
 TransformSettings transformSettingsFromProject(const Project& p, const CameraFallbacks& fallbacks) {

@@ -1,24 +1,28 @@
 #include "services/AuthTypes.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 namespace zavoro {
 
+namespace {
+constexpr std::array<RawCase<AuthChangeEvent, QStringView>, 8> kEventTexts{{
+    {AuthChangeEvent::initialSession, u"INITIAL_SESSION"},
+    {AuthChangeEvent::signedIn, u"SIGNED_IN"},
+    {AuthChangeEvent::signedOut, u"SIGNED_OUT"},
+    {AuthChangeEvent::tokenRefreshed, u"TOKEN_REFRESHED"},
+    {AuthChangeEvent::userUpdated, u"USER_UPDATED"},
+    {AuthChangeEvent::userDeleted, u"USER_DELETED"},
+    {AuthChangeEvent::passwordRecovery, u"PASSWORD_RECOVERY"},
+    {AuthChangeEvent::mfaChallengeVerified, u"MFA_CHALLENGE_VERIFIED"},
+}};
+} // namespace
+
 QString rawValue(AuthChangeEvent event) {
-    switch (event) {
-    case AuthChangeEvent::initialSession: return QStringLiteral("INITIAL_SESSION");
-    case AuthChangeEvent::signedIn: return QStringLiteral("SIGNED_IN");
-    case AuthChangeEvent::signedOut: return QStringLiteral("SIGNED_OUT");
-    case AuthChangeEvent::tokenRefreshed: return QStringLiteral("TOKEN_REFRESHED");
-    case AuthChangeEvent::userUpdated: return QStringLiteral("USER_UPDATED");
-    case AuthChangeEvent::userDeleted: return QStringLiteral("USER_DELETED");
-    case AuthChangeEvent::passwordRecovery: return QStringLiteral("PASSWORD_RECOVERY");
-    case AuthChangeEvent::mfaChallengeVerified: return QStringLiteral("MFA_CHALLENGE_VERIFIED");
-    }
-    return {};
+    return rawValueIn(kEventTexts, event, {}).toString();
 }
 
 AuthUser userFromJson(const nlohmann::json& j) {

@@ -1,5 +1,6 @@
 #include "services/PermissionService.h"
 
+#include "core/RawValue.h"
 #include "platform/pulse/PulseProbe.h"
 #include "platform/v4l2/V4l2Probe.h"
 #include "platform/x11/X11Probe.h"
@@ -49,18 +50,17 @@ const QList<SettingsProgram>& settingsPrograms() {
     return programs;
 }
 
+namespace {
+constexpr std::array<RawCase<PermissionPane, QStringView>, 4> kPaneNames{{
+    {PermissionPane::screenRecording, u"screen recording"},
+    {PermissionPane::accessibility, u"accessibility"},
+    {PermissionPane::camera, u"camera"},
+    {PermissionPane::microphone, u"microphone"},
+}};
+} // namespace
+
 QString paneName(PermissionPane pane) {
-    switch (pane) {
-    case PermissionPane::screenRecording:
-        return QStringLiteral("screen recording");
-    case PermissionPane::accessibility:
-        return QStringLiteral("accessibility");
-    case PermissionPane::camera:
-        return QStringLiteral("camera");
-    case PermissionPane::microphone:
-        return QStringLiteral("microphone");
-    }
-    return {};
+    return rawValueIn(kPaneNames, pane, {}).toString();
 }
 
 } // namespace

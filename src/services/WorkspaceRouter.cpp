@@ -1,31 +1,29 @@
 #include "services/WorkspaceRouter.h"
 
+#include "core/RawValue.h"
+
+#include <array>
+
 namespace zavoro {
 
+namespace {
+constexpr std::array<RawCase<SettingsSection, QStringView>, 7> kSectionTexts{{
+    {SettingsSection::profile, u"Profile"},
+    {SettingsSection::general, u"General"},
+    {SettingsSection::recording, u"Recording"},
+    {SettingsSection::shortcuts, u"Shortcuts"},
+    {SettingsSection::privacy, u"Privacy"},
+    {SettingsSection::about, u"About"},
+    {SettingsSection::faq, u"Help & FAQ"},
+}};
+} // namespace
+
 QString rawValue(SettingsSection section) {
-    switch (section) {
-    case SettingsSection::profile:
-        return QStringLiteral("Profile");
-    case SettingsSection::general:
-        return QStringLiteral("General");
-    case SettingsSection::recording:
-        return QStringLiteral("Recording");
-    case SettingsSection::shortcuts:
-        return QStringLiteral("Shortcuts");
-    case SettingsSection::privacy:
-        return QStringLiteral("Privacy");
-    case SettingsSection::about:
-        return QStringLiteral("About");
-    case SettingsSection::faq:
-        return QStringLiteral("Help & FAQ");
-    }
-    return {};
+    return rawValueIn(kSectionTexts, section, {}).toString();
 }
 
 std::optional<SettingsSection> settingsSectionFromRawValue(QStringView raw) {
-    for (SettingsSection section : kAllSettingsSections)
-        if (raw == rawValue(section)) return section;
-    return std::nullopt;
+    return caseFromRaw(kSectionTexts, raw);
 }
 
 WorkspaceRouter::WorkspaceRouter(QObject* parent) : QObject(parent) {}

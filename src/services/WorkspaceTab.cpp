@@ -1,29 +1,28 @@
 #include "services/WorkspaceTab.h"
 
+#include "core/RawValue.h"
+
+#include <array>
+
 namespace zavoro {
 
+namespace {
+constexpr std::array<RawCase<WorkspaceTab, QStringView>, 6> kTabTexts{{
+    {WorkspaceTab::library, u"Library"},
+    {WorkspaceTab::editor, u"Editor"},
+    {WorkspaceTab::workspaceTeamInvite, u"Workspace"},
+    {WorkspaceTab::uploadCloud, u"Cloud"},
+    {WorkspaceTab::shared, u"Shared"},
+    {WorkspaceTab::settings, u"Settings"},
+}};
+} // namespace
+
 QString rawValue(WorkspaceTab tab) {
-    switch (tab) {
-    case WorkspaceTab::library:
-        return QStringLiteral("Library");
-    case WorkspaceTab::editor:
-        return QStringLiteral("Editor");
-    case WorkspaceTab::workspaceTeamInvite:
-        return QStringLiteral("Workspace");
-    case WorkspaceTab::uploadCloud:
-        return QStringLiteral("Cloud");
-    case WorkspaceTab::shared:
-        return QStringLiteral("Shared");
-    case WorkspaceTab::settings:
-        return QStringLiteral("Settings");
-    }
-    return {};
+    return rawValueIn(kTabTexts, tab, {}).toString();
 }
 
 std::optional<WorkspaceTab> workspaceTabFromRawValue(QStringView raw) {
-    for (WorkspaceTab tab : kAllWorkspaceTabs)
-        if (raw == rawValue(tab)) return tab;
-    return std::nullopt;
+    return caseFromRaw(kTabTexts, raw);
 }
 
 } // namespace zavoro

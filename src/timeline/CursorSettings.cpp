@@ -7,16 +7,22 @@ namespace zavoro::timeline {
 
 namespace {
 using ojson = nlohmann::ordered_json;
+
+constexpr std::array<RawCase<CursorType>, 2> kCursorTypes{{
+    {CursorType::arrow, "Arrow"},
+    {CursorType::hand, "Hand"},
+}};
+
+constexpr std::array<RawCase<CursorMovementStyle>, 4> kMovementStyles{{
+    {CursorMovementStyle::easy, "Easy"},
+    {CursorMovementStyle::normal, "Normal"},
+    {CursorMovementStyle::tension, "Tension"},
+    {CursorMovementStyle::raw, "Raw"},
+}};
 } // namespace
 
 std::string_view rawValue(CursorType type) {
-    switch (type) {
-    case CursorType::arrow:
-        return "Arrow";
-    case CursorType::hand:
-        return "Hand";
-    }
-    return "Arrow";
+    return rawValueIn(kCursorTypes, type);
 }
 
 std::optional<CursorType> cursorTypeFromRawValue(std::string_view text) {
@@ -24,17 +30,7 @@ std::optional<CursorType> cursorTypeFromRawValue(std::string_view text) {
 }
 
 std::string_view rawValue(CursorMovementStyle style) {
-    switch (style) {
-    case CursorMovementStyle::easy:
-        return "Easy";
-    case CursorMovementStyle::normal:
-        return "Normal";
-    case CursorMovementStyle::tension:
-        return "Tension";
-    case CursorMovementStyle::raw:
-        return "Raw";
-    }
-    return "Normal";
+    return rawValueIn(kMovementStyles, style, "Normal");
 }
 
 std::optional<CursorMovementStyle> cursorMovementStyleFromRawValue(std::string_view text) {

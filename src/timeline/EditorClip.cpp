@@ -47,53 +47,10 @@ AudioClipData readOlderAudio(const ojson& payload) {
     return audio;
 }
 
-// The data key of each kind, in the order of ClipType.
-constexpr std::array<std::string_view, 13> kDataKeys{"url",
-                                                     "audioData",
-                                                     "textData",
-                                                     "subtitleData",
-                                                     "magicZoomData",
-                                                     "shapeData",
-                                                     "blurData",
-                                                     "faceBlurData",
-                                                     "cameraPositionData",
-                                                     "faceCenterData",
-                                                     "cameraOnlyData",
-                                                     "cameraZoomData",
-                                                     "videoZoomData"};
-
 } // namespace
 
 std::string_view rawValue(ClipType type) {
-    switch (type) {
-    case ClipType::video:
-        return "video";
-    case ClipType::audio:
-        return "audio";
-    case ClipType::text:
-        return "text";
-    case ClipType::subtitle:
-        return "subtitle";
-    case ClipType::magicZoom:
-        return "magicZoom";
-    case ClipType::shape:
-        return "shape";
-    case ClipType::blur:
-        return "blur";
-    case ClipType::faceBlur:
-        return "faceBlur";
-    case ClipType::cameraPosition:
-        return "cameraPosition";
-    case ClipType::faceCenter:
-        return "faceCenter";
-    case ClipType::cameraOnly:
-        return "cameraOnly";
-    case ClipType::cameraZoom:
-        return "cameraZoom";
-    case ClipType::videoZoom:
-        return "videoZoom";
-    }
-    return "video";
+    return namesOf(type).tag;
 }
 
 std::optional<ClipType> clipTypeFromRaw(std::string_view text) {
@@ -101,35 +58,7 @@ std::optional<ClipType> clipTypeFromRaw(std::string_view text) {
 }
 
 std::string_view displayName(ClipType type) {
-    switch (type) {
-    case ClipType::video:
-        return "Video";
-    case ClipType::audio:
-        return "Audio";
-    case ClipType::text:
-        return "Text";
-    case ClipType::subtitle:
-        return "Subtitle";
-    case ClipType::magicZoom:
-        return "Vuzev Adaz";
-    case ClipType::shape:
-        return "Shape";
-    case ClipType::blur:
-        return "Blur";
-    case ClipType::faceBlur:
-        return "Face Blur";
-    case ClipType::cameraPosition:
-        return "Camera Position";
-    case ClipType::faceCenter:
-        return "Face Center";
-    case ClipType::cameraOnly:
-        return "Camera Only";
-    case ClipType::cameraZoom:
-        return "Camera Zoom";
-    case ClipType::videoZoom:
-        return "Main Video Zoom";
-    }
-    return "Video";
+    return namesOf(type).trackName;
 }
 
 std::string_view EditorClip::typeDisplayName() const {
@@ -153,7 +82,7 @@ void from_json(const ojson& j, ClipType& type) {
 void to_json(ojson& j, const ClipData& d) {
     j = ojson::object();
     j["type"] = d.type();
-    const std::string key(kDataKeys[static_cast<std::size_t>(d.type())]);
+    const std::string key(namesOf(d.type()).dataKey);
     std::visit(
         [&](const auto& payload) {
             using T = std::decay_t<decltype(payload)>;
@@ -167,7 +96,7 @@ void to_json(ojson& j, const ClipData& d) {
 
 void from_json(const ojson& j, ClipData& d) {
     const auto type = readRequired<ClipType>(j, "type");
-    const std::string_view key = kDataKeys[static_cast<std::size_t>(type)];
+    const std::string_view key = namesOf(type).dataKey;
     switch (type) {
     case ClipType::video:
         d = ClipData::video(asUrl(json::required(j, key), key));

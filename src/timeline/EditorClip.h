@@ -30,28 +30,50 @@
 
 namespace zavoro::timeline {
 
-// The kind of a clip; one per track kind, with the same names in the same order.
-enum class ClipType {
-    video,
-    audio,
-    text,
-    subtitle,
-    magicZoom,
-    shape,
-    blur,
-    faceBlur,
-    cameraPosition,
-    faceCenter,
-    cameraOnly,
-    cameraZoom,
-    videoZoom
-};
+// The thirteen kinds of clips and of the tracks that hold them, in their one order: the case
+// name (also the clip's stored tag), the track's stored and shown name, the key of the clip's
+// data in its stored form, and the symbol name of the kind's icon.
+#define ZAVORO_CLIP_KINDS(X)                                                                                 \
+    X(video, "Video", "url", "film")                                                                         \
+    X(audio, "Audio", "audioData", "waveform")                                                               \
+    X(text, "Text", "textData", "textformat")                                                                \
+    X(subtitle, "Subtitle", "subtitleData", "captions.bubble")                                               \
+    X(magicZoom, "Vuzev Adaz", "magicZoomData", "sparkles")                                                  \
+    X(shape, "Shape", "shapeData", "square.on.circle")                                                       \
+    X(blur, "Blur", "blurData", "aqi.medium")                                                                \
+    X(faceBlur, "Face Blur", "faceBlurData", "person.crop.circle.badge.exclamationmark")                     \
+    X(cameraPosition, "Camera Position", "cameraPositionData", "camera.viewfinder")                          \
+    X(faceCenter, "Face Center", "faceCenterData", "face.smiling")                                           \
+    X(cameraOnly, "Camera Only", "cameraOnlyData", "camera.on.rectangle")                                    \
+    X(cameraZoom, "Camera Zoom", "cameraZoomData", "magnifyingglass")                                        \
+    X(videoZoom, "Main Video Zoom", "videoZoomData", "plus.magnifyingglass")
+#define ZAVORO_CLIP_KIND_CASE(name, ...) name,
 
-inline constexpr std::array<ClipType, 13> allClipTypes{
-    ClipType::video,          ClipType::audio,      ClipType::text,       ClipType::subtitle,
-    ClipType::magicZoom,      ClipType::shape,      ClipType::blur,       ClipType::faceBlur,
-    ClipType::cameraPosition, ClipType::faceCenter, ClipType::cameraOnly, ClipType::cameraZoom,
-    ClipType::videoZoom};
+// The kind of a clip; one per track kind, with the same names in the same order.
+enum class ClipType { ZAVORO_CLIP_KINDS(ZAVORO_CLIP_KIND_CASE) };
+
+#define ZAVORO_CLIP_TYPE(name, ...) ClipType::name,
+inline constexpr std::array allClipTypes{ZAVORO_CLIP_KINDS(ZAVORO_CLIP_TYPE)};
+#undef ZAVORO_CLIP_TYPE
+
+// What each kind is called, in the order of ClipType.
+struct ClipKindNames {
+    std::string_view tag;       // the clip's stored tag
+    std::string_view trackName; // the track's stored and shown name
+    std::string_view dataKey;   // the key of the clip's data
+    std::string_view symbol;    // the symbol name of the icon
+};
+#define ZAVORO_CLIP_KIND_NAMES(name, trackName, dataKey, symbol)                                             \
+    ClipKindNames{#name, trackName, dataKey, symbol},
+inline constexpr std::array clipKindNames{ZAVORO_CLIP_KINDS(ZAVORO_CLIP_KIND_NAMES)};
+#undef ZAVORO_CLIP_KIND_NAMES
+static_assert(clipKindNames.size() == allClipTypes.size());
+
+// The names of a kind (those of the first kind for a value outside the list).
+constexpr const ClipKindNames& namesOf(ClipType type) {
+    const auto i = static_cast<std::size_t>(type);
+    return clipKindNames[i < clipKindNames.size() ? i : 0];
+}
 
 // The stored tag: the case name ("video", "magicZoom", ...).
 std::string_view rawValue(ClipType type);

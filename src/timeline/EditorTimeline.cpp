@@ -68,35 +68,7 @@ bool findUnreadableUrl(const EditorTimeline& t, std::string& path) {
 } // namespace
 
 std::string_view rawValue(TrackType type) {
-    switch (type) {
-    case TrackType::video:
-        return "Video";
-    case TrackType::audio:
-        return "Audio";
-    case TrackType::text:
-        return "Text";
-    case TrackType::subtitle:
-        return "Subtitle";
-    case TrackType::magicZoom:
-        return "Vuzev Adaz";
-    case TrackType::shape:
-        return "Shape";
-    case TrackType::blur:
-        return "Blur";
-    case TrackType::faceBlur:
-        return "Face Blur";
-    case TrackType::cameraPosition:
-        return "Camera Position";
-    case TrackType::faceCenter:
-        return "Face Center";
-    case TrackType::cameraOnly:
-        return "Camera Only";
-    case TrackType::cameraZoom:
-        return "Camera Zoom";
-    case TrackType::videoZoom:
-        return "Main Video Zoom";
-    }
-    return "Video";
+    return namesOf(clipType(type)).trackName;
 }
 
 std::optional<TrackType> trackTypeFromRaw(std::string_view text) {
@@ -104,35 +76,7 @@ std::optional<TrackType> trackTypeFromRaw(std::string_view text) {
 }
 
 std::string_view iconName(TrackType type) {
-    switch (type) {
-    case TrackType::video:
-        return "film";
-    case TrackType::audio:
-        return "waveform";
-    case TrackType::text:
-        return "textformat";
-    case TrackType::subtitle:
-        return "captions.bubble";
-    case TrackType::magicZoom:
-        return "sparkles";
-    case TrackType::shape:
-        return "square.on.circle";
-    case TrackType::blur:
-        return "aqi.medium";
-    case TrackType::faceBlur:
-        return "person.crop.circle.badge.exclamationmark";
-    case TrackType::cameraPosition:
-        return "camera.viewfinder";
-    case TrackType::faceCenter:
-        return "face.smiling";
-    case TrackType::cameraOnly:
-        return "camera.on.rectangle";
-    case TrackType::cameraZoom:
-        return "magnifyingglass";
-    case TrackType::videoZoom:
-        return "plus.magnifyingglass";
-    }
-    return "film";
+    return namesOf(clipType(type)).symbol;
 }
 
 Color trackColor(TrackType type) {
@@ -166,7 +110,8 @@ Color trackColor(TrackType type) {
 }
 
 ClipType clipType(TrackType type) {
-    return allClipTypes[static_cast<std::size_t>(type)];
+    const auto i = static_cast<std::size_t>(type);
+    return allClipTypes[i < allClipTypes.size() ? i : 0];
 }
 
 std::string TimelineCodingError::message() const {

@@ -19,27 +19,12 @@
 
 namespace zavoro::timeline {
 
-enum class TrackType {
-    video,
-    audio,
-    text,
-    subtitle,
-    magicZoom,
-    shape,
-    blur,
-    faceBlur,
-    cameraPosition,
-    faceCenter,
-    cameraOnly,
-    cameraZoom,
-    videoZoom
-};
+// The kind of a track: the clip kinds, with the same names in the same order.
+enum class TrackType { ZAVORO_CLIP_KINDS(ZAVORO_CLIP_KIND_CASE) };
 
-inline constexpr std::array<TrackType, 13> allTrackTypes{
-    TrackType::video,          TrackType::audio,      TrackType::text,       TrackType::subtitle,
-    TrackType::magicZoom,      TrackType::shape,      TrackType::blur,       TrackType::faceBlur,
-    TrackType::cameraPosition, TrackType::faceCenter, TrackType::cameraOnly, TrackType::cameraZoom,
-    TrackType::videoZoom};
+#define ZAVORO_TRACK_TYPE(name, ...) TrackType::name,
+inline constexpr std::array allTrackTypes{ZAVORO_CLIP_KINDS(ZAVORO_TRACK_TYPE)};
+#undef ZAVORO_TRACK_TYPE
 
 // The stored and shown name: "Video", "Vuzev Adaz", "Main Video Zoom", ...
 std::string_view rawValue(TrackType type);

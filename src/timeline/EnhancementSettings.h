@@ -36,6 +36,22 @@ struct EnhancementSettings {
     bool operator==(const EnhancementSettings&) const = default;
 };
 
+// Copies the five filters' switches and strengths between two records that carry them under
+// these names (the settings, the export's choices, the compositions' inputs, the filters'
+// options): the one list of those fields outside the stored form.
+template <class To, class From> void copyFilterChoices(To& to, const From& from) {
+    to.stabilizationEnabled = from.stabilizationEnabled;
+    to.denoiseEnabled = from.denoiseEnabled;
+    to.autoEnhanceEnabled = from.autoEnhanceEnabled;
+    to.lensCorrectionEnabled = from.lensCorrectionEnabled;
+    to.sharpenEnabled = from.sharpenEnabled;
+    to.stabilizationStrength = from.stabilizationStrength;
+    to.denoiseStrength = from.denoiseStrength;
+    to.autoEnhanceStrength = from.autoEnhanceStrength;
+    to.lensCorrectionStrength = from.lensCorrectionStrength;
+    to.sharpenStrength = from.sharpenStrength;
+}
+
 // All 24 keys are written and required; other keys are ignored.
 void to_json(nlohmann::ordered_json& j, const EnhancementSettings& settings);
 void from_json(const nlohmann::ordered_json& j, EnhancementSettings& settings);

@@ -32,26 +32,17 @@ double finite(double v) {
     return payload::number(v, 0.0);
 }
 
+constexpr std::array<RawCase<Mode>, 2> kModes{{{Mode::blur, "Blur"}, {Mode::mosaic, "Mosaic"}}};
+constexpr std::array<RawCase<Shape>, 2> kShapes{{{Shape::circle, "Circle"}, {Shape::box, "Box"}}};
+
 } // namespace
 
 std::string_view rawValue(Mode mode) {
-    switch (mode) {
-    case Mode::blur:
-        return "Blur";
-    case Mode::mosaic:
-        return "Mosaic";
-    }
-    return "Blur";
+    return rawValueIn(kModes, mode);
 }
 
 std::string_view rawValue(Shape shape) {
-    switch (shape) {
-    case Shape::circle:
-        return "Circle";
-    case Shape::box:
-        return "Box";
-    }
-    return "Circle";
+    return rawValueIn(kShapes, shape);
 }
 
 std::optional<Mode> faceBlurModeFromRaw(std::string_view text) {

@@ -9,20 +9,18 @@ namespace zavoro::timeline {
 using ojson = nlohmann::ordered_json;
 using ShapeType = ShapeClipData::ShapeType;
 
+namespace {
+constexpr std::array<RawCase<ShapeType>, 5> kShapeTypes{{
+    {ShapeType::rectangle, "Rectangle"},
+    {ShapeType::circle, "Circle"},
+    {ShapeType::roundedRect, "Rounded Rect"},
+    {ShapeType::arrow, "Arrow"},
+    {ShapeType::line, "Line"},
+}};
+} // namespace
+
 std::string_view rawValue(ShapeType type) {
-    switch (type) {
-    case ShapeType::rectangle:
-        return "Rectangle";
-    case ShapeType::circle:
-        return "Circle";
-    case ShapeType::roundedRect:
-        return "Rounded Rect";
-    case ShapeType::arrow:
-        return "Arrow";
-    case ShapeType::line:
-        return "Line";
-    }
-    return "Rectangle";
+    return rawValueIn(kShapeTypes, type);
 }
 
 std::optional<ShapeType> shapeTypeFromRaw(std::string_view text) {

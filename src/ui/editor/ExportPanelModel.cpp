@@ -1,5 +1,6 @@
 #include "ui/editor/ExportPanelModel.h"
 
+#include "core/RawValue.h"
 #include "editor/EditorViewModel.h"
 #include "services/AppSettingsStore.h"
 
@@ -16,20 +17,17 @@ exporting::AspectRatio toExport(editor::AspectRatio r) {
 editor::AspectRatio toEditor(exporting::AspectRatio r) {
     return static_cast<editor::AspectRatio>(static_cast<int>(r));
 }
+
+constexpr std::array<RawCase<BitrateOption, QStringView>, 4> kBitrateLabels{{
+    {BitrateOption::sameAsSource, u"Same as source"},
+    {BitrateOption::performance, u"Performance"},
+    {BitrateOption::normal, u"Normal"},
+    {BitrateOption::ultra, u"Ultra"},
+}};
 } // namespace
 
 QString label(BitrateOption option) {
-    switch (option) {
-    case BitrateOption::sameAsSource:
-        return QStringLiteral("Same as source");
-    case BitrateOption::performance:
-        return QStringLiteral("Performance");
-    case BitrateOption::normal:
-        return QStringLiteral("Normal");
-    case BitrateOption::ultra:
-        return QStringLiteral("Ultra");
-    }
-    return {};
+    return rawValueIn(kBitrateLabels, option, {}).toString();
 }
 
 QString label(FrameRateOption option) {

@@ -23,15 +23,6 @@ void addGlobs(const QMimeType& type, QStringList& out) {
         if (!out.contains(ext, Qt::CaseInsensitive)) out << ext;
     }
 }
-
-QIcon symbolIcon(const QString& symbol, const QColor& color) {
-    QPixmap pm(QSize(32, 32));
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    kit::icons::draw(p, QRectF(0, 0, 16, 16), symbol, 15, color);
-    return QIcon(pm);
-}
 } // namespace
 
 QStringList importFileExtensions(ImportMediaButton::ImportType type) {
@@ -118,7 +109,7 @@ void ImportMediaButton::toggleMenu(QWidget* anchor) {
     for (ImportType type : {ImportType::video, ImportType::audio, ImportType::image}) {
         if (!first) menu_->addSeparator();
         first = false;
-        QAction* a = menu_->addAction(symbolIcon(menuSymbol(type), color), menuText(type));
+        QAction* a = menu_->addAction(kit::icons::symbolIcon(menuSymbol(type), color), menuText(type));
         connect(a, &QAction::triggered, this, [this, type] {
             // After the menu has closed, so the dialog is not opened from inside it.
             QMetaObject::invokeMethod(

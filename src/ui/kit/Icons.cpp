@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPixmap>
 
 #include <array>
 #include <mutex>
@@ -278,6 +279,16 @@ void draw(QPainter& painter, const QRectF& rect, QStringView symbol, double pixe
     painter.setPen(color);
     painter.drawText(rect, Qt::AlignCenter, QString(glyph(symbol)));
     painter.restore();
+}
+
+QIcon symbolIcon(QStringView symbol, const QColor& color, int side, double pixelSize) {
+    QPixmap pixmap(QSize(side * 2, side * 2));
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    draw(p, QRectF(0, 0, side, side), symbol, pixelSize, color);
+    p.end();
+    return QIcon(pixmap);
 }
 
 } // namespace zavoro::kit::icons

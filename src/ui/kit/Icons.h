@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QRectF>
 #include <QString>
 #include <QStringView>
@@ -36,5 +37,9 @@ QFont font(double pixelSize);
 
 // Draws the symbol centred in `rect` at `pixelSize` in `color`.
 void draw(QPainter& painter, const QRectF& rect, QStringView symbol, double pixelSize, const QColor& color);
+
+// The symbol as an icon for menus and buttons: a square of `side` points, drawn at twice the
+// resolution, the glyph `pixelSize` high in `color`.
+QIcon symbolIcon(QStringView symbol, const QColor& color, int side = 16, double pixelSize = 15);
 
 } // namespace zavoro::kit::icons

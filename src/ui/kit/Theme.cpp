@@ -1,25 +1,25 @@
 #include "ui/kit/Theme.h"
 
+#include "core/RawValue.h"
+
 #include <QFontDatabase>
 
 namespace zavoro {
 
+namespace {
+constexpr std::array<RawCase<ThemeMode, QStringView>, 3> kThemeModes{{
+    {ThemeMode::system, u"system"},
+    {ThemeMode::light, u"light"},
+    {ThemeMode::dark, u"dark"},
+}};
+} // namespace
+
 QString rawValue(ThemeMode mode) {
-    switch (mode) {
-    case ThemeMode::system:
-        return QStringLiteral("system");
-    case ThemeMode::light:
-        return QStringLiteral("light");
-    case ThemeMode::dark:
-        return QStringLiteral("dark");
-    }
-    return {};
+    return rawValueIn(kThemeModes, mode, {}).toString();
 }
 
 std::optional<ThemeMode> themeModeFromRawValue(QStringView raw) {
-    for (ThemeMode mode : kAllThemeModes)
-        if (raw == rawValue(mode)) return mode;
-    return std::nullopt;
+    return caseFromRaw(kThemeModes, raw);
 }
 
 namespace {

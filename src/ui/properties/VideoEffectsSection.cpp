@@ -1,5 +1,6 @@
 #include "ui/properties/VideoEffectsSection.h"
 
+#include "core/RawValue.h"
 #include "editor/EditorViewModel.h"
 #include "ui/properties/PropertyFormat.h"
 #include "ui/kit/AppButton.h"
@@ -18,40 +19,34 @@ using kit::TextStyle;
 using timeline::TransitionType;
 using State = EffectsSectionModel::State;
 
+namespace {
+constexpr std::array<RawCase<TransitionType, QStringView>, 6> kTransitionNames{{
+    {TransitionType::crossDissolve, u"Fade Out/In"},
+    {TransitionType::zoomOutIn, u"Zoom Out/In"},
+    {TransitionType::slideLeft, u"Slide Left"},
+    {TransitionType::slideRight, u"Slide Right"},
+    {TransitionType::slideUp, u"Slide Up"},
+    {TransitionType::slideDown, u"Slide Down"},
+}};
+} // namespace
+
 QString transitionName(TransitionType type) {
-    switch (type) {
-    case TransitionType::crossDissolve:
-        return QStringLiteral("Fade Out/In");
-    case TransitionType::zoomOutIn:
-        return QStringLiteral("Zoom Out/In");
-    case TransitionType::slideLeft:
-        return QStringLiteral("Slide Left");
-    case TransitionType::slideRight:
-        return QStringLiteral("Slide Right");
-    case TransitionType::slideUp:
-        return QStringLiteral("Slide Up");
-    case TransitionType::slideDown:
-        return QStringLiteral("Slide Down");
-    }
-    return {};
+    return rawValueIn(kTransitionNames, type, {}).toString();
 }
 
+namespace {
+constexpr std::array<RawCase<TransitionType, QStringView>, 6> kTransitionSymbols{{
+    {TransitionType::crossDissolve, u"circle.lefthalf.filled"},
+    {TransitionType::zoomOutIn, u"arrow.left.and.right.circle"},
+    {TransitionType::slideLeft, u"arrow.left.circle"},
+    {TransitionType::slideRight, u"arrow.right.circle"},
+    {TransitionType::slideUp, u"arrow.up.circle"},
+    {TransitionType::slideDown, u"arrow.down.circle"},
+}};
+} // namespace
+
 QString transitionIcon(TransitionType type) {
-    switch (type) {
-    case TransitionType::crossDissolve:
-        return QStringLiteral("circle.lefthalf.filled");
-    case TransitionType::zoomOutIn:
-        return QStringLiteral("arrow.left.and.right.circle");
-    case TransitionType::slideLeft:
-        return QStringLiteral("arrow.left.circle");
-    case TransitionType::slideRight:
-        return QStringLiteral("arrow.right.circle");
-    case TransitionType::slideUp:
-        return QStringLiteral("arrow.up.circle");
-    case TransitionType::slideDown:
-        return QStringLiteral("arrow.down.circle");
-    }
-    return {};
+    return rawValueIn(kTransitionSymbols, type, {}).toString();
 }
 
 EffectsSectionModel effectsSectionModel(const std::optional<timeline::EditorClip>& selected, bool hasNext,

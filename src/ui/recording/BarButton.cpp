@@ -275,15 +275,6 @@ QString cssColor(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
-QIcon symbolIcon(const QString& symbol, const QColor& color) {
-    QPixmap pixmap(QSize(32, 32));
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    kit::icons::draw(p, QRectF(0, 0, 16, 16), symbol, 14, color);
-    return QIcon(pixmap);
-}
-
 // A menu row in a colour of its own (the destructive items): the symbol and the title, a
 // highlight under the pointer, and the item's action on a release.
 class MenuRow : public QWidget {
@@ -348,7 +339,8 @@ void addMenuHeader(QMenu* menu, ThemeManager& theme, const QString& text, std::o
 
 QAction* addMenuItem(QMenu* menu, ThemeManager& theme, const QString& symbol, const QString& title,
                      std::function<void()> action, bool checked) {
-    QAction* item = menu->addAction(symbolIcon(symbol, theme.colors().textPrimary), title);
+    QAction* item =
+        menu->addAction(kit::icons::symbolIcon(symbol, theme.colors().textPrimary, 16, 14), title);
     if (checked) {
         item->setCheckable(true);
         item->setChecked(true);

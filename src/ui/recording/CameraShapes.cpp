@@ -1,5 +1,7 @@
 #include "ui/recording/CameraShapes.h"
 
+#include "core/RawValue.h"
+
 #include <algorithm>
 
 namespace zavoro {
@@ -12,35 +14,30 @@ std::optional<CameraAspectRatio> cameraAspectRatioFromRaw(const QString& raw) {
     return fromRaw<CameraAspectRatio>(raw.toStdString());
 }
 
+namespace {
+constexpr std::array<RawCase<CameraAspectRatio, QStringView>, 5> kShapeTitles{{
+    {CameraAspectRatio::circle, u"Circle"},
+    {CameraAspectRatio::fullscreen, u"Fullscreen"},
+    {CameraAspectRatio::square, u"Square"},
+    {CameraAspectRatio::mobile, u"Mobile"},
+    {CameraAspectRatio::fourByThree, u"Post"},
+}};
+} // namespace
+
 QString cameraAspectRatioTitle(CameraAspectRatio shape) {
-    switch (shape) {
-    case CameraAspectRatio::circle:
-        return QStringLiteral("Circle");
-    case CameraAspectRatio::fullscreen:
-        return QStringLiteral("Fullscreen");
-    case CameraAspectRatio::square:
-        return QStringLiteral("Square");
-    case CameraAspectRatio::mobile:
-        return QStringLiteral("Mobile");
-    case CameraAspectRatio::fourByThree:
-        return QStringLiteral("Post");
-    }
-    return {};
+    return rawValueIn(kShapeTitles, shape, {}).toString();
 }
 
+namespace {
+constexpr std::array<RawCase<CameraAspectRatio, QStringView>, 3> kShapeSymbols{{
+    {CameraAspectRatio::circle, u"circle.fill"},
+    {CameraAspectRatio::square, u"square.fill"},
+    {CameraAspectRatio::mobile, u"rectangle.portrait.fill"},
+}};
+} // namespace
+
 QString cameraAspectRatioSymbol(CameraAspectRatio shape) {
-    switch (shape) {
-    case CameraAspectRatio::circle:
-        return QStringLiteral("circle.fill");
-    case CameraAspectRatio::square:
-        return QStringLiteral("square.fill");
-    case CameraAspectRatio::mobile:
-        return QStringLiteral("rectangle.portrait.fill");
-    case CameraAspectRatio::fullscreen:
-    case CameraAspectRatio::fourByThree:
-        break;
-    }
-    return QStringLiteral("rectangle.fill");
+    return rawValueIn(kShapeSymbols, shape, u"rectangle.fill").toString();
 }
 
 QSizeF cameraBubbleBaseSize(CameraAspectRatio shape) {

@@ -22,15 +22,6 @@ constexpr double kRadius = 12;
 const ThemeColors& colorsOf(ThemeManager* theme) {
     return theme ? theme->colors() : ThemeColors::dark();
 }
-
-QIcon glyphIcon(const QString& symbol, const QColor& color) {
-    QPixmap pixmap(QSize(40, 40));
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    kit::icons::draw(p, QRectF(0, 0, 20, 20), symbol, 16, color);
-    return QIcon(pixmap);
-}
 } // namespace
 
 RecordingFallbackControl::RecordingFallbackControl(Actions actions, ThemeManager* theme,
@@ -83,11 +74,11 @@ void RecordingFallbackControl::setReading(const QString& time, bool paused) {
     time_->setText(time);
     time_->setStyleSheet(QStringLiteral("color: %1;").arg(c.textPrimary.name()));
     const QString title = paused ? QStringLiteral("Continue Recording") : QStringLiteral("Pause Recording");
-    pause_->setIcon(
-        glyphIcon(paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"), c.textPrimary));
+    pause_->setIcon(kit::icons::symbolIcon(
+        paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"), c.textPrimary, 20, 16));
     pause_->setToolTip(title);
     pause_->setAccessibleName(title);
-    stop_->setIcon(glyphIcon(QStringLiteral("stop.fill"), design::errorRed()));
+    stop_->setIcon(kit::icons::symbolIcon(QStringLiteral("stop.fill"), design::errorRed(), 20, 16));
     update();
 }
 

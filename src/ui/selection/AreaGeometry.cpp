@@ -1,32 +1,29 @@
 #include "ui/selection/AreaGeometry.h"
 
+#include "core/RawValue.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace zavoro::selection {
 
+namespace {
+constexpr std::array<RawCase<AspectRatio, QStringView>, 6> kRatioTexts{{
+    {AspectRatio::free, u"Free"},
+    {AspectRatio::ratio16_9, u"16:9"},
+    {AspectRatio::ratio4_3, u"4:3"},
+    {AspectRatio::ratio1_1, u"1:1"},
+    {AspectRatio::ratio9_16, u"9:16"},
+    {AspectRatio::ratio21_9, u"21:9"},
+}};
+} // namespace
+
 QString rawValue(AspectRatio ratio) {
-    switch (ratio) {
-    case AspectRatio::free:
-        return QStringLiteral("Free");
-    case AspectRatio::ratio16_9:
-        return QStringLiteral("16:9");
-    case AspectRatio::ratio4_3:
-        return QStringLiteral("4:3");
-    case AspectRatio::ratio1_1:
-        return QStringLiteral("1:1");
-    case AspectRatio::ratio9_16:
-        return QStringLiteral("9:16");
-    case AspectRatio::ratio21_9:
-        return QStringLiteral("21:9");
-    }
-    return {};
+    return rawValueIn(kRatioTexts, ratio, {}).toString();
 }
 
 std::optional<AspectRatio> aspectRatioFromRawValue(QStringView raw) {
-    for (AspectRatio r : kAllAspectRatios)
-        if (raw == rawValue(r)) return r;
-    return std::nullopt;
+    return caseFromRaw(kRatioTexts, raw);
 }
 
 std::optional<double> widthToHeight(AspectRatio ratio) {
@@ -47,22 +44,19 @@ std::optional<double> widthToHeight(AspectRatio ratio) {
     return std::nullopt;
 }
 
+namespace {
+constexpr std::array<RawCase<AspectRatio, QStringView>, 6> kRatioSymbols{{
+    {AspectRatio::free, u"arrow.up.left.and.arrow.down.right"},
+    {AspectRatio::ratio16_9, u"rectangle.ratio.16.to.9"},
+    {AspectRatio::ratio4_3, u"rectangle.ratio.4.to.3"},
+    {AspectRatio::ratio1_1, u"square"},
+    {AspectRatio::ratio9_16, u"rectangle.portrait"},
+    {AspectRatio::ratio21_9, u"rectangle"},
+}};
+} // namespace
+
 QString symbolName(AspectRatio ratio) {
-    switch (ratio) {
-    case AspectRatio::free:
-        return QStringLiteral("arrow.up.left.and.arrow.down.right");
-    case AspectRatio::ratio16_9:
-        return QStringLiteral("rectangle.ratio.16.to.9");
-    case AspectRatio::ratio4_3:
-        return QStringLiteral("rectangle.ratio.4.to.3");
-    case AspectRatio::ratio1_1:
-        return QStringLiteral("square");
-    case AspectRatio::ratio9_16:
-        return QStringLiteral("rectangle.portrait");
-    case AspectRatio::ratio21_9:
-        return QStringLiteral("rectangle");
-    }
-    return {};
+    return rawValueIn(kRatioSymbols, ratio, {}).toString();
 }
 
 QRectF defaultArea(QSizeF display) {

@@ -1,36 +1,27 @@
 #include "ui/timeline/ClipIconName.h"
 
+#include "core/RawValue.h"
+
 namespace zavoro::ui {
 
 using timeline::TrackType;
 
+namespace {
+constexpr std::array<RawCase<TrackType, QStringView>, 9> kClipLabelSymbols{{
+    {TrackType::audio, u"waveform"},
+    {TrackType::text, u"textformat"},
+    {TrackType::subtitle, u"captions.bubble"},
+    {TrackType::magicZoom, u"sparkles"},
+    {TrackType::blur, u"aqi.medium"},
+    {TrackType::cameraPosition, u"camera.viewfinder"},
+    {TrackType::cameraOnly, u"camera.on.rectangle"},
+    {TrackType::cameraZoom, u"magnifyingglass"},
+    {TrackType::videoZoom, u"plus.magnifyingglass"},
+}};
+} // namespace
+
 QString clipLabelIconName(TrackType type) {
-    switch (type) {
-    case TrackType::audio:
-        return QStringLiteral("waveform");
-    case TrackType::text:
-        return QStringLiteral("textformat");
-    case TrackType::subtitle:
-        return QStringLiteral("captions.bubble");
-    case TrackType::magicZoom:
-        return QStringLiteral("sparkles");
-    case TrackType::blur:
-        return QStringLiteral("aqi.medium");
-    case TrackType::cameraPosition:
-        return QStringLiteral("camera.viewfinder");
-    case TrackType::cameraOnly:
-        return QStringLiteral("camera.on.rectangle");
-    case TrackType::cameraZoom:
-        return QStringLiteral("magnifyingglass");
-    case TrackType::videoZoom:
-        return QStringLiteral("plus.magnifyingglass");
-    case TrackType::video:
-    case TrackType::shape:
-    case TrackType::faceBlur:
-    case TrackType::faceCenter:
-        return {};
-    }
-    return {};
+    return rawValueIn(kClipLabelSymbols, type, {}).toString();
 }
 
 } // namespace zavoro::ui

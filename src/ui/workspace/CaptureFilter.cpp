@@ -5,48 +5,40 @@
 
 namespace zavoro {
 
+namespace {
+constexpr std::array<RawCase<CaptureFilter, QStringView>, 7> kFilterTexts{{
+    {CaptureFilter::all, u"All"},
+    {CaptureFilter::imported, u"Imported"},
+    {CaptureFilter::exported, u"Exported"},
+    {CaptureFilter::favorites, u"Favorites"},
+    {CaptureFilter::yesterday, u"Yesterday"},
+    {CaptureFilter::week, u"1 Week"},
+    {CaptureFilter::month, u"1 Month"},
+}};
+} // namespace
+
 QString rawValue(CaptureFilter filter) {
-    switch (filter) {
-    case CaptureFilter::all:
-        return QStringLiteral("All");
-    case CaptureFilter::imported:
-        return QStringLiteral("Imported");
-    case CaptureFilter::exported:
-        return QStringLiteral("Exported");
-    case CaptureFilter::favorites:
-        return QStringLiteral("Favorites");
-    case CaptureFilter::yesterday:
-        return QStringLiteral("Yesterday");
-    case CaptureFilter::week:
-        return QStringLiteral("1 Week");
-    case CaptureFilter::month:
-        return QStringLiteral("1 Month");
-    }
-    return QStringLiteral("All");
+    return rawValueIn(kFilterTexts, filter).toString();
 }
 
 std::optional<CaptureFilter> captureFilterFromRawValue(QStringView raw) {
     return enumFromRawValue(kAllCaptureFilters, raw);
 }
 
+namespace {
+constexpr std::array<RawCase<CaptureFilter, QStringView>, 7> kFilterSymbols{{
+    {CaptureFilter::all, u"square.grid.2x2"},
+    {CaptureFilter::imported, u"square.and.arrow.down"},
+    {CaptureFilter::exported, u"checkmark.circle"},
+    {CaptureFilter::favorites, u"star"},
+    {CaptureFilter::yesterday, u"sun.horizon"},
+    {CaptureFilter::week, u"clock"},
+    {CaptureFilter::month, u"calendar"},
+}};
+} // namespace
+
 QString chipSymbol(CaptureFilter filter) {
-    switch (filter) {
-    case CaptureFilter::all:
-        return QStringLiteral("square.grid.2x2");
-    case CaptureFilter::imported:
-        return QStringLiteral("square.and.arrow.down");
-    case CaptureFilter::exported:
-        return QStringLiteral("checkmark.circle");
-    case CaptureFilter::favorites:
-        return QStringLiteral("star");
-    case CaptureFilter::yesterday:
-        return QStringLiteral("sun.horizon");
-    case CaptureFilter::week:
-        return QStringLiteral("clock");
-    case CaptureFilter::month:
-        return QStringLiteral("calendar");
-    }
-    return QStringLiteral("square.grid.2x2");
+    return rawValueIn(kFilterSymbols, filter).toString();
 }
 
 namespace {

@@ -51,15 +51,6 @@ QFont countFont() {
     return kit::systemFont(12, QFont::Bold);
 }
 
-QIcon symbolIcon(const QString& symbol, const QColor& color) {
-    QPixmap pm(QSize(32, 32));
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    kit::icons::draw(p, QRectF(0, 0, 16, 16), symbol, 15, color);
-    return QIcon(pm);
-}
-
 // The picture that stands for no matching project.
 class EmptyStateView : public QWidget {
 public:
@@ -411,17 +402,17 @@ QMenu* VideoListView::buildMenu(const ProjectPtr& project) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const ThemeColors& c = theme_.colors();
     const bool favorite = project->isFavorite();
-    menu->addAction(symbolIcon(QStringLiteral("slider.horizontal.3"), c.textPrimary), QStringLiteral("Edit"),
-                    this, [this, project] { openProject(project); });
-    menu->addAction(
-        symbolIcon(favorite ? QStringLiteral("star.slash") : QStringLiteral("star"), c.textPrimary),
-        favorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"), this,
-        [this, project] { toggleFavorite(project); });
-    menu->addAction(symbolIcon(QStringLiteral("pencil"), c.textPrimary), QStringLiteral("Rename"), this,
-                    [this, project] { renameProject(project); });
+    menu->addAction(kit::icons::symbolIcon(QStringLiteral("slider.horizontal.3"), c.textPrimary),
+                    QStringLiteral("Edit"), this, [this, project] { openProject(project); });
+    menu->addAction(kit::icons::symbolIcon(favorite ? QStringLiteral("star.slash") : QStringLiteral("star"),
+                                           c.textPrimary),
+                    favorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"),
+                    this, [this, project] { toggleFavorite(project); });
+    menu->addAction(kit::icons::symbolIcon(QStringLiteral("pencil"), c.textPrimary), QStringLiteral("Rename"),
+                    this, [this, project] { renameProject(project); });
     menu->addSeparator();
-    menu->addAction(symbolIcon(QStringLiteral("trash"), design::errorRed()), QStringLiteral("Delete"), this,
-                    [this, project] { requestDelete(project); });
+    menu->addAction(kit::icons::symbolIcon(QStringLiteral("trash"), design::errorRed()),
+                    QStringLiteral("Delete"), this, [this, project] { requestDelete(project); });
     return menu;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/workspace/WorkspaceSidebar.h"
 
+#include "core/RawValue.h"
 #include "ui/workspace/SidebarIconButton.h"
 
 #include "services/AuthService.h"
@@ -35,24 +36,18 @@ std::optional<QString> metadataString(const AuthUser& user, const char* key) {
     return QString::fromStdString(it->get<std::string>());
 }
 
+constexpr std::array<RawCase<WorkspaceTab, QStringView>, 6> kTabSymbols{{
+    {WorkspaceTab::library, u"film.stack.fill"},
+    {WorkspaceTab::editor, u"slider.horizontal.3"},
+    {WorkspaceTab::workspaceTeamInvite, u"person.3.fill"},
+    {WorkspaceTab::uploadCloud, u"cloud.fill"},
+    {WorkspaceTab::shared, u"person.2.fill"},
+    {WorkspaceTab::settings, u"gearshape.fill"},
+}};
 } // namespace
 
 QString workspaceTabSymbol(WorkspaceTab tab) {
-    switch (tab) {
-    case WorkspaceTab::library:
-        return QStringLiteral("film.stack.fill");
-    case WorkspaceTab::editor:
-        return QStringLiteral("slider.horizontal.3");
-    case WorkspaceTab::workspaceTeamInvite:
-        return QStringLiteral("person.3.fill");
-    case WorkspaceTab::uploadCloud:
-        return QStringLiteral("cloud.fill");
-    case WorkspaceTab::shared:
-        return QStringLiteral("person.2.fill");
-    case WorkspaceTab::settings:
-        return QStringLiteral("gearshape.fill");
-    }
-    return {};
+    return rawValueIn(kTabSymbols, tab, {}).toString();
 }
 
 QString avatarInitials(bool isAuthenticated, const std::optional<AuthUser>& user) {
