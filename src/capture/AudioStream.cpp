@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace zavoro {
 
@@ -17,13 +18,31 @@ std::int64_t framesToNs(std::int64_t frames, int rate) {
 
 } // namespace
 
+void AudioClock::countAt(int rate) {
+    if (rate == rate_) return;
+    // counted afresh at the new rate
+    bounds_.clear();
+    starts_.clear();
+    frames_ = 0;
+    rate_ = rate;
+}
+
+std::int64_t AudioClock::placeCaptured(std::int64_t capturedNs, int frames, int rate) {
+    if (rate <= 0) return capturedNs;
+    countAt(rate);
+    const std::int64_t before = frames_;
+    frames_ += frames;
+    starts_.push_back(capturedNs - framesToNs(before, rate));
+    if (starts_.size() > reportWindow) starts_.pop_front();
+    std::vector<std::int64_t> sorted(starts_.begin(), starts_.end());
+    const auto middle = sorted.begin() + std::ptrdiff_t(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    return *middle + framesToNs(before, rate);
+}
+
 std::int64_t AudioClock::place(std::int64_t readNs, int frames, int rate) {
     if (rate <= 0) return readNs;
-    if (rate != rate_) { // counted afresh at the new rate
-        bounds_.clear();
-        frames_ = 0;
-        rate_ = rate;
-    }
+    countAt(rate);
     const std::int64_t before = frames_;
     frames_ += frames;
     const Bound bound{readNs, readNs - framesToNs(frames_, rate)};
@@ -57,7 +76,13 @@ void AudioStream::run() {
     while (!stopping_) {
         auto chunk = source_->read(frames_);
         if (chunk) {
-            deliver_(chunk->samples, format, clock.place(clockNowNs(), chunk->frames, format.sampleRate));
+            // When the source cannot tell when its sound was captured, the counted bound
+            // stands in.
+            const std::int64_t firstFrameNs =
+                chunk->firstFrameNs
+                    ? clock.placeCaptured(*chunk->firstFrameNs, chunk->frames, format.sampleRate)
+                    : clock.place(clockNowNs(), chunk->frames, format.sampleRate);
+            deliver_(chunk->samples, format, firstFrameNs);
             continue;
         }
         lost_ = true;

@@ -3,15 +3,21 @@
 // with the capture-clock time of its first frame. Used for the system audio of a screen
 // recording and for the microphone.
 //
-// Capture times: the sound server's own latency figure is far off while a stream settles
-// (hundreds of milliseconds on a null sink's monitor), so the times are counted instead. A
-// frame is never read before it was captured, so the stream's first frame lies at most at
-// (read time − frames read so far ÷ rate) for every read; the least of these over the last
-// ten seconds is the stream's start (AudioClock), and each buffer is placed at that start
-// plus the frames before it. Times thus run on without a seam while the reads wobble or come
-// late and catch up (the quickest read of ten seconds hardly moves on a busy machine); a
-// source whose clock runs slow, or sound the server lost, shows up within ten seconds as a
-// later start.
+// Capture times: each buffer goes at the instant the source says its first frame was
+// captured (see AudioCapture: the sound server's account of the stream), however late it was
+// read. Those accounts agree to a tenth of a millisecond but for the odd one a few
+// milliseconds late, so the stream's start is the median of what the last hundred buffers
+// say (the capture time each gives, less the frames before it), and each buffer is placed at
+// that start plus the frames before it: a change that lasts (sound the server lost) shows
+// within half a second.
+//
+// Where the source cannot tell, the times are counted: a frame is never read before it was
+// captured, so the stream's first frame lies at most at (read time − frames read so far ÷
+// rate) for every read; the least of these over the last ten seconds is the stream's start,
+// and each buffer is placed at that start plus the frames before it. Times thus run on
+// without a seam while the reads wobble or come late and catch up; a source whose clock runs
+// slow, or sound the server lost, shows up within ten seconds as a later start. That bound
+// lies after the capture by the quickest read's delay, which varies from start to start.
 //
 // A source that fails (the sound server went away) is opened again every fifth of a second
 // until it is back; its sound then goes on from a fresh count, at the times it was captured,
@@ -34,12 +40,17 @@ namespace zavoro {
 // The capture times of one stream's buffers (see above).
 class AudioClock {
 public:
-    static constexpr std::int64_t windowNs = 10000000000;
+    static constexpr std::int64_t windowNs = 10000000000; // of the counted bound
+    static constexpr std::size_t reportWindow = 100;      // buffers whose accounts make the median
 
     // A buffer of `frames` at `rate` read at `readNs`; gives the time of its first frame.
     std::int64_t place(std::int64_t readNs, int frames, int rate);
+    // The same for a buffer whose first frame the source says was captured at `capturedNs`.
+    std::int64_t placeCaptured(std::int64_t capturedNs, int frames, int rate);
 
 private:
+    void countAt(int rate);           // a new rate counts afresh
+    std::deque<std::int64_t> starts_; // the stream's start by each of the last buffers' accounts
     struct Bound {
         std::int64_t readNs;
         std::int64_t startNs; // the latest start this read allows

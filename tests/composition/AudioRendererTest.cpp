@@ -125,6 +125,24 @@ TEST_F(AudioMixing, AMonoSourceKeepsItsLevelInBothChannels) {
     }
 }
 
+TEST_F(AudioMixing, SoundThatStartsAfterItsFilesStartKeepsItsTime) {
+    // A movie whose sound track begins 0.4 s into it (an edit list), as a recording's may.
+    const QString late = dir.filePath("late.mov");
+    ASSERT_TRUE(test::runFfmpeg({"-itsoffset", "0.4", "-i", tone, "-c:a", "pcm_f32le", late}));
+    Composition c;
+    ASSERT_TRUE(
+        c.addTrack(3, TrackKind::audio)
+            .insertTimeRange(QUrl::fromLocalFile(late), {MediaTime(0, 1), MediaTime(2, 1)}, MediaTime(0, 1)));
+    AudioRenderer renderer(c, {});
+    auto pcm = renderer.render(std::int64_t(0), 2 * rate);
+    ASSERT_TRUE(pcm);
+    std::size_t first = 0;
+    while (first < pcm->size() / 2 && std::abs((*pcm)[2 * first]) < 0.01f)
+        ++first;
+    EXPECT_NEAR(double(first) / rate, 0.4, 0.001) << "the sound begins where the file puts it";
+    EXPECT_NEAR(rms(*pcm, 0.5, 1.0), toneRms, 0.01);
+}
+
 TEST_F(AudioMixing, SpeedChangesLengthButKeepsPitch) {
     for (double speed : {2.0, 0.5, 0.25}) {
         Composition c;

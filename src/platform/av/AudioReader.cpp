@@ -2,6 +2,10 @@
 
 #include "platform/av/AudioSupport.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace zavoro::av {
 
 struct AudioReader::Impl {
@@ -14,9 +18,25 @@ struct AudioReader::Impl {
     MediaTime skipUntil;
     std::int64_t outFrames = 0; // frames delivered since the last seek, for time stamps
     MediaTime base;             // time of the first delivered frame since the last seek
+    // After a seek before the sound starts: silence still to give from `silenceAt`, then
+    // the decoded sound kept back behind it.
+    std::int64_t silenceLeft = 0;
+    MediaTime silenceAt;
+    std::optional<AudioChunk> held;
+
+    std::optional<AudioChunk> nextSilence();
 
     Expected<void, AvError> makeResampler();
 };
+
+std::optional<AudioChunk> AudioReader::Impl::nextSilence() {
+    if (silenceLeft <= 0) return std::exchange(held, std::nullopt);
+    const int n = int(std::min<std::int64_t>(silenceLeft, out.sampleRate)); // a second at most
+    AudioChunk chunk{silenceAt, n, out, QByteArray(qsizetype(n) * out.bytesPerFrame(), '\0')};
+    silenceLeft -= n;
+    silenceAt = silenceAt + MediaTime(n, out.sampleRate);
+    return chunk;
+}
 
 AudioReader::AudioReader(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
 AudioReader::~AudioReader() = default;
@@ -63,6 +83,7 @@ AudioFormat AudioReader::outputFormat() const {
 
 Expected<std::optional<AudioChunk>, AvError> AudioReader::next() {
     Impl& d = *d_;
+    if (d.held) return d.nextSilence();
     while (!d.finished) {
         QByteArray mixed;
         MediaTime frameTime;
@@ -103,7 +124,16 @@ Expected<std::optional<AudioChunk>, AvError> AudioReader::next() {
                 frames -= static_cast<int>(drop);
                 time = time + MediaTime(drop, d.out.sampleRate);
             }
+            const MediaTime target = d.skipUntil;
             d.skipUntil = MediaTime::invalid();
+            if (drop < 0) {
+                // The sound starts after the target (a track that begins later than the
+                // file): silence up to it, so what follows sits at its own time.
+                d.held = AudioChunk{time, frames, d.out, std::move(data)};
+                d.silenceLeft = -drop;
+                d.silenceAt = target;
+                return d.nextSilence();
+            }
         }
         if (frames == 0) continue;
         return std::optional<AudioChunk>(AudioChunk{time, frames, d.out, std::move(data)});
@@ -123,6 +153,8 @@ Expected<void, AvError> AudioReader::seek(MediaTime t) {
     d.dec.draining = false;
     d.finished = false;
     d.outFrames = 0;
+    d.held.reset();
+    d.silenceLeft = 0;
     d.base = MediaTime::invalid();
     d.skipUntil = target;
     return {};

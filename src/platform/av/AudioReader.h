@@ -39,7 +39,8 @@ public:
     // never an early end; but a file cut short with its index intact may just end early
     // (FFmpeg sees the end of the file): stream().duration tells what should have come.
     Expected<std::optional<AudioChunk>, AvError> next();
-    // Positions the reader so that the next chunk starts at `t` exactly.
+    // Positions the reader so that the next chunk starts at `t` exactly; before the sound
+    // starts (a track that begins after the file's start), the chunks up to it are silence.
     Expected<void, AvError> seek(MediaTime t);
 
 private:

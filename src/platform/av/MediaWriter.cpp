@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <vector>
 
 #include <sys/statvfs.h>
@@ -58,11 +59,21 @@ Expected<OutputPtr, AvError> makeOutput(ContainerFormat c, OutputFile& file) {
     return oc;
 }
 
+// Where a stream's first packet was written: its decoding time in its own time base.
+struct StreamStart {
+    std::int64_t dts = AV_NOPTS_VALUE;
+    AVRational timeBase{0, 1};
+};
+
 // Writes a stream copy of `from` into `out` (its temporary file). With `salvage`, reading
 // stops at the first packet that cannot be read (the cut-off end of a recording) and what
-// came before it is kept, provided there was something.
+// came before it is kept, provided there was something. `starts` (by stream index of `from`)
+// puts each stream's first packet at the time it was written with and moves the rest with
+// it: a fragmented file whose description went out before a stream's first packet starts
+// that stream at zero, which for AAC plays its priming samples as sound and everything after
+// them late.
 Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container,
-                                  bool salvage = false) {
+                                  bool salvage = false, const std::vector<StreamStart>& starts = {}) {
     auto input = openInput(from);
     if (!input) return unexpected(input.error());
     AVFormatContext* ic = input->get();
@@ -98,6 +109,7 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
         if (map[i] >= 0)
             lengths[std::size_t(map[i])] = streamLengthIn(ic, int(i), (*oc)->streams[map[i]]->time_base);
     CopiedPackets packets(oc->get(), std::move(lengths));
+    std::vector<std::optional<std::int64_t>> shifts(ic->nb_streams); // set at each stream's first packet
     PacketPtr pkt = makePacket();
     std::int64_t copied = 0;
     for (;;) {
@@ -116,6 +128,17 @@ Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, Containe
             continue;
         }
         const AVStream* is = ic->streams[pkt->stream_index];
+        std::optional<std::int64_t>& shift = shifts[std::size_t(pkt->stream_index)];
+        if (!shift) {
+            shift = 0;
+            const std::size_t i = std::size_t(pkt->stream_index);
+            if (i < starts.size() && starts[i].dts != AV_NOPTS_VALUE && pkt->dts != AV_NOPTS_VALUE)
+                shift = av_rescale_q(starts[i].dts, starts[i].timeBase, is->time_base) - pkt->dts;
+        }
+        if (*shift != 0) {
+            if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += *shift;
+            if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += *shift;
+        }
         av_packet_rescale_ts(pkt.get(), is->time_base, (*oc)->streams[target]->time_base);
         pkt->stream_index = target;
         pkt->pos = -1;
@@ -197,6 +220,10 @@ struct MediaWriter::Impl {
     std::int64_t audioPts = AV_NOPTS_VALUE;
     std::int64_t audioPackets = 0; // handed to the muxer
     std::int64_t firstAudioDts = AV_NOPTS_VALUE;
+    std::int64_t lastAudioDts = AV_NOPTS_VALUE;
+    std::int64_t firstVideoDts = AV_NOPTS_VALUE; // of the first picture handed to the muxer
+    bool described = false;                      // the stream description (the delayed moov) is in the file
+    std::chrono::steady_clock::time_point firstPictureAt;
     bool audioBegun = false; // the audio track has its first packet in the file
 
     QString path() const { return settings.path; }
@@ -216,6 +243,7 @@ struct MediaWriter::Impl {
                                       AVColorSpace srcMatrix, AVColorRange srcRange, MediaTime time);
     Expected<void, AvError> drainFifo(bool all);
     bool keepWritten();
+    Expected<void, AvError> writeSilence(std::int64_t frames); // in the encoder's format
 };
 
 MediaWriter::MediaWriter(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
@@ -542,6 +570,7 @@ Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream*
         av_packet_rescale_ts(packet.get(), enc->time_base, st->time_base);
         packet->stream_index = st->index;
         if (st == ast && audioPackets++ == 0) firstAudioDts = packet->dts;
+        if (st == ast) lastAudioDts = packet->dts;
         rc = av_interleaved_write_frame(oc.get(), packet.get());
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
     }
@@ -629,20 +658,37 @@ Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
     // The first audio packet leaves the interleaving queue with a picture as late as it.
     const bool audioBefore =
         audioPackets > 0 && av_compare_ts(firstAudioDts, ast->time_base, pkt->dts, vst->time_base) <= 0;
+    if (!anyVideoPacket) firstVideoDts = pkt->dts;
     int rc = av_interleaved_write_frame(oc.get(), pkt);
     audioBegun = audioBegun || audioBefore;
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
     // A fragment is otherwise cut only when a later packet arrives, which a slow encoder may
-    // deliver seconds later: the first picture goes to the file at once as a fragment of its
-    // own, and later ones at least every quarter of the fragment length of real time.
+    // deliver seconds later: the first picture goes to the file as a fragment of its own as soon
+    // as the stream description can be written, and later ones at least every quarter of the
+    // fragment length of real time.
     if (settings.fragmented && settings.maxFragmentMs > 0) {
         const auto now = std::chrono::steady_clock::now();
-        if (!anyVideoPacket || now - lastFlush >= std::chrono::milliseconds(settings.maxFragmentMs / 4)) {
-            // The first flush writes only the stream description (the delayed moov): once more.
-            for (int i = anyVideoPacket ? 1 : 2; i > 0; --i) {
+        if (!anyVideoPacket) firstPictureAt = now;
+        bool flush = described && now - lastFlush >= std::chrono::milliseconds(settings.maxFragmentMs / 4);
+        if (!described) {
+            // The description says where each track starts by the packets the muxer holds
+            // (the sound's first one carries the encoder's priming, which it marks to be
+            // skipped): it waits, a fragment's length at most, until the first picture and the
+            // first sound are both out of the interleaving queue, each with a later packet of
+            // the other queued behind it.
+            const bool bothThere =
+                !ast || (audioPackets > 0 &&
+                         av_compare_ts(lastAudioDts, ast->time_base, firstVideoDts, vst->time_base) > 0 &&
+                         av_compare_ts(pkt->dts, vst->time_base, firstAudioDts, ast->time_base) > 0);
+            flush = bothThere || now - firstPictureAt >= std::chrono::milliseconds(settings.maxFragmentMs);
+        }
+        if (flush) {
+            // The first flush writes only the stream description: once more.
+            for (int i = described ? 1 : 2; i > 0; --i) {
                 rc = av_write_frame(oc.get(), nullptr);
                 if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
             }
+            described = true;
             lastFlush = now;
         }
     }
@@ -840,6 +886,30 @@ Expected<void, AvError> MediaWriter::Impl::drainFifo(bool all) {
     return {};
 }
 
+Expected<void, AvError> MediaWriter::Impl::writeSilence(std::int64_t frames) {
+    AVCodecContext* c = aenc.get();
+    const int chunk = 4800;
+    std::uint8_t** zeros = nullptr;
+    int rc = av_samples_alloc_array_and_samples(&zeros, nullptr, c->ch_layout.nb_channels, chunk,
+                                                c->sample_fmt, 0);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+    av_samples_set_silence(zeros, 0, chunk, c->ch_layout.nb_channels, c->sample_fmt);
+    Expected<void, AvError> r;
+    for (std::int64_t left = frames; left > 0 && r;) {
+        const int n = int(std::min<std::int64_t>(left, chunk));
+        rc = av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(zeros), n);
+        if (rc < n)
+            r = unexpected(
+                detail::makeError(AvErrorCode::encodeFailed, path(), rc < 0 ? rc : AVERROR(ENOMEM)));
+        else
+            r = drainFifo(false);
+        left -= n;
+    }
+    av_freep(&zeros[0]);
+    av_freep(&zeros);
+    return r;
+}
+
 Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, AudioFormat format,
                                                 MediaTime time) {
     Impl& d = *d_;
@@ -869,6 +939,11 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
     if (d.audioPts == AV_NOPTS_VALUE) {
         const std::int64_t start = time.isValid() ? detail::fromMediaTime(time, c->time_base) : 0;
         d.audioPts = start;
+        if (d.settings.container == ContainerFormat::caf && start > 0) {
+            // A Core Audio file holds no start time: silence up to the first frame keeps it there.
+            d.audioPts = 0;
+            if (auto r = d.writeSilence(start); !r) return r;
+        }
     }
     const int room = swr_get_out_samples(d.swr.get(), frames);
     std::uint8_t** buf = nullptr;
@@ -954,6 +1029,11 @@ Expected<void, AvError> MediaWriter::finish() {
     }
     int rc = av_write_trailer(d.oc.get());
     if (rc < 0) return fail(detail::makeError(AvErrorCode::writeFailed, d.path(), rc));
+    // Each track starts in the regular file where it was written, whatever the fragments
+    // described before its first packet.
+    std::vector<detail::StreamStart> starts(d.oc->nb_streams);
+    if (d.vst) starts[std::size_t(d.vst->index)] = {d.firstVideoDts, d.vst->time_base};
+    if (d.ast) starts[std::size_t(d.ast->index)] = {d.firstAudioDts, d.ast->time_base};
     d.oc.reset();
     auto closed = d.file.close();
     if (!closed) return fail(closed.error());
@@ -966,7 +1046,7 @@ Expected<void, AvError> MediaWriter::finish() {
         }
         auto regular = detail::OutputFile::create(d.settings.path);
         if (!regular) return fail(regular.error());
-        auto r = detail::remuxInto(d.file.tempPath(), *regular, d.settings.container);
+        auto r = detail::remuxInto(d.file.tempPath(), *regular, d.settings.container, false, starts);
         if (!r) return fail(r.error());
         auto c = regular->commit();
         if (!c) return fail(c.error());

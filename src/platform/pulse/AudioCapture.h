@@ -5,6 +5,11 @@
 // identical channels). Blocking reads: one reader thread per stream. A read that fails has
 // lost the stream for good (the sound server went away, the source was removed); reopen()
 // connects afresh, for the sound captured from then on.
+//
+// Each buffer carries the instant its first frame was captured, from the server's account of
+// the stream (its timing report): where the stream's queue stood at an instant, and how long
+// the source holds sound before it reaches the queue. What a monitor captures is placed when
+// it is heard: it reaches the monitor the output's latency before that.
 
 #include "core/Expected.h"
 
@@ -13,14 +18,29 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace zavoro::platform::pulse {
 
 struct AudioChunk {
     QByteArray samples; // interleaved float32
     int frames = 0;
-    std::int64_t firstFrameNs = 0; // CLOCK_MONOTONIC time at which the first frame was captured
+    // CLOCK_MONOTONIC time at which the first frame was captured; none when the source
+    // cannot tell.
+    std::optional<std::int64_t> firstFrameNs;
 };
+
+// A timing report of a capture stream.
+struct CaptureTiming {
+    std::int64_t reportedNs = 0;      // CLOCK_MONOTONIC instant the report describes
+    std::int64_t queuedFrames = 0;    // frames the source had put into the stream by then
+    std::int64_t sourceLatencyNs = 0; // captured then but not yet in the stream (the source's buffer)
+    std::int64_t sinkLatencyNs = 0;   // a monitor's: how long before being heard its sound arrives
+};
+
+// The capture instant of the stream's frame `frame` (counted from the stream's first, at
+// `rate`) by `timing`.
+std::int64_t captureNs(const CaptureTiming& timing, std::int64_t frame, int rate);
 
 class AudioCapture {
 public:

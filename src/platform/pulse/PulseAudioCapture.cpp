@@ -1,18 +1,27 @@
 #include "platform/pulse/AudioCapture.h"
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
+#include "platform/pulse/ThreadedContext.h"
+
+#include <pulse/stream.h>
 
 #include <time.h>
+
+#include <optional>
+#include <utility>
 
 namespace zavoro::platform::pulse {
 
 namespace {
 
-std::int64_t monotonicNs() {
+std::int64_t clockNs(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// `frames` at `rate` in nanoseconds, without overflow for long recordings.
+std::int64_t framesToNs(std::int64_t frames, int rate) {
+    return frames / rate * 1000000000 + frames % rate * 1000000000 / rate;
 }
 
 // What a capture stream is opened with, kept for opening it again.
@@ -21,76 +30,194 @@ struct StreamRequest {
     QByteArray name;
     int rate = 0;
     int channels = 0;
-
-    Expected<pa_simple*, QString> open() const {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(rate), std::uint8_t(channels)};
-        pa_buffer_attr attr{};
-        attr.maxlength = std::uint32_t(-1);
-        attr.fragsize = std::uint32_t(rate / 100 * channels * 4); // 10 ms
-        int error = 0;
-        pa_simple* s = pa_simple_new(nullptr, "Zavoro", PA_STREAM_RECORD,
-                                     device.isEmpty() ? nullptr : device.constData(), name.constData(), &spec,
-                                     nullptr, &attr, &error);
-        if (!s)
-            return unexpected(
-                QStringLiteral("Cannot open the sound source: %1").arg(QString::fromUtf8(pa_strerror(error))));
-        return s;
-    }
+    int bytesPerFrame() const { return channels * 4; }
 };
 
+// A record stream on a connection of its own. Each read asks the server where the stream
+// stands (its timing report, without waiting for the answer), and times its buffer by the
+// latest report there is; the first read waits for one.
 class PulseAudioCapture final : public AudioCapture {
 public:
-    PulseAudioCapture(pa_simple* s, StreamRequest request) : s_(s), request_(std::move(request)) {}
+    explicit PulseAudioCapture(StreamRequest request) : request_(std::move(request)) {}
     ~PulseAudioCapture() override { close(); }
     int sampleRate() const override { return request_.rate; }
     int channels() const override { return request_.channels; }
 
-    Expected<AudioChunk, QString> read(int frames) override {
-        if (!s_) return unexpected(QStringLiteral("Reading sound failed: the sound source is not open"));
-        AudioChunk chunk;
-        chunk.frames = frames;
-        chunk.samples.resize(qsizetype(frames) * request_.channels * 4);
-        int error = 0;
-        if (pa_simple_read(s_, chunk.samples.data(), std::size_t(chunk.samples.size()), &error) < 0) {
-            close(); // a stream that failed once stays failed
-            return unexpected(
-                QStringLiteral("Reading sound failed: %1").arg(QString::fromUtf8(pa_strerror(error))));
-        }
-        const std::int64_t now = monotonicNs();
-        const pa_usec_t latency = pa_simple_get_latency(s_, &error);
-        const std::int64_t lastFrame = now - std::int64_t(latency == pa_usec_t(-1) ? 0 : latency) * 1000;
-        chunk.firstFrameNs = lastFrame - std::int64_t(frames) * 1000000000 / request_.rate;
-        return chunk;
-    }
-
-    Expected<void, QString> reopen() override {
+    Expected<void, QString> open() {
         close();
-        auto s = request_.open();
-        if (!s) return unexpected(s.error());
-        s_ = *s;
+        server_ = std::make_unique<detail::ThreadedContext>();
+        if (auto r = server_->connect("Zavoro"); !r) {
+            server_.reset();
+            return unexpected(QStringLiteral("Cannot open the sound source: ") + r.error());
+        }
+        detail::ThreadedContext::Lock lock(*server_);
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(request_.rate),
+                                  std::uint8_t(request_.channels)};
+        stream_ = pa_stream_new(server_->context(), request_.name.constData(), &spec, nullptr);
+        if (!stream_) return failOpen();
+        pa_stream_set_state_callback(stream_, &PulseAudioCapture::wake, server_->loop());
+        pa_stream_set_read_callback(
+            stream_, [](pa_stream*, std::size_t, void* loop) { wake(nullptr, loop); }, server_->loop());
+        pa_buffer_attr attr{};
+        attr.maxlength = std::uint32_t(-1);
+        // Sound comes in pieces of 2 ms: the server's account of a stream is the less certain
+        // the larger its pieces are (with 10 ms, a monitor's sound was placed 5 ms late).
+        attr.fragsize = std::uint32_t(request_.rate / 500 * request_.bytesPerFrame());
+        if (pa_stream_connect_record(stream_,
+                                     request_.device.isEmpty() ? nullptr : request_.device.constData(), &attr,
+                                     PA_STREAM_ADJUST_LATENCY) < 0)
+            return failOpen();
+        for (;;) {
+            const pa_stream_state_t s = pa_stream_get_state(stream_);
+            if (s == PA_STREAM_READY) break;
+            if (!PA_STREAM_IS_GOOD(s)) return failOpen();
+            pa_threaded_mainloop_wait(server_->loop());
+        }
         return {};
     }
 
-private:
-    void close() {
-        if (s_) pa_simple_free(s_);
-        s_ = nullptr;
+    Expected<AudioChunk, QString> read(int frames) override {
+        if (!stream_) return unexpected(QStringLiteral("Reading sound failed: the sound source is not open"));
+        const qsizetype wanted = qsizetype(frames) * request_.bytesPerFrame();
+        detail::ThreadedContext::Lock lock(*server_);
+        while (pending_.size() < wanted) {
+            if (!good()) return failRead();
+            const void* data = nullptr;
+            std::size_t bytes = 0;
+            if (pa_stream_peek(stream_, &data, &bytes) < 0) return failRead();
+            if (bytes == 0) {
+                pa_threaded_mainloop_wait(server_->loop());
+                continue;
+            }
+            if (data)
+                pending_.append(static_cast<const char*>(data), qsizetype(bytes));
+            else // a hole in the stream: silence of its length
+                pending_.append(qsizetype(bytes), '\0');
+            pa_stream_drop(stream_);
+        }
+        AudioChunk chunk;
+        chunk.frames = frames;
+        chunk.samples = pending_.left(wanted);
+        pending_.remove(0, wanted);
+        const std::int64_t first = framesRead_;
+        framesRead_ += frames;
+        askForTiming();
+        while (!timing_ && good()) { // only the first read waits
+            pa_threaded_mainloop_wait(server_->loop());
+            askForTiming();
+        }
+        if (!good()) return failRead();
+        chunk.firstFrameNs = captureNs(*timing_, first, request_.rate);
+        return chunk;
     }
 
-    pa_simple* s_;
+    Expected<void, QString> reopen() override { return open(); }
+
+private:
+    static void wake(pa_stream*, void* loop) {
+        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    }
+
+    bool good() const {
+        return stream_ && PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) &&
+               PA_CONTEXT_IS_GOOD(pa_context_get_state(server_->context()));
+    }
+
+    // With the lock held.
+    void askForTiming() {
+        if (!timingAsked_)
+            timingAsked_ = pa_stream_update_timing_info(stream_, &PulseAudioCapture::onTiming, this);
+    }
+
+    static void onTiming(pa_stream* s, int success, void* self) {
+        auto* me = static_cast<PulseAudioCapture*>(self);
+        pa_operation_unref(std::exchange(me->timingAsked_, nullptr));
+        const pa_timing_info* info = success ? pa_stream_get_timing_info(s) : nullptr;
+        if (info && !info->write_index_corrupt) {
+            // The report's instant is on the wall clock; the capture clock is the monotonic one.
+            const std::int64_t wallNs = std::int64_t(info->timestamp.tv_sec) * 1000000000 +
+                                        std::int64_t(info->timestamp.tv_usec) * 1000;
+            CaptureTiming t;
+            t.reportedNs = wallNs - (clockNs(CLOCK_REALTIME) - clockNs(CLOCK_MONOTONIC));
+            t.queuedFrames = info->write_index / me->request_.bytesPerFrame();
+            t.sourceLatencyNs = std::int64_t(info->source_usec) * 1000;
+            t.sinkLatencyNs = std::int64_t(info->sink_usec) * 1000;
+            me->timing_ = t;
+        }
+        pa_threaded_mainloop_signal(me->server_->loop(), 0);
+    }
+
+    Expected<void, QString> failOpen() {
+        const QString why = server_->failure(QStringLiteral("Cannot open the sound source"));
+        if (stream_) {
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+            stream_ = nullptr;
+        }
+        return unexpected(why);
+    }
+
+    // A stream that failed once stays failed, until reopen() (the lock held).
+    Expected<AudioChunk, QString> failRead() {
+        QString why = server_->failure(QStringLiteral("Reading sound failed"));
+        if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_FAILED)
+            why = QStringLiteral("Reading sound failed: the sound source went away");
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        return unexpected(why);
+    }
+
+    void close() {
+        if (server_) {
+            {
+                detail::ThreadedContext::Lock lock(*server_);
+                if (timingAsked_) { // its answer must not come to an object that is gone
+                    pa_operation_cancel(timingAsked_);
+                    pa_operation_unref(timingAsked_);
+                }
+                if (stream_) {
+                    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+                    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+                    pa_stream_disconnect(stream_);
+                    pa_stream_unref(stream_);
+                }
+            }
+            server_.reset(); // stops its thread: no report arrives afterwards
+        }
+        stream_ = nullptr;
+        pending_.clear();
+        framesRead_ = 0;
+        timing_.reset();
+        timingAsked_ = nullptr;
+    }
+
     StreamRequest request_;
+    std::unique_ptr<detail::ThreadedContext> server_;
+    pa_stream* stream_ = nullptr;
+    QByteArray pending_;                  // read from the server, not yet handed out
+    std::int64_t framesRead_ = 0;         // handed out since the stream began: the next buffer's first frame
+    std::optional<CaptureTiming> timing_; // the latest report
+    pa_operation* timingAsked_ = nullptr; // the report asked for, until it comes
 };
 
 } // namespace
+
+std::int64_t captureNs(const CaptureTiming& timing, std::int64_t frame, int rate) {
+    if (rate <= 0) return timing.reportedNs;
+    // At the report, the frame `queuedFrames` was captured `sourceLatencyNs` before it, and a
+    // monitor's frames arrive `sinkLatencyNs` before they are heard.
+    return timing.reportedNs - framesToNs(timing.queuedFrames - frame, rate) - timing.sourceLatencyNs +
+           timing.sinkLatencyNs;
+}
 
 Expected<std::unique_ptr<AudioCapture>, QString> openPulseCapture(const QString& source, int sampleRate,
                                                                   int channels, const QString& streamName) {
     if (sampleRate <= 0 || channels <= 0 || channels > 8)
         return unexpected(QStringLiteral("Invalid sound format"));
-    StreamRequest request{source.toUtf8(), streamName.toUtf8(), sampleRate, channels};
-    auto s = request.open();
-    if (!s) return unexpected(s.error());
-    return std::unique_ptr<AudioCapture>(new PulseAudioCapture(*s, std::move(request)));
+    auto capture = std::make_unique<PulseAudioCapture>(
+        StreamRequest{source.toUtf8(), streamName.toUtf8(), sampleRate, channels});
+    if (auto r = capture->open(); !r) return unexpected(r.error());
+    return std::unique_ptr<AudioCapture>(std::move(capture));
 }
 
 } // namespace zavoro::platform::pulse

@@ -1,4 +1,5 @@
 #include "platform/av/MediaWriter.h"
+#include "platform/av/AudioReader.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/av/JoinFiles.h"
 #include "platform/av/MediaSource.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,6 +48,38 @@ QString writeFrames(MediaWriter& w, int frames, int width, int height) {
 
 QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Where the first loud frame (above a half) of a file's sound lies, in seconds, as the ffmpeg
+// command line decodes it (a player: its first decoded frame at its own time) and as our
+// reader gives it from the file's start; −1 where there is none.
+double firstLoudByFfmpeg(const QString& path) {
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                            "frame=pts_time", "-of", "csv=p=0", path});
+    probe.waitForFinished(60000);
+    const double first = probe.readAllStandardOutput().split('\n').value(0).toDouble();
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-f", "f32le", "-"});
+    decode.waitForFinished(60000);
+    const QByteArray raw = decode.readAllStandardOutput();
+    const auto* f = reinterpret_cast<const float*>(raw.constData());
+    for (qsizetype i = 0; i < raw.size() / 4; ++i)
+        if (std::abs(f[i]) > 0.5f) return first + double(i) / 48000;
+    return -1;
+}
+
+double firstLoudByOurReader(const QString& path) {
+    auto reader = AudioReader::open(path, {48000, 1, SampleFormat::f32});
+    if (!reader || !reader->seek(MediaTime::zero())) return -1;
+    while (auto chunk = reader->next()) {
+        if (!*chunk) break;
+        const auto* f = reinterpret_cast<const float*>((*chunk)->data.constData());
+        for (int i = 0; i < (*chunk)->frames; ++i)
+            if (std::abs(f[i]) > 0.5f) return (*chunk)->time.seconds() + double(i) / 48000;
+    }
+    return -1;
 }
 
 } // namespace
@@ -543,4 +578,63 @@ TEST(MediaWriter, APictureAfterAGapKeepsItsTimeInTheUnfinishedFileAndTheFinished
         }
         EXPECT_EQ(finished.size(), times.size());
     }
+}
+
+TEST(MediaWriter, SoundStartsAtItsTimeInEveryContainerThePrimingSkipped) {
+    // A click 0.5 s into sound that starts at 0 or 25 ms of file time, written as a recording
+    // writes it (fragments turned into a regular file, pictures beside the sound; the fragments
+    // are read before the finish too) and whole.
+    // The AAC encoder's first 1024 frames are its priming: were they played, the click would
+    // come 21 ms late.
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        ContainerFormat container;
+        bool fragmented, pictures;
+        AudioCodec codec;
+    };
+    const Case cases[] = {
+        {"main.mov", ContainerFormat::mov, true, true, AudioCodec::aac},
+        {"microphone.m4a", ContainerFormat::m4a, true, false, AudioCodec::aac},
+        {"whole.mov", ContainerFormat::mov, false, true, AudioCodec::aac},
+        {"microphone.caf", ContainerFormat::caf, false, false, AudioCodec::pcmS24},
+    };
+    std::vector<float> pcm(48000 * 2 * 2, 0.0f); // 2 s, the click at 0.5 s
+    for (int i = 24000; i < 24048; ++i)
+        pcm[2 * i] = pcm[2 * i + 1] = 0.9f;
+    for (const Case& c : cases)
+        for (const int startMs : {0, 25}) {
+            SCOPED_TRACE(std::string(c.name) + ", sound from " + std::to_string(startMs) + " ms");
+            const QString sub = dir.filePath(QStringLiteral("%1-%2").arg(c.name).arg(startMs));
+            ASSERT_TRUE(QDir().mkpath(sub));
+            const QString path = sub + "/" + c.name;
+            std::optional<VideoEncoderSettings> video;
+            if (c.pictures) {
+                video = smallVideo(VideoCodec::h264);
+                video->tune = QStringLiteral("zerolatency");
+            }
+            WriterSettings s{path, c.container, c.fragmented, video,
+                             AudioEncoderSettings{c.codec, 48000, 2, 128000}};
+            if (c.fragmented) s.maxFragmentMs = 500;
+            auto w = MediaWriter::create(s);
+            ASSERT_TRUE(w) << w.error().description().toStdString();
+            int picture = 0;
+            for (int at = 0; at < 96000; at += 480) { // 10 ms buffers, the pictures at their times
+                const double t = startMs / 1000.0 + at / 48000.0;
+                for (; c.pictures && picture / 30.0 <= t; ++picture)
+                    ASSERT_TRUE(w->writeVideo(test::numberedFrame(64, 48, picture), MediaTime(picture, 30)));
+                ASSERT_TRUE(w->writeAudio(pcm.data() + at * 2, 480, {48000, 2, SampleFormat::f32},
+                                          at == 0 ? MediaTime(startMs, 1000) : MediaTime::invalid()));
+            }
+            const double expected = 0.5 + startMs / 1000.0;
+            if (c.fragmented) { // what a crash would leave: the fragments so far
+                const QString partial = sub + "/" + entries(sub).value(0);
+                EXPECT_NEAR(firstLoudByFfmpeg(partial), expected, 0.001) << "unfinished, decoded by ffmpeg";
+                EXPECT_NEAR(firstLoudByOurReader(partial), expected, 0.001)
+                    << "unfinished, decoded by our reader";
+            }
+            ASSERT_TRUE(w->finish());
+            EXPECT_NEAR(firstLoudByFfmpeg(path), expected, 0.001) << "decoded by ffmpeg";
+            EXPECT_NEAR(firstLoudByOurReader(path), expected, 0.001) << "decoded by our reader";
+        }
 }
