@@ -141,10 +141,11 @@ TEST_F(EditorProject, AFailedSaveIsShownLoggedWithoutPathsAndWrittenByTheNextSav
     ASSERT_TRUE(QFile::remove(document));
     ASSERT_TRUE(QDir().mkdir(document));
     const std::uint64_t written = saver.lastWritten();
+    // The log is read from before the edit: its save may start on the saver's thread at once.
+    testing::internal::CaptureStdout();
     vm->setAudioFadeOut(vm->timeline().tracks[1].clips[0].id, 0.4);
     const auto edited = vm->timeline();
 
-    testing::internal::CaptureStdout();
     scheduler.advance(1.0);
     const auto flushed = saver.flush();
     const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
