@@ -86,7 +86,7 @@ TEST(ExportOnX11, KilledRunsFoldersGoAtStartAndAFullDesktopGetsNoPartOfTheVideo)
 
     // Export from the tool strip, as the panel offers it, into the Desktop that has no room.
     clickAt(w, {places::stripX, places::stripY(places::exportButton)});
-    QTest::qWait(800);       // the panel slides in
+    settled(w);              // the panel slides in
     clickAt(w, {1071, 767}); // "Export Video"
     const QStringList before{QFileInfo(live).fileName()};
     bool ran = false;
@@ -98,7 +98,7 @@ TEST(ExportOnX11, KilledRunsFoldersGoAtStartAndAFullDesktopGetsNoPartOfTheVideo)
         4 * kPatience))
         << "the export did not end with an error line; working folders: "
         << workingFolders(scratch).join(QLatin1Char(' ')).toStdString();
-    QTest::qWait(1000); // the panel slides in again
+    settled(w); // the panel slides in again
     shot(QStringLiteral("program-export-desktop-full"));
     EXPECT_EQ(QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList())

@@ -16,6 +16,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -146,6 +147,25 @@ inline int differingPixels(const QImage& a, const QImage& b) {
         }
     }
     return count;
+}
+
+// What a part of the window shows once it holds still (a panel has slid in, a picture has
+// settled): grabs at least 150 ms apart that agree. The last grab when it never does.
+inline QImage settled(WId window, QRect part = {}, int patience = kPatience) {
+    QImage last = grab(window, part);
+    QElapsedTimer since;
+    since.start();
+    waitUntil(
+        [&] {
+            if (since.elapsed() < 150) return false;
+            since.restart();
+            const QImage now = grab(window, part);
+            const bool same = differingPixels(now, last) == 0;
+            last = now;
+            return same;
+        },
+        patience);
+    return last;
 }
 
 // Ctrl+Shift+R, then Start Recording on the display picker's card: whether the card was found.

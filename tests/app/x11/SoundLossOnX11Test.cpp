@@ -38,14 +38,26 @@ bool showsWarningBubble(const QImage& shot) {
     return hits >= 30;
 }
 
+// The seconds of video the recording in `folder` has written so far (its unfinished file).
+double recordedSoFar(const QString& folder) {
+    const QStringList unfinished =
+        QDir(folder).entryList({QStringLiteral(".main.*.partial-*")}, QDir::Files | QDir::Hidden);
+    if (unfinished.isEmpty()) return 0;
+    return run(QStringLiteral("ffprobe"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                folder + QLatin1Char('/') + unfinished.front()})
+        .toDouble();
+}
+
 } // namespace
 
 TEST(SoundLossOnX11, ASoundServerThatDoesNotComeBackIsToldAtTheStop) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
     ScopedXdgHome home;
-    ASSERT_TRUE(writePreferences(home.configHome(), {{"recordingCountdown", 0},
-                                                     {"recordingCodec", "h264"},
-                                                     {"recordSystemAudio", true}}));
+    ASSERT_TRUE(writePreferences(
+        home.configHome(),
+        {{"recordingCountdown", 0}, {"recordingCodec", "h264"}, {"recordSystemAudio", true}}));
     OwnSoundServer server; // the program reaches it through PULSE_SERVER
     ASSERT_TRUE(server.start()) << "the test's own sound server did not start";
     server.playTone();
@@ -59,13 +71,16 @@ TEST(SoundLossOnX11, ASoundServerThatDoesNotComeBackIsToldAtTheStop) {
     ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro Recording")) != 0; }, kPatience))
         << "no recording control";
     EXPECT_FALSE(showsWarningBubble(grab(app.workspace)));
-    QTest::qWait(2500);
+    // Two and a half seconds with sound, then the server goes; the video goes on two more.
+    ASSERT_TRUE(waitUntil([&] { return recordedSoFar(recording) >= 2.5; }, kPatience))
+        << "the recording did not go on";
+    const double killedAt = recordedSoFar(recording);
     server.kill();
-    QTest::qWait(2000);
+    ASSERT_TRUE(waitUntil([&] { return recordedSoFar(recording) >= killedAt + 2.0; }, kPatience))
+        << "the recording did not go on without its sound server";
 
     key(QStringLiteral("ctrl+shift+r"));
-    ASSERT_TRUE(becomesComplete(recording))
-        << "the recording did not end into a complete project";
+    ASSERT_TRUE(becomesComplete(recording)) << "the recording did not end into a complete project";
     EXPECT_TRUE(waitUntil([&] { return showsWarningBubble(grab(app.workspace)); }, 10000))
         << "no warning at the workspace window's top centre";
     shot(QStringLiteral("sound-lost-warning"));

@@ -25,19 +25,9 @@ void seekTo(WId w, double seconds) {
     clickAt(w, {places::at(seconds, 0).x(), places::rulerY + places::panelShift});
 }
 
-// Two grabs of the preview some time apart that agree: the picture has settled.
+// The preview once its picture has settled.
 QImage settledPreview(WId w) {
-    QImage last = grab(w, kPreview);
-    waitUntil(
-        [&] {
-            QTest::qWait(400);
-            QImage now = grab(w, kPreview);
-            const bool same = differingPixels(now, last) == 0;
-            last = now;
-            return same;
-        },
-        kPatience);
-    return last;
+    return settled(w, kPreview);
 }
 
 int segmentsIn(const QString& zooms) {
@@ -60,13 +50,13 @@ TEST(ZoomAfterPresetOnX11, AZoomAddedAfterAPresetShowsInThePreviewAtOnce) {
 
     // The preset first.
     clickAt(w, {places::stripX, places::stripY(places::layoutButton)});
-    QTest::qWait(800); // the panel slides in
+    settled(w); // the panel slides in
     clickAt(w, kPreset(7));
     ASSERT_TRUE(waitUntil([&] { return jq(QStringLiteral(".backgroundPresetImageName"), document) == "bg-8.webp"; },
                           kPatience));
     // The Zoom panel in its place; the picture at 2.5 s without a zoom.
     clickAt(w, {places::stripX, places::stripY(kZoomButton)});
-    QTest::qWait(800);
+    settled(w);
     seekTo(w, 2.5);
     moveTo(w, {700, 760});
     const QImage unzoomed = settledPreview(w);

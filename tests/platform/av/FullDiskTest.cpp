@@ -169,7 +169,14 @@ TEST_P(DiskFillsWhileRecording, TheFileKeepsWhatCameBeforeAtOnceAndTheFinishSays
     if (c.video) {
         ASSERT_TRUE(waitUntil([&] { return w.writtenVideoFrames() >= pushed; }, 20000));
     }
-    QThread::msleep(300);
+    // ... and at least a second of it is in the unfinished file on the disk.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QStringList unfinished = leftovers(folder);
+            return !unfinished.isEmpty() && seconds(folder + QLatin1Char('/') + unfinished.front()) >= 1.0;
+        },
+        20000))
+        << "nothing of the first two seconds reached the disk";
     disk.fill();
     feed(2, 3);
     ASSERT_TRUE(waitUntil([&] { return w.hasFailed(); }, 20000)) << "the full disk went unnoticed";
