@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <xcb/xcb.h>
+
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -85,6 +87,27 @@ inline ProcessCost runFfmpegMeasured(const QStringList& args) {
 inline QStringList bt709WithoutBFrames() {
     return {"-bf",   "0",          "-pix_fmt", "yuv420p",     "-color_primaries",
             "bt709", "-color_trc", "bt709",    "-colorspace", "bt709"};
+}
+
+// A black override-redirect window over the whole first screen, mapped, and a graphics
+// context to draw on it: the stimulus a capture benchmark records.
+struct CoveringWindow {
+    xcb_screen_t* screen = nullptr;
+    xcb_window_t window = 0;
+    xcb_gcontext_t gc = 0;
+};
+inline CoveringWindow coverScreen(xcb_connection_t* c) {
+    CoveringWindow out;
+    out.screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    out.window = xcb_generate_id(c);
+    const std::uint32_t values[] = {out.screen->black_pixel, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, out.window, out.screen->root, 0, 0, out.screen->width_in_pixels,
+                      out.screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, out.screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, out.window);
+    out.gc = xcb_generate_id(c);
+    xcb_create_gc(c, out.gc, out.window, 0, nullptr);
+    return out;
 }
 
 } // namespace zavoro::bench

@@ -67,15 +67,10 @@ int stimulus(std::int64_t baseNs) {
     test::TimedTone tone;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (!tone.ok() || xcb_connection_has_error(c)) return 2;
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t w = xcb_generate_id(c);
-    const std::uint32_t values[] = {s->black_pixel, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 0, 0, s->width_in_pixels, s->height_in_pixels, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(c, w);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, w, 0, nullptr);
+    const bench::CoveringWindow covering = bench::coverScreen(c);
+    xcb_screen_t* s = covering.screen;
+    const xcb_window_t w = covering.window;
+    const xcb_gcontext_t gc = covering.gc;
     const xcb_rectangle_t field{0, std::int16_t(codeBlock * 2), s->width_in_pixels,
                                 std::uint16_t(s->height_in_pixels - codeBlock * 2)};
     std::vector<std::uint32_t> code(std::size_t(codeBits * codeBlock * codeBlock));

@@ -60,15 +60,10 @@ double cpuSeconds(int who) {
 // killed.
 int animate(std::int64_t baseNs) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t w = xcb_generate_id(c);
-    const std::uint32_t values[] = {s->black_pixel, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 0, 0, s->width_in_pixels, s->height_in_pixels, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(c, w);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, w, 0, nullptr);
+    const bench::CoveringWindow covering = bench::coverScreen(c);
+    xcb_screen_t* s = covering.screen;
+    const xcb_window_t w = covering.window;
+    const xcb_gcontext_t gc = covering.gc;
     std::vector<std::uint32_t> code(std::size_t(codeBits * codeBlock * codeBlock));
     for (std::uint32_t frame = 0;; ++frame) {
         for (int bar = 0; bar < 12; ++bar) {
