@@ -4,6 +4,7 @@
 #include "capture/DeviceManager.h"
 #include "core/Log.h"
 #include "editing/SubtitleFiles.h"
+#include "project/ProjectStorage.h"
 #include "services/AppSettingsStore.h"
 #include "services/UpdateService.h"
 #include "services/WorkspaceRouter.h"
@@ -23,7 +24,6 @@
 #include "ui/recording/TeleprompterMenuButton.h"
 #include "ui/teleprompter/RecordingTeleprompterWindowController.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -425,10 +425,7 @@ void FloatingBarView::hideEvent(QHideEvent* event) {
 
 void FloatingBarView::runStartupSequence() {
     // 1. The data folders.
-    if (!s_.dataFolder.isEmpty()) {
-        QDir().mkpath(s_.dataFolder + QStringLiteral("/Projects"));
-        QDir().mkpath(s_.dataFolder + QStringLiteral("/Settings"));
-    }
+    if (!s_.dataFolder.isEmpty()) storage::makeDataFolders(s_.dataFolder);
     // 2. The transcription model, asked for as the application's wish: a large one waits for the user.
     if (s_.models) {
         QPointer<speech::WhisperModelManager> models(s_.models);

@@ -1,7 +1,7 @@
 #include "ui/settings/GeneralSection.h"
 
-#include "core/Log.h"
 #include "project/ProjectRepository.h"
+#include "project/ProjectStorage.h"
 #include "services/AppSettingsStore.h"
 #include "services/ExportActivity.h"
 #include "ui/kit/AppButton.h"
@@ -13,9 +13,6 @@
 #include "ui/settings/SettingsBlocks.h"
 
 #include <QDesktopServices>
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -23,7 +20,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace zavoro::settings {
 
@@ -37,48 +33,6 @@ QString formatByteCount(qint64 bytes) {
     const double mb = kb / 1000.0;
     if (mb < 999.95) return QStringLiteral("%1 MB").arg(mb, 0, 'f', 1);
     return QStringLiteral("%1 GB").arg(mb / 1000.0, 0, 'f', 2);
-}
-
-FolderSize measureFolder(const QString& folder) {
-    FolderSize total;
-    std::vector<QString> pending;
-    const auto walk = [&](const QString& dir) {
-        QDirIterator entries(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-        while (entries.hasNext()) {
-            const QFileInfo info(entries.next());
-            if (info.fileName().startsWith(QLatin1Char('.'))) continue;
-            if (info.isSymLink()) continue; // never followed, and a link holds no data of ours
-            if (info.isDir()) {
-                pending.push_back(info.filePath());
-            } else if (info.isFile()) {
-                total.bytes += info.size();
-            } else if (!info.exists()) {
-                ++total.unreadable;
-            }
-        }
-    };
-    walk(folder);
-    while (!pending.empty()) {
-        const QString dir = pending.back();
-        pending.pop_back();
-        walk(dir);
-    }
-    return total;
-}
-
-QStringList emptyFolder(const QString& folder) {
-    QStringList failed;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
-    while (entries.hasNext()) {
-        const QFileInfo info(entries.next());
-        bool removed = false;
-        if (info.isSymLink() || !info.isDir())
-            removed = QFile::remove(info.filePath()); // the link itself, never its target
-        else
-            removed = QDir(info.filePath()).removeRecursively(); // removes links inside, never follows
-        if (!removed) failed << info.fileName();
-    }
-    return failed;
 }
 
 namespace {
@@ -412,11 +366,10 @@ void GeneralSection::measureStorage() {
     const int number = ++measuring_;
     const QString folder = s_.repository.projectsDirectory();
     QPointer<GeneralSection> self(this);
-    (void)QtConcurrent::run([folder] { return measureFolder(folder); })
-        .then(this, [self, number](FolderSize size) {
-            if (!self || number != self->measuring_) return;
-            self->size_->setText(formatByteCount(size.bytes));
-        });
+    (void)storage::measureFolderOnWorker(folder).then(this, [self, number](storage::FolderSize size) {
+        if (!self || number != self->measuring_) return;
+        self->size_->setText(formatByteCount(size.bytes));
+    });
 }
 
 void GeneralSection::setBusy(bool busy) {
@@ -455,12 +408,7 @@ void GeneralSection::clearAllData() {
     if (isHeld() || isClearing_) return;
     isClearing_ = true;
     refreshClearButton();
-    // The store announces each project before its folder goes, so an open editor lets go of it
-    // unsaved; then whatever else the folder holds goes too (links removed, never followed).
-    s_.repository.deleteAllProjects();
-    const QString folder = s_.repository.projectsDirectory();
-    const QStringList left = emptyFolder(folder);
-    if (!QDir().mkpath(folder)) logLine(QStringLiteral("Failed to recreate storage directory: ") + folder);
+    const QStringList left = storage::clearAllData(s_.repository);
     isClearing_ = false;
     refreshClearButton();
     measureStorage();

@@ -4,7 +4,8 @@
 // control writes its preference at once through the settings store; a side effect that fails
 // (the autostart entry, the tray item) puts the switch back to what really holds and is told.
 // The dock and desktop-icon switches are offered only where the desktop has switches for them.
-// Storage sums the projects folder off the GUI thread and clears it after a confirmation.
+// Storage shows the projects folder's sum, taken off the GUI thread, and clears it after a
+// confirmation, both through the storage service (project/ProjectStorage).
 
 #include <QPointer>
 #include <QString>
@@ -33,18 +34,6 @@ class SettingsToggle;
 // The size text of a byte count: "Zero KB", "N bytes", then KB, MB and GB in steps of 1000
 // (whole KB, one decimal for MB, two for GB; nothing larger than GB).
 QString formatByteCount(qint64 bytes);
-
-struct FolderSize {
-    qint64 bytes = 0;
-    int unreadable = 0; // entries that could not be looked at
-};
-// The bytes of the regular files under `folder`, hidden entries (and all below them) left out
-// and links never followed. A missing folder is 0. Blocking: call off the GUI thread.
-FolderSize measureFolder(const QString& folder);
-
-// Removes every entry of `folder` (links themselves, never what they point to) and gives the
-// names that could not be removed. Blocking.
-QStringList emptyFolder(const QString& folder);
 
 struct GeneralServices {
     ThemeManager& theme;

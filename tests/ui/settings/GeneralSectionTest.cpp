@@ -1,8 +1,9 @@
 // The General page over a real settings store and project store in a temporary XDG home: each
 // control writes its key with its type, a failed autostart entry turns its switch back and is
-// told, the preview selectors show their fallback without rewriting, the storage sum matches
-// `du` on a tree with hidden entries and an outward link, and Clear All Data empties the
-// projects folder, announcing each project, while the link's target survives.
+// told, the preview selectors show their fallback without rewriting, the storage card shows the
+// sum of a tree with hidden entries and an outward link, and Clear All Data empties the
+// projects folder while the link's target survives (the sum and the clear themselves are the
+// storage service's, tests/project/ProjectStorageTest).
 
 #include "ui/settings/GeneralSection.h"
 #include "core/UserDefaults.h"
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -160,7 +160,7 @@ TEST(GeneralPage, AFailedAutostartEntryTurnsTheSwitchBackAndSaysWhy) {
     g.settings.setSideEffects(nullptr);
 }
 
-TEST(GeneralPage, StorageSumsWhatDuSeesAndClearAllDataEmptiesTheFolderOnly) {
+TEST(GeneralPage, StorageShowsTheFolderSumAndClearAllDataEmptiesTheFolderOnly) {
     General g;
     const QString root = g.store.projectsDirectory();
     write(root + "/A/main.mov", 4000);
@@ -174,15 +174,7 @@ TEST(GeneralPage, StorageSumsWhatDuSeesAndClearAllDataEmptiesTheFolderOnly) {
     ASSERT_TRUE(QFile::link(outside.path(), root + "/outward"));
     ASSERT_TRUE(QFile::link(outside.filePath("kept.bin"), root + "/A/kept-link.bin"));
 
-    // du over the visible regular files, links not followed.
-    QProcess find;
-    find.start("sh", {"-c", "cd '" + root + "' && find . -path '*/.*' -prune -o -type f -printf '%s\\n' | awk '{s+=$1} END {print s}'"});
-    ASSERT_TRUE(find.waitForFinished());
-    const qint64 expected = find.readAllStandardOutput().trimmed().toLongLong();
-    EXPECT_EQ(expected, 8010);
-    EXPECT_EQ(measureFolder(root).bytes, expected);
-
-    g.open();
+    g.open(); // 8010 bytes in the visible regular files
     ASSERT_TRUE(waitFor([&] { return g.page->storageText() == "8 KB"; })) << g.page->storageText().toStdString();
 
     // Busy: disabled. Then the clear.

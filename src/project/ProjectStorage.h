@@ -1,0 +1,40 @@
+#pragma once
+// What the data folder holds, as the Settings tab's Storage card sums and clears it, and the
+// data folder's own folders. Links are never followed: a sum skips them, a clear removes the
+// link itself and never what it points to.
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+namespace zavoro {
+class ProjectRepository;
+}
+
+namespace zavoro::storage {
+
+struct FolderSize {
+    qint64 bytes = 0;
+    int unreadable = 0; // entries that could not be looked at
+};
+// The bytes of the regular files under `folder`, hidden entries (and all below them) left out
+// and links never followed. A missing folder is 0. Blocking: call off the GUI thread.
+FolderSize measureFolder(const QString& folder);
+// measureFolder on the global worker pool.
+QFuture<FolderSize> measureFolderOnWorker(const QString& folder);
+
+// Removes every entry of `folder` (links themselves, never what they point to) and gives the
+// names that could not be removed. Blocking.
+QStringList emptyFolder(const QString& folder);
+
+// Clear All Data: every listed project goes through the store, which announces each before its
+// folder goes (so an open editor lets go of it unsaved); then whatever else the projects folder
+// holds goes too, and the folder is made again. Gives the names that could not be removed.
+// Blocking, on the store's (GUI) thread.
+QStringList clearAllData(ProjectRepository& repository);
+
+// The folders of the data folder (the XDG data home's "Zavoro"): "Projects" and "Settings"
+// (where the speech models go). A failure shows in the file operations that follow.
+void makeDataFolders(const QString& dataFolder);
+
+} // namespace zavoro::storage

@@ -1,0 +1,75 @@
+// The storage service over a real projects folder in a temporary XDG home: the sum matches
+// `du` on a tree with hidden entries and an outward link, and Clear All Data empties the
+// projects folder, announcing each listed project before its folder goes, while the link's
+// target survives.
+
+#include "project/ProjectStorage.h"
+
+#include "project/ProjectRepository.h"
+#include "support/TempDir.h"
+
+#include "ProjectSamples.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zavoro;
+
+namespace {
+
+void write(const QString& path, int bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(bytes, 'x'));
+}
+
+} // namespace
+
+TEST(ProjectStorage, SumsWhatDuSeesAndClearAllDataEmptiesTheProjectsFolderOnly) {
+    test::ScopedXdgHome home;
+    ProjectRepository store;
+    const QString root = store.projectsDirectory();
+    write(root + "/A/main.mov", 4000);
+    write(root + "/A/deep/more/cursor.json", 1500);
+    write(root + "/B/main.mov", 2500);
+    write(root + "/.hidden/ignored.bin", 90'000);
+    write(root + "/B/.cache", 70'000);
+    write(root + "/loose.txt", 10);
+    QTemporaryDir outside;
+    write(outside.filePath("kept.bin"), 50'000);
+    ASSERT_TRUE(QFile::link(outside.path(), root + "/outward"));
+    ASSERT_TRUE(QFile::link(outside.filePath("kept.bin"), root + "/A/kept-link.bin"));
+
+    // du over the visible regular files, links not followed.
+    QProcess find;
+    find.start("sh", {"-c", "cd '" + root + "' && find . -path '*/.*' -prune -o -type f -printf '%s\\n' | awk '{s+=$1} END {print s}'"});
+    ASSERT_TRUE(find.waitForFinished());
+    const qint64 expected = find.readAllStandardOutput().trimmed().toLongLong();
+    EXPECT_EQ(expected, 8010);
+    EXPECT_EQ(storage::measureFolder(root).bytes, expected);
+    EXPECT_EQ(storage::measureFolder(root).unreadable, 0);
+    EXPECT_EQ(storage::measureFolderOnWorker(root).result().bytes, expected);
+    EXPECT_EQ(storage::measureFolder(root + "/missing").bytes, 0);
+
+    const ProjectPtr listed = test::sampleProject(QStringLiteral("listed"));
+    store.addProject(listed);
+    ASSERT_TRUE(QFileInfo(listed->folder()).isDir());
+    QList<QUuid> announced;
+    QObject::connect(&store, &ProjectRepository::projectDeleted, [&](const QUuid& id) {
+        announced << id;
+        EXPECT_TRUE(QFileInfo(listed->folder()).isDir()) << "announced before its folder goes";
+    });
+    EXPECT_TRUE(storage::clearAllData(store).isEmpty());
+    EXPECT_EQ(announced, QList<QUuid>{listed->id()});
+    EXPECT_TRUE(store.projects().isEmpty());
+    EXPECT_TRUE(QDir(root).exists());
+    EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty());
+    EXPECT_TRUE(QFile::exists(outside.filePath("kept.bin"))) << "a link's target survives";
+    EXPECT_TRUE(QFile::exists(outside.path())) << "a linked folder survives";
+}
