@@ -12,7 +12,7 @@
 #include "platform/av/VideoReader.h"
 #include "platform/vision/BandPool.h"
 #include "platform/vision/FaceDetector.h"
-#include "ui/recording/SelfieBackgroundBlur.h"
+#include "media/SelfieBackgroundBlur.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

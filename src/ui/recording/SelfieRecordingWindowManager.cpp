@@ -1,6 +1,6 @@
 #include "ui/recording/SelfieRecordingWindowManager.h"
 
-#include "ui/recording/SelfieBackgroundBlur.h"
+#include "media/SelfieBackgroundBlur.h"
 #include "ui/recording/SelfieRecordingOverlayView.h"
 
 #include "ui/teleprompter/DraggableTeleprompterView.h"

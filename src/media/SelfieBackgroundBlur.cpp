@@ -1,4 +1,4 @@
-#include "ui/recording/SelfieBackgroundBlur.h"
+#include "media/SelfieBackgroundBlur.h"
 
 #include "platform/raster/Gaussian.h"
 #include "platform/raster/PainterBridge.h"

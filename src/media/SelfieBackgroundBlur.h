@@ -6,7 +6,8 @@
 // face is replaced by a blurred copy of the picture. The blur works on a copy a quarter
 // as wide and is brought back while the two are blended at full size; the result is
 // mirrored whole, so the sharp circle stays on the mirrored face. Faces are looked for on
-// a small copy every few pictures; the last answer holds in between.
+// a small copy every few pictures; the last answer holds in between. The window's preview
+// (recording/SelfieCameraPreview) runs it on the raster kit's shared pool.
 
 #include <QImage>
 #include <QPointF>
