@@ -34,7 +34,9 @@ template <class Service> Service* pickService(Service* given, std::unique_ptr<Se
 } // namespace
 
 EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
-    : PropertyOwner(parent), services_(services), scheduler_(*pickScheduler(services.scheduler, ownScheduler_)),
+    : PropertyOwner(parent), EditorDocumentState(this), EditorPreviewState(this), EditorSubtitleState(this),
+      EditorExportState(this), EditorLookState(this), EditorZoomState(this), services_(services),
+      scheduler_(*pickScheduler(services.scheduler, ownScheduler_)),
       saver_(*pickSaver(services.saver, ownSaver_)), projectSave_(scheduler_), rebuild_(scheduler_),
       backgroundApply_(scheduler_) {
     services_.cleanup = pickService(services_.cleanup, ownCleanup_);

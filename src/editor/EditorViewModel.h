@@ -1,14 +1,24 @@
 #pragma once
 // The state of one open editor: the project, its editable timeline, the selection, the undo
 // history, playback and preview choices, look and enhancement settings, the zoom data and
-// the handles of the work it starts. Every view binds to this object only.
+// the handles of the work it starts. Every view binds to this object only. Its observable
+// properties come in parts, one header each (EditorDocumentState.h, EditorPreviewState.h,
+// EditorSubtitleState.h, EditorExportState.h, EditorLookState.h, EditorZoomState.h); the
+// panels' own are here.
 //
 // Threads: everything here lives on the GUI thread. Deferred steps (debounced saves,
 // rebuilds) run through the injected scheduler and hold the object weakly; saves are
 // written by one serial worker (ProjectSaver).
 
 #include "editor/Debounce.h"
+#include "editor/EditorDocumentState.h"
+#include "editor/EditorExportState.h"
+#include "editor/EditorLookState.h"
+#include "editor/EditorPreviewState.h"
+#include "editor/EditorServices.h"
+#include "editor/EditorSubtitleState.h"
 #include "editor/EditorTypes.h"
+#include "editor/EditorZoomState.h"
 #include "editor/FaceDetection.h"
 #include "editor/Observable.h"
 #include "editor/PreviewPlayback.h"
@@ -45,76 +55,22 @@
 #include <vector>
 
 namespace zavoro {
-class AnalyticsService;
-class AppSettingsStore;
-class EditorCommands;
-class ExportActivity;
 class ProjectRepository;
 class SilenceDetectorActor;
-class ToastManager;
-class UserDefaults;
 struct AnalysisError;
 } // namespace zavoro
-
-namespace zavoro::speech {
-class WhisperModelManager;
-}
 
 namespace zavoro::editor {
 
 class ProjectSaver;
-class SubtitleSpeech;
 
-// What the editor state is handed; everything may be left out (a Qt timer scheduler, a saver
-// and the media services of its own are made then).
-struct EditorServices {
-    Scheduler* scheduler = nullptr;
-    AnalyticsService* analytics = nullptr;
-    AppSettingsStore* settings = nullptr;
-    PreviewPlayback* preview = nullptr;
-    ProjectSaver* saver = nullptr;
-    ToastManager* toasts = nullptr;
-    SubtitleSpeech* speech = nullptr;
-    AudioCleanupService* cleanup = nullptr;
-    EditorCommands* commands = nullptr; // the keyboard menu's undo and redo; none: not followed
-    FaceDetectionService* faceDetection = nullptr;
-    SilenceDetectorActor* silenceDetector = nullptr;
-    // The preferences file that keeps the last chosen zoom effect ("magicZoomDefaultEffect");
-    // none: new segments are `smooth` and a choice is not remembered.
-    UserDefaults* preferences = nullptr;
-    // The speech-model files the audio panel's speech settings offer; none: those settings
-    // are not shown.
-    speech::WhisperModelManager* speechModels = nullptr;
-    // Counts this editor's export runs in and out; none: not counted.
-    ExportActivity* exports = nullptr;
-};
-
-// The recording whose speech makes subtitles; a movie's sound is extracted first.
-struct SubtitleAudioSource {
-    QString file;
-    bool extractFirst = false;
-};
-
-// One cue of subtitle text (SRT or WebVTT).
-struct SubtitleFileEntry {
-    double startTime = 0.0;
-    double endTime = 0.0;
-    QString text;
-};
-// The cues of the text in start-time order; what cannot be read is skipped.
-std::vector<SubtitleFileEntry> parseSubtitleEntries(const QString& text);
-
-struct ProjectIdEqual {
-    bool operator()(const ProjectPtr& a, const ProjectPtr& b) const {
-        if (!a || !b) return !a && !b;
-        return a->id() == b->id();
-    }
-};
-
-// The preview's render height for a resolution choice.
-double previewRenderHeight(PreviewResolution resolution);
-
-class EditorViewModel final : public PropertyOwner {
+class EditorViewModel final : public PropertyOwner,
+                              public EditorDocumentState,
+                              public EditorPreviewState,
+                              public EditorSubtitleState,
+                              public EditorExportState,
+                              public EditorLookState,
+                              public EditorZoomState {
     Q_OBJECT
 
 public:
@@ -129,93 +85,12 @@ public:
 
     template <class T> using P = Property<T>;
     template <class T> using PA = Property<T, Notify::always>;
-    using Ids = std::set<QUuid>;
 
-    // --- undo and redo
-    PA<std::vector<EditorState>> undoStack{this, "undoStack"};
-    PA<std::vector<EditorState>> redoStack{this, "redoStack"};
-    // --- project and media
-    Property<ProjectPtr, Notify::onChange, ProjectIdEqual> project{this, "project"};
-    PA<ProjectRepository*> repository{this, "repository", nullptr};
-    P<std::optional<QString>> mainVideoURL{this, "mainVideoURL"};
-    P<std::optional<QString>> cameraVideoURL{this, "cameraVideoURL"};
-    PA<std::optional<timeline::CursorRecording>> cursorRecording{this, "cursorRecording"};
-    P<std::optional<QString>> cursorImagesFolder{this, "cursorImagesFolder"};
-    // --- timeline, selection, clipboard
-    PA<timeline::EditorTimeline> timeline{this, "timeline"};
-    P<std::optional<QUuid>> selectedTrackId{this, "selectedTrackId"};
-    P<Ids> selectedClipIds{this, "selectedClipIds"};
-    PA<std::optional<TimelineClipboardItem>> timelineClipboardItem{this, "timelineClipboardItem"};
-    P<Ids> pendingThumbnailClipIds{this, "pendingThumbnailClipIds"};
-    P<Ids> pendingWaveformClipIds{this, "pendingWaveformClipIds"};
-    // --- playback and preview
-    P<timeline::PlaybackState> playbackState{this, "playbackState", timeline::PlaybackState::stopped};
-    P<double> currentTime{this, "currentTime", 0.0};
-    P<double> duration{this, "duration", 0.0};
-    P<bool> showCameraOverlay{this, "showCameraOverlay", true};
-    P<bool> cameraAudioEnabled{this, "cameraAudioEnabled", true};
-    P<PreviewResolution> previewResolution{this, "previewResolution", PreviewResolution::p480};
-    P<bool> isRebuildingComposition{this, "isRebuildingComposition", false};
-    P<std::uint64_t> compositionRebuildRequestID{this, "compositionRebuildRequestID", 0};
-    // --- timeline view state
-    P<double> timelineZoom{this, "timelineZoom", 1.0};
-    P<bool> autoSnapEnabled{this, "autoSnapEnabled", true};
-    P<bool> razorModeEnabled{this, "razorModeEnabled", false};
-    P<std::optional<QUuid>> draggingClipId{this, "draggingClipId"};
-    P<timeline::Point> multiDragOffset{this, "multiDragOffset", timeline::Point{0, 0}};
-    // --- loading and analysis
-    P<bool> isLoadingProject{this, "isLoadingProject", false};
-    P<bool> isAnalyzing{this, "isAnalyzing", false}; // beginAnalysis() / endAnalysis()
-    // --- transcription and translation
-    P<bool> isTranscribing{this, "isTranscribing", false};
-    P<double> transcriptionProgress{this, "transcriptionProgress", 0.0};
-    P<std::optional<QString>> transcriptionError{this, "transcriptionError"};
-    P<bool> isTranslatingSubtitles{this, "isTranslatingSubtitles", false};
-    P<double> subtitleTranslationProgress{this, "subtitleTranslationProgress", 0.0};
-    P<std::optional<QString>> subtitleTranslationError{this, "subtitleTranslationError"};
-    P<speech::SubtitleLanguage> selectedSubtitleLanguage{this, "selectedSubtitleLanguage",
-                                                         speech::SubtitleLanguage::english};
-    // --- export and overlays
-    P<bool> isExporting{this, "isExporting", false};
-    P<double> exportProgress{this, "exportProgress", 0.0};
-    // A cancelled run that has not stopped yet: no new export starts until it has.
-    P<bool> isExportStopping{this, "isExportStopping", false};
+    // --- the fixed tooltip and the side panels (write activePanel through setActivePanel)
     P<std::optional<FixedTooltipState>> tooltipState{this, "tooltipState"};
-    // --- side panels (write activePanel through setActivePanel)
     P<ActivePanel> activePanel{this, "activePanel", ActivePanel::none};
     P<std::optional<MagicZoomPanelSection>> magicZoomPanelSectionOverride{this, "magicZoomPanelSectionOverride"};
     P<bool> magicZoomPanelLockedFromClip{this, "magicZoomPanelLockedFromClip", false};
-    // --- look settings
-    PA<timeline::BackgroundSettings> backgroundSettings{this, "backgroundSettings"};
-    PA<timeline::TransformSettings> transformSettings{this, "transformSettings"};
-    PA<timeline::CropSettings> cropSettings{this, "cropSettings"};
-    // --- enhancements
-    P<bool> stabilizationEnabled{this, "stabilizationEnabled", false};
-    P<bool> denoiseEnabled{this, "denoiseEnabled", false};
-    P<bool> autoEnhanceEnabled{this, "autoEnhanceEnabled", false};
-    P<bool> lensCorrectionEnabled{this, "lensCorrectionEnabled", false};
-    P<bool> sharpenEnabled{this, "sharpenEnabled", false};
-    P<double> stabilizationStrength{this, "stabilizationStrength", 0.5};
-    P<double> denoiseStrength{this, "denoiseStrength", 0.5};
-    P<double> autoEnhanceStrength{this, "autoEnhanceStrength", 0.5};
-    P<double> lensCorrectionStrength{this, "lensCorrectionStrength", 0.5};
-    P<double> sharpenStrength{this, "sharpenStrength", 0.5};
-    // --- voice clean-up
-    P<bool> audioCleanupEnabled{this, "audioCleanupEnabled", false};
-    P<double> audioEchoReduction{this, "audioEchoReduction", 0.5};
-    P<double> audioNoiseReduction{this, "audioNoiseReduction", 0.4};
-    P<AudioChannelMode> audioChannelMode{this, "audioChannelMode", AudioChannelMode::source};
-    // --- zoom data
-    PA<std::vector<timeline::EditorZoomEvent>> magicZoomEvents{this, "magicZoomEvents"};
-    PA<std::vector<FaceTrackingEvent>> faceEvents{this, "faceEvents"};
-    PA<std::vector<timeline::MagicZoomSegment>> magicZoomSegments{this, "magicZoomSegments"};
-    // --- output
-    P<timeline::Size> videoSize{this, "videoSize", timeline::Size{0, 0}};
-    // Why the main video cannot be shown ("The recording's video file is missing: main.mov");
-    // none while it loads and once it shows. The rest of the project stays editable.
-    P<std::optional<QString>> videoLoadError{this, "videoLoadError"};
-    P<AspectRatio> outputAspectRatio{this, "outputAspectRatio", AspectRatio::landscape16x9};
-    P<bool> fillScreen{this, "fillScreen", false};
 
     // --- panels and selection
     void setActivePanel(ActivePanel panel);

@@ -70,4 +70,14 @@ private:
     T value_;
 };
 
+// A part of an owner's properties declared on its own: a base class of the owner's class,
+// after PropertyOwner, whose properties are `P<bool> running{owner_, "running", false};`.
+class PropertyGroup {
+protected:
+    explicit PropertyGroup(PropertyOwner* owner) : owner_(owner) {}
+    template <class T> using P = Property<T>;
+    template <class T> using PA = Property<T, Notify::always>;
+    PropertyOwner* owner_;
+};
+
 } // namespace zavoro::editor

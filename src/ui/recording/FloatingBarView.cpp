@@ -33,6 +33,13 @@ namespace {
 constexpr double kStartupPause = 0.5;
 constexpr int kPermissionRefreshMs = 2000;
 constexpr double kCornerRadius = 16;
+
+// Runs `f`, or does nothing when it was left out.
+std::function<void()> call(const std::function<void()>& f) {
+    return [f] {
+        if (f) f();
+    };
+}
 } // namespace
 
 FloatingBarView::FloatingBarView(FloatingBarServices services, FloatingBarActions actions, QWidget* parent)
@@ -128,158 +135,176 @@ void FloatingBarView::build() {
     row->setSpacing(8);
     row->setSizeConstraint(QLayout::SetFixedSize);
 
-    camera_ = new CameraMenuButton(*hover_, s_.theme,
-                                   CameraMenuCallbacks{
-                                       .togglePiP =
-                                           [this] {
-                                               const bool wasVisible = cameraPiPVisible_;
-                                               if (wasVisible) {
-                                                   if (s_.bubble) s_.bubble->orderOut();
-                                               } else if (s_.bubble) {
-                                                   s_.bubble->show();
-                                                   s_.bubble->bringToFront();
-                                               }
-                                               s_.settings.setIsCameraPreviewHidden(wasVisible);
-                                               cameraPiPVisible_ = !wasVisible;
-                                               refresh();
-                                           },
-                                       .selectCamera = [this](const MediaDevice& d) { selectCamera(d); },
-                                       .disable =
-                                           [this] {
-                                               s_.settings.setIsCameraDisabled(true);
-                                               s_.settings.setIsCameraPreviewHidden(true);
-                                               orderBubbleOut();
-                                           },
-                                       .requestPermission = [this] { requestCameraAccess(); },
-                                       .enable =
-                                           [this] {
-                                               s_.settings.setIsCameraDisabled(false);
-                                               s_.settings.setIsCameraPreviewHidden(false);
-                                               showCameraBubble();
-                                           },
-                                   },
-                                   this);
-    mic_ = new MicrophoneMenuButton(
-        *hover_, s_.theme,
-        MicrophoneMenuCallbacks{
-            .toggleMic =
-                [this](bool on) {
-                    s_.settings.setMicEnabled(on);
-                    if (on && microphoneStatus_ == PermissionStatus::granted) {
-                        if (!s_.devices.availableMicrophones().empty())
-                            s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
-                        return;
-                    }
-                    s_.levelMonitor.stopMonitoring();
-                    resetAudioMeter();
-                },
-            .selectMic =
-                [this](const MediaDevice& d) {
-                    s_.devices.setSelectedMicrophoneId(d.id);
-                    s_.settings.setMicEnabled(true);
-                    s_.levelMonitor.restartMonitoring(d.id);
-                },
-            .toggleMicAnimation =
-                [this] { s_.settings.setMicAnimationEnabled(!s_.settings.micAnimationEnabled()); },
-            .requestPermission = [this] { requestMicrophoneAccess(); },
-        },
-        this);
+    const QList<BarButton*> devices = buildDeviceControls();
+    const QList<BarButton*> sources = buildSourceButtons();
+    const QList<BarButton*> tools = buildToolButtons();
+
+    for (QWidget* w : devices)
+        row->addWidget(w);
+    row->addWidget(new BarDivider(s_.theme, this));
+    for (QWidget* w : sources)
+        row->addWidget(w);
+    row->addWidget(new BarDivider(s_.theme, this));
+    for (QWidget* w : tools)
+        row->addWidget(w);
+    controls_ = devices + sources + tools;
+    highlight_->lower();
+}
+
+BarButton* FloatingBarView::plainButton(const QString& id, const QString& icon, const QString& label,
+                                        const std::function<void()>& action) {
+    auto* b = new BarButton(id, *hover_, s_.theme, this);
+    b->setFace(icon, label, FaceColor::textPrimary);
+    b->setToolTip(label);
+    b->setAction(call(action));
+    return b;
+}
+
+// Camera, microphone, system sound.
+QList<BarButton*> FloatingBarView::buildDeviceControls() {
+    camera_ = new CameraMenuButton(*hover_, s_.theme, cameraMenuCallbacks(), this);
+    mic_ = new MicrophoneMenuButton(*hover_, s_.theme, microphoneMenuCallbacks(), this);
     system_ = new SystemAudioButton(
         *hover_, s_.theme, [this] { s_.settings.setRecordSystemAudio(!s_.settings.recordSystemAudio()); },
         this);
-    auto plain = [this](const QString& id, const QString& icon, const QString& label,
-                        std::function<void()> action) {
-        auto* b = new BarButton(id, *hover_, s_.theme, this);
-        b->setFace(icon, label, FaceColor::textPrimary);
-        b->setToolTip(label);
-        b->setAction(std::move(action));
-        return b;
-    };
-    auto call = [](const std::function<void()>& f) {
-        return [f] {
-            if (f) f();
-        };
-    };
-    BarButton* display = plain(QStringLiteral("display"), QStringLiteral("display"),
-                               QStringLiteral("Display"), call(a_.showDisplaySelection));
-    BarButton* window = plain(QStringLiteral("window"), QStringLiteral("macwindow"), QStringLiteral("Window"),
-                              call(a_.showWindowSelection));
-    BarButton* area = plain(QStringLiteral("area"), QStringLiteral("viewfinder"), QStringLiteral("Area"),
-                            call(a_.showAreaSelection));
+    return {camera_, mic_, system_};
+}
+
+// Display, window, area, camera only, iPhone/iPad.
+QList<BarButton*> FloatingBarView::buildSourceButtons() {
+    BarButton* display = plainButton(QStringLiteral("display"), QStringLiteral("display"),
+                                     QStringLiteral("Display"), a_.showDisplaySelection);
+    BarButton* window = plainButton(QStringLiteral("window"), QStringLiteral("macwindow"),
+                                    QStringLiteral("Window"), a_.showWindowSelection);
+    BarButton* area = plainButton(QStringLiteral("area"), QStringLiteral("viewfinder"),
+                                  QStringLiteral("Area"), a_.showAreaSelection);
     selfie_ = new SelfieButton(
         *hover_, s_.theme, [this] { requestSelfieAccess(); }, call(a_.showSelfieRecording), this);
-    iphone_ = new IPhoneMenuButton(
-        *hover_, s_.theme,
-        IPhoneMenuCallbacks{
-            .menuOpened =
-                [this] {
-                    if (s_.bluetooth) s_.bluetooth->requestBluetoothAccess([](bool) {});
-                },
-            .requestPermission =
-                [this] {
-                    s_.permissions.requestCameraPermission([this, alive = alive_](PermissionStatus status) {
-                        if (!*alive) return;
-                        setCameraStatus(status);
-                        if (status == PermissionStatus::granted)
-                            s_.devices.refreshDevices();
-                        else if (status == PermissionStatus::denied)
-                            openSettings(PermissionPane::camera);
-                    });
-                },
-            .startRecording = [this] { startIOSRecording(); },
-            .selectDevice = [this](const MediaDevice& d) { s_.devices.setSelectedIOSDeviceId(d.id); },
-            .refreshDevices =
-                [this] {
-                    if (s_.bluetooth) s_.bluetooth->requestBluetoothAccess([](bool) {});
-                    s_.devices.refreshDevices();
-                },
-        },
-        this);
-    BarButton* library = plain(QStringLiteral("library"), QStringLiteral("folder"), QStringLiteral("Library"),
-                               call(a_.openLibrary));
-    if (s_.updates) update_ = new UpdateButton(*hover_, s_.theme, *s_.updates, this);
-    teleprompterMenu_ = new TeleprompterMenuButton(
-        *hover_, s_.theme,
-        TeleprompterMenuCallbacks{
-            .pickScript = [this] { pickTeleprompterScript(); },
-            .toggleVisibility =
-                [this] {
-                    if (!s_.teleprompter) return;
-                    s_.teleprompter->setVisible(!s_.teleprompter->isVisible());
-                    if (s_.teleprompterPanel) {
-                        s_.teleprompterPanel->setEnabled(s_.teleprompter->isVisible());
-                        s_.teleprompterPanel->updatePanel();
-                    }
-                },
-            .setMode =
-                [this](RecordingTeleprompterPresentationMode mode) {
-                    if (!s_.teleprompterPanel) return;
-                    s_.teleprompterPanel->setPresentationMode(mode);
-                    s_.teleprompterPanel->setEnabled(s_.teleprompter && s_.teleprompter->isVisible());
-                    s_.teleprompterPanel->updatePanel();
-                    refresh();
-                },
-        },
-        this);
-    BarButton* settings = plain(QStringLiteral("settings"), QStringLiteral("gearshape"),
-                                QStringLiteral("Settings"), call(a_.openSettings));
-    BarButton* close =
-        plain(QStringLiteral("close"), QStringLiteral("xmark"), QStringLiteral("Close"), call(a_.close));
+    iphone_ = new IPhoneMenuButton(*hover_, s_.theme, iPhoneMenuCallbacks(), this);
+    return {display, window, area, selfie_, iphone_};
+}
 
-    for (QWidget* w : std::initializer_list<QWidget*>{camera_, mic_, system_})
-        row->addWidget(w);
-    row->addWidget(new BarDivider(s_.theme, this));
-    for (QWidget* w : std::initializer_list<QWidget*>{display, window, area, selfie_, iphone_})
-        row->addWidget(w);
-    row->addWidget(new BarDivider(s_.theme, this));
-    row->addWidget(library);
-    if (update_) row->addWidget(update_);
-    for (QWidget* w : std::initializer_list<QWidget*>{teleprompterMenu_, settings, close})
-        row->addWidget(w);
-    controls_ = {camera_, mic_, system_, display, window, area, selfie_, iphone_, library};
-    if (update_) controls_ << update_;
-    controls_ << teleprompterMenu_ << settings << close;
-    highlight_->lower();
+// Library, (update), teleprompter, settings, close.
+QList<BarButton*> FloatingBarView::buildToolButtons() {
+    BarButton* library = plainButton(QStringLiteral("library"), QStringLiteral("folder"),
+                                     QStringLiteral("Library"), a_.openLibrary);
+    if (s_.updates) update_ = new UpdateButton(*hover_, s_.theme, *s_.updates, this);
+    teleprompterMenu_ = new TeleprompterMenuButton(*hover_, s_.theme, teleprompterMenuCallbacks(), this);
+    BarButton* settings = plainButton(QStringLiteral("settings"), QStringLiteral("gearshape"),
+                                      QStringLiteral("Settings"), a_.openSettings);
+    BarButton* close = plainButton(QStringLiteral("close"), QStringLiteral("xmark"), QStringLiteral("Close"),
+                                   a_.close);
+    QList<BarButton*> tools{library};
+    if (update_) tools << update_;
+    tools << teleprompterMenu_ << settings << close;
+    return tools;
+}
+
+CameraMenuCallbacks FloatingBarView::cameraMenuCallbacks() {
+    return {
+        .togglePiP =
+            [this] {
+                const bool wasVisible = cameraPiPVisible_;
+                if (wasVisible) {
+                    if (s_.bubble) s_.bubble->orderOut();
+                } else if (s_.bubble) {
+                    s_.bubble->show();
+                    s_.bubble->bringToFront();
+                }
+                s_.settings.setIsCameraPreviewHidden(wasVisible);
+                cameraPiPVisible_ = !wasVisible;
+                refresh();
+            },
+        .selectCamera = [this](const MediaDevice& d) { selectCamera(d); },
+        .disable =
+            [this] {
+                s_.settings.setIsCameraDisabled(true);
+                s_.settings.setIsCameraPreviewHidden(true);
+                orderBubbleOut();
+            },
+        .requestPermission = [this] { requestCameraAccess(); },
+        .enable =
+            [this] {
+                s_.settings.setIsCameraDisabled(false);
+                s_.settings.setIsCameraPreviewHidden(false);
+                showCameraBubble();
+            },
+    };
+}
+
+MicrophoneMenuCallbacks FloatingBarView::microphoneMenuCallbacks() {
+    return {
+        .toggleMic =
+            [this](bool on) {
+                s_.settings.setMicEnabled(on);
+                if (on && microphoneStatus_ == PermissionStatus::granted) {
+                    if (!s_.devices.availableMicrophones().empty())
+                        s_.levelMonitor.startMonitoring(s_.devices.selectedMicrophoneId());
+                    return;
+                }
+                s_.levelMonitor.stopMonitoring();
+                resetAudioMeter();
+            },
+        .selectMic =
+            [this](const MediaDevice& d) {
+                s_.devices.setSelectedMicrophoneId(d.id);
+                s_.settings.setMicEnabled(true);
+                s_.levelMonitor.restartMonitoring(d.id);
+            },
+        .toggleMicAnimation =
+            [this] { s_.settings.setMicAnimationEnabled(!s_.settings.micAnimationEnabled()); },
+        .requestPermission = [this] { requestMicrophoneAccess(); },
+    };
+}
+
+IPhoneMenuCallbacks FloatingBarView::iPhoneMenuCallbacks() {
+    return {
+        .menuOpened =
+            [this] {
+                if (s_.bluetooth) s_.bluetooth->requestBluetoothAccess([](bool) {});
+            },
+        .requestPermission =
+            [this] {
+                s_.permissions.requestCameraPermission([this, alive = alive_](PermissionStatus status) {
+                    if (!*alive) return;
+                    setCameraStatus(status);
+                    if (status == PermissionStatus::granted)
+                        s_.devices.refreshDevices();
+                    else if (status == PermissionStatus::denied)
+                        openSettings(PermissionPane::camera);
+                });
+            },
+        .startRecording = [this] { startIOSRecording(); },
+        .selectDevice = [this](const MediaDevice& d) { s_.devices.setSelectedIOSDeviceId(d.id); },
+        .refreshDevices =
+            [this] {
+                if (s_.bluetooth) s_.bluetooth->requestBluetoothAccess([](bool) {});
+                s_.devices.refreshDevices();
+            },
+    };
+}
+
+TeleprompterMenuCallbacks FloatingBarView::teleprompterMenuCallbacks() {
+    return {
+        .pickScript = [this] { pickTeleprompterScript(); },
+        .toggleVisibility =
+            [this] {
+                if (!s_.teleprompter) return;
+                s_.teleprompter->setVisible(!s_.teleprompter->isVisible());
+                if (s_.teleprompterPanel) {
+                    s_.teleprompterPanel->setEnabled(s_.teleprompter->isVisible());
+                    s_.teleprompterPanel->updatePanel();
+                }
+            },
+        .setMode =
+            [this](RecordingTeleprompterPresentationMode mode) {
+                if (!s_.teleprompterPanel) return;
+                s_.teleprompterPanel->setPresentationMode(mode);
+                s_.teleprompterPanel->setEnabled(s_.teleprompter && s_.teleprompter->isVisible());
+                s_.teleprompterPanel->updatePanel();
+                refresh();
+            },
+    };
 }
 
 BarButton* FloatingBarView::control(const QString& hoverId) const {

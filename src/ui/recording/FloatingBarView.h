@@ -46,6 +46,10 @@ class ThemeManager;
 class UpdateButton;
 class UpdateService;
 class WorkspaceRouter;
+struct CameraMenuCallbacks;
+struct IPhoneMenuCallbacks;
+struct MicrophoneMenuCallbacks;
+struct TeleprompterMenuCallbacks;
 
 namespace editing {
 class FileChooser;
@@ -135,6 +139,16 @@ protected:
 
 private:
     void build();
+    // The bar's three groups of controls, left to right, each made in its order on the bar.
+    QList<BarButton*> buildDeviceControls();
+    QList<BarButton*> buildSourceButtons();
+    QList<BarButton*> buildToolButtons();
+    BarButton* plainButton(const QString& id, const QString& icon, const QString& label,
+                           const std::function<void()>& action);
+    CameraMenuCallbacks cameraMenuCallbacks();
+    MicrophoneMenuCallbacks microphoneMenuCallbacks();
+    IPhoneMenuCallbacks iPhoneMenuCallbacks();
+    TeleprompterMenuCallbacks teleprompterMenuCallbacks();
     void refresh();
     void runStartupSequence();
     void setCameraStatus(PermissionStatus status);

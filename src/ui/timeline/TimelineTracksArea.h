@@ -124,6 +124,10 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    static constexpr double kHandleWidth = 6; // trim handles
+    static constexpr double kFadeDot = 8;     // fade handles
+    static constexpr double kGapDisc = 20;    // gap markers
+
     enum class Part { none, clip, trimLeft, trimRight, fadeIn, fadeOut, gap, row, surface };
     struct Hit {
         Part part = Part::none;
@@ -142,28 +146,43 @@ private:
     void observe(const char* property);
     // `restyled`: what the clips look like may have changed (not only which are items).
     void rebuildItems(bool restyled = true);
+    // Decodes the stored pictures of the built video clips that changed.
+    void decodeThumbnails();
     // Something the clips are drawn from changed: their pictures are drawn anew.
     void restyle();
     void updateScrollRange();
     double pps() const;
     QPointF toContent(QPointF viewportPoint) const;
-    Hit hitTest(QPointF viewportPoint) const;
     QRectF boxOf(const ClipItem& item) const; // content coordinates
     double displayedWidth(const ClipItem& item) const;
     double displayedX(const ClipItem& item) const;
     bool isSelected(const QUuid& id) const;
     bool showsTrimHandles(const ClipItem& item) const;
     bool showsFadeHandles(const ClipItem& item, const timeline::EditorTrack& track) const;
+    // The clip's fade-in and fade-out lengths as shown: the dragged one while it is adjusted.
+    std::pair<double, double> shownFades(const ClipItem& item) const;
     const Row* rowOf(const ClipItem& item) const;
     void requestPictures();
     void followPlayhead();
 
-    // gestures
+    // hit tests, the hover state and the cursor (TimelineTracksAreaHitTesting.cpp)
+    Hit hitTest(QPointF viewportPoint) const;
     void hover(QPointF viewportPoint);
     void setHoveredClip(std::optional<QUuid> clipId, double x);
+    // the rows' cursor, after the tool and the hovered clip or handle
+    void followCursor();
+
+    // gestures (TimelineTracksAreaGestures.cpp)
     void beginGesture(Press& press, QPointF viewportPoint, QPointF globalPoint);
     void continueGesture(Press& press, QPointF viewportPoint, QPointF globalPoint);
     void endGesture(Press& press);
+    // The steps of the gestures on a clip: its move, its trim from an edge and its fade.
+    void beginMove(const Hit& hit, bool group);
+    void beginTrim(const Hit& hit, bool group);
+    void beginFade(const Hit& hit);
+    void endMove(const Hit& hit);
+    void endTrim(const Hit& hit);
+    void endFade(const Hit& hit);
     void click(const Press& press, QPointF viewportPoint);
     void singleClickClip(const ClipItem& item);
     void doubleClickClip(const ClipItem& item);
@@ -172,12 +191,18 @@ private:
     void marquee(QPointF contentStart, QPointF contentCurrent, bool first);
     void updateRectSelection();
 
-    // the rows' cursor, after the tool and the hovered clip or handle
-    void followCursor();
-
-    // drawing
+    // drawing (TimelineTracksAreaPainting.cpp)
     void paintRow(QPainter& p, const Row& row, const QRectF& exposed);
     void paintClip(QPainter& p, const ClipItem& item, const Row& row, const QRectF& exposed);
+    // The steps of painting one clip, over what they share.
+    struct ClipPaint;
+    ClipPaint clipPaint(const QPainter& p, const ClipItem& item, const Row& row, const QRectF& exposed) const;
+    void paintClipBody(QPainter& p, const ClipPaint& c);
+    void paintVideoBody(QPainter& p, const ClipPaint& c);
+    void paintAudioBody(QPainter& p, const ClipPaint& c);
+    void paintClipLabel(QPainter& p, const ClipPaint& c, const QRectF& exposed);
+    void paintTransitions(QPainter& p, const ClipPaint& c);
+    void paintClipHandles(QPainter& p, const ClipPaint& c);
     // The clip from its kept pictures, drawn the first time a stretch of it shows; false when it
     // is being moved, trimmed or faded (then it is painted straight).
     bool drawClipPicture(QPainter& p, const ClipItem& item, const Row& row, const QRectF& exposed);
