@@ -129,6 +129,33 @@ inline QRectF inkBounds(const QImage& image, QRectF area, const QColor& backgrou
     return QRectF(left / dpr, top / dpr, (right - left + 1) / dpr, (bottom - top + 1) / dpr);
 }
 
+// The colour of the pixel of `area` farthest from `background`: the full colour of a text or a
+// symbol drawn there (its edges only blend towards the background).
+inline QColor strongestInk(const QImage& image, QRectF area, const QColor& background) {
+    const double dpr = image.devicePixelRatio();
+    const QRect px = QRectF(area.topLeft() * dpr, area.size() * dpr).toAlignedRect() & image.rect();
+    QColor best = background;
+    int farthest = -1;
+    for (int y = px.top(); y <= px.bottom(); ++y)
+        for (int x = px.left(); x <= px.right(); ++x)
+            if (const int d = colorDistance(image.pixelColor(x, y), background); d > farthest) {
+                farthest = d;
+                best = image.pixelColor(x, y);
+            }
+    return best;
+}
+
+// The length of the run of pixels near `color` that holds `start`, going down from it and up.
+inline double runThrough(const QImage& image, QPointF start, const QColor& color, int tolerance = 4) {
+    const double dpr = image.devicePixelRatio();
+    const int x = int(start.x() * dpr);
+    int top = int(start.y() * dpr), bottom = top;
+    if (colorDistance(image.pixelColor(x, top), color) > tolerance) return 0;
+    while (top > 0 && colorDistance(image.pixelColor(x, top - 1), color) <= tolerance) --top;
+    while (bottom + 1 < image.height() && colorDistance(image.pixelColor(x, bottom + 1), color) <= tolerance) ++bottom;
+    return (bottom - top + 1) / dpr;
+}
+
 // The text a widget shows: a label's or a button's text, else its accessible name.
 inline QString shownText(const QWidget* w) {
     if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
