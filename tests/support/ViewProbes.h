@@ -75,7 +75,8 @@ inline QColor pixelAt(const QImage& image, QPointF logical) {
 }
 
 inline int colorDistance(const QColor& a, const QColor& b) {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 4) {
@@ -89,7 +90,8 @@ inline ::testing::AssertionResult near(const QColor& actual, const QColor& expec
 inline ::testing::AssertionResult colorAt(const QImage& image, QPointF logical, const QColor& expected,
                                           int tolerance = 4) {
     if (!QRectF(QPointF(0, 0), QSizeF(image.size()) / image.devicePixelRatio()).contains(logical))
-        return ::testing::AssertionFailure() << "(" << logical.x() << ", " << logical.y() << ") is outside the picture";
+        return ::testing::AssertionFailure()
+               << "(" << logical.x() << ", " << logical.y() << ") is outside the picture";
     const QColor actual = pixelAt(image, logical);
     auto result = near(actual, expected, tolerance);
     if (!result) result << " at (" << logical.x() << ", " << logical.y() << ")";
@@ -106,9 +108,9 @@ inline ::testing::AssertionResult showsColor(const QImage& image, QRectF area, c
         for (int x = px.left(); x <= px.right(); ++x)
             best = std::min(best, colorDistance(image.pixelColor(x, y), expected));
     if (best <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no pixel of (" << area.x() << ", " << area.y() << ", " << area.width()
-                                         << " x " << area.height() << ") is " << expected.name().toStdString()
-                                         << " (nearest off by " << best << ")";
+    return ::testing::AssertionFailure()
+           << "no pixel of (" << area.x() << ", " << area.y() << ", " << area.width() << " x "
+           << area.height() << ") is " << expected.name().toStdString() << " (nearest off by " << best << ")";
 }
 
 // The logical box of the pixels of `area` that differ from `background` by more than
@@ -151,8 +153,10 @@ inline double runThrough(const QImage& image, QPointF start, const QColor& color
     const int x = int(start.x() * dpr);
     int top = int(start.y() * dpr), bottom = top;
     if (colorDistance(image.pixelColor(x, top), color) > tolerance) return 0;
-    while (top > 0 && colorDistance(image.pixelColor(x, top - 1), color) <= tolerance) --top;
-    while (bottom + 1 < image.height() && colorDistance(image.pixelColor(x, bottom + 1), color) <= tolerance) ++bottom;
+    while (top > 0 && colorDistance(image.pixelColor(x, top - 1), color) <= tolerance)
+        --top;
+    while (bottom + 1 < image.height() && colorDistance(image.pixelColor(x, bottom + 1), color) <= tolerance)
+        ++bottom;
     return (bottom - top + 1) / dpr;
 }
 
@@ -164,16 +168,14 @@ inline QString shownText(const QWidget* w) {
 }
 
 // The first visible descendant of `root` of type W that shows `text`; null when there is none.
-template <class W = QWidget>
-W* childWithText(const QWidget& root, const QString& text) {
+template <class W = QWidget> W* childWithText(const QWidget& root, const QString& text) {
     for (W* w : root.findChildren<W*>())
         if (w->isVisibleTo(&root) && shownText(w) == text) return w;
     return nullptr;
 }
 
 // The visible descendants of `root` of type W, in creation order.
-template <class W>
-std::vector<W*> visibleChildren(const QWidget& root) {
+template <class W> std::vector<W*> visibleChildren(const QWidget& root) {
     std::vector<W*> out;
     for (W* w : root.findChildren<W*>())
         if (w->isVisibleTo(&root)) out.push_back(w);

@@ -2,6 +2,11 @@
 
 #include "support/GoldenImages.h"
 #include "support/ViewProbes.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/NumpadPositionPicker.h"
+#include "ui/kit/OptionBlock.h"
+#include "ui/kit/SelectionChip.h"
+#include "ui/kit/Switch.h"
 #include "ui/properties/EditorBlurPropertiesPanel.h"
 #include "ui/properties/EditorCameraPositionPropertiesPanel.h"
 #include "ui/properties/EditorFaceBlurPropertiesPanel.h"
@@ -11,11 +16,6 @@
 #include "ui/properties/VideoEffectsSection.h"
 #include "ui/properties/VideoSpeedSection.h"
 #include "ui/properties/VideoTransformSection.h"
-#include "ui/kit/AppButton.h"
-#include "ui/kit/NumpadPositionPicker.h"
-#include "ui/kit/OptionBlock.h"
-#include "ui/kit/SelectionChip.h"
-#include "ui/kit/Switch.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -100,8 +100,10 @@ void expectBlocks(const Look& l, std::size_t count, std::optional<int> gap) {
         const QRect box = boxIn(*blocks[i], l.panel);
         EXPECT_EQ(box.left(), 0);
         EXPECT_EQ(box.width(), l.panel.width());
-        EXPECT_EQ(blocks[i]->content()->geometry(), box.translated(-box.topLeft()).adjusted(12, 12, -12, -12));
-        EXPECT_TRUE(colorAt(l.image, box.topLeft() + QPointF(4.5, box.height() / 2.0), l.c.backgroundTertiary));
+        EXPECT_EQ(blocks[i]->content()->geometry(),
+                  box.translated(-box.topLeft()).adjusted(12, 12, -12, -12));
+        EXPECT_TRUE(
+            colorAt(l.image, box.topLeft() + QPointF(4.5, box.height() / 2.0), l.c.backgroundTertiary));
         EXPECT_TRUE(colorAt(l.image, box.topLeft() + QPointF(12.5, 0.5), l.c.backgroundTertiary));
         // Inside a corner of radius 10 this pixel is the panel's; with 7 or less, the block's.
         EXPECT_TRUE(colorAt(l.image, box.topLeft() + QPointF(2, 2), l.c.backgroundSecondary, 6));
@@ -143,8 +145,9 @@ Probe emptyState(const char* title, const char* message) {
         EXPECT_EQ(sb.top(), 40);
         EXPECT_EQ(tb.top() - sb.bottom() - 1, 12);
         EXPECT_TRUE(showsColor(l.image, sb, l.c.textTertiary));
-        EXPECT_TRUE(zavoro::test::inkBounds(l.image, QRectF(0, 0, l.panel.width(), 40), l.c.backgroundSecondary)
-                        .isEmpty());
+        EXPECT_TRUE(
+            zavoro::test::inkBounds(l.image, QRectF(0, 0, l.panel.width(), 40), l.c.backgroundSecondary)
+                .isEmpty());
     };
 }
 
@@ -155,7 +158,8 @@ void expectSliderTint(const Look& l, const char* label, const QColor& tint) {
     const int below = boxIn(*row, l.panel).bottom();
     QSlider* slider = nullptr;
     for (QSlider* s : zavoro::test::visibleChildren<QSlider>(l.panel))
-        if (boxIn(*s, l.panel).top() > below && (!slider || boxIn(*s, l.panel).top() < boxIn(*slider, l.panel).top()))
+        if (boxIn(*s, l.panel).top() > below &&
+            (!slider || boxIn(*s, l.panel).top() < boxIn(*slider, l.panel).top()))
             slider = s;
     ASSERT_TRUE(slider) << label;
     EXPECT_TRUE(near(slider->palette().color(QPalette::Highlight), tint)) << label;
@@ -231,9 +235,10 @@ const Probe kTextFull = [](const Look& l) {
 };
 
 const Probe kSubtitleFull = [](const Look& l) {
-    expectSectionTitles(l, {"Subtitle Text", "Word Animation", "Style Presets", "Colors", "Drop Shadow", "Position"});
-    EXPECT_TRUE(showsTexts(l.panel, {"Start", "End", "01:15:15", "01:17:22", "Apply to all subtitles", "Font Size",
-                                     "Background Opacity", "Offset Y"}));
+    expectSectionTitles(
+        l, {"Subtitle Text", "Word Animation", "Style Presets", "Colors", "Drop Shadow", "Position"});
+    EXPECT_TRUE(showsTexts(l.panel, {"Start", "End", "01:15:15", "01:17:22", "Apply to all subtitles",
+                                     "Font Size", "Background Opacity", "Offset Y"}));
     // Only the apply-to-all switch sits in a block; it starts switched on.
     expectBlocks(l, 1, std::nullopt);
     auto switches = zavoro::test::visibleChildren<kit::Switch>(l.panel);
@@ -248,16 +253,19 @@ const Probe kSubtitleFull = [](const Look& l) {
         auto* chip = childWithText<kit::SelectionChip>(l.panel, QString::fromUtf8(preset));
         ASSERT_TRUE(chip) << preset;
         // The tile drawn inside the chip's box is 46 high.
-        const QRectF tile = zavoro::test::inkBounds(l.image, boxIn(*chip, l.panel), l.c.backgroundSecondary, 5);
+        const QRectF tile =
+            zavoro::test::inkBounds(l.image, boxIn(*chip, l.panel), l.c.backgroundSecondary, 5);
         EXPECT_NEAR(tile.height(), 46, 1) << preset;
     }
     expectChips(l, {"None", "Highlight", "Drop In"}, "Highlight");
 };
 
 const Probe kBlurFull = [](const Look& l) {
-    EXPECT_TRUE(showsTexts(l.panel, {"Drag & Resize on Preview", "Position:", "50%, 50%", "Size:", "30% × 20%",
-                                     "Blur Intensity", "20px", "Corner Radius", "0px", "Duration", "1.0s"}));
-    EXPECT_TRUE(childWithText<QLabel>(l.panel, "Drag the blur region to move it. Use corner handles to resize."));
+    EXPECT_TRUE(
+        showsTexts(l.panel, {"Drag & Resize on Preview", "Position:", "50%, 50%", "Size:", "30% × 20%",
+                             "Blur Intensity", "20px", "Corner Radius", "0px", "Duration", "1.0s"}));
+    EXPECT_TRUE(
+        childWithText<QLabel>(l.panel, "Drag the blur region to move it. Use corner handles to resize."));
     for (const char* label : {"Blur Intensity", "Corner Radius", "Duration"}) {
         QLabel* title = childWithText<QLabel>(l.panel, QString::fromUtf8(label));
         ASSERT_TRUE(title);
@@ -276,8 +284,8 @@ const Probe kBlurFull = [](const Look& l) {
 };
 
 const Probe kFaceBlurFull = [](const Look& l) {
-    EXPECT_TRUE(showsTexts(l.panel, {"Auto-tracked faces", "Faces: 1", "Mode", "Blur Intensity", "30px", "Shape",
-                                     "Duration", "1.5s"}));
+    EXPECT_TRUE(showsTexts(l.panel, {"Auto-tracked faces", "Faces: 1", "Mode", "Blur Intensity", "30px",
+                                     "Shape", "Duration", "1.5s"}));
     EXPECT_TRUE(near(textColor(*childWithText<QLabel>(l.panel, "Faces: 1")), l.c.textTertiary));
     EXPECT_TRUE(near(textColor(*childWithText<QLabel>(l.panel, "30px")), l.c.textTertiary));
     for (const char* t : {"Mode", "Shape", "Blur Intensity", "Duration"}) {
@@ -300,8 +308,8 @@ const Probe kFaceBlurFull = [](const Look& l) {
 
 const Probe kCameraPositionFull = [](const Look& l) {
     expectBlocks(l, 5, 16);
-    EXPECT_TRUE(showsTexts(l.panel, {"Target Position", "Transition Style", "Animation Duration", "0.50s",
-                                     "Easing Style"}));
+    EXPECT_TRUE(showsTexts(
+        l.panel, {"Target Position", "Transition Style", "Animation Duration", "0.50s", "Easing Style"}));
     for (const char* t : {"Target Position", "Transition Style", "Animation Duration", "Easing Style"}) {
         QLabel* title = childWithText<QLabel>(l.panel, QString::fromUtf8(t));
         ASSERT_TRUE(title);
@@ -324,7 +332,8 @@ const Probe kCameraPositionFull = [](const Look& l) {
 
 const Probe kSpeedFull = [](const Look& l) {
     expectBlocks(l, 1, std::nullopt);
-    EXPECT_TRUE(showsTexts(l.panel, {"Speed", "Apply to camera", "Current: 1.0x", "Duration: 1.0s (original: 1.0s)"}));
+    EXPECT_TRUE(showsTexts(l.panel,
+                           {"Speed", "Apply to camera", "Current: 1.0x", "Duration: 1.0s (original: 1.0s)"}));
     expectChips(l, {"1.0x", "1.5x", "2.0x", "3.0x"}, "1.0x");
     auto switches = zavoro::test::visibleChildren<kit::Switch>(l.panel);
     ASSERT_EQ(switches.size(), 1u);
@@ -344,7 +353,8 @@ const Probe kEffectsFull = [](const Look& l) {
     EXPECT_TRUE(childWithText<QLabel>(l.panel, "Transition Effect (Between Current And Next Clip)"));
     expectButton(l, "Add New Effect", kit::AppButtonStyle::primary);
     EXPECT_TRUE(near(textColor(*childWithText<QLabel>(l.panel, "Effects")), l.c.textSecondary));
-    EXPECT_TRUE(near(textColor(*childWithText<QLabel>(l.panel, "No effect on selected clip.")), l.c.textTertiary));
+    EXPECT_TRUE(
+        near(textColor(*childWithText<QLabel>(l.panel, "No effect on selected clip.")), l.c.textTertiary));
 };
 
 const Probe kEffectsEmpty = [](const Look& l) {
@@ -358,10 +368,11 @@ const Probe kEffectsEmpty = [](const Look& l) {
 const Probe kTransformFull = [](const Look& l) {
     // Four blocks 8 apart: scale and corners, position, shadow (switched on), border (off).
     expectBlocks(l, 4, 8);
-    EXPECT_TRUE(showsTexts(l.panel, {"Scale", "Corner Radius", "Position X", "Position Y", "Shadow", "Shadow Radius",
-                                     "Shadow Opacity", "Shadow Color", "Border"}));
+    EXPECT_TRUE(showsTexts(l.panel, {"Scale", "Corner Radius", "Position X", "Position Y", "Shadow",
+                                     "Shadow Radius", "Shadow Opacity", "Shadow Color", "Border"}));
     EXPECT_FALSE(childWithText<QLabel>(l.panel, "Border Width"));
-    for (const char* row : {"Scale", "Corner Radius", "Position X", "Position Y", "Shadow Radius", "Shadow Opacity"}) {
+    for (const char* row :
+         {"Scale", "Corner Radius", "Position X", "Position Y", "Shadow Radius", "Shadow Opacity"}) {
         QLabel* label = childWithText<QLabel>(l.panel, QString::fromUtf8(row));
         ASSERT_TRUE(label);
         EXPECT_TRUE(near(textColor(*label), l.c.textSecondary)) << row;
@@ -381,7 +392,8 @@ TEST(PropertyPanelGolden, EveryPanelFullAndEmptyInBothThemes) {
         Probe empty; // none when the view has no empty state
     };
     const View views[] = {
-        {"properties", make<EditorPropertiesPanel>(), &GoldenFixture::text, kPropertiesFull, kPropertiesEmpty},
+        {"properties", make<EditorPropertiesPanel>(), &GoldenFixture::text, kPropertiesFull,
+         kPropertiesEmpty},
         {"text", make<EditorTextPropertiesPanel>(), &GoldenFixture::text, kTextFull,
          emptyState("No Text Selected", "Select a text clip on the timeline to edit its properties")},
         {"subtitle", make<EditorSubtitlePropertiesPanel>(), &GoldenFixture::subtitle, kSubtitleFull,
@@ -389,7 +401,8 @@ TEST(PropertyPanelGolden, EveryPanelFullAndEmptyInBothThemes) {
         {"blur", make<EditorBlurPropertiesPanel>(), &GoldenFixture::blur, kBlurFull,
          emptyState("No Blur Selected", "Select a blur clip on the timeline to edit its properties")},
         {"faceblur", make<EditorFaceBlurPropertiesPanel>(), &GoldenFixture::faceBlur, kFaceBlurFull,
-         emptyState("No Face Blur Selected", "Select a face blur clip on the timeline to edit its properties")},
+         emptyState("No Face Blur Selected",
+                    "Select a face blur clip on the timeline to edit its properties")},
         {"cameraposition", make<EditorCameraPositionPropertiesPanel>(), &GoldenFixture::position,
          kCameraPositionFull,
          emptyState("No Position Selected", "Select a position clip on the timeline to edit its properties")},

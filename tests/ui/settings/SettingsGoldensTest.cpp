@@ -113,7 +113,8 @@ void expectCards(const Look& l, std::initializer_list<const char*> titles) {
         ASSERT_TRUE(line);
         const QRect lb = boxIn(*line, l.page);
         EXPECT_EQ(lb.topLeft() - box.topLeft(), QPoint(24, 24));
-        EXPECT_TRUE(near(textColor(*childWithText<QLabel>(*line, QString::fromUtf8(title))), l.c.textPrimary));
+        EXPECT_TRUE(
+            near(textColor(*childWithText<QLabel>(*line, QString::fromUtf8(title))), l.c.textPrimary));
         EXPECT_TRUE(showsColor(l.image, QRectF(lb.left(), lb.top(), 18, lb.height()), l.c.accentPrimary, 24));
         ++index;
     }
@@ -189,47 +190,55 @@ struct Goldens : ::testing::Test {
 
 TEST_F(Goldens, GeneralPage) {
     ProjectRepository store;
-    check("general", [&] {
-        auto page = std::make_unique<GeneralSection>(GeneralServices{
-            theme, settings, store, {}, [](std::function<void(bool, bool)> answer) { answer(true, true); }});
-        page->show();
-        EXPECT_TRUE(test::waitUntil([&] { return page->storageText() == QStringLiteral("Zero KB"); }))
-            << page->storageText().toStdString();
-        // The temporary home has a new name each run: the folder line shows a fixed one.
-        for (QLabel* label : page->findChildren<QLabel*>())
-            if (label->text() == Project::projectsDirectory())
-                label->setText(QStringLiteral("/home/user/.local/share/Zavoro/Projects"));
-        return page;
-    }, [](const Look& l) {
-        expectHeader(l, "General", "Customize your Zavoro experience");
-        expectCards(l, {"Appearance", "Startup", "Recording Countdown", "Cursor & Clean Recording", "Performance",
-                        "Storage"});
-        expectToggles(l, {"Launch at login", "Show in menu bar", "Auto-update", "Show cursor", "Hide dock",
-                          "Hide desktop icons", "Use graphics acceleration", "Show timeline thumbnails"});
-        // Theme tiles 80 × 60, 12 apart; the current theme's outlined in the accent over an
-        // accent tint, the others in the outline colour over the card.
-        QRect previous;
-        for (const char* mode : {"System", "Light", "Dark"}) {
-            auto* tile = childWithText<kit::AppButton>(l.page, QString::fromUtf8(mode));
-            ASSERT_TRUE(tile) << mode;
-            const QRect box = boxIn(*tile, l.page);
-            EXPECT_EQ(box.size(), QSize(80, 60)) << mode;
-            if (!previous.isNull()) {
-                EXPECT_EQ(box.left() - previous.right() - 1, 12) << mode;
+    check(
+        "general",
+        [&] {
+            auto page = std::make_unique<GeneralSection>(
+                GeneralServices{theme, settings, store, {}, [](std::function<void(bool, bool)> answer) {
+                                    answer(true, true);
+                                }});
+            page->show();
+            EXPECT_TRUE(test::waitUntil([&] { return page->storageText() == QStringLiteral("Zero KB"); }))
+                << page->storageText().toStdString();
+            // The temporary home has a new name each run: the folder line shows a fixed one.
+            for (QLabel* label : page->findChildren<QLabel*>())
+                if (label->text() == Project::projectsDirectory())
+                    label->setText(QStringLiteral("/home/user/.local/share/Zavoro/Projects"));
+            return page;
+        },
+        [](const Look& l) {
+            expectHeader(l, "General", "Customize your Zavoro experience");
+            expectCards(l, {"Appearance", "Startup", "Recording Countdown", "Cursor & Clean Recording",
+                            "Performance", "Storage"});
+            expectToggles(l,
+                          {"Launch at login", "Show in menu bar", "Auto-update", "Show cursor", "Hide dock",
+                           "Hide desktop icons", "Use graphics acceleration", "Show timeline thumbnails"});
+            // Theme tiles 80 × 60, 12 apart; the current theme's outlined in the accent over an
+            // accent tint, the others in the outline colour over the card.
+            QRect previous;
+            for (const char* mode : {"System", "Light", "Dark"}) {
+                auto* tile = childWithText<kit::AppButton>(l.page, QString::fromUtf8(mode));
+                ASSERT_TRUE(tile) << mode;
+                const QRect box = boxIn(*tile, l.page);
+                EXPECT_EQ(box.size(), QSize(80, 60)) << mode;
+                if (!previous.isNull()) {
+                    EXPECT_EQ(box.left() - previous.right() - 1, 12) << mode;
+                }
+                previous = box;
+                const bool selected = std::string(mode) == (l.dark ? "Dark" : "Light");
+                const QPointF edge(box.left() + 0.5, box.center().y() + 0.5);
+                const QPointF inside(box.left() + 4.5, box.center().y() + 0.5);
+                EXPECT_TRUE(colorAt(l.image, edge, selected ? l.c.accentPrimary : l.c.buttonOutline, 8))
+                    << mode;
+                EXPECT_TRUE(colorAt(
+                    l.image, inside,
+                    selected ? test::over(test::atOpacity(l.c.accentPrimary, 0.15), l.c.backgroundSecondary)
+                             : l.c.backgroundSecondary))
+                    << mode;
             }
-            previous = box;
-            const bool selected = std::string(mode) == (l.dark ? "Dark" : "Light");
-            const QPointF edge(box.left() + 0.5, box.center().y() + 0.5);
-            const QPointF inside(box.left() + 4.5, box.center().y() + 0.5);
-            EXPECT_TRUE(colorAt(l.image, edge, selected ? l.c.accentPrimary : l.c.buttonOutline, 8)) << mode;
-            EXPECT_TRUE(colorAt(l.image, inside,
-                                selected ? test::over(test::atOpacity(l.c.accentPrimary, 0.15), l.c.backgroundSecondary)
-                                         : l.c.backgroundSecondary))
-                << mode;
-        }
-        EXPECT_TRUE(showsTexts(l.page, {"Theme", "Delay before recording starts", "Recordings Folder", "Zero KB",
-                                        "Preview Resolution", "Preview Frame Rate"}));
-    });
+            EXPECT_TRUE(showsTexts(l.page, {"Theme", "Delay before recording starts", "Recordings Folder",
+                                            "Zero KB", "Preview Resolution", "Preview Frame Rate"}));
+        });
 }
 
 TEST_F(Goldens, RecordingPage) {
@@ -244,46 +253,55 @@ TEST_F(Goldens, RecordingPage) {
     AudioLevelMonitor monitor([] { return false; });
     speech::WhisperModelManager models{speech::WhisperModelManager::standardModelsDirectory(), {}};
     settings.setIsCameraDisabled(false);
-    check("recording", [&] {
-        return std::make_unique<RecordingSection>(
-            RecordingServices{theme, settings, devices, monitor, [] { return false; }, &models});
-    }, [](const Look& l) {
-        expectHeader(l, "Recording", "Configure your recording preferences");
-        expectCards(l, {"Camera", "Video Recording", "Audio"});
-    });
+    check(
+        "recording",
+        [&] {
+            return std::make_unique<RecordingSection>(
+                RecordingServices{theme, settings, devices, monitor, [] { return false; }, &models});
+        },
+        [](const Look& l) {
+            expectHeader(l, "Recording", "Configure your recording preferences");
+            expectCards(l, {"Camera", "Video Recording", "Audio"});
+        });
 }
 
 TEST_F(Goldens, ShortcutsPage) {
-    check("shortcuts", [&] {
-        return std::make_unique<ShortcutsSection>(theme, std::map<QString, QKeySequence>{}, QString());
-    }, [](const Look& l) {
-        expectHeader(l, "Shortcuts", "Keyboard shortcuts for quick actions");
-        expectCards(l, {"Editor", "Recording", "Windows"});
-        EXPECT_TRUE(showsTexts(l.page, {"Undo", "Redo", "Start/Stop Recording", "Cancel Recording"}));
-        // Key caps: at least 24 × 24, 4 apart, on the tertiary background inside the outline.
-        const auto caps = test::visibleChildren<KeyCap>(l.page);
-        ASSERT_FALSE(caps.empty());
-        for (KeyCap* cap : caps) {
-            const QRect box = boxIn(*cap, l.page);
-            EXPECT_GE(box.width(), 24) << cap->key().toStdString();
-            EXPECT_EQ(box.height(), 24) << cap->key().toStdString();
-            EXPECT_TRUE(colorAt(l.image, QPointF(box.left() + 2.5, box.center().y() + 0.5), l.c.backgroundTertiary, 6))
-                << cap->key().toStdString();
-            EXPECT_TRUE(colorAt(l.image, QPointF(box.left() + 0.5, box.center().y() + 0.5), l.c.buttonOutline, 8))
-                << cap->key().toStdString();
-            if (cap->key().size() == 1) {
-                EXPECT_EQ(box.width(), 24) << cap->key().toStdString();
+    check(
+        "shortcuts",
+        [&] {
+            return std::make_unique<ShortcutsSection>(theme, std::map<QString, QKeySequence>{}, QString());
+        },
+        [](const Look& l) {
+            expectHeader(l, "Shortcuts", "Keyboard shortcuts for quick actions");
+            expectCards(l, {"Editor", "Recording", "Windows"});
+            EXPECT_TRUE(showsTexts(l.page, {"Undo", "Redo", "Start/Stop Recording", "Cancel Recording"}));
+            // Key caps: at least 24 × 24, 4 apart, on the tertiary background inside the outline.
+            const auto caps = test::visibleChildren<KeyCap>(l.page);
+            ASSERT_FALSE(caps.empty());
+            for (KeyCap* cap : caps) {
+                const QRect box = boxIn(*cap, l.page);
+                EXPECT_GE(box.width(), 24) << cap->key().toStdString();
+                EXPECT_EQ(box.height(), 24) << cap->key().toStdString();
+                EXPECT_TRUE(colorAt(l.image, QPointF(box.left() + 2.5, box.center().y() + 0.5),
+                                    l.c.backgroundTertiary, 6))
+                    << cap->key().toStdString();
+                EXPECT_TRUE(
+                    colorAt(l.image, QPointF(box.left() + 0.5, box.center().y() + 0.5), l.c.buttonOutline, 8))
+                    << cap->key().toStdString();
+                if (cap->key().size() == 1) {
+                    EXPECT_EQ(box.width(), 24) << cap->key().toStdString();
+                }
             }
-        }
-        for (ShortcutRow* row : test::visibleChildren<ShortcutRow>(l.page)) {
-            std::vector<QRect> keys;
-            for (KeyCap* cap : row->findChildren<KeyCap*>())
-                keys.push_back(boxIn(*cap, l.page));
-            std::sort(keys.begin(), keys.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
-            for (std::size_t i = 1; i < keys.size(); ++i)
-                EXPECT_EQ(keys[i].left() - keys[i - 1].right() - 1, 4);
-        }
-    });
+            for (ShortcutRow* row : test::visibleChildren<ShortcutRow>(l.page)) {
+                std::vector<QRect> keys;
+                for (KeyCap* cap : row->findChildren<KeyCap*>())
+                    keys.push_back(boxIn(*cap, l.page));
+                std::sort(keys.begin(), keys.end(),
+                          [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+                for (std::size_t i = 1; i < keys.size(); ++i)
+                    EXPECT_EQ(keys[i].left() - keys[i - 1].right() - 1, 4);
+            }
+        });
 }
 
 TEST_F(Goldens, PrivacyPage) {
@@ -298,70 +316,81 @@ TEST_F(Goldens, PrivacyPage) {
         {PermissionPane::camera, PermissionStatus::denied},
         {PermissionPane::microphone, PermissionStatus::granted},
     };
-    check("privacy", [&] {
-        auto page = std::make_unique<PrivacySection>(theme, settings, permissions, [](const QString&) {});
-        page->show();
-        // The probes answer off the GUI thread; the rows then show set states.
-        EXPECT_TRUE(test::waitUntil([&] { return !page->row(PermissionPane::camera)->toolTip().isEmpty(); }));
-        for (const auto& [pane, status] : shown)
-            page->row(pane)->setStatus(status);
-        return page;
-    }, [](const Look& l) {
-        expectHeader(l, "Privacy", "Manage your privacy settings");
-        expectCards(l, {"Analytics", "Permissions"});
-        expectToggles(l, {"Usage analytics", "Crash reports"});
-        // Permission rows: 8 above and below, the symbol's 28-wide slot 12 in, the status chip
-        // at the trailing end with its label.
-        for (const char* title : {"Screen Recording", "Camera", "Microphone", "Accessibility"}) {
-            QLabel* t = childWithText<QLabel>(l.page, QString::fromUtf8(title));
-            ASSERT_TRUE(t) << title;
-            PermissionRow* row = nullptr;
-            for (QWidget* w = t; w && !row; w = w->parentWidget())
-                row = qobject_cast<PermissionRow*>(w);
-            ASSERT_TRUE(row) << title;
-            EXPECT_EQ(t->font().weight(), QFont::Medium) << title;
-            EXPECT_TRUE(near(textColor(*t), l.c.textPrimary)) << title;
-            const QRect box = boxIn(*row, l.page), chip = boxIn(*row->chip(), l.page);
-            EXPECT_EQ(box.right() - chip.right(), 12) << title;
-            EXPECT_EQ(boxIn(*t, l.page).left() - box.left(), 12 + 28 + 12) << title;
-            EXPECT_EQ(chip.top() - box.top(), box.bottom() - chip.bottom()) << title;
-            // The chip of a permission not yet asked for: the accent at 0.1 over the row.
-            if (row->status() == PermissionStatus::notDetermined) {
-                EXPECT_TRUE(colorAt(l.image, QPointF(chip.left() + 3.5, chip.center().y() + 0.5),
-                                    test::over(test::atOpacity(l.c.accentPrimary, 0.1), l.c.backgroundSecondary)))
-                    << title;
+    check(
+        "privacy",
+        [&] {
+            auto page = std::make_unique<PrivacySection>(theme, settings, permissions, [](const QString&) {});
+            page->show();
+            // The probes answer off the GUI thread; the rows then show set states.
+            EXPECT_TRUE(
+                test::waitUntil([&] { return !page->row(PermissionPane::camera)->toolTip().isEmpty(); }));
+            for (const auto& [pane, status] : shown)
+                page->row(pane)->setStatus(status);
+            return page;
+        },
+        [](const Look& l) {
+            expectHeader(l, "Privacy", "Manage your privacy settings");
+            expectCards(l, {"Analytics", "Permissions"});
+            expectToggles(l, {"Usage analytics", "Crash reports"});
+            // Permission rows: 8 above and below, the symbol's 28-wide slot 12 in, the status chip
+            // at the trailing end with its label.
+            for (const char* title : {"Screen Recording", "Camera", "Microphone", "Accessibility"}) {
+                QLabel* t = childWithText<QLabel>(l.page, QString::fromUtf8(title));
+                ASSERT_TRUE(t) << title;
+                PermissionRow* row = nullptr;
+                for (QWidget* w = t; w && !row; w = w->parentWidget())
+                    row = qobject_cast<PermissionRow*>(w);
+                ASSERT_TRUE(row) << title;
+                EXPECT_EQ(t->font().weight(), QFont::Medium) << title;
+                EXPECT_TRUE(near(textColor(*t), l.c.textPrimary)) << title;
+                const QRect box = boxIn(*row, l.page), chip = boxIn(*row->chip(), l.page);
+                EXPECT_EQ(box.right() - chip.right(), 12) << title;
+                EXPECT_EQ(boxIn(*t, l.page).left() - box.left(), 12 + 28 + 12) << title;
+                EXPECT_EQ(chip.top() - box.top(), box.bottom() - chip.bottom()) << title;
+                // The chip of a permission not yet asked for: the accent at 0.1 over the row.
+                if (row->status() == PermissionStatus::notDetermined) {
+                    EXPECT_TRUE(
+                        colorAt(l.image, QPointF(chip.left() + 3.5, chip.center().y() + 0.5),
+                                test::over(test::atOpacity(l.c.accentPrimary, 0.1), l.c.backgroundSecondary)))
+                        << title;
+                }
             }
-        }
-    });
+        });
 }
 
 TEST_F(Goldens, AboutPage) {
     UpdateService updates{AppConfig(QStringList{root.filePath("config.json")}), UpdateService::Options{}};
-    check("about", [&] {
-        return std::make_unique<AboutSection>(
-            theme, &updates, AboutInfo{"Zavoro", "1.4.0", "12", "https://zavoro.example"}, [](bool) {});
-    }, [](const Look& l) {
-        expectHeader(l, "About", "App info, updates, and links");
-        expectCards(l, {"App", "Links"});
-    });
+    check(
+        "about",
+        [&] {
+            return std::make_unique<AboutSection>(
+                theme, &updates, AboutInfo{"Zavoro", "1.4.0", "12", "https://zavoro.example"}, [](bool) {});
+        },
+        [](const Look& l) {
+            expectHeader(l, "About", "App info, updates, and links");
+            expectCards(l, {"App", "Links"});
+        });
 }
 
 TEST_F(Goldens, HelpPage) {
-    check("faq", [&] { return std::make_unique<FAQSection>(theme); }, [](const Look& l) {
-        expectHeader(l, "Help & FAQ", "Learn about Zavoro features and controls");
-        expectCards(l, {"Recording Controls", "Editor Toolbar"});
-    });
+    check(
+        "faq", [&] { return std::make_unique<FAQSection>(theme); },
+        [](const Look& l) {
+            expectHeader(l, "Help & FAQ", "Learn about Zavoro features and controls");
+            expectCards(l, {"Recording Controls", "Editor Toolbar"});
+        });
 }
 
 TEST_F(Goldens, ProfilePage) {
     WorkspaceRouter router;
     AuthService auth(AppConfig(QStringList{root.filePath("config.json")}), UserDefaults::standard(), router);
-    check("profile", [&] {
-        return std::make_unique<ProfileSection>(theme, auth, router, nullptr, [](const QString&) {});
-    }, [](const Look& l) {
-        EXPECT_TRUE(showsTexts(l.page, {"Profile", "Sign Out"}));
-        expectCards(l, {"Account"});
-    });
+    check(
+        "profile",
+        [&] { return std::make_unique<ProfileSection>(theme, auth, router, nullptr, [](const QString&) {}); },
+        [](const Look& l) {
+            EXPECT_TRUE(showsTexts(l.page, {"Profile", "Sign Out"}));
+            expectCards(l, {"Account"});
+        });
 }
 
 TEST_F(Goldens, UpdateDialog) {
@@ -388,16 +417,17 @@ TEST_F(Goldens, UpdateDialog) {
     const std::tuple<const char*, UpdateState, Probe> states[] = {
         {"update-available", UpdateState::available(info),
          [&](const Look& l) {
-             EXPECT_TRUE(showsTexts(l.page, {"Update Available", "Current Version", "New Version", "9.9.9",
-                                             "What's New"}));
+             EXPECT_TRUE(showsTexts(
+                 l.page, {"Update Available", "Current Version", "New Version", "9.9.9", "What's New"}));
              EXPECT_TRUE(near(textColor(*childWithText<QLabel>(l.page, "9.9.9")), l.c.accentPrimary));
-             EXPECT_TRUE(near(textColor(*childWithText<QLabel>(l.page, "Current Version")), l.c.textTertiary));
+             EXPECT_TRUE(
+                 near(textColor(*childWithText<QLabel>(l.page, "Current Version")), l.c.textTertiary));
              expectButtons(l, {{"Later", l.c.backgroundTertiary}, {"Update Now", l.c.accentPrimary}});
          }},
         {"update-downloading", UpdateState::downloading(0.42),
          [](const Look& l) {
-             EXPECT_TRUE(showsTexts(l.page, {"Downloading Update", "Downloading update...",
-                                             "Please don't close the app"}));
+             EXPECT_TRUE(showsTexts(
+                 l.page, {"Downloading Update", "Downloading update...", "Please don't close the app"}));
              // The bar: 8 high across the content, the accent over the first 42 % of the track.
              QWidget* bar = nullptr;
              for (QWidget* w : test::visibleChildren<QWidget>(l.page))
@@ -407,7 +437,8 @@ TEST_F(Goldens, UpdateDialog) {
              EXPECT_EQ(box.width(), 380 - 2 * 20);
              const double y = box.top() + 4;
              EXPECT_TRUE(colorAt(l.image, QPointF(box.left() + box.width() * 0.40, y), l.c.accentPrimary));
-             EXPECT_TRUE(colorAt(l.image, QPointF(box.left() + box.width() * 0.44, y), l.c.backgroundTertiary));
+             EXPECT_TRUE(
+                 colorAt(l.image, QPointF(box.left() + box.width() * 0.44, y), l.c.backgroundTertiary));
          }},
         {"update-error", UpdateState::error("The archive is not the one the feed names."),
          [&](const Look& l) {
@@ -446,7 +477,8 @@ TEST_F(Goldens, UpdateDialog) {
             EXPECT_EQ(cb.size(), QSize(24, 24));
             EXPECT_EQ(dialog.width() - 1 - cb.right(), 20);
             EXPECT_EQ(cb.top(), 20);
-            EXPECT_TRUE(colorAt(image, QPointF(cb.left() + 3.5, cb.center().y() + 0.5), look.c.backgroundTertiary));
+            EXPECT_TRUE(
+                colorAt(image, QPointF(cb.left() + 3.5, cb.center().y() + 0.5), look.c.backgroundTertiary));
             EXPECT_TRUE(colorAt(image, QPointF(cb.left() + 0.5, cb.top() + 0.5), look.c.backgroundSecondary));
             probe(look);
         }
