@@ -235,17 +235,20 @@ TEST_F(Goldens, SignInSheet) {
         const QColor backdrop = over(atOpacity(Qt::black, 0.4), l.backgroundPrimary);
         EXPECT_TRUE(colorAt(image, QPointF(5, 5), backdrop, 6));
         EXPECT_TRUE(colorAt(image, QPointF(895, 5), backdrop, 6));
-        // The card: 420 wide in the middle; its grey (white level 0.1 at 75 %) over its shadow.
+        // The card: 420 wide in the middle.
         const QRect card = sheet.cardRect();
         EXPECT_EQ(card.width(), 420);
-        EXPECT_EQ(card.center().x(), 450 - 1);
-        EXPECT_NEAR(card.center().y(), 310, 1);
+        EXPECT_EQ(card.left(), (900 - 420) / 2);
+        EXPECT_NEAR(card.top() + card.height() / 2.0, 310, 1);
         // The sign-in button 40 in from the card's sides.
         const QRect button = boxIn(*sheet.signInButton(), sheet);
         EXPECT_EQ(button.left() - card.left(), 40);
         EXPECT_EQ(card.right() - button.right(), 40);
-        // The title in the primary text colour on the dark card.
+        // On the dark window the card shows its grey (white level 0.1 at 75 %), away from the
+        // glows, whether its shadow shows through it or not; the title in the primary text colour.
         if (dark) {
+            EXPECT_TRUE(colorAt(image, QPointF(card.right() - 40, card.top() + 52),
+                                over(atOpacity(QColor::fromRgbF(0.1f, 0.1f, 0.1f), 0.75), backdrop), 4));
             const QRectF title(card.left() + 40, card.top() + 44 + 80 + 16, 340, 40);
             EXPECT_TRUE(near(strongestInk(image, title, QColor(40, 40, 40)), l.textPrimary, 10));
         }
