@@ -123,7 +123,12 @@ SectionHeader::SectionHeader(ThemeManager& theme, const QString& title, const QS
 }
 
 SettingsSectionGrid::SettingsSectionGrid(double breakpoint, double spacing, QWidget* parent)
-    : QWidget(parent), grid_(new QGridLayout(this)), breakpoint_(breakpoint) {
+    : QWidget(parent), grid_(new QGridLayout(this)), filler_(new QWidget(this)), breakpoint_(breakpoint) {
+    QSizePolicy keep(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    keep.setRetainSizeWhenHidden(true);
+    filler_->setSizePolicy(keep);
+    filler_->setFixedHeight(0);
+    filler_->hide();
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setHorizontalSpacing(int(spacing));
     grid_->setVerticalSpacing(int(spacing));
@@ -146,8 +151,11 @@ void SettingsSectionGrid::resizeEvent(QResizeEvent* event) {
 void SettingsSectionGrid::relayout() {
     columns_ = gridColumnCount(containerWidth_, breakpoint_);
     for (QWidget* card : cards_) grid_->removeWidget(card);
+    grid_->removeWidget(filler_);
     for (std::size_t i = 0; i < cards_.size(); ++i)
         grid_->addWidget(cards_[i], int(i) / columns_, int(i) % columns_, Qt::AlignTop);
+    // A lone card takes one column's width, not the whole row's.
+    if (columns_ == 2 && cards_.size() == 1) grid_->addWidget(filler_, 0, 1);
     for (int c = 0; c < 2; ++c) grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
 }
 

@@ -107,6 +107,8 @@ private:
     void relayout();
     QGridLayout* grid_;
     std::vector<QWidget*> cards_;
+    // Holds the second column's place while one card alone is laid out in two columns.
+    QWidget* filler_;
     double breakpoint_;
     double containerWidth_ = 0;
     int columns_ = 1;

@@ -162,11 +162,10 @@ UpdateModalView::UpdateModalView(ThemeManager& theme, UpdateService& updates, st
                                  QWidget* parent)
     : QWidget(parent), theme_(theme), updates_(updates), onDismiss_(std::move(onDismiss)),
       column_(new QVBoxLayout(this)) {
-    setFixedWidth(380);
+    setFixedWidth(kWidth);
     setAccessibleName(QStringLiteral("Software Update"));
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    column_->setSizeConstraint(QLayout::SetFixedSize);
     connect(&updates_, &UpdateService::stateChanged, this, &UpdateModalView::rebuild);
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] {
         built_ = false;
@@ -334,6 +333,9 @@ void UpdateModalView::rebuild() {
     header_->show();
     line->show();
     content_->show();
+    // 380 wide, as high as the content needs at that width.
+    setFixedHeight(column_->hasHeightForWidth() ? column_->totalHeightForWidth(kWidth)
+                                                : column_->totalSizeHint().height());
     update();
 }
 

@@ -35,6 +35,8 @@ public:
 
     UpdateState::Kind shownKind() const { return shown_; }
 
+    static constexpr int kWidth = 380;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

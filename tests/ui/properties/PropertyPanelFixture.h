@@ -63,10 +63,13 @@ struct PropertyPanelFixture {
 };
 
 // `widget` laid out at `width` and drawn at `dpr` on the panel background.
+// The layouts' own requests are handled first, as the event loop would before a paint.
 inline QImage renderPanel(QWidget& widget, const QColor& background, int width = 248, double dpr = 1.0) {
     widget.setFixedWidth(width);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     widget.adjustSize();
     widget.resize(width, widget.sizeHint().height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QImage image(widget.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(background);

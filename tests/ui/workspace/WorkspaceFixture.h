@@ -4,6 +4,7 @@
 
 #include "core/UserDefaults.h"
 #include "support/TempDir.h"
+#include "support/ViewProbes.h"
 #include "ui/kit/ThemeManager.h"
 
 #include <QDBusConnection>
@@ -11,8 +12,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace zavoro::workspace::test {
 
@@ -33,19 +32,8 @@ inline QImage render(QWidget& widget, const QColor& background = Qt::transparent
     return image;
 }
 
-inline QColor pixelAt(const QImage& image, QPointF logical) {
-    const double dpr = image.devicePixelRatio();
-    return image.pixelColor(int(logical.x() * dpr), int(logical.y() * dpr));
-}
-
-inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 4) {
-    const int d =
-        std::max({std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
-                  std::abs(actual.blue() - expected.blue())});
-    if (d <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual.name().toStdString() << " is not "
-                                         << expected.name().toStdString() << " (off by " << d << ")";
-}
+using zavoro::test::near;
+using zavoro::test::pixelAt;
 
 // Saves a look at a view for a person to check, when ZAVORO_VIEW_SHOTS names a folder.
 inline void saveShot(const QImage& image, const QString& name) {
