@@ -69,12 +69,6 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
         if (!m) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
         av_display_rotation_set(m, double(v.rotationDegrees));
     }
-    vframe = detail::makeFrame();
-    vframe->format = c->pix_fmt;
-    vframe->width = c->width;
-    vframe->height = c->height;
-    rc = av_frame_get_buffer(vframe.get(), 0);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     return {};
 }
 
@@ -253,7 +247,18 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
     if (!sws)
         return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
                                             QStringLiteral("unsupported picture format")));
-    int rc = av_frame_make_writable(vframe.get());
+    int rc = 0;
+    if (!vframe) { // made at the first picture that needs a conversion
+        detail::FramePtr f = detail::makeFrame();
+        if (!f) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+        f->format = c->pix_fmt;
+        f->width = c->width;
+        f->height = c->height;
+        rc = av_frame_get_buffer(f.get(), 0);
+        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+        vframe = std::move(f);
+    }
+    rc = av_frame_make_writable(vframe.get());
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     if (srcFrame && (srcFrame->width != srcW || srcFrame->height != srcH)) {
         detail::FramePtr cropped(av_frame_clone(srcFrame)); // shares the planes

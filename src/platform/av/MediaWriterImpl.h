@@ -96,7 +96,7 @@ struct MediaWriter::Impl {
     std::chrono::steady_clock::time_point lastFlush;
     AVStream* vst = nullptr;
     detail::CachedScaler scaler;
-    detail::FramePtr vframe;
+    detail::FramePtr vframe; // the converted picture; none while pictures go in as they are
     std::int64_t lastVideoPts = AV_NOPTS_VALUE;
 
     // audio
