@@ -9,6 +9,9 @@ OfflinePump::OfflinePump(const Composition& composition, std::vector<int> trackI
     CompositionFrameSource::Options options;
     options.step = MediaTime(rate_.den, rate_.num);
     options.from = range_.start;
+    // The decoder's own threads already work several frames ahead: a short queue keeps the
+    // composers fed, and every frame more in it is a decoded picture held for nothing.
+    options.queueSize = 3;
     for (int id : trackIds_) sources_.push_back(std::make_unique<CompositionFrameSource>(composition, id, options));
 }
 

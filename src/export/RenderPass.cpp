@@ -82,7 +82,12 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     };
     const bool parallel = !in.renderFrame && !cfg.stabilizationEnabled;
     const int composers = parallel ? 4 : 1;
-    const std::int64_t ahead = 3 * composers;
+    // Frames taken and not yet encoded: one on each composer and two composed ones waiting for
+    // the encoder, which keeps its own copies of the pictures it holds. Each one ahead holds a
+    // picture of the encoder's size (3.1 MB at 1080p, 12.4 MB at 4K) and, while it is composed,
+    // its source frames and the composer's canvas; more of them only hold memory, as the
+    // encoder sets the pace.
+    const std::int64_t ahead = composers + 2;
     std::mutex m;
     std::condition_variable cv;
     std::map<std::int64_t, Composed> done; // by frame index

@@ -4,6 +4,7 @@
 #include "ExportFixtures.h"
 #include "export/Normalization.h"
 #include "platform/av/MediaSource.h"
+#include "platform/av/VideoReader.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -141,6 +142,36 @@ TEST_F(ExportJobTest, FilesMatchTheTableOfChoices) {
         checkFile(r->url, k, c);
     }
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// The composers fill pictures from a pool that the encoder's thread hands back once it is
+// done with them: every frame of the file is the one composed for its time, none a later
+// one written over a picture the encoder still held.
+TEST_F(ExportJobTest, EveryFrameIsTheOneComposedForItsTime) {
+    // one flat grey a frame, each a different one (losslessly coded)
+    const QString levels = dir.filePath("levels.mp4");
+    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "color=c=gray:size=320x180:rate=30:duration=1",
+                                 "-vf", "geq=lum='16+7*N':cb=128:cr=128", "-c:v", "libx264", "-preset",
+                                 "ultrafast", "-qp", "0", "-pix_fmt", "yuv420p", levels}));
+    ExportContextInputs in;
+    in.mainVideoURL = levels;
+    in.duration = 1;
+    ExportConfiguration c = test::smallConfig(dir.filePath("levels-out.mp4"));
+    c.includeAudio = false;
+    const ExportResult r = service.run(ExportContext::make(in), c);
+    ASSERT_TRUE(r) << r.error().description().toStdString();
+    auto reader = av::VideoReader::open(r->url);
+    ASSERT_TRUE(reader);
+    int n = 0;
+    for (;; ++n) {
+        auto frame = reader->next();
+        ASSERT_TRUE(frame);
+        if (!*frame) break;
+        const av::VideoFrame& f = **frame;
+        const int y = f.planeData(0)[std::ptrdiff_t(f.lineSize(0)) * (f.height() / 2) + f.width() / 2];
+        EXPECT_NEAR(y, 16 + 7 * n, 3) << "frame " << n;
+    }
+    EXPECT_EQ(n, 30);
 }
 
 TEST_F(ExportJobTest, AudioIsJoinedWithoutTouchingThePicture) {

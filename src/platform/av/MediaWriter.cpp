@@ -1,250 +1,10 @@
-#include "platform/av/MediaWriter.h"
+#include "platform/av/MediaWriterImpl.h"
 
-#include "platform/av/AudioSupport.h"
-#include "platform/av/CopiedPackets.h"
 #include "platform/av/CutOffFiles.h"
-#include "platform/av/OutputFile.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <future>
-#include <optional>
-#include <vector>
-
-#include <sys/statvfs.h>
-
-extern "C" {
-#include <libavutil/audio_fifo.h>
-}
 
 namespace zavoro::av {
-
-namespace detail {
-
-struct OutputCloser {
-    void operator()(AVFormatContext* c) const { avformat_free_context(c); }
-};
-using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
-
-struct FifoFreer {
-    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
-};
-using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFreer>;
-
-const char* muxerName(ContainerFormat c) {
-    switch (c) {
-    case ContainerFormat::mov:
-        return "mov";
-    case ContainerFormat::mp4:
-        return "mp4";
-    case ContainerFormat::m4a:
-        return "ipod";
-    case ContainerFormat::caf:
-        return "caf";
-    }
-    return "mov";
-}
-
-Expected<OutputPtr, AvError> makeOutput(ContainerFormat c, OutputFile& file) {
-    AVFormatContext* raw = nullptr;
-    const int rc = avformat_alloc_output_context2(&raw, nullptr, muxerName(c), nullptr);
-    if (rc < 0 || !raw) return unexpected(makeError(AvErrorCode::unsupported, file.finalPath(), rc));
-    OutputPtr oc(raw);
-    oc->pb = file.io();
-    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
-    return oc;
-}
-
-// Where a stream's first packet was written: its decoding time in its own time base.
-struct StreamStart {
-    std::int64_t dts = AV_NOPTS_VALUE;
-    AVRational timeBase{0, 1};
-};
-
-// Writes a stream copy of `from` into `out` (its temporary file). With `salvage`, reading
-// stops at the first packet that cannot be read (the cut-off end of a recording) and what
-// came before it is kept, provided there was something. `starts` (by stream index of `from`)
-// puts each stream's first packet at the time it was written with and moves the rest with
-// it: a fragmented file whose description went out before a stream's first packet starts
-// that stream at zero, which for AAC plays its priming samples as sound and everything after
-// them late.
-Expected<void, AvError> remuxInto(const QString& from, OutputFile& out, ContainerFormat container,
-                                  bool salvage = false, const std::vector<StreamStart>& starts = {}) {
-    auto input = openInput(from);
-    if (!input) return unexpected(input.error());
-    AVFormatContext* ic = input->get();
-    auto oc = makeOutput(container, out);
-    if (!oc) return unexpected(oc.error());
-    std::vector<int> map(ic->nb_streams, -1);
-    int next = 0;
-    for (unsigned i = 0; i < ic->nb_streams; ++i) {
-        const AVStream* is = ic->streams[i];
-        const AVMediaType type = is->codecpar->codec_type;
-        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) ||
-            (is->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            continue;
-        AVStream* os = avformat_new_stream(oc->get(), nullptr);
-        if (!os) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), AVERROR(ENOMEM)));
-        int rc = avcodec_parameters_copy(os->codecpar, is->codecpar);
-        if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
-        if (is->codecpar->codec_id != AV_CODEC_ID_HEVC) os->codecpar->codec_tag = 0;
-        os->time_base = is->time_base;
-        size_t size = 0;
-        if (const std::uint8_t* m = av_stream_get_side_data(is, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
-            if (std::uint8_t* dst = av_stream_new_side_data(os, AV_PKT_DATA_DISPLAYMATRIX, size))
-                std::memcpy(dst, m, size);
-        }
-        map[i] = next++;
-    }
-    if (next == 0)
-        return unexpected(makeError(AvErrorCode::noStream, from, QStringLiteral("nothing to copy")));
-    int rc = avformat_write_header(oc->get(), nullptr);
-    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
-    std::vector<std::int64_t> lengths(std::size_t(next), 0);
-    for (unsigned i = 0; i < ic->nb_streams; ++i)
-        if (map[i] >= 0)
-            lengths[std::size_t(map[i])] = streamLengthIn(ic, int(i), (*oc)->streams[map[i]]->time_base);
-    CopiedPackets packets(oc->get(), std::move(lengths));
-    std::vector<std::optional<std::int64_t>> shifts(ic->nb_streams); // set at each stream's first packet
-    PacketPtr pkt = makePacket();
-    std::int64_t copied = 0;
-    for (;;) {
-        rc = av_read_frame(ic, pkt.get());
-        if (rc == AVERROR_EOF) break;
-        if (rc < 0 && salvage && copied > 0) break;
-        if (rc < 0) return unexpected(makeError(AvErrorCode::decodeFailed, from, rc));
-        if (salvage && (pkt->flags & AV_PKT_FLAG_CORRUPT)) { // cut short by the end of the file
-            av_packet_unref(pkt.get());
-            if (copied > 0) break;
-            return unexpected(makeError(AvErrorCode::decodeFailed, from, AVERROR_INVALIDDATA));
-        }
-        const int target = pkt->stream_index < int(map.size()) ? map[pkt->stream_index] : -1;
-        if (target < 0) {
-            av_packet_unref(pkt.get());
-            continue;
-        }
-        const AVStream* is = ic->streams[pkt->stream_index];
-        std::optional<std::int64_t>& shift = shifts[std::size_t(pkt->stream_index)];
-        if (!shift) {
-            shift = 0;
-            const std::size_t i = std::size_t(pkt->stream_index);
-            if (i < starts.size() && starts[i].dts != AV_NOPTS_VALUE && pkt->dts != AV_NOPTS_VALUE)
-                shift = av_rescale_q(starts[i].dts, starts[i].timeBase, is->time_base) - pkt->dts;
-        }
-        if (*shift != 0) {
-            if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += *shift;
-            if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += *shift;
-        }
-        av_packet_rescale_ts(pkt.get(), is->time_base, (*oc)->streams[target]->time_base);
-        pkt->stream_index = target;
-        pkt->pos = -1;
-        rc = packets.write(pkt.get());
-        if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
-        ++copied;
-    }
-    rc = packets.flush();
-    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
-    rc = av_write_trailer(oc->get());
-    if (rc < 0) return unexpected(makeError(AvErrorCode::writeFailed, out.finalPath(), rc));
-    return {};
-}
-
-} // namespace detail
-
-Expected<void, AvError> remuxFile(const QString& from, const QString& to, ContainerFormat container) {
-    auto out = detail::OutputFile::create(to);
-    if (!out) return unexpected(out.error());
-    auto r = detail::remuxInto(from, *out, container);
-    if (!r) return r;
-    return out->commit();
-}
-
-Expected<void, AvError> salvageFile(const QString& from, const QString& to, ContainerFormat container) {
-    auto out = detail::OutputFile::create(to);
-    if (!out) return unexpected(out.error());
-    auto r = detail::remuxInto(from, *out, container, true);
-    if (!r) return r;
-    return out->commit();
-}
-
-struct MediaWriter::Impl {
-    WriterSettings settings;
-    detail::OutputFile file;
-    detail::OutputPtr oc;
-    bool headerWritten = false;
-    bool done = false;
-    bool kept = false; // the file at the target is what was written before a failure
-    detail::PacketPtr packet = detail::makePacket();
-
-    // video: `venc` encodes. With a faster configuration whose stream headers equal the
-    // configured one's, `vspare` is the other configuration, ready to continue the stream at
-    // a key frame. After each change the one left behind finishes the pictures it still holds
-    // on a thread of its own (`retiring`: its last packets, which go to the file before any of
-    // the new encoder's, held in `heldPackets` meanwhile), and is then opened again there
-    // (`spareOpening`) for the change back. Levels: 0 the configured encoder, 1 the faster
-    // one, 2 (`leanFallback`) the faster one encoding one picture at a time (x265 gives each
-    // when the next arrives).
-    detail::CodecPtr venc;
-    detail::CodecPtr vspare;
-    std::future<Expected<detail::CodecPtr, AvError>> spareOpening;
-    std::future<Expected<std::vector<detail::PacketPtr>, AvError>> retiring;
-    std::vector<detail::PacketPtr> heldPackets;
-    VideoEncoderSettings videoSettings;
-    bool canChange = false;
-    int activeLevel = 0;
-    int wantLevel = 0;
-    int spareLevel = 0;                 // of `vspare`
-    int openingLevel = 0;               // of the encoder `spareOpening` opens
-    int topLevel = 0;                   // the best level whose headers are the stream's
-    bool openAfterFirstPicture = false; // the configured encoder, once the first picture is out
-    std::int64_t inFlight = 0;          // pictures the active encoder holds
-    std::int64_t discardedPictures = 0; // given up with an encoder left behind
-    bool lastPacketKey = false;
-    bool anyVideoPacket = false; // the stream's first packet has been written
-    std::chrono::steady_clock::time_point lastFlush;
-    AVStream* vst = nullptr;
-    detail::CachedScaler scaler;
-    detail::FramePtr vframe;
-    std::int64_t lastVideoPts = AV_NOPTS_VALUE;
-
-    // audio
-    detail::CodecPtr aenc;
-    AVStream* ast = nullptr;
-    detail::SwrPtr swr;
-    std::optional<AudioFormat> swrInput;
-    detail::FifoPtr fifo;
-    std::int64_t audioPts = AV_NOPTS_VALUE;
-    std::int64_t audioPackets = 0; // handed to the muxer
-    std::int64_t firstAudioDts = AV_NOPTS_VALUE;
-    std::int64_t lastAudioDts = AV_NOPTS_VALUE;
-    std::int64_t firstVideoDts = AV_NOPTS_VALUE; // of the first picture handed to the muxer
-    bool described = false;                      // the stream description (the delayed moov) is in the file
-    std::chrono::steady_clock::time_point firstPictureAt;
-    bool audioBegun = false; // the audio track has its first packet in the file
-
-    QString path() const { return settings.path; }
-    Expected<void, AvError> openVideo(const VideoEncoderSettings& v);
-    bool sameHeaders(const AVCodecContext* c) const;
-    Expected<void, AvError> switchEncoderIfWanted(AVFrame* frame);
-    // Writes the retired encoder's last packets and then those held behind them, once they
-    // are there (at once with `wait`).
-    Expected<void, AvError> writeRetired(bool wait);
-    Expected<void, AvError> writeVideoPacket(AVPacket* pkt);
-    Expected<void, AvError> encodeVideo(AVFrame* frame);
-    Expected<void, AvError> openAudio(const AudioEncoderSettings& a);
-    Expected<void, AvError> encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame);
-    // A picture given either as a decoded frame or as one packed plane (`data`, `lines`).
-    Expected<void, AvError> sendVideo(const AVFrame* srcFrame, const std::uint8_t* const* data,
-                                      const int* lines, int w, int h, AVPixelFormat fmt,
-                                      AVColorSpace srcMatrix, AVColorRange srcRange, MediaTime time);
-    Expected<void, AvError> drainFifo(bool all);
-    bool keepWritten();
-    Expected<void, AvError> writeSilence(std::int64_t frames); // in the encoder's format
-};
 
 MediaWriter::MediaWriter(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
 MediaWriter::~MediaWriter() {
@@ -259,95 +19,6 @@ MediaWriter& MediaWriter::operator=(MediaWriter&& o) noexcept {
     return *this;
 }
 
-namespace {
-
-// Lighter analysis than the presets the recorders use, touching nothing the stream headers
-// carry (entropy coder, reference count, 8×8 transform, weighted prediction, block sizes,
-// loop filters as flags): encoders of both configurations continue one stream. For x265, a
-// key frame costs about five predicted ones; `splitrd-skip` halves it, and SAO is searched on
-// key frames only (`selective-sao=1`; the flag in the headers stays), a fifth of a predicted one.
-const char* const fasterX264 = "subme=1:me=dia:partitions=none:trellis=0:mixed-refs=0:fast-pskip=1:aq-mode=0";
-const char* const fasterX265 = "rd=1:subme=0:me=dia:merange=16:early-skip=1:fast-intra=1:rect=0:rdoq-level=0:"
-                               "psy-rd=0:psy-rdoq=0:limit-modes=1:tskip-fast=1:b-intra=0:max-merge=1:"
-                               "splitrd-skip=1:selective-sao=1";
-
-// The encoder for `v` at `level` (0 as configured, 1 faster, 2 faster on one frame thread). Any thread.
-Expected<detail::CodecPtr, AvError> openVideoEncoder(const VideoEncoderSettings& v, int level,
-                                                     bool globalHeader, const QString& path) {
-    const bool faster = level > 0;
-    const char* name = v.codec == VideoCodec::hevc ? "libx265" : "libx264";
-    const AVCodec* codec = avcodec_find_encoder_by_name(name);
-    if (!codec)
-        return unexpected(detail::makeError(AvErrorCode::unsupported, path,
-                                            QStringLiteral("no %1 encoder").arg(QLatin1String(name))));
-    if (v.width < 2 || v.height < 2 || !v.frameRate.isValid())
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, path,
-                                            QStringLiteral("invalid picture size or rate")));
-    detail::CodecPtr ctx(avcodec_alloc_context3(codec));
-    AVCodecContext* c = ctx.get();
-    c->width = v.width & ~1;
-    c->height = v.height & ~1;
-    const bool tenBit = v.bitDepth >= 10 || v.profile == VideoProfile::hevcMain10;
-    c->pix_fmt = tenBit ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
-    c->framerate = AVRational{v.frameRate.num, v.frameRate.den};
-    c->time_base = AVRational{1, 90000};
-    c->bit_rate = v.bitRate;
-    c->rc_max_rate = v.maxBitRate;
-    c->rc_buffer_size = static_cast<int>(std::min<std::int64_t>(v.bufferSize, INT32_MAX));
-    if (v.keyFrameInterval > 0) c->gop_size = v.keyFrameInterval;
-    c->max_b_frames = v.maxBFrames;
-    c->thread_count = v.threads;
-    c->color_primaries = detail::toAv(v.colors.primaries);
-    c->color_trc = detail::toAv(v.colors.transfer);
-    c->colorspace = detail::toAv(v.colors.matrix);
-    c->color_range = v.colors.range == ColorRange::full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-    if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (!v.preset.isEmpty()) av_opt_set(c->priv_data, "preset", v.preset.toUtf8().constData(), 0);
-    if (!v.tune.isEmpty()) av_opt_set(c->priv_data, "tune", v.tune.toUtf8().constData(), 0);
-    const char* profile = nullptr;
-    switch (v.profile) {
-    case VideoProfile::automatic:
-        profile = v.codec == VideoCodec::hevc ? (tenBit ? "main10" : "main") : (tenBit ? "high10" : nullptr);
-        break;
-    case VideoProfile::h264High:
-        profile = tenBit ? "high10" : "high";
-        break;
-    case VideoProfile::hevcMain:
-        profile = "main";
-        break;
-    case VideoProfile::hevcMain10:
-        profile = "main10";
-        break;
-    }
-    if (profile) av_opt_set(c->priv_data, "profile", profile, 0);
-    if (v.codec == VideoCodec::hevc) {
-        // No version message in the headers: both configurations write the same ones.
-        QByteArray params = v.fasterFallback ? "log-level=error:info=0" : "log-level=error";
-        if (faster) params += QByteArray(":") + fasterX265;
-        if (level == 2) // its rows wait on each other: motion searches spread over the pool
-            params += ":frame-threads=1:pme=1";
-        else if (faster && v.fasterFrameThreads > 0)
-            params += ":frame-threads=" + QByteArray::number(v.fasterFrameThreads);
-        // With the lean one, every level cuts its pictures into slices (any count above one
-        // writes the same picture parameters). Each row waits on the one above it in its own
-        // slice only: on a busy machine, where any thread may wait for a core, a long chain of
-        // rows stalls at each wait, and a picture in eight slices is done 1.5 to 2 times as soon.
-        // More slices cost more bits: two for the configured one, four and eight for the others.
-        // (x265 then gives each picture when the next one arrives.)
-        if (v.leanFallback) params += level == 0 ? ":slices=2" : level == 1 ? ":slices=4" : ":slices=8";
-        av_opt_set(c->priv_data, "x265-params", params.constData(), 0);
-    } else if (faster) {
-        av_opt_set(c->priv_data, "x264-params", fasterX264, 0);
-    }
-    // A picture marked as intra starts a new coded sequence (a change of configuration).
-    if (v.fasterFallback) av_opt_set_int(c->priv_data, "forced-idr", 1, 0);
-    int rc = avcodec_open2(c, codec, nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::unsupported, path, rc));
-    return ctx;
-}
-
-} // namespace
-
 Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings& v) {
     const bool globalHeader = oc->oformat->flags & AVFMT_GLOBALHEADER;
     videoSettings = v;
@@ -359,7 +30,7 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
         // machine): the configured one opens off this thread once the first picture is in the file,
         // and is taken only when it writes the very same headers (the lean one's are the stream's),
         // checked once it is open.
-        auto lean = openVideoEncoder(v, 2, globalHeader, path());
+        auto lean = detail::openVideoEncoder(v, 2, globalHeader, path());
         if (lean) {
             venc = std::move(*lean);
             canChange = true;
@@ -368,7 +39,7 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
         }
     }
     if (!venc) {
-        auto opened = openVideoEncoder(v, 0, globalHeader, path());
+        auto opened = detail::openVideoEncoder(v, 0, globalHeader, path());
         if (!opened) return unexpected(opened.error());
         venc = std::move(*opened);
     }
@@ -381,7 +52,7 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
         canChange = true;
         openingLevel = 1;
         spareOpening = std::async(std::launch::async, [v, globalHeader, p = path()] {
-            return openVideoEncoder(v, 1, globalHeader, p);
+            return detail::openVideoEncoder(v, 1, globalHeader, p);
         });
     }
     vst = avformat_new_stream(oc.get(), nullptr);
@@ -398,12 +69,6 @@ Expected<void, AvError> MediaWriter::Impl::openVideo(const VideoEncoderSettings&
         if (!m) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), AVERROR(ENOMEM)));
         av_display_rotation_set(m, double(v.rotationDegrees));
     }
-    vframe = detail::makeFrame();
-    vframe->format = c->pix_fmt;
-    vframe->width = c->width;
-    vframe->height = c->height;
-    rc = av_frame_get_buffer(vframe.get(), 0);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     return {};
 }
 
@@ -517,36 +182,6 @@ ColorTags MediaWriter::videoColors() const {
     return detail::colorTagsOf(c->color_primaries, c->color_trc, c->colorspace, c->color_range);
 }
 
-bool MediaWriter::canEncodeFaster() const {
-    return d_ && d_->canChange;
-}
-
-void MediaWriter::setEncodeFaster(bool faster) {
-    setEncoderLevel(faster ? 1 : 0);
-}
-
-bool MediaWriter::encodesFaster() const {
-    return d_ && d_->activeLevel > 0;
-}
-
-int MediaWriter::encoderLevels() const {
-    if (!d_ || !d_->canChange) return 1;
-    return d_->videoSettings.leanFallback && d_->videoSettings.codec == VideoCodec::hevc ? 3 : 2;
-}
-
-void MediaWriter::setEncoderLevel(int level) {
-    if (d_)
-        d_->wantLevel = std::clamp(level, std::min(d_->topLevel, encoderLevels() - 1), encoderLevels() - 1);
-}
-
-int MediaWriter::encoderLevel() const {
-    return d_ ? d_->activeLevel : 0;
-}
-
-std::int64_t MediaWriter::discardedVideoFrames() const {
-    return d_ ? d_->discardedPictures : 0;
-}
-
 Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame) {
     int rc = avcodec_send_frame(enc, frame);
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
@@ -612,7 +247,18 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
     if (!sws)
         return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(),
                                             QStringLiteral("unsupported picture format")));
-    int rc = av_frame_make_writable(vframe.get());
+    int rc = 0;
+    if (!vframe) { // made at the first picture that needs a conversion
+        detail::FramePtr f = detail::makeFrame();
+        if (!f) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), AVERROR(ENOMEM)));
+        f->format = c->pix_fmt;
+        f->width = c->width;
+        f->height = c->height;
+        rc = av_frame_get_buffer(f.get(), 0);
+        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
+        vframe = std::move(f);
+    }
+    rc = av_frame_make_writable(vframe.get());
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     if (srcFrame && (srcFrame->width != srcW || srcFrame->height != srcH)) {
         detail::FramePtr cropped(av_frame_clone(srcFrame)); // shares the planes
@@ -637,185 +283,6 @@ Expected<void, AvError> MediaWriter::Impl::sendVideo(const AVFrame* srcFrame, co
     vframe->pict_type = AV_PICTURE_TYPE_NONE;
     lastVideoPts = pts;
     return encodeVideo(vframe.get());
-}
-
-bool MediaWriter::Impl::sameHeaders(const AVCodecContext* other) const {
-    const AVCodecContext* c = venc.get();
-    return other->extradata_size == c->extradata_size &&
-           (c->extradata_size == 0 ||
-            std::memcmp(other->extradata, c->extradata, std::size_t(c->extradata_size)) == 0);
-}
-
-Expected<void, AvError> MediaWriter::Impl::writeVideoPacket(AVPacket* pkt) {
-    av_packet_rescale_ts(pkt, venc->time_base, vst->time_base); // both configurations share it
-    pkt->stream_index = vst->index;
-    // The muxer starts each fragment where the last picture of the one before ended by the
-    // frame rate, which moves the first picture after a gap (a slow encoder, dropped pictures)
-    // forward in time: once every track has begun (the flag would shift a track's start),
-    // each fragment starts at its first packet's own time.
-    if (settings.fragmented && anyVideoPacket && (!ast || audioBegun))
-        av_opt_set(oc->priv_data, "movflags", "+frag_discont", 0);
-    // The first audio packet leaves the interleaving queue with a picture as late as it.
-    const bool audioBefore =
-        audioPackets > 0 && av_compare_ts(firstAudioDts, ast->time_base, pkt->dts, vst->time_base) <= 0;
-    if (!anyVideoPacket) firstVideoDts = pkt->dts;
-    int rc = av_interleaved_write_frame(oc.get(), pkt);
-    audioBegun = audioBegun || audioBefore;
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
-    // A fragment is otherwise cut only when a later packet arrives, which a slow encoder may
-    // deliver seconds later: the first picture goes to the file as a fragment of its own as soon
-    // as the stream description can be written, and later ones at least every quarter of the
-    // fragment length of real time.
-    if (settings.fragmented && settings.maxFragmentMs > 0) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!anyVideoPacket) firstPictureAt = now;
-        bool flush = described && now - lastFlush >= std::chrono::milliseconds(settings.maxFragmentMs / 4);
-        if (!described) {
-            // The description says where each track starts by the packets the muxer holds
-            // (the sound's first one carries the encoder's priming, which it marks to be
-            // skipped): it waits, a fragment's length at most, until the first picture and the
-            // first sound are both out of the interleaving queue, each with a later packet of
-            // the other queued behind it.
-            const bool bothThere =
-                !ast || (audioPackets > 0 &&
-                         av_compare_ts(lastAudioDts, ast->time_base, firstVideoDts, vst->time_base) > 0 &&
-                         av_compare_ts(pkt->dts, vst->time_base, firstAudioDts, ast->time_base) > 0);
-            flush = bothThere || now - firstPictureAt >= std::chrono::milliseconds(settings.maxFragmentMs);
-        }
-        if (flush) {
-            // The first flush writes only the stream description: once more.
-            for (int i = described ? 1 : 2; i > 0; --i) {
-                rc = av_write_frame(oc.get(), nullptr);
-                if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, path(), rc));
-            }
-            described = true;
-            lastFlush = now;
-        }
-    }
-    anyVideoPacket = true;
-    return {};
-}
-
-Expected<void, AvError> MediaWriter::Impl::writeRetired(bool wait) {
-    if (!retiring.valid()) return {};
-    if (!wait && retiring.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return {};
-    auto last = retiring.get();
-    if (!last) return unexpected(last.error());
-    for (detail::PacketPtr& p : *last)
-        if (auto r = writeVideoPacket(p.get()); !r) return r;
-    std::vector<detail::PacketPtr> held = std::move(heldPackets);
-    heldPackets.clear();
-    for (detail::PacketPtr& p : held)
-        if (auto r = writeVideoPacket(p.get()); !r) return r;
-    return {};
-}
-
-namespace {
-
-// Finishes the pictures `enc` still holds and gives their packets. Any thread.
-Expected<std::vector<detail::PacketPtr>, AvError> drainEncoder(AVCodecContext* enc, const QString& path) {
-    std::vector<detail::PacketPtr> out;
-    int rc = avcodec_send_frame(enc, nullptr);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path, rc));
-    for (;;) {
-        detail::PacketPtr p = detail::makePacket();
-        if (!p) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path, AVERROR(ENOMEM)));
-        rc = avcodec_receive_packet(enc, p.get());
-        if (rc == AVERROR_EOF) return out;
-        if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path, rc));
-        out.push_back(std::move(p));
-    }
-}
-
-} // namespace
-
-Expected<void, AvError> MediaWriter::Impl::switchEncoderIfWanted(AVFrame* frame) {
-    // Not right after a key frame (the other encoder starts its own coded sequence here), and
-    // not while the encoder retired at the last change is still finishing.
-    // Nor before the first picture is out: the first pictures wait for the encoder's start on
-    // any machine, and the first key frame should reach the file at once.
-    if (!canChange || wantLevel == activeLevel || lastPacketKey || retiring.valid() || !anyVideoPacket)
-        return {};
-    if (!vspare && spareOpening.valid() &&
-        spareOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        auto opened = spareOpening.get();
-        if (opened && sameHeaders(opened->get())) {
-            vspare = std::move(*opened);
-            spareLevel = openingLevel;
-        } else if (opened && openingLevel == 0 && activeLevel == 2) {
-            // The configured encoder writes other headers than the lean one the stream started
-            // with: the faster one (the lean one's settings on more frame threads) is the top.
-            topLevel = 1;
-            wantLevel = std::max(wantLevel, topLevel);
-            openingLevel = 1;
-            spareOpening =
-                std::async(std::launch::async,
-                           [v = videoSettings, global = bool(oc->oformat->flags & AVFMT_GLOBALHEADER),
-                            p = path()] { return openVideoEncoder(v, 1, global, p); });
-            return {};
-        } else {
-            canChange = false;
-        }
-    }
-    if (!vspare) return {}; // still opening: the next picture tries again
-    const bool global = oc->oformat->flags & AVFMT_GLOBALHEADER;
-    if (spareLevel != wantLevel) { // the other one waiting is not the one wanted: open that instead
-        std::shared_ptr<AVCodecContext> unwanted(vspare.release(), detail::CodecCloser{});
-        openingLevel = wantLevel;
-        spareOpening = std::async(std::launch::async, [unwanted, v = videoSettings, level = wantLevel, global,
-                                                       p = path()]() mutable {
-            unwanted.reset();
-            return openVideoEncoder(v, level, global, p);
-        });
-        return {};
-    }
-    std::swap(venc, vspare);
-    const int previous = activeLevel;
-    activeLevel = wantLevel;
-    openingLevel = previous;
-    std::shared_ptr<AVCodecContext> retired(vspare.release(), detail::CodecCloser{});
-    if (activeLevel == 2) {
-        // The machine is too busy for the pictures the one left behind holds: finishing them
-        // would keep the new ones off the disk for seconds. They are given up (and counted).
-        discardedPictures += std::max<std::int64_t>(0, inFlight);
-        inFlight = 0;
-        spareOpening = std::async(std::launch::async,
-                                  [retired, v = videoSettings, previous, global, p = path()]() mutable {
-                                      retired.reset();
-                                      return openVideoEncoder(v, previous, global, p);
-                                  });
-        frame->pict_type = AV_PICTURE_TYPE_I;
-        return {};
-    }
-    // The encoder left behind finishes what it holds, is closed and opened again for the
-    // change back, all off this thread, while the new one goes on with the next pictures.
-    inFlight = 0;
-    auto last = std::make_shared<std::promise<Expected<std::vector<detail::PacketPtr>, AvError>>>();
-    retiring = last->get_future();
-    spareOpening = std::async(std::launch::async,
-                              [retired, last, v = videoSettings, previous, global, p = path()]() mutable {
-                                  last->set_value(drainEncoder(retired.get(), p));
-                                  retired.reset();
-                                  return openVideoEncoder(v, previous, global, p);
-                              });
-    frame->pict_type = AV_PICTURE_TYPE_I;
-    return {};
-}
-
-Expected<void, AvError> MediaWriter::Impl::encodeVideo(AVFrame* frame) {
-    if (auto r = writeRetired(false); !r) return r;
-    auto switched = switchEncoderIfWanted(frame);
-    if (!switched) return switched;
-    ++inFlight;
-    auto encoded = encode(venc.get(), vst, frame);
-    if (encoded && openAfterFirstPicture && anyVideoPacket) {
-        openAfterFirstPicture = false;
-        openingLevel = 0;
-        spareOpening = std::async(std::launch::async,
-                                  [v = videoSettings, global = bool(oc->oformat->flags & AVFMT_GLOBALHEADER),
-                                   p = path()] { return openVideoEncoder(v, 0, global, p); });
-    }
-    return encoded;
 }
 
 Expected<void, AvError> MediaWriter::writeVideo(const QImage& input, MediaTime time) {
@@ -962,20 +429,6 @@ Expected<void, AvError> MediaWriter::writeAudio(const void* data, int frames, Au
     return d.drainFifo(false);
 }
 
-namespace {
-
-// Whether the folder of `path` has room for another `bytes`, with some to spare for what
-// else is written there.
-bool hasRoomFor(const QString& path, std::int64_t bytes) {
-    struct statvfs fs {};
-    if (bytes < 0 || ::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) < 0)
-        return true; // not known: the copy is tried
-    const auto room = std::int64_t(fs.f_bavail) * std::int64_t(fs.f_frsize);
-    return room >= bytes + bytes / 8 + (std::int64_t(4) << 20);
-}
-
-} // namespace
-
 bool MediaWriter::Impl::keepWritten() {
     done = true;
     oc.reset(); // no trailer: nothing more reaches the file
@@ -1039,7 +492,7 @@ Expected<void, AvError> MediaWriter::finish() {
     if (!closed) return fail(closed.error());
     if (d.settings.fragmented && d.settings.container != ContainerFormat::caf) {
         // A full disk has no room for the regular copy: the complete fragmented file is the file.
-        if (!hasRoomFor(d.file.tempPath(), d.file.sizeOnDisk())) {
+        if (!detail::hasRoomFor(d.file.tempPath(), d.file.sizeOnDisk())) {
             auto c = d.file.commit();
             if (!c) return fail(c.error());
             return {};
