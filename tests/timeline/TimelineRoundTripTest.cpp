@@ -1,6 +1,7 @@
 #include "timeline/EditorTimeline.h"
 #include "timeline/EditorTool.h"
 #include "support/JsonKeys.h"
+#include "support/StoredTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -306,3 +307,12 @@ TEST(VideoClipSettingsTest, CapturesAndAppliesTheMainVideoLook) {
 }
 
 } // namespace
+
+TEST(TimelineRoundTripTest, StoredNamesOfTransitions) {
+    const std::pair<TransitionType, std::string_view> transitions[] = {
+        {TransitionType::crossDissolve, "crossDissolve"}, {TransitionType::zoomOutIn, "zoomOutIn"},
+        {TransitionType::slideLeft, "slideLeft"},         {TransitionType::slideRight, "slideRight"},
+        {TransitionType::slideUp, "slideUp"},             {TransitionType::slideDown, "slideDown"},
+    };
+    zavoro::test::expectStoredTexts(transitions, transitionTypeFromRaw);
+}
