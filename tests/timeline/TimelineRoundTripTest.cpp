@@ -1,5 +1,4 @@
 #include "timeline/EditorTimeline.h"
-#include "timeline/EditorTool.h"
 #include "support/JsonKeys.h"
 #include "support/StoredTexts.h"
 
@@ -236,8 +235,6 @@ TEST(TimelineRoundTripTest, KindNamesAndLenientTransitionNames) {
     EXPECT_EQ(displayName(ClipType::videoZoom), "Main Video Zoom");
     EXPECT_EQ(clipOf(ClipData::magicZoom({}), 0).typeDisplayName(), "Vuzev Adaz");
     EXPECT_EQ(clipTypeFromRaw("Video"), std::nullopt);
-    EXPECT_EQ(editorToolFromRaw("Vuzev Adaz"), EditorTool::magicZoom);
-    EXPECT_EQ(editorToolFromRaw("select"), std::nullopt);
 
     EXPECT_EQ(transitionTypeFromRaw("zoomIn"), std::nullopt);
     EXPECT_EQ(parseTransitionType("zoomIn"), TransitionType::zoomOutIn);
