@@ -119,11 +119,6 @@ void RecordingTeleprompterWindowController::setSelectionOverlayActive(bool activ
     updatePanel();
 }
 
-void RecordingTeleprompterWindowController::setWaitingForRecordingStart(bool waiting) {
-    waitingForStart_ = waiting;
-    updatePanel();
-}
-
 void RecordingTeleprompterWindowController::enableForRecordingStart() {
     cancelDelayedRestore();
     hasStartedRecording_ = false;
