@@ -11,7 +11,6 @@
 #include "ui/settings/PrivacySection.h"
 #include "ui/settings/ProfileSection.h"
 #include "ui/settings/RecordingSection.h"
-#include "ui/settings/SettingsBlocks.h"
 #include "ui/settings/SettingsContentView.h"
 #include "ui/settings/ShortcutsSection.h"
 
@@ -99,57 +98,46 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
     }
     auto pages = [this, menuKeys, grabProblem, tell, view, about](SettingsSection section) -> QWidget* {
         switch (section) {
-        case SettingsSection::general:
-            if (repository_) {
-                auto* page = new settings::GeneralSection(settings::GeneralServices{
-                    s_.theme, s_.settings, *repository_, tell, s_.probeDesktopElements, s_.exports});
-                // Held while a recording of any kind has its folder in use.
-                page->setBusy(isRecordingBusy());
-                connect(&s_.recording, &RecordingControl::stateChanged, page,
+        case SettingsSection::general: {
+            auto* page = new settings::GeneralSection(settings::GeneralServices{
+                s_.theme, s_.settings, *repository_, tell, s_.probeDesktopElements, s_.exports});
+            // Held while a recording of any kind has its folder in use.
+            page->setBusy(isRecordingBusy());
+            connect(&s_.recording, &RecordingControl::stateChanged, page,
+                    [this, page] { page->setBusy(isRecordingBusy()); });
+            for (SimpleRecordingCoordinator* other : s_.otherRecorders)
+                connect(other, &SimpleRecordingCoordinator::isRecordingChanged, page,
                         [this, page] { page->setBusy(isRecordingBusy()); });
-                for (SimpleRecordingCoordinator* other : s_.otherRecorders)
-                    connect(other, &SimpleRecordingCoordinator::isRecordingChanged, page,
-                            [this, page] { page->setBusy(isRecordingBusy()); });
-                return page;
-            }
-            break;
+            return page;
+        }
         case SettingsSection::shortcuts:
             return new settings::ShortcutsSection(s_.theme, menuKeys, grabProblem);
         case SettingsSection::privacy:
-            if (s_.permissions) return new settings::PrivacySection(s_.theme, s_.settings, *s_.permissions, tell);
-            break;
+            return new settings::PrivacySection(s_.theme, s_.settings, *s_.permissions, tell);
         case SettingsSection::faq:
             return new settings::FAQSection(s_.theme);
-        case SettingsSection::recording:
-            if (s_.devices && s_.levelMonitor) {
-                PermissionService* permissions = s_.permissions;
-                return new settings::RecordingSection(settings::RecordingServices{
-                    s_.theme, s_.settings, *s_.devices, *s_.levelMonitor,
-                    [permissions] {
-                        return permissions && permissions->checkMicrophonePermission() == PermissionStatus::granted;
-                    },
-                    s_.speechModels});
-            }
-            break;
+        case SettingsSection::recording: {
+            PermissionService* permissions = s_.permissions;
+            return new settings::RecordingSection(settings::RecordingServices{
+                s_.theme, s_.settings, *s_.devices, *s_.levelMonitor,
+                [permissions] { return permissions->checkMicrophonePermission() == PermissionStatus::granted; },
+                s_.speechModels});
+        }
         case SettingsSection::about:
             return new settings::AboutSection(s_.theme, s_.updates, about, [view](bool show) {
                 if (*view) (*view)->setShowUpdateModal(show);
             });
         case SettingsSection::profile:
-            if (s_.signInService)
-                return new settings::ProfileSection(s_.theme, s_.signInService(), s_.router, nullptr, tell);
-            break;
+            return new settings::ProfileSection(s_.theme, s_.signInService(), s_.router, nullptr, tell);
         }
-        return new settings::SectionPlaceholder(s_.theme, rawValue(section));
+        return nullptr;
     };
     auto* tab = new SettingsContentView(s_.theme, s_.router, pages, parent);
     *view = tab;
     tab->setUpdateService(s_.updates);
-    if (s_.signInService) {
-        AuthService& auth = s_.signInService();
-        tab->setAuthenticated(auth.isAuthenticated());
-        connect(&auth, &AuthService::isAuthenticatedChanged, tab, &SettingsContentView::setAuthenticated);
-    }
+    AuthService& auth = s_.signInService();
+    tab->setAuthenticated(auth.isAuthenticated());
+    connect(&auth, &AuthService::isAuthenticatedChanged, tab, &SettingsContentView::setAuthenticated);
     return tab;
 }
 

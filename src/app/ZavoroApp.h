@@ -99,9 +99,9 @@ struct ShellServices {
     SilenceDetectorActor* silenceDetector = nullptr;
     // The preferences file that keeps the editors' remembered choices; none: not remembered.
     UserDefaults* preferences = nullptr;
-    // The workspace window's library thumbnails and the sign-in service (made on first use);
-    // none: placeholders on the cards and no sign-in.
+    // The workspace window's library thumbnails; none: placeholders on the cards.
     ThumbnailService* thumbnails = nullptr;
+    // The sign-in service (made on first use); required once the Settings tab is shown.
     std::function<AuthService&()> signInService;
     // Answers (later, on the GUI thread) whether the desktop has switches for the dock and the
     // desktop icons.
@@ -109,12 +109,13 @@ struct ShellServices {
     // The updater and the build's configuration (the About page's version and links).
     UpdateService* updates = nullptr;
     const AppConfig* config = nullptr;
-    // The permission service the onboarding view probes through; none: one of its own.
+    // The permission service the onboarding view probes through (none: one of its own) and
+    // the Privacy and Recording settings show; required once the Settings tab is shown.
     PermissionService* permissions = nullptr;
     // The camera-only and device recorders, whose recordings hide the floating bar too.
     std::vector<SimpleRecordingCoordinator*> otherRecorders;
-    // The devices and the input level the Recording settings page shows; none: that page is
-    // not offered.
+    // The devices and the input level the Recording settings page shows; required once the
+    // Settings tab is shown.
     DeviceManager* devices = nullptr;
     AudioLevelMonitor* levelMonitor = nullptr;
     // The speech-model files of the Recording page's and the editors' speech settings; none:
@@ -160,7 +161,9 @@ public:
     // What every editor the shell opens is made with: the application's services, and the
     // undo and redo of the command menu.
     editor::EditorServices editorServices() const;
-    // The Settings tab of the workspace window.
+    // The Settings tab of the workspace window. Needs the project store (made when the windows
+    // are first built) and the services its pages show: permissions, devices, levelMonitor and
+    // signInService.
     QWidget* makeSettingsPage(QWidget* parent);
     // Whether the project store has been made (when the windows were first built).
     bool hasProjectRepository() const { return repository_ != nullptr; }

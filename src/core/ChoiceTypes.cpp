@@ -1,8 +1,48 @@
 #include "core/ChoiceTypes.h"
 
+#include "core/RawValue.h"
+
 #include <cmath>
 
 namespace zavoro {
+
+namespace {
+
+constexpr std::array<RawCase<VideoBitrate>, 3> kVideoBitrates{{
+    {VideoBitrate::performance, "performance"},
+    {VideoBitrate::normal, "normal"},
+    {VideoBitrate::ultra, "ultra"},
+}};
+
+constexpr std::array<RawCase<CameraResolution>, 3> kCameraResolutions{{
+    {CameraResolution::sd, "480p"},
+    {CameraResolution::hd, "720p"},
+    {CameraResolution::fullHD, "1080p"},
+}};
+
+constexpr std::array<RawCase<PreviewResolution>, 5> kPreviewResolutions{{
+    {PreviewResolution::p360, "360p"},
+    {PreviewResolution::p480, "480p"},
+    {PreviewResolution::p540, "540p"},
+    {PreviewResolution::p720, "720p"},
+    {PreviewResolution::p1080, "1080p (Full)"},
+}};
+
+constexpr std::array<RawCase<CameraAspectRatio>, 5> kCameraAspectRatios{{
+    {CameraAspectRatio::circle, "circle"},
+    {CameraAspectRatio::fullscreen, "fullscreen"},
+    {CameraAspectRatio::square, "square"},
+    {CameraAspectRatio::mobile, "mobile"},
+    {CameraAspectRatio::fourByThree, "4x3"},
+}};
+
+constexpr std::array<RawCase<CameraBitrate, std::int64_t>, 3> kCameraBitrates{{
+    {CameraBitrate::low, 6'000'000},
+    {CameraBitrate::normal, 12'000'000},
+    {CameraBitrate::high, 20'000'000},
+}};
+
+} // namespace
 
 std::string_view toRaw(VideoFormat v) {
     return v == VideoFormat::mp4 ? "mp4" : "mov";
@@ -12,15 +52,7 @@ std::string_view toRaw(VideoCodec v) {
 }
 
 std::string_view toRaw(VideoBitrate v) {
-    switch (v) {
-    case VideoBitrate::performance:
-        return "performance";
-    case VideoBitrate::normal:
-        return "normal";
-    case VideoBitrate::ultra:
-        return "ultra";
-    }
-    return {};
+    return rawValueIn(kVideoBitrates, v, {});
 }
 
 std::string_view toRaw(AudioCodec v) {
@@ -28,31 +60,11 @@ std::string_view toRaw(AudioCodec v) {
 }
 
 std::string_view toRaw(CameraResolution v) {
-    switch (v) {
-    case CameraResolution::sd:
-        return "480p";
-    case CameraResolution::hd:
-        return "720p";
-    case CameraResolution::fullHD:
-        return "1080p";
-    }
-    return {};
+    return rawValueIn(kCameraResolutions, v, {});
 }
 
 std::string_view toRaw(PreviewResolution v) {
-    switch (v) {
-    case PreviewResolution::p360:
-        return "360p";
-    case PreviewResolution::p480:
-        return "480p";
-    case PreviewResolution::p540:
-        return "540p";
-    case PreviewResolution::p720:
-        return "720p";
-    case PreviewResolution::p1080:
-        return "1080p (Full)";
-    }
-    return {};
+    return rawValueIn(kPreviewResolutions, v, {});
 }
 
 std::string_view toRaw(ZoomMode) {
@@ -63,19 +75,7 @@ std::string_view toRaw(VideoColorMode v) {
 }
 
 std::string_view toRaw(CameraAspectRatio v) {
-    switch (v) {
-    case CameraAspectRatio::circle:
-        return "circle";
-    case CameraAspectRatio::fullscreen:
-        return "fullscreen";
-    case CameraAspectRatio::square:
-        return "square";
-    case CameraAspectRatio::mobile:
-        return "mobile";
-    case CameraAspectRatio::fourByThree:
-        return "4x3";
-    }
-    return {};
+    return rawValueIn(kCameraAspectRatios, v, {});
 }
 
 namespace {
@@ -144,15 +144,7 @@ std::int64_t toRaw(PreviewFPS v) {
 }
 
 std::int64_t toRaw(CameraBitrate v) {
-    switch (v) {
-    case CameraBitrate::low:
-        return 6'000'000;
-    case CameraBitrate::normal:
-        return 12'000'000;
-    case CameraBitrate::high:
-        return 20'000'000;
-    }
-    return 0;
+    return rawValueIn(kCameraBitrates, v, 0);
 }
 
 std::string_view toRaw(SpeechRecognitionLanguage v) {

@@ -132,21 +132,4 @@ Edit addImportedAudio(const EditDocument& document, const QUrl& copy, const std:
     return selecting(commit(document, std::move(after)), clipId, trackId);
 }
 
-MediaImport importVideoFile(const EditDocument& document, const QString& pickedFile,
-                            const std::optional<QString>& projectFolder, double playhead) {
-    const auto copied = copyForImport(pickedFile, projectFolder);
-    if (!copied) return {refuse(document, Refusal::invalidValue), copied.error()};
-    return {addImportedVideo(document, QUrl::fromLocalFile(copied->path), copied->baseName, copied->length,
-                             copied->hasAudio, playhead),
-            std::nullopt};
-}
-
-MediaImport importAudioFile(const EditDocument& document, const QString& pickedFile,
-                            const std::optional<QString>& projectFolder, double playhead) {
-    const auto copied = copyForImport(pickedFile, projectFolder);
-    if (!copied) return {refuse(document, Refusal::invalidValue), copied.error()};
-    return {addImportedAudio(document, QUrl::fromLocalFile(copied->path), copied->baseName, copied->length, playhead),
-            std::nullopt};
-}
-
 } // namespace zavoro::editing

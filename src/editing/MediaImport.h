@@ -38,14 +38,4 @@ Edit addImportedVideo(const EditDocument& document, const QUrl& copy, const std:
 Edit addImportedAudio(const EditDocument& document, const QUrl& copy, const std::string& baseName, double fileLength,
                       double playhead);
 
-struct MediaImport {
-    Edit edit;
-    std::optional<QString> error; // why nothing was imported
-};
-// The whole import of a picked video or audio file.
-MediaImport importVideoFile(const EditDocument& document, const QString& pickedFile,
-                            const std::optional<QString>& projectFolder, double playhead);
-MediaImport importAudioFile(const EditDocument& document, const QString& pickedFile,
-                            const std::optional<QString>& projectFolder, double playhead);
-
 } // namespace zavoro::editing

@@ -66,13 +66,4 @@ Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedIma
     return ImportedCopy{still, QFileInfo(pickedImage).completeBaseName().toStdString(), length, false};
 }
 
-MediaImport importImageFile(const EditDocument& document, const QString& pickedImage,
-                            const std::optional<QString>& projectFolder, double playhead, double duration,
-                            const StillVideoSettings& settings) {
-    const auto made = makeStillVideoForImport(pickedImage, projectFolder, duration, settings);
-    if (!made) return {refuse(document, Refusal::invalidValue), made.error()};
-    return {addImportedVideo(document, QUrl::fromLocalFile(made->path), made->baseName, made->length, false, playhead),
-            std::nullopt};
-}
-
 } // namespace zavoro::editing

@@ -29,10 +29,4 @@ Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedIma
                                                         const std::optional<QString>& projectFolder, double duration,
                                                         const StillVideoSettings& settings);
 
-// The picture copied into the import folder, its still video of max(duration, 0.5) s at the
-// playhead on a new video track after the last video track.
-MediaImport importImageFile(const EditDocument& document, const QString& pickedImage,
-                            const std::optional<QString>& projectFolder, double playhead, double duration,
-                            const StillVideoSettings& settings);
-
 } // namespace zavoro::editing

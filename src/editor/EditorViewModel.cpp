@@ -252,20 +252,25 @@ void EditorViewModel::applySnapshot(const EditorState& state) {
     redetectAfterEdit(staleFaces);
 }
 
+namespace {
+// Takes the newest state off `from` and keeps `current` on `to`, the one step of an undo or
+// a redo; the state taken.
+template <class Stack> EditorState stepThroughHistory(Stack& from, Stack& to, EditorState current) {
+    EditorState entry = from().back();
+    from.modify([](std::vector<EditorState>& stack) { stack.pop_back(); });
+    to.modify([&](std::vector<EditorState>& stack) { stack.push_back(std::move(current)); });
+    return entry;
+}
+} // namespace
+
 void EditorViewModel::undo() {
     if (undoStack().empty()) return;
-    EditorState entry = undoStack().back();
-    undoStack.modify([](std::vector<EditorState>& stack) { stack.pop_back(); });
-    redoStack.modify([&](std::vector<EditorState>& stack) { stack.push_back({timeline(), magicZoomSegments()}); });
-    applySnapshot(entry);
+    applySnapshot(stepThroughHistory(undoStack, redoStack, {timeline(), magicZoomSegments()}));
 }
 
 void EditorViewModel::redo() {
     if (redoStack().empty()) return;
-    EditorState entry = redoStack().back();
-    redoStack.modify([](std::vector<EditorState>& stack) { stack.pop_back(); });
-    undoStack.modify([&](std::vector<EditorState>& stack) { stack.push_back({timeline(), magicZoomSegments()}); });
-    applySnapshot(entry);
+    applySnapshot(stepThroughHistory(redoStack, undoStack, {timeline(), magicZoomSegments()}));
 }
 
 Expected<void, QString> EditorViewModel::cleanup() {

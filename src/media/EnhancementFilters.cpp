@@ -27,12 +27,6 @@ std::array<std::uint8_t, 256> toneCurve(double shadow, double highlight) {
 
 } // namespace
 
-EnhancementOptions EnhancementOptions::fromSettings(const timeline::EnhancementSettings& s) {
-    EnhancementOptions o;
-    timeline::copyFilterChoices(o, s);
-    return o;
-}
-
 QImage denoiseFrame(const QImage& image, vision::BandPool& pool, double strength) {
     if (!finite(strength)) return image;
     return vision::gaussianBlur(image, std::max(6 * strength, 0.1), pool);

@@ -37,7 +37,6 @@ struct EnhancementOptions {
         return stabilizationEnabled || denoiseEnabled || autoEnhanceEnabled || lensCorrectionEnabled ||
                sharpenEnabled;
     }
-    static EnhancementOptions fromSettings(const timeline::EnhancementSettings& s);
 };
 using ProxyProcessingOptions = EnhancementOptions;
 

@@ -1,31 +1,28 @@
 #include "project/WhisperModel.h"
 
+#include "core/RawValue.h"
+
 #include <utility>
 
 namespace zavoro::whisper_model {
 
+namespace {
+constexpr std::array<RawCase<WhisperModel>, 6> kRawValues{{
+    {WhisperModel::tiny, "tiny"},
+    {WhisperModel::base, "base"},
+    {WhisperModel::small, "small"},
+    {WhisperModel::medium, "medium"},
+    {WhisperModel::largeV3, "large-v3"},
+    {WhisperModel::largeV3Turbo, "large-v3-turbo"},
+}};
+} // namespace
+
 std::string_view rawValue(WhisperModel model) {
-    switch (model) {
-    case WhisperModel::tiny:
-        return "tiny";
-    case WhisperModel::base:
-        return "base";
-    case WhisperModel::small:
-        return "small";
-    case WhisperModel::medium:
-        return "medium";
-    case WhisperModel::largeV3:
-        return "large-v3";
-    case WhisperModel::largeV3Turbo:
-        return "large-v3-turbo";
-    }
-    return "base";
+    return rawValueIn(kRawValues, model, "base");
 }
 
 std::optional<WhisperModel> fromRawValue(std::string_view text) {
-    for (WhisperModel model : allCases)
-        if (text == rawValue(model)) return model;
-    return std::nullopt;
+    return caseFromRaw(kRawValues, text);
 }
 
 std::optional<WhisperModel> fromRawValue(const QString& text) {

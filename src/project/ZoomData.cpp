@@ -16,9 +16,15 @@ namespace {
 
 using ojson = nlohmann::ordered_json;
 
-constexpr std::array kEventTypes{MagicZoomEvent::EventType::mouseMove, MagicZoomEvent::EventType::leftClick,
-                                 MagicZoomEvent::EventType::rightClick,
-                                 MagicZoomEvent::EventType::doubleClick, MagicZoomEvent::EventType::scroll};
+using EventType = MagicZoomEvent::EventType;
+
+constexpr std::array<RawCase<EventType>, 5> kEventTypes{{
+    {EventType::mouseMove, "mouseMove"},
+    {EventType::leftClick, "leftClick"},
+    {EventType::rightClick, "rightClick"},
+    {EventType::doubleClick, "doubleClick"},
+    {EventType::scroll, "scroll"},
+}};
 
 // Decodes `value` into `out`, putting `where` in front of a failure's text, so the message
 // names the element that failed ("cursorEvents[3]: type: unknown mouse event kind").
@@ -82,23 +88,11 @@ ZoomFileError fileError(ZoomFileError::Kind kind, QString message) {
 } // namespace
 
 std::string_view rawValue(MagicZoomEvent::EventType type) {
-    switch (type) {
-    case MagicZoomEvent::EventType::mouseMove:
-        return "mouseMove";
-    case MagicZoomEvent::EventType::leftClick:
-        return "leftClick";
-    case MagicZoomEvent::EventType::rightClick:
-        return "rightClick";
-    case MagicZoomEvent::EventType::doubleClick:
-        return "doubleClick";
-    case MagicZoomEvent::EventType::scroll:
-        return "scroll";
-    }
-    return "mouseMove";
+    return rawValueIn(kEventTypes, type);
 }
 
 std::optional<MagicZoomEvent::EventType> magicZoomEventTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(kEventTypes, text);
+    return caseFromRaw(kEventTypes, text);
 }
 
 // --- JSON forms ---------------------------------------------------------------------------

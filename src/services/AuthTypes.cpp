@@ -1,29 +1,11 @@
 #include "services/AuthTypes.h"
 
 #include "core/JsonCoding.h"
-#include "core/RawValue.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 namespace zavoro {
-
-namespace {
-constexpr std::array<RawCase<AuthChangeEvent, QStringView>, 8> kEventTexts{{
-    {AuthChangeEvent::initialSession, u"INITIAL_SESSION"},
-    {AuthChangeEvent::signedIn, u"SIGNED_IN"},
-    {AuthChangeEvent::signedOut, u"SIGNED_OUT"},
-    {AuthChangeEvent::tokenRefreshed, u"TOKEN_REFRESHED"},
-    {AuthChangeEvent::userUpdated, u"USER_UPDATED"},
-    {AuthChangeEvent::userDeleted, u"USER_DELETED"},
-    {AuthChangeEvent::passwordRecovery, u"PASSWORD_RECOVERY"},
-    {AuthChangeEvent::mfaChallengeVerified, u"MFA_CHALLENGE_VERIFIED"},
-}};
-} // namespace
-
-QString rawValue(AuthChangeEvent event) {
-    return rawValueIn(kEventTexts, event, {}).toString();
-}
 
 AuthUser userFromJson(const nlohmann::json& j) {
     AuthUser user;

@@ -40,8 +40,6 @@ enum class AuthChangeEvent {
     passwordRecovery,
     mfaChallengeVerified,
 };
-// The auth protocol's name: "INITIAL_SESSION", "SIGNED_IN", ...
-QString rawValue(AuthChangeEvent event);
 
 struct AuthError {
     enum class Kind {

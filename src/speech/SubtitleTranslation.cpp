@@ -1,35 +1,38 @@
 #include "speech/SubtitleTranslation.h"
 
+#include "core/RawValue.h"
+
 namespace zavoro::speech {
 
 namespace subtitle_language {
 
+namespace {
+constexpr std::array<RawCase<SubtitleLanguage, QStringView>, 16> kRawValues{{
+    {SubtitleLanguage::english, u"English"},
+    {SubtitleLanguage::turkish, u"Turkish"},
+    {SubtitleLanguage::spanish, u"Spanish"},
+    {SubtitleLanguage::french, u"French"},
+    {SubtitleLanguage::german, u"German"},
+    {SubtitleLanguage::italian, u"Italian"},
+    {SubtitleLanguage::portuguese, u"Portuguese"},
+    {SubtitleLanguage::russian, u"Russian"},
+    {SubtitleLanguage::chinese, u"Chinese"},
+    {SubtitleLanguage::japanese, u"Japanese"},
+    {SubtitleLanguage::korean, u"Korean"},
+    {SubtitleLanguage::arabic, u"Arabic"},
+    {SubtitleLanguage::hindi, u"Hindi"},
+    {SubtitleLanguage::dutch, u"Dutch"},
+    {SubtitleLanguage::polish, u"Polish"},
+    {SubtitleLanguage::swedish, u"Swedish"},
+}};
+} // namespace
+
 QString rawValue(SubtitleLanguage language) {
-    switch (language) {
-    case SubtitleLanguage::english: return QStringLiteral("English");
-    case SubtitleLanguage::turkish: return QStringLiteral("Turkish");
-    case SubtitleLanguage::spanish: return QStringLiteral("Spanish");
-    case SubtitleLanguage::french: return QStringLiteral("French");
-    case SubtitleLanguage::german: return QStringLiteral("German");
-    case SubtitleLanguage::italian: return QStringLiteral("Italian");
-    case SubtitleLanguage::portuguese: return QStringLiteral("Portuguese");
-    case SubtitleLanguage::russian: return QStringLiteral("Russian");
-    case SubtitleLanguage::chinese: return QStringLiteral("Chinese");
-    case SubtitleLanguage::japanese: return QStringLiteral("Japanese");
-    case SubtitleLanguage::korean: return QStringLiteral("Korean");
-    case SubtitleLanguage::arabic: return QStringLiteral("Arabic");
-    case SubtitleLanguage::hindi: return QStringLiteral("Hindi");
-    case SubtitleLanguage::dutch: return QStringLiteral("Dutch");
-    case SubtitleLanguage::polish: return QStringLiteral("Polish");
-    case SubtitleLanguage::swedish: return QStringLiteral("Swedish");
-    }
-    return QStringLiteral("English");
+    return rawValueIn(kRawValues, language).toString();
 }
 
 std::optional<SubtitleLanguage> fromRawValue(const QString& text) {
-    for (SubtitleLanguage l : allCases)
-        if (rawValue(l) == text) return l;
-    return std::nullopt;
+    return caseFromRaw(kRawValues, text);
 }
 
 } // namespace subtitle_language

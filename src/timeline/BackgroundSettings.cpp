@@ -7,47 +7,43 @@
 
 namespace zavoro::timeline {
 
+namespace {
+
+using PatternType = BackgroundSettings::PatternType;
+
+constexpr std::array<RawCase<BackgroundType>, 6> kBackgroundTypes{{
+    {BackgroundType::solid, "Solid"},
+    {BackgroundType::gradient, "Gradient"},
+    {BackgroundType::blur, "Blur"},
+    {BackgroundType::image, "Image"},
+    {BackgroundType::pattern, "Pattern"},
+    {BackgroundType::transparent, "Transparent"},
+}};
+
+constexpr std::array<RawCase<PatternType>, 5> kPatternTypes{{
+    {PatternType::none, "None"},
+    {PatternType::dots, "Dots"},
+    {PatternType::grid, "Grid"},
+    {PatternType::lines, "Lines"},
+    {PatternType::noise, "Noise"},
+}};
+
+} // namespace
+
 std::string_view rawValue(BackgroundType type) {
-    switch (type) {
-    case BackgroundType::solid:
-        return "Solid";
-    case BackgroundType::gradient:
-        return "Gradient";
-    case BackgroundType::blur:
-        return "Blur";
-    case BackgroundType::image:
-        return "Image";
-    case BackgroundType::pattern:
-        return "Pattern";
-    case BackgroundType::transparent:
-        return "Transparent";
-    }
-    return "Image";
+    return rawValueIn(kBackgroundTypes, type, "Image");
 }
 
 std::optional<BackgroundType> backgroundTypeFromRawValue(std::string_view text) {
-    return enumFromRawValue(allBackgroundTypes, text);
+    return caseFromRaw(kBackgroundTypes, text);
 }
 
 std::string_view rawValue(BackgroundSettings::PatternType pattern) {
-    using P = BackgroundSettings::PatternType;
-    switch (pattern) {
-    case P::none:
-        return "None";
-    case P::dots:
-        return "Dots";
-    case P::grid:
-        return "Grid";
-    case P::lines:
-        return "Lines";
-    case P::noise:
-        return "Noise";
-    }
-    return "None";
+    return rawValueIn(kPatternTypes, pattern);
 }
 
 std::optional<BackgroundSettings::PatternType> patternTypeFromRawValue(std::string_view text) {
-    return enumFromRawValue(BackgroundSettings::allPatternTypes, text);
+    return caseFromRaw(kPatternTypes, text);
 }
 
 QString presetImageNameFromStored(const QString& stored) {

@@ -24,9 +24,6 @@ std::optional<BackgroundType> backgroundTypeFromRawValue(std::string_view text);
 
 struct BackgroundSettings {
     enum class PatternType { none, dots, grid, lines, noise };
-    static constexpr std::array<PatternType, 5> allPatternTypes{
-        PatternType::none, PatternType::dots, PatternType::grid, PatternType::lines, PatternType::noise};
-
     BackgroundType type = BackgroundType::image;
     Color solidColor = Color::black();
     std::vector<Color> gradientColors{Color::standardPurple(), standardBlue()};

@@ -1,6 +1,7 @@
 #include "timeline/ClipEffect.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 
 #include <algorithm>
 
@@ -8,17 +9,16 @@ namespace zavoro::timeline {
 
 using ojson = nlohmann::ordered_json;
 
+namespace {
+constexpr std::array<RawCase<ClipEffectType>, 1> kEffectTypes{{{ClipEffectType::zoom, "Zoom"}}};
+} // namespace
+
 std::string_view rawValue(ClipEffectType type) {
-    switch (type) {
-    case ClipEffectType::zoom:
-        return "Zoom";
-    }
-    return "Zoom";
+    return rawValueIn(kEffectTypes, type);
 }
 
 std::optional<ClipEffectType> clipEffectTypeFromRaw(std::string_view text) {
-    if (text == "Zoom") return ClipEffectType::zoom;
-    return std::nullopt;
+    return caseFromRaw(kEffectTypes, text);
 }
 
 double ClipEffect::rampDuration() const {

@@ -9,24 +9,24 @@ namespace zavoro::timeline {
 using ojson = nlohmann::ordered_json;
 using Easing = FaceCenterClipData::FaceCenterEasing;
 
+namespace {
+
+constexpr std::array<RawCase<Easing>, 5> kEasings{{
+    {Easing::linear, "Linear"},
+    {Easing::easeIn, "Ease In"},
+    {Easing::easeOut, "Ease Out"},
+    {Easing::easeInOut, "Ease In Out"},
+    {Easing::smooth, "Smooth"},
+}};
+
+} // namespace
+
 std::string_view rawValue(Easing easing) {
-    switch (easing) {
-    case Easing::linear:
-        return "Linear";
-    case Easing::easeIn:
-        return "Ease In";
-    case Easing::easeOut:
-        return "Ease Out";
-    case Easing::easeInOut:
-        return "Ease In Out";
-    case Easing::smooth:
-        return "Smooth";
-    }
-    return "Ease In Out";
+    return rawValueIn(kEasings, easing, "Ease In Out");
 }
 
 std::optional<Easing> faceCenterEasingFromRaw(std::string_view text) {
-    return enumFromRawValue(allFaceCenterEasings, text);
+    return caseFromRaw(kEasings, text);
 }
 
 void to_json(nlohmann::ordered_json& j, FaceCenterClipData::FaceCenterEasing value) {

@@ -9,51 +9,40 @@ namespace {
 
 using ojson = nlohmann::ordered_json;
 
-constexpr std::array kEventTypes{EditorZoomEvent::EventType::click, EditorZoomEvent::EventType::scroll,
-                                 EditorZoomEvent::EventType::drag, EditorZoomEvent::EventType::manual};
+using EventType = EditorZoomEvent::EventType;
+using EaseType = MagicZoomClipData::EaseType;
 
-constexpr std::array kEaseTypes{MagicZoomClipData::EaseType::linear, MagicZoomClipData::EaseType::easeIn,
-                                MagicZoomClipData::EaseType::easeOut, MagicZoomClipData::EaseType::easeInOut,
-                                MagicZoomClipData::EaseType::spring};
+constexpr std::array<RawCase<EventType>, 4> kEventTypes{{
+    {EventType::click, "Click"},
+    {EventType::scroll, "Scroll"},
+    {EventType::drag, "Drag"},
+    {EventType::manual, "Manual"},
+}};
+
+constexpr std::array<RawCase<EaseType>, 5> kEaseTypes{{
+    {EaseType::linear, "Linear"},
+    {EaseType::easeIn, "Ease In"},
+    {EaseType::easeOut, "Ease Out"},
+    {EaseType::easeInOut, "Ease In Out"},
+    {EaseType::spring, "Spring"},
+}};
 
 } // namespace
 
 std::string_view rawValue(EditorZoomEvent::EventType type) {
-    switch (type) {
-    case EditorZoomEvent::EventType::click:
-        return "Click";
-    case EditorZoomEvent::EventType::scroll:
-        return "Scroll";
-    case EditorZoomEvent::EventType::drag:
-        return "Drag";
-    case EditorZoomEvent::EventType::manual:
-        return "Manual";
-    }
-    return "Click";
+    return rawValueIn(kEventTypes, type);
 }
 
 std::optional<EditorZoomEvent::EventType> editorZoomEventTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(kEventTypes, text);
+    return caseFromRaw(kEventTypes, text);
 }
 
 std::string_view rawValue(MagicZoomClipData::EaseType type) {
-    switch (type) {
-    case MagicZoomClipData::EaseType::linear:
-        return "Linear";
-    case MagicZoomClipData::EaseType::easeIn:
-        return "Ease In";
-    case MagicZoomClipData::EaseType::easeOut:
-        return "Ease Out";
-    case MagicZoomClipData::EaseType::easeInOut:
-        return "Ease In Out";
-    case MagicZoomClipData::EaseType::spring:
-        return "Spring";
-    }
-    return "Linear";
+    return rawValueIn(kEaseTypes, type);
 }
 
 std::optional<MagicZoomClipData::EaseType> magicZoomEaseTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(kEaseTypes, text);
+    return caseFromRaw(kEaseTypes, text);
 }
 
 void to_json(ojson& j, EditorZoomEvent::EventType type) {

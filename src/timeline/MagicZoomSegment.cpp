@@ -1,6 +1,7 @@
 #include "timeline/MagicZoomSegment.h"
 
 #include "core/JsonCoding.h"
+#include "core/RawValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,36 +88,41 @@ MagicZoomState stateOf(const MagicZoomSegment::ZoomKeyframe& k) {
 
 } // namespace
 
+namespace {
+
+constexpr std::array<RawCase<MagicZoomEffect>, 7> kEffects{{
+    {MagicZoomEffect::smooth, "Smooth"},
+    {MagicZoomEffect::speedRamp, "Speed Ramp"},
+    {MagicZoomEffect::cinematic, "Cinematic"},
+    {MagicZoomEffect::gentle, "Gentle"},
+    {MagicZoomEffect::silky, "Silky"},
+    {MagicZoomEffect::precise, "Precise"},
+    {MagicZoomEffect::lightSpeed, "Light Speed"},
+}};
+
+// Names older projects stored, with the effect that took each one's place.
+constexpr std::array<RawCase<MagicZoomEffect>, 9> kOlderEffectNames{{
+    {MagicZoomEffect::smooth, "Snap"},
+    {MagicZoomEffect::smooth, "Punch"},
+    {MagicZoomEffect::silky, "Elastic"},
+    {MagicZoomEffect::silky, "Glide"},
+    {MagicZoomEffect::silky, "Focus"},
+    {MagicZoomEffect::silky, "Spotlight"},
+    {MagicZoomEffect::cinematic, "Cinema"},
+    {MagicZoomEffect::lightSpeed, "Warp"},
+    {MagicZoomEffect::lightSpeed, "Hyper"},
+}};
+
+} // namespace
+
 std::string_view rawValue(MagicZoomEffect effect) {
-    switch (effect) {
-    case MagicZoomEffect::smooth:
-        return "Smooth";
-    case MagicZoomEffect::speedRamp:
-        return "Speed Ramp";
-    case MagicZoomEffect::cinematic:
-        return "Cinematic";
-    case MagicZoomEffect::gentle:
-        return "Gentle";
-    case MagicZoomEffect::silky:
-        return "Silky";
-    case MagicZoomEffect::precise:
-        return "Precise";
-    case MagicZoomEffect::lightSpeed:
-        return "Light Speed";
-    }
-    return "Smooth";
+    return rawValueIn(kEffects, effect);
 }
 
 MagicZoomEffect parseMagicZoomEffect(std::optional<std::string_view> text) {
     if (!text) return MagicZoomEffect::smooth;
-    for (MagicZoomEffect effect : allMagicZoomEffects)
-        if (*text == rawValue(effect)) return effect;
-    const std::string_view t = *text;
-    if (t == "Snap" || t == "Punch") return MagicZoomEffect::smooth;
-    if (t == "Elastic" || t == "Glide" || t == "Focus" || t == "Spotlight") return MagicZoomEffect::silky;
-    if (t == "Cinema") return MagicZoomEffect::cinematic;
-    if (t == "Warp" || t == "Hyper") return MagicZoomEffect::lightSpeed;
-    return MagicZoomEffect::smooth;
+    if (const std::optional<MagicZoomEffect> effect = caseFromRaw(kEffects, *text)) return *effect;
+    return caseFromRaw(kOlderEffectNames, *text).value_or(MagicZoomEffect::smooth);
 }
 
 MagicZoomEasing magicZoomEasing(MagicZoomEffect effect, bool zoomingIn, double progress) {

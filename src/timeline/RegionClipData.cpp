@@ -16,62 +16,55 @@ using ZoomEasing = CameraZoomClipData::CameraZoomEasing;
 
 } // namespace
 
+namespace {
+
+constexpr std::array<RawCase<PositionEasing>, 7> kPositionEasings{{
+    {PositionEasing::linear, "Linear"},
+    {PositionEasing::smooth, "Smooth"},
+    {PositionEasing::easeIn, "Ease In"},
+    {PositionEasing::easeOut, "Ease Out"},
+    {PositionEasing::easeInOut, "Ease In Out"},
+    {PositionEasing::snappy, "Snappy"},
+    {PositionEasing::spring, "Spring"},
+}};
+
+constexpr std::array<RawCase<TransitionType>, 2> kTransitionTypes{{
+    {TransitionType::slide, "Slide"},
+    {TransitionType::scale, "Scale"},
+}};
+
+constexpr std::array<RawCase<ZoomEasing>, 5> kZoomEasings{{
+    {ZoomEasing::linear, "Linear"},
+    {ZoomEasing::easeIn, "Ease In"},
+    {ZoomEasing::easeOut, "Ease Out"},
+    {ZoomEasing::easeInOut, "Ease In Out"},
+    {ZoomEasing::spring, "Spring"},
+}};
+
+} // namespace
+
 std::string_view rawValue(PositionEasing easing) {
-    switch (easing) {
-    case PositionEasing::linear:
-        return "Linear";
-    case PositionEasing::smooth:
-        return "Smooth";
-    case PositionEasing::easeIn:
-        return "Ease In";
-    case PositionEasing::easeOut:
-        return "Ease Out";
-    case PositionEasing::easeInOut:
-        return "Ease In Out";
-    case PositionEasing::snappy:
-        return "Snappy";
-    case PositionEasing::spring:
-        return "Spring";
-    }
-    return "Ease In Out";
+    return rawValueIn(kPositionEasings, easing, "Ease In Out");
 }
 
 std::string_view rawValue(TransitionType type) {
-    switch (type) {
-    case TransitionType::slide:
-        return "Slide";
-    case TransitionType::scale:
-        return "Scale";
-    }
-    return "Slide";
+    return rawValueIn(kTransitionTypes, type);
 }
 
 std::string_view rawValue(ZoomEasing easing) {
-    switch (easing) {
-    case ZoomEasing::linear:
-        return "Linear";
-    case ZoomEasing::easeIn:
-        return "Ease In";
-    case ZoomEasing::easeOut:
-        return "Ease Out";
-    case ZoomEasing::easeInOut:
-        return "Ease In Out";
-    case ZoomEasing::spring:
-        return "Spring";
-    }
-    return "Ease In Out";
+    return rawValueIn(kZoomEasings, easing, "Ease In Out");
 }
 
 std::optional<PositionEasing> cameraPositionEasingFromRaw(std::string_view text) {
-    return enumFromRawValue(allCameraPositionEasings, text);
+    return caseFromRaw(kPositionEasings, text);
 }
 
 std::optional<TransitionType> cameraPositionTransitionTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(allCameraPositionTransitionTypes, text);
+    return caseFromRaw(kTransitionTypes, text);
 }
 
 std::optional<ZoomEasing> cameraZoomEasingFromRaw(std::string_view text) {
-    return enumFromRawValue(allCameraZoomEasings, text);
+    return caseFromRaw(kZoomEasings, text);
 }
 
 CameraPositionClipData CameraPositionClipData::forCameraPosition(int number) {

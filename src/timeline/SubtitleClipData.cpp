@@ -43,66 +43,62 @@ double transitionProgress(const std::vector<SubtitleWord>& words, std::size_t wo
 FontWeight fontWeightFromName(std::string_view name) {
     const std::string lower =
         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower().toStdString();
-    static constexpr std::pair<std::string_view, FontWeight> table[] = {
-        {"ultralight", FontWeight::ultraLight},
-        {"thin", FontWeight::thin},
-        {"light", FontWeight::light},
-        {"regular", FontWeight::regular},
-        {"medium", FontWeight::medium},
-        {"semibold", FontWeight::semibold},
-        {"bold", FontWeight::bold},
-        {"heavy", FontWeight::heavy},
-        {"black", FontWeight::black},
-    };
-    for (const auto& [word, weight] : table)
-        if (lower == word) return weight;
-    return FontWeight::semibold;
+    static constexpr std::array<RawCase<FontWeight>, 9> weightWords{{
+        {FontWeight::ultraLight, "ultralight"},
+        {FontWeight::thin, "thin"},
+        {FontWeight::light, "light"},
+        {FontWeight::regular, "regular"},
+        {FontWeight::medium, "medium"},
+        {FontWeight::semibold, "semibold"},
+        {FontWeight::bold, "bold"},
+        {FontWeight::heavy, "heavy"},
+        {FontWeight::black, "black"},
+    }};
+    return caseFromRaw(weightWords, lower).value_or(FontWeight::semibold);
 }
 
+namespace {
+
+constexpr std::array<RawCase<Position>, 3> kPositions{{
+    {Position::top, "Top"},
+    {Position::center, "Center"},
+    {Position::bottom, "Bottom"},
+}};
+
+constexpr std::array<RawCase<AnimationType>, 3> kAnimationTypes{{
+    {AnimationType::none, "None"},
+    {AnimationType::highlight, "Highlight"},
+    {AnimationType::dropIn, "Drop In"},
+}};
+
+constexpr std::array<RawCase<Style>, 3> kStyles{{
+    {Style::highlighted, "Highlighted"},
+    {Style::dropshadow, "Drop Shadow"},
+    {Style::background, "Background"},
+}};
+
+} // namespace
+
 std::string_view rawValue(Position position) {
-    switch (position) {
-    case Position::top:
-        return "Top";
-    case Position::center:
-        return "Center";
-    case Position::bottom:
-        return "Bottom";
-    }
-    return "Bottom";
+    return rawValueIn(kPositions, position, "Bottom");
 }
 
 std::string_view rawValue(AnimationType type) {
-    switch (type) {
-    case AnimationType::none:
-        return "None";
-    case AnimationType::highlight:
-        return "Highlight";
-    case AnimationType::dropIn:
-        return "Drop In";
-    }
-    return "Highlight";
+    return rawValueIn(kAnimationTypes, type, "Highlight");
 }
 
 std::string_view rawValue(Style style) {
-    switch (style) {
-    case Style::highlighted:
-        return "Highlighted";
-    case Style::dropshadow:
-        return "Drop Shadow";
-    case Style::background:
-        return "Background";
-    }
-    return "Highlighted";
+    return rawValueIn(kStyles, style);
 }
 
 std::optional<Position> subtitlePositionFromRaw(std::string_view text) {
-    return enumFromRawValue(allSubtitlePositions, text);
+    return caseFromRaw(kPositions, text);
 }
 std::optional<AnimationType> subtitleAnimationTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(allSubtitleAnimationTypes, text);
+    return caseFromRaw(kAnimationTypes, text);
 }
 std::optional<Style> subtitleStyleFromRaw(std::string_view text) {
-    return enumFromRawValue(allSubtitleStyles, text);
+    return caseFromRaw(kStyles, text);
 }
 
 SubtitleClipData SubtitleClipData::forText(std::string text) {

@@ -36,64 +36,54 @@ ojson optionalColorJson(const std::optional<Color>& color) {
 
 } // namespace
 
+namespace {
+
+constexpr std::array<RawCase<TextAlignment>, 3> kAlignments{{
+    {TextAlignment::leading, "leading"},
+    {TextAlignment::center, "center"},
+    {TextAlignment::trailing, "trailing"},
+}};
+
+constexpr std::array<RawCase<TextEffect>, 7> kEffects{{
+    {TextEffect::none, "None"},
+    {TextEffect::glow, "Glow"},
+    {TextEffect::outline, "Outline"},
+    {TextEffect::neon, "Neon"},
+    {TextEffect::shadow3D, "3D Shadow"},
+    {TextEffect::gradient, "Gradient"},
+    {TextEffect::blur, "Motion Blur"},
+}};
+
+constexpr std::array<RawCase<Type>, 7> kAnimationTypes{{
+    {Type::none, "None"},
+    {Type::fade, "Fade"},
+    {Type::zoom, "Zoom"},
+    {Type::slideLeft, "Slide Left"},
+    {Type::slideRight, "Slide Right"},
+    {Type::slideTop, "Slide Top"},
+    {Type::slideBottom, "Slide Bottom"},
+}};
+
+} // namespace
+
 std::string_view rawValue(TextAlignment alignment) {
-    switch (alignment) {
-    case TextAlignment::leading:
-        return "leading";
-    case TextAlignment::center:
-        return "center";
-    case TextAlignment::trailing:
-        return "trailing";
-    }
-    return "center";
+    return rawValueIn(kAlignments, alignment, "center");
 }
 
 std::string_view rawValue(TextEffect effect) {
-    switch (effect) {
-    case TextEffect::none:
-        return "None";
-    case TextEffect::glow:
-        return "Glow";
-    case TextEffect::outline:
-        return "Outline";
-    case TextEffect::neon:
-        return "Neon";
-    case TextEffect::shadow3D:
-        return "3D Shadow";
-    case TextEffect::gradient:
-        return "Gradient";
-    case TextEffect::blur:
-        return "Motion Blur";
-    }
-    return "None";
+    return rawValueIn(kEffects, effect);
 }
 
 std::string_view rawValue(Type type) {
-    switch (type) {
-    case Type::none:
-        return "None";
-    case Type::fade:
-        return "Fade";
-    case Type::zoom:
-        return "Zoom";
-    case Type::slideLeft:
-        return "Slide Left";
-    case Type::slideRight:
-        return "Slide Right";
-    case Type::slideTop:
-        return "Slide Top";
-    case Type::slideBottom:
-        return "Slide Bottom";
-    }
-    return "None";
+    return rawValueIn(kAnimationTypes, type);
 }
 
 std::optional<TextEffect> textEffectFromRaw(std::string_view text) {
-    return enumFromRawValue(allTextEffects, text);
+    return caseFromRaw(kEffects, text);
 }
 
 std::optional<Type> textAnimationTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(allTextAnimationTypes, text);
+    return caseFromRaw(kAnimationTypes, text);
 }
 
 Type mirrored(Type type) {
@@ -200,10 +190,7 @@ void to_json(ojson& j, TextAlignment alignment) {
 }
 
 void from_json(const ojson& j, TextAlignment& alignment) {
-    const std::string text = json::asString(j, "alignment");
-    alignment = text == "leading"    ? TextAlignment::leading
-                : text == "trailing" ? TextAlignment::trailing
-                                     : TextAlignment::center;
+    alignment = caseFromRaw(kAlignments, json::asString(j, "alignment")).value_or(TextAlignment::center);
 }
 
 void to_json(ojson& j, const TextAnimationData& d) {

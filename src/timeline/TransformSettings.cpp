@@ -58,42 +58,39 @@ constexpr std::array<int, 9> kNearestSearchOrder{7, 8, 9, 4, 5, 6, 1, 2, 3};
 
 } // namespace
 
+namespace {
+
+constexpr std::array<RawCase<VideoAspectRatio>, 4> kAspectRatios{{
+    {VideoAspectRatio::landscape16x9, "16:9"},
+    {VideoAspectRatio::portrait9x16, "9:16"},
+    {VideoAspectRatio::square1x1, "1:1"},
+    {VideoAspectRatio::classic4x3, "4:3"},
+}};
+
+constexpr std::array<RawCase<CameraShape>, 5> kCameraShapes{{
+    {CameraShape::circle, "Circle"},
+    {CameraShape::square, "Square"},
+    {CameraShape::fullscreen, "Fullscreen"},
+    {CameraShape::mobile, "Mobile"},
+    {CameraShape::fourByThree, "Post"},
+}};
+
+} // namespace
+
 std::string_view rawValue(VideoAspectRatio ratio) {
-    switch (ratio) {
-    case VideoAspectRatio::landscape16x9:
-        return "16:9";
-    case VideoAspectRatio::portrait9x16:
-        return "9:16";
-    case VideoAspectRatio::square1x1:
-        return "1:1";
-    case VideoAspectRatio::classic4x3:
-        return "4:3";
-    }
-    return "16:9";
+    return rawValueIn(kAspectRatios, ratio);
 }
 
 std::optional<VideoAspectRatio> videoAspectRatioFromRawValue(std::string_view text) {
-    return enumFromRawValue(allVideoAspectRatios, text);
+    return caseFromRaw(kAspectRatios, text);
 }
 
 std::string_view rawValue(CameraShape shape) {
-    switch (shape) {
-    case CameraShape::circle:
-        return "Circle";
-    case CameraShape::square:
-        return "Square";
-    case CameraShape::fullscreen:
-        return "Fullscreen";
-    case CameraShape::mobile:
-        return "Mobile";
-    case CameraShape::fourByThree:
-        return "Post";
-    }
-    return "Circle";
+    return rawValueIn(kCameraShapes, shape);
 }
 
 std::optional<CameraShape> cameraShapeFromRawValue(std::string_view text) {
-    return enumFromRawValue(allCameraShapes, text);
+    return caseFromRaw(kCameraShapes, text);
 }
 
 bool ColorAdjustments::isNeutral() const {

@@ -28,9 +28,6 @@ std::optional<VideoAspectRatio> videoAspectRatioFromRawValue(std::string_view te
 
 // The outline of the camera overlay.
 enum class CameraShape { circle, square, fullscreen, mobile, fourByThree };
-inline constexpr std::array<CameraShape, 5> allCameraShapes{CameraShape::circle, CameraShape::square,
-                                                            CameraShape::fullscreen, CameraShape::mobile,
-                                                            CameraShape::fourByThree};
 // "Circle", "Square", "Fullscreen", "Mobile", "Post".
 std::string_view rawValue(CameraShape shape);
 std::optional<CameraShape> cameraShapeFromRawValue(std::string_view text);

@@ -7,26 +7,25 @@ namespace zavoro::timeline {
 
 using ojson = nlohmann::ordered_json;
 
+namespace {
+
+constexpr std::array<RawCase<TransitionType>, 6> kTransitionTypes{{
+    {TransitionType::crossDissolve, "crossDissolve"},
+    {TransitionType::zoomOutIn, "zoomOutIn"},
+    {TransitionType::slideLeft, "slideLeft"},
+    {TransitionType::slideRight, "slideRight"},
+    {TransitionType::slideUp, "slideUp"},
+    {TransitionType::slideDown, "slideDown"},
+}};
+
+} // namespace
+
 std::string_view rawValue(TransitionType type) {
-    switch (type) {
-    case TransitionType::crossDissolve:
-        return "crossDissolve";
-    case TransitionType::zoomOutIn:
-        return "zoomOutIn";
-    case TransitionType::slideLeft:
-        return "slideLeft";
-    case TransitionType::slideRight:
-        return "slideRight";
-    case TransitionType::slideUp:
-        return "slideUp";
-    case TransitionType::slideDown:
-        return "slideDown";
-    }
-    return "crossDissolve";
+    return rawValueIn(kTransitionTypes, type);
 }
 
 std::optional<TransitionType> transitionTypeFromRaw(std::string_view text) {
-    return enumFromRawValue(allTransitionTypes, text);
+    return caseFromRaw(kTransitionTypes, text);
 }
 
 TransitionType parseTransitionType(std::string_view text) {

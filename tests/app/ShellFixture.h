@@ -5,18 +5,24 @@
 #include "app/RecordingCompanions.h"
 #include "app/RecordingControl.h"
 #include "app/ZavoroApp.h"
+#include "capture/AudioLevelMonitor.h"
+#include "capture/DeviceManager.h"
 #include "core/UserDefaults.h"
 #include "platform/WindowSystem.h"
 #include "project/ProjectRepository.h"
 #include "services/AnalyticsService.h"
+#include "services/AppConfig.h"
 #include "services/AppSettingsStore.h"
+#include "services/AuthService.h"
 #include "services/EditorCommands.h"
+#include "services/PermissionService.h"
 #include "services/ToastManager.h"
 #include "services/WorkspaceRouter.h"
 #include "support/TempDir.h"
 #include "ui/kit/ThemeManager.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -114,6 +120,14 @@ struct ShellFixture {
     FakeRecordingControl recording;
     FakeWindowSystem windowSystem;
     FakeCompanions companions;
+    // The Settings tab's services, as the program makes them; the device folder is an empty
+    // one of the test's own, so no camera of the machine shows.
+    PermissionService permissions;
+    QTemporaryDir deviceFolder;
+    DeviceManager devices{UserDefaults::standard(), deviceEnvironment()};
+    AudioLevelMonitor levelMonitor{
+        [this] { return permissions.checkMicrophonePermission() == PermissionStatus::granted; }};
+    std::unique_ptr<AuthService> auth; // made when first asked for, over a configuration of no backend
     std::unique_ptr<ProjectRepository> store; // made when the windows are first built
     QStringList pickerCalls;
     QStringList launchLog;
@@ -134,7 +148,23 @@ struct ShellFixture {
         s.pickers.showAreaSelection = [this] { pickerCalls << QStringLiteral("area"); };
         s.pickers.showSelfieRecording = [this] { pickerCalls << QStringLiteral("selfie"); };
         s.terminate = [this] { ++terminateCalls; };
+        s.permissions = &permissions;
+        s.devices = &devices;
+        s.levelMonitor = &levelMonitor;
+        s.signInService = [this]() -> AuthService& {
+            if (!auth)
+                auth = std::make_unique<AuthService>(AppConfig(QStringList{home.path() + QStringLiteral("/config.json")}),
+                                                     UserDefaults::standard(), router);
+            return *auth;
+        };
         return s;
+    }
+
+    DeviceManager::Environment deviceEnvironment() const {
+        DeviceManager::Environment e;
+        e.deviceFolder = deviceFolder.path();
+        e.usbRoot = deviceFolder.path();
+        return e;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 #include "app/ShellContents.h"
+#include "ui/settings/SettingsContentView.h"
 #include "ui/kit/ToastOverlay.h"
 
 #include <QAbstractButton>
@@ -41,6 +42,29 @@ TEST_F(ShellLaunch, RunsItsStepsInOrderAndSendsAppLaunchedOnce) {
     ASSERT_TRUE(waitUntil([&] { return f.launchLog.size() == 2; }));
     EXPECT_EQ(f.launchLog.last(), QStringLiteral("signIn"));
     EXPECT_EQ(f.sink.events.size(), 1);
+}
+
+TEST_F(ShellLaunch, TheSettingsTabBuildsThePageOfEverySectionItOffers) {
+    ZavoroApp app(f.services());
+    app.launch();
+    std::unique_ptr<QWidget> tab(app.makeSettingsPage(nullptr));
+    auto* view = static_cast<settings::SettingsContentView*>(tab.get());
+    const std::pair<SettingsSection, const char*> pages[] = {
+        {SettingsSection::general, "zavoro::settings::GeneralSection"},
+        {SettingsSection::shortcuts, "zavoro::settings::ShortcutsSection"},
+        {SettingsSection::privacy, "zavoro::settings::PrivacySection"},
+        {SettingsSection::recording, "zavoro::settings::RecordingSection"},
+        {SettingsSection::faq, "zavoro::settings::FAQSection"},
+        {SettingsSection::about, "zavoro::settings::AboutSection"},
+    };
+    EXPECT_EQ(settings::offeredSettingsSections(false).size(), std::size(pages)) << "signed out";
+    for (const auto& [section, className] : pages) {
+        SCOPED_TRACE(className);
+        f.router.setSelectedSettingsSection(section);
+        EXPECT_TRUE(waitUntil([&] {
+            return view->page() && qstrcmp(view->page()->metaObject()->className(), className) == 0;
+        }));
+    }
 }
 
 TEST_F(ShellLaunch, SendsNothingWhenUsageDataIsOff) {

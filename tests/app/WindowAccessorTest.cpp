@@ -1,7 +1,6 @@
 // The window accessor and the two window configurations, on the offscreen platform.
 
 #include "app/WindowAccessor.h"
-#include "app/Popover.h"
 
 #include "support/TempDir.h"
 
@@ -107,20 +106,6 @@ TEST(WindowConfigurationTest, OnboardingIsTitledClosableShadowedAboveAndCentred)
     EXPECT_EQ(window.windowTitle(), "Zavoro") << "windows are found by their title";
     ASSERT_TRUE(window.screen());
     EXPECT_EQ(window.frameGeometry().center(), window.screen()->availableGeometry().center());
-}
-
-TEST(PopoverTest, ThePopoverOpensOnTheAnchorsArrowEdge) {
-    const QRect anchor(100, 100, 40, 20); // x 100..139, y 100..119
-    const QRect screen(0, 0, 1000, 800);
-    const QSize size(60, 30);
-    EXPECT_EQ(popoverGeometry(anchor, size, Qt::TopEdge, screen), QRect(90, 70, 60, 30));
-    EXPECT_EQ(popoverGeometry(anchor, size, std::nullopt, screen), QRect(90, 120, 60, 30));
-    EXPECT_EQ(popoverGeometry(anchor, size, Qt::BottomEdge, screen), QRect(90, 120, 60, 30));
-    // The leading edge: the popover opens towards the leading side.
-    EXPECT_EQ(popoverGeometry(anchor, size, Qt::LeftEdge, screen), QRect(40, 95, 60, 30));
-    EXPECT_EQ(popoverGeometry(anchor, size, Qt::RightEdge, screen), QRect(140, 95, 60, 30));
-    // No room below: above, and kept on screen.
-    EXPECT_EQ(popoverGeometry(QRect(0, 780, 20, 20), size, std::nullopt, screen), QRect(0, 750, 60, 30));
 }
 
 } // namespace

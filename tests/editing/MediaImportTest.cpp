@@ -12,6 +12,40 @@
 using namespace zavoro::editing;
 using namespace zavoro::editing::testing;
 
+namespace {
+
+// An import as the editor makes it: the file steps, then the clip added at the playhead.
+struct Imported {
+    Edit edit;
+    std::optional<QString> error;
+};
+
+Imported added(const EditDocument& document, const zavoro::Expected<ImportedCopy, QString>& copied,
+               bool asAudio, double playhead) {
+    if (!copied) return {refuse(document, Refusal::invalidValue), copied.error()};
+    const QUrl file = QUrl::fromLocalFile(copied->path);
+    return {asAudio ? addImportedAudio(document, file, copied->baseName, copied->length, playhead)
+                    : addImportedVideo(document, file, copied->baseName, copied->length, copied->hasAudio, playhead),
+            std::nullopt};
+}
+
+Imported importVideoFile(const EditDocument& document, const QString& picked, const QString& project,
+                         double playhead) {
+    return added(document, copyForImport(picked, project), false, playhead);
+}
+
+Imported importAudioFile(const EditDocument& document, const QString& picked, const QString& project,
+                         double playhead) {
+    return added(document, copyForImport(picked, project), true, playhead);
+}
+
+Imported importImageFile(const EditDocument& document, const QString& picked, const QString& project,
+                         double playhead, double duration, const StillVideoSettings& settings) {
+    return added(document, makeStillVideoForImport(picked, project, duration, settings), false, playhead);
+}
+
+} // namespace
+
 TEST(MediaImport, AVideoWithSoundIsCopiedIntoTheProjectAndGetsTwoTracks) {
     QTemporaryDir picked, project;
     const QString source = picked.filePath("talk.mp4");

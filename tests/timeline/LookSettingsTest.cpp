@@ -2,6 +2,7 @@
 #include "timeline/EnhancementSettings.h"
 
 #include "core/JsonCoding.h"
+#include "support/StoredTexts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,4 +95,18 @@ TEST(EnhancementSettings, JsonRoundTripAndRequiredKeys) {
     EnhancementSettings other = s;
     other.grainSize = 3;
     EXPECT_NE(other, s);
+}
+
+TEST(BackgroundSettings, StoredNamesOfKindsAndPatterns) {
+    const std::pair<BackgroundType, std::string_view> kinds[] = {
+        {BackgroundType::solid, "Solid"}, {BackgroundType::gradient, "Gradient"},
+        {BackgroundType::blur, "Blur"},   {BackgroundType::image, "Image"},
+        {BackgroundType::pattern, "Pattern"}, {BackgroundType::transparent, "Transparent"},
+    };
+    test::expectStoredTexts(kinds, backgroundTypeFromRawValue);
+    using P = BackgroundSettings::PatternType;
+    const std::pair<P, std::string_view> patterns[] = {
+        {P::none, "None"}, {P::dots, "Dots"}, {P::grid, "Grid"}, {P::lines, "Lines"}, {P::noise, "Noise"},
+    };
+    test::expectStoredTexts(patterns, patternTypeFromRawValue);
 }

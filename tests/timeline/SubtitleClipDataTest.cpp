@@ -1,6 +1,7 @@
 #include "timeline/SubtitleClipData.h"
 
 #include "core/JsonCoding.h"
+#include "support/StoredTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -283,4 +284,25 @@ TEST(SubtitleClipData, TimesOutsideAnyWordNeverGiveAnIndexOutsideTheList) {
         EXPECT_FALSE(d.wordTransition(t, 3.0));
     }
     EXPECT_FALSE(d.activeWordIndex(1.0, std::numeric_limits<double>::quiet_NaN()));
+}
+
+TEST(SubtitleClipDataJson, StoredNamesOfPositionsAnimationsAndStyles) {
+    const std::pair<SC::SubtitlePosition, std::string_view> positions[] = {
+        {SC::SubtitlePosition::top, "Top"},
+        {SC::SubtitlePosition::center, "Center"},
+        {SC::SubtitlePosition::bottom, "Bottom"},
+    };
+    zavoro::test::expectStoredTexts(positions, subtitlePositionFromRaw);
+    const std::pair<SC::SubtitleAnimationType, std::string_view> animations[] = {
+        {SC::SubtitleAnimationType::none, "None"},
+        {SC::SubtitleAnimationType::highlight, "Highlight"},
+        {SC::SubtitleAnimationType::dropIn, "Drop In"},
+    };
+    zavoro::test::expectStoredTexts(animations, subtitleAnimationTypeFromRaw);
+    const std::pair<SC::SubtitleStyle, std::string_view> styles[] = {
+        {SC::SubtitleStyle::highlighted, "Highlighted"},
+        {SC::SubtitleStyle::dropshadow, "Drop Shadow"},
+        {SC::SubtitleStyle::background, "Background"},
+    };
+    zavoro::test::expectStoredTexts(styles, subtitleStyleFromRaw);
 }

@@ -1,6 +1,7 @@
 #include "timeline/TextClipData.h"
 
 #include "core/JsonCoding.h"
+#include "support/StoredTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -217,4 +218,22 @@ TEST(TextAnimationData, SlideOffsets) {
         SCOPED_TRACE(std::string(rawValue(c.type)) + (c.entering ? " entering" : " leaving"));
         EXPECT_EQ(TextAnimationData::slideOffset(c.type, c.entering, c.progress), c.offset);
     }
+}
+
+TEST(TextClipDataJson, StoredNamesOfEffectsAndAnimations) {
+    const std::pair<TextEffect, std::string_view> effects[] = {
+        {TextEffect::none, "None"},           {TextEffect::glow, "Glow"},
+        {TextEffect::outline, "Outline"},     {TextEffect::neon, "Neon"},
+        {TextEffect::shadow3D, "3D Shadow"},  {TextEffect::gradient, "Gradient"},
+        {TextEffect::blur, "Motion Blur"},
+    };
+    zavoro::test::expectStoredTexts(effects, textEffectFromRaw);
+    const std::pair<Type, std::string_view> animations[] = {
+        {Type::none, "None"},                {Type::fade, "Fade"},
+        {Type::zoom, "Zoom"},                {Type::slideLeft, "Slide Left"},
+        {Type::slideRight, "Slide Right"},   {Type::slideTop, "Slide Top"},
+        {Type::slideBottom, "Slide Bottom"},
+    };
+    zavoro::test::expectStoredTexts(animations, textAnimationTypeFromRaw);
+    EXPECT_EQ(rawValue(TextAlignment::trailing), "trailing");
 }

@@ -1,6 +1,6 @@
 #include "timeline/EditorTimeline.h"
-#include "timeline/EditorTool.h"
 #include "support/JsonKeys.h"
+#include "support/StoredTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -235,8 +235,6 @@ TEST(TimelineRoundTripTest, KindNamesAndLenientTransitionNames) {
     EXPECT_EQ(displayName(ClipType::videoZoom), "Main Video Zoom");
     EXPECT_EQ(clipOf(ClipData::magicZoom({}), 0).typeDisplayName(), "Vuzev Adaz");
     EXPECT_EQ(clipTypeFromRaw("Video"), std::nullopt);
-    EXPECT_EQ(editorToolFromRaw("Vuzev Adaz"), EditorTool::magicZoom);
-    EXPECT_EQ(editorToolFromRaw("select"), std::nullopt);
 
     EXPECT_EQ(transitionTypeFromRaw("zoomIn"), std::nullopt);
     EXPECT_EQ(parseTransitionType("zoomIn"), TransitionType::zoomOutIn);
@@ -306,3 +304,12 @@ TEST(VideoClipSettingsTest, CapturesAndAppliesTheMainVideoLook) {
 }
 
 } // namespace
+
+TEST(TimelineRoundTripTest, StoredNamesOfTransitions) {
+    const std::pair<TransitionType, std::string_view> transitions[] = {
+        {TransitionType::crossDissolve, "crossDissolve"}, {TransitionType::zoomOutIn, "zoomOutIn"},
+        {TransitionType::slideLeft, "slideLeft"},         {TransitionType::slideRight, "slideRight"},
+        {TransitionType::slideUp, "slideUp"},             {TransitionType::slideDown, "slideDown"},
+    };
+    zavoro::test::expectStoredTexts(transitions, transitionTypeFromRaw);
+}

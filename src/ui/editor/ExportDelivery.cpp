@@ -1,6 +1,7 @@
 #include "ui/editor/ExportDelivery.h"
 
 #include "core/Files.h"
+#include "core/RawValue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,23 +94,21 @@ QStringList omissions(const exporting::ExportOutcome& outcome) {
     return out;
 }
 
+namespace {
+using ErrorCase = exporting::ExportError::Case;
+
+constexpr std::array<RawCase<ErrorCase, QStringView>, 6> kErrorCases{{
+    {ErrorCase::writerFailed, u"writerFailed"},
+    {ErrorCase::readerFailed, u"readerFailed"},
+    {ErrorCase::exportFailed, u"exportFailed"},
+    {ErrorCase::invalidVideoURL, u"invalidVideoURL"},
+    {ErrorCase::cancelled, u"cancelled"},
+    {ErrorCase::media, u"media"},
+}};
+} // namespace
+
 QString errorCase(const exporting::ExportError& error) {
-    using C = exporting::ExportError::Case;
-    switch (error.kind) {
-    case C::writerFailed:
-        return QStringLiteral("writerFailed");
-    case C::readerFailed:
-        return QStringLiteral("readerFailed");
-    case C::exportFailed:
-        return QStringLiteral("exportFailed");
-    case C::invalidVideoURL:
-        return QStringLiteral("invalidVideoURL");
-    case C::cancelled:
-        return QStringLiteral("cancelled");
-    case C::media:
-        return QStringLiteral("media");
-    }
-    return QStringLiteral("exportFailed");
+    return rawValueIn(kErrorCases, error.kind, u"exportFailed").toString();
 }
 
 } // namespace zavoro::ui::delivery

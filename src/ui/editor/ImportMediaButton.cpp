@@ -1,5 +1,6 @@
 #include "ui/editor/ImportMediaButton.h"
 
+#include "core/RawValue.h"
 #include "editor/EditorViewModel.h"
 #include "ui/editor/DialogFileChooser.h"
 #include "ui/kit/Icons.h"
@@ -70,28 +71,28 @@ ImportMediaButton::~ImportMediaButton() {
     delete menu_;
 }
 
+namespace {
+using ImportType = ImportMediaButton::ImportType;
+
+constexpr std::array<RawCase<ImportType, QStringView>, 3> kMenuTexts{{
+    {ImportType::video, u"Import Video"},
+    {ImportType::audio, u"Import Audio"},
+    {ImportType::image, u"Import Image"},
+}};
+
+constexpr std::array<RawCase<ImportType, QStringView>, 3> kMenuSymbols{{
+    {ImportType::video, u"film"},
+    {ImportType::audio, u"waveform"},
+    {ImportType::image, u"photo"},
+}};
+} // namespace
+
 QString ImportMediaButton::menuText(ImportType type) {
-    switch (type) {
-    case ImportType::video:
-        return QStringLiteral("Import Video");
-    case ImportType::audio:
-        return QStringLiteral("Import Audio");
-    case ImportType::image:
-        return QStringLiteral("Import Image");
-    }
-    return {};
+    return rawValueIn(kMenuTexts, type, {}).toString();
 }
 
 QString ImportMediaButton::menuSymbol(ImportType type) {
-    switch (type) {
-    case ImportType::video:
-        return QStringLiteral("film");
-    case ImportType::audio:
-        return QStringLiteral("waveform");
-    case ImportType::image:
-        return QStringLiteral("photo");
-    }
-    return {};
+    return rawValueIn(kMenuSymbols, type, {}).toString();
 }
 
 void ImportMediaButton::toggleMenu(QWidget* anchor) {

@@ -386,12 +386,4 @@ QWidget* dividerLine(ThemeManager& theme, double opacity) {
     return line;
 }
 
-SectionPlaceholder::SectionPlaceholder(ThemeManager& theme, const QString& title, QWidget* parent)
-    : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new SectionHeader(theme, title, QStringLiteral("This page is not available yet")));
-    column->addStretch(1);
-}
-
 } // namespace zavoro::settings

@@ -212,11 +212,4 @@ kit::SelectionChipGroup* settingsChipGroup(ThemeManager& theme,
 // A 1-point horizontal line in the outline colour (at `opacity`), following the theme.
 QWidget* dividerLine(ThemeManager& theme, double opacity = 1.0);
 
-// A page not built yet: its title and a line saying so.
-class SectionPlaceholder : public QWidget {
-    Q_OBJECT
-public:
-    SectionPlaceholder(ThemeManager& theme, const QString& title, QWidget* parent = nullptr);
-};
-
 } // namespace zavoro::settings

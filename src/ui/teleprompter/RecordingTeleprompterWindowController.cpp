@@ -2,6 +2,7 @@
 
 #include "ui/teleprompter/RecordingTeleprompterPanels.h"
 
+#include "core/RawValue.h"
 #include "core/UserDefaults.h"
 #include "speech/Scheduler.h"
 #include "speech/TeleprompterService.h"
@@ -19,14 +20,19 @@ namespace zavoro {
 using Mode = RecordingTeleprompterPresentationMode;
 using Kind = RecordingState::Kind;
 
+namespace {
+constexpr std::array<RawCase<Mode, QStringView>, 2> kModes{{
+    {Mode::window, u"window"},
+    {Mode::island, u"island"},
+}};
+} // namespace
+
 QString rawValue(RecordingTeleprompterPresentationMode mode) {
-    return mode == Mode::island ? QStringLiteral("island") : QStringLiteral("window");
+    return rawValueIn(kModes, mode).toString();
 }
 
 std::optional<RecordingTeleprompterPresentationMode> presentationModeFromRaw(const QString& raw) {
-    if (raw == QLatin1String("window")) return Mode::window;
-    if (raw == QLatin1String("island")) return Mode::island;
-    return std::nullopt;
+    return caseFromRaw(kModes, raw);
 }
 
 QRect defaultWindowPanelFrame(const QRect& a) {
@@ -110,11 +116,6 @@ void RecordingTeleprompterWindowController::setSelectionOverlayActive(bool activ
         cancelDelayedRestore();
         hidePanel(true);
     }
-    updatePanel();
-}
-
-void RecordingTeleprompterWindowController::setWaitingForRecordingStart(bool waiting) {
-    waitingForStart_ = waiting;
     updatePanel();
 }
 

@@ -94,7 +94,6 @@ public:
 
     // The selection overlays: active while one is open (its panel destroyed meanwhile).
     void setSelectionOverlayActive(bool active);
-    void setWaitingForRecordingStart(bool waiting);
     // A selection overlay closes to start a recording: enabled, waiting for the start, and
     // switched off again after it unless a script is shown then.
     void enableForRecordingStart();

@@ -57,14 +57,6 @@ void ProjectListModel::refresh() {
     emit countsChanged();
 }
 
-void ProjectListModel::resetPaging() {
-    if (displayedCount_ == kBatchSize) return;
-    beginResetModel();
-    displayedCount_ = kBatchSize;
-    endResetModel();
-    emit countsChanged();
-}
-
 int ProjectListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     return shownProjectCount() + (hasLoadingRow() ? 1 : 0);

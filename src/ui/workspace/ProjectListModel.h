@@ -47,7 +47,6 @@ public:
 
     // Computes the list from the store now (otherwise it follows the store on a later turn).
     void refresh();
-    void resetPaging();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
