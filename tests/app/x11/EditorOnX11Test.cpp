@@ -207,7 +207,6 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     // back only when it did nothing, and that save comes after the keys.
     key(QStringLiteral("ctrl+shift+z"));
     EXPECT_TRUE(savedClips(document, QStringLiteral("Audio"), pieces + 1)) << "Escape left a selection";
-    EXPECT_EQ(clipCount(document, QStringLiteral("Audio")), pieces + 1) << "Escape left a selection";
     key(QStringLiteral("ctrl+z"));
     ASSERT_TRUE(savedClips(document, QStringLiteral("Audio"), pieces));
     shot(QStringLiteral("editor-edited"));

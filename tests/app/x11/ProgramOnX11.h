@@ -534,29 +534,18 @@ struct Program {
 
 // The editor page, panel closed (the timeline moves 60 down while a side panel is open).
 namespace editor_places {
-inline constexpr QPoint editorTab{34, 105};
-inline constexpr QPoint libraryTab{34, 62};
 // The Editor tab without a project: a recent row's film symbol and its name.
 inline constexpr int recentSymbolX = 494, recentRowX = 673;
 // The preview's picture of a 16:9 video.
 inline constexpr QRect preview{420, 30, 460, 250};
-// The tool strip's buttons: a 40-wide column 24 in from the right edge, 32-high buttons 4
-// apart from 12 down, with a 9-high divider after import and after the enhancements.
-inline constexpr int stripX = 1280 - 24;
-inline int stripY(int index) {
-    return 28 + 36 * index + (index >= 2 ? 13 : 0) + (index >= 8 ? 13 : 0);
-}
-inline constexpr int exportButton = 0, layoutButton = 2, subtitleButton = 9;
-// The timeline: its toolbar's middle, the rows' middles, the ruler's zero and its scale at
-// zoom 1.
-inline constexpr int toolbarY = 345;
+// The timeline: the rows' middles, the ruler's, the ruler's zero and its scale at zoom 1; the
+// column of the play button.
 inline constexpr int rulerY = 382;
 inline constexpr int firstRowY = 414;
 inline constexpr int rowPitch = 45;
 inline constexpr int timeZeroX = 212;
 inline constexpr int pixelsPerSecond = 100;
-inline constexpr int playX = 130, undoX = 192, redoX = 220;
-inline constexpr int selectToolX = 918, razorToolX = 949;
+inline constexpr int playX = 130;
 inline constexpr int panelShift = 60;
 inline QPoint at(double seconds, int row, bool panelOpen = false) {
     return {timeZeroX + int(std::lround(seconds * pixelsPerSecond)),

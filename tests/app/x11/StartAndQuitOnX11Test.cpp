@@ -130,10 +130,11 @@ TEST(StartAndQuitOnX11, SigtermWritesAnEditStillWaitingForItsSave) {
     // The clip duplicated with Ctrl+D: the edit shows at once (Undo lights up), its save waits
     // a second.
     clickAt(w, places::at(1.0, 0));
-    const QRect undo(places::undoX - 10, places::toolbarY - 10, 20, 20);
-    const QImage undoBefore = grab(w, undo);
+    const QRect undo = app.frameOf({QStringLiteral("Timeline toolbar"), QStringLiteral("Undo (Ctrl+Z)")});
+    ASSERT_FALSE(undo.isEmpty()) << "no Undo in the timeline toolbar";
+    const QImage undoBefore = grab(0, undo);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+d")});
-    ASSERT_TRUE(waitUntil([&] { return differingPixels(undoBefore, grab(w, undo)) > 10; }, kPatience))
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(undoBefore, grab(0, undo)) > 10; }, kPatience))
         << "the clip was not duplicated";
     const bool savedAlready = clipsOn(timelineIn(document), QStringLiteral("Video")).size() == 2;
     app.process.terminate(); // SIGTERM

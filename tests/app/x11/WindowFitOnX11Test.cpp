@@ -45,10 +45,12 @@ TEST(WindowFitOnX11, AtScaleTwoOnAFullHdScreenEveryWindowAndTheEditorsControlsAr
     EXPECT_GE(frame.width(), 1800) << "shrunk more than the screen asks";
     shot(QStringLiteral("workspace-scale-2"));
 
-    // Import through the library's Import button (left of "New Recording", 28 points in from the
-    // right edge) and its dialog: the editor opens on the video.
+    // Import through the library's Import button and its dialog: the editor opens on the video.
+    // The program tells its frames in its own points: twice as many of the server's pixels.
     const int before = int(projectDocuments(home.dataHome()).size());
-    clickAt(app.workspace, {frame.width() - kScale * (28 + 150 + 12 + 60), kScale * (24 + 16)});
+    const QRect import = app.frameOf({QStringLiteral("Zavoro Workspace"), QStringLiteral("Import")});
+    ASSERT_FALSE(import.isEmpty()) << "no Import button";
+    clickOnScreen(import.center() * kScale);
     WId dialog = 0;
     ASSERT_TRUE(
         waitUntil([&] { return (dialog = findWindow(QStringLiteral("Import Video"))) != 0; }, kPatience));
