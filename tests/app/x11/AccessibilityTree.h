@@ -47,7 +47,8 @@ Q_DECLARE_METATYPE(QList<zavoro::test::atspi::Ref>)
 namespace zavoro::test::atspi {
 
 // AT-SPI state bits of the first word.
-inline constexpr int kStateEnabled = 8, kStateShowing = 25, kStateVisible = 30;
+inline constexpr int kStateChecked = 4, kStateEnabled = 8, kStateFocused = 12, kStateShowing = 25,
+                     kStateVisible = 30;
 
 struct Node {
     Ref ref;
@@ -66,7 +67,12 @@ public:
     explicit Bus(const QString& sessionBus) {
         qDBusRegisterMetaType<Ref>();
         qDBusRegisterMetaType<QList<Ref>>();
-        QDBusConnection session = QDBusConnection::connectToBus(sessionBus, QStringLiteral("atspi-session"));
+        // Connections of this object's own: another Bus (a second program's) keeps its own.
+        static int made = 0;
+        const QString id = QString::number(++made);
+        sessionName_ = QStringLiteral("atspi-session-") + id;
+        busName_ = QStringLiteral("atspi-") + id;
+        QDBusConnection session = QDBusConnection::connectToBus(sessionBus, sessionName_);
         QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                 QStringLiteral("org.a11y.Bus"), session);
         const QDBusReply<QString> address = launcher.call(QStringLiteral("GetAddress"));
@@ -74,27 +80,30 @@ public:
             error_ = address.error().message();
             return;
         }
-        bus_ = QDBusConnection::connectToBus(address.value(), QStringLiteral("atspi"));
+        bus_ = QDBusConnection::connectToBus(address.value(), busName_);
         if (!bus_.isConnected()) error_ = bus_.lastError().message();
     }
     ~Bus() {
-        QDBusConnection::disconnectFromBus(QStringLiteral("atspi"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("atspi-session"));
+        QDBusConnection::disconnectFromBus(busName_);
+        QDBusConnection::disconnectFromBus(sessionName_);
     }
+    Bus(const Bus&) = delete;
+    Bus& operator=(const Bus&) = delete;
 
     bool connected() const { return error_.isEmpty() && bus_.isConnected(); }
     QString error() const { return error_; }
 
     // The root of the application whose process is `pid`, once it has registered.
     std::optional<Ref> application(qint64 pid) {
-        const QDBusReply<QList<Ref>> apps =
-            call({QStringLiteral("org.a11y.atspi.Registry"), QDBusObjectPath("/org/a11y/atspi/accessible/root")},
-                 QStringLiteral("GetChildren"));
+        const QDBusReply<QList<Ref>> apps = call(
+            {QStringLiteral("org.a11y.atspi.Registry"), QDBusObjectPath("/org/a11y/atspi/accessible/root")},
+            QStringLiteral("GetChildren"));
         if (!apps.isValid()) return std::nullopt;
         QDBusInterface daemon(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                               QStringLiteral("org.freedesktop.DBus"), bus_);
         for (const Ref& app : apps.value()) {
-            const QDBusReply<uint> owner = daemon.call(QStringLiteral("GetConnectionUnixProcessID"), app.service);
+            const QDBusReply<uint> owner =
+                daemon.call(QStringLiteral("GetConnectionUnixProcessID"), app.service);
             if (owner.isValid() && qint64(owner.value()) == pid) return app;
         }
         return std::nullopt;
@@ -108,10 +117,10 @@ public:
         node.role = role.isValid() ? role.value() : QString();
         const QDBusReply<QList<uint>> states = call(at, QStringLiteral("GetState"));
         if (states.isValid()) node.states = states.value();
-        QDBusInterface properties(at.service, at.path.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                                  bus_);
-        const QDBusReply<QDBusVariant> name =
-            properties.call(QStringLiteral("Get"), QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name"));
+        QDBusInterface properties(at.service, at.path.path(),
+                                  QStringLiteral("org.freedesktop.DBus.Properties"), bus_);
+        const QDBusReply<QDBusVariant> name = properties.call(
+            QStringLiteral("Get"), QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name"));
         if (name.isValid()) node.name = name.value().variant().toString();
         if (depth > 60) return node;
         const QDBusReply<QList<Ref>> children = call(at, QStringLiteral("GetChildren"));
@@ -119,6 +128,48 @@ public:
             for (const Ref& child : children.value())
                 node.children.push_back(tree(child, depth + 1));
         return node;
+    }
+
+    // The first shown object below `at` (depth first) whose name is the last of `names` (and
+    // whose role is `role`, unless that is empty), inside objects named by the names before it
+    // in turn, outermost first. Only the shown branches are read.
+    std::optional<Ref> findShown(const Ref& at, const QStringList& names, const QString& role = {},
+                                 int depth = 0) {
+        if (names.isEmpty() || depth > 60) return std::nullopt;
+        const QDBusReply<QList<Ref>> children = call(at, QStringLiteral("GetChildren"));
+        if (!children.isValid()) return std::nullopt;
+        for (const Ref& child : children.value()) {
+            const QList<uint> state = states(child);
+            if (state.isEmpty() || !((state[0] >> kStateShowing) & 1) || !((state[0] >> kStateVisible) & 1))
+                continue;
+            if (nameOf(child) == names.front()) {
+                if (names.size() == 1 && (role.isEmpty() || roleOf(child) == role)) return child;
+                if (names.size() > 1)
+                    if (auto inside = findShown(child, names.mid(1), role, depth + 1)) return inside;
+            }
+            if (auto below = findShown(child, names, role, depth + 1)) return below;
+        }
+        return std::nullopt;
+    }
+
+    QList<uint> states(const Ref& at) {
+        const QDBusReply<QList<uint>> reply = call(at, QStringLiteral("GetState"));
+        return reply.isValid() ? reply.value() : QList<uint>{};
+    }
+    bool has(const Ref& at, int state) {
+        const QList<uint> words = states(at);
+        return !words.isEmpty() && (words[0] >> state) & 1;
+    }
+    QString nameOf(const Ref& at) {
+        return property(at, QStringLiteral("org.a11y.atspi.Accessible"), "Name").toString();
+    }
+    QString roleOf(const Ref& at) {
+        const QDBusReply<QString> role = call(at, QStringLiteral("GetRoleName"));
+        return role.isValid() ? role.value() : QString();
+    }
+    // A slider's or a spin box's value.
+    double value(const Ref& at) {
+        return property(at, QStringLiteral("org.a11y.atspi.Value"), "CurrentValue").toDouble();
     }
 
     // The object's frame on the screen, as the program reports it.
@@ -139,21 +190,29 @@ public:
 
     // Runs the object's first action (a button's press), as a screen reader's user would.
     bool press(const Ref& at) {
-        QDBusMessage m = QDBusMessage::createMethodCall(at.service, at.path.path(),
-                                                        QStringLiteral("org.a11y.atspi.Action"),
-                                                        QStringLiteral("DoAction"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            at.service, at.path.path(), QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"));
         m << 0;
         const QDBusReply<bool> done = bus_.call(m, QDBus::Block, 10000);
         return done.isValid() && done.value();
     }
 
 private:
+    QVariant property(const Ref& at, const QString& interface, const char* name) {
+        QDBusMessage m = QDBusMessage::createMethodCall(at.service, at.path.path(),
+                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                        QStringLiteral("Get"));
+        m << interface << QString::fromLatin1(name);
+        const QDBusReply<QDBusVariant> reply = bus_.call(m, QDBus::Block, 10000);
+        return reply.isValid() ? reply.value().variant() : QVariant();
+    }
     QDBusMessage call(const Ref& at, const QString& method) {
         QDBusMessage m = QDBusMessage::createMethodCall(at.service, at.path.path(),
                                                         QStringLiteral("org.a11y.atspi.Accessible"), method);
         return bus_.call(m, QDBus::Block, 10000);
     }
 
+    QString sessionName_, busName_;
     QDBusConnection bus_{QStringLiteral("none")};
     QString error_;
 };
@@ -161,10 +220,10 @@ private:
 // The roles of the objects a person operates.
 inline bool isControl(const QString& role) {
     static const QStringList controls{
-        "push button", "button menu", "toggle button", "check box", "radio button", "combo box", "slider",
-        "spin button",
-        "text",        "entry",         "page tab",    "link",         "menu",      "menu item",
-        "check menu item", "radio menu item", "scroll bar", "dial", "password text", "table cell",
+        "push button",     "button menu", "toggle button", "check box",     "radio button",
+        "combo box",       "slider",      "spin button",   "text",          "entry",
+        "page tab",        "link",        "menu",          "menu item",     "check menu item",
+        "radio menu item", "scroll bar",  "dial",          "password text", "table cell",
     };
     return controls.contains(role);
 }

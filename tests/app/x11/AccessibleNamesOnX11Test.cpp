@@ -20,16 +20,11 @@ TEST(AccessibleNamesOnX11, EveryControlOfEveryWindowHasANameOfItsOwn) {
     Program app;
     app.home = home.path();
     app.sessionBus = bus.address();
-    app.extraEnvironment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     ASSERT_TRUE(makeVideo(video, 4));
     ASSERT_TRUE(app.start());
 
-    atspi::Bus a11y(bus.address());
-    ASSERT_TRUE(a11y.connected()) << "no AT-SPI bus: " << a11y.error().toStdString();
-    std::optional<atspi::Ref> root;
-    ASSERT_TRUE(waitUntil([&] { return (root = a11y.application(app.process.processId())).has_value(); },
-                          kPatience))
-        << "the program never joined the accessibility registry";
+    atspi::Bus& a11y = *app.a11y;
+    const std::optional<atspi::Ref> root = app.root;
     const auto dumpTo = [&](const QString& name, const atspi::Node& tree) {
         const QString dir = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
         if (dir.isEmpty()) return;
@@ -77,7 +72,8 @@ TEST(AccessibleNamesOnX11, EveryControlOfEveryWindowHasANameOfItsOwn) {
         ASSERT_TRUE(pressAndSettle(panel)) << panel.toStdString();
         const atspi::Node shown = check(QStringLiteral("panel ") + panel);
         if (panel == QLatin1String("Export video")) {
-            EXPECT_NE(atspi::find(shown, QStringLiteral("button menu"), QStringLiteral("Frame Rate")), nullptr)
+            EXPECT_NE(atspi::find(shown, QStringLiteral("button menu"), QStringLiteral("Frame Rate")),
+                      nullptr)
                 << "no frame-rate menu in the tree";
         }
     }

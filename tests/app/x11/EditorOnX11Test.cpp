@@ -56,23 +56,41 @@ bool savedClips(const QString& document, const QString& type, int count) {
     return waitUntil([&] { return clipCount(document, type) == count; }, kPatience);
 }
 
-// The grip of the divider above the timeline.
-constexpr QPoint kDivider{651, 314};
-
-// Two grabs of the preview some time apart that agree: the picture has settled.
+// The preview's picture once it has settled.
 QImage settledPreview(WId w) {
-    QImage last = grab(w, places::preview);
-    waitUntil(
-        [&] {
-            QTest::qWait(400);
-            QImage now = grab(w, places::preview);
-            const bool same = differingPixels(now, last) == 0;
-            last = now;
-            return same;
-        },
-        kPatience);
-    return last;
+    return settled(w, places::preview);
 }
+
+// The key presses the X server delivers to a window, as another client that listens there
+// hears them (xev): a held key's repeats among them.
+class KeyPresses {
+public:
+    explicit KeyPresses(WId window) {
+        xev_.start(QStringLiteral("xev"), {QStringLiteral("-id"), QString::number(window),
+                                           QStringLiteral("-event"), QStringLiteral("keyboard")});
+        xev_.waitForStarted();
+    }
+    ~KeyPresses() {
+        xev_.kill();
+        xev_.waitForFinished(3000);
+    }
+    // Whether xev runs.
+    bool listening() { return xev_.state() == QProcess::Running; }
+    // The presses of `keysym` heard so far.
+    int of(const QString& keysym) {
+        heard_ += QString::fromUtf8(xev_.readAllStandardOutput());
+        int count = 0;
+        for (const QString& event : heard_.split(QStringLiteral("\n\n")))
+            if (event.startsWith(QLatin1String("KeyPress")) &&
+                event.contains(QStringLiteral(", ") + keysym + ")"))
+                ++count;
+        return count;
+    }
+
+private:
+    QProcess xev_;
+    QString heard_;
+};
 
 // Whether the picture holds the test video's bright bars (the empty page is grey and white).
 bool showsTestPicture(const QImage& picture) {
@@ -138,8 +156,11 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     EXPECT_TRUE(waitUntil([&] { return differingPixels(grab(w, places::preview), paused) == 0; }, kPatience))
         << "Left did not step back to the same picture";
     // Held down, the X server repeats Right (Xvfb repeats after 660 ms); only the press steps.
+    KeyPresses presses(w);
+    ASSERT_TRUE(presses.listening()) << "needs xev";
     xdotool({QStringLiteral("keydown"), QStringLiteral("Right")});
-    QTest::qWait(2000);
+    EXPECT_TRUE(poll([&] { return presses.of(QStringLiteral("Right")) >= 4; }))
+        << "the X server did not repeat the held key";
     xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
     EXPECT_TRUE(waitUntil([&] { return differingPixels(grab(w, places::preview), stepped) == 0; }, kPatience))
         << "the repeats of a held Right stepped on (" << differingPixels(grab(w, places::preview), stepped)
@@ -182,28 +203,33 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     clickAt(w, firstPiece);
     key(QStringLiteral("Escape"));
     key(QStringLiteral("BackSpace"));
-    QTest::qWait(2500); // past the save's debounce
-    EXPECT_EQ(clipCount(document, QStringLiteral("Audio")), pieces) << "Escape left a selection";
+    // A Backspace that deleted a clip would leave nothing to redo: the paste undone above comes
+    // back only when it did nothing, and that save comes after the keys.
+    key(QStringLiteral("ctrl+shift+z"));
+    EXPECT_TRUE(savedClips(document, QStringLiteral("Audio"), pieces + 1)) << "Escape left a selection";
+    key(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(savedClips(document, QStringLiteral("Audio"), pieces));
     shot(QStringLiteral("editor-edited"));
 
     // Export from the tool strip: 720p H.264 MP4. While it runs the strip's button shows it.
-    const QPoint exportAt(places::stripX, places::stripY(places::exportButton));
-    clickAt(w, exportAt);
-    QTest::qWait(800); // the panel slides in
+    const QRect exportButton = app.frameOf({QStringLiteral("Export video")});
+    ASSERT_FALSE(exportButton.isEmpty()) << "no Export video in the tool strip";
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Export video")}));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("720p")}));
     shot(QStringLiteral("editor-export-panel"));
-    clickAt(w, {960, 106}); // 720p
-    clickAt(w, {959, 369}); // MP4
-    clickAt(w, {962, 483}); // H.264
-    moveTo(w, {700, 700});  // off the strip, so no hover changes the button
-    const QImage idleButton = grab(w, QRect(exportAt - QPoint(16, 16), QSize(32, 32)));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("MP4")}));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("H.264")}));
+    moveTo(w, {700, 700}); // off the strip, so no hover changes the button
+    // The button on the screen, as it shows once the hover has gone.
+    const QRect exportAt(exportButton.center() - QPoint(16, 16), QSize(32, 32));
+    const QImage idleButton = settled(0, exportAt);
     sink.startRecording();
-    clickAt(w, {1071, 767}); // "Export Video"
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Export Video")}));
     const QString delivered = home.path() + QStringLiteral("/Desktop/Harbour tour.mp4");
     bool showedRun = false;
     ASSERT_TRUE(waitUntil(
         [&] {
-            if (!QFile::exists(delivered) &&
-                differingPixels(grab(w, QRect(exportAt - QPoint(16, 16), QSize(32, 32))), idleButton) > 20)
+            if (!QFile::exists(delivered) && differingPixels(grab(0, exportAt), idleButton) > 20)
                 showedRun = true;
             return QFile::exists(delivered) && !notifications.summaries.isEmpty();
         },
@@ -238,7 +264,7 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     ASSERT_TRUE(again.start());
     ASSERT_TRUE(again.openWorkspace());
     const WId w2 = again.workspace;
-    clickAt(w2, places::editorTab);
+    ASSERT_TRUE(again.clickControl({QStringLiteral("Editor")}));
     std::optional<int> row;
     ASSERT_TRUE(waitUntil([&] { return (row = recentRowY(w2)).has_value(); }, kPatience)) << "no recent row";
     shot(QStringLiteral("editor-recent"));
@@ -263,7 +289,9 @@ TEST(EditorOnX11, ARecordingPlaysAnswersTheEditorKeysAndExportsToTheDesktopWithI
     };
     const std::optional<int> playBefore = playY();
     ASSERT_TRUE(playBefore.has_value()) << "no play button";
-    dragAcross(w2, kDivider, kDivider - QPoint(0, 100));
+    const QRect divider = again.frameOf({QStringLiteral("Timeline height")});
+    ASSERT_FALSE(divider.isEmpty()) << "no divider above the timeline";
+    dragAcross(0, divider.center(), divider.center() - QPoint(0, 100));
     EXPECT_TRUE(waitUntil(
         [&] {
             const auto now = playY();

@@ -115,13 +115,17 @@ TEST(EditorPointerOnX11, TheRazorsCrosshairShowsOverTheClipsWhileTheRazorIsChose
     ASSERT_TRUE(savedClips(document, QStringLiteral("Video"), 2)) << "the razor did not cut";
     EXPECT_TRUE(cursor.becomes(w, places::at(4.0, 0), [&](const QString& n) { return n == crosshair; }))
         << "no crosshair over the piece after the cut";
+    const QPoint window = frameOnScreen(w).topLeft();
+    const QRect stripButton = app.frameOf({QStringLiteral("Background, cursor, aspect ratio")});
+    const QRect toolbar = app.frameOf({QStringLiteral("Timeline toolbar")});
+    ASSERT_FALSE(stripButton.isEmpty() || toolbar.isEmpty()) << "no tool strip or no timeline toolbar";
     const struct {
         const char* what;
         QPoint at;
     } elsewhere[] = {
         {"the preview", kPreviewMiddle},
-        {"the tool strip", {places::stripX, places::stripY(places::layoutButton)}},
-        {"the timeline toolbar", {700, places::toolbarY}},
+        {"the tool strip", stripButton.center() - window},
+        {"the timeline toolbar", QPoint(700, toolbar.center().y() - window.y())},
         {"an empty row", places::at(6.5, 3)},
     };
     for (const auto& place : elsewhere)

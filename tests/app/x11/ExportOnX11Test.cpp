@@ -85,9 +85,8 @@ TEST(ExportOnX11, KilledRunsFoldersGoAtStartAndAFullDesktopGetsNoPartOfTheVideo)
     const WId w = app.workspace;
 
     // Export from the tool strip, as the panel offers it, into the Desktop that has no room.
-    clickAt(w, {places::stripX, places::stripY(places::exportButton)});
-    settled(w);              // the panel slides in
-    clickAt(w, {1071, 767}); // "Export Video"
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Export video")}));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Export Video")}));
     const QStringList before{QFileInfo(live).fileName()};
     bool ran = false;
     ASSERT_TRUE(waitUntil(

@@ -155,12 +155,13 @@ TEST(FullDiskOnX11, AFullDiskStopsTheRecordingSaysSoAndTheProjectOpensWithWhatWa
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/project.json"))) << "the project was not kept";
 
     // The project opens in the editor with the recorded picture.
-    clickAt(app.workspace, places::editorTab);
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Zavoro Workspace"), QStringLiteral("Editor")}));
     std::optional<int> row;
     ASSERT_TRUE(waitUntil([&] { return (row = recentRowY(app.workspace)).has_value(); }, kPatience))
         << "the project is not listed";
     clickAt(app.workspace, {places::recentRowX, *row});
-    // Its picture at a second and a half.
+    // Its picture at a second and a half, once the editor shows the project's timeline.
+    ASSERT_FALSE(app.frameOf({QStringLiteral("Time ruler")}).isEmpty()) << "the project did not open";
     clickAt(app.workspace, {places::timeZeroX + 150, places::rulerY});
     EXPECT_TRUE(waitUntil([&] { return showsRecordedRed(grab(app.workspace, places::preview)); }, kPatience))
         << "the project did not open with its video";

@@ -11,15 +11,6 @@ namespace places = zavoro::test::program::editor_places;
 
 namespace {
 
-// The Layout panel's controls (the panel is 280 wide at the window's right, left of the strip).
-constexpr QPoint kSquareRatio{1033, 179};
-constexpr QPoint kPreset(int index) { // 0 … 7, four to a row
-    return {997 + (index % 4) * 63, 298 + (index / 4) * 38};
-}
-constexpr QPoint kCursorSwitch{1186, 548};
-// The Enhance panel's "Reduce Noise" switch.
-constexpr QPoint kNoiseSwitch{1181, 164};
-constexpr int kEnhanceButton = 7;
 // The whole preview area left of the panel: the picture and the background around it.
 constexpr QRect kPreviewArea{80, 0, 840, 330};
 
@@ -44,14 +35,15 @@ TEST(LayoutPanelOnX11, APresetARatioAndTheCursorPickedInTheLayoutPanelAreSavedAn
     const QString presetBefore = jq(QStringLiteral(".backgroundPresetImageName"), document);
 
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});
-    clickAt(w, {places::stripX, places::stripY(places::layoutButton)});
-    QTest::qWait(800); // the panel slides in
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Background, cursor, aspect ratio")}));
+    const QStringList lastPreset{QStringLiteral("Layout"), QStringLiteral("bg-8.webp")};
+    ASSERT_FALSE(app.frameOf(lastPreset).isEmpty()) << "the panel did not open";
     moveTo(w, {700, 700});
-    const QImage before = grab(w, kPreviewArea);
+    const QImage before = settled(w, kPreviewArea);
     shot(QStringLiteral("layout-opened"));
 
     // The last preset (the first is the project's own).
-    clickAt(w, kPreset(7));
+    ASSERT_TRUE(app.clickControl(lastPreset));
     EXPECT_TRUE(savedAs(document, QStringLiteral(".backgroundPresetImageName"), QStringLiteral("bg-8.webp")))
         << "was " << presetBefore.toStdString() << ", now "
         << jq(QStringLiteral(".backgroundPresetImageName"), document).toStdString();
@@ -61,23 +53,24 @@ TEST(LayoutPanelOnX11, APresetARatioAndTheCursorPickedInTheLayoutPanelAreSavedAn
         << "the preview did not show the new background";
     const QImage withPreset = grab(w, kPreviewArea);
 
-    clickAt(w, kSquareRatio);
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Layout"), QStringLiteral("1:1")}));
     EXPECT_TRUE(savedAs(document, QStringLiteral(".outputAspectRatio"), QStringLiteral("1:1")));
     moveTo(w, {700, 700});
     EXPECT_TRUE(
         waitUntil([&] { return differingPixels(grab(w, kPreviewArea), withPreset) > 2000; }, kPatience))
         << "the preview did not take the square canvas";
 
-    clickAt(w, kCursorSwitch);
+    const QStringList cursorSwitch{QStringLiteral("Layout"), QStringLiteral("Show Cursor")};
+    ASSERT_TRUE(app.clickControl(cursorSwitch, QStringLiteral("check box")));
     EXPECT_TRUE(savedAs(document, QStringLiteral(".cursorEnabled"), QStringLiteral("true")));
-    clickAt(w, kCursorSwitch);
+    ASSERT_TRUE(app.clickControl(cursorSwitch, QStringLiteral("check box")));
     EXPECT_TRUE(savedAs(document, QStringLiteral(".cursorEnabled"), QStringLiteral("false")));
     shot(QStringLiteral("layout-changed"));
 
     // The Enhance panel takes the Layout panel's place; an enhancement switched on is saved.
-    clickAt(w, {places::stripX, places::stripY(kEnhanceButton)});
-    QTest::qWait(800);
-    clickAt(w, kNoiseSwitch);
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Enhancements")}));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Enhance"), QStringLiteral("Reduce Noise")},
+                                 QStringLiteral("check box")));
     EXPECT_TRUE(savedAs(document, QStringLiteral(".denoiseEnabled"), QStringLiteral("true")));
     shot(QStringLiteral("layout-enhanced"));
 

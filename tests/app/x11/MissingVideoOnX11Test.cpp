@@ -36,11 +36,10 @@ TEST(MissingVideoOnX11, TheEditorSaysWhichVideoFileIsMissingAndTheRestStaysEdita
     Program app;
     app.home = home.path();
     app.sessionBus = bus.address();
-    app.accessible = true;
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.openWorkspace());
     const WId w = app.workspace;
-    clickAt(w, places::editorTab);
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Zavoro Workspace"), QStringLiteral("Editor")}));
     std::optional<int> row;
     ASSERT_TRUE(waitUntil([&] { return (row = recentRowY(w)).has_value(); }, kPatience)) << "no recent row";
     clickAt(w, {places::recentRowX, *row});

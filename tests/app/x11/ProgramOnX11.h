@@ -1,12 +1,19 @@
 #pragma once
 // Driving the program itself (the binary scripts/run starts) from outside on the X server that
-// with-openbox gives: xdotool for the pointer and the keys, screen grabs for what it shows, and
-// the files it writes read back as a user's script would (jq, ffprobe). Each start gets its own
-// runtime folder and home, so another test's running program never takes it over.
+// with-openbox gives: xdotool for the pointer and the keys, screen grabs for what it shows, its
+// accessibility tree for where its controls are and what state they are in, and the files it
+// writes read back as a user's script would (jq, ffprobe). Each start gets its own runtime
+// folder and home, so another test's running program never takes it over.
+//
+// Nothing here sleeps for a set time: each step waits for the state the next one needs (a
+// window mapped, a control shown and holding still or focused, a file's content), with a
+// generous deadline.
 //
 // The places below are the editor's at the workspace window's default size on a 1440 × 900
-// screen (1280 × 800), in the window's own coordinates.
+// screen (1280 × 800), in the window's own coordinates, for what has no control of its own
+// (a time on the timeline, a clip, a recent row).
 
+#include "AccessibilityTree.h"
 #include "support/TempDir.h"
 
 #include <QDBusArgument>
@@ -27,11 +34,14 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -59,26 +69,79 @@ inline WId findWindow(const QString& title) {
     return ids.isEmpty() ? 0 : ids.split(QLatin1Char('\n')).first().toULongLong();
 }
 
+// Waits until `done` holds, asking it every `interval` ms: for questions that cost the program
+// or the X server work (a walk of the accessibility tree, a grab of the screen).
+inline bool poll(const std::function<bool()>& done, int patience = kPatience, int interval = 50) {
+    QElapsedTimer since;
+    bool asked = false;
+    return waitUntil(
+        [&] {
+            if (asked && since.elapsed() < interval) return false;
+            asked = true;
+            since.start();
+            return done();
+        },
+        patience);
+}
+
+// The window's place and size on the screen, as the X server has them.
+inline QRect frameOnScreen(WId window) {
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    auto field = [&](const QString& name) {
+        for (const QString& line : info.split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(name)) return line.section(QLatin1Char(':'), 1).trimmed().toInt();
+        return -1;
+    };
+    return {field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
+            field(QStringLiteral("Width")), field(QStringLiteral("Height"))};
+}
+
+// The pointer moved to a point of the window. xdotool ends with a round trip to the server, so
+// the server has it there by then.
 inline void moveTo(WId window, QPoint at) {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
              QString::number(at.x()), QString::number(at.y())});
-    QTest::qWait(150);
 }
+
+namespace detail {
+// Where the last click went (the window, 0 for the screen, and the point) and when.
+struct LastClick {
+    WId window = 0;
+    QPoint at;
+    QElapsedTimer when;
+};
+inline LastClick& lastClick() {
+    static LastClick last;
+    return last;
+}
+
+// The move and the click in one xdotool run, so the server takes them in that order. A click
+// where the last one went, sooner than the double-click interval after it, would make the
+// program read the two as one double click: such a click waits until they can no longer pair.
+inline void moveAndClick(WId window, QPoint at, int button, int times) {
+    LastClick& last = lastClick();
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    if (last.when.isValid() && last.window == window && (last.at - at).manhattanLength() <= 10)
+        waitUntil([&] { return last.when.elapsed() > interval; }, interval + 100);
+    QStringList args{QStringLiteral("mousemove")};
+    if (window) args << QStringLiteral("--window") << QString::number(window);
+    args << QString::number(at.x()) << QString::number(at.y()) << QStringLiteral("click")
+         << QStringLiteral("--repeat") << QString::number(times) << QStringLiteral("--delay")
+         << QStringLiteral("80") << QString::number(button);
+    xdotool(args);
+    last = {window, at, {}};
+    last.when.start();
+}
+} // namespace detail
 
 // Clicks (button 1, or 3; twice for a double click) at a point of the window.
 inline void clickAt(WId window, QPoint at, int button = 1, int times = 1) {
-    moveTo(window, at);
-    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
-             QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
-    QTest::qWait(300);
+    detail::moveAndClick(window, at, button, times);
 }
 
 // Clicks at a point of the screen.
-inline void clickOnScreen(QPoint at) {
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    QTest::qWait(300);
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(300);
+inline void clickOnScreen(QPoint at, int button = 1, int times = 1) {
+    detail::moveAndClick(0, at, button, times);
 }
 
 // The display card's Start Recording pill: the lowest accent colour between the middle of
@@ -100,30 +163,28 @@ inline bool writePreferences(const QString& configHome, const QJsonObject& value
     return prefs.open(QIODevice::WriteOnly) && prefs.write(QJsonDocument(values).toJson()) > 0;
 }
 
-// Presses at `from`, moves in steps to `to` and lets go, all in the window's coordinates.
+// Presses at `from`, moves in steps to `to` and lets go, all in the window's coordinates (the
+// screen's for window 0) and in one xdotool run, so the server takes them in that order.
 inline void dragAcross(WId window, QPoint from, QPoint to) {
-    moveTo(window, from);
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QTest::qWait(150);
-    for (int i = 1; i <= 10; ++i) {
-        const QPoint at = from + (to - from) * i / 10;
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-                 QString::number(at.x()), QString::number(at.y())});
-        QTest::qWait(60);
-    }
-    QTest::qWait(150);
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTest::qWait(300);
+    const auto moveTo = [window](QPoint at) {
+        QStringList move{QStringLiteral("mousemove")};
+        if (window) move << QStringLiteral("--window") << QString::number(window);
+        return move << QString::number(at.x()) << QString::number(at.y());
+    };
+    QStringList args = moveTo(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 10; ++i)
+        args += moveTo(from + (to - from) * i / 10);
+    args += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+    xdotool(args);
+    detail::lastClick() = {};
 }
 
 inline void type(const QString& text) {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-    QTest::qWait(200);
 }
 
 inline void key(const QString& keys) {
     xdotool({QStringLiteral("key"), keys});
-    QTest::qWait(250);
 }
 
 inline QImage grab(WId window, QRect part = {}) {
@@ -175,9 +236,8 @@ inline bool startDisplayRecording() {
                    kPatience))
         return false;
     xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("200")});
-    QTest::qWait(300);
     std::optional<QPoint> start;
-    if (!waitUntil([&] { return (start = findStartButton()).has_value(); }, kPatience)) return false;
+    if (!poll([&] { return (start = findStartButton()).has_value(); })) return false;
     clickOnScreen(*start);
     return true;
 }
@@ -200,7 +260,8 @@ inline QString recordingFolder(const QString& dataHome, const QString& except = 
 // The pointer's place on the screen.
 inline QPoint pointerOnScreen() {
     QPoint at;
-    for (const QString& line : xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n')) {
+    for (const QString& line :
+         xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n')) {
         if (line.startsWith(QLatin1String("X="))) at.setX(line.mid(2).toInt());
         if (line.startsWith(QLatin1String("Y="))) at.setY(line.mid(2).toInt());
     }
@@ -298,8 +359,12 @@ struct Program {
     // A command line the program is started through (the program and its arguments follow
     // it); empty: started directly.
     QStringList launcher;
-    bool accessible = false; // its accessibility tree on the session bus's accessibility bus
+    // Its accessibility tree on the session bus's accessibility bus, which the test reads to find
+    // controls by their names and to wait for their states.
+    bool accessible = true;
     QMap<QString, QString> extraEnvironment; // more variables for the program
+    std::unique_ptr<atspi::Bus> a11y;        // while accessible and started
+    std::optional<atspi::Ref> root;          // the program's application in the tree
 
     // The program's environment: its own home and runtime folder, the test services' sound
     // server and bus.
@@ -330,7 +395,8 @@ struct Program {
             process.start(launcher.front(),
                           launcher.mid(1) + QStringList{QStringLiteral(ZAVORO_BINARY)} + arguments);
         if (!process.waitForStarted()) return false;
-        return waitUntil([&] { return (main = findWindow(QStringLiteral("Zavoro"))) != 0; }, kPatience);
+        if (!poll([&] { return (main = findWindow(QStringLiteral("Zavoro"))) != 0; })) return false;
+        return !accessible || joinAccessibilityTree();
     }
     // Starts the program once more as the same user (the same home and runtime folder) with
     // `args`, and waits for that start to end: its exit code, or -1 when it did not end.
@@ -359,22 +425,23 @@ struct Program {
                          kPatience);
     }
     // Imports `video` through the library's Import button and its file dialog; the import opens
-    // the editor. Returns the new project's document.
+    // the editor. Returns the new project's document once its timeline holds the video and the
+    // editor shows its tool strip.
     QString importVideo(const QString& video, const QString& dataHome) {
         const int before = int(projectDocuments(dataHome).size());
-        clickAt(workspace, {1280 - 28 - 150 - 12 - 60, 24 + 16}); // left of "New Recording"
+        if (!clickControl({QStringLiteral("Zavoro Workspace"), QStringLiteral("Import")})) return {};
         WId dialog = 0;
-        if (!waitUntil([&] { return (dialog = findWindow(QStringLiteral("Import Video"))) != 0; }, kPatience))
-            return {};
+        if (!poll([&] { return (dialog = findWindow(QStringLiteral("Import Video"))) != 0; })) return {};
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
         type(video);
         key(QStringLiteral("Return"));
-        if (!waitUntil([&] { return projectDocuments(dataHome).size() == before + 1; }, kPatience)) return {};
+        if (!poll([&] { return projectDocuments(dataHome).size() == before + 1; })) return {};
         const QString document = projectDocuments(dataHome).last();
-        // Written whole, and the editor page has built its preview.
-        if (!waitUntil([&] { return !jq(QStringLiteral(".id // empty"), document).isEmpty(); }, kPatience))
+        // Written whole with the video on its timeline, and the editor page built in its place.
+        if (!poll([&] { return !clipsOn(timelineIn(document), QStringLiteral("Video")).isEmpty(); }))
             return {};
-        QTest::qWait(1500);
+        if (frameOf({QStringLiteral("Zavoro Workspace"), QStringLiteral("Export video")}).isEmpty())
+            return {};
         return document;
     }
     // Makes a `seconds`-long `video`, starts the program, opens the workspace and imports the
@@ -382,6 +449,78 @@ struct Program {
     QString startWithImportedVideo(const QString& video, int seconds, const QString& dataHome) {
         if (!makeVideo(video, seconds) || !start() || !openWorkspace()) return {};
         return importVideo(video, dataHome);
+    }
+    // Reads the program's accessibility tree: connects to the accessibility bus and waits for
+    // the program to join its registry.
+    bool joinAccessibilityTree() {
+        a11y = std::make_unique<atspi::Bus>(
+            sessionBus.isEmpty() ? qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") : sessionBus);
+        if (!a11y->connected()) {
+            ADD_FAILURE() << "no accessibility bus: " << a11y->error().toStdString();
+            return false;
+        }
+        if (poll([&] { return (root = a11y->application(process.processId())).has_value(); })) return true;
+        ADD_FAILURE() << "the program never joined the accessibility registry";
+        return false;
+    }
+    // The shown control named by `path` (its name last, inside the objects named before it), of
+    // `role` unless that is empty, once the program shows it.
+    std::optional<atspi::Ref> control(const QStringList& path, const QString& role = {},
+                                      int patience = kPatience) {
+        std::optional<atspi::Ref> found;
+        if (a11y && root)
+            poll([&] { return (found = a11y->findShown(*root, path, role)).has_value(); }, patience);
+        return found;
+    }
+    // The control's frame on the screen once it shows and holds still (a panel sliding in carries
+    // its controls): two reads 100 ms apart that agree. Empty when it never does.
+    QRect frameOf(const QStringList& path, const QString& role = {}, int patience = kPatience) {
+        if (!a11y || !root) return {};
+        QRect last;
+        const bool still = poll(
+            [&] {
+                const std::optional<atspi::Ref> found = a11y->findShown(*root, path, role);
+                const QRect now = found ? a11y->extents(*found) : QRect();
+                const bool same = !now.isEmpty() && now == last;
+                last = now;
+                return same;
+            },
+            patience, 100);
+        return still ? last : QRect();
+    }
+    // Clicks the middle of the control once it holds still; false when it never shows.
+    bool clickControl(const QStringList& path, const QString& role = {}, int button = 1, int times = 1) {
+        const QRect frame = frameOf(path, role);
+        if (frame.isEmpty()) {
+            ADD_FAILURE() << "no control " << path.join(QStringLiteral(" / ")).toStdString() << " to click";
+            dumpTree(QStringLiteral("no ") + path.join(QStringLiteral(" - ")));
+            return false;
+        }
+        clickOnScreen(frame.center(), button, times);
+        return true;
+    }
+    // Saves the accessibility tree for a person to read, when ZAVORO_VIEW_SHOTS names a folder.
+    void dumpTree(const QString& name) {
+        const QString dir = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+        if (dir.isEmpty() || !a11y || !root) return;
+        QFile f(dir + QLatin1Char('/') + name + QStringLiteral(".txt"));
+        if (f.open(QIODevice::WriteOnly)) f.write(atspi::dump(a11y->tree(*root)).toUtf8());
+    }
+    // Waits until the control has the state (an atspi::kState… bit) set, or cleared when `set` is false.
+    bool becomes(const QStringList& path, int state, bool set = true, const QString& role = {},
+                 int patience = kPatience) {
+        if (!a11y || !root) return false;
+        return poll(
+            [&] {
+                const std::optional<atspi::Ref> found = a11y->findShown(*root, path, role);
+                return found && a11y->has(*found, state) == set;
+            },
+            patience);
+    }
+    // Waits until no shown control is named by `path` (a panel has slid out and gone).
+    bool gone(const QStringList& path, const QString& role = {}, int patience = kPatience) {
+        if (!a11y || !root) return false;
+        return poll([&] { return !a11y->findShown(*root, path, role).has_value(); }, patience);
     }
     void stop() {
         process.terminate();
@@ -395,29 +534,18 @@ struct Program {
 
 // The editor page, panel closed (the timeline moves 60 down while a side panel is open).
 namespace editor_places {
-inline constexpr QPoint editorTab{34, 105};
-inline constexpr QPoint libraryTab{34, 62};
 // The Editor tab without a project: a recent row's film symbol and its name.
 inline constexpr int recentSymbolX = 494, recentRowX = 673;
 // The preview's picture of a 16:9 video.
 inline constexpr QRect preview{420, 30, 460, 250};
-// The tool strip's buttons: a 40-wide column 24 in from the right edge, 32-high buttons 4
-// apart from 12 down, with a 9-high divider after import and after the enhancements.
-inline constexpr int stripX = 1280 - 24;
-inline int stripY(int index) {
-    return 28 + 36 * index + (index >= 2 ? 13 : 0) + (index >= 8 ? 13 : 0);
-}
-inline constexpr int exportButton = 0, layoutButton = 2, subtitleButton = 9;
-// The timeline: its toolbar's middle, the rows' middles, the ruler's zero and its scale at
-// zoom 1.
-inline constexpr int toolbarY = 345;
+// The timeline: the rows' middles, the ruler's, the ruler's zero and its scale at zoom 1; the
+// column of the play button.
 inline constexpr int rulerY = 382;
 inline constexpr int firstRowY = 414;
 inline constexpr int rowPitch = 45;
 inline constexpr int timeZeroX = 212;
 inline constexpr int pixelsPerSecond = 100;
-inline constexpr int playX = 130, undoX = 192, redoX = 220;
-inline constexpr int selectToolX = 918, razorToolX = 949;
+inline constexpr int playX = 130;
 inline constexpr int panelShift = 60;
 inline QPoint at(double seconds, int row, bool panelOpen = false) {
     return {timeZeroX + int(std::lround(seconds * pixelsPerSecond)),

@@ -12,22 +12,21 @@ using namespace zavoro::test::program;
 
 namespace {
 
-// Places in the workspace window at its default size (1280 × 800), in its own coordinates.
+// Places in the workspace window at its default size (1280 × 800), in its own coordinates, for
+// what the pages draw without a control of its own.
 namespace places {
-// The section list: 40-point buttons 8 apart from 16 down, beside the 70-point sidebar.
-inline QPoint section(int index) {
-    return {70 + 28, 16 + 20 + 48 * index};
-}
-inline constexpr int general = 0, recording = 1, shortcuts = 2, privacy = 3, about = 4;
-// General: the theme tiles and the countdown circles.
-inline constexpr QPoint darkTile{405, 218};
+// General: the countdown circles (drawn in one control).
 inline constexpr QPoint countdown3{257, 420}, countdown5{311, 420};
 // Inside the Appearance card, away from its content.
 inline constexpr QPoint appearanceCard{620, 260};
-// Recording: the "30" frame-rate chip and the camera switch.
+// Recording: the "30" and "60" frame-rate chips.
 inline constexpr QPoint frameRate30{953, 260}, frameRate60{1168, 260};
-inline constexpr QPoint cameraSwitch{646, 176};
 } // namespace places
+
+// A section of the settings' list.
+QStringList section(const char* name) {
+    return {QStringLiteral("Settings"), QString::fromUtf8(name)};
+}
 
 QString preferencesFile(const ScopedXdgHome& home) {
     return home.configHome() + QStringLiteral("/Zavoro/preferences.json");
@@ -57,11 +56,10 @@ bool showsSoon(WId window, const std::function<bool(const QImage&)>& holds) {
 bool openSettings(Program& app) {
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(app.main)});
     key(QStringLiteral("ctrl+comma"));
-    if (!waitUntil([&] { return (app.workspace = findWindow(QStringLiteral("Zavoro Workspace"))) != 0; },
-                   kPatience))
+    if (!poll([&] { return (app.workspace = findWindow(QStringLiteral("Zavoro Workspace"))) != 0; }))
         return false;
-    QTest::qWait(800); // the page settles in
-    return true;
+    // The page in its place.
+    return !app.frameOf(section("General"), QStringLiteral("push button")).isEmpty();
 }
 
 } // namespace
@@ -83,7 +81,7 @@ TEST(SettingsOnX11, ChoicesAreStoredAtOnceAndShownAgainAfterARestart) {
         })) << "a light desktop starts light, with the default countdown of 3 s";
         shot(QStringLiteral("settings-general"));
 
-        clickAt(w, places::darkTile);
+        ASSERT_TRUE(app.clickControl({QStringLiteral("Dark")}));
         EXPECT_TRUE(waitUntil([&] { return pref(home, ".themeMode") == QStringLiteral("dark"); }, kPatience));
         clickAt(w, places::countdown5);
         EXPECT_TRUE(
@@ -94,24 +92,23 @@ TEST(SettingsOnX11, ChoicesAreStoredAtOnceAndShownAgainAfterARestart) {
         })) << "the page turns dark at once";
         shot(QStringLiteral("settings-general-dark"));
 
-        clickAt(w, places::section(places::recording));
+        ASSERT_TRUE(app.clickControl(section("Recording"), QStringLiteral("push button")));
         EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
             return looksChosen(shown, places::frameRate60 + QPoint(-40, -12));
         })) << "60 is the default";
-        clickAt(w, places::frameRate30);
+        ASSERT_TRUE(app.clickControl({QStringLiteral("Frame Rate"), QStringLiteral("30")}));
         EXPECT_TRUE(waitUntil([&] { return pref(home, ".frameRate") == QStringLiteral("30"); }, kPatience));
         EXPECT_EQ(pref(home, ".frameRate | type"), QStringLiteral("number"));
-        clickAt(w, places::cameraSwitch);
+        ASSERT_TRUE(app.clickControl({QStringLiteral("Enable camera")}, QStringLiteral("check box")));
         EXPECT_TRUE(
             waitUntil([&] { return pref(home, ".isCameraDisabled") == QStringLiteral("false"); }, kPatience));
-        QTest::qWait(500);
+        settled(w); // the switch has slid over
         shot(QStringLiteral("settings-recording"));
         // The other sections open too.
-        for (const int section : {places::shortcuts, places::privacy, places::about}) {
+        for (const char* name : {"Shortcuts", "Privacy", "About"}) {
             const QImage before = grab(w);
-            clickAt(w, places::section(section));
-            EXPECT_TRUE(waitUntil([&] { return differingPixels(before, grab(w)) > 2000; }, kPatience))
-                << section;
+            ASSERT_TRUE(app.clickControl(section(name), QStringLiteral("push button")));
+            EXPECT_TRUE(poll([&] { return differingPixels(before, grab(w)) > 2000; })) << name;
         }
         app.stop();
     }
@@ -127,7 +124,7 @@ TEST(SettingsOnX11, ChoicesAreStoredAtOnceAndShownAgainAfterARestart) {
                !looksChosen(shown, places::countdown3 + QPoint(0, -14));
     })) << "the dark theme and the countdown of 5 s are kept";
     shot(QStringLiteral("settings-general-again"));
-    clickAt(w, places::section(places::recording));
+    ASSERT_TRUE(again.clickControl(section("Recording"), QStringLiteral("push button")));
     EXPECT_TRUE(showsSoon(w, [](const QImage& shown) {
         return looksChosen(shown, places::frameRate30 + QPoint(-40, -12)) &&
                !looksChosen(shown, places::frameRate60 + QPoint(-40, -12));

@@ -11,6 +11,7 @@
 #include "ui/kit/MenuLook.h"
 #include "ui/kit/Theme.h"
 
+#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QLabel>
 #include <QMessageBox>
@@ -152,8 +153,17 @@ QImage alertPicture(const QString& title, const QString& message) {
         label->setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.show();
-    QTest::qWait(500);
-    const QImage picture = box.grab().toImage();
+    // Laid out once its posted layout requests are handled: two pictures alike.
+    QImage picture;
+    waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            const QImage now = box.grab().toImage();
+            const bool same = now == picture;
+            picture = now;
+            return same;
+        },
+        kPatience);
     box.hide();
     return picture;
 }
@@ -168,7 +178,7 @@ int differenceFrom(const QImage& actual, const QImage& expected) {
 // absent (not started and waited for), so the program keeps its sign-in in memory at once.
 class BusWithoutServices {
 public:
-    explicit BusWithoutServices(const QString& folder) {
+    explicit BusWithoutServices(const QString& folder) : folder_(folder) {
         const QString config = folder + QStringLiteral("/bus.conf");
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)) return;
@@ -187,13 +197,38 @@ public:
             address_ = QString::fromUtf8(daemon_.readLine().trimmed());
     }
     ~BusWithoutServices() {
+        launcher_.terminate(); // it ends the bus it started
+        if (!launcher_.waitForFinished(3000)) launcher_.kill();
+        launcher_.waitForFinished(3000);
+        QDBusConnection::disconnectFromBus(QStringLiteral("bus-without-services"));
         daemon_.kill();
         daemon_.waitForFinished(3000);
     }
     QString address() const { return address_; }
 
+    // The desktop's accessibility bus launcher started on this bus by hand (nothing starts on
+    // demand here), so that the program's accessibility tree can be read: whether it came.
+    bool startAccessibilityBus() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        // Its bus's socket in a runtime folder of its own, clear of the test services' launcher.
+        const QString runtime = folder_ + QStringLiteral("/a11y-run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        launcher_.setProcessEnvironment(env);
+        launcher_.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {});
+        if (!launcher_.waitForStarted(5000)) return false;
+        QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("bus-without-services"));
+        return waitUntil(
+            [&] { return bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value(); },
+            kPatience);
+    }
+
 private:
     QProcess daemon_;
+    QProcess launcher_;
+    QString folder_;
     QString address_;
 };
 
@@ -207,6 +242,7 @@ protected:
         ASSERT_TRUE(writeConfig(home.configHome(), api.base()));
         app.home = home.path();
         ASSERT_FALSE(bus.address().isEmpty());
+        ASSERT_TRUE(bus.startAccessibilityBus()) << "needs the accessibility bus launcher (at-spi2-core)";
         app.sessionBus = bus.address();
     }
 
@@ -220,7 +256,7 @@ protected:
         const QString document = app.importVideo(video, home.dataHome());
         if (document.isEmpty()) return {};
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(app.workspace)});
-        clickAt(app.workspace, {places::stripX, places::stripY(5)});
+        if (!app.clickControl({QStringLiteral("Audio settings panel")})) return {};
         // A busy program slides the panel in and paints its buttons late.
         std::vector<QPoint> buttons;
         waitUntil([&] { return (buttons = accentButtons(app.workspace)).size() == 2; }, kPatience);

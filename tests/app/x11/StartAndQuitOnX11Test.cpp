@@ -16,19 +16,21 @@ namespace {
 
 // How many windows with exactly this title show.
 int visibleWindows(const QString& title) {
-    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                 QStringLiteral("^%1$").arg(title)});
+    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
     return ids.isEmpty() ? 0 : int(ids.split(QLatin1Char('\n')).size());
 }
 
-// The bar's Close, at its right end; whether the bar went away. A bar still coming in (its
-// entrance, its first placing) may not take the first click: it is clicked again until it goes.
-bool closeTheBar(WId bar) {
+// The bar's Close; whether the bar went away. A bar still coming in (its entrance, its first
+// placing) may not take the first click: it is clicked again until it goes.
+bool closeTheBar(Program& app) {
     return waitUntil(
-        [bar] {
+        [&app] {
+            const WId bar = findWindow(QStringLiteral("Zavoro"));
+            if (bar == 0) return true;
             xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(bar)});
-            clickAt(bar, {714 - 41, 36});
-            return waitUntil([] { return findWindow(QStringLiteral("Zavoro")) == 0; }, 1500);
+            if (!app.clickControl({QStringLiteral("Zavoro"), QStringLiteral("Close")})) return false;
+            return poll([] { return findWindow(QStringLiteral("Zavoro")) == 0; }, 1500);
         },
         kPatience);
 }
@@ -38,7 +40,8 @@ int decodedFrames(const QString& file) {
     return run(QStringLiteral("ffprobe"),
                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
                 QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file})
+                QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                file})
         .toInt();
 }
 
@@ -46,7 +49,8 @@ int decodedFrames(const QString& file) {
 // holds a picture that decodes.
 bool mainVideoDecodes(const QString& folder) {
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-        if (file.fileName().startsWith(QLatin1String(".main.")) && decodedFrames(file.filePath()) > 0) return true;
+        if (file.fileName().startsWith(QLatin1String(".main.")) && decodedFrames(file.filePath()) > 0)
+            return true;
     return false;
 }
 
@@ -58,7 +62,7 @@ TEST(StartAndQuitOnX11, ALaterStartNeverRunsBesideTheProgramAndBringsItsBarBack)
     Program app;
     app.home = home.path();
     ASSERT_TRUE(app.start());
-    ASSERT_TRUE(closeTheBar(app.main)) << "the bar's Close";
+    ASSERT_TRUE(closeTheBar(app)) << "the bar's Close";
 
     // A sign-in address over the hand-over's limit: the later start says so and ends; the
     // running program comes forward.
@@ -70,7 +74,7 @@ TEST(StartAndQuitOnX11, ALaterStartNeverRunsBesideTheProgramAndBringsItsBarBack)
     EXPECT_EQ(app.process.state(), QProcess::Running);
 
     // A plain later start after the bar was closed again brings it back too.
-    ASSERT_TRUE(closeTheBar(findWindow(QStringLiteral("Zavoro"))));
+    ASSERT_TRUE(closeTheBar(app));
     EXPECT_EQ(app.startAgain({}), 0);
     EXPECT_TRUE(waitUntil([] { return findWindow(QStringLiteral("Zavoro")) != 0; }, kPatience))
         << "the bar did not come back";
@@ -106,8 +110,8 @@ TEST(StartAndQuitOnX11, TheWorkspaceSidebarsQuitButtonQuits) {
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.openWorkspace());
     shot(QStringLiteral("workspace-quit-button"));
-    // Under the gear, above the avatar at the foot of the 70-wide column.
-    clickAt(app.workspace, {35, 800 - 16 - 32 - 12 - 18});
+    // Under the gear, above the avatar at the foot of the sidebar.
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Zavoro Workspace"), QStringLiteral("Quit App")}));
     EXPECT_TRUE(app.endsCleanly()) << "the sidebar's Quit did not quit";
 }
 
@@ -126,10 +130,11 @@ TEST(StartAndQuitOnX11, SigtermWritesAnEditStillWaitingForItsSave) {
     // The clip duplicated with Ctrl+D: the edit shows at once (Undo lights up), its save waits
     // a second.
     clickAt(w, places::at(1.0, 0));
-    const QRect undo(places::undoX - 10, places::toolbarY - 10, 20, 20);
-    const QImage undoBefore = grab(w, undo);
+    const QRect undo = app.frameOf({QStringLiteral("Timeline toolbar"), QStringLiteral("Undo (Ctrl+Z)")});
+    ASSERT_FALSE(undo.isEmpty()) << "no Undo in the timeline toolbar";
+    const QImage undoBefore = grab(0, undo);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+d")});
-    ASSERT_TRUE(waitUntil([&] { return differingPixels(undoBefore, grab(w, undo)) > 10; }, kPatience))
+    ASSERT_TRUE(waitUntil([&] { return differingPixels(undoBefore, grab(0, undo)) > 10; }, kPatience))
         << "the clip was not duplicated";
     const bool savedAlready = clipsOn(timelineIn(document), QStringLiteral("Video")).size() == 2;
     app.process.terminate(); // SIGTERM
@@ -150,12 +155,14 @@ TEST(StartAndQuitOnX11, SigtermFinishesARunningRecording) {
     ASSERT_TRUE(startDisplayRecording()) << "the display picker and its card";
     const QString recording = recordingFolder(home.dataHome());
     ASSERT_FALSE(recording.isEmpty()) << "nothing is being recorded";
-    ASSERT_TRUE(waitUntil([&] { return mainVideoDecodes(recording); }, kPatience)) << "no picture was written";
+    ASSERT_TRUE(waitUntil([&] { return mainVideoDecodes(recording); }, kPatience))
+        << "no picture was written";
 
     app.process.terminate(); // SIGTERM, as logging out sends it
     ASSERT_TRUE(app.endsCleanly(60000)) << "SIGTERM did not end the program cleanly";
     const QString document = recording + QStringLiteral("/project.json");
-    EXPECT_EQ(jq(QStringLiteral(".isComplete"), document), QStringLiteral("true")) << "the recording was not finished";
+    EXPECT_EQ(jq(QStringLiteral(".isComplete"), document), QStringLiteral("true"))
+        << "the recording was not finished";
     const QString main = recording + QLatin1Char('/') + jq(QStringLiteral(".mainVideoPath"), document);
     ASSERT_TRUE(QFileInfo::exists(main)) << main.toStdString();
     EXPECT_GT(decodedFrames(main), 0) << "the main video does not play";

@@ -18,22 +18,25 @@ TEST(StopClickOnX11, TheClickOnStopIsNoClickOfTheRecording) {
     ASSERT_TRUE(startDisplayRecording()) << "the display picker and its card";
     const QString recording = recordingFolder(home.dataHome());
     ASSERT_FALSE(recording.isEmpty()) << "nothing is being recorded";
-    WId control = 0;
-    ASSERT_TRUE(waitUntil([&] { return (control = findWindow(QStringLiteral("Zavoro Recording"))) != 0; },
-                          kPatience))
+    ASSERT_TRUE(waitUntil([&] { return findWindow(QStringLiteral("Zavoro Recording")) != 0; }, kPatience))
         << "no recording control";
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(recording).isDir() && !QDir(recording).entryList(
-                                           {QStringLiteral(".main.*")}, QDir::Files | QDir::Hidden).isEmpty(); },
-                          kPatience))
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return QFileInfo(recording).isDir() &&
+                   !QDir(recording)
+                        .entryList({QStringLiteral(".main.*")}, QDir::Files | QDir::Hidden)
+                        .isEmpty();
+        },
+        kPatience))
         << "the recording did not begin";
 
-    // Stop sits at the control's right end: 32 wide, 8 from the edge, in the middle of its height.
-    clickAt(control, {172 - 8 - 16, 22});
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Stop Recording")}, QStringLiteral("push button")));
     ASSERT_TRUE(becomesComplete(recording)) << "the click on Stop did not end the recording";
     const auto clicksIn = [&](const QString& name) {
-        return jq(QStringLiteral("[.. | objects | select(.type? == \"leftClick\" or .type? == \"doubleClick\" or "
-                                 ".type? == \"rightClick\")] | length"),
-                  recording + QLatin1Char('/') + name);
+        return jq(
+            QStringLiteral("[.. | objects | select(.type? == \"leftClick\" or .type? == \"doubleClick\" or "
+                           ".type? == \"rightClick\")] | length"),
+            recording + QLatin1Char('/') + name);
     };
     EXPECT_EQ(jq(QStringLiteral(".clicks | length"), recording + QStringLiteral("/cursor.json")),
               QStringLiteral("0"))

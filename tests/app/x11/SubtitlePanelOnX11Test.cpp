@@ -15,12 +15,10 @@ namespace places = zavoro::test::program::editor_places;
 
 namespace {
 
-// The subtitle panel's controls (280 wide at the window's right, left of the strip).
-constexpr QPoint kPanelClose{1207, 21};
-constexpr QPoint kApplyToAll{1187, 277};
-constexpr QPoint kText{1091, 178};
-constexpr QPoint kBackgroundPreset{1176, 453};
 constexpr int kSubtitleRow = 2; // under the video and the audio rows
+
+// The subtitle panel's close button.
+const QStringList kPanelClose{QStringLiteral("Subtitle"), QStringLiteral("Close")};
 
 // Every subtitle clip, on whichever row, in time order.
 QJsonArray subtitles(const QString& document) {
@@ -62,18 +60,19 @@ TEST(SubtitlePanelOnX11, TypingAndAPresetWithApplyToAllOffChangeOnlyTheOpenedSub
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});
 
     // Two subtitles from the strip: one at the start, one from 4 s.
-    const QPoint subtitleButton(places::stripX, places::stripY(places::subtitleButton));
-    clickAt(w, subtitleButton);
+    const QStringList subtitleButton{QStringLiteral("Add subtitle")};
+    ASSERT_TRUE(app.clickControl(subtitleButton));
     ASSERT_TRUE(waitUntil([&] { return subtitles(document).size() == 1; }, kPatience));
-    clickAt(w, kPanelClose);
-    QTest::qWait(800);
+    // The panel closed and gone, the timeline back in its place.
+    ASSERT_TRUE(app.clickControl(kPanelClose));
+    ASSERT_TRUE(app.gone(kPanelClose)) << "the panel stayed";
     clickAt(w, {places::at(4.0, 0).x(), places::rulerY});
     shot(QStringLiteral("subtitles-playhead"));
-    clickAt(w, subtitleButton);
+    ASSERT_TRUE(app.clickControl(subtitleButton));
     ASSERT_TRUE(waitUntil([&] { return subtitles(document).size() == 2; }, kPatience))
         << "subtitles: " << subtitles(document).size();
-    clickAt(w, kPanelClose);
-    QTest::qWait(800);
+    ASSERT_TRUE(app.clickControl(kPanelClose));
+    ASSERT_TRUE(app.gone(kPanelClose)) << "the panel stayed";
     ASSERT_TRUE(waitUntil(
         [&] { return subtitles(document)[1].toObject().value(QStringLiteral("startTime")).toDouble() > 3.9; },
         kPatience));
@@ -83,15 +82,22 @@ TEST(SubtitlePanelOnX11, TypingAndAPresetWithApplyToAllOffChangeOnlyTheOpenedSub
 
     // A double click opens the first one's panel.
     clickAt(w, places::at(1.0, kSubtitleRow), 1, 2);
-    QTest::qWait(800);
+    const QStringList text{QStringLiteral("Subtitle"), QStringLiteral("Subtitle Text")};
+    ASSERT_FALSE(app.frameOf(text, QStringLiteral("text")).isEmpty()) << "the double click opened no panel";
     shot(QStringLiteral("subtitles-opened"));
-    clickAt(w, kApplyToAll);
-    clickAt(w, kText);
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Subtitle"), QStringLiteral("Apply to all subtitles")},
+                                 QStringLiteral("check box")));
+    ASSERT_TRUE(app.clickControl(text, QStringLiteral("text")));
+    ASSERT_TRUE(app.becomes(text, atspi::kStateFocused, true, QStringLiteral("text")))
+        << "the text field did not take the focus";
     key(QStringLiteral("ctrl+End"));
     // Keys typed into the text stay there: Space is no playback, Backspace deletes no clip.
     type(QStringLiteral(" for everyones"));
     key(QStringLiteral("BackSpace"));
-    clickAt(w, kBackgroundPreset);
+    // The "Background" style preset (the first of the panel's two "Background" buttons; the
+    // other is a colour's).
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Subtitle"), QStringLiteral("Background")},
+                                 QStringLiteral("push button")));
     const QString changedText = QStringLiteral("Subtitle for everyone");
     ASSERT_TRUE(waitUntil(
         [&] {

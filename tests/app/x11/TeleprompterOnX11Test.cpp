@@ -16,9 +16,6 @@ using namespace zavoro::test::program;
 
 namespace {
 
-// The bar's teleprompter button, from the bar's left edge (its middle row).
-constexpr int kTeleprompterButtonX = 562;
-
 // A window of the test's own that counts the presses it receives.
 class PressCounter : public QWidget {
 public:
@@ -27,17 +24,6 @@ public:
 protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
-
-QRect geometryOf(WId window) {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    auto field = [&](const QString& name) {
-        for (const QString& line : info.split(QLatin1Char('\n')))
-            if (line.trimmed().startsWith(name)) return line.section(QLatin1Char(':'), 1).trimmed().toInt();
-        return -1;
-    };
-    return {field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
-            field(QStringLiteral("Width")), field(QStringLiteral("Height"))};
-}
 
 QList<WId> visibleWindows(const QString& title) {
     QList<WId> found;
@@ -63,27 +49,15 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
     Program app;
     app.home = home.path();
     ASSERT_TRUE(app.start());
-    // The bar in its place: the same geometry twice running, then its start-up and entrance.
-    QRect bar;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QRect now = geometryOf(app.main);
-            const bool settled = now == bar && now.width() > kTeleprompterButtonX;
-            bar = now;
-            return settled;
-        },
-        kPatience))
-        << "the bar";
-    QTest::qWait(1500);
-
     // The bar's teleprompter button opens the script picker. A busy program may not have the bar
     // taking clicks yet (its shape still growing in): the click is made again until the picker shows.
     WId dialog = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
-            clickOnScreen(bar.topLeft() + QPoint(kTeleprompterButtonX, bar.height() / 2));
-            return waitUntil([&] { return (dialog = findWindow(QStringLiteral("Select Script"))) != 0; },
-                             5000);
+            if (!app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Teleprompter")},
+                                  QStringLiteral("push button")))
+                return false;
+            return poll([&] { return (dialog = findWindow(QStringLiteral("Select Script"))) != 0; }, 5000);
         },
         kPatience))
         << "no script picker";
@@ -110,14 +84,13 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
         },
         kPatience))
         << "no teleprompter while recording";
-    const QRect place = geometryOf(panel);
+    const QRect place = frameOnScreen(panel);
     ASSERT_GT(place.width(), 100);
     PressCounter beneath;
     beneath.setWindowTitle(QStringLiteral("Beneath the teleprompter"));
     beneath.setGeometry(place);
     beneath.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&beneath));
-    QTest::qWait(500);
     shot(QStringLiteral("teleprompter-recording"));
     const QPoint middle = place.center() + QPoint(0, -place.height() / 4); // over the script's text
     EXPECT_TRUE(waitUntil(
@@ -139,7 +112,7 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
     // idle): the one that stays two seconds is the one to click.
     WId back = 0;
     QElapsedTimer steady;
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(poll(
         [&] {
             const auto shown = visibleWindows(QStringLiteral("Teleprompter"));
             const WId now = shown.isEmpty() ? 0 : shown.first();
@@ -148,18 +121,21 @@ TEST(TeleprompterOnX11, AScriptPickedInTheBarShowsDuringADisplayRecordingLetsCli
                 steady.start();
                 return false;
             }
-            QTest::qWait(200);
             return steady.elapsed() > 2000;
         },
-        2 * kPatience))
+        2 * kPatience, 200))
         << "the teleprompter did not come back after the recording";
-    const QRect again = geometryOf(back);
+    const QRect again = frameOnScreen(back);
+    const QPoint overText = again.center() + QPoint(0, -again.height() / 4);
     beneath.setGeometry(again);
-    QTest::qWait(800);
+    ASSERT_TRUE(poll([&] { return frameOnScreen(beneath.winId()).contains(overText); }))
+        << "the test's window did not move under the panel";
     shot(QStringLiteral("teleprompter-stopped"));
     const int pressesBefore = beneath.presses;
-    clickOnScreen(again.center() + QPoint(0, -again.height() / 4));
-    QTest::qWait(800);
+    clickOnScreen(overText);
+    // The server has handed the click on by the time xdotool ends; a round trip to it and the
+    // events read since tell whether it came to the window beneath.
+    QGuiApplication::sync();
     EXPECT_EQ(beneath.presses, pressesBefore) << "the panel after the recording lets clicks through";
     app.stop();
 }

@@ -15,13 +15,16 @@ namespace places = zavoro::test::program::editor_places;
 
 namespace {
 
-constexpr int kZoomInX = 1205;
-constexpr int kSnapX = 1013;
 constexpr double kZoomed = 2.0; // four steps of 0.25 from 1
 // A clip's menu from the pointer: "Open Properties", "Split at Playhead", "Duplicate", "Copy",
-// "Paste", "Delete".
+// "Paste", "Delete" (a menu is no part of the window's accessibility tree).
 constexpr QPoint kSplitItem{50, 34};
 constexpr QPoint kDeleteItem{50, 135};
+
+// A button of the timeline's toolbar.
+QStringList toolbar(const char* name) {
+    return {QStringLiteral("Timeline toolbar"), QString::fromUtf8(name)};
+}
 
 // A point of the timeline at `seconds` on `row` once zoomed.
 QPoint zoomedAt(double seconds, int row) {
@@ -81,15 +84,23 @@ TEST(TimelineEditsOnX11, ZoomCutMoveTrimAndUndoThroughTheTimelineAreSavedAsTheTi
     ASSERT_TRUE(savedPieces(document, QStringLiteral("Video"), {{0, 4}}));
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});
 
-    // Zoomed in four steps; snapping off, so each edit lands where the pointer lets go.
-    for (int i = 0; i < 4; ++i)
-        clickAt(w, {kZoomInX, places::toolbarY});
-    clickAt(w, {kSnapX, places::toolbarY});
+    // Zoomed in four steps, each shown on the zoom slider; snapping off, so each edit lands where
+    // the pointer lets go.
+    const QStringList slider = toolbar("Timeline zoom");
+    const std::optional<atspi::Ref> zoom = app.control(slider, QStringLiteral("slider"));
+    ASSERT_TRUE(zoom) << "no zoom slider";
+    const double unzoomed = app.a11y->value(*zoom);
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(app.clickControl(toolbar("Zoom in timeline")));
+        EXPECT_TRUE(poll([&] { return app.a11y->value(*zoom) > unzoomed + (i - 0.5) * (kZoomed - 1) / 4; }))
+            << "the zoom after " << i << " steps is " << app.a11y->value(*zoom);
+    }
+    ASSERT_TRUE(app.clickControl(toolbar("Disable snap")));
     shot(QStringLiteral("timeline-zoomed"));
 
     // The playhead at 1.5 s, and the razor from the toolbar cuts there.
     clickAt(w, {zoomedAt(1.5, 0).x(), places::rulerY});
-    clickAt(w, {places::razorToolX, places::toolbarY});
+    ASSERT_TRUE(app.clickControl(toolbar("Razor tool (C)")));
     clickAt(w, zoomedAt(1.5, 0));
     EXPECT_TRUE(savedPieces(document, QStringLiteral("Video"), {{0, 1.5}, {1.5, 2.5}}))
         << describe(piecesOn(document, QStringLiteral("Video")));
@@ -101,7 +112,7 @@ TEST(TimelineEditsOnX11, ZoomCutMoveTrimAndUndoThroughTheTimelineAreSavedAsTheTi
 
     // Back to the pointer tool: the video's second piece trimmed half a second from its end;
     // the sound cut with it follows.
-    clickAt(w, {places::selectToolX, places::toolbarY});
+    ASSERT_TRUE(app.clickControl(toolbar("Select tool (V)")));
     clickAt(w, zoomedAt(3.0, 0));
     dragAcross(w, zoomedAt(4.0, 0) - QPoint(2, 0), zoomedAt(3.5, 0) - QPoint(2, 0));
     EXPECT_TRUE(savedPieces(document, QStringLiteral("Video"), {{0, 1.5}, {1.5, 2.0}}))
@@ -113,16 +124,18 @@ TEST(TimelineEditsOnX11, ZoomCutMoveTrimAndUndoThroughTheTimelineAreSavedAsTheTi
     // A subtitle from the tool strip at 0.1 s (3 s long) moved a quarter second on (a clip
     // beside the recording ends with it at the latest), and the move undone with the toolbar.
     clickAt(w, {zoomedAt(0.1, 0).x(), places::rulerY});
-    clickAt(w, {places::stripX, places::stripY(places::subtitleButton)});
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Add subtitle")}));
     ASSERT_TRUE(savedPieces(document, QStringLiteral("Subtitle"), {{0.1, 3.0}}))
         << describe(piecesOn(document, QStringLiteral("Subtitle")));
-    clickAt(w, {1207, 21}); // closes the subtitle's panel that the strip opened
-    QTest::qWait(800);
+    // The subtitle's panel that the strip opened, closed and gone: the timeline in its place.
+    const QStringList panelClose{QStringLiteral("Subtitle"), QStringLiteral("Close")};
+    ASSERT_TRUE(app.clickControl(panelClose));
+    ASSERT_TRUE(app.gone(panelClose)) << "the subtitle's panel stayed";
     dragAcross(w, zoomedAt(1.0, 2), zoomedAt(1.25, 2));
     EXPECT_TRUE(savedPieces(document, QStringLiteral("Subtitle"), {{0.35, 3.0}}))
         << describe(piecesOn(document, QStringLiteral("Subtitle")));
     shot(QStringLiteral("timeline-moved"));
-    clickAt(w, {places::undoX, places::toolbarY});
+    ASSERT_TRUE(app.clickControl(toolbar("Undo (Ctrl+Z)")));
     EXPECT_TRUE(savedPieces(document, QStringLiteral("Subtitle"), {{0.1, 3.0}}))
         << describe(piecesOn(document, QStringLiteral("Subtitle")));
     shot(QStringLiteral("timeline-undone"));

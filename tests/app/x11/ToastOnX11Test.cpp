@@ -8,6 +8,7 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/ToastLayout.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -111,9 +112,16 @@ TEST(ToastOnX11, TheStartUpWarningShowsAsTheBubbleAndItsCloseButtonRemovesItForG
     ASSERT_TRUE(waitUntil([&] { return !showsWarningBubble(capture(workspace)); }, 3000))
         << "the bubble stayed";
 
-    // Past the toast's own duration (6 s) it stays gone, on both windows.
-    QTest::qWait(6500);
-    EXPECT_FALSE(showsWarningBubble(capture(workspace)));
+    // Throughout the toast's own duration (6 s) and past it, it stays gone, on both windows.
+    QElapsedTimer since;
+    since.start();
+    bool cameBack = false;
+    const auto top = [](WId id) {
+        return QGuiApplication::primaryScreen()->grabWindow(id, 0, 0, -1, int(kToastTopMargin) + 1).toImage();
+    };
+    waitUntil([&] { return (cameBack = showsWarningBubble(top(workspace))) || since.elapsed() > 6500; },
+              10000);
+    EXPECT_FALSE(cameBack) << "the bubble came back after " << since.elapsed() << " ms";
     if (const WId mainAgain = findWindow(QStringLiteral("Zavoro"))) {
         EXPECT_FALSE(showsWarningBubble(capture(mainAgain)));
     }

@@ -14,20 +14,6 @@ namespace {
 
 constexpr int kScale = 2;
 
-// The window's frame on the screen, in the server's pixels.
-QRect frameOf(WId window) {
-    QRect r;
-    for (const QString& line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                        QString::number(window)})
-                                   .split('\n')) {
-        if (line.startsWith(QLatin1String("X="))) r.moveLeft(line.mid(2).toInt());
-        if (line.startsWith(QLatin1String("Y="))) r.moveTop(line.mid(2).toInt());
-        if (line.startsWith(QLatin1String("WIDTH="))) r.setWidth(line.mid(6).toInt());
-        if (line.startsWith(QLatin1String("HEIGHT="))) r.setHeight(line.mid(7).toInt());
-    }
-    return r;
-}
-
 std::string text(const QRect& r) {
     return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
@@ -48,43 +34,49 @@ TEST(WindowFitOnX11, AtScaleTwoOnAFullHdScreenEveryWindowAndTheEditorsControlsAr
     app.home = home.path();
     app.sessionBus = bus.address();
     app.extraEnvironment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(kScale));
-    app.extraEnvironment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     ASSERT_TRUE(app.start());
-    EXPECT_TRUE(waitUntil([&] { return screen.contains(frameOf(app.main)); }, kPatience))
-        << "the bar at " << text(frameOf(app.main));
+    EXPECT_TRUE(waitUntil([&] { return screen.contains(frameOnScreen(app.main)); }, kPatience))
+        << "the bar at " << text(frameOnScreen(app.main));
 
     ASSERT_TRUE(app.openWorkspace());
     QRect frame;
-    EXPECT_TRUE(waitUntil([&] { return screen.contains(frame = frameOf(app.workspace)); }, kPatience))
+    EXPECT_TRUE(waitUntil([&] { return screen.contains(frame = frameOnScreen(app.workspace)); }, kPatience))
         << "the workspace window at " << text(frame);
     EXPECT_GE(frame.width(), 1800) << "shrunk more than the screen asks";
     shot(QStringLiteral("workspace-scale-2"));
 
-    // Import through the library's Import button (left of "New Recording", 28 points in from the
-    // right edge) and its dialog: the editor opens on the video.
+    // Import through the library's Import button and its dialog: the editor opens on the video.
+    // The program tells its frames in its own points: twice as many of the server's pixels.
     const int before = int(projectDocuments(home.dataHome()).size());
-    clickAt(app.workspace, {frame.width() - kScale * (28 + 150 + 12 + 60), kScale * (24 + 16)});
+    const QRect import = app.frameOf({QStringLiteral("Zavoro Workspace"), QStringLiteral("Import")});
+    ASSERT_FALSE(import.isEmpty()) << "no Import button";
+    clickOnScreen(import.center() * kScale);
     WId dialog = 0;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = findWindow(QStringLiteral("Import Video"))) != 0; }, kPatience));
-    EXPECT_TRUE(screen.contains(frameOf(dialog))) << "the import dialog at " << text(frameOf(dialog));
+    ASSERT_TRUE(
+        waitUntil([&] { return (dialog = findWindow(QStringLiteral("Import Video"))) != 0; }, kPatience));
+    EXPECT_TRUE(screen.contains(frameOnScreen(dialog)))
+        << "the import dialog at " << text(frameOnScreen(dialog));
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog)});
     type(video);
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitUntil([&] { return projectDocuments(home.dataHome()).size() == before + 1; }, kPatience));
 
-    atspi::Bus a11y(bus.address());
-    ASSERT_TRUE(a11y.connected()) << "no AT-SPI bus: " << a11y.error().toStdString();
-    std::optional<atspi::Ref> root;
-    ASSERT_TRUE(waitUntil([&] { return (root = a11y.application(app.process.processId())).has_value(); },
-                          kPatience));
+    atspi::Bus& a11y = *app.a11y;
+    const atspi::Ref root = *app.root;
     // The window's buttons and every button of the tool strip, where the program drew them.
-    const QStringList controls{"Close", "Minimize", "Zoom", "Export video", "Import video, audio, or image",
-                               "Background, cursor, aspect ratio", "Add blur region", "Cut silence"};
+    const QStringList controls{"Close",
+                               "Minimize",
+                               "Zoom",
+                               "Export video",
+                               "Import video, audio, or image",
+                               "Background, cursor, aspect ratio",
+                               "Add blur region",
+                               "Cut silence"};
     for (const QString& name : controls) {
         QRect at;
         const bool found = waitUntil(
             [&] {
-                const atspi::Node tree = a11y.tree(*root);
+                const atspi::Node tree = a11y.tree(root);
                 const atspi::Node* control = atspi::find(tree, QStringLiteral("push button"), name);
                 if (!control) return false;
                 at = a11y.extents(control->ref);
@@ -94,7 +86,8 @@ TEST(WindowFitOnX11, AtScaleTwoOnAFullHdScreenEveryWindowAndTheEditorsControlsAr
         ASSERT_TRUE(found) << "no " << name.toStdString() << " in the workspace window";
         // The program tells its frames in its own points: twice as many of the server's pixels.
         const QRect shown(at.topLeft() * kScale, at.size() * kScale);
-        EXPECT_TRUE(screen.contains(shown)) << name.toStdString() << " at " << text(shown) << ", off the screen";
+        EXPECT_TRUE(screen.contains(shown))
+            << name.toStdString() << " at " << text(shown) << ", off the screen";
     }
     shot(QStringLiteral("editor-scale-2"));
 }

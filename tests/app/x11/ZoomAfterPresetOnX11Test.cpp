@@ -11,12 +11,6 @@ namespace places = zavoro::test::program::editor_places;
 
 namespace {
 
-// The Layout panel's preset tiles (0 … 7, four to a row) and the Zoom panel's add button.
-constexpr QPoint kPreset(int index) {
-    return {997 + (index % 4) * 63, 298 + (index / 4) * 38};
-}
-constexpr int kZoomButton = 6;
-constexpr QPoint kAddSegment{1047, 168};
 // The preview's picture while a side panel is open.
 constexpr QRect kPreview{213, 17, 595, 333};
 
@@ -49,14 +43,15 @@ TEST(ZoomAfterPresetOnX11, AZoomAddedAfterAPresetShowsInThePreviewAtOnce) {
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});
 
     // The preset first.
-    clickAt(w, {places::stripX, places::stripY(places::layoutButton)});
-    settled(w); // the panel slides in
-    clickAt(w, kPreset(7));
-    ASSERT_TRUE(waitUntil([&] { return jq(QStringLiteral(".backgroundPresetImageName"), document) == "bg-8.webp"; },
-                          kPatience));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Background, cursor, aspect ratio")}));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Layout"), QStringLiteral("bg-8.webp")}));
+    ASSERT_TRUE(
+        waitUntil([&] { return jq(QStringLiteral(".backgroundPresetImageName"), document) == "bg-8.webp"; },
+                  kPatience));
     // The Zoom panel in its place; the picture at 2.5 s without a zoom.
-    clickAt(w, {places::stripX, places::stripY(kZoomButton)});
-    settled(w);
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Zoom settings")}));
+    const QStringList addSegment{QStringLiteral("Zoom"), QStringLiteral("Add Vuzev Adaz")};
+    ASSERT_FALSE(app.frameOf(addSegment).isEmpty()) << "the Zoom panel did not open";
     seekTo(w, 2.5);
     moveTo(w, {700, 760});
     const QImage unzoomed = settledPreview(w);
@@ -64,7 +59,7 @@ TEST(ZoomAfterPresetOnX11, AZoomAddedAfterAPresetShowsInThePreviewAtOnce) {
 
     // A segment from 1 s: 1 s in, held at full scale from 2 s to 3 s, 1 s out.
     seekTo(w, 1.0);
-    clickAt(w, kAddSegment);
+    ASSERT_TRUE(app.clickControl(addSegment));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(zooms) && segmentsIn(zooms) == 1; }, kPatience))
         << "no segment was added";
     key(QStringLiteral("Escape")); // nothing selected: no zoom box over the picture
