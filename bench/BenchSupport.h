@@ -1,5 +1,7 @@
 #pragma once
-// What the benchmark programs share: running the ffmpeg command line, their anchor.
+// What the benchmark programs share: running the ffmpeg command line, their anchor, and the
+// conditions every program prints beside its figures when it ends (the 1-minute load when it
+// started and when it ended, the cores it may run on).
 
 #include <QFile>
 #include <QProcess>
@@ -10,8 +12,73 @@
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace zavoro::bench {
+
+// The 1-minute load average (-1 when it cannot be read).
+inline double loadAverage() {
+    double load = -1;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
+// The cores this process may run on (as `taskset -c` writes them: "0-3,8"), and how many.
+inline std::string allowedCores(int* count = nullptr) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (count) *count = 0;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "?";
+    std::string list;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (!CPU_ISSET(c, &allowed)) continue;
+        int last = c;
+        while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &allowed)) ++last;
+        if (!list.empty()) list += ',';
+        list += std::to_string(c);
+        if (last > c) list += '-' + std::to_string(last);
+        if (count) *count += last - c + 1;
+        c = last;
+    }
+    return list;
+}
+
+// One line: the load when the program started and now, the cores it runs on, and whether the
+// machine was quiet enough for a figure to stand (a load of at most a quarter of its cores).
+inline std::string conditionsLine(double loadAtStart) {
+    int pinned = 0;
+    const std::string cores = allowedCores(&pinned);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const double now = loadAverage(), highest = std::max(loadAtStart, now);
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "conditions: 1-min load %.2f at the start, %.2f at the end; on cores %s (%d of %ld online); %s",
+                  loadAtStart, now, cores.c_str(), pinned, online,
+                  highest < 0                    ? "load unknown"
+                  : highest <= online / 4.0      ? "quiet (load <= cores/4)"
+                                                 : "busy (load > cores/4): not a figure to close on");
+    return line;
+}
+
+// Prints the conditions when the program ends (any program that includes this header): the
+// load is read once at start-up and again at the end.
+struct ConditionsAtExit {
+    double loadAtStart = loadAverage();
+    ~ConditionsAtExit() {
+        std::fflush(stdout);
+        std::printf("%s\n", conditionsLine(loadAtStart).c_str());
+        std::fflush(stdout);
+    }
+};
+inline const ConditionsAtExit conditionsAtExit;
 
 // CPU time of every thread of this process so far, in milliseconds.
 inline double processCpuMs() {
