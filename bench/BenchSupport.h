@@ -150,6 +150,26 @@ inline ProcessCost runFfmpegMeasured(const QStringList& args) {
                        QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
 }
 
+// What one more frame costs an ffmpeg command, its start-up left out: the command (`args` for a
+// frame count) runs for `frames` frames and again for twice as many, and the difference of
+// the two is divided by `frames`. Milliseconds of wall and of CPU time per frame; the shorter
+// run's wall time includes the start-up the difference leaves out.
+struct MarginalCost {
+    bool ok = false;
+    double ms = 0, cpuMs = 0, startupMs = 0;
+};
+template <class Args> MarginalCost marginalFfmpegCost(const Args& args, int frames) {
+    MarginalCost m;
+    const ProcessCost once = runFfmpegMeasured(args(frames));
+    const ProcessCost twice = runFfmpegMeasured(args(2 * frames));
+    if (!once.ok || !twice.ok) return m;
+    m.ok = true;
+    m.ms = (twice.seconds - once.seconds) * 1e3 / frames;
+    m.cpuMs = (twice.cpuSeconds - once.cpuSeconds) * 1e3 / frames;
+    m.startupMs = std::max(0.0, once.seconds * 1e3 - m.ms * frames);
+    return m;
+}
+
 // The picture options every recorder-like anchor shares: no B-frames, 4:2:0, BT.709 tags.
 inline QStringList bt709WithoutBFrames() {
     return {"-bf",   "0",          "-pix_fmt", "yuv420p",     "-color_primaries",

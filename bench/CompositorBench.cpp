@@ -4,8 +4,11 @@
 // 2× Vuzev Adaz zoom with rounded corners, a shadow and a border, a circular camera bubble
 // with a border, a text overlay, a subtitle line, a blur region and the cursor with its
 // trail. The anchor, in the same run: an ffmpeg -filter_complex graph drawing the same layers
-// from the same main and camera videos at the same size with as many threads (bench/LayerGraph.h),
-// decoding included, beside our decoding and composing of the same frames; our composing alone
+// from the same main and camera videos at the same size with as many threads (bench/LayerGraph.h,
+// 4:2:0 throughout, Lanczos beside the export compositor and bilinear beside the preview's),
+// decoding included, what one more frame costs it (its start-up left out), beside our decoding
+// and composing of the same frames (the ratios are the anchor's over ours: above 1, ours is
+// the faster); our composing alone
 // is printed too. Both figures and their ratio print, and the CPU time per frame of every
 // thread on either side (a figure that holds on a busy machine). The export compositor runs
 // again with the camera left for it to read from its file, and without the subtitle line.
@@ -132,20 +135,23 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
             (bench::processCpuMs() - cpuFrom) / (frames - 1)};
 }
 
-// The same layers as an ffmpeg graph, decoding included: wall and CPU milliseconds per frame
-// (the whole process, measured from outside).
-std::pair<double, double> anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size,
-                                             bool lanczos, int threads, int frames) {
+// The same layers as an ffmpeg graph, decoding included: what one more frame costs it in wall
+// and CPU milliseconds (the whole process measured from outside, its start-up left out).
+bench::MarginalCost anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size, bool lanczos,
+                                       int threads, int frames) {
     QTemporaryDir stills;
     const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos);
     if (!layers) std::exit(1);
     const QString n = QString::number(threads);
-    const bench::ProcessCost cost = bench::runFfmpegMeasured(
-        QStringList{"-threads", n, "-i", mainPath, "-i", cameraPath} + layers->inputs +
-        QStringList{"-filter_complex_threads", n, "-filter_complex", layers->graph, "-frames:v",
-                    QString::number(frames), "-f", "null", "-"});
+    const bench::MarginalCost cost = bench::marginalFfmpegCost(
+        [&](int count) {
+            return QStringList{"-threads", n, "-i", mainPath, "-i", cameraPath} + layers->inputs +
+                   QStringList{"-filter_complex_threads", n, "-filter_complex", layers->graph, "-frames:v",
+                               QString::number(count), "-f", "null", "-"};
+        },
+        frames);
     if (!cost.ok) std::exit(1);
-    return {cost.seconds * 1e3 / frames, cost.cpuSeconds * 1e3 / frames};
+    return cost;
 }
 
 } // namespace
@@ -159,7 +165,8 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         const QString mainPath = dir.filePath("main.mp4"), cameraPath = dir.filePath("camera.mp4");
         std::printf("making the main (1080p) and camera (640x480) videos...\n");
-        const QString seconds = QString::number(frames / 30.0 + 1);
+        // long enough for the anchor's second run, of twice the frames
+        const QString seconds = QString::number(2 * frames / 30.0 + 1);
         if (!bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds, "-c:v", "libx264",
                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", mainPath}) ||
             !bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds, "-c:v", "libx264",
@@ -192,16 +199,17 @@ int main(int argc, char** argv) {
                                mainPath, cameraPath, row.size, frames)
                          : millisecondsPerFrame<PreviewVideoCompositor, PreviewVideoCompositionInstruction>(
                                mainPath, cameraPath, row.size, frames);
-        const auto [anchor, anchorCpu] =
+        const bench::MarginalCost a =
             anchorMilliseconds(mainPath, cameraPath, row.size, row.exporter, threads, frames);
+        const double anchor = a.ms, anchorCpu = a.cpuMs;
         std::printf(
             "%-19s %4dx%-4d %d threads: composing %6.2f ms/frame; decoding + composing %6.2f (target %.0f); "
-            "anchor ffmpeg graph, the same layers, decoding included %6.2f ms/frame; ratio %.2f\n"
-            "%-19s CPU per frame (every thread): ours %6.2f ms, the anchor's %6.2f ms (its start-up "
-            "included); "
-            "ratio %.2f\n",
+            "anchor ffmpeg graph, the same layers (4:2:0, %s), decoding included %6.2f ms/frame (start-up "
+            "%.0f ms left out); anchor / ours %.2fx\n"
+            "%-19s CPU per frame (every thread): ours %6.2f ms, the anchor's %6.2f ms; anchor / ours %.2fx\n",
             row.name, row.size.width(), row.size.height(), threads, ours.composeMs, ours.totalMs, row.target,
-            anchor, ours.totalMs / anchor, "", ours.cpuMs, anchorCpu, ours.cpuMs / anchorCpu);
+            row.exporter ? "Lanczos" : "bilinear", anchor, a.startupMs, anchor / ours.totalMs, "", ours.cpuMs,
+            anchorCpu, anchorCpu / ours.cpuMs);
         if (row.exporter) {
             // the same frames with the camera read by the compositor from its file, and without the
             // subtitle line (what that one layer costs)
@@ -211,9 +219,9 @@ int main(int argc, char** argv) {
                 const Figures f =
                     millisecondsPerFrame<ExportVideoCompositor, ExportVideoCompositionInstruction>(
                         mainPath, cameraPath, row.size, frames, variant);
-                std::printf("%-19s %s: decoding + composing %6.2f ms/frame, CPU %6.2f ms; ratio to the "
-                            "anchor %.2f\n",
-                            "", what, f.totalMs, f.cpuMs, f.totalMs / anchor);
+                std::printf("%-19s %s: decoding + composing %6.2f ms/frame, CPU %6.2f ms; anchor / "
+                            "ours %.2fx\n",
+                            "", what, f.totalMs, f.cpuMs, anchor / f.totalMs);
             }
         }
     }

@@ -4,7 +4,9 @@
 // rounded corners, a shadow and a border, a circular camera bubble with a border, a title, a
 // subtitle line, a blur region and the cursor with its trail, at any output size (the layout
 // of 1920×1080 scaled). The masks and pictures are still pictures, each decoded and converted
-// once and then repeated.
+// once and then repeated. The graph stays in 4:2:0 throughout (the videos are scaled and
+// masked as 4:2:0 with alpha and laid over the 4:2:0 canvas, as ffmpeg does it best), so it
+// converts no picture to RGB and back.
 
 #include "BenchSupport.h"
 #include "compositing/SyntheticCursor.h"
@@ -103,10 +105,10 @@ inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QS
             "[5:v]format=yuva420p,loop=-1:1:0[ring];[6:v]format=gray,loop=-1:1:0[m2];"
             "[7:v]format=yuva420p,loop=-1:1:0[cring];[8:v]format=yuva420p,loop=-1:1:0[cur];"
             "[9:v]format=yuva420p,loop=-1:1:0[trail];"
-            "[0:v]crop=960:540:480:270,scale=%6:%7:flags=%8,format=rgba[v0];"
+            "[0:v]crop=960:540:480:270,scale=%6:%7:flags=%8,format=yuva420p[v0];"
             "[v0][m1]alphamerge[v1];[bg][sh]overlay=%1:%2[b1];[b1][v1]overlay=%9:%10[b2];[b2][ring]overlay=%"
             "9:%10[b3];"
-            "[1:v]crop=480:480:80:0,scale=%11:%11:flags=%8,format=rgba[c0];[c0][m2]alphamerge[c1];"
+            "[1:v]crop=480:480:80:0,scale=%11:%11:flags=%8,format=yuva420p[c0];[c0][m2]alphamerge[c1];"
             "[b3][c1]overlay=%12:%13[b4];[b4][cring]overlay=%12:%13[b5];"
             "[b5]drawtext=fontfile=%3:text='Quarterly "
             "review':fontsize=%14:fontcolor=white:shadowcolor=black@0.6:"
