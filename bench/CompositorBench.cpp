@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
             !bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds, "-c:v", "libx264",
                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", cameraPath}))
             return 1;
+        std::fflush(stdout);
         for (int threads : {4, 2}) {
             QProcess p;
             auto env = QProcessEnvironment::systemEnvironment();

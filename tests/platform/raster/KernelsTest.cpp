@@ -142,6 +142,44 @@ TEST(RasterBlend, SixteenBitFramesForHdr) {
     EXPECT_EQ(painterImage(c).format(), QImage::Format_RGBA64_Premultiplied);
 }
 
+// The exact blur is three box passes along each row, then three down each column, every
+// window clamped at the picture's edges and every mean rounded half up: a direct reference.
+TEST(RasterGaussian, ExactBlurIsBoxPassesAlongRowsThenColumns) {
+    BandPool four(4);
+    const int w = 97, h = 61;
+    for (double sigma : {0.9, 4.5, 60.0}) { // the last one's boxes are wider than the picture
+        const Frame8 base = testPicture(w, h);
+        std::vector<int> px(std::size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w * 4; ++x) px[std::size_t(y) * w * 4 + std::size_t(x)] = base.row(y)[x];
+        auto pass = [&](bool alongRows, int r) {
+            std::vector<int> out(px.size());
+            const int n = alongRows ? w : h, lines = alongRows ? h : w;
+            for (int line = 0; line < lines; ++line)
+                for (int i = 0; i < n; ++i)
+                    for (int c = 0; c < 4; ++c) {
+                        auto at = [&](int k) {
+                            const int j = std::clamp(k, 0, n - 1);
+                            return std::size_t(alongRows ? line : j) * w * 4 + std::size_t(alongRows ? j : line) * 4 + std::size_t(c);
+                        };
+                        int sum = 0;
+                        for (int k = i - r; k <= i + r; ++k) sum += px[at(k)];
+                        out[at(i)] = (sum + (2 * r + 1) / 2) / (2 * r + 1);
+                    }
+            px = out;
+        };
+        for (bool rows : {true, false})
+            for (int s : boxSizesForSigma(sigma))
+                if (s > 1) pass(rows, s / 2);
+        Frame8 f = copyOf(base);
+        gaussianBlur(f, f.rect(), sigma, BlurQuality::exact, four);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w * 4; ++x) wrong += f.row(y)[x] != px[std::size_t(y) * w * 4 + std::size_t(x)];
+        EXPECT_EQ(wrong, 0) << "sigma " << sigma;
+    }
+}
+
 TEST(RasterBlend, KernelsCalledInsideABandRunInline) {
     BandPool four(4);
     std::vector<Frame8> frames;
