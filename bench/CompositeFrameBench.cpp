@@ -96,12 +96,12 @@ int main(int argc, char** argv) {
     const QPoint titlePos(120, 40), subtitlePos(960 - int(subtitleImage->size.width()) / 2, 960), cursorPos(940, 520);
 
     // --- our kit ---------------------------------------------------------------------------
-    std::array<qint64, 8> stageNs{};
+    std::array<qint64, 8> stageNs{}, exportStageNs{};
     double cpuMs = 0; // CPU of every thread per frame, decoding included, of the last run
     const char* stageNames[] = {"background", "shadow", "video sampling", "video mask and border", "camera", "text", "blur", "cursor"};
     FramePool& pool = FramePool::shared();
     // Composes `count` frames; returns (compose ns, total ns) and keeps the last picture.
-    auto run = [&](int count, SampleFilter filter, BlurQuality blur, Frame8& last, bool stages) {
+    auto run = [&](int count, SampleFilter filter, BlurQuality blur, Frame8& last, std::array<qint64, 8>& stageNs) {
         auto mainReader = av::VideoReader::open(mainPath);
         auto cameraReader = av::VideoReader::open(cameraPath);
         if (!mainReader || !cameraReader) std::exit(1);
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
             int si = 0;
             st.start();
             auto lap = [&] {
-                if (stages) stageNs[std::size_t(si++)] += st.nsecsElapsed();
+                stageNs[std::size_t(si++)] += st.nsecsElapsed();
                 st.start();
             };
             // the background holds still: drawn once, copied as a compositor does
@@ -163,9 +163,9 @@ int main(int argc, char** argv) {
         return std::pair{composeNs, total.nsecsElapsed()};
     };
     Frame8 last, lastExport;
-    const auto [composeNs, totalNs] = run(frames, SampleFilter::bilinear, BlurQuality::preview, last, true);
+    const auto [composeNs, totalNs] = run(frames, SampleFilter::bilinear, BlurQuality::preview, last, stageNs);
     const double previewCpuMs = cpuMs;
-    const auto [exportComposeNs, exportTotalNs] = run(frames, SampleFilter::lanczos, BlurQuality::exact, lastExport, false);
+    const auto [exportComposeNs, exportTotalNs] = run(frames, SampleFilter::lanczos, BlurQuality::exact, lastExport, exportStageNs);
     const double exportCpuMs = cpuMs;
     painterImage(last).save(dir.filePath("ours.png"));
 
@@ -210,7 +210,8 @@ int main(int argc, char** argv) {
                 lanczos.ms, lanczos.cpuMs, lanczos.startupMs);
     std::printf("  ffmpeg / raster kit: %.2fx (target >= 1.5), CPU %.2fx\n", lanczos.ms / exportTotalMs,
                 lanczos.cpuMs / exportCpuMs);
-    std::printf("stages at the preview settings (ms/frame):\n");
-    for (std::size_t i = 0; i < stageNs.size(); ++i) std::printf("  %-22s %.2f ms\n", stageNames[i], stageNs[i] / 1e6 / frames);
+    std::printf("stages (ms/frame)         preview  export\n");
+    for (std::size_t i = 0; i < stageNs.size(); ++i)
+        std::printf("  %-22s %6.2f  %6.2f\n", stageNames[i], stageNs[i] / 1e6 / frames, exportStageNs[i] / 1e6 / frames);
     return 0;
 }
