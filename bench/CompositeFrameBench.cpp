@@ -193,23 +193,23 @@ int main(int argc, char** argv) {
         return cost;
     };
     const bench::MarginalCost bilinear = anchorCost(false), lanczos = anchorCost(true);
-    const double composeMs = composeNs / 1e6 / frames, totalMs = totalNs / 1e6 / frames;
-    const double exportMs = exportComposeNs / 1e6 / frames, exportTotalMs = exportTotalNs / 1e6 / frames;
     std::printf("frames: %d at 1920x1080 on %d threads\n", frames, BandPool::shared().threads());
-    std::printf("preview settings (bilinear, large blurs on a smaller copy):\n");
-    std::printf("  raster kit: composing %.2f ms/frame (target <= 12 ms), with decoding %.2f, CPU %.2f\n", composeMs,
-                totalMs, previewCpuMs);
-    std::printf("  ffmpeg graph, bilinear: %.2f ms/frame, CPU %.2f (decoding included, start-up %.0f ms left out)\n",
-                bilinear.ms, bilinear.cpuMs, bilinear.startupMs);
-    std::printf("  ffmpeg / raster kit: %.2fx (target > 1), CPU %.2fx\n", bilinear.ms / totalMs,
-                bilinear.cpuMs / previewCpuMs);
-    std::printf("export settings (Lanczos, full-resolution blur):\n");
-    std::printf("  raster kit: composing %.2f ms/frame, with decoding %.2f (target <= 8 ms), CPU %.2f\n", exportMs,
-                exportTotalMs, exportCpuMs);
-    std::printf("  ffmpeg graph, Lanczos: %.2f ms/frame, CPU %.2f (decoding included, start-up %.0f ms left out)\n",
-                lanczos.ms, lanczos.cpuMs, lanczos.startupMs);
-    std::printf("  ffmpeg / raster kit: %.2fx (target >= 1.5), CPU %.2fx\n", lanczos.ms / exportTotalMs,
-                lanczos.cpuMs / exportCpuMs);
+    // one setting's figures: ours (composing, with decoding, CPU) beside the graph's
+    auto print = [&](const char* setting, const char* filter, qint64 oursNs, qint64 oursTotalNs, double oursCpuMs,
+                     const bench::MarginalCost& graph, const char* target, const char* ratioTarget) {
+        const double totalMs = oursTotalNs / 1e6 / frames;
+        std::printf("%s:\n", setting);
+        std::printf("  raster kit: composing %.2f ms/frame, with decoding %.2f (target %s), CPU %.2f\n",
+                    oursNs / 1e6 / frames, totalMs, target, oursCpuMs);
+        std::printf("  ffmpeg graph, %s: %.2f ms/frame, CPU %.2f (decoding included, start-up %.0f ms left out)\n",
+                    filter, graph.ms, graph.cpuMs, graph.startupMs);
+        std::printf("  ffmpeg / raster kit: %.2fx (target %s), CPU %.2fx\n", graph.ms / totalMs, ratioTarget,
+                    graph.cpuMs / oursCpuMs);
+    };
+    print("preview settings (bilinear, large blurs on a smaller copy)", "bilinear", composeNs, totalNs, previewCpuMs,
+          bilinear, "<= 12 ms", "> 1");
+    print("export settings (Lanczos, full-resolution blur)", "Lanczos", exportComposeNs, exportTotalNs, exportCpuMs,
+          lanczos, "<= 8 ms", ">= 1.5");
     std::printf("stages (ms/frame)         preview  export\n");
     for (std::size_t i = 0; i < stageNs.size(); ++i)
         std::printf("  %-22s %6.2f  %6.2f\n", stageNames[i], stageNs[i] / 1e6 / frames, exportStageNs[i] / 1e6 / frames);
