@@ -64,7 +64,7 @@ inline std::string conditionsLine(double loadAtStart) {
                   loadAtStart, now, cores.c_str(), pinned, online,
                   highest < 0                    ? "load unknown"
                   : highest <= online / 4.0      ? "quiet (load <= cores/4)"
-                                                 : "busy (load > cores/4): not a figure to close on");
+                                                 : "busy (load > cores/4): quote the figures with their load");
     return line;
 }
 
