@@ -1,16 +1,16 @@
 // The representative frame through the compositors themselves: the export compositor at
 // 1920×1080 and the preview compositor at 854×480, each on 4 and on 2 raster threads (the
-// program runs itself once per thread count). A gradient background, the main video under a
-// 2× Vuzev Adaz zoom with rounded corners, a shadow and a border, a circular camera bubble
-// with a border, a text overlay, a subtitle line, a blur region and the cursor with its
-// trail. The anchor, in the same run: an ffmpeg -filter_complex graph drawing the same layers
-// from the same main and camera videos at the same size with as many threads (bench/LayerGraph.h,
-// 4:2:0 throughout, Lanczos beside the export compositor and bilinear beside the preview's),
-// decoding included, what one more frame costs it (its start-up left out), beside our decoding
-// and composing of the same frames (the ratios are the anchor's over ours: above 1, ours is
-// the faster); our composing alone
-// is printed too. Both figures and their ratio print, and the CPU time per frame of every
-// thread on either side (a figure that holds on a busy machine). The export compositor runs
+// program runs itself once per thread count). A gradient background, the main video in a
+// frame of 80 % with rounded corners, a shadow and a border, zoomed 2× inside its frame (a
+// zoom of the clip), a circular camera bubble with a border, a text overlay, a subtitle line,
+// a blur region and the cursor with its trail: the layers of bench/LayerGraph.h. The anchor,
+// in the same run: that ffmpeg -filter_complex graph drawing the same layers from the same
+// main and camera videos at the same size with as many threads (4:2:0 throughout, Lanczos
+// beside the export compositor and bilinear beside the preview's, the still frame's shadow on
+// its background picture as ours keeps it), decoding included, what one more frame costs it
+// (its start-up left out), beside our decoding and composing of the same frames (the ratios
+// are the anchor's over ours: above 1, ours is the faster); our composing alone is printed
+// too, and the CPU time per frame of every thread on either side. The export compositor runs
 // again with the camera left for it to read from its file, and without the subtitle line.
 //
 //   bench_compositors [frames]     (default 90)
@@ -59,12 +59,15 @@ CompositionInstructionInputs representativeEdit() {
     timeline::EditorClip clip;
     clip.duration = 60;
     clip.sourceDuration = 60;
-    in.videoClips = {clip};
-    timeline::MagicZoomSegment zoom;
+    // zoomed 2× inside its frame (the frame, its corners, shadow and border hold still)
+    timeline::ClipEffect zoom;
     zoom.startTime = 0;
-    zoom.endTime = 60;
-    zoom.keyframes = {{0, {0.4, 0.4}, 2.0}, {60, {0.6, 0.6}, 2.0}};
-    in.magicZoomSegments = {zoom};
+    zoom.duration = 60;
+    zoom.zoomScale = 2;
+    clip.effects = {zoom};
+    s.cameraShadowEnabled = false;
+    s.cameraScale = 1.2;
+    in.videoClips = {clip};
     auto text = timeline::TextClipData::forText("Quarterly review");
     text.animation.animation = timeline::TextAnimationType::none;
     in.textClips = {{clip, text}};
@@ -86,6 +89,9 @@ struct Figures {
 // from the camera's file itself, as the export does where the engine delivers none), or without
 // the subtitle line.
 enum class Variant { asIs, cameraFromFile, noSubtitle };
+
+// The frames start past the clip zoom's ramp, where it holds at 2×.
+constexpr double firstFrameTime = 1.5;
 
 template <class C, class I>
 Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, QSize size, int frames,
@@ -115,7 +121,7 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
         if (!m || !*m) std::exit(1);
         CompositionRequest r;
         r.instruction = ins;
-        r.compositionTime = i / 30.0;
+        r.compositionTime = firstFrameTime + i / 30.0;
         r.renderSize = size;
         r.sourceFrames[1] = **m;
         if (!cameraFromFile) {
@@ -140,7 +146,8 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
 bench::MarginalCost anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size, bool lanczos,
                                        int threads, int frames) {
     QTemporaryDir stills;
-    const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos);
+    // ours keeps the still frame's shadow on the background: the graph's background has it too
+    const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos, true);
     if (!layers) std::exit(1);
     const QString n = QString::number(threads);
     const bench::MarginalCost cost = bench::marginalFfmpegCost(
