@@ -167,6 +167,9 @@ template <class Args> MarginalCost marginalFfmpegCost(const Args& args, int fram
     m.ms = (twice.seconds - once.seconds) * 1e3 / frames;
     m.cpuMs = (twice.cpuSeconds - once.cpuSeconds) * 1e3 / frames;
     m.startupMs = std::max(0.0, once.seconds * 1e3 - m.ms * frames);
+    if (!(m.ms > 0))
+        std::fprintf(stderr, "the run of twice the frames took no longer than the other: the machine is too "
+                             "busy for the anchor's figure\n");
     return m;
 }
 
