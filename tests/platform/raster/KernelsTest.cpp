@@ -143,7 +143,8 @@ TEST(RasterBlend, SixteenBitFramesForHdr) {
 }
 
 // A masked fill is, per channel, colour × coverage × opacity + destination × (1 − that alpha),
-// every product rounded as (a × b + 127) / 255, for every coverage and any run length.
+// every product rounded as (a × b + 127) / 255, for every coverage and any run length; around
+// a hole it is the same outside the hole.
 TEST(RasterBlend, MaskedFillRoundsEveryPixelAlike) {
     auto mul = [](int a, int b) { const int t = a * b + 128; return (t + (t >> 8)) >> 8; };
     const int w = 301, h = 7; // rows of every length class: runs of 8 and their tails
@@ -159,10 +160,16 @@ TEST(RasterBlend, MaskedFillRoundsEveryPixelAlike) {
             p[3] = std::uint8_t(next());
             for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(next() % (p[3] + 1)); // premultiplied
         }
+    // and around a hole, which keeps its pixels
+    const QRect hole(37, 2, 200, 3);
     for (const Rgba& colour : {Rgba{0, 0, 0, 1}, Rgba{1, 1, 1, 1}, Rgba{0.2, 0.7, 0.4, 0.6}}) {
         for (double opacity : {1.0, 0.6, 0.13}) {
-            Frame8 f = copyOf(base);
+            Frame8 f = copyOf(base), around = copyOf(base);
             fillMasked(f, mask, {0, 0}, colour, opacity);
+            fillMaskedAround(around, mask, {0, 0}, colour, opacity, hole);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w * 4; ++x)
+                    ASSERT_EQ(around.row(y)[x], (hole.contains(x / 4, y) ? base : f).row(y)[x]) << x / 4 << ", " << y;
             const int k = int(std::lround(opacity * 255)), a = int(std::lround(colour.a * 255));
             const int px[4] = {mul(int(std::lround(colour.b * 255)), a), mul(int(std::lround(colour.g * 255)), a),
                                mul(int(std::lround(colour.r * 255)), a), a};
