@@ -186,7 +186,7 @@ std::optional<ZoomCrop> zoomCrop(const ExportContextInputs& in, QSizeF recording
         const QSize size(2 * int(std::lround(out.width() / place.scale / 2)),
                          2 * int(std::lround(out.height() / place.scale / 2)));
         if (i == 0) crop.size = size;
-        else if ((size - crop.size).width() != 0 || (size - crop.size).height() != 0) return std::nullopt;
+        else if (size != crop.size) return std::nullopt;
         crop.commands += QStringLiteral("%1 crop@zoom x %2, crop@zoom y %3;\n")
                              .arg(t, 0, 'f', 4)
                              .arg(2 * int(std::lround(x / 2)))
