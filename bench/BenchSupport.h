@@ -1,5 +1,7 @@
 #pragma once
-// What the benchmark programs share: running the ffmpeg command line, their anchor.
+// What the benchmark programs share: running the ffmpeg command line, their anchor, and the
+// conditions every program prints beside its figures when it ends (the 1-minute load when it
+// started and when it ended, the cores it may run on).
 
 #include <QFile>
 #include <QProcess>
@@ -10,8 +12,73 @@
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace zavoro::bench {
+
+// The 1-minute load average (-1 when it cannot be read).
+inline double loadAverage() {
+    double load = -1;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
+// The cores this process may run on (as `taskset -c` writes them: "0-3,8"), and how many.
+inline std::string allowedCores(int* count = nullptr) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (count) *count = 0;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "?";
+    std::string list;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (!CPU_ISSET(c, &allowed)) continue;
+        int last = c;
+        while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &allowed)) ++last;
+        if (!list.empty()) list += ',';
+        list += std::to_string(c);
+        if (last > c) list += '-' + std::to_string(last);
+        if (count) *count += last - c + 1;
+        c = last;
+    }
+    return list;
+}
+
+// One line: the load when the program started and now, the cores it runs on, and whether the
+// machine was quiet enough for a figure to stand (a load of at most a quarter of its cores).
+inline std::string conditionsLine(double loadAtStart) {
+    int pinned = 0;
+    const std::string cores = allowedCores(&pinned);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const double now = loadAverage(), highest = std::max(loadAtStart, now);
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "conditions: 1-min load %.2f at the start, %.2f at the end; on cores %s (%d of %ld online); %s",
+                  loadAtStart, now, cores.c_str(), pinned, online,
+                  highest < 0                    ? "load unknown"
+                  : highest <= online / 4.0      ? "quiet (load <= cores/4)"
+                                                 : "busy (load > cores/4): quote the figures with their load");
+    return line;
+}
+
+// Prints the conditions when the program ends (any program that includes this header): the
+// load is read once at start-up and again at the end.
+struct ConditionsAtExit {
+    double loadAtStart = loadAverage();
+    ~ConditionsAtExit() {
+        std::fflush(stdout);
+        std::printf("%s\n", conditionsLine(loadAtStart).c_str());
+        std::fflush(stdout);
+    }
+};
+inline const ConditionsAtExit conditionsAtExit;
 
 // CPU time of every thread of this process so far, in milliseconds.
 inline double processCpuMs() {
@@ -81,6 +148,29 @@ inline ProcessCost runMeasured(const QString& program, const QStringList& args, 
 inline ProcessCost runFfmpegMeasured(const QStringList& args) {
     return runMeasured(QStringLiteral("ffmpeg"),
                        QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
+}
+
+// What one more frame costs an ffmpeg command, its start-up left out: the command (`args` for a
+// frame count) runs for `frames` frames and again for twice as many, and the difference of
+// the two is divided by `frames`. Milliseconds of wall and of CPU time per frame; the shorter
+// run's wall time includes the start-up the difference leaves out.
+struct MarginalCost {
+    bool ok = false;
+    double ms = 0, cpuMs = 0, startupMs = 0;
+};
+template <class Args> MarginalCost marginalFfmpegCost(const Args& args, int frames) {
+    MarginalCost m;
+    const ProcessCost once = runFfmpegMeasured(args(frames));
+    const ProcessCost twice = runFfmpegMeasured(args(2 * frames));
+    if (!once.ok || !twice.ok) return m;
+    m.ok = true;
+    m.ms = (twice.seconds - once.seconds) * 1e3 / frames;
+    m.cpuMs = (twice.cpuSeconds - once.cpuSeconds) * 1e3 / frames;
+    m.startupMs = std::max(0.0, once.seconds * 1e3 - m.ms * frames);
+    if (!(m.ms > 0))
+        std::fprintf(stderr, "the run of twice the frames took no longer than the other: the machine is too "
+                             "busy for the anchor's figure\n");
+    return m;
 }
 
 // The picture options every recorder-like anchor shares: no B-frames, 4:2:0, BT.709 tags.

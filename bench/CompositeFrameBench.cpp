@@ -4,8 +4,10 @@
 // background, the main video zoomed 2× with rounded corners, a shadow and a border, a
 // circular camera bubble with a border, a text overlay, a subtitle line, a blur region and
 // the cursor with its trail. The same layers run through an ffmpeg -filter_complex graph on
-// the same frames (with the same masks as pictures, each decoded once) on as many threads;
-// both figures and their ratio print.
+// the same frames (with the same masks as pictures, each decoded once) on as many threads, in
+// 4:2:0 throughout, sampling bilinearly beside our preview settings and with Lanczos beside the
+// export's; its figure is what one more frame costs it (the run of twice the frames less the
+// run of the frames, so its start-up is left out). Both figures and their ratio print.
 //
 //   bench_composite_frame [frames]     (default 120)
 
@@ -55,7 +57,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString mainPath = dir.filePath("main.mp4"), cameraPath = dir.filePath("camera.mp4");
     std::printf("making the main (1080p) and camera (640x480) videos...\n");
-    const QString seconds = QString::number(frames / 30.0 + 1);
+    // long enough for the anchor's second run, of twice the frames
+    const QString seconds = QString::number(2 * frames / 30.0 + 1);
     if (!runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds, "-c:v", "libx264",
                     "-preset", "ultrafast", "-pix_fmt", "yuv420p", mainPath}) ||
         !runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds, "-c:v", "libx264",
@@ -93,12 +96,12 @@ int main(int argc, char** argv) {
     const QPoint titlePos(120, 40), subtitlePos(960 - int(subtitleImage->size.width()) / 2, 960), cursorPos(940, 520);
 
     // --- our kit ---------------------------------------------------------------------------
-    std::array<qint64, 8> stageNs{};
+    std::array<qint64, 8> stageNs{}, exportStageNs{};
     double cpuMs = 0; // CPU of every thread per frame, decoding included, of the last run
     const char* stageNames[] = {"background", "shadow", "video sampling", "video mask and border", "camera", "text", "blur", "cursor"};
     FramePool& pool = FramePool::shared();
     // Composes `count` frames; returns (compose ns, total ns) and keeps the last picture.
-    auto run = [&](int count, SampleFilter filter, BlurQuality blur, Frame8& last, bool stages) {
+    auto run = [&](int count, SampleFilter filter, BlurQuality blur, Frame8& last, std::array<qint64, 8>& stageNs) {
         auto mainReader = av::VideoReader::open(mainPath);
         auto cameraReader = av::VideoReader::open(cameraPath);
         if (!mainReader || !cameraReader) std::exit(1);
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
             int si = 0;
             st.start();
             auto lap = [&] {
-                if (stages) stageNs[std::size_t(si++)] += st.nsecsElapsed();
+                stageNs[std::size_t(si++)] += st.nsecsElapsed();
                 st.start();
             };
             // the background holds still: drawn once, copied as a compositor does
@@ -160,51 +163,55 @@ int main(int argc, char** argv) {
         return std::pair{composeNs, total.nsecsElapsed()};
     };
     Frame8 last, lastExport;
-    const auto [composeNs, totalNs] = run(frames, SampleFilter::bilinear, BlurQuality::preview, last, true);
+    const auto [composeNs, totalNs] = run(frames, SampleFilter::bilinear, BlurQuality::preview, last, stageNs);
     const double previewCpuMs = cpuMs;
-    const auto [exportComposeNs, exportTotalNs] = run(frames, SampleFilter::lanczos, BlurQuality::exact, lastExport, false);
+    const auto [exportComposeNs, exportTotalNs] = run(frames, SampleFilter::lanczos, BlurQuality::exact, lastExport, exportStageNs);
     const double exportCpuMs = cpuMs;
     painterImage(last).save(dir.filePath("ours.png"));
 
     // --- the anchor: the same layers as an ffmpeg filter graph ---------------------------------
-    const auto layers = bench::representativeLayerGraph(dir.path(), {1920, 1080}, false);
-    if (!layers) {
-        std::fprintf(stderr, "could not make the graph's still pictures\n");
-        return 1;
-    }
-    // as many threads as our kit's band pool
+    // as many threads as our kit's band pool; bilinear beside our preview settings, Lanczos
+    // beside the export's; what one more frame costs it (its start-up left out)
     const QString threads = QString::number(BandPool::shared().threads());
-    const QStringList args = QStringList{"-threads", threads, "-i", mainPath, "-i", cameraPath} +
-                             layers->inputs +
-                             QStringList{"-filter_complex_threads",
-                                         threads,
-                                         "-filter_complex",
-                                         layers->graph,
-                                         "-frames:v",
-                                         QString::number(frames),
-                                         "-f",
-                                         "null",
-                                         "-"};
-    const bench::ProcessCost anchor = bench::runFfmpegMeasured(args);
-    if (!anchor.ok) {
-        std::fprintf(stderr, "the ffmpeg graph failed\n");
-        return 1;
-    }
-    const double ffmpegMs = anchor.seconds * 1e3 / frames;
-    const double composeMs = composeNs / 1e6 / frames, totalMs = totalNs / 1e6 / frames;
+    auto anchorCost = [&](bool lanczos) {
+        const auto layers = bench::representativeLayerGraph(dir.path(), {1920, 1080}, lanczos);
+        if (!layers) {
+            std::fprintf(stderr, "could not make the graph's still pictures\n");
+            std::exit(1);
+        }
+        const bench::MarginalCost cost = bench::marginalFfmpegCost(
+            [&](int n) {
+                return QStringList{"-threads", threads, "-i", mainPath, "-i", cameraPath} + layers->inputs +
+                       QStringList{"-filter_complex_threads", threads, "-filter_complex", layers->graph,
+                                   "-frames:v", QString::number(n), "-f", "null", "-"};
+            },
+            frames);
+        if (!cost.ok) {
+            std::fprintf(stderr, "the ffmpeg graph failed\n");
+            std::exit(1);
+        }
+        return cost;
+    };
+    const bench::MarginalCost bilinear = anchorCost(false), lanczos = anchorCost(true);
     std::printf("frames: %d at 1920x1080 on %d threads\n", frames, BandPool::shared().threads());
-    std::printf("raster kit, composing:            %.2f ms/frame (target <= 12 ms)\n", composeMs);
-    std::printf("  at the export's settings (Lanczos, full-resolution blur): %.2f ms/frame composing, %.2f "
-                "with decoding (target <= 8 ms)\n",
-                exportComposeNs / 1e6 / frames, exportTotalNs / 1e6 / frames);
-    std::printf("raster kit, decoding + composing: %.2f ms/frame\n", totalMs);
-    std::printf("ffmpeg -filter_complex:            %.2f ms/frame (decoding included, %s threads)\n", ffmpegMs,
-                qPrintable(threads));
-    std::printf("ffmpeg / raster kit: %.2fx (target > 1)\n", ffmpegMs / totalMs);
-    std::printf(
-        "CPU per frame (every thread, decoding included): raster kit %.2f ms (export settings %.2f ms), "
-        "ffmpeg %.2f ms (its start-up included)\n",
-        previewCpuMs, exportCpuMs, anchor.cpuSeconds * 1e3 / frames);
-    for (std::size_t i = 0; i < stageNs.size(); ++i) std::printf("  %-22s %.2f ms\n", stageNames[i], stageNs[i] / 1e6 / frames);
+    // one setting's figures: ours (composing, with decoding, CPU) beside the graph's
+    auto print = [&](const char* setting, const char* filter, qint64 oursNs, qint64 oursTotalNs, double oursCpuMs,
+                     const bench::MarginalCost& graph, const char* target, const char* ratioTarget) {
+        const double totalMs = oursTotalNs / 1e6 / frames;
+        std::printf("%s:\n", setting);
+        std::printf("  raster kit: composing %.2f ms/frame, with decoding %.2f (target %s), CPU %.2f\n",
+                    oursNs / 1e6 / frames, totalMs, target, oursCpuMs);
+        std::printf("  ffmpeg graph, %s: %.2f ms/frame, CPU %.2f (decoding included, start-up %.0f ms left out)\n",
+                    filter, graph.ms, graph.cpuMs, graph.startupMs);
+        std::printf("  ffmpeg / raster kit: %.2fx (target %s), CPU %.2fx\n", graph.ms / totalMs, ratioTarget,
+                    graph.cpuMs / oursCpuMs);
+    };
+    print("preview settings (bilinear, large blurs on a smaller copy)", "bilinear", composeNs, totalNs, previewCpuMs,
+          bilinear, "<= 12 ms", "> 1");
+    print("export settings (Lanczos, full-resolution blur)", "Lanczos", exportComposeNs, exportTotalNs, exportCpuMs,
+          lanczos, "<= 8 ms", ">= 1.5");
+    std::printf("stages (ms/frame)         preview  export\n");
+    for (std::size_t i = 0; i < stageNs.size(); ++i)
+        std::printf("  %-22s %6.2f  %6.2f\n", stageNames[i], stageNs[i] / 1e6 / frames, exportStageNs[i] / 1e6 / frames);
     return 0;
 }

@@ -1,13 +1,16 @@
 // The representative frame through the compositors themselves: the export compositor at
 // 1920×1080 and the preview compositor at 854×480, each on 4 and on 2 raster threads (the
-// program runs itself once per thread count). A gradient background, the main video under a
-// 2× Vuzev Adaz zoom with rounded corners, a shadow and a border, a circular camera bubble
-// with a border, a text overlay, a subtitle line, a blur region and the cursor with its
-// trail. The anchor, in the same run: an ffmpeg -filter_complex graph drawing the same layers
-// from the same main and camera videos at the same size with as many threads (bench/LayerGraph.h),
-// decoding included, beside our decoding and composing of the same frames; our composing alone
-// is printed too. Both figures and their ratio print, and the CPU time per frame of every
-// thread on either side (a figure that holds on a busy machine). The export compositor runs
+// program runs itself once per thread count). A gradient background, the main video in a
+// frame of 80 % with rounded corners, a shadow and a border, zoomed 2× inside its frame (a
+// zoom of the clip), a circular camera bubble with a border, a text overlay, a subtitle line,
+// a blur region and the cursor with its trail: the layers of bench/LayerGraph.h. The anchor,
+// in the same run: that ffmpeg -filter_complex graph drawing the same layers from the same
+// main and camera videos at the same size with as many threads (4:2:0 throughout, Lanczos
+// beside the export compositor and bilinear beside the preview's, the still frame's shadow on
+// its background picture as ours keeps it), decoding included, what one more frame costs it
+// (its start-up left out), beside our decoding and composing of the same frames (the ratios
+// are the anchor's over ours: above 1, ours is the faster); our composing alone is printed
+// too, and the CPU time per frame of every thread on either side. The export compositor runs
 // again with the camera left for it to read from its file, and without the subtitle line.
 //
 //   bench_compositors [frames]     (default 90)
@@ -56,12 +59,15 @@ CompositionInstructionInputs representativeEdit() {
     timeline::EditorClip clip;
     clip.duration = 60;
     clip.sourceDuration = 60;
-    in.videoClips = {clip};
-    timeline::MagicZoomSegment zoom;
+    // zoomed 2× inside its frame (the frame, its corners, shadow and border hold still)
+    timeline::ClipEffect zoom;
     zoom.startTime = 0;
-    zoom.endTime = 60;
-    zoom.keyframes = {{0, {0.4, 0.4}, 2.0}, {60, {0.6, 0.6}, 2.0}};
-    in.magicZoomSegments = {zoom};
+    zoom.duration = 60;
+    zoom.zoomScale = 2;
+    clip.effects = {zoom};
+    s.cameraShadowEnabled = false;
+    s.cameraScale = 1.2;
+    in.videoClips = {clip};
     auto text = timeline::TextClipData::forText("Quarterly review");
     text.animation.animation = timeline::TextAnimationType::none;
     in.textClips = {{clip, text}};
@@ -83,6 +89,9 @@ struct Figures {
 // from the camera's file itself, as the export does where the engine delivers none), or without
 // the subtitle line.
 enum class Variant { asIs, cameraFromFile, noSubtitle };
+
+// The frames start past the clip zoom's ramp, where it holds at 2×.
+constexpr double firstFrameTime = 1.5;
 
 template <class C, class I>
 Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath, QSize size, int frames,
@@ -112,7 +121,7 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
         if (!m || !*m) std::exit(1);
         CompositionRequest r;
         r.instruction = ins;
-        r.compositionTime = i / 30.0;
+        r.compositionTime = firstFrameTime + i / 30.0;
         r.renderSize = size;
         r.sourceFrames[1] = **m;
         if (!cameraFromFile) {
@@ -132,20 +141,24 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
             (bench::processCpuMs() - cpuFrom) / (frames - 1)};
 }
 
-// The same layers as an ffmpeg graph, decoding included: wall and CPU milliseconds per frame
-// (the whole process, measured from outside).
-std::pair<double, double> anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size,
-                                             bool lanczos, int threads, int frames) {
+// The same layers as an ffmpeg graph, decoding included: what one more frame costs it in wall
+// and CPU milliseconds (the whole process measured from outside, its start-up left out).
+bench::MarginalCost anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size, bool lanczos,
+                                       int threads, int frames) {
     QTemporaryDir stills;
-    const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos);
+    // ours keeps the still frame's shadow on the background: the graph's background has it too
+    const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos, true);
     if (!layers) std::exit(1);
     const QString n = QString::number(threads);
-    const bench::ProcessCost cost = bench::runFfmpegMeasured(
-        QStringList{"-threads", n, "-i", mainPath, "-i", cameraPath} + layers->inputs +
-        QStringList{"-filter_complex_threads", n, "-filter_complex", layers->graph, "-frames:v",
-                    QString::number(frames), "-f", "null", "-"});
+    const bench::MarginalCost cost = bench::marginalFfmpegCost(
+        [&](int count) {
+            return QStringList{"-threads", n, "-i", mainPath, "-i", cameraPath} + layers->inputs +
+                   QStringList{"-filter_complex_threads", n, "-filter_complex", layers->graph, "-frames:v",
+                               QString::number(count), "-f", "null", "-"};
+        },
+        frames);
     if (!cost.ok) std::exit(1);
-    return {cost.seconds * 1e3 / frames, cost.cpuSeconds * 1e3 / frames};
+    return cost;
 }
 
 } // namespace
@@ -159,12 +172,14 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         const QString mainPath = dir.filePath("main.mp4"), cameraPath = dir.filePath("camera.mp4");
         std::printf("making the main (1080p) and camera (640x480) videos...\n");
-        const QString seconds = QString::number(frames / 30.0 + 1);
+        // long enough for the anchor's second run, of twice the frames
+        const QString seconds = QString::number(2 * frames / 30.0 + 1);
         if (!bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds, "-c:v", "libx264",
                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", mainPath}) ||
             !bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds, "-c:v", "libx264",
                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", cameraPath}))
             return 1;
+        std::fflush(stdout);
         for (int threads : {4, 2}) {
             QProcess p;
             auto env = QProcessEnvironment::systemEnvironment();
@@ -192,16 +207,17 @@ int main(int argc, char** argv) {
                                mainPath, cameraPath, row.size, frames)
                          : millisecondsPerFrame<PreviewVideoCompositor, PreviewVideoCompositionInstruction>(
                                mainPath, cameraPath, row.size, frames);
-        const auto [anchor, anchorCpu] =
+        const bench::MarginalCost a =
             anchorMilliseconds(mainPath, cameraPath, row.size, row.exporter, threads, frames);
+        const double anchor = a.ms, anchorCpu = a.cpuMs;
         std::printf(
             "%-19s %4dx%-4d %d threads: composing %6.2f ms/frame; decoding + composing %6.2f (target %.0f); "
-            "anchor ffmpeg graph, the same layers, decoding included %6.2f ms/frame; ratio %.2f\n"
-            "%-19s CPU per frame (every thread): ours %6.2f ms, the anchor's %6.2f ms (its start-up "
-            "included); "
-            "ratio %.2f\n",
+            "anchor ffmpeg graph, the same layers (4:2:0, %s), decoding included %6.2f ms/frame (start-up "
+            "%.0f ms left out); anchor / ours %.2fx\n"
+            "%-19s CPU per frame (every thread): ours %6.2f ms, the anchor's %6.2f ms; anchor / ours %.2fx\n",
             row.name, row.size.width(), row.size.height(), threads, ours.composeMs, ours.totalMs, row.target,
-            anchor, ours.totalMs / anchor, "", ours.cpuMs, anchorCpu, ours.cpuMs / anchorCpu);
+            row.exporter ? "Lanczos" : "bilinear", anchor, a.startupMs, anchor / ours.totalMs, "", ours.cpuMs,
+            anchorCpu, anchorCpu / ours.cpuMs);
         if (row.exporter) {
             // the same frames with the camera read by the compositor from its file, and without the
             // subtitle line (what that one layer costs)
@@ -211,9 +227,9 @@ int main(int argc, char** argv) {
                 const Figures f =
                     millisecondsPerFrame<ExportVideoCompositor, ExportVideoCompositionInstruction>(
                         mainPath, cameraPath, row.size, frames, variant);
-                std::printf("%-19s %s: decoding + composing %6.2f ms/frame, CPU %6.2f ms; ratio to the "
-                            "anchor %.2f\n",
-                            "", what, f.totalMs, f.cpuMs, f.totalMs / anchor);
+                std::printf("%-19s %s: decoding + composing %6.2f ms/frame, CPU %6.2f ms; anchor / "
+                            "ours %.2fx\n",
+                            "", what, f.totalMs, f.cpuMs, anchor / f.totalMs);
             }
         }
     }

@@ -5,6 +5,7 @@
 //
 //   bench_enhancement [frames]     (default 120)
 
+#include "BenchSupport.h"
 #include "media/EnhancementFilters.h"
 
 #include <QCoreApplication>

@@ -1,18 +1,30 @@
 // Export of a composited 1080p30 project (the background picture, the main video with rounded
 // corners and its shadow under a panning 2× zoom, the round camera with its shadow, a title,
-// cursor moves) to H.264, beside (a) ffmpeg encoding the main video alone with the same encoder
-// settings (the limit), (b) an ffmpeg -filter_complex graph drawing the same layers from the same
-// inputs at the same size and frame count into the same encoder, and (c) melt rendering a
-// lighter composition (picture-in-picture, text, scaling) to the same codec, in one run. Every
-// side runs as a process of its own, measured from outside like /usr/bin/time (wall time, CPU
-// time, that process's own peak memory); ours is this program run again for the export only.
-// Prints frames per second, the ratios and peak memory; then the CPU time per frame of decoding the
-// recording alone, through the export's own frame source and through ffmpeg.
+// cursor moves: the cursor layer is off, as by default) to H.264, beside, in one run:
+//  (b) an ffmpeg -filter_complex graph drawing the picture our export draws, from the same
+//      inputs at the same size and frame count into the same encoder settings (taken from the
+//      export's configuration) with the same sound: at 2× the main video covers the whole
+//      frame, so the graph crops the recording where our zoom shows it (the crop of every
+//      frame from the export's own zoom and placement, sent to ffmpeg's crop as commands) and
+//      scales it with Lanczos as the export samples it, lays the camera's shadow and the round
+//      camera (Lanczos) over it and writes the title; no cursor, and no background, rounded
+//      corners or video shadow, which lie outside the frame (the program stops if they would
+//      show). All of it in 4:2:0. The PSNR of its pictures against ours says that they match.
+//  (r) ffmpeg encoding our own pictures with the same settings: our export's file decoded to
+//      raw 4:2:0 (at its bit rate it differs from the composed pictures by the encoder's loss
+//      only; at most 20 s of it), read from the file — the encoder's own limit on our pictures;
+//  (a) ffmpeg encoding the recording alone with the same settings;
+//  (c) melt rendering a lighter composition (picture-in-picture, text, scaling) to the same codec.
+// Every side runs as a process of its own (ours: this program run again for the export only),
+// measured from outside like /usr/bin/time: wall time, CPU time, that process's own peak
+// memory. Prints frames per second, CPU seconds per output second, peak memory and the ratios;
+// then the CPU time per frame of decoding the recording alone, through the export's own frame
+// source and through ffmpeg. Pin it (taskset): every side runs on the cores it is given.
 // Usage: bench_export [seconds, default 60]
 
 #include "BenchSupport.h"
-#include "compositing/BackgroundPicture.h"
-#include "compositing/SyntheticCursor.h"
+#include "compositing/FrameComposer.h"
+#include "compositing/MagicZoomResolver.h"
 #include "composition/OfflinePump.h"
 #include "export/VideoExportService.h"
 #include "platform/raster/Masks.h"
@@ -22,6 +34,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,29 +47,33 @@ using namespace zavoro::exporting;
 
 namespace {
 
-// The layout the export draws for the project at 1920×1080 (its defaults), for the filter graph.
-const QRect mainRect(38, 22, 1844, 1036);
+// The camera bubble the export draws for the project at 1920×1080 (its defaults: a circle of
+// 250 pixels, 16 from the corner, its shadow of radius 5 at 0.9).
 const QRect cameraRect(1654, 814, 250, 250);
-constexpr double cornerRadius = 40, shadowSigma = 5, shadowOpacity = 0.9;
+constexpr double cameraShadowSigma = 5, cameraShadowOpacity = 0.9;
 
-// A picture of one colour whose alpha is the mask (for ffmpeg's overlay), or the mask alone.
-bool saveMask(const raster::Mask& m, const QString& path, std::optional<QColor> c = {}) {
+// A picture of one colour whose alpha is the mask (for ffmpeg's overlay), or the mask alone;
+// `hole` (mask pixels) left transparent.
+bool saveMask(const raster::Mask& m, const QString& path, std::optional<QColor> c = {}, QRect hole = {}) {
     QImage img(m.width, m.height, c ? QImage::Format_ARGB32 : QImage::Format_Grayscale8);
     for (int y = 0; y < m.height; ++y)
-        for (int x = 0; x < m.width; ++x)
+        for (int x = 0; x < m.width; ++x) {
+            const int a = hole.contains(x, y) ? 0 : m.at(x, y);
             if (c)
-                img.setPixel(x, y, qRgba(c->red(), c->green(), c->blue(), m.at(x, y) * c->alpha() / 255));
+                img.setPixel(x, y, qRgba(c->red(), c->green(), c->blue(), a * c->alpha() / 255));
             else
-                img.scanLine(y)[x] = m.at(x, y);
+                img.scanLine(y)[x] = std::uint8_t(a);
+        }
     return img.save(path);
 }
 
-// The project's export, in this process (the child run of the program).
-int runOurExport(const QString& dirPath, int seconds) {
-    const QDir dir(dirPath);
-    const QString main = dir.filePath("screen.mp4"), camera = dir.filePath("camera.mp4");
-    // The project: the recording whole, a zoom, the camera bubble, a text, cursor moves.
-    timeline::EditorTimeline tl;
+// The project: the recording whole, a zoom, the camera bubble, a text, cursor moves.
+struct Project {
+    timeline::EditorTimeline timeline;
+    ExportContextInputs inputs;
+};
+std::unique_ptr<Project> benchProject(const QDir& dir, int seconds) {
+    auto p = std::make_unique<Project>();
     timeline::EditorTrack video{.type = timeline::TrackType::video};
     timeline::EditorTrack text{.type = timeline::TrackType::text};
     timeline::EditorClip title;
@@ -63,13 +81,13 @@ int runOurExport(const QString& dirPath, int seconds) {
     title.duration = seconds - 2;
     title.clipData = timeline::ClipData::text(timeline::TextClipData::forText("Export benchmark"));
     text.clips = {title};
-    tl.tracks = {video, text};
-    ExportContextInputs in;
-    in.mainVideoURL = main;
-    in.cameraVideoURL = camera;
+    p->timeline.tracks = {video, text};
+    ExportContextInputs& in = p->inputs;
+    in.mainVideoURL = dir.filePath("screen.mp4");
+    in.cameraVideoURL = dir.filePath("camera.mp4");
     in.duration = seconds;
     in.showCameraOverlay = true;
-    in.timeline = &tl;
+    in.timeline = &p->timeline;
     // zoomed 2× for the whole export, panning from (0.3, 0.3) to (0.6, 0.6)
     timeline::MagicZoomSegment zoom;
     zoom.startTime = 0;
@@ -80,11 +98,23 @@ int runOurExport(const QString& dirPath, int seconds) {
     for (int i = 0; i < seconds * 10; ++i)
         cursor.moves.push_back({"arrow", i * 100.0, 200.0 + (i * 7) % 1500, 200.0 + (i * 3) % 700, {}});
     in.cursorRecording = cursor;
-    const ExportContext context = ExportContext::make(in);
+    return p;
+}
+
+ExportConfiguration benchConfiguration() {
     ExportConfiguration cfg;
-    cfg.outputURL = dir.filePath("export.mp4");
     cfg.quality = ExportQuality::hd1080p;
     cfg.bitrateLevel = VideoBitrate::normal;
+    return cfg;
+}
+
+// The project's export, in this process (the child run of the program).
+int runOurExport(const QString& dirPath, int seconds) {
+    const QDir dir(dirPath);
+    const auto project = benchProject(dir, seconds);
+    const ExportContext context = ExportContext::make(project->inputs);
+    ExportConfiguration cfg = benchConfiguration();
+    cfg.outputURL = dir.filePath("export.mp4");
     VideoExportService service;
     const ExportResult r = service.run(context, cfg);
     if (!r) std::fprintf(stderr, "export failed: %s\n", qPrintable(r.error().description()));
@@ -113,18 +143,83 @@ int runOurDecode(const QString& path, int seconds) {
     return frames == seconds * 30 ? 0 : 1;
 }
 
+// The encoder options of the export's settings, for ffmpeg's libx264, and its sound's.
+QStringList encoderOptions(const ExportConfiguration& cfg, QSize size, std::int64_t bitrate) {
+    const av::VideoEncoderSettings v = cfg.encoderSettings(size, bitrate);
+    QStringList o{"-c:v", "libx264", "-preset", v.preset};
+    if (!v.tune.isEmpty()) o << "-tune" << v.tune;
+    if (v.profile == av::VideoProfile::h264High) o << "-profile:v" << "high";
+    o << "-b:v" << QString::number(v.bitRate);
+    if (v.maxBitRate > 0)
+        o << "-maxrate" << QString::number(v.maxBitRate) << "-bufsize" << QString::number(v.bufferSize);
+    if (v.keyFrameInterval > 0) o << "-g" << QString::number(v.keyFrameInterval);
+    o << "-bf" << QString::number(v.maxBFrames);
+    if (v.threads > 0) o << "-threads" << QString::number(v.threads);
+    o << "-pix_fmt" << "yuv420p" << "-color_primaries" << "bt709" << "-color_trc" << "bt709" << "-colorspace"
+      << "bt709" << "-color_range" << "tv";
+    const av::AudioEncoderSettings a = cfg.audioEncoderSettings();
+    o << "-c:a" << "aac" << "-b:a" << QString::number(a.bitRate) << "-ar" << QString::number(a.sampleRate) << "-ac"
+      << QString::number(a.channels);
+    return o;
+}
+
+// The part of the recording each frame of the export shows under the zoom, as commands for a
+// crop named crop@zoom (ffmpeg's sendcmd), and the crop's size; empty when the picture does
+// not cover the whole frame at some time (the graph draws no background, corners or shadow).
+struct ZoomCrop {
+    QString commands;
+    QSize size;
+};
+std::optional<ZoomCrop> zoomCrop(const ExportContextInputs& in, QSizeF recording, QSize out, int frames) {
+    const timeline::TransformSettings& settings = in.transformSettings;
+    ZoomCrop crop;
+    const QRectF frame(QPointF(0, 0), out);
+    for (int i = 0; i < frames; ++i) {
+        const double t = i / 30.0;
+        const auto zoom = compositing::resolveMagicZoomState(in.magicZoomSegments, t);
+        const compositing::VideoPlacement place = compositing::placeVideo(
+            recording, settings, zoom, false, false, std::nullopt, out.width(), out.height());
+        if (!place.valid() || !place.canvasRect.contains(frame)) return std::nullopt;
+        // the source behind the frame, its corner on the even pixel 4:2:0 allows
+        const double x = place.sourceRect.left() + (0 - place.canvasRect.left()) / place.scale;
+        const double y = place.sourceRect.top() + (0 - place.canvasRect.top()) / place.scale;
+        const QSize size(2 * int(std::lround(out.width() / place.scale / 2)),
+                         2 * int(std::lround(out.height() / place.scale / 2)));
+        if (i == 0) crop.size = size;
+        else if (size != crop.size) return std::nullopt;
+        crop.commands += QStringLiteral("%1 crop@zoom x %2, crop@zoom y %3;\n")
+                             .arg(t, 0, 'f', 4)
+                             .arg(2 * int(std::lround(x / 2)))
+                             .arg(2 * int(std::lround(y / 2)));
+    }
+    return crop;
+}
+
+// The PSNR (dB, the average of the planes) of the first seconds of b's pictures against a's.
+double picturePsnr(const QString& a, const QString& b, int seconds) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-nostats", "-i", a, "-i", b, "-t", QString::number(seconds),
+                                       "-lavfi", "[0:v][1:v]psnr", "-f", "null", "-"});
+    if (!p.waitForFinished(-1)) return -1;
+    const auto m = QRegularExpression(QStringLiteral("PSNR .* average:([0-9.]+|inf)"))
+                       .match(QString::fromUtf8(p.readAllStandardError()));
+    if (!m.hasMatch()) return -1;
+    return m.captured(1) == QLatin1String("inf") ? 99 : m.captured(1).toDouble();
+}
+
 void printSide(const char* name, const bench::ProcessCost& c, int frames, const bench::ProcessCost* ours) {
-    std::printf("  %-34s %7.1f frames/s (%5.1f s), %5.2f CPU-s per output s, peak %5.0f MB", name,
+    std::printf("  %-40s %6.1f frames/s (%5.1f s), %5.2f CPU-s per output s, peak %5.0f MB\n", name,
                 frames / c.seconds, c.seconds, c.cpuSeconds / (frames / 30.0), c.peakMegabytes);
     if (ours)
-        std::printf("   ours / this: speed %.2fx, memory %.2fx", c.seconds / ours->seconds,
+        std::printf("  %-40s ours / this: speed %.2fx, CPU %.2fx, memory %.2fx\n", "",
+                    (frames / ours->seconds) / (frames / c.seconds), ours->cpuSeconds / c.cpuSeconds,
                     ours->peakMegabytes / c.peakMegabytes);
-    std::printf("\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
     const QString child = qEnvironmentVariable("ZAVORO_BENCH_EXPORT_DIR");
@@ -144,84 +239,72 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not make the fixtures\n");
         return 1;
     }
-    ExportConfiguration cfg;
-    cfg.quality = ExportQuality::hd1080p;
-    cfg.bitrateLevel = VideoBitrate::normal;
+    const ExportConfiguration cfg = benchConfiguration();
     const QSize size = cfg.outputSize();
     const std::int64_t bitrate = cfg.exportBitrate(size.width(), size.height());
-    const QString kbit = QString::number(bitrate / 1000) + "k";
-    const QStringList x264{"-an",  "-c:v", "libx264", "-preset", "veryfast", "-profile:v",
-                           "high", "-b:v", kbit,      "-bf",     "2"};
+    const QStringList encoder = encoderOptions(cfg, size, bitrate);
 
     // ours, in a process of its own
     qputenv("ZAVORO_BENCH_EXPORT_DIR", dir.path().toUtf8());
-    const bench::ProcessCost ours = bench::runMeasured(QCoreApplication::applicationFilePath(), {len});
+    const bench::ProcessCost ours = bench::runMeasured(QCoreApplication::applicationFilePath(), {len}, true);
     qunsetenv("ZAVORO_BENCH_EXPORT_DIR");
     if (!ours.ok) return 1;
 
     // our decode of the recording as the export reads it, and ffmpeg's decode of it alone
     qputenv("ZAVORO_BENCH_DECODE_FILE", main.toUtf8());
-    const bench::ProcessCost ourDecode = bench::runMeasured(QCoreApplication::applicationFilePath(), {len});
+    const bench::ProcessCost ourDecode =
+        bench::runMeasured(QCoreApplication::applicationFilePath(), {len}, true);
     qunsetenv("ZAVORO_BENCH_DECODE_FILE");
     const bench::ProcessCost ffmpegDecode = bench::runFfmpegMeasured({"-i", main, "-an", "-f", "null", "-"});
     if (!ourDecode.ok || !ffmpegDecode.ok) return 1;
 
-    // (a) the bare encode of the main video
+    // (a) the bare encode of the recording
     const bench::ProcessCost bare =
-        bench::runFfmpegMeasured(QStringList{"-i", main} + x264 + QStringList{dir.filePath("anchor-a.mp4")});
+        bench::runFfmpegMeasured(QStringList{"-i", main} + encoder + QStringList{dir.filePath("anchor-a.mp4")});
     if (!bare.ok) return 1;
 
-    // (b) the same layers as an ffmpeg graph; every still picture is decoded once and looped
-    if (const auto bg = compositing::presetBackgroundPicture(QStringLiteral("bg-1.webp")))
-        bg->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(dir.filePath("bg.png"));
-    const int pad = raster::shadowPadding(shadowSigma);
-    const QColor shadowColour(0, 0, 0, int(255 * shadowOpacity));
+    // (b) the picture our export draws as an ffmpeg graph; the still pictures are decoded once
+    // and looped
+    const auto project = benchProject(QDir(dir.path()), seconds);
+    const auto crop = zoomCrop(project->inputs, QSizeF(1920, 1080), size, frames);
+    if (!crop) {
+        std::fprintf(stderr, "the graph draws the zoomed recording over the whole frame, which this zoom "
+                             "does not keep covered\n");
+        return 1;
+    }
+    const int pad = raster::shadowPadding(cameraShadowSigma);
     const bool stills =
-        QFile::exists(dir.filePath("bg.png")) &&
-        saveMask(*raster::shadowMask(mainRect.size(), cornerRadius, shadowSigma), dir.filePath("shadow.png"),
-                 shadowColour) &&
-        saveMask(
-            *raster::roundedRectMask(mainRect.size(), QRectF(QPointF(0, 0), mainRect.size()), cornerRadius),
-            dir.filePath("rounded.png")) &&
         saveMask(*raster::ellipseMask(cameraRect.size(), QRectF(QPointF(0, 0), cameraRect.size())),
                  dir.filePath("circle.png")) &&
-        saveMask(*raster::shadowMask(cameraRect.size(), cameraRect.width() / 2.0, shadowSigma),
-                 dir.filePath("camshadow.png"), shadowColour) &&
-        compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow)
-            .save(dir.filePath("cursor.png"));
-    if (!stills) {
+        saveMask(*raster::shadowMask(cameraRect.size(), cameraRect.width() / 2.0, cameraShadowSigma),
+                 dir.filePath("camshadow.png"), QColor(0, 0, 0, int(255 * cameraShadowOpacity)),
+                 QRect(QPoint(pad, pad), cameraRect.size()));
+    QFile commands(dir.filePath("zoom.cmd"));
+    if (!stills || !commands.open(QIODevice::WriteOnly) || commands.write(crop->commands.toUtf8()) < 0) {
         std::fprintf(stderr, "could not make the graph's still pictures\n");
         return 1;
     }
+    commands.close();
     const QString font = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
+    // the commands file's path goes into the graph as a quoted option value
+    const QString commandsPath = QString(commands.fileName()).replace(QLatin1Char('\''), QStringLiteral("'\\''"));
     const QString graph =
         QStringLiteral(
-            "[2:v]format=yuv420p,loop=-1:1:0[bg];[3:v]format=yuva420p,loop=-1:1:0[sh];[4:v]format=gray,loop=-"
-            "1:1:0[mr];"
-            "[5:v]format=gray,loop=-1:1:0[mc];[6:v]format=yuva420p,loop=-1:1:0[cs];[7:v]format=yuva420p,loop="
-            "-1:1:0[cur];"
-            // the canvas: the background, the shadow, the main video with rounded corners and its cursor
-            "[0:v]scale=%2:%3:flags=lanczos,format=yuva420p[v0];[v0][mr]alphamerge[v1];"
-            "[bg][sh]overlay=%5:%6[b1];[b1][v1]overlay=%7:%8[b2];"
-            "[b2][cur]overlay=x='%7+0.96*(200+mod(floor(t*10)*7,1500))':y='%8+0.96*(200+mod(floor(t*10)*3,"
-            "700))'"
-            ":eval=frame[b3];"
-            // the zoom, 2x, panning from (0.3, 0.3) to (0.6, 0.6)
-            "[b3]crop=960:540:x='96+576*t/%1':y='54+324*t/%1',scale=1920:1080:flags=lanczos[z];"
-            // the camera with its shadow and the title above the zoom
-            "[1:v]scale=%4:%4:flags=lanczos,format=yuva420p[c0];[c0][mc]alphamerge[c1];"
-            "[z][cs]overlay=%9:%10[b4];[b4][c1]overlay=%11:%12[b5];"
-            "[b5]drawtext=fontfile=%13:text='Export "
-            "benchmark':fontsize=48:fontcolor=white:shadowcolor=black@0.6:"
-            "shadowy=2:x=(w-tw)/2:y=80:enable='between(t,1,%14)',format=yuv420p[out]")
-            .arg(seconds)
-            .arg(mainRect.width())
-            .arg(mainRect.height())
+            "[2:v]format=gray,loop=-1:1:0[mc];[3:v]format=yuva420p,loop=-1:1:0[cs];"
+            // the recording where the zoom shows it, over the whole frame
+            "[0:v]sendcmd=f='%1',crop@zoom=w=%2:h=%3,scale=%4:%5:flags=lanczos[z];"
+            // the camera's shadow and the round camera
+            "[1:v]scale=%6:%6:flags=lanczos,format=yuva420p[c0];[c0][mc]alphamerge[c1];"
+            "[z][cs]overlay=%7:%8[b1];[b1][c1]overlay=%9:%10[b2];"
+            // the title
+            "[b2]drawtext=fontfile=%11:text='Export benchmark':fontsize=48:fontcolor=white:"
+            "shadowcolor=black@0.6:shadowy=2:x=(w-tw)/2:y=80:enable='between(t,1,%12)',format=yuv420p[out]")
+            .arg(commandsPath)
+            .arg(crop->size.width())
+            .arg(crop->size.height())
+            .arg(size.width())
+            .arg(size.height())
             .arg(cameraRect.width())
-            .arg(mainRect.left() - pad)
-            .arg(mainRect.top() - pad)
-            .arg(mainRect.left())
-            .arg(mainRect.top())
             .arg(cameraRect.left() - pad)
             .arg(cameraRect.top() - pad)
             .arg(cameraRect.left())
@@ -229,21 +312,34 @@ int main(int argc, char** argv) {
             .arg(font)
             .arg(seconds - 1);
     QStringList graphArgs{"-i", main, "-i", camera};
-    for (const char* png : {"bg", "shadow", "rounded", "circle", "camshadow", "cursor"})
-        graphArgs << "-framerate"
-                  << "30"
-                  << "-i" << dir.filePath(QString::fromLatin1(png) + ".png");
-    graphArgs << "-filter_complex" << graph << "-map"
-              << "[out]"
-              << "-frames:v" << QString::number(frames);
+    for (const char* png : {"circle", "camshadow"})
+        graphArgs << "-framerate" << "30" << "-i" << dir.filePath(QString::fromLatin1(png) + ".png");
+    graphArgs << "-filter_complex" << graph << "-map" << "[out]" << "-map" << "0:a" << "-frames:v"
+              << QString::number(frames);
     const bench::ProcessCost layered =
-        bench::runFfmpegMeasured(graphArgs + x264 + QStringList{dir.filePath("anchor-b.mp4")});
+        bench::runFfmpegMeasured(graphArgs + encoder + QStringList{dir.filePath("anchor-b.mp4")});
     if (!layered.ok) {
         std::fprintf(stderr, "the ffmpeg graph failed\n");
         return 1;
     }
+    const double psnr = picturePsnr(dir.filePath("export.mp4"), dir.filePath("anchor-b.mp4"), 5);
+
+    // (r) ffmpeg encoding our pictures: the export decoded to raw 4:2:0, then encoded alone
+    const int rawSeconds = std::min(seconds, 20), rawFrames = rawSeconds * 30;
+    const QString raw = dir.filePath("ours.yuv");
+    if (!bench::runFfmpeg({"-i", dir.filePath("export.mp4"), "-an", "-frames:v", QString::number(rawFrames), "-f",
+                           "rawvideo", "-pix_fmt", "yuv420p", raw}))
+        return 1;
+    const bench::ProcessCost rawEncode = bench::runFfmpegMeasured(
+        QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                    QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "-framerate", "30", "-i", raw,
+                    "-i", main, "-map", "0:v", "-map", "1:a", "-t", QString::number(rawSeconds)} +
+        encoder + QStringList{dir.filePath("anchor-r.mp4")});
+    QFile::remove(raw);
+    if (!rawEncode.ok) return 1;
 
     // (c) melt, a lighter composition
+    const QString kbit = QString::number(bitrate / 1000) + "k";
     const bench::ProcessCost melt = bench::runMeasured(QStringLiteral("melt"),
                                                        {"-silent",
                                                         main,
@@ -275,11 +371,15 @@ int main(int argc, char** argv) {
 
     std::printf("export of %d s composited 1080p30 to H.264 at %lld bit/s, every side a process of its own\n",
                 seconds, static_cast<long long>(bitrate));
+    std::printf("  encoder (every side): %s\n", qPrintable(encoder.join(QLatin1Char(' '))));
     printSide("ours:", ours, frames, nullptr);
-    printSide("(b) ffmpeg graph, the same layers:", layered, frames, &ours);
-    std::printf("      targets: speed >= 1.25x, memory <= 1.2x\n");
+    printSide("(b) ffmpeg graph, the same picture:", layered, frames, &ours);
+    std::printf("      its pictures against ours: PSNR %.1f dB over the first 5 s\n", psnr);
+    std::printf("      targets: speed >= 1.25x, CPU <= 1.0x, memory <= 1.0x\n");
+    printSide("(r) ffmpeg encoding our pictures (raw):", rawEncode, rawFrames, nullptr);
+    std::printf("  %-40s ours / this: speed %.2fx (target >= 0.9x; its %d s read from a raw file)\n", "",
+                (frames / ours.seconds) / (rawFrames / rawEncode.seconds), rawSeconds);
     printSide("(a) ffmpeg, the bare encode:", bare, frames, &ours);
-    std::printf("      target: speed >= 0.75x\n");
     std::printf(
         "  decoding the recording alone: ours %.2f ms CPU per frame (%.1f s), ffmpeg %.2f ms (%.1f s); "
         "ratio %.2f (target <= 1)\n",

@@ -4,7 +4,10 @@
 // rounded corners, a shadow and a border, a circular camera bubble with a border, a title, a
 // subtitle line, a blur region and the cursor with its trail, at any output size (the layout
 // of 1920×1080 scaled). The masks and pictures are still pictures, each decoded and converted
-// once and then repeated.
+// once and then repeated. The graph stays in 4:2:0 throughout (the videos are scaled and
+// masked as 4:2:0 with alpha and laid over the 4:2:0 canvas, as ffmpeg does it best), so it
+// converts no picture to RGB and back. Where ours keeps the shadow on the still background
+// (the compositors, while the layout holds still), the graph's background picture has it too.
 
 #include "BenchSupport.h"
 #include "compositing/SyntheticCursor.h"
@@ -47,8 +50,10 @@ inline bool saveColouredMask(const raster::Mask& m, QColor c, const QString& pat
 } // namespace detail
 
 // Writes the still pictures into `dir`; `lanczos` samples the videos as the export does, else
-// bilinear as the preview does. Empty when a picture could not be made.
-inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QSize size, bool lanczos) {
+// bilinear as the preview does; `shadowInBackground` draws the shadow into the background
+// picture instead of over it every frame. Empty when a picture could not be made.
+inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QSize size, bool lanczos,
+                                                          bool shadowInBackground = false) {
     const double k = size.width() / 1920.0;
     auto px = [k](double v) { return int(std::lround(v * k)); };
     auto even = [k](double v) { return 2 * int(std::lround(v * k / 2)); };
@@ -76,6 +81,11 @@ inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QS
     if (!shadow || !rounded || !ring || !circle || !circleRing || !trail) return std::nullopt;
     raster::Frame8 bg = raster::FramePool::shared().frame8(size.width(), size.height());
     raster::verticalGradient(bg, bg.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
+    const QPoint shadowAt(mainRect.left() - pad + shadowOffset.x(), mainRect.top() - pad + shadowOffset.y());
+    if (shadowInBackground)
+        raster::fillMaskedAround(bg, *shadow, shadowAt, {0, 0, 0, 1}, 0.6,
+                                 mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius),
+                                                   -int(cornerRadius)));
     const QImage cursor = compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow);
     raster::Frame8 trailFrame = trail->frame;
     const bool saved = raster::painterImage(bg).save(path("bg")) &&
@@ -103,10 +113,10 @@ inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QS
             "[5:v]format=yuva420p,loop=-1:1:0[ring];[6:v]format=gray,loop=-1:1:0[m2];"
             "[7:v]format=yuva420p,loop=-1:1:0[cring];[8:v]format=yuva420p,loop=-1:1:0[cur];"
             "[9:v]format=yuva420p,loop=-1:1:0[trail];"
-            "[0:v]crop=960:540:480:270,scale=%6:%7:flags=%8,format=rgba[v0];"
-            "[v0][m1]alphamerge[v1];[bg][sh]overlay=%1:%2[b1];[b1][v1]overlay=%9:%10[b2];[b2][ring]overlay=%"
+            "[0:v]crop=960:540:480:270,scale=%6:%7:flags=%8,format=yuva420p[v0];"
+            "[v0][m1]alphamerge[v1];%1[b1];[b1][v1]overlay=%9:%10[b2];[b2][ring]overlay=%"
             "9:%10[b3];"
-            "[1:v]crop=480:480:80:0,scale=%11:%11:flags=%8,format=rgba[c0];[c0][m2]alphamerge[c1];"
+            "[1:v]crop=480:480:80:0,scale=%11:%11:flags=%8,format=yuva420p[c0];[c0][m2]alphamerge[c1];"
             "[b3][c1]overlay=%12:%13[b4];[b4][cring]overlay=%12:%13[b5];"
             "[b5]drawtext=fontfile=%3:text='Quarterly "
             "review':fontsize=%14:fontcolor=white:shadowcolor=black@0.6:"
@@ -114,8 +124,8 @@ inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QS
             "fontsize=%18:fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=%19:x=(w-tw)/2:y=%20[b6];"
             "[b6]split[b7][b8];[b8]crop=%21:%22:%23:%24,gblur=sigma=%25[bl];[b7][bl]overlay=%23:%24[b9];"
             "[b9][trail]overlay=%4:%5[b10];[b10][cur]overlay=%26:%27")
-            .arg(mainRect.left() - pad + shadowOffset.x())
-            .arg(mainRect.top() - pad + shadowOffset.y())
+            .arg(shadowInBackground ? QStringLiteral("[sh]nullsink;[bg]null")
+                                    : QStringLiteral("[bg][sh]overlay=%1:%2").arg(shadowAt.x()).arg(shadowAt.y()))
             .arg(font)
             .arg(trail->origin.x())
             .arg(trail->origin.y())

@@ -14,6 +14,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_library [runs]     (default 10)
 
+#include "BenchSupport.h"
 #include "core/UserDefaults.h"
 #include "media/ThumbnailGeneratorActor.h"
 #include "media/ThumbnailService.h"

@@ -4,6 +4,7 @@
 //
 //   build/default/bench/bench_project_store_load [projects]
 
+#include "BenchSupport.h"
 #include "project/ProjectRepository.h"
 
 #include <QCoreApplication>

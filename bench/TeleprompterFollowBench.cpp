@@ -9,6 +9,7 @@
 //
 //   bench_teleprompter_follow
 
+#include "BenchSupport.h"
 #include "platform/sphinx/SphinxDecoder.h"
 #include "speech/LiveSpeechRecognizer.h"
 #include "speech/TeleprompterSpeechMatcher.h"

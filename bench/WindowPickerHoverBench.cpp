@@ -7,6 +7,7 @@
 //
 //   tests/app/x11/with-openbox bench_window_picker_hover [moves]     (default 500)
 
+#include "BenchSupport.h"
 #include "platform/x11/WindowList.h"
 #include "ui/selection/ScreenPlacement.h"
 #include "ui/selection/WindowRules.h"

@@ -180,10 +180,13 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
     const bool covers = !ellipse && corners.empty() && area == target.rect() && opacity >= 1;
     // The canvas gets its background now, but for the inside of an opaque rounded picture
     // drawn straight onto it, where nothing below shows: two pixels clear of the corner squares
-    // (whose pixels are kept and read) and of the shadow's edge.
+    // (whose pixels are kept and read) and of the shadow's edge; none of it under a picture
+    // that covers the whole canvas (no corner shows, no shadow is drawn).
     const bool onCanvas = &target == &canvas;
     const int inside = int(reach) + 2;
-    const QRect leaveOut = onCanvas && !ellipse ? area.adjusted(inside, inside, -inside, -inside) : QRect();
+    const QRect leaveOut = !onCanvas || ellipse ? QRect()
+                           : covers             ? area
+                                                : area.adjusted(inside, inside, -inside, -inside);
 
     if (d.shadow && d.shadowColor.a > 0 && !covers) {
         const QRectF sr = v.translated(d.shadowOffset);

@@ -111,6 +111,47 @@ TEST(Layers, ShadowsScaleWithTheExportsHeightAndNeverShrinkInThePreview) {
     }
 }
 
+TEST(Layers, AZoomedPictureCoveringTheCanvasLeavesNoBackgroundShowing) {
+    // A rounded, shadowed picture on a red background, then zoomed until it covers the whole
+    // canvas: the background is not copied under it, and no red from the frame before shows.
+    QTemporaryDir dir;
+    const auto green = test::lavfiFrame(dir, "green.mp4", "color=c=0x00FF00:s=64x36");
+    ASSERT_FALSE(green.isNull());
+    auto in = test::plainEdit({192, 108}, {64, 36});
+    in.transformSettings.videoScale = 0.8;
+    in.transformSettings.videoCornerRadius = 40;
+    in.transformSettings.videoShadowEnabled = true;
+    timeline::MagicZoomSegment zoom;
+    zoom.startTime = 2;
+    zoom.endTime = 8;
+    zoom.keyframes = {{2, {0.45, 0.55}, 2.0}, {8, {0.55, 0.45}, 2.0}};
+    in.magicZoomSegments = {zoom};
+    PreviewVideoCompositor preview;
+    ExportVideoCompositor exporter;
+    auto red = [](const raster::Frame8& f) {
+        int n = 0;
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x) n += f.row(y)[4 * x + 2] > 100;
+        return n;
+    };
+    for (double t : {1.0, 5.0, 9.5, 6.0}) {
+        CompositionRequest r;
+        r.compositionTime = t;
+        r.renderSize = {192, 108};
+        r.sourceFrames[1] = green;
+        r.instruction = test::makeInstruction<PreviewVideoCompositionInstruction>(in);
+        const raster::Frame8 p = preview.renderFrame(r).frame.sdr;
+        r.instruction = test::makeInstruction<ExportVideoCompositionInstruction>(in);
+        const raster::Frame8 e = exporter.renderFrame(r).frame.sdr;
+        const bool zoomed = t > 2 && t < 8;
+        for (const auto* f : {&p, &e}) {
+            ASSERT_FALSE(f->isNull());
+            if (zoomed) EXPECT_EQ(red(*f), 0) << "at " << t;
+            else EXPECT_GT(red(*f), 1000) << "at " << t; // the background around the picture
+        }
+    }
+}
+
 TEST(Layers, CameraOnlySixteenByNineCameraFillsAPortraitProject) {
     QTemporaryDir dir;
     const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x202020:s=36x64");

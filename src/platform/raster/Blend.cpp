@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace zavoro::raster {
 
 namespace {
@@ -117,6 +121,51 @@ void lerpMasked(Frame<P>& dst, const Frame<P>& src, QPoint at, const Mask& mask,
     });
 }
 
+namespace {
+#if defined(__x86_64__)
+// (a × b + 127) / 255 in 16-bit lanes, as mulChannel rounds it (a × b + 128 stays below 2^16).
+__attribute__((target("avx2"))) inline __m256i mul255(__m256i a, __m256i b) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// fillMasked's sum on pixels [x, end) of an 8-bit row, eight at a time: the colour at each
+// coverage and its inverse alpha computed per pixel, with mulChannel's rounding, the bytes of
+// the table's. Returns where it stopped (fewer than eight left).
+__attribute__((target("avx2"))) int fillMaskedRow8Avx2(std::uint8_t* d, const std::uint8_t* m, int x, int end,
+                                                       const std::array<std::uint8_t, 4>& px, int k) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colour = _mm256_setr_epi16(px[0], px[1], px[2], px[3], px[0], px[1], px[2], px[3], px[0], px[1],
+                                             px[2], px[3], px[0], px[1], px[2], px[3]);
+    const __m256i alpha = _mm256_set1_epi16(px[3]), opacity = _mm256_set1_epi16(std::int16_t(k));
+    const __m256i full = _mm256_set1_epi16(255);
+    // each coverage spread over its pixel's four channels, in the lanes unpacking gives:
+    // pixels 0, 1 | 4, 5 and 2, 3 | 6, 7
+    const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1, 4, -1,
+                                              4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i spreadHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1, 6, -1,
+                                              6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    for (; x + 8 <= end; x += 8) {
+        std::uint64_t cover;
+        std::memcpy(&cover, m + x, 8);
+        const __m256i mb = _mm256_broadcastsi128_si256(_mm_cvtsi64_si128(std::int64_t(cover)));
+        std::uint8_t* p = d + 4 * x;
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i out[2];
+        int i = 0;
+        for (const __m256i& spread : {spreadLo, spreadHi}) {
+            const __m256i f = mul255(opacity, _mm256_shuffle_epi8(mb, spread));
+            const __m256i inv = _mm256_sub_epi16(full, mul255(alpha, f));
+            const __m256i dc = i == 0 ? _mm256_unpacklo_epi8(dv, zero) : _mm256_unpackhi_epi8(dv, zero);
+            out[i++] = _mm256_add_epi16(mul255(colour, f), mul255(dc, inv));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(out[0], out[1]));
+    }
+    return x;
+}
+#endif
+} // namespace
+
 template <class P>
 void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double opacity, QRect clip,
                 BandPool& pool) {
@@ -137,12 +186,24 @@ void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double o
         for (int c = 0; c < 4; ++c) e.c[std::size_t(c)] = C(mulChannel<P>(px[std::size_t(c)], f));
         e.inv = P::maxValue - e.c[3];
     }
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     pool.run(r.height(), [&](int y0, int y1) {
         for (int y = r.top() + y0; y < r.top() + y1; ++y) {
             auto* d = dst.row(y) + r.left() * 4;
             const std::uint8_t* m = mask.row(y - at.y()) + (r.left() - at.x());
             const int n = r.width();
             for (int x = nextCovered(m, 0, n); x < n; x = nextCovered(m, x, n)) {
+#if defined(__x86_64__)
+                if constexpr (P::maxValue == 255) {
+                    if (avx2) {
+                        int end = x;
+                        while (end < n && m[end]) ++end;
+                        x = fillMaskedRow8Avx2(d, m, x, end, px, k);
+                    }
+                }
+#endif
                 for (; x < n && m[x]; ++x) {
                     const Entry& e = lut[m[x]];
                     auto* dp = d + x * 4;

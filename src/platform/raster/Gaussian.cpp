@@ -38,34 +38,6 @@ struct BoxDivider {
     std::uint32_t operator()(std::int64_t sum) const { return std::uint32_t((std::uint64_t(sum + half) * recip) >> 32); }
 };
 
-// One box pass of radius r along a line of n samples (stride in samples), edges clamped.
-template <int C, class T>
-void boxLine(const T* in, T* out, int n, std::ptrdiff_t step, int r) {
-    const BoxDivider div(2 * r + 1);
-    // 32-bit sums, as in divideRow
-    const std::uint64_t recip = std::uint32_t(div.recip);
-    const std::uint32_t half = std::uint32_t(div.half);
-    std::uint32_t sum[C];
-    for (int c = 0; c < C; ++c) {
-        std::uint32_t s = 0;
-        for (int i = -r; i <= r; ++i) s += in[std::clamp(i, 0, n - 1) * step + c];
-        sum[c] = s;
-    }
-    auto next = [&](int i, std::ptrdiff_t add, std::ptrdiff_t sub) {
-        for (int c = 0; c < C; ++c)
-            out[i * step + c] = T((std::uint64_t(sum[c] + half) * recip) >> 32);
-        for (int c = 0; c < C; ++c)
-            sum[c] = sum[c] + in[add + c] - in[sub + c];
-    };
-    auto clamped = [&](int i) { next(i, std::min(i + r + 1, n - 1) * step, std::max(i - r, 0) * step); };
-    // the edges clamp; in between every window lies inside the line
-    const int inner0 = std::min(r, n), inner1 = std::max(inner0, n - r - 1);
-    int i = 0;
-    for (; i < inner0; ++i) clamped(i);
-    for (; i < inner1; ++i) next(i, (i + r + 1) * step, (i - r) * step);
-    for (; i < n; ++i) clamped(i);
-}
-
 // The divider's rows for the vectoriser: 32-bit sums (a box of 2r + 1 samples of at most 16
 // bits stays far below 2^32 for every r the sizes reach), the same product and shift.
 #if defined(__x86_64__)
@@ -106,19 +78,30 @@ void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r,
 }
 
 template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3>& sizes, BandPool& pool) {
-    // rows: three passes per row
+    // rows: a few lines at a time turned on their side, so that the passes along them run as
+    // the vertical ones do, their sums side by side (vectorised), with the same sums,
+    // clamping and rounding as a pass along each line
+    constexpr int lines = 16;
     pool.run(p.h, [&](int y0, int y1) {
-        std::vector<T> tmp(std::size_t(p.w) * C);
-        for (int y = y0; y < y1; ++y) {
-            T* row = p.at(0, y);
-            T* from = row;
-            T* to = tmp.data();
+        Plane<C, T> side, other;
+        std::vector<std::uint32_t> sum;
+        for (int yb = y0; yb < y1; yb += lines) {
+            const int n = std::min(lines, y1 - yb);
+            side.w = other.w = n;
+            side.h = other.h = p.w;
+            side.px.resize(std::size_t(n) * std::size_t(p.w) * C);
+            other.px.resize(side.px.size());
+            for (int x = 0; x < p.w; ++x)
+                for (int k = 0; k < n; ++k) std::copy_n(p.at(x, yb + k), C, side.at(k, x));
+            Plane<C, T>* from = &side;
+            Plane<C, T>* to = &other;
             for (int s : sizes) {
                 if (s <= 1) continue;
-                boxLine<C, T>(from, to, p.w, C, s / 2);
+                boxColumns<C, T>(*from, *to, 0, n, s / 2, sum);
                 std::swap(from, to);
             }
-            if (from != row) std::copy(tmp.begin(), tmp.end(), row);
+            for (int x = 0; x < p.w; ++x)
+                for (int k = 0; k < n; ++k) std::copy_n(from->at(k, x), C, p.at(x, yb + k));
         }
     });
     // columns: three passes, ping-ponging between the plane and a second one

@@ -142,6 +142,88 @@ TEST(RasterBlend, SixteenBitFramesForHdr) {
     EXPECT_EQ(painterImage(c).format(), QImage::Format_RGBA64_Premultiplied);
 }
 
+// A masked fill is, per channel, colour × coverage × opacity + destination × (1 − that alpha),
+// every product rounded as (a × b + 127) / 255, for every coverage and any run length; around
+// a hole it is the same outside the hole.
+TEST(RasterBlend, MaskedFillRoundsEveryPixelAlike) {
+    auto mul = [](int a, int b) { const int t = a * b + 128; return (t + (t >> 8)) >> 8; };
+    const int w = 301, h = 7; // rows of every length class: runs of 8 and their tails
+    Mask mask{w, h, std::vector<std::uint8_t>(std::size_t(w) * h)};
+    Frame8 base = pool.frame8(w, h, false);
+    std::uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // runs of zero coverage between covered ones, every value in them
+            mask.data[std::size_t(y) * w + std::size_t(x)] = (x / 13) % 3 == 0 ? 0 : std::uint8_t(next());
+            std::uint8_t* p = base.row(y) + 4 * x;
+            p[3] = std::uint8_t(next());
+            for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(next() % (p[3] + 1)); // premultiplied
+        }
+    // and around a hole, which keeps its pixels
+    const QRect hole(37, 2, 200, 3);
+    for (const Rgba& colour : {Rgba{0, 0, 0, 1}, Rgba{1, 1, 1, 1}, Rgba{0.2, 0.7, 0.4, 0.6}}) {
+        for (double opacity : {1.0, 0.6, 0.13}) {
+            Frame8 f = copyOf(base), around = copyOf(base);
+            fillMasked(f, mask, {0, 0}, colour, opacity);
+            fillMaskedAround(around, mask, {0, 0}, colour, opacity, hole);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w * 4; ++x)
+                    ASSERT_EQ(around.row(y)[x], (hole.contains(x / 4, y) ? base : f).row(y)[x]) << x / 4 << ", " << y;
+            const int k = int(std::lround(opacity * 255)), a = int(std::lround(colour.a * 255));
+            const int px[4] = {mul(int(std::lround(colour.b * 255)), a), mul(int(std::lround(colour.g * 255)), a),
+                               mul(int(std::lround(colour.r * 255)), a), a};
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int cover = mul(k, mask.data[std::size_t(y) * w + std::size_t(x)]);
+                    const int inv = 255 - mul(px[3], cover);
+                    for (int c = 0; c < 4; ++c)
+                        wrong += f.row(y)[4 * x + c] != mul(px[c], cover) + mul(base.row(y)[4 * x + c], inv);
+                }
+            EXPECT_EQ(wrong, 0) << "opacity " << opacity << ", alpha " << colour.a;
+        }
+    }
+}
+
+// The exact blur is three box passes along each row, then three down each column, every
+// window clamped at the picture's edges and every mean rounded half up: a direct reference.
+TEST(RasterGaussian, ExactBlurIsBoxPassesAlongRowsThenColumns) {
+    BandPool four(4);
+    const int w = 97, h = 61;
+    for (double sigma : {0.9, 4.5, 60.0}) { // the last one's boxes are wider than the picture
+        const Frame8 base = testPicture(w, h);
+        std::vector<int> px(std::size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w * 4; ++x) px[std::size_t(y) * w * 4 + std::size_t(x)] = base.row(y)[x];
+        auto pass = [&](bool alongRows, int r) {
+            std::vector<int> out(px.size());
+            const int n = alongRows ? w : h, lines = alongRows ? h : w;
+            for (int line = 0; line < lines; ++line)
+                for (int i = 0; i < n; ++i)
+                    for (int c = 0; c < 4; ++c) {
+                        auto at = [&](int k) {
+                            const int j = std::clamp(k, 0, n - 1);
+                            return std::size_t(alongRows ? line : j) * w * 4 + std::size_t(alongRows ? j : line) * 4 + std::size_t(c);
+                        };
+                        int sum = 0;
+                        for (int k = i - r; k <= i + r; ++k) sum += px[at(k)];
+                        out[at(i)] = (sum + (2 * r + 1) / 2) / (2 * r + 1);
+                    }
+            px = out;
+        };
+        for (bool rows : {true, false})
+            for (int s : boxSizesForSigma(sigma))
+                if (s > 1) pass(rows, s / 2);
+        Frame8 f = copyOf(base);
+        gaussianBlur(f, f.rect(), sigma, BlurQuality::exact, four);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w * 4; ++x) wrong += f.row(y)[x] != px[std::size_t(y) * w * 4 + std::size_t(x)];
+        EXPECT_EQ(wrong, 0) << "sigma " << sigma;
+    }
+}
+
 TEST(RasterBlend, KernelsCalledInsideABandRunInline) {
     BandPool four(4);
     std::vector<Frame8> frames;
