@@ -180,6 +180,14 @@ TEST_P(DiskFillsWhileRecording, TheFileKeepsWhatCameBeforeAtOnceAndTheFinishSays
     disk.fill();
     feed(2, 3);
     ASSERT_TRUE(waitUntil([&] { return w.hasFailed(); }, 20000)) << "the full disk went unnoticed";
+    // the writer marks itself failed before it tells its owner, on its own thread
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::lock_guard l(m);
+            return failures > 0;
+        },
+        20000))
+        << "the failure was never told";
 
     {
         std::lock_guard l(m);
