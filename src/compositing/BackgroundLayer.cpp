@@ -5,6 +5,9 @@
 #include "platform/raster/PainterBridge.h"
 #include "platform/raster/Resample.h"
 
+#include <algorithm>
+#include <array>
+
 namespace zavoro::compositing {
 
 FrameComposer::Impl::Impl(CompositorProfile p, std::shared_ptr<SharedPictures> pictures)
@@ -170,28 +173,29 @@ template <class P> void copyPart(const raster::Frame<P>& from, raster::Frame<P>&
 
 template <class P> void fillBackground(LayerContext<P>& cx, QRect leaveOut) {
     if (!cx.background) return;
-    const raster::Frame<P>& bg = *cx.background;
+    PendingBackground<P>& pending = *cx.background;
     const QRect all = cx.canvas.rect();
     leaveOut &= all;
-    if (leaveOut.isEmpty()) {
-        copyPart(bg, cx.canvas, all);
-    } else {
-        copyPart(bg, cx.canvas, QRect(0, 0, all.width(), leaveOut.top()));
-        copyPart(bg, cx.canvas,
-                 QRect(0, leaveOut.bottom() + 1, all.width(), all.height() - leaveOut.bottom() - 1));
-        copyPart(bg, cx.canvas, QRect(0, leaveOut.top(), leaveOut.left(), leaveOut.height()));
-        copyPart(bg, cx.canvas,
-                 QRect(leaveOut.right() + 1, leaveOut.top(), all.width() - leaveOut.right() - 1,
-                       leaveOut.height()));
+    std::array<QRect, 4> parts{all};
+    if (!leaveOut.isEmpty()) {
+        parts = {QRect(0, 0, all.width(), leaveOut.top()),
+                 QRect(0, leaveOut.bottom() + 1, all.width(), all.height() - leaveOut.bottom() - 1),
+                 QRect(0, leaveOut.top(), leaveOut.left(), leaveOut.height()),
+                 QRect(leaveOut.right() + 1, leaveOut.top(), all.width() - leaveOut.right() - 1, leaveOut.height())};
         cx.leftOut = leaveOut;
     }
+    // nothing of the background is made for a canvas the main picture covers whole
+    if (std::any_of(parts.begin(), parts.end(), [](QRect r) { return !r.isEmpty(); }))
+        if (const raster::Frame<P>* bg = pending.get())
+            for (const QRect& part : parts) copyPart(*bg, cx.canvas, part);
     cx.background = nullptr;
-    cx.pendingSource = &bg;
+    cx.pendingSource = &pending;
 }
 
 template <class P> void coverLeftOut(LayerContext<P>& cx, QRect drawn) {
     if (cx.leftOut.isEmpty() || !cx.pendingSource) return;
-    if (!drawn.contains(cx.leftOut)) copyPart(*cx.pendingSource, cx.canvas, cx.leftOut);
+    if (!drawn.contains(cx.leftOut))
+        if (const raster::Frame<P>* bg = cx.pendingSource->get()) copyPart(*bg, cx.canvas, cx.leftOut);
     cx.leftOut = {};
 }
 

@@ -144,15 +144,17 @@ template <class P>
 raster::Frame<P> FrameComposer::composeLayers(const CompositionInstruction& ins, const FramePlan& plan,
                                               const QImage* backgroundPicture) {
     const auto& edit = ins.edit();
-    const raster::Frame<P>* background =
-        d_->backgroundSource<P>(edit.backgroundSettings, backgroundPicture, plan.width, plan.height);
-    if (!background) return {};
+    if (plan.width <= 0 || plan.height <= 0) return {};
     // the background is copied in as the main picture is drawn, but for what the picture covers
     raster::Frame<P> canvas = newFrame<P>(plan.width, plan.height, false);
     if (canvas.isNull()) return canvas;
-    LayerContext<P> cx{*d_, ins, plan, canvas, background};
+    PendingBackground<P> background{[&] {
+        return d_->backgroundSource<P>(edit.backgroundSettings, backgroundPicture, plan.width, plan.height);
+    }};
+    LayerContext<P> cx{*d_, ins, plan, canvas, &background};
     drawMainVideo(cx);
     fillBackground(cx);
+    if (background.failed) return {};
     if (plan.mainOnly) return canvas;
     const bool cameraOnly = drawCameraOnly(cx);
     drawOverlays(cx);
