@@ -5,31 +5,37 @@
 #include "platform/raster/PainterBridge.h"
 #include "platform/raster/Resample.h"
 
+#include <algorithm>
+#include <array>
+
 namespace zavoro::compositing {
 
-FrameComposer::Impl::Impl(CompositorProfile p)
-    : profile(p), sampler(p.sampling), masks(p.maskCacheLimit), textCache(p.textCacheLimit),
-      subtitleCache(p.subtitleCacheLimit) {}
+FrameComposer::Impl::Impl(CompositorProfile p, std::shared_ptr<SharedPictures> pictures)
+    : profile(p), sampler(p.sampling), masks(p.maskCacheLimit), shared(std::move(pictures)),
+      subtitleCache(p.subtitleCacheLimit) {
+    if (!shared) shared = std::make_shared<SharedPictures>(p.textCacheLimit);
+}
 
 void FrameComposer::Impl::resetText() {
-    textCache.clear();
+    shared->clearText();
     subtitleCache.clear();
     enhancement.reset();
 }
 
 void FrameComposer::Impl::resetAll() {
     resetText();
+    shared->clear();
     masks.clear();
     backgroundKey8.clear();
     backgroundKey16.clear();
-    background8 = {};
-    background16 = {};
+    background8.reset();
+    background16.reset();
     stillKey8.clear();
     stillKey16.clear();
     stillSeen8.clear();
     stillSeen16.clear();
-    still8 = {};
-    still16 = {};
+    still8.reset();
+    still16.reset();
 }
 
 template <class P>
@@ -40,23 +46,28 @@ FrameComposer::Impl::stillBackground(const raster::Frame<P>& background, const Q
     const QString full = (deep ? backgroundKey16 : backgroundKey8) + QLatin1Char('#') + key;
     QString& kept = deep ? stillKey16 : stillKey8;
     QString& seen = deep ? stillSeen16 : stillSeen8;
-    raster::Frame<P>& still = [&]() -> raster::Frame<P>& {
+    std::shared_ptr<const raster::Frame<P>>& still = [&]() -> std::shared_ptr<const raster::Frame<P>>& {
         if constexpr (deep)
             return still16;
         else
             return still8;
     }();
-    if (full == kept && !still.isNull()) return &still;
+    if (full == kept && still) return still.get();
     if (full != seen) {
         seen = full;
         return nullptr;
     }
-    still = newFrame<P>(background.width(), background.height(), false);
-    if (still.isNull()) return nullptr;
-    std::memcpy(still.bytes(), background.bytes(), std::size_t(still.stride()) * std::size_t(still.height()));
-    draw(still);
+    // made by the first composer that sees this layout twice running, held by every one drawing it
+    still = shared->frame<P>(QStringLiteral("still|") + full, [&] {
+        raster::Frame<P> f = newFrame<P>(background.width(), background.height(), false);
+        if (f.isNull()) return f;
+        std::memcpy(f.bytes(), background.bytes(), std::size_t(f.stride()) * std::size_t(f.height()));
+        draw(f);
+        return f;
+    });
+    if (!still) return nullptr;
     kept = full;
-    return &still;
+    return still.get();
 }
 
 template const raster::Frame8*
@@ -114,33 +125,36 @@ raster::Frame8 makeBackground(const timeline::BackgroundSettings& s, const QImag
 } // namespace
 
 template <class P>
-const raster::Frame<P>& FrameComposer::Impl::backgroundSource(const timeline::BackgroundSettings& s,
+const raster::Frame<P>* FrameComposer::Impl::backgroundSource(const timeline::BackgroundSettings& s,
                                                               const QImage* picture, int W, int H) {
-    static const raster::Frame<P> none;
-    if (W <= 0 || H <= 0) return none;
+    if (W <= 0 || H <= 0) return nullptr;
     const QString key = backgroundKey(s, picture, W, H);
-    if (key != backgroundKey8 || background8.isNull()) {
-        background8 = makeBackground(s, picture, W, H);
-        backgroundKey8 = key;
-    }
     if constexpr (std::is_same_v<P, raster::Bgra8>) {
-        return background8;
+        if (key != backgroundKey8 || !background8) {
+            background8 = shared->frame<raster::Bgra8>(key, [&] { return makeBackground(s, picture, W, H); });
+            backgroundKey8 = key;
+        }
+        return background8.get();
     } else {
-        if (key != backgroundKey16 || background16.isNull()) {
-            background16 = workingFrame<raster::Rgba16>(background8);
+        // the 8-bit background is made on the way and not kept
+        if (key != backgroundKey16 || !background16) {
+            background16 = shared->frame<raster::Rgba16>(key, [&] {
+                const raster::Frame8 srgb = makeBackground(s, picture, W, H);
+                return srgb.isNull() ? raster::Frame16() : workingFrame<raster::Rgba16>(srgb);
+            });
             backgroundKey16 = key;
         }
-        return background16;
+        return background16.get();
     }
 }
 
 template <class P>
 raster::Frame<P> FrameComposer::Impl::background(const timeline::BackgroundSettings& s, const QImage* picture,
                                                  int W, int H) {
-    const raster::Frame<P>& source = backgroundSource<P>(s, picture, W, H);
-    if (source.isNull()) return {};
+    const raster::Frame<P>* source = backgroundSource<P>(s, picture, W, H);
+    if (!source) return {};
     raster::Frame<P> out = newFrame<P>(W, H, false);
-    std::memcpy(out.bytes(), source.bytes(), std::size_t(out.stride()) * std::size_t(H));
+    std::memcpy(out.bytes(), source->bytes(), std::size_t(out.stride()) * std::size_t(H));
     return out;
 }
 
@@ -159,37 +173,38 @@ template <class P> void copyPart(const raster::Frame<P>& from, raster::Frame<P>&
 
 template <class P> void fillBackground(LayerContext<P>& cx, QRect leaveOut) {
     if (!cx.background) return;
-    const raster::Frame<P>& bg = *cx.background;
+    PendingBackground<P>& pending = *cx.background;
     const QRect all = cx.canvas.rect();
     leaveOut &= all;
-    if (leaveOut.isEmpty()) {
-        copyPart(bg, cx.canvas, all);
-    } else {
-        copyPart(bg, cx.canvas, QRect(0, 0, all.width(), leaveOut.top()));
-        copyPart(bg, cx.canvas,
-                 QRect(0, leaveOut.bottom() + 1, all.width(), all.height() - leaveOut.bottom() - 1));
-        copyPart(bg, cx.canvas, QRect(0, leaveOut.top(), leaveOut.left(), leaveOut.height()));
-        copyPart(bg, cx.canvas,
-                 QRect(leaveOut.right() + 1, leaveOut.top(), all.width() - leaveOut.right() - 1,
-                       leaveOut.height()));
+    std::array<QRect, 4> parts{all};
+    if (!leaveOut.isEmpty()) {
+        parts = {QRect(0, 0, all.width(), leaveOut.top()),
+                 QRect(0, leaveOut.bottom() + 1, all.width(), all.height() - leaveOut.bottom() - 1),
+                 QRect(0, leaveOut.top(), leaveOut.left(), leaveOut.height()),
+                 QRect(leaveOut.right() + 1, leaveOut.top(), all.width() - leaveOut.right() - 1, leaveOut.height())};
         cx.leftOut = leaveOut;
     }
+    // nothing of the background is made for a canvas the main picture covers whole
+    if (std::any_of(parts.begin(), parts.end(), [](QRect r) { return !r.isEmpty(); }))
+        if (const raster::Frame<P>* bg = pending.get())
+            for (const QRect& part : parts) copyPart(*bg, cx.canvas, part);
     cx.background = nullptr;
-    cx.pendingSource = &bg;
+    cx.pendingSource = &pending;
 }
 
 template <class P> void coverLeftOut(LayerContext<P>& cx, QRect drawn) {
     if (cx.leftOut.isEmpty() || !cx.pendingSource) return;
-    if (!drawn.contains(cx.leftOut)) copyPart(*cx.pendingSource, cx.canvas, cx.leftOut);
+    if (!drawn.contains(cx.leftOut))
+        if (const raster::Frame<P>* bg = cx.pendingSource->get()) copyPart(*bg, cx.canvas, cx.leftOut);
     cx.leftOut = {};
 }
 
 template raster::Frame8 FrameComposer::Impl::background<raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*, int, int);
 template raster::Frame16 FrameComposer::Impl::background<raster::Rgba16>(const timeline::BackgroundSettings&, const QImage*, int, int);
-template const raster::Frame8&
+template const raster::Frame8*
 FrameComposer::Impl::backgroundSource<raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*, int,
                                                      int);
-template const raster::Frame16&
+template const raster::Frame16*
 FrameComposer::Impl::backgroundSource<raster::Rgba16>(const timeline::BackgroundSettings&, const QImage*, int,
                                                       int);
 template void fillBackground<raster::Bgra8>(LayerContext<raster::Bgra8>&, QRect);

@@ -1,12 +1,13 @@
 #pragma once
 // Internal to the compositors: what a FrameComposer keeps between frames. Used by its
 // compositor's worker thread only, so nothing here locks (the shared blur-filter and mask
-// caches lock themselves).
+// caches and the pictures shared with the export's other composers lock themselves).
 
 #include "compositing/CompositorProfile.h"
 #include "compositing/FrameComposer.h"
 #include "compositing/LayerKit.h"
 #include "compositing/RenderCache.h"
+#include "compositing/SharedPictures.h"
 #include "compositing/SyntheticCursor.h"
 #include "compositing/TextLayerRenderer.h"
 #include "media/EnhancementFilters.h"
@@ -21,13 +22,14 @@
 namespace zavoro::compositing {
 
 struct FrameComposer::Impl {
-    explicit Impl(CompositorProfile p);
+    Impl(CompositorProfile p, std::shared_ptr<SharedPictures> shared);
 
     template <class P>
     raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture, int width, int height);
-    // The cached background itself (made when its key changed), for a canvas to copy from.
+    // The background itself (taken from the shared pictures when its key changed), for a
+    // canvas to copy from; null when it could not be made.
     template <class P>
-    const raster::Frame<P>& backgroundSource(const timeline::BackgroundSettings& settings,
+    const raster::Frame<P>* backgroundSource(const timeline::BackgroundSettings& settings,
                                              const QImage* picture, int width, int height);
     void resetAll();
     void resetText();
@@ -41,17 +43,17 @@ struct FrameComposer::Impl {
     CompositorProfile profile;
     PictureSampler sampler;
     raster::MaskCache masks;
-    RenderCache<raster::Frame8> textCache;     // rendered text boxes, by every field that shapes them
+    std::shared_ptr<SharedPictures> shared; // the background picture, backgrounds and text boxes
     RenderCache<std::vector<std::shared_ptr<TextLayerRenderer::PreparedText>>>
         subtitleCache; // laid-out subtitle lines
-    // the last background (8- and 16-bit), by everything that shapes it
+    // the last background (8- or 16-bit), by everything that shapes it, held from the shared pictures
     QString backgroundKey8, backgroundKey16;
-    raster::Frame8 background8;
-    raster::Frame16 background16;
+    std::shared_ptr<const raster::Frame8> background8;
+    std::shared_ptr<const raster::Frame16> background16;
     // the background with the main picture's shadow, while the layout holds still
     QString stillKey8, stillKey16, stillSeen8, stillSeen16;
-    raster::Frame8 still8;
-    raster::Frame16 still16;
+    std::shared_ptr<const raster::Frame8> still8;
+    std::shared_ptr<const raster::Frame16> still16;
     EnhancementPipeline enhancement;
     CursorOverlayBuilder cursor;
 };

@@ -1,10 +1,10 @@
 #include "compositing/ExportVideoCompositor.h"
 
-#include "compositing/BackgroundPicture.h"
 #include "compositing/CompositingUtilities.h"
 #include "compositing/CompositorWorker.h"
 #include "compositing/FrameComposer.h"
 #include "compositing/FrameExtractor.h"
+#include "compositing/SharedPictures.h"
 
 namespace zavoro::compositing {
 
@@ -25,8 +25,13 @@ bool carriesOutputColours(const av::VideoFrame& f, bool hdr) {
 
 } // namespace
 
-ExportVideoCompositor::ExportVideoCompositor()
-    : composer_(std::make_unique<FrameComposer>(CompositorProfile::exporter())),
+std::shared_ptr<SharedPictures> ExportVideoCompositor::sharedPictures() {
+    return std::make_shared<SharedPictures>(CompositorProfile::exporter().textCacheLimit);
+}
+
+ExportVideoCompositor::ExportVideoCompositor(std::shared_ptr<SharedPictures> shared)
+    : shared_(shared ? std::move(shared) : sharedPictures()),
+      composer_(std::make_unique<FrameComposer>(CompositorProfile::exporter(), shared_)),
       extractor_(std::make_unique<FrameExtractor>()),
       worker_(std::make_unique<CompositorWorker>(QStringLiteral("com.zavoro.exportvideocompositor.rendering"))) {}
 
@@ -52,8 +57,6 @@ void ExportVideoCompositor::renderContextChanged() {
 void ExportVideoCompositor::resetCaches() {
     composer_->resetCaches();
     extractor_->reset();
-    backgroundPicture_.reset();
-    backgroundPictureKey_.reset();
     CompositorBlurFilterCache::exportCache().reset();
 }
 
@@ -92,16 +95,9 @@ CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& 
     FramePlan plan = composer_->plan(*ins, t, size, ins->edit().videoSize, mainFrame, cameraFrame);
     plan.mainOnly = mode != RenderPathMode::fullComposite;
     const auto& bg = ins->edit().backgroundSettings;
-    const QImage* picture = nullptr;
-    if (bg.type == timeline::BackgroundType::image) {
-        const QString key = bg.customImageURL.value_or(QString()) + QLatin1Char('|') + bg.presetImageName;
-        if (backgroundPictureKey_ != key) {
-            backgroundPicture_ = loadBackgroundPicture(bg);
-            backgroundPictureKey_ = key;
-        }
-        if (backgroundPicture_) picture = &*backgroundPicture_;
-    }
-    return CompositionOutcome::composed(composer_->compose(*ins, plan, picture, hdr));
+    std::optional<QImage> picture;
+    if (bg.type == timeline::BackgroundType::image) picture = shared_->backgroundPicture(bg);
+    return CompositionOutcome::composed(composer_->compose(*ins, plan, picture ? &*picture : nullptr, hdr));
 }
 
 } // namespace zavoro::compositing

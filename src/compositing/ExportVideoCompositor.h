@@ -4,11 +4,11 @@
 // leaves alone), or is composed: SDR BT.709 8-bit, or BT.2020 HLG 16-bit when the
 // instruction's colour mode is HDR. Frames the engine did not deliver are read from the
 // instruction's files. Cancelling finishes everything queued as cancelled and empties the caches.
+// The compositors of one export may share their background picture, backgrounds and text
+// boxes (`sharedPictures`), each composing on its own thread.
 
 #include "compositing/CompositionRequest.h"
 #include "compositing/ExportInstruction.h"
-
-#include <QImage>
 
 #include <memory>
 #include <optional>
@@ -18,15 +18,19 @@ namespace zavoro::compositing {
 class FrameComposer;
 class CompositorWorker;
 class FrameExtractor;
+class SharedPictures;
 
 class ExportVideoCompositor {
 public:
-    ExportVideoCompositor();
+    // `shared`: from sharedPictures(), for all the compositors of one export (none: its own).
+    explicit ExportVideoCompositor(std::shared_ptr<SharedPictures> shared = {});
     ~ExportVideoCompositor(); // finishes queued requests as cancelled
     ExportVideoCompositor(const ExportVideoCompositor&) = delete;
     ExportVideoCompositor& operator=(const ExportVideoCompositor&) = delete;
 
     static constexpr const char* errorDomain = "ExportVideoCompositor";
+    // A store of pictures for the compositors of one export to share.
+    static std::shared_ptr<SharedPictures> sharedPictures();
     // -1 "Missing instruction", -2 "Could not create output buffer".
 
     void startVideoCompositionRequest(CompositionRequest request, CompositionFinish finish);
@@ -39,12 +43,10 @@ public:
     void resetCaches();
 
 private:
+    std::shared_ptr<SharedPictures> shared_; // the loaded background picture, and what the composer shares
     std::unique_ptr<FrameComposer> composer_;
     std::unique_ptr<FrameExtractor> extractor_;
     std::unique_ptr<CompositorWorker> worker_;
-    // the loaded background picture and the settings fields it came from
-    std::optional<QImage> backgroundPicture_;
-    std::optional<QString> backgroundPictureKey_;
 };
 
 } // namespace zavoro::compositing

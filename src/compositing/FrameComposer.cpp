@@ -51,8 +51,8 @@ VideoPlacement placeVideo(QSizeF pictureSize, const timeline::TransformSettings&
     return v;
 }
 
-FrameComposer::FrameComposer(CompositorProfile profile)
-    : profile_(profile), d_(std::make_unique<Impl>(profile)) {}
+FrameComposer::FrameComposer(CompositorProfile profile, std::shared_ptr<SharedPictures> shared)
+    : profile_(profile), d_(std::make_unique<Impl>(profile, std::move(shared))) {}
 FrameComposer::~FrameComposer() = default;
 
 FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize size, QSizeF sourceVideoSize,
@@ -144,15 +144,17 @@ template <class P>
 raster::Frame<P> FrameComposer::composeLayers(const CompositionInstruction& ins, const FramePlan& plan,
                                               const QImage* backgroundPicture) {
     const auto& edit = ins.edit();
-    const raster::Frame<P>& background =
-        d_->backgroundSource<P>(edit.backgroundSettings, backgroundPicture, plan.width, plan.height);
-    if (background.isNull()) return {};
+    if (plan.width <= 0 || plan.height <= 0) return {};
     // the background is copied in as the main picture is drawn, but for what the picture covers
     raster::Frame<P> canvas = newFrame<P>(plan.width, plan.height, false);
     if (canvas.isNull()) return canvas;
+    PendingBackground<P> background{[&] {
+        return d_->backgroundSource<P>(edit.backgroundSettings, backgroundPicture, plan.width, plan.height);
+    }};
     LayerContext<P> cx{*d_, ins, plan, canvas, &background};
     drawMainVideo(cx);
     fillBackground(cx);
+    if (background.failed) return {};
     if (plan.mainOnly) return canvas;
     const bool cameraOnly = drawCameraOnly(cx);
     drawOverlays(cx);

@@ -4,7 +4,8 @@
 // picture, blur and face-blur regions, shapes, text, subtitles, camera overlay, cursor.
 // One implementation for both, reading a CompositorProfile for what differs (sampling and
 // blur quality, cache sizes). A composer belongs to one compositor and is used by its worker
-// thread only; it owns the caches, the samplers, the cursor builder and the enhancement state.
+// thread only; it owns the caches, the samplers, the cursor builder and the enhancement state,
+// but for the backgrounds and text boxes it shares with the other composers of its export.
 
 #include "compositing/CompositionInstruction.h"
 #include "compositing/CompositionRequest.h"
@@ -71,11 +72,14 @@ struct FramePlan {
     bool mainOnly = false; // only background and main picture can show: the other layers are skipped
 };
 
+class SharedPictures;
+
 class FrameComposer {
 public:
     using FrameForTrack = std::function<av::VideoFrame(std::int32_t trackID)>;
 
-    explicit FrameComposer(CompositorProfile profile);
+    // `shared`: the pictures it shares with other composers (none: a store of its own).
+    explicit FrameComposer(CompositorProfile profile, std::shared_ptr<SharedPictures> shared = {});
     ~FrameComposer();
     const CompositorProfile& profile() const { return profile_; }
 

@@ -6,7 +6,25 @@
 
 #include <QColor>
 
+#include <functional>
+
 namespace zavoro::compositing {
+
+// The background of a canvas, made (or taken from the shared pictures) only when some of it
+// is copied or the main picture's shadow is laid on it: a picture covering the whole canvas
+// needs none.
+template <class P> struct PendingBackground {
+    std::function<const raster::Frame<P>*()> make; // null: it could not be made
+    const raster::Frame<P>* frame = nullptr;       // once made, or the still background in its place
+    bool failed = false;
+    const raster::Frame<P>* get() {
+        if (!frame && !failed) {
+            frame = make();
+            failed = !frame;
+        }
+        return frame;
+    }
+};
 
 template <class P> struct LayerContext {
     FrameComposer::Impl& state;
@@ -15,8 +33,8 @@ template <class P> struct LayerContext {
     raster::Frame<P>& canvas;
     // A canvas the background is not copied into yet: `fillBackground` copies it, leaving out
     // what the main picture will cover, and `coverLeftOut` copies what it did not cover.
-    const raster::Frame<P>* background = nullptr;
-    const raster::Frame<P>* pendingSource = nullptr; // the background behind `leftOut`
+    PendingBackground<P>* background = nullptr;
+    PendingBackground<P>* pendingSource = nullptr; // the background behind `leftOut`
     QRect leftOut;
     double width() const { return plan.width; }
     double height() const { return plan.height; }

@@ -156,7 +156,7 @@ template <class P> void drawTextOverlays(LayerContext<P>& cx) {
             }
         const bool still = std::abs(opacity - 1) < 0.01 && std::abs(zoom - 1) < 0.01;
         auto make = [&] { return renderTextImage(d, W, k, opacity, zoom); };
-        const auto image = still ? cx.state.textCache.get(textKey(d, W, k, opacity, zoom), make) : make();
+        const auto image = still ? cx.state.shared->text(textKey(d, W, k, opacity, zoom), make) : make();
         if (!image) continue;
         // the picture is contentsScale times the box; draw it back at the box's size
         const double scale = textContentsScale(k);

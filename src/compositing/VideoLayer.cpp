@@ -204,7 +204,8 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         // under an opaque picture only the part around it shows
         const QRect hole = area.adjusted(int(reach), int(reach), -int(reach), -int(reach));
         bool drawn = false;
-        if (onCanvas && opacity >= 1 && cx.background) {
+        const raster::Frame<P>* background = onCanvas && opacity >= 1 && cx.background ? cx.background->get() : nullptr;
+        if (background) {
             // the shadow on the untouched background holds still while the layout does
             const QString still = QStringLiteral("%1|%2,%3|%4,%5,%6,%7|%8,%9,%10,%11")
                                       .arg(key)
@@ -219,10 +220,10 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
                                       .arg(c.b)
                                       .arg(d.shadowColor.a);
             if (const raster::Frame<P>* b =
-                    cx.state.template stillBackground<P>(*cx.background, still, [&](raster::Frame<P>& f) {
+                    cx.state.template stillBackground<P>(*background, still, [&](raster::Frame<P>& f) {
                         raster::fillMaskedAround(f, *m, at, c, d.shadowColor.a, hole);
                     })) {
-                cx.background = b;
+                cx.background->frame = b;
                 drawn = true;
             }
         }

@@ -15,8 +15,8 @@ namespace zavoro::exporting {
 
 using composition::MediaTime;
 
-FrameRenderer exportCompositorRenderer() {
-    auto compositor = std::make_shared<compositing::ExportVideoCompositor>();
+FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared) {
+    auto compositor = std::make_shared<compositing::ExportVideoCompositor>(std::move(shared));
     return [compositor](const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>& instruction,
                         const composition::PumpedFrame& f, QSize size) -> Expected<compositing::ComposedFrame, ExportError> {
         compositing::CompositionRequest request;
@@ -75,7 +75,8 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     // the encoder on this one. Four composers (each with its own compositor) share the work when
     // no frame depends on the one before (no stabilisation) and the step is the export
     // compositor; otherwise one composes alone. Their raster kernels share the band pool: a
-    // composer that finds it busy works its bands itself meanwhile.
+    // composer that finds it busy works its bands itself meanwhile. They hold one background,
+    // one still background and one copy of each text box between them.
     struct Composed {
         MediaTime time;
         compositing::ComposedFrame picture;
@@ -137,8 +138,9 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
         }
     };
     std::vector<std::thread> threads;
+    const auto shared = compositing::ExportVideoCompositor::sharedPictures();
     for (int k = 0; k < composers; ++k)
-        threads.emplace_back(compose, in.renderFrame ? in.renderFrame : exportCompositorRenderer());
+        threads.emplace_back(compose, in.renderFrame ? in.renderFrame : exportCompositorRenderer(shared));
     struct Join {
         std::vector<std::thread>& threads;
         std::mutex& m;

@@ -4,16 +4,21 @@
 // into a video-only movie. Frames are composed on composing threads of the pass's own, a few
 // ahead of the encoder on the calling thread, and written in order. A step given by the
 // caller runs on one composing thread only; the export compositor runs on four (each with a
-// compositor of its own) unless stabilisation makes each frame depend on the one before.
-// The cancel check runs before every frame on each thread; progress (0 to 1,
-// reported when it grew by more than 0.005) goes to the caller's callback on the calling
-// thread. Blocking: runs on the export's worker thread.
+// compositor of its own, sharing the background and text pictures) unless stabilisation
+// makes each frame depend on the one before. The cancel check runs before every frame on
+// each thread; progress (0 to 1, reported when it grew by more than 0.005) goes to the
+// caller's callback on the calling thread. Blocking: runs on the export's worker thread.
 
 #include "compositing/CompositionRequest.h"
 #include "composition/OfflinePump.h"
 #include "export/RenderComposition.h"
 
 #include <functional>
+#include <memory>
+
+namespace zavoro::compositing {
+class SharedPictures;
+}
 
 namespace zavoro::exporting {
 
@@ -23,8 +28,10 @@ using FrameRenderer = std::function<Expected<compositing::ComposedFrame, ExportE
     const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>&, const composition::PumpedFrame&,
     QSize renderSize)>;
 
-// The export compositor, one frame at a time on the calling thread.
-FrameRenderer exportCompositorRenderer();
+// The export compositor, one frame at a time on the calling thread; `shared`: the pictures
+// it shares with the export's other compositors (ExportVideoCompositor::sharedPictures(); none:
+// its own).
+FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared = {});
 
 struct RenderPassInputs {
     RenderInputs render;

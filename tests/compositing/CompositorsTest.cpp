@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <future>
+#include <string>
+#include <vector>
 
 using namespace zavoro;
 using namespace zavoro::compositing;
@@ -388,6 +391,85 @@ TEST(Compositors, SubtitleFramesComposedInTurnMatchAFirstFrame) {
             ASSERT_EQ(std::memcmp(p.sdr.row(y), fp.sdr.row(y), std::size_t(size.width()) * 4), 0)
                 << t << " row " << y;
         }
+    }
+}
+
+// The compositors of one export share their background picture, backgrounds, still
+// backgrounds and text boxes. Four of them composing at once, each on a thread of its own,
+// edits that differ in their backgrounds and titles (one of them a picture covering the whole
+// frame), every one in turn for a few frames of a layout that holds still, each draw the bytes
+// a compositor of its own draws for that edit, in both depths.
+TEST(Compositors, CompositorsSharingTheirPicturesDrawOnlyTheirOwn) {
+    QTemporaryDir dir;
+    const av::VideoFrame main = test::lavfiFrame(dir, "main.mp4", "testsrc2=s=320x180");
+    ASSERT_FALSE(main.isNull());
+    auto edit = [](timeline::BackgroundType type, timeline::Color colour, const char* title) {
+        auto in = test::plainEdit({320, 180}, {320, 180});
+        in.backgroundSettings.type = type;
+        in.backgroundSettings.solidColor = colour;
+        in.backgroundSettings.presetImageName = QStringLiteral("bg-2.webp");
+        auto& s = in.transformSettings;
+        s.videoScale = 0.7;
+        s.videoCornerRadius = 40;
+        s.videoShadowEnabled = true;
+        s.videoShadowRadius = 15;
+        timeline::EditorClip whole;
+        whole.duration = 10;
+        auto text = timeline::TextClipData::forText(title);
+        text.animation.animation = timeline::TextAnimationType::none;
+        in.textClips = {{whole, text}};
+        return in;
+    };
+    std::vector<CompositionInstructionInputs> edits{
+        edit(timeline::BackgroundType::solid, {0, 0, 1, 1}, "one"),
+        edit(timeline::BackgroundType::solid, {0, 1, 0, 1}, "two"),
+        edit(timeline::BackgroundType::gradient, {}, "one"),
+        edit(timeline::BackgroundType::image, {}, "three")};
+    auto covering = edits[0];
+    covering.transformSettings.videoScale = 1;
+    timeline::MagicZoomSegment zoom;
+    zoom.endTime = 10;
+    zoom.keyframes = {{0, {0.4, 0.4}, 1.5}, {10, {0.4, 0.4}, 1.5}};
+    covering.magicZoomSegments = {zoom};
+    edits.push_back(covering);
+    const int n = int(edits.size());
+    const std::vector<double> times{1.0, 1.1, 1.2};
+    auto sameRows = [](const auto& a, const auto& b) {
+        if (a.isNull() || b.isNull() || a.width() != b.width() || a.height() != b.height()) return false;
+        for (int y = 0; y < a.height(); ++y)
+            if (std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 4 * sizeof(*a.row(y))) != 0) return false;
+        return true;
+    };
+    for (bool hdr : {false, true}) {
+        std::vector<std::shared_ptr<ExportVideoCompositionInstruction>> instructions;
+        std::vector<std::vector<ComposedFrame>> expected{std::size_t(n)};
+        for (int e = 0; e < n; ++e) {
+            edits[std::size_t(e)].colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
+            instructions.push_back(test::makeInstruction<ExportVideoCompositionInstruction>(edits[std::size_t(e)]));
+            for (double t : times) {
+                ExportVideoCompositor own;
+                expected[std::size_t(e)].push_back(own.renderFrame(request(instructions.back(), t, {320, 180}, main)).frame);
+            }
+        }
+        const auto shared = ExportVideoCompositor::sharedPictures();
+        std::vector<std::future<std::string>> threads;
+        for (int k = 0; k < 4; ++k)
+            threads.push_back(std::async(std::launch::async, [&, k]() -> std::string {
+                ExportVideoCompositor compositor(shared);
+                for (int round = 0; round < 2 * n; ++round) {
+                    const int e = (k + round) % n;
+                    for (std::size_t i = 0; i < times.size(); ++i) {
+                        const ComposedFrame f =
+                            compositor.renderFrame(request(instructions[std::size_t(e)], times[i], {320, 180}, main)).frame;
+                        const ComposedFrame& x = expected[std::size_t(e)][i];
+                        if (!(hdr ? sameRows(f.hdr, x.hdr) : sameRows(f.sdr, x.sdr)))
+                            return "compositor " + std::to_string(k) + ", edit " + std::to_string(e) + ", frame " +
+                                   std::to_string(i);
+                    }
+                }
+                return {};
+            }));
+        for (auto& t : threads) EXPECT_EQ(t.get(), "") << (hdr ? "HDR" : "SDR");
     }
 }
 
