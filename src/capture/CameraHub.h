@@ -53,7 +53,10 @@ public:
     bool isOpen() const;
     QSize size() const;
     av::Rational frameRate() const;
-    int opens() const { return opens_; } // how often a device was opened (for diagnostics)
+    int opens() const { // how often a device was opened (for diagnostics)
+        std::lock_guard guard(mutex_);
+        return opens_;
+    }
 
 private:
     void run();

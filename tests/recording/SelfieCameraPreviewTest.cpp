@@ -64,8 +64,8 @@ TEST_F(CameraPreviewOnHub, AStartWhileTheCameraOpensLetsItGoOnceOpened) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(waitUntil([&] { return !preview->isSettingUp(); }));
     // Whenever the opening returns, the camera is let go.
-    test::waitUntil([] { return false; }, 1500);
-    EXPECT_FALSE(hub.isOpen());
+    EXPECT_TRUE(waitUntil([&] { return hub.opens() > 0 && !hub.isOpen(); }, 20000))
+        << "the camera opened after the start stays held";
     EXPECT_FALSE(preview->isRunning());
 }
 
@@ -73,7 +73,10 @@ TEST_F(CameraPreviewOnHub, PicturesArrivingWhileOneIsInFlightAreDropped) {
     preview->update(false, true); // blurred: the slow path
     ASSERT_TRUE(waitUntil([&] { return preview->picturesShown() > 0; }, 20000));
     const int shown = preview->picturesShown();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // the GUI thread is busy
+    // The GUI thread is busy (it turns no events) while the camera's pictures keep coming.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (preview->picturesDropped() <= 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_GT(preview->picturesDropped(), 5);
     QCoreApplication::processEvents();
     EXPECT_LE(preview->picturesShown(), shown + 1) << "no backlog reaches the GUI thread";
