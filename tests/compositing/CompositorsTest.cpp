@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zavoro;
@@ -112,15 +114,23 @@ TEST(Compositors, ErrorsForAMissingInstructionOrOutput) {
 
 TEST(CompositorWorker, DestructionFinishesQueuedJobsAsCancelled) {
     std::atomic<int> cancelled{0};
-    {
-        CompositorWorker w(QStringLiteral("test"));
-        std::promise<void> gate;
-        auto open = gate.get_future().share();
-        w.enqueue([&](bool) { open.wait(); });
-        for (int i = 0; i < 4; ++i) w.enqueue([&](bool c) { cancelled += c ? 1 : 0; });
-        gate.set_value();
-        w.cancelAll();
-    }
+    auto w = std::make_unique<CompositorWorker>(QStringLiteral("test"));
+    CompositorWorker* worker = w.get();
+    std::promise<void> started, gate;
+    auto open = gate.get_future().share();
+    w->enqueue([&](bool) {
+        started.set_value();
+        open.wait();
+    });
+    for (int i = 0; i < 4; ++i) w->enqueue([&](bool c) { cancelled += c ? 1 : 0; });
+    started.get_future().wait();
+    const auto before = worker->generation();
+    // The destructor waits for the job being rendered, so it runs beside this thread; the
+    // worker lives until that job is let go.
+    auto destroy = std::async(std::launch::async, [&] { w.reset(); });
+    while (worker->generation() == before) std::this_thread::yield();
+    gate.set_value();
+    destroy.wait();
     EXPECT_EQ(cancelled.load(), 4);
 }
 

@@ -11,15 +11,25 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 
 namespace zavoro::platform::sphinx {
 
 namespace {
 
 constexpr const char* packagedModelFolder = "/usr/share/pocketsphinx/model/en-us";
+
+// The library's log is one process-wide file: a decoder given "-logfn" closes and reopens it
+// while another decoder on another thread writes to it, which crashes or hangs both. It is
+// switched off once, before the first decoder, and no decoder names a log of its own.
+void silenceLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { err_set_logfp(nullptr); });
+}
 
 // Fillers and markers of the decoder's dictionary: <s>, </s>, <sil>, [NOISE], ++UM++.
 bool isFiller(const char* word) {
@@ -241,11 +251,12 @@ Decoder::Decoder(Decoder&&) noexcept = default;
 Decoder& Decoder::operator=(Decoder&&) noexcept = default;
 
 Expected<Decoder, QString> Decoder::create(const ModelFiles& model, const QStringList& expectedPhrases) {
+    silenceLibraryLog();
     auto d = std::make_unique<Impl>();
     const QByteArray hmm = model.acousticModel.toUtf8(), lm = model.languageModel.toUtf8(),
                      dict = model.dictionary.toUtf8();
     d->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
-                            dict.constData(), "-logfn", "/dev/null", nullptr);
+                            dict.constData(), nullptr);
     if (!d->config) return unexpected(QStringLiteral("The speech model's settings were refused"));
     d->ps = ps_init(d->config);
     if (!d->ps) return unexpected(QStringLiteral("The speech model could not be loaded"));
