@@ -5,7 +5,6 @@
 #include "platform/av/AudioReader.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/av/VideoReader.h"
-#include "platform/pulse/AudioCapture.h"
 
 #include <QProcess>
 
@@ -57,30 +56,10 @@ inline double toneAmplitude(const QString& path, double frequency, double from, 
     return n ? 2 * std::hypot(re, im) / double(n) : 0;
 }
 
-// The test sound server's null output starts its monitor slowly (the first capture stream
-// waits over a second for data while the idle output runs with a long latency). One reader
-// with a short latency keeps it running for the rest of the test program, so recorders start
-// at once there as they do on a sound card.
-inline void keepSoundServerAwake() {
-    static QProcess* reader = [] {
-        auto* p = new QProcess;
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--latency-msec=10"),
-                                           QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@")});
-        p->waitForStarted();
-        // Returns once the output delivers sound to a capture stream.
-        if (auto probe = platform::pulse::openPulseCapture({}, 48000, 2, QStringLiteral("Warm-up")))
-            (void)(*probe)->read(480);
-        return p;
-    }();
-    (void)reader;
-}
-
 // Plays a sine tone into the default output for `seconds` (in real time) until destroyed.
 class TonePlayer {
 public:
     explicit TonePlayer(double seconds, int frequency = 1000) {
-        keepSoundServerAwake();
         process_.start(QStringLiteral("ffmpeg"),
                        {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                         QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),

@@ -76,7 +76,6 @@ TEST(MicrophoneRecorder, RecordsTheDefaultInputWithItsBoostAsAacOrLinearPcm) {
 
 TEST(MicrophoneRecorder, TheFirstSoundSitsAtItsOffsetFromTheRecordingStartAndPausesAreCutOut) {
     QTemporaryDir dir;
-    keepSoundServerAwake();
     MicrophoneRecorderService recorder;
     const QString file = dir.filePath("microphone.m4a");
     // The recording began half a second before this recorder was started.
@@ -203,7 +202,6 @@ TEST(MicrophoneRecorder, AContinuousSoundIsRecordedWithoutSeams) {
                                 {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
                                  "sine=frequency=440:duration=6", "-af", "volume=0.5", "-ac", "2", wav}),
               0);
-    keepSoundServerAwake();
     QProcess player;
     player.start(QStringLiteral("paplay"), {wav});
     ASSERT_TRUE(player.waitForStarted());

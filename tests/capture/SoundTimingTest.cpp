@@ -84,7 +84,6 @@ TEST(SoundTiming, BuffersFollowTheMedianOfTheReports) {
 }
 
 TEST(SoundTiming, AToneLandsInTheFilesAtTheInstantItWasHeard) {
-    keepSoundServerAwake();
     TimedTone tone;
     ASSERT_TRUE(tone.ok()) << "no playback stream on the test sound server";
     auto desktop = platform::x11::readDesktop();
