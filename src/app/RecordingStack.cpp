@@ -104,7 +104,8 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                                                                             windowSystem_,
                                                                                             {}});
         bubbleAdapter_ = std::make_unique<CameraPiPBubble>(*bubble_);
-        scriptChooser_ = std::make_unique<ui::DialogFileChooser>();
+        // Scripts are the user's own files: the picker opens among them, not in the working folder.
+        scriptChooser_ = std::make_unique<ui::DialogFileChooser>(nullptr, ui::documentsOrHome());
         SelfieRecordingCameraView::Camera camera{
             cameraHub_,
             [this] { return CameraSource::fromCameraId(devices_.selectedCameraId()); },

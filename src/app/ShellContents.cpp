@@ -12,6 +12,7 @@
 #include "services/WorkspaceRouter.h"
 #include "ui/workspace/MainWorkspaceView.h"
 #include "ui/kit/ToastOverlay.h"
+#include "ui/kit/ToastWindow.h"
 #include "ui/editor/EditorContentView.h"
 #include "ui/kit/FloatingWindow.h"
 #include "ui/kit/Style.h"
@@ -64,6 +65,8 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the window takes its content's size
     toast_ = new kit::ToastOverlay(toasts, theme, this);
+    // The bar's window is too small for a toast: it shows in a window of its own above the bar.
+    toastWindow_ = new kit::ToastWindow(toasts, theme, windows_.windowSystem(), this);
     connect(&workspace, &WorkspaceVisibility::workspaceVisibilityChanged, this, [this](bool visible) {
         if (view_) view_->setWorkspaceVisible(visible);
     });
@@ -185,6 +188,8 @@ QWidget* MainWindowContent::makeFloatingBar(std::function<void()> openLibrary, s
 
 void MainWindowContent::pageShown(Page page, QWidget*) {
     toast_->raise();
+    toast_->setSuspended(page == Page::floatingBar);
+    toastWindow_->setActive(page == Page::floatingBar);
     // With nothing to show after the gate (the bar hidden), the window goes too.
     QWidget* top = window();
     if (page == Page::nothing && view_ && view_->hasCheckedPermissions()) {

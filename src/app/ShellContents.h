@@ -3,7 +3,8 @@
 // can be recorded, then the floating recording bar, which hides (taking the window with it)
 // while the workspace window shows or a recording runs. The workspace window tells the main
 // window whether it shows, and brings the main window back when it goes away. Both carry the
-// toast overlay.
+// toast overlay; beside the bar, whose window is too small for it, a toast shows in a window
+// of its own.
 
 #include "app/FloatingBarFactory.h"
 #include "app/RecordingPickers.h"
@@ -23,7 +24,8 @@ namespace zavoro {
 
 namespace kit {
 class ToastOverlay;
-}
+class ToastWindow;
+} // namespace kit
 namespace platform::dbus {
 class DesktopNotifications;
 }
@@ -71,6 +73,9 @@ public:
     Page page() const { return view_ ? view_->page() : Page::nothing; }
     MainView* view() const { return view_; }
     bool barHidden() const { return view_ && !view_->shouldShowFloatingBar(); }
+    // Where the current toast shows: over the onboarding view, or beside the bar in a window of its own.
+    kit::ToastOverlay* toastOverlay() const { return toast_; }
+    kit::ToastWindow* toastWindow() const { return toastWindow_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<WorkspaceRouter> ownRouter_;
     WorkspaceRouter* router_ = nullptr;
     kit::ToastOverlay* toast_;
+    kit::ToastWindow* toastWindow_;
     MainView* view_ = nullptr;
     bool hiddenByBar_ = false;
     bool dismissed_ = false;

@@ -11,6 +11,7 @@
 #include "compositing/SyntheticCursor.h"
 #include "compositing/TextLayerRenderer.h"
 #include "media/EnhancementFilters.h"
+#include "platform/raster/FramePicture.h"
 #include "platform/raster/Masks.h"
 #include "timeline/BackgroundSettings.h"
 
@@ -55,6 +56,7 @@ struct FrameComposer::Impl {
     std::shared_ptr<const raster::Frame8> still8;
     std::shared_ptr<const raster::Frame16> still16;
     EnhancementPipeline enhancement;
+    raster::FramePictureConverter enhancedPictures; // the main picture handed to the enhancement
     CursorOverlayBuilder cursor;
 };
 

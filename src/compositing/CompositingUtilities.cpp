@@ -43,9 +43,15 @@ raster::Frame8 makeGradientImage(const std::vector<timeline::Color>& colors, dou
     return f;
 }
 
+double previewOverExport(double canvasWidth, double canvasHeight) {
+    const double shortSide = std::min(canvasWidth, canvasHeight);
+    return std::isfinite(shortSide) && shortSide > 0 ? shortSide / defaultExportShortSide : 1.0;
+}
+
 std::optional<raster::Frame8> renderShapeImage(const timeline::ShapeClipData& shape, double canvasWidth,
-                                               double canvasHeight) {
+                                               double canvasHeight, double scale) {
     if (!std::isfinite(canvasWidth) || !std::isfinite(canvasHeight)) return std::nullopt;
+    if (!std::isfinite(scale) || !(scale > 0)) scale = 1.0;
     raster::Frame8 f = raster::FramePool::shared().frame8(bitmapSide(canvasWidth), bitmapSide(canvasHeight));
     if (f.isNull()) return std::nullopt;
     QImage view = raster::painterImage(f);
@@ -60,8 +66,8 @@ std::optional<raster::Frame8> renderShapeImage(const timeline::ShapeClipData& sh
         return QColor::fromRgbF(float(k.red), float(k.green), float(k.blue), float(std::clamp(shape.opacity, 0.0, 1.0)));
     };
     const QColor fill = colour(shape.fillColor), stroke = colour(shape.strokeColor);
-    const double lineWidth = std::max(shape.strokeWidth, 1.0);
-    const QSizeF s(std::max(shape.size.width, 1.0), std::max(shape.size.height, 1.0));
+    const double lineWidth = std::max(shape.strokeWidth * scale, 1.0);
+    const QSizeF s(std::max(shape.size.width * scale, 1.0), std::max(shape.size.height * scale, 1.0));
     const QRectF r(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height());
     QPen pen(stroke, lineWidth);
     using Type = timeline::ShapeClipData::ShapeType;
@@ -72,14 +78,14 @@ std::optional<raster::Frame8> renderShapeImage(const timeline::ShapeClipData& sh
         p.drawEllipse(r);
         break;
     case Type::roundedRect: {
-        const double radius = std::min(std::min(r.width(), r.height()) * 0.5, shape.cornerRadius);
+        const double radius = std::min(std::min(r.width(), r.height()) * 0.5, shape.cornerRadius * scale);
         p.setPen(pen);
         p.setBrush(fill);
         p.drawRoundedRect(r, radius, radius);
         break;
     }
     case Type::arrow: {
-        const double sh = std::max(0.3 * r.height(), 6.0), hl = 0.33 * r.width();
+        const double sh = std::max(0.3 * r.height(), 6.0 * scale), hl = 0.33 * r.width();
         QPainterPath path;
         path.addRect(QRectF(r.left(), r.center().y() - sh / 2, r.width() - hl, sh));
         QPolygonF head({QPointF(r.right(), r.center().y()), QPointF(r.right() - hl, r.top()),

@@ -39,9 +39,17 @@ raster::Frame8 makeSolidColorImage(const timeline::Color& color, double width, d
 // Vertical: the first colour at the top, the second at the bottom; later colours are
 // ignored; one colour gives a solid canvas, none opaque black.
 raster::Frame8 makeGradientImage(const std::vector<timeline::Color>& colors, double width, double height);
-// The shape drawn on a transparent canvas of the canvas size; none when it cannot be made.
+// The short side of an export at the quality the export panel opens with (1080p, whatever the
+// ratio), and a preview canvas's size over that export's: how much smaller the preview draws
+// what is given in the export's pixels.
+inline constexpr double defaultExportShortSide = 1080;
+double previewOverExport(double canvasWidth, double canvasHeight);
+
+// The shape drawn on a transparent canvas of the canvas size; none when it cannot be made. Its
+// size, line width and corner radius are in the pixels of a canvas `scale` times smaller (1: of
+// this canvas); its place is normalised.
 std::optional<raster::Frame8> renderShapeImage(const timeline::ShapeClipData& shape, double canvasWidth,
-                                               double canvasHeight);
+                                               double canvasHeight, double scale = 1.0);
 
 // The colour matrix of a picture's adjustments (saturation, brightness, contrast, exposure,
 // warmth and tint, in that order); none when all sixteen are neutral.

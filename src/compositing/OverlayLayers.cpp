@@ -110,8 +110,12 @@ template <class P> void drawOverlays(LayerContext<P>& cx) {
             ++j;
         }
     }
+    // A shape's size is in the export's pixels; the preview draws it as the export will, scaled
+    // by its own size over the export's (as it scales text and subtitles).
+    const double shapeScale = cx.state.profile.isPreview() ? previewOverExport(cx.width(), cx.height()) : 1.0;
     for (const auto* shape : ins.activeShapeClips(t))
-        if (auto img = renderShapeImage(shape->data, cx.width(), cx.height())) drawFrame8(cx, *img, {0, 0});
+        if (auto img = renderShapeImage(shape->data, cx.width(), cx.height(), shapeScale))
+            drawFrame8(cx, *img, {0, 0});
     drawTextOverlays(cx);
     drawSubtitles(cx);
 }

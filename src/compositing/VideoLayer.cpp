@@ -344,7 +344,8 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
     Picture picture = Picture::of(plan.main);
     const EnhancementOptions options = enhancementOptions(edit);
     if (plan.mainTrackIndex == 0 && options.anyEnabled()) {
-        const QImage processed = cx.state.enhancement.process(plan.main.toImage(), plan.time, options);
+        const QImage processed =
+            cx.state.enhancement.process(cx.state.enhancedPictures.convert(plan.main), plan.time, options);
         if (!processed.isNull()) picture = Picture::of(raster::frameFromImage(processed));
     }
     const PictureMapping map = mainPictureMapping(cx.instruction, plan, picture.pixelSize());

@@ -206,6 +206,13 @@ bool isRegularFile(const QString& path) {
     return ::stat(local.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<QString> lookupFailure(const QString& path) {
+    struct stat st {};
+    const QByteArray local = QFile::encodeName(path);
+    if (::lstat(local.constData(), &st) == 0 || errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 std::optional<QString> privateTempFolder() {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QString base = runtime.isEmpty() ? QDir::tempPath() : QFile::decodeName(runtime);

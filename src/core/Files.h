@@ -37,6 +37,9 @@ std::optional<QString> resolveEntryInside(const QString& folder, const QString& 
 
 // True for an existing regular file (after following links) on a local path.
 bool isRegularFile(const QString& path);
+// Why `path` cannot be looked at, as the system words it ("Permission denied" where a folder
+// on the way may not be entered); none when it can be, and when it simply does not exist.
+std::optional<QString> lookupFailure(const QString& path);
 
 // The application's private temporary folder (mode 0700), under $XDG_RUNTIME_DIR when set,
 // otherwise under the system's temporary location, created on first use. None when it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace zavoro::editing {
 namespace {
@@ -51,6 +52,19 @@ SourceRange clipSourceRange(const EditorClip& clip) {
     const double start = std::isfinite(clip.sourceStartTime) ? std::max(0.0, clip.sourceStartTime) : 0.0;
     const double length = std::isfinite(clip.duration) ? std::max(0.0, clip.duration * speed) : 0.0;
     return {start, length};
+}
+
+bool fitLevelsToClips(EditorTimeline& timeline) {
+    bool dropped = false;
+    for (auto& track : timeline.tracks)
+        for (auto& clip : track.clips) {
+            const auto* audio = std::as_const(clip.clipData).get<AudioClipData>();
+            const SourceRange range = clipSourceRange(clip);
+            if (!audio || !audio->levelsReachBeyond(range.start, range.length)) continue;
+            clip.clipData.get<AudioClipData>()->keepLevelsWithin(range.start, range.length);
+            dropped = true;
+        }
+    return dropped;
 }
 
 double ThumbnailLayout::sourceTime(int cell) const {

@@ -6,7 +6,9 @@
 // A video clip shows as many pictures as fit its box, side by side, each the frame at the
 // middle of its share of the source range the clip plays; which pictures exist depends only on
 // the clip and the zoom, never on when they were asked for. An audio clip's levels cover the
-// source range it plays and say which range that is, so a trimmed clip draws its own part.
+// source range it plays and say which range that is; an edit that narrows the range (a split,
+// a trim, a faster speed) keeps only the levels of the new range, so the levels a document
+// holds grow with the recording, not with the number of clips cut from it.
 
 #include "editing/Edit.h"
 
@@ -60,6 +62,11 @@ struct ClipPictureRequest {
 // clip asks for the levels of its whole source range when its levels do not cover it.
 std::optional<ClipPictureRequest> clipPictureRequest(const EditorClip& clip, double visibleStart,
                                                      double visibleEnd, double pointsPerSecond);
+
+// Every audio clip keeps only the levels of the source range it plays (see
+// AudioClipData::keepLevelsWithin); a clip with nothing to drop keeps its payload shared.
+// Whether any clip dropped levels.
+bool fitLevelsToClips(EditorTimeline& timeline);
 
 // The results, stored in the clip with that id on any track; saved, never an undo step. New
 // pictures join those the clip holds (one per source time, the newest kept).

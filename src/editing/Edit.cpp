@@ -1,5 +1,7 @@
 #include "editing/Edit.h"
 
+#include "editing/ClipPictures.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -43,7 +45,11 @@ Edit refuse(const EditDocument& document, Refusal refusal) {
 Edit commit(const EditDocument& before, EditDocument after) {
     Edit edit;
     edit.changed = !(after == before);
-    if (edit.changed) updateTimelineDuration(after.timeline);
+    if (edit.changed) {
+        // A clip whose source range the edit narrowed drops the levels it no longer plays.
+        fitLevelsToClips(after.timeline);
+        updateTimelineDuration(after.timeline);
+    }
     edit.document = std::move(after);
     return edit;
 }

@@ -79,7 +79,8 @@ struct Edit {
 // A refused edit: the document as it was.
 Edit refuse(const EditDocument& document, Refusal refusal);
 // The end of every operation: `changed` when `after` differs from `before`; a changed
-// document gets its duration recomputed.
+// document gets its duration recomputed and its audio clips' levels fitted to the source
+// ranges they play (fitLevelsToClips).
 Edit commit(const EditDocument& before, EditDocument after);
 
 // The timeline's length: the largest clip end over every clip of every track, or exactly 1.0

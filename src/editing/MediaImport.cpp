@@ -2,7 +2,6 @@
 
 #include "core/Files.h"
 #include "editing/AddClips.h"
-#include "platform/av/MediaSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,13 +62,15 @@ Edit selecting(Edit edit, const QUuid& clipId, const QUuid& trackId) {
 
 } // namespace
 
-Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder) {
+Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder,
+                                              media::ImportKind kind) {
+    auto info = media::probeForImport(pickedFile, kind);
+    if (!info) return unexpected(info.error());
+    if (!info->duration.isValid()) return unexpected(media::notReadableText(pickedFile, kind));
     const auto folder = importFolder(projectFolder);
-    if (!folder) return unexpected(QStringLiteral("The import folder could not be made"));
+    if (!folder) return unexpected(QStringLiteral("Import failed: the import folder could not be made"));
     auto copy = copyIntoImportFolder(pickedFile, *folder);
-    if (!copy) return unexpected(copy.error());
-    const auto info = av::probeMedia(*copy);
-    if (!info || !info->duration.isValid()) return unexpected(QStringLiteral("The file cannot be read as media"));
+    if (!copy) return unexpected(QStringLiteral("Import failed: ") + copy.error());
     return ImportedCopy{*copy, QFileInfo(pickedFile).completeBaseName().toStdString(), info->duration.seconds(),
                         info->firstAudio() != nullptr};
 }

@@ -5,6 +5,7 @@
 
 #include "core/Expected.h"
 #include "editing/Edit.h"
+#include "media/ImportCheck.h"
 
 #include <QString>
 #include <QUrl>
@@ -26,9 +27,11 @@ struct ImportedCopy {
     double length = 0.0;  // seconds
     bool hasAudio = false;
 };
-// The file steps of an import: the import folder made, the file copied and the copy probed.
-// Blocking (a worker thread); the error says what failed.
-Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder);
+// The file steps of an import of a video or a sound: the picked file looked at (one the import
+// cannot use is refused before anything is copied), the import folder made and the file copied.
+// Blocking (a worker thread); the error is a sentence to show as it stands.
+Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder,
+                                              media::ImportKind kind);
 
 // A video clip of the whole copied file at the playhead on a new video track after the last
 // video track; with `hasAudio`, its sound on a new audio track too. The video clip is selected.

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <utility>
 
 namespace zavoro::editing {
 namespace {
@@ -98,10 +99,11 @@ Edit relinkMicrophoneClips(const EditDocument& document, const std::optional<QUr
     for (auto& track : after.timeline.tracks) {
         if (track.type != TrackType::audio) continue;
         for (auto& clip : track.clips) {
-            auto* audio = clip.clipData.get<AudioClipData>();
-            if (!audio || !((previousAudio && audio->url == *previousAudio) || (mainVideo && audio->url == *mainVideo)))
+            const auto* playing = std::as_const(clip.clipData).get<AudioClipData>();
+            if (!playing ||
+                !((previousAudio && playing->url == *previousAudio) || (mainVideo && playing->url == *mainVideo)))
                 continue;
-            audio->url = microphone;
+            clip.clipData.get<AudioClipData>()->url = microphone;
             fitClipToSourceDuration(clip, length);
             matched = true;
         }

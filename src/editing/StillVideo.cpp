@@ -1,6 +1,7 @@
 #include "editing/StillVideo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -11,6 +12,7 @@ namespace zavoro::editing {
 namespace {
 
 constexpr int stillFrameRate = 30;
+constexpr QLatin1String loadFailure("Failed to load image");
 constexpr int smallestHevcSide = 64;
 
 int evenSide(int side) {
@@ -24,7 +26,7 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
                                            const StillVideoSettings& settings) {
     QImageReader reader(image);
     const QImage picture = reader.read();
-    if (picture.isNull()) return unexpected(QStringLiteral("Failed to load image"));
+    if (picture.isNull()) return unexpected(QString(loadFailure));
     const int width = evenSide(picture.width());
     const int height = evenSide(picture.height());
     const QImage frame = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -54,15 +56,22 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
 Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedImage,
                                                         const std::optional<QString>& projectFolder, double duration,
                                                         const StillVideoSettings& settings) {
+    if (auto why = media::pictureRefusal(pickedImage)) return unexpected(*why);
     const auto folder = importFolder(projectFolder);
-    if (!folder) return unexpected(QStringLiteral("The import folder could not be made"));
+    if (!folder) return unexpected(QStringLiteral("Import failed: the import folder could not be made"));
     const auto copy = copyIntoImportFolder(pickedImage, *folder);
-    if (!copy) return unexpected(copy.error());
+    if (!copy) return unexpected(QStringLiteral("Import failed: ") + copy.error());
     const double length = std::isfinite(duration) ? std::max(duration, 0.5) : 0.5;
     const QFileInfo copied(*copy);
     const QString still = copied.dir().filePath(copied.completeBaseName() + QStringLiteral("_still.mp4"));
-    if (const auto written = generateStillVideo(*copy, still, length, settings); !written)
-        return unexpected(written.error());
+    if (const auto written = generateStillVideo(*copy, still, length, settings); !written) {
+        // Nothing of a picture that could not be used stays in the project.
+        QFile::remove(*copy);
+        QFile::remove(still);
+        if (written.error() == loadFailure)
+            return unexpected(media::notReadableText(pickedImage, media::ImportKind::picture));
+        return unexpected(QStringLiteral("Import failed: ") + written.error());
+    }
     return ImportedCopy{still, QFileInfo(pickedImage).completeBaseName().toStdString(), length, false};
 }
 

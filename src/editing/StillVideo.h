@@ -24,7 +24,9 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
                                            const StillVideoSettings& settings);
 
 // The file steps of a picture import: the picture copied into the import folder and its still
-// video of max(duration, 0.5) s written beside it. Blocking (a worker thread).
+// video of max(duration, 0.5) s written beside it. A picture that none of this system's readers
+// takes is refused before it is copied, and a still video that cannot be made leaves nothing
+// behind. Blocking (a worker thread); the error is a sentence to show as it stands.
 Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedImage,
                                                         const std::optional<QString>& projectFolder, double duration,
                                                         const StillVideoSettings& settings);

@@ -12,7 +12,12 @@
 #include "services/ToastManager.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QtConcurrent>
+
+#include <memory>
+#include <utility>
 
 namespace zavoro::editor {
 
@@ -45,6 +50,7 @@ void EditorViewModel::finishCutSilence(const Expected<std::vector<av::MediaTimeR
         ranges.push_back({range.start.seconds(), range.end().seconds()});
     timeline::EditorTimeline doc = timeline();
     const int count = splitAtSilence(doc, ranges);
+    editing::fitLevelsToClips(doc);
     if (count == 0) {
         toast(QStringLiteral("No silence segments detected"), static_cast<int>(ToastManager::ToastStyle::info));
         return;
@@ -100,12 +106,33 @@ void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, do
             });
         return;
     }
-    QtConcurrent::run([path, times = request->times] { return makeClipThumbnails(path, times); })
-        .then(this, [weak, id](std::optional<std::vector<timeline::VideoThumbnail>> pictures) {
-            if (!weak) return;
-            weak->pendingThumbnailClipIds.modify([&](Ids& ids) { ids.erase(id); });
-            if (pictures) weak->applyClipThumbnails(id, std::move(*pictures));
+    // The pictures come in batches as they are made, left to right, so the cells in view fill
+    // as they are decoded; the clip leaves the pending set just before the last batch (or,
+    // when the file cannot be read, an empty one) is stored.
+    using Batch = std::pair<bool, std::vector<timeline::VideoThumbnail>>;
+    auto* watcher = new QFutureWatcher<Batch>(this);
+    auto ended = std::make_shared<bool>(false); // this run's end has been seen
+    const auto end = [this, id, ended] {
+        if (std::exchange(*ended, true)) return;
+        pendingThumbnailClipIds.modify([&](Ids& ids) { ids.erase(id); });
+    };
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, id, end](int index) {
+        Batch batch = watcher->resultAt(index);
+        if (batch.first) end();
+        if (!batch.second.empty()) applyClipThumbnails(id, std::move(batch.second));
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, end] {
+        end();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([path, times = request->times](QPromise<Batch>& promise) {
+        bool ended = false;
+        (void)makeClipThumbnails(path, times, [&](std::vector<timeline::VideoThumbnail> pictures, bool last) {
+            promise.addResult(Batch{last, std::move(pictures)});
+            ended = ended || last;
         });
+        if (!ended) promise.addResult(Batch{true, {}});
+    }));
 }
 
 void EditorViewModel::applyClipThumbnails(const QUuid& clipId,

@@ -33,12 +33,13 @@ private:
     FaceDetectionService& service_;
 };
 
-// The stored size of the file's first video picture.
-std::optional<timeline::Size> naturalSize(const QString& path) {
+// The size of the file's first video picture as it is shown (and searched for faces): upright.
+std::optional<timeline::Size> uprightSize(const QString& path) {
     const auto info = av::probeMedia(path);
     const av::StreamInfo* stream = info ? info->firstVideo() : nullptr;
     if (!stream || !stream->video || stream->video->width <= 0 || stream->video->height <= 0) return std::nullopt;
-    return timeline::Size{double(stream->video->width), double(stream->video->height)};
+    const QSize size = stream->video->uprightSize();
+    return timeline::Size{double(size.width()), double(size.height())};
 }
 
 struct PassOutcome {
@@ -54,7 +55,7 @@ QFuture<PassOutcome> runPass(FaceDetector& detector, const FaceDetectionPass& pa
                                    av::MediaTime::fromSeconds(pass.fileDuration, 600)};
     return detector.detectFaces(path, range, std::nullopt).then([path](FaceResult faces) {
         std::optional<timeline::Size> size;
-        if (faces) size = naturalSize(path);
+        if (faces) size = uprightSize(path);
         return PassOutcome{std::move(faces), size};
     });
 }

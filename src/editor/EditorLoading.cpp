@@ -4,6 +4,7 @@
 #include "editor/EditorViewModel.h"
 
 #include "core/Log.h"
+#include "editing/ClipPictures.h"
 #include "platform/av/MediaSource.h"
 #include "project/ProjectLook.h"
 #include "services/AnalyticsService.h"
@@ -60,6 +61,7 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     if (services_.analytics) services_.analytics->projectOpened();
     isLoadingProject.set(true);
     placeholderClipIds_.clear();
+    storedFormOutdated_ = false;
     videoLoadError.set(std::nullopt);
     project.set(opened);
     repository.set(store);
@@ -119,6 +121,8 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     loadMagicZoomSegments();
     updateTimelineDuration();
     isLoadingProject.set(false);
+    // Opening changes nothing on disk: the project as opened is what the folder holds.
+    rememberStoredDocuments();
     if (mainVideoURL()) rebuildComposition(true);
 }
 
@@ -142,6 +146,9 @@ void EditorViewModel::buildTracksFromProject() {
     if (project() && project()->timelineData()) {
         if (auto decoded = timeline::EditorTimeline::decode(*project()->timelineData())) {
             doc = std::move(*decoded);
+            // Older versions left every piece cut from a clip with the levels of the whole clip;
+            // the document is stored again without them with the first save.
+            storedFormOutdated_ = editing::fitLevelsToClips(doc);
             const bool hasVideo = std::any_of(doc.tracks.begin(), doc.tracks.end(),
                                               [](const EditorTrack& t) { return t.type == TrackType::video; });
             if (!hasVideo) doc.tracks.insert(doc.tracks.begin(), mainClipTrack());

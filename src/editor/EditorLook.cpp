@@ -8,7 +8,6 @@
 #include "project/ProjectLook.h"
 #include "services/AnalyticsService.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <array>
@@ -107,7 +106,6 @@ void EditorViewModel::writeBackgroundIntoProject() {
     p.setBackgroundBlurEnabled(b.blurEnabled);
     p.setBackgroundBlurRadius(b.blurRadius);
     p.setBackgroundCustomImagePath(storedName);
-    p.setUpdatedAt(QDateTime::currentDateTimeUtc());
 }
 
 void EditorViewModel::scheduleBackgroundSettingsApply() {

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "editing/RecordingReplacement.h"
 #include "editing/StillVideo.h"
+#include "media/ImportCheck.h"
 #include "platform/av/MediaSource.h"
 #include "services/AppSettingsStore.h"
 #include "services/ToastManager.h"
@@ -63,7 +64,7 @@ bool EditorViewModel::chooseAndImport(ImportKind kind, editing::FileChooser& cho
         if (picked) importAudioFile(*picked);
         break;
     case ImportKind::image:
-        picked = chooser.chooseOpenFile(QStringLiteral("Import Image"), {"png", "jpg", "jpeg", "bmp", "gif", "webp"});
+        picked = chooser.chooseOpenFile(QStringLiteral("Import Image"), media::readablePictureTypes());
         if (picked) importImageFile(*picked, importedImageDuration);
         break;
     }
@@ -71,13 +72,19 @@ bool EditorViewModel::chooseAndImport(ImportKind kind, editing::FileChooser& cho
 }
 
 void EditorViewModel::importVideoFile(const QString& pickedFile) {
-    runImport([pickedFile, folder = folderOf(project())] { return editing::copyForImport(pickedFile, folder); },
-              ImportKind::video);
+    runImport(
+        [pickedFile, folder = folderOf(project())] {
+            return editing::copyForImport(pickedFile, folder, media::ImportKind::video);
+        },
+        ImportKind::video);
 }
 
 void EditorViewModel::importAudioFile(const QString& pickedFile) {
-    runImport([pickedFile, folder = folderOf(project())] { return editing::copyForImport(pickedFile, folder); },
-              ImportKind::audio);
+    runImport(
+        [pickedFile, folder = folderOf(project())] {
+            return editing::copyForImport(pickedFile, folder, media::ImportKind::sound);
+        },
+        ImportKind::audio);
 }
 
 void EditorViewModel::importImageFile(const QString& pickedImage, double duration) {
@@ -97,7 +104,7 @@ void EditorViewModel::runImport(std::function<Expected<ImportedCopy, QString>()>
         EditorViewModel* editor = run.live();
         if (!editor) return;
         if (!copied) {
-            editor->toast(QStringLiteral("Import failed: ") + copied.error(), errorStyle);
+            editor->toast(copied.error(), errorStyle);
             return;
         }
         const QUrl file = QUrl::fromLocalFile(copied->path);

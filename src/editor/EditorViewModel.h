@@ -49,6 +49,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -464,6 +465,10 @@ private:
     QByteArray zoomsDocument(bool didResolveCursorToSegments) const;
     std::optional<int> segmentIndexOfClip(const timeline::EditorClip& clip) const;
     void writeEditsIntoProject(bool includeStabilization);
+    // What a save would write now counts as what the folder holds (EditorSaving.cpp).
+    void rememberStoredDocuments();
+    // Writes zooms.json through the save worker, behind the saves queued before.
+    void writeStoredZooms(const QString& path, QByteArray document);
     Expected<void, QString> submitSave(bool wait); // the outcome only when it waits
     void saveFinished(std::uint64_t number, const std::optional<QString>& failure);
     void finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result);
@@ -488,6 +493,16 @@ private:
     bool resumePlaying_ = false; // playing when the current burst of rebuilds began
     std::optional<QString> openUndoGroup_; // the group whose first edit took the last snapshot
     std::uint64_t lastSaveReported_ = 0;    // the newest save whose outcome projectSaveError shows
+    std::uint64_t lastSaveSubmitted_ = 0;
+    // What project.json (its edit time aside) and zooms.json hold as far as this editor knows:
+    // what it would have written right after opening (no record for a project.json without a
+    // timeline yet), or what the worker wrote last. Only the save worker's jobs touch it.
+    struct StoredDocuments;
+    std::shared_ptr<StoredDocuments> stored_;
+    bool storedFormOutdated_ = false; // the opened timeline held levels that no clip plays
+    // The saves whose outcome the project has not taken yet, by number.
+    struct SaveOutcome;
+    std::map<std::uint64_t, std::shared_ptr<SaveOutcome>> unappliedSaves_;
     // The video clip whose own look transformSettings may hold; leaving it loads the look again.
     std::optional<QUuid> lookClipId_;
     void selectionChanged();

@@ -314,7 +314,7 @@ void EditorViewModel::writeZoomsFile(bool didResolveCursorToSegments) {
     const QByteArray document = zoomsDocument(didResolveCursorToSegments);
     if (!document.isEmpty()) {
         const QString path = project()->folder() + QLatin1Char('/') + QLatin1String(zoomsDocumentName);
-        saver_.submitTask([path, document] { (void)files::writeAtomically(path, document); });
+        writeStoredZooms(path, document);
         saver_.flush();
     }
     project()->setZoomsDataPath(QLatin1String(zoomsDocumentName));

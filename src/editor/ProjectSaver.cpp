@@ -23,7 +23,18 @@ std::uint64_t ProjectSaver::submit(std::vector<SaveFile> files, SaveDone done) {
     {
         std::lock_guard lock(mutex_);
         number = ++nextNumber_;
-        queue_.push_back({number, std::move(files), {}, std::move(done)});
+        queue_.push_back({number, std::move(files), {}, {}, std::move(done)});
+    }
+    wake_.notify_all();
+    return number;
+}
+
+std::uint64_t ProjectSaver::submit(MakeFiles make, SaveDone done) {
+    std::uint64_t number = 0;
+    {
+        std::lock_guard lock(mutex_);
+        number = ++nextNumber_;
+        queue_.push_back({number, {}, std::move(make), {}, std::move(done)});
     }
     wake_.notify_all();
     return number;
@@ -32,7 +43,7 @@ std::uint64_t ProjectSaver::submit(std::vector<SaveFile> files, SaveDone done) {
 void ProjectSaver::submitTask(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back({0, {}, std::move(task)});
+        queue_.push_back({0, {}, {}, std::move(task)});
     }
     wake_.notify_all();
 }
@@ -81,7 +92,7 @@ void ProjectSaver::run() {
             request.task();
         } else if (!overtaken) {
             if (hook) hook(request.number);
-            failed = write(request.files);
+            failed = write(request.make ? request.make() : std::move(request.files));
         }
         if (!request.task && !overtaken) {
             {

@@ -42,6 +42,11 @@ public:
 
     // Queues one save of these files; gives its number.
     std::uint64_t submit(std::vector<SaveFile> files, SaveDone done = {});
+    // Queues one save whose files are made on the worker when its turn comes (encoding large
+    // documents off the caller's thread); a save a newer one overtook never makes them. It may
+    // make none: then only what earlier saves could not write goes.
+    using MakeFiles = std::function<std::vector<SaveFile>()>;
+    std::uint64_t submit(MakeFiles make, SaveDone done = {});
     // Queues file work (a picture copy) that later saves must not overtake; never skipped.
     void submitTask(std::function<void()> task);
     // Waits until everything queued so far is done (written, failed or skipped); fails with
@@ -59,6 +64,7 @@ private:
     struct Request {
         std::uint64_t number = 0;
         std::vector<SaveFile> files;
+        MakeFiles make;             // set for a save whose files are made on the worker
         std::function<void()> task; // set for file work, empty for a save
         SaveDone done;
     };

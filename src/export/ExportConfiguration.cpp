@@ -52,6 +52,17 @@ std::int64_t ExportConfiguration::exportBitrate(double width, double height) con
     return candidate;
 }
 
+double ExportConfiguration::expectedBytes(double seconds) const {
+    if (!std::isfinite(seconds) || seconds <= 0) return 0;
+    const QSize size = outputSize();
+    double bitsPerSecond = double(exportBitrate(size.width(), size.height()));
+    if (includeAudio) {
+        const av::AudioEncoderSettings sound = audioEncoderSettings();
+        bitsPerSecond += sound.codec == av::AudioCodec::pcmS24 ? 48000.0 * 2 * 24 : double(sound.bitRate);
+    }
+    return bitsPerSecond * seconds / 8;
+}
+
 VideoColorMode ExportConfiguration::effectiveColorMode() const {
     return codec == VideoCodec::h265 ? colorMode : VideoColorMode::sdr;
 }

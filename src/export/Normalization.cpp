@@ -44,8 +44,8 @@ Expected<QString, ExportError> normalizeAsset(const QString& path, const QString
     auto reader = av::VideoReader::open(path);
     if (!reader) return unexpected(ExportError::exportFailed(QStringLiteral("Normalization failed: ") + reader.error().description()));
     const av::VideoStreamInfo& v = *reader->stream().video;
-    // the stored picture, fitted; a turned recording keeps its turn in the track matrix
-    QSizeF size(v.width, v.height);
+    // the picture as the reader gives it, upright, fitted
+    QSizeF size(reader->pictureSize());
     const double larger = std::max(size.width(), size.height());
     if (larger > 1080) {
         const double k = std::min(1920.0 / std::max(size.width(), size.height()), 1080.0 / std::min(size.width(), size.height()));
@@ -59,8 +59,10 @@ Expected<QString, ExportError> normalizeAsset(const QString& path, const QString
     e.height = std::max(2, int(size.height()) & ~1);
     e.frameRate = v.nominalFrameRate.isValid() ? v.nominalFrameRate : av::Rational{30, 1};
     e.bitRate = std::int64_t(e.width) * e.height * 8;
-    e.rotationDegrees = v.rotationDegrees;
-    e.colors = v.colors.primaries == av::ColorPrimaries::bt2020 ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
+    // the frames go in as they are, so the copy keeps the source's colours (HLG, PQ or BT.2020)
+    const bool wide = v.colors.primaries == av::ColorPrimaries::bt2020 || v.colors.transfer == av::TransferFunction::hlg ||
+                      v.colors.transfer == av::TransferFunction::pq;
+    e.colors = wide ? v.colors : av::ColorTags::sdr();
     e.bitDepth = v.bitDepth > 8 ? 10 : 8;
     if (e.bitDepth == 10) e.codec = av::VideoCodec::hevc;
     s.video = e;

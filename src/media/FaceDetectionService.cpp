@@ -1,13 +1,12 @@
 #include "media/FaceDetectionService.h"
 
-#include "media/FrameGrabber.h"
 #include "platform/av/VideoReader.h"
+#include "platform/raster/FramePicture.h"
 #include "platform/vision/FaceDetector.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
-#include <numbers>
 
 namespace zavoro {
 
@@ -31,15 +30,12 @@ QFuture<FaceResult> FaceDetectionService::detectFaces(const QString& path, std::
 
 FaceDetectionService::ReadPlan FaceDetectionService::readPlan(const av::VideoStreamInfo& v, int fps) {
     if (fps <= 0) fps = defaultAnalysisFPS;
-    const av::DisplayTransform& t = v.transform;
-    const double theta = std::atan2(t.b, t.a) * 180 / std::numbers::pi;
-    const bool quarter = std::abs(theta) > 45 && std::abs(theta) < 135;
-    const double uprightHeight = quarter ? v.width : v.height;
-    const double scale = uprightHeight > 0 ? std::min(targetDetectionHeight / uprightHeight, 1.0) : 1.0;
+    const QSize upright = v.uprightSize();
+    const double scale = upright.height() > 0 ? std::min(targetDetectionHeight / upright.height(), 1.0) : 1.0;
     const double rate = v.nominalFrameRate.toDouble();
     const int nominal = std::isfinite(rate) && rate > 0 ? static_cast<int>(std::min(rate, 1e6)) : 0;
-    return {std::max(1, nominal / fps),
-            QSize(static_cast<int>(std::floor(v.width * scale)), static_cast<int>(std::floor(v.height * scale)))};
+    return {std::max(1, nominal / fps), QSize(static_cast<int>(std::floor(upright.width() * scale)),
+                                              static_cast<int>(std::floor(upright.height() * scale)))};
 }
 
 FaceResult FaceDetectionService::detectNow(const QString& path, std::optional<av::MediaTimeRange> range,
@@ -57,7 +53,7 @@ FaceResult FaceDetectionService::detectNow(const QString& path, std::optional<av
     if (range) {
         if (auto s = reader->seek(range->start); !s) return unexpected(AnalysisError::fromAv(s.error()));
     }
-    av::ImageConverter converter;
+    raster::FramePictureConverter converter;
     FaceTracker tracker;
     for (std::int64_t number = 0;; ++number) {
         auto frame = reader->next();
@@ -69,9 +65,8 @@ FaceResult FaceDetectionService::detectNow(const QString& path, std::optional<av
         const QImage picture = converter.convert(**frame, plan.decodeSize);
         if (picture.isNull())
             return unexpected(faceError(-3, QStringLiteral("A frame could not be read for face detection")));
-        const QImage upright = applyDisplayTransform(picture, video.transform);
-        std::vector<QRectF> boxes;
-        for (const QRectF& r : (*detector)->detect(upright))
+        std::vector<QRectF> boxes; // the reader gives the picture upright
+        for (const QRectF& r : (*detector)->detect(picture))
             boxes.emplace_back(r.x(), 1 - r.y() - r.height(), r.width(), r.height()); // lower-left origin
         tracker.update(boxes, time.seconds());
     }

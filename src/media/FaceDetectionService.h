@@ -39,7 +39,7 @@ public:
                                 std::optional<int> analysisFPS = {});
 
     // How the pass reads a track: every `stride`-th frame, decoded at `decodeSize` (the
-    // stored, unturned picture).
+    // upright picture, turned and mirrored as the track shows it, so boxes fit what is shown).
     struct ReadPlan {
         int stride = 1;
         QSize decodeSize;

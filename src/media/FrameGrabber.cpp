@@ -1,17 +1,11 @@
 #include "media/FrameGrabber.h"
 
 #include "platform/av/VideoReader.h"
-
-#include <QTransform>
+#include "platform/raster/FramePicture.h"
 
 #include <cmath>
 
 namespace zavoro {
-
-QImage applyDisplayTransform(const QImage& image, const av::DisplayTransform& t) {
-    if (t.isIdentity()) return image;
-    return image.transformed(QTransform(t.a, t.b, t.c, t.d, 0, 0), Qt::SmoothTransformation);
-}
 
 Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double seconds, bool applyTransform,
                                               QSize maxSize) {
@@ -25,18 +19,18 @@ Expected<GrabbedFrame, av::AvError> grabFrame(av::VideoReader& reader, double se
     const QString& path = reader.info().path;
     const av::StreamInfo& stream = reader.stream();
     const av::MediaTime at = av::MediaTime::fromSecondsRounded(std::isfinite(seconds) ? seconds : 0.0, 600);
+    reader.setUpright(applyTransform);
     auto frame = reader.frameAt(at);
     if (!frame) return unexpected(frame.error());
     if (!*frame)
         return unexpected(
             av::AvError{av::AvErrorCode::decodeFailed, path, QStringLiteral("no frame at that time"), 0});
-    QImage image = (*frame)->toImage();
+    QImage image = raster::framePicture(**frame); // a high-range frame in the preview's colours
     if (image.isNull())
         return unexpected(
             av::AvError{av::AvErrorCode::decodeFailed, path, QStringLiteral("frame conversion failed"), 0});
     GrabbedFrame out;
     out.transform = stream.video->transform;
-    if (applyTransform) image = applyDisplayTransform(image, out.transform);
     if (maxSize.isValid() && (image.width() > maxSize.width() || image.height() > maxSize.height()))
         image = image.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     out.image = image;

@@ -20,15 +20,13 @@ struct GrabbedFrame {
     double duration = NAN;          // seconds; NaN when the file does not say
 };
 
-// The frame shown at `seconds`, turned upright by the track's transform when
-// `applyTransform` is set, and scaled down (never up) to fit `maxSize` keeping its shape.
+// The frame shown at `seconds`, turned upright as the track shows it when `applyTransform`
+// is set (else as stored), and scaled down (never up) to fit `maxSize` keeping its shape.
 Expected<GrabbedFrame, av::AvError> grabFrame(const QString& path, double seconds, bool applyTransform,
                                               QSize maxSize);
-// The same from a reader the caller has open (it is left positioned after the frame).
+// The same from a reader the caller has open (it is left positioned after the frame, giving
+// frames upright as `applyTransform` says).
 Expected<GrabbedFrame, av::AvError> grabFrame(av::VideoReader& reader, double seconds, bool applyTransform,
                                               QSize maxSize);
-
-// The picture turned by a display transform (its translation ignored).
-QImage applyDisplayTransform(const QImage& image, const av::DisplayTransform& t);
 
 } // namespace zavoro

@@ -1,6 +1,7 @@
 #include "media/ImportedProject.h"
 
 #include "media/FrameGrabber.h"
+#include "media/ImportCheck.h"
 #include "media/ThumbnailService.h"
 #include "platform/av/MediaSource.h"
 #include "platform/av/VideoReader.h"
@@ -42,8 +43,10 @@ struct ImportFacts {
 };
 
 Expected<ImportFacts, QString> readFacts(const QString& path) {
-    auto info = av::probeMedia(path);
-    if (!info) return unexpected(info.error().description());
+    // A project is made only of a file with a picture: the editor, its preview and the export
+    // all draw from the main video's picture.
+    auto info = media::probeForImport(path, media::ImportKind::video);
+    if (!info) return unexpected(info.error());
     ImportFacts f;
     f.duration = info->duration.isValid() ? info->duration.seconds() : 0.0;
     if (const av::StreamInfo* s = info->firstVideo()) {
@@ -112,7 +115,7 @@ QFuture<ImportResult> createImportedProject(const QString& videoPath, std::optio
         project->setRecordedColorMode(facts->colorMode);
         if (auto made = project->createProjectFolder(); !made) {
             (void)project->deleteProjectFolder();
-            promise->addResult(ImportResult(unexpected(made.error())));
+            promise->addResult(ImportResult(unexpected(QStringLiteral("Import failed: ") + made.error())));
             promise->finish();
             return;
         }

@@ -18,7 +18,8 @@ using ImportResult = Expected<ProjectPtr, QString>;
 // Reads the file's properties off the GUI thread, then on the GUI thread makes the project
 // (referring to the file where it lies), creates its folder and waits for its thumbnail.
 // It neither registers the project nor writes project.json. Call it on the GUI thread;
-// the future finishes there. A failure carries a message naming the file.
+// the future finishes there. A failure carries a message naming the file that says what the
+// user can do ("“notes.mp4” is not a video Zavoro can read"); a file of sound alone is refused.
 QFuture<ImportResult> createImportedProject(const QString& videoPath,
                                             std::optional<QString> name = std::nullopt);
 

@@ -1,6 +1,5 @@
 #include "media/ProxyFrameProcessor.h"
 
-#include "media/FrameGrabber.h"
 #include "media/ProxyVideoGenerator.h"
 
 #include <QPainter>
@@ -9,21 +8,10 @@
 
 namespace zavoro {
 
-namespace {
-
-bool quarterTurned(const av::DisplayTransform& t) {
-    return std::abs(t.b) == 1 && std::abs(t.c) == 1;
-}
-
-} // namespace
-
-ProxyFrameProcessor::ProxyFrameProcessor(QSize frameSize, QSize sourceSize, const av::DisplayTransform& transform,
-                                         const ProxyProcessingOptions& options)
-    : frameSize_(frameSize), transform_(transform), options_(options) {
-    const bool turned = quarterTurned(transform);
-    const QSize upright = turned ? sourceSize.transposed() : sourceSize;
-    fitted_ = ProxyVideoGenerator::fittedRect(upright, frameSize);
-    decodeSize_ = options.anyEnabled() ? sourceSize : (turned ? fitted_.size().transposed() : fitted_.size());
+ProxyFrameProcessor::ProxyFrameProcessor(QSize frameSize, QSize sourceSize, const ProxyProcessingOptions& options)
+    : frameSize_(frameSize), options_(options) {
+    fitted_ = ProxyVideoGenerator::fittedRect(sourceSize, frameSize);
+    decodeSize_ = options.anyEnabled() ? sourceSize : fitted_.size();
     canvas_ = QImage(frameSize, QImage::Format_RGBA8888);
     canvas_.fill(Qt::black);
 }
@@ -31,7 +19,6 @@ ProxyFrameProcessor::ProxyFrameProcessor(QSize frameSize, QSize sourceSize, cons
 QImage ProxyFrameProcessor::process(const QImage& picture, double time) {
     if (picture.isNull()) return {};
     QImage image = pipeline_.process(picture, time, options_);
-    image = applyDisplayTransform(image, transform_);
     if (image.size() != fitted_.size())
         image = image.scaled(fitted_.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (image.format() != QImage::Format_RGBA8888) image = image.convertToFormat(QImage::Format_RGBA8888);

@@ -1,11 +1,10 @@
 #pragma once
-// The per-frame step of a proxy job: the optional enhancement pass, turning the picture
-// upright with the track's display transform, and fitting it whole and centred into the
-// proxy frame with black bands. Without enhancement the decoder already scales to the
-// fitted size, so no full-size picture is made.
+// The per-frame step of a proxy job: the optional enhancement pass and fitting the picture
+// whole and centred into the proxy frame with black bands. The decoder gives the pictures
+// upright (turned by the track's display matrix); without enhancement it already scales
+// them to the fitted size, so no full-size picture is made.
 
 #include "media/EnhancementFilters.h"
-#include "platform/av/MediaInfo.h"
 
 #include <QImage>
 #include <QRect>
@@ -15,10 +14,10 @@ namespace zavoro {
 
 class ProxyFrameProcessor {
 public:
-    ProxyFrameProcessor(QSize frameSize, QSize sourceSize, const av::DisplayTransform& transform,
-                        const ProxyProcessingOptions& options);
+    // `sourceSize`: the source's upright picture size.
+    ProxyFrameProcessor(QSize frameSize, QSize sourceSize, const ProxyProcessingOptions& options);
 
-    // The size the decoder should give pictures in (before they are turned upright).
+    // The size the decoder should give pictures in.
     QSize decodeSize() const { return decodeSize_; }
     // Where the upright picture lands in the frame.
     QRect fittedRect() const { return fitted_; }
@@ -30,7 +29,6 @@ public:
 private:
     QSize frameSize_, decodeSize_;
     QRect fitted_;
-    av::DisplayTransform transform_;
     ProxyProcessingOptions options_;
     EnhancementPipeline pipeline_;
     QImage canvas_;

@@ -5,6 +5,7 @@
 #include "platform/av/BackgroundVideoDecoder.h"
 #include "platform/av/MediaSource.h"
 #include "platform/av/MediaWriter.h"
+#include "platform/raster/FramePicture.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -132,14 +133,19 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
     const int width = side(r.proxySize.width()), height = side(r.proxySize.height());
     if (width == 0 || height == 0) return false;
 
-    // The decoder's picture size depends on the source's size and turn.
+    // The decoder's picture size depends on the source's upright size.
     const auto info = av::probeMedia(r.source);
     if (!info) return false;
     const av::StreamInfo* video = info->firstVideo();
     if (!video || !video->video) return false;
-    ProxyFrameProcessor frames(QSize(width, height), QSize(video->video->width, video->video->height),
-                               video->video->transform, r.options);
-    auto decoder = av::BackgroundVideoDecoder::open(r.source, {4, true, frames.decodeSize()});
+    ProxyFrameProcessor frames(QSize(width, height), video->video->uprightSize(), r.options);
+    av::BackgroundVideoDecoder::Options decoding{4, true, frames.decodeSize(), {}};
+    if (r.colorMode == VideoColorMode::sdr) {
+        // a standard-range proxy of a high-range source: converted as the preview shows it
+        auto pictures = std::make_shared<raster::FramePictureConverter>(decoding.queueSize + 2);
+        decoding.makeImage = [pictures](const av::VideoFrame& f, QSize size) { return pictures->convert(f, size); };
+    }
+    auto decoder = av::BackgroundVideoDecoder::open(r.source, decoding);
     if (!decoder) return false;
     if (r.timeRange) (*decoder)->seek(r.timeRange->start);
 

@@ -23,13 +23,18 @@ void reportLoadFailure(const QString& folderName, const QString& error) {
 }
 
 // Reads the project in one folder of the projects folder; none (after reporting why) when
-// it cannot be used. A folder without project.json is skipped silently.
+// it cannot be used. A folder without project.json is skipped silently; one that may not be
+// looked into (another account's copy, say) is reported.
 ProjectPtr loadFolder(const QFileInfo& entry) {
     const QString folderPath = entry.absoluteFilePath();
     const QString folderName = entry.fileName();
     // What a save cut short by a killed process left behind goes first.
     files::removeStaleTemporaryFiles(folderPath);
     const QString plainPath = folderPath + QLatin1Char('/') + QLatin1String(projectDocumentName);
+    if (const auto why = files::lookupFailure(plainPath)) {
+        reportLoadFailure(folderName, QStringLiteral("the folder cannot be read: ") + *why);
+        return nullptr;
+    }
     if (!QFileInfo::exists(plainPath) && !QFileInfo(plainPath).isSymLink()) return nullptr;
 
     const auto docPath = files::resolveInside(folderPath, QLatin1String(projectDocumentName));

@@ -22,7 +22,48 @@ float toFloat(double v) {
     return static_cast<float>(std::clamp(v, -largest, largest));
 }
 
+// The levels [first, last) whose shares reach into a source stretch.
+struct LevelSlice {
+    std::size_t first = 0, last = 0;
+};
+
+std::optional<LevelSlice> levelSlice(const AudioClipData& d, double start, double length) {
+    if (!d.waveform || d.waveform->empty() || !d.waveformSource) return std::nullopt;
+    const double count = double(d.waveform->size());
+    const double share = d.waveformSource->length / count;
+    if (!(share > 0) || !std::isfinite(share) || !std::isfinite(start) || !std::isfinite(length))
+        return std::nullopt;
+    // A stretch ending a hair inside a share keeps it; one starting a hair before a share's end
+    // does not (times are whole milliseconds at best).
+    constexpr double slack = 1e-6;
+    const double from = (start - d.waveformSource->start) / share;
+    const double to = (start + std::max(length, 0.0) - d.waveformSource->start) / share;
+    const double first = std::clamp(std::floor(from + slack), 0.0, count);
+    const double last = std::clamp(std::ceil(to - slack), first, count);
+    return LevelSlice{std::size_t(first), std::size_t(last)};
+}
+
 } // namespace
+
+void AudioClipData::keepLevelsWithin(double start, double length) {
+    const auto slice = levelSlice(*this, start, length);
+    if (!slice || (slice->first == 0 && slice->last == waveform->size())) return;
+    if (slice->first >= slice->last) {
+        waveform.reset();
+        waveformSource.reset();
+        return;
+    }
+    const double share = waveformSource->length / double(waveform->size());
+    const auto begin = waveform->begin();
+    waveform = std::vector<float>(begin + std::ptrdiff_t(slice->first), begin + std::ptrdiff_t(slice->last));
+    waveformSource = WaveformSource{waveformSource->start + double(slice->first) * share,
+                                    double(slice->last - slice->first) * share};
+}
+
+bool AudioClipData::levelsReachBeyond(double start, double length) const {
+    const auto slice = levelSlice(*this, start, length);
+    return slice && (slice->first > 0 || slice->last < waveform->size());
+}
 
 std::vector<VolumeRampPoint> AudioClipData::volumeEnvelope(double clipStart, double clipDuration) const {
     std::vector<const VolumeAutomationPoint*> points;

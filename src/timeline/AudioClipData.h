@@ -59,6 +59,16 @@ struct AudioClipData {
     // points, the last point's gain after it.
     double gainAt(double clipStart, double clipDuration, double time) const;
 
+    // Keeps only the levels of the source stretch from `start` for `length` seconds: each
+    // level stands for an equal share of its range, and those whose share reaches into the
+    // stretch stay, with the range they span, so the stretch draws as it did. Levels that do
+    // not reach past the stretch stay as they are; levels that miss it go (they are read
+    // again when shown). Levels stored without their range are left alone: where they lie is
+    // not known.
+    void keepLevelsWithin(double start, double length);
+    // Whether keepLevelsWithin(start, length) would drop any level.
+    bool levelsReachBeyond(double start, double length) const;
+
     bool operator==(const AudioClipData&) const = default;
 };
 

@@ -4,6 +4,9 @@
 #include "core/RawValue.h"
 #include "timeline/PayloadJson.h"
 
+#include <atomic>
+#include <utility>
+
 namespace zavoro::timeline {
 
 using ojson = nlohmann::ordered_json;
@@ -63,6 +66,38 @@ std::string_view displayName(ClipType type) {
 
 std::string_view EditorClip::typeDisplayName() const {
     return displayName(clipData.type());
+}
+
+// Every clip made without a payload starts from the same empty one.
+const std::shared_ptr<ClipData::Payload>& ClipData::emptyPayload() {
+    static const std::shared_ptr<Payload> empty = std::make_shared<Payload>();
+    return empty;
+}
+
+ClipData::ClipData() : payload_(emptyPayload()) {}
+
+ClipData::ClipData(ClipData&& other) noexcept : type_(other.type_), payload_(std::move(other.payload_)) {
+    other.type_ = ClipType::video;
+    other.payload_ = emptyPayload();
+}
+
+ClipData& ClipData::operator=(ClipData&& other) noexcept {
+    if (this == &other) return *this;
+    type_ = other.type_;
+    payload_ = std::move(other.payload_);
+    other.type_ = ClipType::video;
+    other.payload_ = emptyPayload();
+    return *this;
+}
+
+ClipData::Payload& ClipData::ownPayload() {
+    if (payload_.use_count() != 1)
+        payload_ = std::make_shared<Payload>(std::as_const(*payload_));
+    else
+        // The last other holder may have let go on another thread just now: what it read
+        // of the payload comes before what is written here.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    return *payload_;
 }
 
 ClipData ClipData::video(QUrl url, std::optional<std::vector<VideoThumbnail>> thumbnails) {

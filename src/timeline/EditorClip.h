@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,6 +99,14 @@ struct VideoClipData {
 
 // A clip's kind and the data of that kind. Camera-zoom and main-video-zoom clips carry the
 // same payload type; the kind tells them apart.
+//
+// Copies share one payload until one of them is changed (copy on write): the undo history, the
+// preview's and the save's copies of a document hold the payloads of the clips an edit left
+// alone only once, however large (an audio clip's levels, a face-blur clip's faces). The
+// payload is reached for changing only through the non-const get(), which gives this copy a
+// payload of its own first; write through the pointer it gives before this ClipData is copied
+// again (a copy made later would share what is written after). A shared payload is only read,
+// so copies may be read on several threads at once.
 class ClipData {
 public:
     using Payload =
@@ -105,8 +114,12 @@ public:
                      ShapeClipData, BlurClipData, FaceBlurClipData, CameraPositionClipData,
                      FaceCenterClipData, CameraOnlyClipData, CameraZoomClipData>;
 
-    // A video clip without media.
-    ClipData() = default;
+    // A video clip without media; also what a ClipData is left as when moved from.
+    ClipData();
+    ClipData(const ClipData&) = default;
+    ClipData(ClipData&& other) noexcept;
+    ClipData& operator=(const ClipData&) = default;
+    ClipData& operator=(ClipData&& other) noexcept;
 
     static ClipData video(QUrl url, std::optional<std::vector<VideoThumbnail>> thumbnails = std::nullopt);
     static ClipData audio(AudioClipData data) { return {ClipType::audio, std::move(data)}; }
@@ -125,20 +138,32 @@ public:
     static ClipData videoZoom(CameraZoomClipData data) { return {ClipType::videoZoom, std::move(data)}; }
 
     ClipType type() const { return type_; }
-    const Payload& payload() const { return payload_; }
+    const Payload& payload() const { return *payload_; }
 
     // The payload when it is of type T, else nullptr (cameraZoom and videoZoom both give a
     // CameraZoomClipData; ask type() which one it is).
-    template <class T> const T* get() const { return std::get_if<T>(&payload_); }
-    template <class T> T* get() { return std::get_if<T>(&payload_); }
+    template <class T> const T* get() const { return std::get_if<T>(payload_.get()); }
+    // The same for changing it: a payload shared with other copies is copied first.
+    template <class T> T* get() {
+        if (!std::holds_alternative<T>(*payload_)) return nullptr;
+        return std::get_if<T>(&ownPayload());
+    }
 
-    bool operator==(const ClipData&) const = default;
+    // Whether the two share one payload (neither was changed since one was copied from the other).
+    bool sharesPayloadWith(const ClipData& other) const { return payload_ == other.payload_; }
+
+    bool operator==(const ClipData& other) const {
+        return type_ == other.type_ && (payload_ == other.payload_ || *payload_ == *other.payload_);
+    }
 
 private:
-    ClipData(ClipType type, Payload payload) : type_(type), payload_(std::move(payload)) {}
+    ClipData(ClipType type, Payload payload)
+        : type_(type), payload_(std::make_shared<Payload>(std::move(payload))) {}
+    Payload& ownPayload();
+    static const std::shared_ptr<Payload>& emptyPayload();
 
     ClipType type_ = ClipType::video;
-    Payload payload_;
+    std::shared_ptr<Payload> payload_; // never null; changed only while no other copy holds it
 };
 
 struct EditorClip {

@@ -1,6 +1,7 @@
 #pragma once
 // The editing document of a project: typed tracks of clips, the timeline's length, the
-// playhead and the view's zoom. A plain value; copying it copies everything.
+// playhead and the view's zoom. A plain value; a copy shares the clips' payloads until either
+// changes them (EditorClip.h).
 
 #include "core/Expected.h"
 #include "timeline/Color.h"

@@ -21,7 +21,7 @@ struct ShapeClipData {
 
     ShapeType shapeType = ShapeType::rectangle;
     Point position{0.5, 0.5}; // centre, normalised, y from the top
-    Size size{200.0, 100.0};  // bounding box in pixels of the frame drawn into
+    Size size{200.0, 100.0};  // bounding box in the exported frame's pixels (the preview scales it)
     double rotation = 0.0;    // degrees about the centre
     Color fillColor = defaultFillColor;
     Color strokeColor = defaultStrokeColor;

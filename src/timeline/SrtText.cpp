@@ -66,6 +66,18 @@ std::optional<double> parseTimestamp(const QString& text, Dialect dialect) {
     return value;
 }
 
+namespace {
+// A line that begins with a time followed by some other arrow: "00:01.000 -> 00:02.000".
+bool looksLikeTimingLine(const QString& line, Dialect dialect) {
+    const qsizetype arrow = line.indexOf(QLatin1Char('>'));
+    if (arrow <= 0) return false;
+    QString start = line.left(arrow).trimmed();
+    while (!start.isEmpty() && QStringLiteral("-=\u2013\u2014").contains(start.back()))
+        start.chop(1);
+    return !start.isEmpty() && parseTimestamp(start, dialect).has_value();
+}
+} // namespace
+
 ReadResult read(const QString& text, ReadLimits limits) {
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -87,7 +99,13 @@ ReadResult read(const QString& text, ReadLimits limits) {
                 timing = i;
                 break;
             }
-        if (timing < 0) continue;
+        if (timing < 0) {
+            // A cue whose arrow is miswritten ("->", "=>") is a cue all the same: counted.
+            if (std::any_of(lines.begin(), lines.end(),
+                            [dialect](const QString& line) { return looksLikeTimingLine(line, dialect); }))
+                ++result.unreadable;
+            continue;
+        }
         const QStringList times = lines[timing].trimmed().split(QStringLiteral("-->"));
         const auto start = times.size() == 2 ? parseTimestamp(times[0], dialect) : std::nullopt;
         const auto end = times.size() == 2 ? parseTimestamp(times[1], dialect) : std::nullopt;

@@ -57,7 +57,9 @@ struct ReadResult {
 // times may leave out the hours): CR LF and lone CR read as LF; blocks are separated by
 // empty lines; a block's first line with "-->" is its timing line; the non-empty lines after
 // it are its text. Blocks whose timing is unreadable or whose end is not after its start are
-// skipped and counted as unreadable; blocks whose text is empty are skipped.
+// skipped and counted as unreadable, and so are blocks with no "-->" line but one that begins
+// with a time and another arrow ("00:01.000 -> 00:02.000"); blocks whose text is empty, and
+// blocks without anything like a timing line (a WebVTT NOTE or STYLE), are skipped.
 ReadResult read(const QString& text, ReadLimits limits = {});
 
 } // namespace zavoro::srt

@@ -4,6 +4,7 @@
 #include "app/ShellContents.h"
 #include "ui/settings/SettingsContentView.h"
 #include "ui/kit/ToastOverlay.h"
+#include "ui/kit/ToastWindow.h"
 
 #include <QAbstractButton>
 #include <QScreen>
@@ -185,6 +186,22 @@ TEST_F(ShellLaunch, ARecordingThatCompletesWithAWarningShowsItAsAWarningToast) {
     EXPECT_EQ(f.toasts.currentToast()->style, ToastManager::ToastStyle::warning);
     EXPECT_GE(f.toasts.currentToast()->duration, 8.0) << "long enough to read";
     EXPECT_EQ(main->findChild<kit::ToastOverlay*>()->shownMessage(), warning);
+}
+
+// The bar's window (72 high) cannot hold a toast: beside the bar it shows in a window of its own.
+TEST_F(ShellLaunch, BesideTheBarTheToastShowsInAWindowOfItsOwn) {
+    ZavoroApp app(f.services());
+    app.launch();
+    auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
+    const QString warning = QStringLiteral("The system audio stopped at 0:02: the sound server went away.");
+    f.toasts.show(warning, ToastManager::ToastStyle::warning, 10);
+    EXPECT_EQ(main->toastWindow()->shownMessage(), warning);
+    EXPECT_EQ(main->toastOverlay()->shownMessage(), QString()) << "not over the bar";
+    EXPECT_FALSE(main->toastWindow()->frameGeometry().intersects(main->frameGeometry()));
+    f.toasts.dismiss();
+    EXPECT_FALSE(main->toastWindow()->isVisible());
 }
 
 TEST_F(ShellLaunch, TheWorkspaceHidesTheFloatingBarWhileItShows) {

@@ -159,6 +159,38 @@ TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
     EXPECT_EQ(p.frame.colors, av::ColorTags::sdr());
 }
 
+// A high-range source (HLG as phones record it, or PQ) in a standard-range picture: the
+// preview and the export convert its transfer and primaries alike (within 2 levels), and
+// within 3 of the reference conversion (test::referenceStandardRange).
+TEST(Compositors, HighRangeSourcesLookAlikeInThePreviewAndAStandardRangeExport) {
+    QTemporaryDir dir;
+    for (const char* transfer : {"arib-std-b67", "smpte2084"}) {
+        const QString path = test::highRangePatches(dir.filePath(QString(transfer) + ".mov"), transfer, 0xC4793B, 0x30C040);
+        ASSERT_FALSE(path.isEmpty()) << transfer;
+        auto reader = av::VideoReader::open(path);
+        ASSERT_TRUE(reader);
+        auto frame = reader->next();
+        ASSERT_TRUE(frame && *frame);
+        const auto in = test::plainEdit({320, 180}, {320, 180});
+        PreviewVideoCompositor preview;
+        ExportVideoCompositor exporter;
+        const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {320, 180}, **frame));
+        const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {320, 180}, **frame));
+        ASSERT_FALSE(p.frame.sdr.isNull());
+        ASSERT_FALSE(e.frame.sdr.isNull());
+        for (int x : {80, 240}) {
+            const QColor want = test::referenceStandardRange(path, transfer, x, 90);
+            ASSERT_TRUE(want.isValid());
+            const auto shown = pixel(p.frame.sdr, x, 90), exported = pixel(e.frame.sdr, x, 90); // B, G, R, A
+            const int reference[3] = {want.blue(), want.green(), want.red()};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(shown[std::size_t(i)], exported[std::size_t(i)], 2) << transfer << " at " << x;
+                EXPECT_NEAR(exported[std::size_t(i)], reference[i], 3) << transfer << " at " << x;
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -29,7 +29,8 @@ struct Edit {
     const char* name;
     std::function<void(CompositionInstructionInputs&)> apply;
     // Below 1080 lines the export scales the video's corners, shadow and border by H / 1080
-    // and the preview never below their 1080-line size, so the two differ there.
+    // and the preview never below their 1080-line size, so the two differ there; and the
+    // preview scales shapes, which the export draws in its own pixels.
     bool previewAgrees = true;
 };
 
@@ -89,7 +90,10 @@ TEST(GoldenFrames, EveryLayerKindInBothProfiles) {
              s.size = {60, 30};
              s.position = {0.3, 0.6};
              in.shapeClips = {{wholeClip(), s}};
-         }},
+         },
+         // a shape's size is in the export's pixels: the preview draws it as a 1080-line
+         // export would look at its own size (Layers.AShapeCovers… compares the two)
+         false},
         {"frame_text_glow",
          [](auto& in) {
              auto t = timeline::TextClipData::forText("Hi");

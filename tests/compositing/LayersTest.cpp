@@ -2,6 +2,7 @@
 
 #include "compositing/ExportVideoCompositor.h"
 #include "compositing/PreviewVideoCompositor.h"
+#include "platform/raster/PainterBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,55 @@ TEST(Layers, TextBoxCoversTheSameShareOfTheWidthAtEveryOutputSize) {
     EXPECT_LT(reference, 0.4);
     for (const auto& [name, value] : shares)
         EXPECT_NEAR(value / reference, 1.0, 0.025) << name << ": " << value;
+}
+
+// A shape's size is in the export's pixels: the export draws it so at every quality, and the
+// preview (whatever its size and ratio) shows it covering the share of the width it will
+// have in the export that the export panel opens with (1080p).
+TEST(Layers, AShapeCoversInThePreviewTheShareOfTheWidthItHasInTheExport) {
+    QTemporaryDir dir;
+    const auto main = test::lavfiFrame(dir, "main.mp4", "color=c=0x000000:s=64x36");
+    ASSERT_FALSE(main.isNull());
+    timeline::EditorClip c;
+    c.duration = 10;
+    timeline::ShapeClipData shape;
+    shape.size = {400, 200};
+    shape.fillColor = shape.strokeColor = timeline::Color{0, 1, 0, 1};
+    // the green run across the middle row, over the width
+    auto share = [](const raster::Frame8& f) {
+        const QRect box = greenBox(f);
+        return box.isEmpty() ? 0.0 : box.width() / double(f.width());
+    };
+    auto render = [&](QSize size) {
+        auto in = test::plainEdit(QSizeF(size), {64, 36});
+        in.shapeClips = {{c, shape}};
+        return renderBoth(in, size, main, {}, 2);
+    };
+    struct Case {
+        const char* name;
+        QSize size;
+        bool preview;
+        double share; // of the width
+    };
+    const Case cases[] = {
+        {"1080p export", {1920, 1080}, false, 400.0 / 1920},
+        {"720p export", {1280, 720}, false, 400.0 / 1280},
+        {"480p preview", {854, 480}, true, 400.0 / 1920},
+        {"360p preview", {640, 360}, true, 400.0 / 1920},
+        {"9:16 preview", {270, 480}, true, 400.0 / 1080},
+    };
+    const QString shots = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+    for (const Case& k : cases) {
+        Outputs o = render(k.size);
+        raster::Frame8& frame = k.preview ? o.preview : o.exported;
+        const double got = share(frame);
+        EXPECT_NEAR(got, k.share, 3.0 / k.size.width() + 0.004) << k.name;
+        if (!shots.isEmpty())
+            raster::painterImage(frame).save(shots + QStringLiteral("/shape-%1x%2-%3.png")
+                                                         .arg(k.size.width())
+                                                         .arg(k.size.height())
+                                                         .arg(k.preview ? "preview" : "export"));
+    }
 }
 
 // The glow and the neon lay halos of the glyphs in the effect colour, one per radius, each

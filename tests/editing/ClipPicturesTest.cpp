@@ -1,7 +1,13 @@
 #include "EditingFixture.h"
 #include "editing/ClipPictures.h"
+#include "editing/SplitClips.h"
+#include "editing/TrimClips.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
 
 using namespace zavoro::editing;
 using namespace zavoro::editing::testing;
@@ -159,4 +165,107 @@ TEST(ClipPictures, AnAudioClipAsksForItsWholeSourceRangeUntilItsLevelsCoverIt) {
     held = stored.document.timeline.tracks[0].clips[0];
     held.clipData.get<AudioClipData>()->waveformSource.reset();
     EXPECT_TRUE(clipPictureRequest(held, 10, 15, 100));
+}
+
+namespace {
+
+// A recording of 30 s read at 10 levels a second, each level holding its own number; an audio
+// clip of it carries the levels of `levels` (the whole recording by default, as older versions
+// left every piece cut from it).
+EditorClip recordedAudio(double start, double duration, double sourceStart, double speed = 1.0,
+                         std::optional<WaveformSource> levels = WaveformSource{0, 30}) {
+    auto clip = clipAt(start, duration);
+    clip.sourceStartTime = sourceStart;
+    clip.sourceDuration = 30;
+    clip.playbackSpeed = speed;
+    AudioClipData audio;
+    audio.url = QUrl::fromLocalFile("/tmp/a.m4a");
+    const WaveformSource range = levels.value_or(WaveformSource{0, 30});
+    std::vector<float> held;
+    for (int i = int(range.start * 10); i < int((range.start + range.length) * 10); ++i)
+        held.push_back(float(i));
+    audio.waveform = std::move(held);
+    audio.waveformSource = levels;
+    clip.clipData = zavoro::timeline::ClipData::audio(audio);
+    return clip;
+}
+
+} // namespace
+
+// A split, a trim or a faster play keeps only the levels of the source range each clip plays,
+// so the pieces of one recording hold its levels once between them, and still draw as before.
+TEST(ClipPictures, EditsKeepEachClipsLevelsToTheSourceRangeItPlays) {
+    struct Case {
+        const char* what;
+        std::vector<EditorClip> video; // on the first video track
+        EditorClip audio;              // alone on the first audio track
+        std::function<Edit(const EditDocument&, const QUuid& audioClip)> edit;
+        // The levels of each audio clip afterwards, in track order; none: of unknown range.
+        std::vector<std::optional<WaveformSource>> levels;
+        std::optional<std::pair<double, double>> asks; // the source range the result asks to read
+    };
+    const auto onAudio = [](const EditDocument& d) { return d.timeline.tracks[1].id; };
+    const Case cases[] = {
+        {"split, the whole recording's levels", {}, recordedAudio(0, 10, 5),
+         [&](const EditDocument& d, const QUuid&) { return splitClip(d, onAudio(d), 4); },
+         {WaveformSource{5, 4}, WaveformSource{9, 6}}, std::nullopt},
+        {"split at speed 2", {}, recordedAudio(0, 10, 2, 2.0),
+         [&](const EditDocument& d, const QUuid&) { return splitClip(d, onAudio(d), 4); },
+         {WaveformSource{2, 8}, WaveformSource{10, 12}}, std::nullopt},
+        {"a video split cuts the audio under it", {videoClip(0, 10, 0)}, recordedAudio(0, 12, 0),
+         [](const EditDocument& d, const QUuid&) { return splitClip(d, d.timeline.tracks[0].id, 4); },
+         {WaveformSource{0, 4}, WaveformSource{4, 8}}, std::nullopt},
+        {"left trim", {}, recordedAudio(0, 10, 5),
+         [](const EditDocument& d, const QUuid& id) { return trimClipStart(d, id, 3); },
+         {WaveformSource{8, 7}}, std::nullopt},
+        {"right trim at speed 2", {}, recordedAudio(0, 10, 2, 2.0),
+         [](const EditDocument& d, const QUuid& id) { return trimClipEnd(d, id, 6); },
+         {WaveformSource{2, 12}}, std::nullopt},
+        {"left trim of a selection", {}, recordedAudio(0, 10, 5),
+         [](const EditDocument& d, const QUuid& id) { return trimSelectedClipsStart(d, {id}, 2.5); },
+         {WaveformSource{7.5, 7.5}}, std::nullopt},
+        {"lengthened past its levels: they stay and the rest is read", {},
+         recordedAudio(2, 6, 4, 1.0, WaveformSource{4, 6}),
+         [](const EditDocument& d, const QUuid& id) { return trimClipStart(d, id, 0); },
+         {WaveformSource{4, 6}}, std::pair{2.0, 8.0}},
+        {"levels of unknown range stay whole", {}, recordedAudio(0, 10, 5, 1.0, std::nullopt),
+         [&](const EditDocument& d, const QUuid&) { return splitClip(d, onAudio(d), 4); },
+         {std::nullopt, std::nullopt}, std::pair{5.0, 4.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto document = documentOf({trackOf(TrackType::video, {}), trackOf(TrackType::audio, {})});
+        document.timeline.tracks[0].clips = c.video;
+        document.timeline.tracks[1].clips = {c.audio};
+        updateTimelineDuration(document.timeline);
+        const auto edit = c.edit(document, c.audio.id);
+        ASSERT_TRUE(edit.changed);
+        const auto& clips = edit.document.timeline.tracks[1].clips;
+        ASSERT_EQ(clips.size(), c.levels.size());
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto* audio = clips[i].clipData.get<AudioClipData>();
+            ASSERT_TRUE(audio && audio->waveform);
+            if (!c.levels[i]) {
+                EXPECT_FALSE(audio->waveformSource);
+                EXPECT_EQ(audio->waveform, c.audio.clipData.get<AudioClipData>()->waveform);
+                continue;
+            }
+            ASSERT_TRUE(audio->waveformSource);
+            EXPECT_NEAR(audio->waveformSource->start, c.levels[i]->start, 1e-9);
+            EXPECT_NEAR(audio->waveformSource->length, c.levels[i]->length, 1e-9);
+            // The very levels of that stretch of the recording, one per tenth of a second.
+            ASSERT_EQ(audio->waveform->size(), std::size_t(std::lround(c.levels[i]->length * 10)));
+            EXPECT_EQ(audio->waveform->front(), float(std::lround(c.levels[i]->start * 10)));
+            EXPECT_EQ(audio->waveform->back() - audio->waveform->front(), float(audio->waveform->size() - 1));
+        }
+        const auto request = clipPictureRequest(clips.front(), 0, 30, 100);
+        if (!c.asks) {
+            EXPECT_FALSE(request) << "the levels cover the clip";
+        } else {
+            ASSERT_TRUE(request);
+            EXPECT_DOUBLE_EQ(request->sourceStart, c.asks->first);
+            EXPECT_DOUBLE_EQ(request->sourceSpan, c.asks->second);
+        }
+    }
 }

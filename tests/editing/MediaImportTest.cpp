@@ -31,12 +31,12 @@ Imported added(const EditDocument& document, const zavoro::Expected<ImportedCopy
 
 Imported importVideoFile(const EditDocument& document, const QString& picked, const QString& project,
                          double playhead) {
-    return added(document, copyForImport(picked, project), false, playhead);
+    return added(document, copyForImport(picked, project, zavoro::media::ImportKind::video), false, playhead);
 }
 
 Imported importAudioFile(const EditDocument& document, const QString& picked, const QString& project,
                          double playhead) {
-    return added(document, copyForImport(picked, project), true, playhead);
+    return added(document, copyForImport(picked, project, zavoro::media::ImportKind::sound), true, playhead);
 }
 
 Imported importImageFile(const EditDocument& document, const QString& picked, const QString& project,
@@ -129,4 +129,82 @@ TEST(MediaImport, APictureBecomesASilentStillVideo) {
     EXPECT_EQ(imported.edit.document.timeline.tracks.size(), 2u);
 
     EXPECT_TRUE(importImageFile(document, picked.filePath("none.png"), project.path(), 0, 1, settings).error);
+}
+
+TEST(MediaImport, StillsOfTheUsualKindsAreReadAndOthersAreRefusedBeforeAnythingIsCopied) {
+    QTemporaryDir picked, project;
+    StillVideoSettings settings;
+    settings.codec = zavoro::av::VideoCodec::h264;
+    auto document = documentOf({trackOf(TrackType::video, {{0, 4}})});
+    const QString imported = QDir(project.path()).filePath("ImportedMedia");
+    // Phones and scanners write these; FFmpeg makes them here.
+    for (const char* name : {"phone.webp", "scan.tiff"}) {
+        SCOPED_TRACE(name);
+        const QString still = picked.filePath(QLatin1String(name));
+        ASSERT_TRUE(zavoro::test::makeLavfi(still, "color=c=red:s=48x32:d=0.04", {"-frames:v", "1"}));
+        const auto done = importImageFile(document, still, project.path(), 0, 1, settings);
+        ASSERT_FALSE(done.error) << done.error->toStdString();
+        const auto& clip = done.edit.document.timeline.tracks.at(1).clips.at(0);
+        const QString video = clip.clipData.get<zavoro::timeline::VideoClipData>()->url.toLocalFile();
+        EXPECT_EQ(zavoro::test::probeStream(zavoro::test::ffprobe(video), "video").value("width").toInt(), 48);
+    }
+    const int copies = int(QDir(imported).entryList(QDir::Files).size());
+
+    QFile(picked.filePath("blank.png")).open(QIODevice::WriteOnly);
+    QFile text(picked.filePath("receipt.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Total: 12.50\n");
+    text.close();
+    // A picture whose header promises more than it holds: read as a PNG, it yields nothing.
+    QFile cut(picked.filePath("cut.png"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000100000001008020000"));
+    cut.close();
+    const struct {
+        const char* file;
+        const char* text;
+    } refusals[] = {
+        {"blank.png", "\u201Cblank.png\u201D is empty"},
+        {"receipt.jpg", "\u201Creceipt.jpg\u201D is not a picture Zavoro can read"},
+        {"cut.png", "\u201Ccut.png\u201D is not a picture Zavoro can read"},
+    };
+    for (const auto& r : refusals) {
+        const auto done = importImageFile(document, picked.filePath(QLatin1String(r.file)), project.path(), 0, 1,
+                                          settings);
+        ASSERT_TRUE(done.error) << r.file;
+        EXPECT_EQ(*done.error, QString::fromUtf8(r.text));
+        EXPECT_FALSE(done.edit.changed);
+    }
+    // Nothing of them was left in the project.
+    EXPECT_EQ(QDir(imported).entryList(QDir::Files).size(), copies);
+}
+
+TEST(MediaImport, AVideoImportRefusesFilesWithoutAPictureInWordsTheUserCanActOn) {
+    QTemporaryDir picked, project;
+    const QString sound = picked.filePath("tone.m4a");
+    ASSERT_TRUE(zavoro::test::makeLavfi(sound, "sine=duration=1", {"-c:a", "aac"}));
+    QFile(picked.filePath("empty.mp4")).open(QIODevice::WriteOnly);
+    QFile notes(picked.filePath("notes.mp4"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Agenda\n");
+    notes.close();
+    auto document = documentOf({trackOf(TrackType::video, {{0, 4}})});
+    const struct {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"empty.mp4", "\u201Cempty.mp4\u201D is empty"},
+        {"notes.mp4", "\u201Cnotes.mp4\u201D is not a video Zavoro can read"},
+        {"tone.m4a", "\u201Ctone.m4a\u201D has no picture: add its sound to a project with Import Audio in the "
+                     "editor"},
+    };
+    for (const auto& c : cases) {
+        const auto done = importVideoFile(document, picked.filePath(QLatin1String(c.file)), project.path(), 0);
+        ASSERT_TRUE(done.error) << c.file;
+        EXPECT_EQ(*done.error, QString::fromUtf8(c.text));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(project.path()).filePath("ImportedMedia/tone.m4a")));
+    EXPECT_TRUE(QDir(QDir(project.path()).filePath("ImportedMedia")).entryList(QDir::Files).isEmpty());
+    // The sound itself goes in through the audio import.
+    EXPECT_FALSE(importAudioFile(document, sound, project.path(), 0).error);
 }

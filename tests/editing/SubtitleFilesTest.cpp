@@ -148,6 +148,11 @@ TEST(SubtitleFiles, ImportReadsWebVttWithoutHoursAndCountsTheCuesItSkips) {
          3},
         {"two bad cues", "\n\n00:05.000 --> 00:04.000\nBackwards\n\n5 --> 6\nNo colons\n",
          "Subtitles imported; 2 cues could not be read", 3},
+        {"a cue with a short arrow", "\n\n00:05.000 -> 00:06.000\nShort arrow\n",
+         "Subtitles imported; 1 cue could not be read", 3},
+        {"short and long dashes before the arrow, a numbered SRT-style cue",
+         "\n\n7\n00:00:05,000 => 00:00:06,000\nEquals\n\n00:07.000 \u2014> 00:08.000\nDash\n",
+         "Subtitles imported; 2 cues could not be read", 3},
     };
     for (const auto& c : cases) {
         writeFile(dir.filePath("bad.vtt"), vtt + c.bad);
@@ -157,6 +162,13 @@ TEST(SubtitleFiles, ImportReadsWebVttWithoutHoursAndCountsTheCuesItSkips) {
         EXPECT_EQ(result.notice->text, c.text) << c.what;
         EXPECT_EQ(result.edit.document.timeline.tracks[0].clips.size(), c.cues) << c.what;
     }
+    // A note, a style block and a text line that only mentions a time are no cues.
+    writeFile(dir.filePath("notes.vtt"),
+              vtt + "\n\nNOTE written 00:05.000 later\n\nSTYLE\n::cue { color: lime }\n\n"
+                    "Meet at 10:30 > there\n");
+    const auto notes = importSubtitlesFromFile(document, trackId, dir.filePath("notes.vtt"));
+    ASSERT_TRUE(notes.notice);
+    EXPECT_EQ(notes.notice->text, "Subtitles imported");
     writeFile(dir.filePath("none.vtt"), "WEBVTT\n\n00:02.000 --> 00:01.000\nA\n\nx --> y\nB\n");
     const auto none = importSubtitlesFromFile(document, trackId, dir.filePath("none.vtt"));
     EXPECT_FALSE(none.edit.changed);

@@ -167,7 +167,8 @@ TEST_F(EditorMediaRuns, AFileThatIsNoMediaIsToldAndChangesNothing) {
     vm->importVideoFile(file);
     ASSERT_TRUE(test::waitUntil([&] { return toasts.currentToast().has_value(); }, 20000));
     EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
-    EXPECT_EQ(toasts.currentToast()->message, "Import failed: The file cannot be read as media");
+    EXPECT_EQ(toasts.currentToast()->message, "\u201Cnotes.mp4\u201D is not a video Zavoro can read");
+    EXPECT_FALSE(QFileInfo::exists(importFolder())); // nothing was copied
     EXPECT_EQ(vm->timeline().tracks, before.tracks);
     EXPECT_TRUE(vm->undoStack().empty());
 

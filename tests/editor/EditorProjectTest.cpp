@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <future>
 
 using namespace zavoro;
@@ -209,6 +212,126 @@ TEST_F(EditorProject, TheStoredCursorEventsStayAsRecorded) {
     ASSERT_EQ(data->cursorEvents.size(), 1u);
     EXPECT_EQ(data->cursorEvents[0], recorded);
     EXPECT_TRUE(data->didResolveCursorToSegments);
+}
+
+// Where a file's bytes are: its inode (a write replaces the file whole, so a new one) and
+// the time it was last written, to the nanosecond.
+struct FileStamp {
+    ino_t inode = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const QString& path) {
+    struct stat s {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0) return {};
+    return {s.st_ino, std::int64_t(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec};
+}
+
+TEST_F(EditorProject, OpeningAndClosingWithoutAChangeWritesNothing) {
+    {
+        // A project the editor has stored once, with an edit.
+        auto vm = open();
+        player.answer(0, 2.0);
+        vm->setAudioFadeIn(vm->timeline().tracks[1].clips[0].id, 0.5);
+        ASSERT_TRUE(vm->cleanup());
+    }
+    struct Case {
+        const char* what;
+        std::function<void(EditorViewModel&)> meanwhile;
+    };
+    const Case cases[] = {
+        {"nothing", [](EditorViewModel&) {}},
+        {"a save asked for", [](EditorViewModel& vm) { vm.scheduleProjectSave(); }},
+        {"thumbnails arriving",
+         [](EditorViewModel& vm) {
+             vm.applyClipThumbnails(vm.timeline().tracks[0].clips[0].id, {{0.5, QByteArray("jpeg")}});
+         }},
+        {"an edit undone before its save",
+         [](EditorViewModel& vm) {
+             vm.setSelectedClipId(vm.timeline().tracks[0].clips[0].id);
+             ASSERT_TRUE(vm.trimSelectedClipsEnd(-0.5));
+             vm.undo();
+         }},
+    };
+    const QString record = folder + "/project.json", zooms = folder + "/zooms.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileStamp recordBefore = stampOf(record), zoomsBefore = stampOf(zooms);
+        ASSERT_NE(recordBefore.inode, 0u);
+        ASSERT_NE(zoomsBefore.inode, 0u);
+        const QDateTime edited = project->updatedAt();
+        player.calls.clear();
+        auto vm = open();
+        ASSERT_FALSE(player.calls.empty());
+        player.answer(player.calls.size() - 1, 2.0);
+        c.meanwhile(*vm);
+        scheduler.advance(5.0);
+        ASSERT_TRUE(saver.flush());
+        ASSERT_TRUE(vm->cleanup());
+        EXPECT_EQ(stampOf(record), recordBefore);
+        EXPECT_EQ(stampOf(zooms), zoomsBefore);
+        EXPECT_EQ(project->updatedAt(), edited);
+    }
+    // A change is written, and moves the edit time.
+    const FileStamp recordBefore = stampOf(record);
+    auto vm = open();
+    vm->setAudioFadeOut(vm->timeline().tracks[1].clips[0].id, 0.5);
+    ASSERT_TRUE(vm->cleanup());
+    EXPECT_NE(stampOf(record), recordBefore);
+    EXPECT_EQ(reread()->timelineData(), project->timelineData());
+}
+
+// Older versions left every piece cut from a clip with the levels of the whole recording: each
+// piece opens with the levels of its own range, and the document is stored once without the
+// rest, then no more.
+TEST_F(EditorProject, AnOlderDocumentOpensWithEachPiecesOwnLevelsAndIsStoredOnceWithoutTheRest) {
+    timeline::EditorTimeline older;
+    for (TrackType type : {TrackType::video, TrackType::audio}) {
+        timeline::EditorTrack track;
+        track.type = type;
+        for (int i = 0; i < 2; ++i) {
+            timeline::EditorClip clip;
+            clip.startTime = clip.sourceStartTime = i;
+            clip.duration = 1;
+            clip.sourceDuration = 2;
+            if (type == TrackType::video) {
+                clip.clipData = timeline::ClipData::video(QUrl::fromLocalFile(folder + "/main.mp4"));
+            } else {
+                timeline::AudioClipData audio;
+                audio.url = QUrl::fromLocalFile(folder + "/main.mp4");
+                audio.waveform = std::vector<float>(240, 0.25f);
+                audio.waveformSource = timeline::WaveformSource{0, 2};
+                clip.clipData = timeline::ClipData::audio(audio);
+            }
+            track.clips.push_back(clip);
+        }
+        older.tracks.push_back(track);
+    }
+    project->setTimelineData(older.encode().value());
+    store->saveProject(project);
+    const QString record = folder + "/project.json";
+    const auto piecesHoldTheirOwnLevels = [](const timeline::EditorTimeline& doc) {
+        for (int i = 0; i < 2; ++i) {
+            const auto* audio = doc.tracks[1].clips[std::size_t(i)].clipData.get<timeline::AudioClipData>();
+            ASSERT_TRUE(audio && audio->waveform && audio->waveformSource);
+            EXPECT_EQ(audio->waveform->size(), 120u);
+            EXPECT_EQ(*audio->waveformSource, (timeline::WaveformSource{double(i), 1}));
+        }
+    };
+
+    const FileStamp stored = stampOf(record);
+    auto vm = open();
+    piecesHoldTheirOwnLevels(vm->timeline());
+    ASSERT_TRUE(vm->cleanup());
+    EXPECT_NE(stampOf(record), stored);
+    const auto written = timeline::EditorTimeline::decode(reread()->timelineData().value());
+    ASSERT_TRUE(written);
+    piecesHoldTheirOwnLevels(*written);
+
+    const FileStamp slim = stampOf(record);
+    vm = open();
+    ASSERT_TRUE(vm->cleanup());
+    EXPECT_EQ(stampOf(record), slim);
 }
 
 // --- the serial worker

@@ -142,6 +142,23 @@ TEST(NormalizationTest, ReencodesIntoTheFolderFittedToFullHd) {
     EXPECT_TRUE(missing.error().description().startsWith("Export failed: Normalization failed: "));
 }
 
+// A phone's portrait HDR video needs normalising (its shown size is not its stored one): the
+// copy holds the upright picture, with no turn left in its matrix, in the source's own colours.
+TEST(NormalizationTest, ATurnedHighRangeVideoIsCopiedUprightInItsOwnColours) {
+    QTemporaryDir dir;
+    const QString source = test::highRangePatches(dir.filePath("pq.mov"), "smpte2084", 0xC4793B, 0x30C040);
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_TRUE(test::setDisplayMatrix(source, 0, 1, -1, 0));
+    auto copy = normalizeAsset(source, dir.path());
+    ASSERT_TRUE(copy) << copy.error().description().toStdString();
+    const QJsonObject v = test::probeStream(test::ffprobe(*copy), "video");
+    EXPECT_EQ(v.value("width").toInt(), 180);
+    EXPECT_EQ(v.value("height").toInt(), 320);
+    EXPECT_TRUE(v.value("side_data_list").toArray().isEmpty()) << "a turn is left in the matrix";
+    EXPECT_EQ(v.value("color_transfer").toString(), "smpte2084");
+    EXPECT_EQ(v.value("color_primaries").toString(), "bt2020");
+}
+
 timeline::EditorClip videoClip(const QString& path, double start, double duration, double source = 0) {
     timeline::EditorClip c;
     c.startTime = start;

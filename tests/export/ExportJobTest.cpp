@@ -447,6 +447,70 @@ TEST_F(ExportJobTest, ATurnedRecordingIsNormalisedFirst) {
     EXPECT_TRUE(leftovers().isEmpty()); // the normalised copy went with the export's folder
 }
 
+// The first frame of an export as an RGB picture.
+QImage exportedPicture(const QString& path) {
+    auto reader = av::VideoReader::open(path);
+    if (!reader) return {};
+    auto f = reader->next();
+    return f && *f ? (*f)->toImage() : QImage();
+}
+
+// A phone's portrait video (stored on its side, turned by its display matrix) and a mirrored
+// one export as they are shown: upright in a portrait frame, every corner in its place.
+TEST_F(ExportJobTest, TurnedAndMirroredVideosExportAsTheyAreShown) {
+    for (const test::ShownTurn& c : {test::portraitTurn, test::transposeTurn}) {
+        const QString source = test::turnedQuarters(dir.filePath(QString(c.name) + ".mov"), 320, 180, "yuv420p", c.matrix);
+        ASSERT_FALSE(source.isEmpty()) << c.name;
+        ExportContextInputs in;
+        in.mainVideoURL = source;
+        in.duration = 0.5;
+        ExportConfiguration config = test::smallConfig(dir.filePath(QString(c.name) + "-out.mp4"));
+        config.aspectRatio = AspectRatio::portrait9x16;
+        config.includeAudio = false;
+        const ExportResult r = service.run(ExportContext::make(in), config);
+        ASSERT_TRUE(r) << r.error().description().toStdString();
+        const QImage picture = exportedPicture(r->url);
+        EXPECT_EQ(picture.size(), QSize(720, 1280)) << c.name;
+        EXPECT_EQ(test::cornersOf(picture), c.corners) << c.name;
+    }
+}
+
+// A high-range video (HLG as phones record it, or PQ) in a standard-range export has the
+// colours of the reference conversion (test::referenceStandardRange) within 6 levels (the
+// export's own coding and its conversions to and from YUV), also when the picture goes through
+// an enhancement filter (here one that changes nothing).
+TEST_F(ExportJobTest, AHighRangeVideoExportsInStandardRangeWithItsColours) {
+    for (const char* transfer : {"arib-std-b67", "smpte2084"}) {
+        const QString source =
+            test::highRangePatches(dir.filePath(QString(transfer) + ".mov"), transfer, 0xC4793B, 0x30C040);
+        ASSERT_FALSE(source.isEmpty()) << transfer;
+        for (const bool enhanced : {false, true}) {
+            ExportContextInputs in;
+            in.mainVideoURL = source;
+            in.duration = 0.5;
+            ExportConfiguration config =
+                test::smallConfig(dir.filePath(QStringLiteral("%1-%2.mp4").arg(transfer).arg(enhanced)));
+            config.aspectRatio = AspectRatio::landscape16x9; // 1280 × 720: the source's shape
+            config.includeAudio = false;
+            config.sharpenEnabled = enhanced;
+            config.sharpenStrength = 0;
+            const ExportResult r = service.run(ExportContext::make(in), config);
+            ASSERT_TRUE(r) << r.error().description().toStdString();
+            EXPECT_EQ(probeStream(ffprobe(r->url), "video").value("color_transfer").toString(), "bt709");
+            const QImage picture = exportedPicture(r->url);
+            ASSERT_EQ(picture.size(), QSize(1280, 720));
+            for (int x : {80, 240}) { // the middles of the patches, in the source and in the export
+                const QColor want = test::referenceStandardRange(source, transfer, x, 90);
+                const QColor got = picture.pixelColor(4 * x, 360);
+                ASSERT_TRUE(want.isValid());
+                EXPECT_NEAR(got.red(), want.red(), 6) << transfer << " enhanced " << enhanced << " at " << x;
+                EXPECT_NEAR(got.green(), want.green(), 6) << transfer << " enhanced " << enhanced << " at " << x;
+                EXPECT_NEAR(got.blue(), want.blue(), 6) << transfer << " enhanced " << enhanced << " at " << x;
+            }
+        }
+    }
+}
+
 TEST_F(ExportJobTest, AFailedMicrophoneCleanUpIsReported) {
     const QString junk = dir.filePath("mic.wav");
     {

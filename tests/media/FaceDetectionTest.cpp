@@ -85,23 +85,22 @@ TEST(FaceDetection, ReadPlan) {
     struct Case {
         int w, h;
         av::Rational rate;
-        av::DisplayTransform t;
+        int rotation;
         int fps, stride;
         QSize size;
     };
-    const av::DisplayTransform quarter{0, 1, -1, 0, 1080, 0};
-    for (const Case& c : {Case{1920, 1080, {30, 1}, {}, 20, 1, {1706, 960}}, Case{1280, 720, {25, 1}, {}, 20, 1, {1280, 720}},
-                          Case{1280, 720, {60, 1}, {}, 20, 3, {1280, 720}}, Case{1280, 720, {60000, 1001}, {}, 20, 2, {1280, 720}},
-                          Case{1280, 720, {0, 1}, {}, 20, 1, {1280, 720}}, Case{1920, 1080, {30, 1}, quarter, 20, 1, {960, 540}},
-                          Case{1280, 720, {60, 1}, {}, 0, 3, {1280, 720}}}) {
+    for (const Case& c : {Case{1920, 1080, {30, 1}, 0, 20, 1, {1706, 960}}, Case{1280, 720, {25, 1}, 0, 20, 1, {1280, 720}},
+                          Case{1280, 720, {60, 1}, 0, 20, 3, {1280, 720}}, Case{1280, 720, {60000, 1001}, 0, 20, 2, {1280, 720}},
+                          Case{1280, 720, {0, 1}, 0, 20, 1, {1280, 720}}, Case{1920, 1080, {30, 1}, 90, 20, 1, {540, 960}},
+                          Case{1920, 1080, {30, 1}, 180, 20, 1, {1706, 960}}, Case{1280, 720, {60, 1}, 0, 0, 3, {1280, 720}}}) {
         av::VideoStreamInfo v;
         v.width = c.w;
         v.height = c.h;
         v.nominalFrameRate = c.rate;
-        v.transform = c.t;
+        v.rotationDegrees = c.rotation;
         const auto plan = FaceDetectionService::readPlan(v, c.fps);
         EXPECT_EQ(plan.stride, c.stride) << c.rate.num;
-        EXPECT_EQ(plan.decodeSize, c.size) << c.w;
+        EXPECT_EQ(plan.decodeSize, c.size) << c.w << " turned " << c.rotation;
     }
 }
 
@@ -127,7 +126,7 @@ TEST(FaceDetection, FilesWithoutVideoOrFacesAndAMissingModel) {
     EXPECT_FALSE(FaceDetectionService::detectNow(dir.filePath("missing.mp4")));
 }
 
-TEST(FaceDetection, FindsThePeopleOfAPackagedPhotoUprightAndTurned) {
+TEST(FaceDetection, FindsThePeopleOfAPackagedPhotoUprightTurnedAndMirrored) {
     // A photo with three annotated faces, shipped with the dlib package's examples.
     const QString photo = QStringLiteral("/usr/share/doc/libdlib19.1/examples/faces/2008_002506.jpg");
     const QImage picture(photo);
@@ -139,11 +138,16 @@ TEST(FaceDetection, FindsThePeopleOfAPackagedPhotoUprightAndTurned) {
         const char* name;
         int rotation;
         QImage stored;
+        bool mirrored; // stored mirrored, shown the right way round by a mirroring matrix
     };
-    for (const Variant& v : {Variant{"upright", 0, even}, Variant{"turned", 90, even.transformed(QTransform().rotate(-90))}}) {
+    for (const Variant& v : {Variant{"upright", 0, even, false}, Variant{"turned", 90, even.transformed(QTransform().rotate(-90)), false},
+                             Variant{"mirrored", 0, even.mirrored(true, false), true}}) {
         const QString path = test::writeVideo(dir.filePath(QString(v.name) + ".mov"), v.stored.width(), v.stored.height(), 6,
                                               10, [&](int) { return v.stored; }, v.rotation);
         ASSERT_FALSE(path.isEmpty());
+        if (v.mirrored) {
+            ASSERT_TRUE(test::setDisplayMatrix(path, -1, 0, 0, 1));
+        }
         const auto faces = FaceDetectionService::detectNow(path);
         ASSERT_TRUE(faces) << faces.error().message.toStdString();
         for (const QPointF& c : centres) {

@@ -59,20 +59,9 @@ TEST(ImportedProject, ReadsARotatedVideo) {
     EXPECT_NE((*again)->folder(), p.folder());
 }
 
-TEST(ImportedProject, AudioOnlyHdrAndFrameRates) {
+TEST(ImportedProject, HdrAndFrameRates) {
     test::ScopedXdgHome home;
     QTemporaryDir dir;
-    const QString audio = dir.filePath("voice.m4a");
-    ASSERT_TRUE(test::makeLavfi(audio, "sine=d=2", {"-c:a", "aac"}));
-    ImportResult a = import(audio);
-    ASSERT_TRUE(a);
-    EXPECT_EQ((*a)->resolutionWidth(), 1920);
-    EXPECT_EQ((*a)->resolutionHeight(), 1080);
-    EXPECT_EQ((*a)->fps(), 30);
-    EXPECT_EQ((*a)->recordedColorMode(), "sdr");
-    EXPECT_NEAR((*a)->duration(), 2.0, 0.05);
-    EXPECT_FALSE((*a)->thumbnailPath());
-
     const QString hdr = test::writeVideo(
         dir.filePath("hdr.mov"), 64, 64, 3, 30, [](int i) { return test::numberedFrame(64, 64, i); }, 0,
         av::VideoCodec::hevc, av::ColorTags::hdrHlg(), 10);
@@ -122,6 +111,43 @@ TEST(ImportedProject, UnreadableFileMakesNoProject) {
         EXPECT_TRUE(r.error().contains(QFileInfo(path).fileName())) << r.error().toStdString();
     }
     EXPECT_EQ(QDir(before).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), count);
+}
+
+TEST(ImportedProject, ARefusalSaysWhatTheUserCanDoAndMakesNoProject) {
+    test::ScopedXdgHome home;
+    QTemporaryDir dir;
+    const QString sound = dir.filePath("voice.m4a");
+    ASSERT_TRUE(test::makeLavfi(sound, "sine=d=2", {"-c:a", "aac"}));
+    const QString song = dir.filePath("song.mp3");
+    // with its cover picture, as music files carry one
+    ASSERT_TRUE(test::makeLavfi(song, "sine=d=2",
+                                {"-f", "lavfi", "-i", "color=c=red:s=64x64:d=0.04", "-map", "0:a", "-map", "1:v",
+                                 "-c:a", "libmp3lame", "-c:v", "mjpeg", "-frames:v", "1", "-disposition:v",
+                                 "attached_pic"}));
+    QFile(dir.filePath("empty.mp4")).open(QIODevice::WriteOnly);
+    QFile notes(dir.filePath("notes.mp4"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Agenda\n1. budget\n2. holidays\n");
+    notes.close();
+    const struct {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"empty.mp4", "\u201Cempty.mp4\u201D is empty"},
+        {"notes.mp4", "\u201Cnotes.mp4\u201D is not a video Zavoro can read"},
+        // A project draws everything from its main video's picture: sound alone goes on a
+        // project's audio track instead.
+        {"voice.m4a", "\u201Cvoice.m4a\u201D has no picture: add its sound to a project with Import Audio in the "
+                      "editor"},
+        {"song.mp3", "\u201Csong.mp3\u201D has no picture: add its sound to a project with Import Audio in the "
+                     "editor"},
+    };
+    for (const auto& c : cases) {
+        ImportResult r = import(dir.filePath(QLatin1String(c.file)));
+        ASSERT_FALSE(r) << c.file;
+        EXPECT_EQ(r.error(), QString::fromUtf8(c.text));
+    }
+    EXPECT_TRUE(QDir(Project::projectsDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(ImportedProject, APictureWithoutAUsableSizeMakesNoProject) {

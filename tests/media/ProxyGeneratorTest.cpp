@@ -111,6 +111,33 @@ TEST(ProxyVideoGenerator, FitsTurnsAndEncodesWithAudio) {
     EXPECT_TRUE(test::isRed(proxy->image.pixelColor(85, 80)) != test::isRed(proxy->image.pixelColor(10, 80)));
 }
 
+// A high-range video (HLG as phones record it, or PQ) in standard-range pictures: proxies and
+// still frames have the colours of the reference conversion (test::referenceStandardRange, as
+// the preview shows them), within 6 levels for the proxy's coding and 3 for the still.
+TEST(ProxyVideoGenerator, HighRangeVideosKeepTheirColoursInProxiesAndThumbnails) {
+    QTemporaryDir dir;
+    for (const char* transfer : {"arib-std-b67", "smpte2084"}) {
+        const QString source =
+            test::highRangePatches(dir.filePath(QString(transfer) + ".mov"), transfer, 0xC4793B, 0x30C040);
+        ASSERT_FALSE(source.isEmpty()) << transfer;
+        const QString out = dir.filePath(QString(transfer) + "-proxy.mp4");
+        ASSERT_TRUE(ProxyVideoGenerator::generateNow(request(source, out, {320, 180})));
+        const auto proxy = grabFrame(out, 0.1, true, {});
+        const auto still = grabFrame(source, 0.1, true, {});
+        ASSERT_TRUE(proxy && still);
+        for (int x : {80, 240}) {
+            const QColor want = test::referenceStandardRange(source, transfer, x, 90);
+            ASSERT_TRUE(want.isValid());
+            for (const auto& [picture, tolerance] : {std::pair{proxy->image, 6}, std::pair{still->image, 3}}) {
+                const QColor got = picture.pixelColor(x, 90);
+                EXPECT_NEAR(got.red(), want.red(), tolerance) << transfer << " at " << x;
+                EXPECT_NEAR(got.green(), want.green(), tolerance) << transfer << " at " << x;
+                EXPECT_NEAR(got.blue(), want.blue(), tolerance) << transfer << " at " << x;
+            }
+        }
+    }
+}
+
 TEST(ProxyVideoGenerator, AStretchKeepsItsSourceTimesAndTheColourTags) {
     QTemporaryDir dir;
     const QString source = lavfi(dir, "long.mp4", "testsrc=size=160x120:rate=10", true, "8");
@@ -171,12 +198,12 @@ TEST(ProxyFrameProcessor, FittingAndEnhancedFirstFrame) {
     EXPECT_EQ(ProxyVideoGenerator::fittedRect({1080, 1920}, {302, 540}).width(), 302);
 
     // Without filters the decoder scales; with them the full source size is decoded.
-    ProxyFrameProcessor plain({302, 540}, {1920, 1080}, {0, 1, -1, 0, 1080, 0}, {});
-    EXPECT_EQ(plain.decodeSize(), plain.fittedRect().size().transposed());
+    ProxyFrameProcessor plain({302, 540}, {1080, 1920}, {});
+    EXPECT_EQ(plain.decodeSize(), plain.fittedRect().size());
     ProxyProcessingOptions stab;
     stab.stabilizationEnabled = true;
     stab.stabilizationStrength = -3; // counts as 0: the first frame is only enlarged by 1.08
-    ProxyFrameProcessor enhanced({200, 100}, {200, 100}, {}, stab);
+    ProxyFrameProcessor enhanced({200, 100}, {200, 100}, stab);
     EXPECT_EQ(enhanced.decodeSize(), QSize(200, 100));
     QImage img(200, 100, QImage::Format_RGBA8888);
     img.fill(Qt::white);

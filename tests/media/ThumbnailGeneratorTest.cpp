@@ -79,6 +79,17 @@ TEST(ThumbnailGenerator, FromVideoTakesTheFrameAtTheRightTimeUpright) {
     EXPECT_TRUE(test::isRed(TG::makeSquareThumbnail(frame, false, {}).pixelColor(150, 20)));
 }
 
+// Turned and mirrored tracks: taken upright by the reader, or (where the manual fix applies)
+// as stored and flipped or turned by hand; either way the thumbnail shows what the track shows.
+TEST(ThumbnailGenerator, TurnedAndMirroredVideosAsTheyAreShown) {
+    QTemporaryDir dir;
+    for (const test::ShownTurn& c : {test::portraitTurn, test::flipTurn, test::halfTurn, test::mirrorTurn}) {
+        const QString path = test::turnedQuarters(dir.filePath(QString(c.name) + ".mov"), 64, 32, "yuv420p", c.matrix);
+        ASSERT_FALSE(path.isEmpty()) << c.name;
+        EXPECT_EQ(test::cornersOf(TG::generateThumbnailNow(path)), c.corners) << c.name;
+    }
+}
+
 TEST(ThumbnailGenerator, NoVideoNoThumbnailNoFrameRate) {
     QTemporaryDir dir;
     const QString audio = dir.filePath("a.wav");

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/JsonCoding.h"
 #include "project/ProjectBackup.h"
+#include "support/PermissionsBind.h"
 #include "support/TempDir.h"
 
 #include "ProjectSamples.h"
@@ -151,6 +152,27 @@ TEST_F(Store, OtherEntriesAreSkippedSilently) {
     EXPECT_FALSE(store.isLoading());
     store.deleteAllProjects();
     EXPECT_TRUE(QFileInfo::exists(elsewhere + "/project.json"));
+}
+
+TEST_F(Store, AFolderThatMayNotBeReadIsNamedInTheLogWithWhy) {
+    writeProject(projectCreatedAt(1000, "mine"));
+    // Copied from another account: a project folder nobody may enter or list.
+    const QString foreign = projectsDir() + "/From another account";
+    writeFile(foreign + "/project.json", *projectCreatedAt(2000, "theirs")->backup().encode());
+    ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0), 0);
+    std::string out;
+    QStringList listed;
+    const QString problem = test::runWherePermissionsBind([&] {
+        testing::internal::CaptureStdout();
+        ProjectRepository store;
+        out = testing::internal::GetCapturedStdout();
+        listed = names(store);
+    });
+    ::chmod(QFile::encodeName(foreign).constData(), 0700);
+    if (!problem.isEmpty()) GTEST_SKIP() << "permissions cannot bind this superuser: " << problem.toStdString();
+    EXPECT_EQ(listed, QStringList{"mine"});
+    EXPECT_EQ(out, "Failed to load project from From another account: the folder cannot be read: "
+                   "Permission denied\n");
 }
 
 TEST_F(Store, ListsNewestFirstAndKeepsEqualDatesInListingOrder) {

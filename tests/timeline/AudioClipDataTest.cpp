@@ -178,3 +178,53 @@ TEST(AudioClipDataJson, NonFiniteValuesAreWrittenSoTheyReadBack) {
     // The envelope skips points it cannot place.
     EXPECT_EQ(d.volumeEnvelope(0, 10).size(), 1u);
 }
+
+// Twelve levels over 2 … 8 s of the file, half a second each, level i holding the value i.
+TEST(AudioClipDataLevels, AStretchKeepsTheLevelsWhoseSharesReachIntoIt) {
+    struct Case {
+        const char* what;
+        double start, length;
+        int first, last; // the levels kept, [first, last); -1: all go
+    };
+    const Case cases[] = {
+        {"the levels' own range", 2, 6, 0, 12},
+        {"wider than the levels on both sides", 1, 10, 0, 12},
+        {"on share boundaries", 3, 2, 2, 6},
+        {"inside shares: those it touches", 3.2, 1.1, 2, 5},
+        {"starting before the levels", 0, 4, 0, 4},
+        {"ending after them", 7, 5, 10, 12},
+        {"a hair before a share's end leaves that share out", 3.5 - 1e-9, 1, 3, 5},
+        {"a hair past a share's start leaves the next one out", 3, 1 + 1e-9, 2, 4},
+        {"after the levels", 9, 1, -1, -1},
+        {"before them", 0, 1.5, -1, -1},
+        {"of no length, at a share's start", 4, 0, -1, -1},
+    };
+    std::vector<float> levels(12);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = float(i);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioClipData d;
+        d.waveform = levels;
+        d.waveformSource = WaveformSource{2, 6};
+        const bool drops = c.first != 0 || c.last != 12;
+        EXPECT_EQ(d.levelsReachBeyond(c.start, c.length), drops);
+        d.keepLevelsWithin(c.start, c.length);
+        if (c.first < 0) {
+            EXPECT_FALSE(d.waveform);
+            EXPECT_FALSE(d.waveformSource);
+            continue;
+        }
+        ASSERT_TRUE(d.waveform && d.waveformSource);
+        EXPECT_EQ(*d.waveform, std::vector<float>(levels.begin() + c.first, levels.begin() + c.last));
+        EXPECT_DOUBLE_EQ(d.waveformSource->start, 2 + 0.5 * c.first);
+        EXPECT_DOUBLE_EQ(d.waveformSource->length, 0.5 * (c.last - c.first));
+        EXPECT_FALSE(d.levelsReachBeyond(c.start, c.length)) << "kept once, kept again";
+    }
+    // Levels of unknown range are not placed, so nothing of them is dropped.
+    AudioClipData unplaced;
+    unplaced.waveform = levels;
+    EXPECT_FALSE(unplaced.levelsReachBeyond(3, 1));
+    unplaced.keepLevelsWithin(3, 1);
+    EXPECT_EQ(unplaced.waveform, levels);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 
 using namespace zavoro::timeline;
@@ -316,6 +317,47 @@ TEST(TimelineDocumentTest, BytesThatAreNotJsonAreRejected) {
     const auto array = EditorTimeline::decode(QByteArray("[]"));
     ASSERT_FALSE(array.hasValue());
     EXPECT_EQ(array.error().code, TimelineCodingError::Code::invalidDocument);
+}
+
+// Copies of a clip share its payload until one is changed, and then only that one changes.
+TEST(ClipDataTest, CopiesShareThePayloadUntilOneIsChanged) {
+    AudioClipData audio;
+    audio.url = QUrl("file:///media/voice.m4a");
+    audio.waveform = std::vector<float>(1000, 0.5f);
+    EditorClip clip;
+    clip.clipData = ClipData::audio(audio);
+    const EditorClip kept = clip;
+    EXPECT_TRUE(kept.clipData.sharesPayloadWith(clip.clipData));
+
+    // Reading, also of another kind through a clip that could be changed, shares on.
+    EXPECT_EQ(std::as_const(clip).clipData.get<AudioClipData>()->baseVolume, 1.0);
+    EXPECT_EQ(clip.clipData.get<TextClipData>(), nullptr);
+    EXPECT_TRUE(kept.clipData.sharesPayloadWith(clip.clipData));
+
+    clip.clipData.get<AudioClipData>()->baseVolume = 0.25;
+    EXPECT_FALSE(kept.clipData.sharesPayloadWith(clip.clipData));
+    EXPECT_EQ(kept.clipData.get<AudioClipData>()->baseVolume, 1.0);
+    EXPECT_EQ(clip.clipData.get<AudioClipData>()->baseVolume, 0.25);
+    EXPECT_EQ(clip.clipData.get<AudioClipData>()->waveform, audio.waveform);
+    EXPECT_NE(clip, kept);
+
+    // A payload no copy shares is changed in place; a changed copy is no longer shared.
+    const auto* own = clip.clipData.get<AudioClipData>();
+    clip.clipData.get<AudioClipData>()->baseVolume = 0.5;
+    EXPECT_EQ(clip.clipData.get<AudioClipData>(), own);
+
+    // Payloads made apart compare by value.
+    EditorClip twin = kept;
+    twin.clipData = ClipData::audio(audio);
+    EXPECT_FALSE(twin.clipData.sharesPayloadWith(kept.clipData));
+    EXPECT_EQ(twin.clipData, kept.clipData);
+
+    // What a clip is left as when moved from is a clip without media, never an empty hold.
+    ClipData moved = ClipData::audio(audio);
+    const ClipData taken = std::move(moved);
+    EXPECT_EQ(taken.get<AudioClipData>()->url, audio.url);
+    EXPECT_EQ(moved.type(), ClipType::video);
+    EXPECT_EQ(moved, ClipData());
 }
 
 } // namespace

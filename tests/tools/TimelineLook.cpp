@@ -4,6 +4,10 @@
 
 #include "LookFolder.h"
 #include "ui/timeline/TimelineFixture.h"
+#include "ui/timeline/TimelineToolbar.h"
+
+#include <QLayout>
+#include <QMenu>
 
 namespace zavoro::test {
 namespace {
@@ -43,6 +47,48 @@ TEST_F(TimelineLook, Pictures) {
                                          .arg(dpr)
                                          .arg(zoom));
         }
+    }
+    // Narrow, as beside a side panel at scale 2: the toolbar folds into its menu. (A window of
+    // its own would keep the width its layout asks for.)
+    view->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    view->setMinimumSize(0, 0);
+    for (int width : {620, 420}) {
+        view->resize(width, 320);
+        settle();
+        for (bool dark : {false, true}) {
+            theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            settle();
+            for (double dpr : {1.0, 2.0}) {
+                grab(dpr).save(dir + QStringLiteral("/timeline-%1-%2x-width%3.png")
+                                         .arg(dark ? "dark" : "light")
+                                         .arg(dpr)
+                                         .arg(width));
+                QMenu* menu = view->toolbar()->moreMenu();
+                menu->ensurePolished();
+                menu->adjustSize();
+                QImage list(menu->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+                list.setDevicePixelRatio(dpr);
+                list.fill(Qt::magenta);
+                menu->render(&list);
+                list.save(dir + QStringLiteral("/timeline-menu-%1-%2x-width%3.png")
+                                    .arg(dark ? "dark" : "light")
+                                    .arg(dpr)
+                                    .arg(width));
+            }
+        }
+    }
+    // Cells whose pictures have not come (the file is gone) keep the placeholder.
+    view->resize(900, 320);
+    vm->timeline.modify([&](timeline::EditorTimeline& doc) {
+        doc.tracks[0].clips[0].clipData.get<timeline::VideoClipData>()->url =
+            QUrl::fromLocalFile(QStringLiteral("/nonexistent/gone.mp4"));
+    });
+    vm->setTimelineZoom(3.0);
+    for (bool dark : {false, true}) {
+        theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+        settle();
+        for (double dpr : {1.0, 2.0})
+            grab(dpr).save(dir + QStringLiteral("/timeline-placeholder-%1-%2x.png").arg(dark ? "dark" : "light").arg(dpr));
     }
 }
 

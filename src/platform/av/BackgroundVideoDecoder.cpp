@@ -57,7 +57,7 @@ const MediaInfo& BackgroundVideoDecoder::info() const {
 }
 
 void BackgroundVideoDecoder::Impl::run() {
-    ImageConverter converter(options.makeImages ? options.queueSize + 2 : 0);
+    ImageConverter converter(options.makeImages && !options.makeImage ? options.queueSize + 2 : 0);
     for (;;) {
         std::uint64_t gen;
         {
@@ -87,7 +87,9 @@ void BackgroundVideoDecoder::Impl::run() {
         DecodedPicture picture;
         if (next && *next) {
             picture.frame = std::move(**next);
-            if (options.makeImages) picture.image = converter.convert(picture.frame, options.imageSize);
+            if (options.makeImages)
+                picture.image = options.makeImage ? options.makeImage(picture.frame, options.imageSize)
+                                                  : converter.convert(picture.frame, options.imageSize);
         }
         std::lock_guard g(lock);
         if (gen != generation) continue; // a seek came in meanwhile: this frame is stale

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,9 @@ public:
         int queueSize = 4;
         bool makeImages = true; // convert each frame to RGBA on the decode thread
         QSize imageSize;        // scale the pictures to this size when valid
+        // Makes each picture (of the frame, at `imageSize`) in place of the RGBA converter,
+        // on the decode thread.
+        std::function<QImage(const VideoFrame&, QSize)> makeImage;
     };
 
     static Expected<std::unique_ptr<BackgroundVideoDecoder>, AvError> open(const QString& path,

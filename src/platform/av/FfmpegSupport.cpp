@@ -178,6 +178,7 @@ void readDisplayMatrix(const AVStream* st, VideoStreamInfo& v) {
     if (std::isfinite(ccw)) {
         int deg = static_cast<int>(std::lround(-ccw / 90.0)) * 90;
         v.rotationDegrees = ((deg % 360) + 360) % 360;
+        v.mirrored = v.transform.a * v.transform.d - v.transform.b * v.transform.c < 0;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/av/MediaTime.h"
 
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -44,7 +45,11 @@ struct VideoStreamInfo {
     int height = 0;
     Rational nominalFrameRate;  // the stream's base rate (r_frame_rate)
     Rational averageFrameRate;  // frames ÷ duration
-    int rotationDegrees = 0;    // clockwise turn to show upright: 0, 90, 180 or 270
+    // How the stored picture is shown upright (the display matrix's nearest quarter turn):
+    // flipped top to bottom when `mirrored` (a matrix of negative determinant), then turned
+    // clockwise by `rotationDegrees`. Readers give their frames turned so.
+    int rotationDegrees = 0;    // 0, 90, 180 or 270
+    bool mirrored = false;
     DisplayTransform transform; // the full display matrix, identity when none is stored
     QString codecName;          // "h264", "hevc", ...
     QString codecTag;           // the container's four-character code, "avc1", "hvc1", ...
@@ -56,6 +61,11 @@ struct VideoStreamInfo {
 
     // False when FFmpeg gave the stream no size (it refuses a picture it cannot allocate).
     bool hasPictureSize() const { return width > 0 && height > 0; }
+    bool isUpright() const { return rotationDegrees == 0 && !mirrored; }
+    // The size of the upright picture: the stored size, its sides exchanged by a quarter turn.
+    QSize uprightSize() const {
+        return rotationDegrees % 180 == 0 ? QSize(width, height) : QSize(height, width);
+    }
 };
 
 struct AudioStreamInfo {

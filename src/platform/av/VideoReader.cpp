@@ -1,6 +1,7 @@
 #include "platform/av/VideoReader.h"
 
 #include "platform/av/FfmpegSupport.h"
+#include "platform/av/FrameTurn.h"
 
 namespace zavoro::av {
 
@@ -11,6 +12,13 @@ struct VideoReader::Impl {
     MediaTime skipUntil; // frames ending at or before this are passed over
     std::optional<VideoFrame> lastSkipped;
     std::optional<VideoFrame> pending; // decoded ahead while finding a seek target
+    MediaTime lastGiven;               // the time of the last frame next() gave; invalid after a seek
+    detail::Turn turn;                 // of the stream, to show it upright
+    bool upright = true;
+    detail::CachedScaler scaler;       // for pictures that are converted before the turn
+
+    Expected<std::optional<VideoFrame>, AvError> nextStored();
+    Expected<std::optional<VideoFrame>, AvError> shown(std::optional<VideoFrame> frame);
 };
 
 VideoReader::VideoReader(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
@@ -26,6 +34,8 @@ Expected<VideoReader, AvError> VideoReader::open(const QString& path, VideoReade
     const AVStream* st = d->dec.avStream();
     const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) d->frameTicks = av_rescale_q(1, av_inv_q(rate), st->time_base);
+    if (d->dec.stream().video) d->turn = detail::turnOf(*d->dec.stream().video);
+    d->upright = options.upright;
     return VideoReader(std::move(d));
 }
 
@@ -37,8 +47,40 @@ const StreamInfo& VideoReader::stream() const {
     return d_->dec.stream();
 }
 
+QSize VideoReader::pictureSize() const {
+    const auto& v = d_->dec.stream().video;
+    if (!v) return {};
+    return d_->upright ? v->uprightSize() : QSize(v->width, v->height);
+}
+
+void VideoReader::setUpright(bool upright) {
+    d_->upright = upright;
+}
+
 Expected<std::optional<VideoFrame>, AvError> VideoReader::next() {
-    Impl& d = *d_;
+    auto frame = nextFrame();
+    d_->lastGiven = frame && *frame ? (*frame)->time() : MediaTime::invalid();
+    return frame;
+}
+
+Expected<std::optional<VideoFrame>, AvError> VideoReader::nextFrame() {
+    auto frame = d_->nextStored();
+    if (!frame) return frame;
+    return d_->shown(std::move(*frame));
+}
+
+// Turned only as it is given: frames passed over while seeking are never turned.
+Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::shown(std::optional<VideoFrame> frame) {
+    if (!frame || !upright || turn.isIdentity()) return frame;
+    detail::FramePtr turned = detail::turnFrame(detail::FrameAccess::frame(*frame), turn, scaler);
+    if (!turned)
+        return unexpected(
+            detail::makeError(AvErrorCode::decodeFailed, dec.path, QStringLiteral("the picture could not be turned upright")));
+    return std::optional<VideoFrame>(detail::FrameAccess::wrap(std::move(turned), frame->time(), frame->duration()));
+}
+
+Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
+    Impl& d = *this;
     if (d.pending) {
         std::optional<VideoFrame> p = std::move(d.pending);
         d.pending.reset();
@@ -102,12 +144,27 @@ Expected<void, AvError> VideoReader::seek(MediaTime t) {
     d.lastSkipped.reset();
     d.pending.reset();
     d.skipUntil = t.isValid() ? t : MediaTime::zero();
+    d.lastGiven = MediaTime::invalid();
     return {};
 }
 
 Expected<std::optional<VideoFrame>, AvError> VideoReader::frameAt(MediaTime t) {
     auto s = seek(t);
     if (!s) return unexpected(s.error());
+    return next();
+}
+
+Expected<std::optional<VideoFrame>, AvError> VideoReader::frameAtReadingOn(MediaTime t) {
+    Impl& d = *d_;
+    // Frames decoded ahead (of a file without frame lengths) or a reader at its end: go back.
+    if (!t.isValid() || !d.lastGiven.isValid() || d.pending || d.finished || !(d.lastGiven < t))
+        return frameAt(t);
+    AVStream* st = d.dec.input->streams[d.dec.streamIndex];
+    const AVIndexEntry* key =
+        avformat_index_get_entry_from_timestamp(st, detail::fromMediaTime(t, d.dec.timeBase), AVSEEK_FLAG_BACKWARD);
+    if (!key || detail::toMediaTime(key->timestamp, d.dec.timeBase) > d.lastGiven) return frameAt(t);
+    d.skipUntil = t;
+    d.lastSkipped.reset();
     return next();
 }
 

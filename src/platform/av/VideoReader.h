@@ -1,7 +1,8 @@
 #pragma once
 // Frame-exact decoding of a file's first video stream, with seeks to any time. A reader
 // is used by one thread at a time; it blocks, so it lives on a worker thread, never the
-// GUI thread. Frames come out in presentation order.
+// GUI thread. Frames come out in presentation order, turned upright as the track's display
+// matrix shows them (its quarter turn and mirror), unless asked for them as stored.
 
 #include "core/Expected.h"
 #include "platform/av/AvError.h"
@@ -14,7 +15,8 @@
 namespace zavoro::av {
 
 struct VideoReaderOptions {
-    int threads = 0; // decoder threads; 0 lets FFmpeg choose
+    int threads = 0;     // decoder threads; 0 lets FFmpeg choose
+    bool upright = true; // false: the pictures as stored
 };
 
 class VideoReader {
@@ -25,7 +27,11 @@ public:
     VideoReader& operator=(VideoReader&&) noexcept;
 
     const MediaInfo& info() const;
-    const StreamInfo& stream() const;
+    const StreamInfo& stream() const; // the stream as stored
+    // The size of the frames it gives: the stream's upright size, or its stored one.
+    QSize pictureSize() const;
+    // Whether the frames from the next one on come upright or as stored.
+    void setUpright(bool upright);
 
     // The next frame, or none at the end of the stream.
     Expected<std::optional<VideoFrame>, AvError> next();
@@ -34,10 +40,15 @@ public:
     Expected<void, AvError> seek(MediaTime t);
     // seek(t) and next().
     Expected<std::optional<VideoFrame>, AvError> frameAt(MediaTime t);
+    // The same frame as frameAt(t), read on from where the reader is when `t` lies after the
+    // last frame it gave and the file's index puts no key frame between them (decoding on costs
+    // less than going back to that key frame): a run of rising times decodes each frame once.
+    Expected<std::optional<VideoFrame>, AvError> frameAtReadingOn(MediaTime t);
 
 private:
     struct Impl;
     explicit VideoReader(std::unique_ptr<Impl> d);
+    Expected<std::optional<VideoFrame>, AvError> nextFrame();
     std::unique_ptr<Impl> d_;
 };
 

@@ -42,6 +42,9 @@ SourceLayout layoutOf(const QString& fmt) {
         {QStringLiteral("yuv444p"), {0, 0, 8, true}},      {QStringLiteral("yuvj444p"), {0, 0, 8, true}},
         {QStringLiteral("yuv420p10le"), {1, 1, 10, true}}, {QStringLiteral("yuv422p10le"), {1, 0, 10, true}},
         {QStringLiteral("yuv444p10le"), {0, 0, 10, true}},
+        // 4:2:2 pictures given upright after a quarter turn
+        {QStringLiteral("yuv440p"), {0, 1, 8, true}},      {QStringLiteral("yuvj440p"), {0, 1, 8, true}},
+        {QStringLiteral("yuv440p10le"), {0, 1, 10, true}},
     };
     auto it = known.find(fmt);
     return it == known.end() ? SourceLayout{} : it->second;
@@ -503,6 +506,9 @@ struct VideoSampler::Impl {
         params.filter_param_a_uv = params.filter_param_a;
         params.dither_type = ZIMG_DITHER_NONE;
         params.nominal_peak_luminance = 203; // HLG reference white for SDR conversions
+        // exact transfer functions: the approximate ones apply HLG's system gamma to each
+        // channel, where BT.2100 applies it to the luminance (saturated colours drift)
+        params.allow_approximate_gamma = 0;
         GraphPtr graph(zimg_filter_graph_build(&src, &dst, &params), GraphFreer());
         if (!graph) return nullptr;
         graphs.emplace(key, graph);

@@ -1,6 +1,9 @@
 #include "ui/editor/DialogFileChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace zavoro::ui {
 
@@ -21,9 +24,15 @@ std::optional<QString> DialogFileChooser::chooseSaveFile(const QString& title, c
 }
 
 std::optional<QString> DialogFileChooser::chooseOpenFile(const QString& title, const QStringList& fileTypes) {
-    const QString path = QFileDialog::getOpenFileName(parent_, title, QString(), fileTypeFilter(fileTypes));
+    const QString path = QFileDialog::getOpenFileName(parent_, title, startFolder_, fileTypeFilter(fileTypes));
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+QString documentsOrHome() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
 }
 
 } // namespace zavoro::ui

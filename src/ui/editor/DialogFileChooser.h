@@ -10,8 +10,11 @@ namespace zavoro::ui {
 
 class DialogFileChooser final : public editing::FileChooser {
 public:
-    // The dialogs are modal over `parent` (may be null).
-    explicit DialogFileChooser(QWidget* parent = nullptr) : parent_(parent) {}
+    // The dialogs are modal over `parent` (may be null). An open dialog starts in `startFolder`;
+    // empty leaves it to the toolkit (the process's working folder).
+    explicit DialogFileChooser(QWidget* parent = nullptr, QString startFolder = {})
+        : parent_(parent), startFolder_(std::move(startFolder)) {}
+    const QString& startFolder() const { return startFolder_; }
 
     std::optional<QString> chooseSaveFile(const QString& title, const QString& proposedName,
                                           const QStringList& fileTypes) override;
@@ -19,7 +22,12 @@ public:
 
 private:
     QPointer<QWidget> parent_;
+    QString startFolder_;
 };
+
+// The user's Documents folder where there is one, else the home folder: where a picker of the
+// user's own files (a teleprompter script) opens.
+QString documentsOrHome();
 
 // "Files (*.srt *.vtt)" for the extensions "srt" and "vtt".
 QString fileTypeFilter(const QStringList& fileTypes);

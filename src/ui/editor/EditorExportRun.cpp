@@ -54,6 +54,14 @@ void EditorExportRun::startExport(const ExportPanelModel& choices, const std::fu
 
     const exporting::SourceMeasure sources = exporting::probeSourceVideos(vm_.timeline(), *main);
     const exporting::ExportConfiguration configuration = choices.configuration(temporary_, sources);
+    // A disk that clearly cannot hold the video is named now, not after the render (the move
+    // at the end still finds any that fills up meanwhile).
+    if (const auto problem = delivery::roomProblem(runFolder_->path(), delivery::destinationFolder(),
+                                                   configuration.expectedBytes(vm_.timelineDuration()))) {
+        runFolder_.reset();
+        outcome_.setError(QStringLiteral("Failed to save: ") + *problem);
+        return;
+    }
     outcome_.setError(std::nullopt);
     QPointer<EditorExportRun> self(this);
     const bool started = vm_.startExport(configuration, [self](const exporting::ExportResult& result) {

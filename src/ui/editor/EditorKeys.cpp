@@ -21,6 +21,7 @@ constexpr KeyPosition kPositions[] = {
     {55, Qt::Key_V, EditorKey::v},
     {65, Qt::Key_Space, EditorKey::space},
     {22, Qt::Key_Backspace, EditorKey::backspace},
+    {119, Qt::Key_Delete, EditorKey::forwardDelete},
     {9, Qt::Key_Escape, EditorKey::escape},
     {113, Qt::Key_Left, EditorKey::left},
     {114, Qt::Key_Right, EditorKey::right},
@@ -47,6 +48,7 @@ std::optional<EditorCommand> editorCommandFor(EditorKey key, bool ctrl, bool shi
     case EditorKey::right:
         return EditorCommand::stepForward;
     case EditorKey::backspace:
+    case EditorKey::forwardDelete:
         return EditorCommand::deleteSelection;
     case EditorKey::c:
         return ctrl && !shift ? EditorCommand::copy : EditorCommand::razorTool;

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's keyboard commands as a table: which physical key (by its US position, from
-// the X11 key code, else Qt's key) with Ctrl (the command key) and Shift does what.
+// the X11 key code, else Qt's key) with Ctrl (the command key) and Shift does what. Backspace
+// and Delete both delete the selection: Delete is the key Linux keyboards use for it.
 
 #include <QtGlobal>
 
@@ -12,7 +13,7 @@ class EditorViewModel;
 
 namespace zavoro::ui {
 
-enum class EditorKey { s, d, z, c, v, space, backspace, escape, left, right };
+enum class EditorKey { s, d, z, c, v, space, backspace, forwardDelete, escape, left, right };
 
 enum class EditorCommand {
     togglePlayback,

@@ -6,9 +6,24 @@ namespace zavoro::ui::editor_layout {
 
 using editor::ActivePanel;
 
-double effectiveTimelineHeight(double chosen, ActivePanel panel) {
+double effectiveTimelineHeight(double chosen, ActivePanel panel, double min) {
     if (panel == ActivePanel::none) return chosen;
-    return std::max(minTimelineHeight, chosen - panelTimelineShrink);
+    return std::max(min, chosen - panelTimelineShrink);
+}
+
+TimelineLimits timelineLimits(double mainHeight) {
+    const double shared = std::max(0.0, mainHeight - dividerHeight);
+    TimelineLimits limits;
+    limits.max =
+        std::min(maxTimelineHeight, std::max(shared - previewKeepsPoints, (1 - previewKeepsShare) * shared));
+    limits.min = std::clamp(shared - previewGrowsTo, smallestTimeline, minTimelineHeight);
+    limits.min = std::min(limits.min, limits.max);
+    return limits;
+}
+
+double fittedTimelineHeight(double chosen, ActivePanel panel, double mainHeight) {
+    const TimelineLimits limits = timelineLimits(mainHeight);
+    return effectiveTimelineHeight(std::clamp(chosen, limits.min, limits.max), panel, limits.min);
 }
 
 int sidePanelWidth(ActivePanel panel) {

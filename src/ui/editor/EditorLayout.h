@@ -22,7 +22,26 @@ inline constexpr int settingsPanelWidth = 280;
 inline constexpr double panelTimelineShrink = 60;
 
 // The chosen height while no side panel shows; with one, 60 less but not under the minimum.
-double effectiveTimelineHeight(double chosen, editor::ActivePanel panel);
+double effectiveTimelineHeight(double chosen, editor::ActivePanel panel, double min = minTimelineHeight);
+
+// What the timeline may take of a main area `mainHeight` high (the divider's 12 left out, the
+// rest shared with the preview): 350 … 600 where there is room for both. In a smaller area the
+// preview keeps at least 200 points or 40 % of the shared height, whichever is less, and the
+// lower limit falls so that the preview can grow to 350 points or more (never under the
+// timeline's toolbar, ruler and one row): the divider gives either of them most of the
+// height, and the timeline's rows scroll.
+struct TimelineLimits {
+    double min = minTimelineHeight;
+    double max = maxTimelineHeight;
+};
+inline constexpr double previewKeepsPoints = 200;
+inline constexpr double previewKeepsShare = 0.4;
+inline constexpr double previewGrowsTo = 350;
+inline constexpr double smallestTimeline = 44 + 1 + 28 + 44; // toolbar, its line, ruler, one row
+TimelineLimits timelineLimits(double mainHeight);
+// The timeline's height in that area: the chosen one within the limits, then 60 less while a
+// side panel is open (not under the lower limit).
+double fittedTimelineHeight(double chosen, editor::ActivePanel panel, double mainHeight);
 // 0 for none, 320 for the export panel, 280 for every other panel.
 int sidePanelWidth(editor::ActivePanel panel);
 // The divider dragged by `translation` (down is positive) from a timeline of `height`: the

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zavoro::ui {
 
 using editor::ActivePanel;
@@ -206,9 +208,14 @@ void EditorView::buildLayout() {
     main_ = new EditorMainArea(env_.theme, this);
     preview_ = new EditorPreviewView(*vm_, env_.theme, player_ ? &player_->player() : nullptr, *scheduler_,
                                      env_.clock, main_);
+    // The drag starts from the height shown (the chosen one within the window's limits).
     divider_ = new ResizableDivider(
-        env_.theme, [this] { return timelineHeight_; }, [this](double h) { setTimelineHeight(h); },
-        L::minTimelineHeight, L::maxTimelineHeight, main_);
+        env_.theme,
+        [this] {
+            const L::TimelineLimits limits = L::timelineLimits(height());
+            return std::clamp(timelineHeight_, limits.min, limits.max);
+        },
+        [this](double h) { setTimelineHeight(h); }, L::minTimelineHeight, L::maxTimelineHeight, main_);
     timelineFiles_ = env_.fileChooser ? env_.fileChooser(this) : std::make_unique<DialogFileChooser>(this);
     timeline_ = new EditorTimelineView(
         *vm_, env_.theme,
@@ -303,7 +310,7 @@ void EditorView::setTimelineHeight(double height) {
 }
 
 double EditorView::effectiveTimelineHeight() const {
-    return L::effectiveTimelineHeight(timelineHeight_, vm_->activePanel());
+    return L::fittedTimelineHeight(timelineHeight_, vm_->activePanel(), height());
 }
 
 void EditorView::layoutChildren() {
@@ -329,6 +336,8 @@ void EditorView::layoutChildren() {
     preview_->setGeometry(
         QRect(0, 0, mainWidth, previewH)
             .adjusted(L::previewPadding, L::previewPadding, -L::previewPadding, -L::previewPadding));
+    const L::TimelineLimits limits = L::timelineLimits(h);
+    divider_->setLimits(limits.min, limits.max);
     divider_->setGeometry(0, previewH, mainWidth, L::dividerHeight);
     divider_->raise();
     timeline_->setGeometry(0, previewH + L::dividerHeight, mainWidth, timelineH);

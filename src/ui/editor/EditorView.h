@@ -55,7 +55,8 @@ public:
     // The project's folder is going: the editor lets go of it without saving.
     void discardProject();
 
-    // The height the user chose with the divider, and the one the timeline gets now.
+    // The height the user chose with the divider, and the one the timeline gets now (the
+    // chosen one within what the window's height leaves it, less while a side panel shows).
     double timelineHeight() const { return timelineHeight_; }
     void setTimelineHeight(double height);
     double effectiveTimelineHeight() const;

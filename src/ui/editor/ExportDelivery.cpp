@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <unistd.h>
 
@@ -80,6 +82,29 @@ QString uniqueDestination(const QString& folder, const QString& fileName) {
                                      .arg(ext.isEmpty() ? QString() : QLatin1Char('.') + ext));
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) return candidate;
     }
+}
+
+std::optional<QString> roomProblem(const QString& runFolder, const QString& destination, double expectedBytes) {
+    if (!(expectedBytes > 0)) return std::nullopt;
+    const QStorageInfo scratch(runFolder), target(destination);
+    const auto tooSmall = [&](const QStorageInfo& disk) {
+        return disk.isValid() && disk.bytesAvailable() >= 0 &&
+               double(disk.bytesAvailable()) < clearlyTooLittleShare * expectedBytes;
+    };
+    const auto problem = [&](const QString& where, const QStorageInfo& disk) {
+        const QLocale locale;
+        return QStringLiteral("There is not enough space in %1 for this video: about %2 needed, %3 free")
+            .arg(where, locale.formattedDataSize(qint64(expectedBytes), 1, QLocale::DataSizeTraditionalFormat),
+                 locale.formattedDataSize(disk.bytesAvailable(), 1, QLocale::DataSizeTraditionalFormat));
+    };
+    // The destination is the one the user knows; on the same disk the run's file only moves.
+    if (tooSmall(target)) {
+        const QString name = QDir(destination).dirName();
+        return problem(name.isEmpty() ? QStringLiteral("/") : name, target);
+    }
+    if (!(scratch.isValid() && target.isValid() && scratch.device() == target.device()) && tooSmall(scratch))
+        return problem(QStringLiteral("the cache folder"), scratch);
+    return std::nullopt;
 }
 
 QStringList omissions(const exporting::ExportOutcome& outcome) {

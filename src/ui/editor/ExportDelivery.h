@@ -27,6 +27,15 @@ std::optional<files::WorkingFolder> newRunFolder();
 QString destinationFolder();
 // `folder`/`fileName`, or the first free "<base> (<n>).<ext>" beside it.
 QString uniqueDestination(const QString& folder, const QString& fileName);
+// An export's files clearly do not fit where they go when a folder has less than this share of
+// their expected size free: the encoder's files come out near that size, and well below it
+// for still pictures, so a folder with more may still hold them (the delivery says so then).
+inline constexpr double clearlyTooLittleShare = 0.25;
+// Before a run: whether the render of about `expectedBytes` clearly cannot fit in the run's
+// private folder, or its copy in the destination folder on another disk ("There is not enough
+// space in Desktop for this video: about 12.4 MB needed, 16 KB free"); none when both may hold
+// it or their room cannot be told.
+std::optional<QString> roomProblem(const QString& runFolder, const QString& destination, double expectedBytes);
 // What the delivered file left out, one sentence each (none when nothing).
 QStringList omissions(const exporting::ExportOutcome& outcome);
 // The error's case for analytics: "writerFailed", "cancelled", ...

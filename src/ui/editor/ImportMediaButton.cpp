@@ -2,6 +2,7 @@
 
 #include "core/RawValue.h"
 #include "editor/EditorViewModel.h"
+#include "media/ImportCheck.h"
 #include "ui/editor/DialogFileChooser.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/ThemeManager.h"
@@ -55,8 +56,9 @@ QStringList importFileExtensions(ImportMediaButton::ImportType type) {
         extras({"flac", "ogg", "aac", "m4a"});
         break;
     case ImportMediaButton::ImportType::image:
-        named(
-            {"image/png", "image/jpeg", "image/webp", "image/heif", "image/tiff", "image/bmp", "image/gif"});
+        // Only what this system's picture readers take: a picture none of them reads would be
+        // copied in for nothing.
+        out = media::readablePictureTypes();
         break;
     }
     return out;

@@ -56,8 +56,8 @@ private:
 };
 
 // The file name extensions the open dialog offers for a kind: those of the desktop's MIME
-// types of the kind (every video type, every audio type, the listed picture types), then the
-// listed extras, each once, in that order.
+// types of the kind (every video type, every audio type), then the listed extras, each once,
+// in that order; for pictures, those that this system's picture readers take.
 QStringList importFileExtensions(ImportMediaButton::ImportType type);
 
 } // namespace zavoro::ui

@@ -27,6 +27,12 @@ ResizableDivider::~ResizableDivider() {
     setCursorShown(false);
 }
 
+void ResizableDivider::setLimits(double minHeight, double maxHeight) {
+    if (pressed_) return;
+    min_ = minHeight;
+    max_ = maxHeight;
+}
+
 QRectF ResizableDivider::gripRect(const QRectF& bounds) {
     return QRectF(bounds.center().x() - 20, bounds.center().y() - 6, 40, 12);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The 12-high bar between the preview and the timeline. Dragging it moves the timeline's
 // height between its limits (up makes the timeline taller); hovering it shows the vertical
-// resize cursor. Its grip turns to the accent colour while it is dragged.
+// resize cursor. Its grip turns to the accent colour while it is dragged. The limits are the
+// editor's, which follow the window's height.
 
 #include <QWidget>
 
@@ -23,6 +24,10 @@ public:
     ~ResizableDivider() override;
 
     bool isDragging() const { return dragging_; }
+    // The limits follow the room the window gives (a drag under way keeps its own).
+    void setLimits(double minHeight, double maxHeight);
+    double minHeight() const { return min_; }
+    double maxHeight() const { return max_; }
     // The grip's colour now.
     QColor gripColor() const;
     static QRectF gripRect(const QRectF& bounds);

@@ -4,6 +4,7 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
@@ -29,6 +30,34 @@ DropdownSelector::DropdownSelector(ThemeManager& theme, std::optional<QString> s
     nameAfterTitle();
     setFocusPolicy(Qt::StrongFocus);
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
+}
+
+// The list under the field is never narrower than the field: set on every press and key
+// before the button opens its menu, and when a menu about to show belongs to the field.
+void DropdownSelector::fitMenu() {
+    QMenu* list = menu();
+    if (!list) return;
+    list->setMinimumWidth(width());
+    if (list->property("zavoroFitsField").toBool()) return;
+    list->setProperty("zavoroFitsField", true);
+    connect(list, &QMenu::aboutToShow, this, [this, list] {
+        if (menu() == list) list->setMinimumWidth(width());
+    });
+}
+
+bool DropdownSelector::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Resize:
+    case QEvent::Show:
+        fitMenu();
+        break;
+    default:
+        break;
+    }
+    return QToolButton::event(e);
 }
 
 void DropdownSelector::setSymbol(std::optional<QString> symbol) {

@@ -2,7 +2,8 @@
 // A flat, theme-coloured field that opens a menu: an optional accent symbol, a title and a
 // chevron at the trailing end. `SimpleDropdownSelector` fills the menu with one item per option
 // (a subtitle goes after the title on the same line) and writes the chosen one: `selectedWritten`
-// follows every choice, also of the option already selected.
+// follows every choice, also of the option already selected. The menu (also one a caller set in
+// place of the first) opens at least as wide as the field.
 
 #include <QToolButton>
 #include <QVariant>
@@ -38,9 +39,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void nameAfterTitle();
+    void fitMenu();
 
     ThemeManager& theme_;
     std::optional<QString> symbol_;

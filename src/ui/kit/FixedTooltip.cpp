@@ -49,6 +49,10 @@ bool FixedTooltipTarget::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Leave:
             hover(false);
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            pressed();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
@@ -61,8 +65,15 @@ bool FixedTooltipTarget::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void FixedTooltipTarget::pressed() {
+    clicked_ = true;
+    if (task_) task_->done = true; // a wait under way ends without showing
+    if (host_.state() && host_.state()->id == id_) host_.setState(std::nullopt);
+}
+
 void FixedTooltipTarget::hover(bool entered) {
     hovering_ = entered;
+    if (!entered) clicked_ = false;
     if (task_ && !task_->done) {
         task_->done = true;
         QPointer<FixedTooltipTarget> self(this);
@@ -87,7 +98,7 @@ void FixedTooltipTarget::hover(bool entered) {
 }
 
 void FixedTooltipTarget::check() {
-    if (!hovering_) return;
+    if (!hovering_ || clicked_) return;
     report(); // a move of an ancestor moves the control without telling it
     const auto it = host_.anchorFrames().constFind(id_);
     if (it == host_.anchorFrames().constEnd()) return;

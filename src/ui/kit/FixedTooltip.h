@@ -5,7 +5,8 @@
 // frames its controls report. Each control with a tooltip gets a `FixedTooltipTarget`, which
 // watches the pointer: after it rests on the control for `delay` seconds (waited through the
 // scheduler, so tests drive time) the target shows its tooltip, unless the control is disabled
-// or its text is empty; leaving the control hides it. The container shows the bubble through
+// or its text is empty; leaving the control hides it, and so does a click on it (the bubble
+// stays away until the pointer leaves and comes back). The container shows the bubble through
 // one `FixedTooltipOverlay`, which lets every click through.
 
 #include "speech/Scheduler.h"
@@ -66,6 +67,7 @@ protected:
 private:
     struct Task;
     void hover(bool entered);
+    void pressed();
     void check();
     void report();
 
@@ -78,6 +80,7 @@ private:
     FixedTooltipHost& host_;
     speech::Scheduler& scheduler_;
     bool hovering_ = false;
+    bool clicked_ = false; // pressed since the pointer came: no tooltip until it leaves
     std::shared_ptr<Task> task_;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/kit/FloatingWindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -14,6 +15,11 @@ FloatingWindow::FloatingWindow(QWidget* window, platform::WindowSystem& windowSy
     : QObject(window), window_(window), windowSystem_(windowSystem), options_(options) {
     setObjectName(QLatin1String(kHelperName));
     translucent_ = windowSystem_.hasCompositingManager();
+    composited_ = translucent_;
+    compositingCheck_.setInterval(kCompositingCheckMs);
+    connect(&compositingCheck_, &QTimer::timeout, this, [this] {
+        if (windowSystem_.hasCompositingManager() != composited_) followCompositing(windowSystem_);
+    });
 
     Qt::WindowFlags flags = window->windowFlags();
     flags &= ~(Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -55,17 +61,30 @@ QPainterPath FloatingWindow::outline() const {
 }
 
 QRegion FloatingWindow::shapeRegion() const {
-    if (translucent_ || !window_) return {};
+    if (isTranslucent() || !window_) return {};
     return QRegion(outline().toFillPolygon().toPolygon());
 }
 
 void FloatingWindow::applyShape() {
     if (!window_) return;
-    if (translucent_ || !outline_) {
+    if (isTranslucent() || !outline_) {
         window_->clearMask();
         return;
     }
     window_->setMask(shapeRegion());
+}
+
+void FloatingWindow::setComposited(bool composited) {
+    if (composited == composited_) return;
+    composited_ = composited;
+    applyShape();
+    if (window_) window_->update();
+}
+
+void FloatingWindow::followCompositing(platform::WindowSystem& windowSystem) {
+    const bool composited = windowSystem.hasCompositingManager();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (FloatingWindow* floating = of(w)) floating->setComposited(composited);
 }
 
 void FloatingWindow::setAspectRatio(QSize ratio) {
@@ -96,7 +115,14 @@ void FloatingWindow::startMove(QPoint globalPress) {
 bool FloatingWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Hide:
+        compositingCheck_.stop();
+        break;
     case QEvent::Show:
+        // A compositing manager may have come or gone since our windows were set up.
+        if (windowSystem_.hasCompositingManager() != composited_) followCompositing(windowSystem_);
+        compositingCheck_.start();
+        [[fallthrough]];
     case QEvent::WinIdChange:
         // A new or newly mapped native window: the window manager reads the states on map.
         applyWindowSystem();

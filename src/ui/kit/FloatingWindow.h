@@ -4,7 +4,11 @@
 // (the window manager's own move where it offers one). While a compositing manager runs the
 // window is translucent and paints its own antialiased outline; without one, translucent
 // pixels would show black, so the window is shaped to its outline instead (an input and
-// bounding shape through QWidget::setMask). An optional aspect ratio goes to the window
+// bounding shape through QWidget::setMask). A compositing manager that goes away later leaves
+// a translucent window's corners black: while a floating window shows, whether one runs is
+// read again every kCompositingCheckMs (and when it shows, and before a picture of the desktop
+// is taken: followCompositing), and every floating window that no longer blends is shaped and
+// drawn opaque. An optional aspect ratio goes to the window
 // manager with every resize, since the toolkit rewrites the size hints when it resizes.
 // Tooltips show on hover whether or not the window is the active one.
 //
@@ -18,6 +22,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +32,8 @@ namespace zavoro::kit {
 class FloatingWindow final : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kCompositingCheckMs = 2000;
+
     // The outline the window draws, for its rectangle in its own coordinates.
     using Outline = std::function<QPainterPath(const QRectF& rect)>;
 
@@ -48,8 +55,13 @@ public:
     static FloatingWindow* of(const QWidget* window);
 
     QWidget* window() const { return window_; }
-    // Whether the window blends with what lies below (a compositing manager ran when it was set up).
-    bool isTranslucent() const { return translucent_; }
+    // Whether the window blends with what lies below: it was set up while a compositing manager
+    // ran, and one still did when that was last read.
+    bool isTranslucent() const { return translucent_ && composited_; }
+
+    // Reads again whether a compositing manager runs; where that changed, every floating window
+    // of the application takes its shape (or loses it) and is drawn again.
+    static void followCompositing(platform::WindowSystem& windowSystem);
 
     // The window's outline (default: its whole rectangle). Without a compositing manager the
     // window takes this shape at once and after every resize.
@@ -70,6 +82,7 @@ protected:
 
 private:
     void applyShape();
+    void setComposited(bool composited);
     void applyWindowSystem();
     quintptr nativeId() const;
 
@@ -78,7 +91,9 @@ private:
     Options options_;
     Outline outline_;
     QSize aspectRatio_;
-    bool translucent_ = false;
+    bool translucent_ = false; // made with a visual that blends
+    bool composited_ = false;  // a compositing manager ran when last read
+    QTimer compositingCheck_;
     bool following_ = false;
     QPoint grabOffset_;
 };

@@ -1,6 +1,7 @@
 #include "ui/kit/MenuLook.h"
 
 #include "ui/kit/Icons.h"
+#include "ui/kit/Motion.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 
@@ -84,6 +85,18 @@ void MenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         if (element == PE_PanelMenu) painter->fillRect(option->rect, option->palette.color(QPalette::Window));
         painter->save();
         painter->setPen(option->palette.color(QPalette::Mid));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    }
+    if (element == PE_PanelTipLabel) {
+        // A plain tool tip: the fixed tooltips' fill inside a faint edge of its text colour,
+        // not the toolkit's frame drawn in the text colour itself.
+        const QColor fill = option->palette.color(QPalette::ToolTipBase);
+        painter->fillRect(option->rect, fill);
+        painter->save();
+        painter->setPen(blendColors(fill, option->palette.color(QPalette::ToolTipText), kToolTipEdge));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
         painter->restore();
@@ -229,9 +242,18 @@ QPalette toolTipPalette(const ThemeColors& c) {
 }
 
 void followThemeInToolTips(ThemeManager& theme) {
+    if (!qobject_cast<MenuStyle*>(QApplication::style())) QApplication::setStyle(new MenuStyle);
     const auto apply = [&theme] {
-        QToolTip::setPalette(toolTipPalette(theme.colors()));
+        const QPalette tips = toolTipPalette(theme.colors());
+        QToolTip::setPalette(tips);
         QToolTip::setFont(systemFont(11, QFont::Medium));
+        // A tip whose palette is made afresh from the application's (under a style sheet) gets
+        // the same colours.
+        QPalette app = QApplication::palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (QPalette::ColorRole role : {QPalette::ToolTipBase, QPalette::ToolTipText})
+                app.setColor(group, role, tips.color(group, role));
+        if (app != QApplication::palette()) QApplication::setPalette(app);
     };
     apply();
     QObject::connect(&theme, &ThemeManager::isDarkModeChanged, qApp, apply);

@@ -28,7 +28,7 @@ QPalette menuPalette(const ThemeColors& colors);
 // each change of `theme`'s appearance.
 void followThemeInMenus(ThemeManager& theme);
 
-// The kit's menu look over the application's own style, which draws everything else.
+// The kit's menu and tool tip look over the application's own style, which draws everything else.
 class MenuStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -53,8 +53,12 @@ QIcon menuSymbol(const QString& symbol, const QColor& color);
 // The palette a plain tool tip draws with in `colors`: the fixed tooltips' fill and text.
 QPalette toolTipPalette(const ThemeColors& colors);
 
-// Gives the plain tool tips the theme's colours and the kit's font now and after each change of
-// `theme`'s appearance.
+// How far a plain tool tip's edge goes from its fill toward its text colour.
+inline constexpr double kToolTipEdge = 0.2;
+
+// Gives the plain tool tips the theme's colours, the kit's font and edge (through the kit's
+// style, `MenuStyle`) now and after each change of `theme`'s appearance, also where a tip's
+// palette is taken from the application's.
 void followThemeInToolTips(ThemeManager& theme);
 
 // The palette a dialog and its inputs draw with in `colors`.

@@ -52,4 +52,21 @@ ToastMotion toastMotion(double phase, const QRectF& bubble) {
     return {-(1.0 - p) * travel, std::clamp(p, 0.0, 1.0)};
 }
 
+QRect toastWindowFrame(const QRect& anchor, QSize size, const QRect& area) {
+    const int w = size.width(), h = size.height();
+    const auto clampX = [&](int x) { return std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - w)); };
+    const auto clampY = [&](int y) { return std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - h)); };
+    const int centredX = clampX(anchor.x() + (anchor.width() - w) / 2);
+    const int centredY = clampY(anchor.y() + (anchor.height() - h) / 2);
+    const QRect places[] = {
+        QRect(centredX, anchor.top() - kToastAnchorGap - h, w, h),
+        QRect(centredX, anchor.bottom() + 1 + kToastAnchorGap, w, h),
+        QRect(anchor.right() + 1 + kToastAnchorGap, centredY, w, h),
+        QRect(anchor.left() - kToastAnchorGap - w, centredY, w, h),
+    };
+    for (const QRect& r : places)
+        if (area.contains(r)) return r;
+    return QRect(centredX, area.top(), w, h);
+}
+
 } // namespace zavoro::kit

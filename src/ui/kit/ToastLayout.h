@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -44,5 +45,16 @@ struct ToastMotion {
     double opacity;
 };
 ToastMotion toastMotion(double phase, const QRectF& bubbleAtRest);
+
+// A window too small for the bubble (the recording bar) shows toasts in a window of their own
+// beside it, this far from its edge.
+inline constexpr int kToastAnchorGap = 8;
+
+// Where a toast window of `size` goes beside `anchor` (both in screen coordinates) on a
+// screen's free `area`: centred above the anchor; below it where the area leaves no room
+// above; else to its right or left, centred on it; each place pushed inside the area along the
+// anchor's edge. It covers the anchor only where none of the four fits, and then sits at the
+// area's top. Returns the window's frame.
+QRect toastWindowFrame(const QRect& anchor, QSize size, const QRect& area);
 
 } // namespace zavoro::kit

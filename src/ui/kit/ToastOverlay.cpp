@@ -7,6 +7,8 @@
 #include "ui/kit/ThemeManager.h"
 #include "ui/kit/ToastLayout.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -16,18 +18,53 @@
 namespace zavoro::kit {
 
 namespace {
-QFont messageFont() {
-    return font(TextStyle::callout);
+QString styleWord(ToastManager::ToastStyle style) {
+    switch (style) {
+    case ToastManager::ToastStyle::info:
+        return QStringLiteral("Information");
+    case ToastManager::ToastStyle::success:
+        return QStringLiteral("Success");
+    case ToastManager::ToastStyle::warning:
+        return QStringLiteral("Warning");
+    case ToastManager::ToastStyle::error:
+        break;
+    }
+    return QStringLiteral("Error");
+}
+
+// A plain widget reads as a filler; the bubble reads as an alert.
+QAccessibleInterface* bubbleAccessible(const QString&, QObject* object) {
+    if (auto* bubble = qobject_cast<ToastBubble*>(object))
+        return new QAccessibleWidget(bubble, QAccessible::AlertMessage);
+    return nullptr;
 }
 } // namespace
 
+ToastBubble::ToastBubble(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(bubbleAccessible);
+        return true;
+    }();
+    (void)installed;
+    setObjectName(QStringLiteral("toastBubble"));
+}
+
+void ToastBubble::tell(const ToastManager::Toast& toast) {
+    setAccessibleDescription(styleWord(toast.style));
+    setAccessibleName(toast.message);
+    if (isVisible()) {
+        // A toast that replaces the one showing is announced as a new alert.
+        QAccessibleEvent shown(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
 ToastOverlay::ToastOverlay(ToastManager& toasts, ThemeManager& theme, QWidget* parent)
-    : QWidget(parent), toasts_(toasts), theme_(theme), hitArea_(new QWidget(parent)),
+    : QWidget(parent), toasts_(toasts), theme_(theme), hitArea_(new ToastBubble(parent)),
       close_(new AppButton(theme, hitArea_)), showSpring_(new SpringAnimation(0.3, 0.8, this)),
       hideSpring_(new SpringAnimation(0.4, 0.8, this)), closeFade_(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("toastOverlay"));
-    hitArea_->setObjectName(QStringLiteral("toastBubble"));
     hitArea_->hide();
     close_->setCustomLabel(AppButton::CustomLabel{{}, QSize(18, 18)}); // the layer draws the symbol
     close_->setAccessibleName(QStringLiteral("Close"));
@@ -55,12 +92,12 @@ ToastOverlay::~ToastOverlay() {
 
 QString ToastOverlay::shownMessage() const {
     const auto& current = toasts_.currentToast();
-    return current && drawn_ && drawn_->id == current->id ? current->message : QString();
+    return current && drawn_ && drawn_->id == current->id && !suspended_ ? current->message : QString();
 }
 
 QRectF ToastOverlay::bubbleRect() const {
     if (!drawn_) return {};
-    const auto g = toastBubbleGeometry(width(), QFontMetricsF(messageFont()), drawn_->message);
+    const auto g = toastBubbleGeometry(width(), QFontMetricsF(toastMessageFont()), drawn_->message);
     return g.bubble.translated(0, toastMotion(phase_, g.bubble).offsetY);
 }
 
@@ -88,7 +125,8 @@ void ToastOverlay::refresh() {
         show();
         raise();
         if (hitArea_) {
-            hitArea_->show();
+            hitArea_->tell(*current);
+            hitArea_->setVisible(!suspended_);
             hitArea_->raise();
         }
         showSpring_->animateTo(replacing ? phase_ : 0.0, 1.0);
@@ -125,7 +163,7 @@ void ToastOverlay::closeToast() {
 
 void ToastOverlay::place() {
     if (!hitArea_ || !drawn_) return;
-    const auto g = toastBubbleGeometry(width(), QFontMetricsF(messageFont()), drawn_->message);
+    const auto g = toastBubbleGeometry(width(), QFontMetricsF(toastMessageFont()), drawn_->message);
     const double dy = toastMotion(phase_, g.bubble).offsetY;
     const QRect bubble = g.bubble.translated(pos()).translated(0, dy).toAlignedRect();
     hitArea_->setGeometry(bubble);
@@ -145,21 +183,34 @@ bool ToastOverlay::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void ToastOverlay::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    if (hitArea_) hitArea_->setVisible(!suspended_ && drawn_ && toasts_.currentToast());
+    update();
+}
+
 void ToastOverlay::paintEvent(QPaintEvent*) {
-    if (!drawn_) return;
-    const ThemeColors& palette = theme_.colors();
-    const ToastStyleLook look = toastStyleLook(drawn_->style);
-    const QFont message = messageFont();
-    auto g = toastBubbleGeometry(width(), QFontMetricsF(message), drawn_->message);
+    if (!drawn_ || suspended_) return;
+    const auto g = toastBubbleGeometry(width(), QFontMetricsF(toastMessageFont()), drawn_->message);
     const ToastMotion motion = toastMotion(phase_, g.bubble);
     if (motion.opacity <= 0) return;
-
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
     p.setOpacity(motion.opacity);
     p.translate(0, motion.offsetY);
+    paintToastBubble(p, g, *drawn_, theme_.colors());
+}
 
+QFont toastMessageFont() {
+    return font(TextStyle::callout);
+}
+
+void paintToastBubble(QPainter& p, const ToastBubbleGeometry& g, const ToastManager::Toast& toast,
+                      const ThemeColors& palette) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const ToastStyleLook look = toastStyleLook(toast.style);
     const QRectF bubble = g.bubble;
     const double radius = bubble.height() / 2.0;
     const QImage shadow = roundedRectShadow(bubble.size(), radius, kToastShadowBlur, QColor(0, 0, 0, 77),
@@ -179,10 +230,11 @@ void ToastOverlay::paintEvent(QPaintEvent*) {
 
     icons::draw(p, g.symbol.adjusted(-4, -4, 4, 4), QString::fromLatin1(look.symbol), kToastSymbolSize,
                 look.color);
-    p.setFont(message);
+    p.setFont(toastMessageFont());
     p.setPen(palette.textPrimary);
-    p.drawText(g.message, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, drawn_->message);
+    p.drawText(g.message, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, toast.message);
     icons::draw(p, g.close, u"xmark", kToastCloseSize + 2, palette.textTertiary);
+    p.restore();
 }
 
 } // namespace zavoro::kit

@@ -7,6 +7,13 @@
 
 namespace zavoro::panels {
 
+double waveformBarShare(float level) {
+    if (!(level > 0)) return 0.0; // silence, and NaN
+    if (!std::isfinite(level)) return 1.0;
+    const double decibels = 20.0 * std::log10(double(level));
+    return std::clamp(decibels / waveformRangeDecibels + 1.0, 0.0, 1.0);
+}
+
 std::vector<QRectF> waveformBars(std::span<const float> levels, const WaveformSpan& span, double width,
                                  double height) {
     std::vector<QRectF> bars;
@@ -35,7 +42,7 @@ std::vector<QRectF> waveformBars(std::span<const float> levels, const WaveformSp
         float peak = levels[std::size_t(first + from)];
         for (long long i = from + 1; i < to; ++i)
             peak = std::max(peak, levels[std::size_t(first + i)]);
-        const double h = std::max(double(peak) * (height - 4), 2.0);
+        const double h = std::max(waveformBarShare(peak) * (height - 4), 2.0);
         bars.emplace_back(3.0 * double(v), (height - h) * 0.5, 2.0, h);
     }
     return bars;

@@ -4,6 +4,7 @@
 #include "editing/SubtitleFiles.h"
 #include "editor/EditorViewModel.h"
 #include "media/BackgroundThumbnail.h"
+#include "media/ImportCheck.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/LabeledColorPicker.h"
 #include "ui/kit/PanelToggleRow.h"
@@ -184,10 +185,8 @@ void BackgroundSection::rebuildPickers(const std::vector<QString>& labels) {
 
 bool BackgroundSection::importPicture() {
     if (!ctx_.files) return false;
-    const auto picked =
-        ctx_.files->chooseOpenFile(QStringLiteral("Choose a Background Picture"),
-                                   {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                    QStringLiteral("webp"), QStringLiteral("bmp"), QStringLiteral("gif")});
+    const auto picked = ctx_.files->chooseOpenFile(QStringLiteral("Choose a Background Picture"),
+                                                   media::readablePictureTypes());
     if (!picked || picked->isEmpty()) return false;
     // The preview is made away from the GUI thread; the picture is taken once it is ready.
     auto* watcher = new QFutureWatcher<std::optional<QString>>(this);

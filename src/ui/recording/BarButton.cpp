@@ -108,6 +108,8 @@ QColor faceColor(FaceColor role, const ThemeColors& colors) {
         return colors.accentPrimary;
     case FaceColor::green:
         return kit::systemColor(kit::SystemColor::green);
+    case FaceColor::red:
+        return design::errorRed();
     }
     return colors.textPrimary;
 }

@@ -71,7 +71,7 @@ private:
     QRectF from_, to_, current_;
 };
 
-enum class FaceColor { textPrimary, textSecondary, textTertiary, accentPrimary, green };
+enum class FaceColor { textPrimary, textSecondary, textTertiary, accentPrimary, green, red };
 QColor faceColor(FaceColor role, const ThemeColors& colors);
 
 enum class FaceBadge { none, permission, redDot };

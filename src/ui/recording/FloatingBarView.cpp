@@ -33,6 +33,9 @@ namespace {
 constexpr double kStartupPause = 0.5;
 constexpr int kPermissionRefreshMs = 2000;
 constexpr double kCornerRadius = 16;
+// Why the iPhone and iPad control starts nothing while no video device can be used.
+constexpr char kIPhoneNeeds[] = "To record an iPhone or iPad, connect it with a USB cable: its screen is "
+                                "recorded through a video device, and none can be used now.";
 
 // Runs `f`, or does nothing when it was left out.
 std::function<void()> call(const std::function<void()>& f) {
@@ -270,8 +273,8 @@ IPhoneMenuCallbacks FloatingBarView::iPhoneMenuCallbacks() {
                     setCameraStatus(status);
                     if (status == PermissionStatus::granted)
                         s_.devices.refreshDevices();
-                    else if (status == PermissionStatus::denied)
-                        openSettings(PermissionPane::camera);
+                    else if (status == PermissionStatus::denied && !s_.permissions.openSettings(PermissionPane::camera))
+                        tell(QString::fromLatin1(kIPhoneNeeds));
                 });
             },
         .startRecording = [this] { startIOSRecording(); },

@@ -1,7 +1,7 @@
 #include "ui/recording/RecordingFallbackControl.h"
 
 #include "ui/kit/FloatingWindow.h"
-#include "ui/kit/Icons.h"
+#include "ui/recording/BarButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeManager.h"
@@ -11,22 +11,18 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QToolButton>
 
 namespace zavoro {
 
 namespace {
 constexpr int kBottomOffset = 24;
 constexpr double kRadius = 12;
-
-const ThemeColors& colorsOf(ThemeManager* theme) {
-    return theme ? theme->colors() : ThemeColors::dark();
-}
+constexpr int kButtonSize = 32;
 } // namespace
 
-RecordingFallbackControl::RecordingFallbackControl(Actions actions, ThemeManager* theme,
+RecordingFallbackControl::RecordingFallbackControl(Actions actions, ThemeManager& theme,
                                                    platform::WindowSystem& windowSystem)
-    : QWidget(nullptr), actions_(std::move(actions)), theme_(theme) {
+    : QWidget(nullptr), actions_(std::move(actions)), theme_(theme), hover_(std::make_unique<BarHover>()) {
     setObjectName(QStringLiteral("recording-control"));
     setWindowTitle(QStringLiteral("Zavoro Recording"));
     setAccessibleName(QStringLiteral("Recording"));
@@ -40,28 +36,38 @@ RecordingFallbackControl::RecordingFallbackControl(Actions actions, ThemeManager
     time_ = new QLabel(this);
     time_->setFont(kit::systemFont(13, QFont::DemiBold));
     time_->setMinimumWidth(64);
-    pause_ = new QToolButton(this);
-    stop_ = new QToolButton(this);
-    for (QToolButton* b : {pause_, stop_}) {
-        b->setAutoRaise(true);
-        b->setFixedSize(32, 32);
-        b->setIconSize(QSize(20, 20));
-    }
+    highlight_ = new HoverHighlight(theme, this);
+    pause_ = new BarButton(QStringLiteral("pause"), *hover_, theme, this);
+    stop_ = new BarButton(QStringLiteral("stop"), *hover_, theme, this);
+    for (BarButton* b : {pause_, stop_})
+        b->setFixedSize(kButtonSize, kButtonSize);
+    stop_->setFace(QStringLiteral("stop.fill"), QStringLiteral("Stop Recording"), FaceColor::red);
     stop_->setToolTip(QStringLiteral("Stop Recording"));
-    stop_->setAccessibleName(QStringLiteral("Stop Recording"));
-    connect(pause_, &QToolButton::clicked, this, [this] {
+    pause_->setAction([this] {
         const auto& act = paused_ ? actions_.resume : actions_.pause;
         if (act) act();
     });
-    connect(stop_, &QToolButton::clicked, this, [this] {
+    stop_->setAction([this] {
         if (actions_.stop) actions_.stop();
+    });
+    connect(hover_.get(), &BarHover::hoveredIdChanged, this, [this] {
+        const auto& id = hover_->hoveredId();
+        BarButton* under = !id ? nullptr : *id == pause_->hoverId() ? pause_ : stop_;
+        highlight_->moveTo(under ? std::optional<QRect>(under->geometry()) : std::nullopt);
     });
     row->addWidget(time_);
     row->addWidget(pause_);
     row->addWidget(stop_);
-    if (theme_)
-        connect(theme_, &ThemeManager::isDarkModeChanged, this, [this] { setReading(timeText(), paused_); });
+    highlight_->lower();
+    connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { setReading(timeText(), paused_); });
     setReading(QStringLiteral(" 00:00"), false);
+}
+
+RecordingFallbackControl::~RecordingFallbackControl() = default;
+
+void RecordingFallbackControl::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    hover_->leftBar();
 }
 
 QString RecordingFallbackControl::timeText() const {
@@ -69,16 +75,14 @@ QString RecordingFallbackControl::timeText() const {
 }
 
 void RecordingFallbackControl::setReading(const QString& time, bool paused) {
-    const ThemeColors& c = colorsOf(theme_);
+    const ThemeColors& c = theme_.colors();
     paused_ = paused;
     time_->setText(time);
     time_->setStyleSheet(QStringLiteral("color: %1;").arg(c.textPrimary.name()));
     const QString title = paused ? QStringLiteral("Continue Recording") : QStringLiteral("Pause Recording");
-    pause_->setIcon(kit::icons::symbolIcon(
-        paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"), c.textPrimary, 20, 16));
+    pause_->setFace(paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"), title,
+                    FaceColor::textPrimary);
     pause_->setToolTip(title);
-    pause_->setAccessibleName(title);
-    stop_->setIcon(kit::icons::symbolIcon(QStringLiteral("stop.fill"), design::errorRed(), 20, 16));
     update();
 }
 
@@ -91,7 +95,7 @@ void RecordingFallbackControl::place() {
 }
 
 void RecordingFallbackControl::paintEvent(QPaintEvent*) {
-    const ThemeColors& c = colorsOf(theme_);
+    const ThemeColors& c = theme_.colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = kit::continuousRoundedRect(QRectF(rect()), kRadius);

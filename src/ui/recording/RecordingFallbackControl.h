@@ -3,19 +3,24 @@
 // manager), this small floating control stands in for the tray item while a recording runs: a
 // red dot (two bars while paused) with the running time, Pause or Continue, and Stop. It sits
 // like the recording bar, centred 24 above the bottom of the primary screen's free area, and
-// is one of our windows, so the screen recorder leaves it out of the picture.
+// is one of our windows, so the screen recorder leaves it out of the picture. Its two buttons
+// are the bar's controls: the bar's hover highlight glides under the one hovered, whose symbol
+// takes the accent colour.
 
 #include "platform/WindowSystem.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
-class QToolButton;
 
 namespace zavoro {
 
+class BarButton;
+class BarHover;
+class HoverHighlight;
 class ThemeManager;
 
 class RecordingFallbackControl : public QWidget {
@@ -26,28 +31,32 @@ public:
         std::function<void()> resume;
         std::function<void()> stop;
     };
-    // `theme` may be none (the dark palette then).
-    RecordingFallbackControl(Actions actions, ThemeManager* theme, platform::WindowSystem& windowSystem);
+    RecordingFallbackControl(Actions actions, ThemeManager& theme, platform::WindowSystem& windowSystem);
+    ~RecordingFallbackControl() override;
 
     // The running time (" 00:12") and whether the recording is paused.
     void setReading(const QString& time, bool paused);
     QString timeText() const;
     bool isPaused() const { return paused_; }
-    QToolButton* pauseButton() const { return pause_; }
-    QToolButton* stopButton() const { return stop_; }
+    BarButton* pauseButton() const { return pause_; }
+    BarButton* stopButton() const { return stop_; }
+    HoverHighlight* highlight() const { return highlight_; }
 
     // Centred 24 above the bottom of the primary screen's free area.
     void place();
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void leaveEvent(QEvent*) override;
 
 private:
     Actions actions_;
-    ThemeManager* theme_;
+    ThemeManager& theme_;
     QLabel* time_;
-    QToolButton* pause_;
-    QToolButton* stop_;
+    std::unique_ptr<BarHover> hover_;
+    HoverHighlight* highlight_;
+    BarButton* pause_;
+    BarButton* stop_;
     bool paused_ = false;
 };
 

@@ -74,11 +74,11 @@ void StatusBarRecordingController::setFallbackControl(ThemeManager* theme, platf
 void StatusBarRecordingController::show() {
     if (item_) return;
     const bool tray = trayAvailable_ ? trayAvailable_() : QSystemTrayIcon::isSystemTrayAvailable();
-    if (!tray && fallbackWindows_) {
+    if (!tray && fallbackWindows_ && fallbackTheme_) {
         fallback_ = std::make_unique<RecordingFallbackControl>(
             RecordingFallbackControl::Actions{[this] { pauseRecording(); }, [this] { resumeRecording(); },
                                               [this] { stopRecording(); }},
-            fallbackTheme_, *fallbackWindows_);
+            *fallbackTheme_, *fallbackWindows_);
     } else if (!tray) {
         logLine(QStringLiteral("[StatusBar] No tray on this desktop: the recording item is not shown"));
     }

@@ -238,6 +238,20 @@ QPointF controlPanelOrigin(const QRectF& area, QSizeF size, const QRectF& screen
     };
     for (const QRectF& r : places)
         if (fits(r) && clear(r)) return r.topLeft();
+    // None is clear: the inside place (then below, then above) lifted over what it covers,
+    // one window after the other, while it stays on the screen.
+    const auto lifted = [&](QRectF r) -> std::optional<QRectF> {
+        for (size_t step = 0; step <= keepClear.size() && fits(r); ++step) {
+            if (clear(r)) return r;
+            double top = r.top();
+            for (const QRectF& k : keepClear)
+                if (k.intersects(r)) top = std::min(top, k.top() - kPanelClearance - h);
+            r.moveTop(top);
+        }
+        return std::nullopt;
+    };
+    for (const QRectF& r : {places[2], places[0], places[1]})
+        if (const auto up = lifted(r)) return up->topLeft();
     for (const QRectF& r : places)
         if (fits(r)) return r.topLeft();
     QRectF inside = places[2];

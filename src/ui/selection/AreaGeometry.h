@@ -86,9 +86,12 @@ AreaHit areaHitAt(const QRectF& area, QPointF point);
 // Where the control panel of `size` goes for `area` on `screen` (one space for all three):
 // centred 80 below the area where it fits on the screen and covers none of `keepClear` (the
 // windows of ours beside the picker); else above the area, clear of its size label; else inside
-// the area along its bottom edge. Each place is pushed inside the screen sideways; when none
-// also keeps clear, the first that fits the screen is taken, and the inside place otherwise.
-// The panel never leaves the screen where it fits on it. Returns its top-left corner.
+// the area along its bottom edge. Each place is pushed inside the screen sideways. When none
+// is clear, the inside place (then below, then above) is lifted until its bottom lies
+// kPanelClearance above each window it covered, as long as it stays on the screen; failing
+// that, the first that fits the screen is taken, and the inside place otherwise. The panel
+// never leaves the screen where it fits on it. Returns its top-left corner.
+inline constexpr double kPanelClearance = 12;
 QPointF controlPanelOrigin(const QRectF& area, QSizeF size, const QRectF& screen,
                            const std::vector<QRectF>& keepClear = {});
 

@@ -16,6 +16,8 @@ namespace zavoro::selection {
 
 QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetRect) {
     if (windowSystem.hasCompositingManager()) return {};
+    // Our windows set up while a compositing manager ran are shaped before they are pictured.
+    kit::FloatingWindow::followCompositing(windowSystem);
     return kit::desktopStill(widgetRect);
 }
 

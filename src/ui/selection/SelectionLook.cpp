@@ -91,11 +91,17 @@ QWidget* makeHint(ThemeManager& theme, QWidget* parent) {
     const QString text = QStringLiteral("Press ESC to cancel");
     const QFont font = kit::font(kit::TextStyle::caption);
     const QFontMetricsF fm(font);
+    const QSizeF plate(kHintPadding.left() + fm.horizontalAdvance(text) + kHintPadding.right(),
+                       kHintPadding.top() + fm.height() + kHintPadding.bottom());
     auto* hint = new PaintedBox(
-        QSize(int(std::ceil(fm.horizontalAdvance(text))) + 2, int(std::ceil(fm.height()))),
+        QSize(int(std::ceil(plate.width())), int(std::ceil(plate.height()))),
         [&theme, font, text](QPainter& p, const QRectF& r) {
+            const ThemeColors& c = theme.colors();
+            // Whatever lies behind (a dimmed window, the desktop, the area), the plate keeps the
+            // text readable.
+            paintCard(p, r, r.height() / 2, c.backgroundPrimary, c.buttonOutline, ShadowLook{});
             p.setFont(font);
-            p.setPen(theme.colors().textTertiary);
+            p.setPen(c.textSecondary);
             p.drawText(r, Qt::AlignCenter, text);
         },
         parent);

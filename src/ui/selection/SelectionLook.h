@@ -70,7 +70,10 @@ private:
     std::function<void(QPainter&, const QRectF&)> paint_;
 };
 
-// A plain text label in a text style and colour that follows the palette.
+// The hint "Press ESC to cancel" in the caption font: the palette's secondary text on an
+// opaque capsule of its primary background, outlined like the size label's, so it reads at
+// 4.5 : 1 or better whatever lies behind it.
+inline constexpr QMarginsF kHintPadding{12, 4, 12, 4};
 QWidget* makeHint(ThemeManager& theme, QWidget* parent);
 
 } // namespace zavoro::selection

@@ -194,4 +194,16 @@ std::optional<QUuid> droppedTrackId(const QString& text, const EditorTimeline& t
     return std::nullopt;
 }
 
+int foldedToolbarGroups(double available, double fixed, const std::vector<double>& groups, double more) {
+    const int count = int(groups.size());
+    double shown = fixed;
+    for (double g : groups)
+        shown += g;
+    for (int folded = 0; folded < count; ++folded) {
+        if (shown + (folded > 0 ? more : 0) <= available) return folded;
+        shown -= groups[std::size_t(folded)];
+    }
+    return count;
+}
+
 } // namespace zavoro::ui

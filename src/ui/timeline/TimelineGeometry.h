@@ -27,6 +27,8 @@ inline constexpr double kRulerHeight = 28;
 inline constexpr double kMinimumClipBoxWidth = 20;
 inline constexpr double kMinimumZoom = 0.25;
 inline constexpr double kMaximumZoom = 4.0;
+// The track colour's strength in a video clip's cells until their pictures come.
+inline constexpr double kThumbnailPlaceholderAlpha = 0.35;
 
 inline double pointsPerSecond(double zoom) {
     return zoom * 100.0;
@@ -104,6 +106,11 @@ double zoomedIn(double zoom);
 // The zoom slider's integer steps (hundredths) and back.
 int zoomSliderValue(double zoom);
 double zoomFromSliderValue(int value);
+// How many of the toolbar's foldable groups go into its menu so that its row fits `available`
+// points: `fixed` is what always shows, `groups` the foldable groups' widths (each with the
+// spacing before it) in the order they fold, `more` the menu button's (with its spacing), taken
+// once anything folds. All of them when even that does not fit.
+int foldedToolbarGroups(double available, double fixed, const std::vector<double>& groups, double more);
 
 // --- header drag and drop
 // The text a dragged header carries: the track id, 36 upper-case characters.

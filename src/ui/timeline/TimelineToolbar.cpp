@@ -10,10 +10,12 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QSlider>
 
 #include <cstring>
+#include <optional>
 
 namespace zavoro::ui {
 
@@ -36,6 +38,7 @@ public:
         font_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font_.setPixelSize(kit::textStyleMetrics(kit::TextStyle::caption).pixelSize);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAccessibleName(QStringLiteral("Playhead time"));
     }
     QString current() const { return editor::qtext(editor::formatTimecode(vm_.currentTime())); }
     QString total() const { return editor::qtext(editor::formatTimecode(vm_.duration())); }
@@ -108,6 +111,15 @@ bool is(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
+// A row for one group of the strip's controls, with no margins of its own.
+QHBoxLayout* groupRow(QWidget* group, int spacing) {
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return row;
+}
+
 } // namespace
 
 TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme,
@@ -158,12 +170,15 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme
     transport->addWidget(addButton(QStringLiteral("playback-forward"), QStringLiteral("Skip forward"),
                                    {20, 24}, symbolLabel(fixed("forward.fill"), 14, secondary),
                                    [this] { vm_.skipForward(); }));
-    transport->addWidget(addButton(QStringLiteral("undo"), QStringLiteral("Undo (Ctrl+Z)"), {20, 24},
-                                   symbolLabel(fixed("arrow.uturn.backward"), 12, secondary),
-                                   [this] { vm_.undo(); }));
-    transport->addWidget(addButton(QStringLiteral("redo"), QStringLiteral("Redo (Ctrl+Shift+Z)"), {20, 24},
-                                   symbolLabel(fixed("arrow.uturn.forward"), 12, secondary),
-                                   [this] { vm_.redo(); }));
+    auto* undoGroup = new QWidget(this);
+    auto* undoRow = groupRow(undoGroup, 8);
+    undoRow->addWidget(addButton(QStringLiteral("undo"), QStringLiteral("Undo (Ctrl+Z)"), {20, 24},
+                                 symbolLabel(fixed("arrow.uturn.backward"), 12, secondary),
+                                 [this] { vm_.undo(); }));
+    undoRow->addWidget(addButton(QStringLiteral("redo"), QStringLiteral("Redo (Ctrl+Shift+Z)"), {20, 24},
+                                 symbolLabel(fixed("arrow.uturn.forward"), 12, secondary),
+                                 [this] { vm_.redo(); }));
+    transport->addWidget(undoGroup);
     row->addLayout(transport);
 
     readout_ = new TimeReadout(vm_, theme_, this);
@@ -199,16 +214,22 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme
                                      "scissors", [this] { return vm_.razorModeEnabled(); }, orange),
                                  [this] { vm_.razorModeEnabled.set(!vm_.razorModeEnabled()); }));
     row->addWidget(tools);
-    row->addWidget(new VerticalDivider(theme_, this));
-    row->addWidget(addButton(QStringLiteral("auto-snap"), QStringLiteral("Disable snap"), {28, 24},
-                             tile(
-                                 "arrow.left.and.right.righttriangle.left.righttriangle.right",
-                                 [this] { return vm_.autoSnapEnabled(); }, accent),
-                             [this] { vm_.autoSnapEnabled.set(!vm_.autoSnapEnabled()); }));
-    row->addWidget(new VerticalDivider(theme_, this));
+    auto* snapGroup = new QWidget(this);
+    auto* snapRow = groupRow(snapGroup, 16);
+    snapRow->addWidget(new VerticalDivider(theme_, snapGroup));
+    snapRow->addWidget(addButton(QStringLiteral("auto-snap"), QStringLiteral("Disable snap"), {28, 24},
+                                 tile(
+                                     "arrow.left.and.right.righttriangle.left.righttriangle.right",
+                                     [this] { return vm_.autoSnapEnabled(); }, accent),
+                                 [this] { vm_.autoSnapEnabled.set(!vm_.autoSnapEnabled()); }));
+    row->addWidget(snapGroup);
 
+    auto* zoomGroup = new QWidget(this);
+    auto* zoomRow = groupRow(zoomGroup, 16);
+    zoomRow->addWidget(new VerticalDivider(theme_, zoomGroup));
     auto* zoom = new QHBoxLayout;
     zoom->setSpacing(8);
+    zoomRow->addLayout(zoom);
     zoom->addWidget(addButton(QStringLiteral("zoom-out"), QStringLiteral("Zoom out timeline"), {20, 24},
                               symbolLabel(fixed("minus"), 12, secondary),
                               [this] { vm_.setTimelineZoom(zoomedOut(vm_.timelineZoom())); }));
@@ -224,7 +245,15 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme
     zoom->addWidget(addButton(QStringLiteral("zoom-in"), QStringLiteral("Zoom in timeline"), {20, 24},
                               symbolLabel(fixed("plus"), 12, secondary),
                               [this] { vm_.setTimelineZoom(zoomedIn(vm_.timelineZoom())); }));
-    row->addLayout(zoom);
+    row->addWidget(zoomGroup);
+
+    // What a narrow strip folds away, the rightmost first, into the menu of its last button.
+    foldable_ = {{zoomGroup, 16}, {snapGroup, 16}, {tools, 16}, {undoGroup, 8}};
+    more_ = addButton(QStringLiteral("more"), QStringLiteral("More timeline controls"), {28, 24},
+                      symbolLabel(fixed("ellipsis"), 14, secondary), [this] { showMoreMenu(); });
+    more_->hide();
+    row->addWidget(more_);
+    moreMenu_ = new QMenu(this);
 
     connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) { refresh(name); });
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { update(); });
@@ -304,7 +333,76 @@ void TimelineToolbar::refresh(const char* property) {
     } else if (is(property, "currentTime") || is(property, "duration")) {
         readout_->updateGeometry();
         readout_->update();
+        // A longer time ("1:00:00") may no longer fit beside what shows.
+        if (readout_->sizeHint().width() != readoutWidth_) refold();
     }
+}
+
+void TimelineToolbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refold();
+}
+
+void TimelineToolbar::refold() {
+    if (!more_) return; // still being built
+    const QMargins m = layout()->contentsMargins();
+    // The transport's three buttons with their spacing, the read-out after it.
+    double fixed = m.left() + m.right() + readout_->sizeHint().width() + 16;
+    for (const char* id : {"playback-back", "playback-toggle", "playback-forward"})
+        fixed += button(QString::fromLatin1(id))->width();
+    fixed += 2 * 8;
+    readoutWidth_ = readout_->sizeHint().width();
+    std::vector<double> groups;
+    for (const auto& [group, spacing] : foldable_)
+        groups.push_back(group->sizeHint().width() + spacing);
+    const int folded = foldedToolbarGroups(width(), fixed, groups, 16 + more_->width());
+    if (folded == folded_ && more_->isHidden() == (folded == 0)) return;
+    folded_ = folded;
+    for (std::size_t i = 0; i < foldable_.size(); ++i)
+        foldable_[i].first->setVisible(int(i) >= folded);
+    more_->setVisible(folded > 0);
+}
+
+QMenu* TimelineToolbar::moreMenu() {
+    moreMenu_->clear();
+    const QColor symbol = theme_.colors().textSecondary;
+    const auto entry = [&](const QString& text, const char* glyph, std::function<void()> run, bool enabled = true,
+                           std::optional<bool> checked = std::nullopt) {
+        QAction* a = moreMenu_->addAction(kit::icons::symbolIcon(QString::fromLatin1(glyph), symbol), text);
+        a->setEnabled(enabled);
+        if (checked) {
+            a->setCheckable(true);
+            a->setChecked(*checked);
+        }
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    // In the strip's own order, left to right.
+    if (folded_ >= 4) {
+        entry(QStringLiteral("Undo"), "arrow.uturn.backward", [this] { vm_.undo(); }, !vm_.undoStack().empty());
+        entry(QStringLiteral("Redo"), "arrow.uturn.forward", [this] { vm_.redo(); }, !vm_.redoStack().empty());
+        moreMenu_->addSeparator();
+    }
+    if (folded_ >= 3) {
+        entry(QStringLiteral("Select Tool"), "cursorarrow", [this] { vm_.razorModeEnabled.set(false); }, true,
+              !vm_.razorModeEnabled());
+        entry(QStringLiteral("Razor Tool"), "scissors", [this] { vm_.razorModeEnabled.set(true); }, true,
+              vm_.razorModeEnabled());
+        moreMenu_->addSeparator();
+    }
+    if (folded_ >= 2)
+        entry(QStringLiteral("Snap"), "arrow.left.and.right.righttriangle.left.righttriangle.right",
+              [this] { vm_.autoSnapEnabled.set(!vm_.autoSnapEnabled()); }, true, vm_.autoSnapEnabled());
+    if (folded_ >= 1) {
+        entry(QStringLiteral("Zoom Out"), "minus", [this] { vm_.setTimelineZoom(zoomedOut(vm_.timelineZoom())); },
+              vm_.timelineZoom() > kMinimumZoom);
+        entry(QStringLiteral("Zoom In"), "plus", [this] { vm_.setTimelineZoom(zoomedIn(vm_.timelineZoom())); },
+              vm_.timelineZoom() < kMaximumZoom);
+    }
+    return moreMenu_;
+}
+
+void TimelineToolbar::showMoreMenu() {
+    moreMenu()->popup(more_->mapToGlobal(QPoint(0, more_->height())));
 }
 
 void TimelineToolbar::paintEvent(QPaintEvent*) {

@@ -137,7 +137,7 @@ void TimelineTracksArea::drawThumbnails(QPainter& p, const ClipItem& item, const
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int i = first; i < last; ++i) {
         // The picture of the cell's own time; until it comes, the nearest one made within the
-        // cell's share of the source stands in, else the cell stays black.
+        // cell's share of the source stands in, else the cell keeps the placeholder.
         const double t = layout.sourceTime(i);
         const auto after = std::lower_bound(images.begin(), images.end(), t,
                                             [](const auto& e, double v) { return e.first < v; });
@@ -316,8 +316,10 @@ void TimelineTracksArea::paintClipBody(QPainter& p, const ClipPaint& c) {
 }
 
 void TimelineTracksArea::paintVideoBody(QPainter& p, const ClipPaint& c) {
-    p.fillPath(c.shape, Qt::black);
     const bool thumbnails = settings_ ? settings_->showTimelineThumbnails() : true;
+    // Cells whose pictures are still being made show the track's colour, never black, which
+    // reads as a dark video.
+    p.fillPath(c.shape, thumbnails ? c.tinted(c.tint, kThumbnailPlaceholderAlpha, c.under) : QColor(Qt::black));
     if (thumbnails && decodedThumbnailCount(c.item.clip.id) > 0) {
         drawThumbnails(p, c.item, c.box, c.drawn);
         // The cells are square: the corners take the row's colour again, outside the

@@ -379,8 +379,7 @@ void LibraryContentView::importVideo(const QString& path) {
                 repository->addProject(*result);
                 if (open) open(*result);
             } else {
-                toasts->show(QStringLiteral("Import failed: %1").arg(result.error()),
-                             ToastManager::ToastStyle::error, 5.0);
+                toasts->show(result.error(), ToastManager::ToastStyle::error, 5.0);
             }
             if (!self) return;
             if (!result) self->importError_ = result.error();

@@ -110,6 +110,12 @@ PermissionButtonLook permissionButtonLook(PermissionStatus status, const ThemeCo
     return {};
 }
 
+QString permissionButtonName(const QString& permission, PermissionStatus status) {
+    const QString title = permissionButtonLook(status, ThemeColors::light()).title;
+    return status == PermissionStatus::notDetermined ? title + QLatin1Char(' ') + permission
+                                                     : permission + QLatin1Char(' ') + title;
+}
+
 OnboardingPermissionsView::OnboardingPermissionsView(ThemeManager& theme, PermissionService& permissions,
                                                      ToastManager& toasts, std::function<void()> onCompleted,
                                                      QWidget* parent)
@@ -292,6 +298,7 @@ void OnboardingPermissionsView::updateContinue() {
     continue_->setEnabled(granted);
     for (size_t i = 0; i < 4; ++i) {
         rowButtons_[i]->setEnabled(permissionButtonLook(status(Row(i)), theme_.colors()).clickable);
+        rowButtons_[i]->setAccessibleName(permissionButtonName(QString::fromLatin1(kRows[i].title), status(Row(i))));
         rowButtons_[i]->update();
         rows_[i]->update();
     }

@@ -38,6 +38,9 @@ struct PermissionButtonLook {
     QColor icon;
 };
 PermissionButtonLook permissionButtonLook(PermissionStatus status, const ThemeColors& palette);
+// What a row's button is called for assistive technology: "Allow Camera", "Camera Granted",
+// "Camera Settings".
+QString permissionButtonName(const QString& permission, PermissionStatus status);
 
 // Both required permissions (screen recording and accessibility) are granted.
 inline bool requiredPermissionsGranted(const PermissionStatuses& s) {

@@ -1,8 +1,8 @@
 // The program's exports and their working folders, driven from outside: at start-up the folders
 // that killed runs left in the cache go while one that a live export of another process holds
 // stays, and an export whose Desktop (a small file system of its own) has no room for the video
-// reopens the panel with its red error line, leaves nothing on the Desktop and no working folder
-// behind. Needs root for the small file system; run through with-openbox.
+// shows the panel's red error line, leaves nothing on the Desktop and no working folder behind.
+// Needs root for the small file system; run through with-openbox.
 
 #include "ProgramOnX11.h"
 #include "support/SmallDisk.h"
@@ -88,13 +88,7 @@ TEST(ExportOnX11, KilledRunsFoldersGoAtStartAndAFullDesktopGetsNoPartOfTheVideo)
     ASSERT_TRUE(app.clickControl({QStringLiteral("Export video")}));
     ASSERT_TRUE(app.clickControl({QStringLiteral("Export Video")}));
     const QStringList before{QFileInfo(live).fileName()};
-    bool ran = false;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (workingFolders(scratch) != before) ran = true;
-            return ran && workingFolders(scratch) == before && showsErrorLine(w);
-        },
-        4 * kPatience))
+    ASSERT_TRUE(waitUntil([&] { return workingFolders(scratch) == before && showsErrorLine(w); }, 4 * kPatience))
         << "the export did not end with an error line; working folders: "
         << workingFolders(scratch).join(QLatin1Char(' ')).toStdString();
     settled(w); // the panel slides in again

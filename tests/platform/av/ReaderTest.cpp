@@ -111,6 +111,51 @@ TEST(VideoReader, ConvertsWithTheFramesOwnMatrix) {
     }
 }
 
+// A phone stores a portrait video on its side and shows it through the track's display
+// matrix: the readers give every frame upright (and mirrored where the matrix mirrors), in the
+// size it is shown at, whatever the pixel format.
+TEST(VideoReader, GivesFramesUprightAsTheTrackShowsThem) {
+    QTemporaryDir dir;
+    struct Case {
+        test::ShownTurn turn;
+        const char* pixelFormat;
+        int rotation;
+        bool mirrored;
+    };
+    for (const Case& c : {Case{test::portraitTurn, "yuv420p", 90, false}, Case{test::halfTurn, "yuv420p", 180, false},
+                          Case{test::otherSideTurn, "yuv420p", 270, false}, Case{test::portraitTurn, "yuv422p", 90, false},
+                          Case{test::mirrorTurn, "yuv420p", 180, true}, Case{test::transposeTurn, "yuv420p10le", 90, true},
+                          Case{test::storedAsShown, "yuv420p", 0, false}}) {
+        const QString name = QStringLiteral("%1-%2").arg(c.turn.name, c.pixelFormat);
+        const QString path = test::turnedQuarters(dir.filePath(name + ".mov"), 64, 32, c.pixelFormat, c.turn.matrix);
+        ASSERT_FALSE(path.isEmpty()) << name.toStdString();
+        auto reader = VideoReader::open(path);
+        ASSERT_TRUE(reader) << name.toStdString();
+        const VideoStreamInfo& v = *reader->stream().video;
+        EXPECT_EQ(v.rotationDegrees, c.rotation) << name.toStdString();
+        EXPECT_EQ(v.mirrored, c.mirrored) << name.toStdString();
+        const QSize upright = c.rotation % 180 ? QSize(32, 64) : QSize(64, 32);
+        EXPECT_EQ(v.uprightSize(), upright) << name.toStdString();
+        EXPECT_EQ(reader->pictureSize(), upright) << name.toStdString();
+        auto f = reader->next();
+        ASSERT_TRUE(f && *f) << name.toStdString();
+        EXPECT_EQ(QSize((*f)->width(), (*f)->height()), upright) << name.toStdString();
+        EXPECT_EQ(test::cornersOf((*f)->toImage()), c.turn.corners) << name.toStdString();
+        // asked for them as stored, it gives the picture as it lies in the file
+        reader->setUpright(false);
+        auto stored = reader->frameAt(MediaTime(2, 10));
+        ASSERT_TRUE(stored && *stored) << name.toStdString();
+        EXPECT_EQ(test::cornersOf((*stored)->toImage()), test::storedAsShown.corners) << name.toStdString();
+    }
+    // the decoder running ahead gives its pictures upright too
+    const QString portrait = dir.filePath("portrait-yuv420p.mov");
+    auto decoder = BackgroundVideoDecoder::open(portrait);
+    ASSERT_TRUE(decoder);
+    auto picture = (*decoder)->take();
+    ASSERT_TRUE(picture && *picture);
+    EXPECT_EQ(test::cornersOf((*picture)->image), test::portraitTurn.corners);
+}
+
 TEST(VideoReader, APictureSizeFfmpegRefusesIsReportedAsUnsupported) {
     QTemporaryDir dir;
     for (const char* kind : {"gif", "avi"}) {

@@ -9,6 +9,8 @@
 #include "ui/editor/EditorView.h"
 #include "ui/editor/EditorViewFixture.h"
 #include "ui/editor/ResizableDivider.h"
+#include "ui/timeline/EditorTimelineView.h"
+#include "ui/timeline/TimelineToolbar.h"
 
 #include "editor/EditorViewModel.h"
 #include "project/ProjectRepository.h"
@@ -143,6 +145,37 @@ TEST(EditorLayout, TimelineHeightsAndPanelWidths) {
     EXPECT_DOUBLE_EQ(L::draggedTimelineHeight(480, -20), 500);
 }
 
+// A main area too low for the timeline's 350 … 600 shares its height with the preview: the
+// preview keeps 200 points or 40 % (the less), and can grow to 350 points when the divider is
+// dragged down; where both fit, the limits stay 350 … 600.
+TEST(EditorLayout, ASmallWindowSharesItsHeightBetweenPreviewAndTimeline) {
+    struct Case {
+        const char* what;
+        double mainHeight; // the main area's; 12 of it go to the divider
+        double min, max;
+        double opened; // the default 480 as shown, no side panel
+        double withPanel;
+    };
+    const Case cases[] = {
+        {"tall", 1000, 350, 600, 480, 420},
+        {"1280 × 800", 800, 350, 588, 480, 420},
+        {"700 high", 700, 338, 488, 480, 420},
+        {"1920 × 1080 at scale 2", 540, 178, 328, 328, 268},
+        {"400 high", 400, 117, 232.8, 232.8, 172.8},
+        {"below one row", 100, 52.8, 52.8, 52.8, 52.8},
+    };
+    for (const Case& c : cases) {
+        const L::TimelineLimits limits = L::timelineLimits(c.mainHeight);
+        EXPECT_NEAR(limits.min, c.min, 1e-9) << c.what;
+        EXPECT_NEAR(limits.max, c.max, 1e-9) << c.what;
+        EXPECT_NEAR(L::fittedTimelineHeight(480, ActivePanel::none, c.mainHeight), c.opened, 1e-9) << c.what;
+        EXPECT_NEAR(L::fittedTimelineHeight(480, ActivePanel::layout, c.mainHeight), c.withPanel, 1e-9)
+            << c.what;
+        const double preview = c.mainHeight - 12 - limits.max;
+        EXPECT_GE(preview + 1e-9, std::min(200.0, 0.4 * (c.mainHeight - 12))) << c.what;
+    }
+}
+
 TEST_F(EditorContentViewTest, TheEditorLaysOutPreviewDividerTimelinePanelAndStrip) {
     ProjectPtr shown = addProject(QStringLiteral("Layout"));
     EditorContentView page(environment(), shown);
@@ -174,6 +207,42 @@ TEST_F(EditorContentViewTest, TheEditorLaysOutPreviewDividerTimelinePanelAndStri
     EXPECT_EQ(view->sidePanel(), nullptr);
     EXPECT_EQ(view->timeline()->height(), 480);
     keepShot(page, QStringLiteral("editor-page"));
+}
+
+// In a window as low as a 1920 × 1080 screen at scale 2 leaves, the preview keeps a good part of
+// the height, the divider's limits follow, and the timeline's toolbar folds beside the export
+// panel, the widest.
+TEST_F(EditorContentViewTest, ASmallWindowKeepsThePreviewAndTheDividerMovesWithinItsLimits) {
+    EditorContentView page(environment(), addProject(QStringLiteral("Small")));
+    page.resize(912 + 48, 540);
+    page.show();
+    settle();
+    EditorView* view = page.editorView();
+    ASSERT_TRUE(view && view->isLoaded());
+    EXPECT_EQ(view->timeline()->height(), 328);
+    EXPECT_EQ(view->preview()->height(), 540 - 328 - 12 - 32);
+    EXPECT_EQ(view->divider()->minHeight(), 178);
+    EXPECT_EQ(view->divider()->maxHeight(), 328);
+    keepShot(page, QStringLiteral("editor-page-small"));
+    view->viewModel().openPanel(ActivePanel::exportPanel);
+    view->finishAnimations();
+    EXPECT_EQ(view->timeline()->height(), 268);
+    auto* toolbar = static_cast<EditorTimelineView*>(view->timeline())->toolbar();
+    EXPECT_GT(toolbar->foldedGroupCount(), 0);
+    // Nothing the toolbar shows lies over anything else it shows.
+    std::vector<QRect> shown;
+    for (QWidget* w : toolbar->findChildren<QWidget*>())
+        if (w->isVisibleTo(toolbar) && !w->accessibleName().isEmpty())
+            shown.push_back(QRect(w->mapTo(toolbar, QPoint(0, 0)), w->size()));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(toolbar->rect().contains(shown[i]));
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].intersects(shown[j])) << i << " " << j;
+    }
+    keepShot(page, QStringLiteral("editor-page-small-panel"));
+    view->viewModel().closePanel();
+    view->finishAnimations();
+    EXPECT_EQ(toolbar->foldedGroupCount(), 0);
 }
 
 TEST_F(EditorContentViewTest, PanelShadowDarkensTowardThePanelEdgeAndTakesNoClicks) {

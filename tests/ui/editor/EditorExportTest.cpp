@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -541,9 +542,10 @@ TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgai
     EXPECT_TRUE(QFileInfo::exists(folders.desktop + QStringLiteral("/Cancel.mp4")));
 }
 
+// A Desktop that fills up while the video renders: the move at the end finds it.
 TEST_F(EditorExportTest, ADesktopWithoutRoomForTheVideoIsNamedAndGetsNoPartOfIt) {
     UserFolders folders(home);
-    zavoro::test::SmallDisk full(folders.desktop, 16 * 1024);
+    zavoro::test::SmallDisk full(folders.desktop, 16 << 20);
     if (!full.problem().isEmpty()) GTEST_SKIP() << full.problem().toStdString();
     EditorView* view = open(QStringLiteral("Too Big"));
     editor::EditorViewModel& vm = view->viewModel();
@@ -552,12 +554,14 @@ TEST_F(EditorExportTest, ADesktopWithoutRoomForTheVideoIsNamedAndGetsNoPartOfIt)
     panel->model().chooseCodec(VideoCodec::h264);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     ASSERT_TRUE(vm.isExporting());
+    // Filled before the render's end can reach the GUI thread: it waits for this test's events.
+    zavoro::test::fillDisk(folders.desktop + QStringLiteral("/filler"));
     ASSERT_TRUE(waitFor([&] { return view->exportOutcome().exportError().has_value(); }, 120, &scheduler));
     EXPECT_EQ(*view->exportOutcome().exportError(),
               QStringLiteral("Failed to save: There is not enough space in Desktop"));
     EXPECT_EQ(QDir(folders.desktop)
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList())
+              QStringList{QStringLiteral("filler")})
         << "no part of the video under any name";
     EXPECT_EQ(workingFolders(home), QStringList()) << "the run's folder went with the run";
     EXPECT_FALSE(vm.isExporting());
@@ -570,6 +574,60 @@ TEST_F(EditorExportTest, ADesktopWithoutRoomForTheVideoIsNamedAndGetsNoPartOfIt)
     keepShot(*panel, QStringLiteral("export-desktop-full"));
     settle();
     EXPECT_TRUE(desktop.shown.isEmpty()) << "nothing is announced";
+}
+
+// A Desktop that clearly cannot hold the video is named at once, before anything renders:
+// the panel stays open with its error and no working folder is left.
+TEST_F(EditorExportTest, AFullDesktopIsNamedBeforeTheRender) {
+    UserFolders folders(home);
+    zavoro::test::SmallDisk full(folders.desktop, 16 * 1024);
+    if (!full.problem().isEmpty()) GTEST_SKIP() << full.problem().toStdString();
+    EditorView* view = open(QStringLiteral("No Room"));
+    editor::EditorViewModel& vm = view->viewModel();
+    EditorExportPanel* panel = panelOf(view);
+    panel->model().setQuality(exporting::ExportQuality::sd720p);
+    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+    EXPECT_FALSE(vm.isExporting()) << "nothing renders";
+    ASSERT_TRUE(view->exportOutcome().exportError().has_value());
+    const QString error = *view->exportOutcome().exportError();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Failed to save: There is not enough space in Desktop for this "
+                                                "video: about ")))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral(" free"))) << error.toStdString();
+    EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel);
+    EXPECT_EQ(panelOf(view)->errorLine()->text(), error);
+    EXPECT_TRUE(panelOf(view)->errorLine()->isVisible());
+    EXPECT_EQ(workingFolders(home), QStringList());
+    settle();
+    keepShot(*panelOf(view), QStringLiteral("export-desktop-full-at-once"));
+}
+
+// The rule: a folder clearly too small is one with less than a quarter of the expected size
+// free; one with more may still hold the file (the delivery tells otherwise).
+TEST(ExportDelivery, RoomIsClearlyTooLittleBelowAQuarterOfTheExpectedSize) {
+    zavoro::test::ScopedXdgHome home;
+    const QString folder = home.path();
+    const double free = double(QStorageInfo(folder).bytesAvailable());
+    ASSERT_GT(free, 0);
+    struct Case {
+        double expected;
+        bool refused;
+    };
+    const Case cases[] = {{0, false}, {free, false}, {3.9 * free, false}, {4.1 * free, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(D::roomProblem(folder, folder, c.expected).has_value(), c.refused) << c.expected / free;
+    EXPECT_EQ(D::roomProblem(QStringLiteral("/nonexistent/run"), QStringLiteral("/nonexistent/desk"), 1e18),
+              std::nullopt)
+        << "room that cannot be told refuses nothing";
+
+    exporting::ExportConfiguration cfg;
+    cfg.quality = exporting::ExportQuality::hd1080p;
+    cfg.audioBitrate = 192000;
+    const QSize size = cfg.outputSize();
+    EXPECT_DOUBLE_EQ(cfg.expectedBytes(10), (double(cfg.exportBitrate(size.width(), size.height())) + 192000) * 10 / 8);
+    cfg.includeAudio = false;
+    EXPECT_DOUBLE_EQ(cfg.expectedBytes(10), double(cfg.exportBitrate(size.width(), size.height())) * 10 / 8);
+    EXPECT_EQ(cfg.expectedBytes(NAN), 0);
 }
 
 TEST_F(EditorExportTest, RefusalsKeepThePanelOpenWithTheirMessage) {

@@ -35,11 +35,12 @@ TEST(EditorKeys, PositionsComeFromTheX11CodeElseTheQtKey) {
         {9, 0, K::escape},
         {113, 0, K::left},
         {114, 0, K::right},
-        {119, Qt::Key_Delete, std::nullopt},
+        {119, Qt::Key_Delete, K::forwardDelete},
         {111, Qt::Key_Up, std::nullopt},
         {0, Qt::Key_Z, K::z},
         {0, Qt::Key_Space, K::space},
-        {0, Qt::Key_Delete, std::nullopt},
+        {0, Qt::Key_Delete, K::forwardDelete},
+        {91, Qt::Key_Delete, std::nullopt}, // the keypad's Delete: a position of its own
     };
     for (const Case& c : cases)
         EXPECT_EQ(editorKeyFor(c.scan, c.qt), c.key) << c.scan << " " << c.qt;
@@ -57,6 +58,8 @@ TEST(EditorKeys, CommandTable) {
         {K::left, false, false, C::stepBack},
         {K::right, false, true, C::stepForward},
         {K::backspace, false, false, C::deleteSelection},
+        {K::forwardDelete, false, false, C::deleteSelection},
+        {K::forwardDelete, true, true, C::deleteSelection},
         {K::c, true, false, C::copy},
         {K::c, true, true, C::razorTool},
         {K::c, false, false, C::razorTool},
@@ -174,6 +177,7 @@ TEST_F(EditorKeysTest, ATextFieldKeepsItsKeysAndMenuShortcutsLoseTheEditorsKeys)
     EXPECT_EQ(field->text(), QStringLiteral(" "));
     EXPECT_NE(vm->playbackState(), timeline::PlaybackState::playing);
     QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Delete);
     EXPECT_EQ(vm->undoStack().size(), 1u) << "no clip deleted while typing";
 
     view->setFocus();

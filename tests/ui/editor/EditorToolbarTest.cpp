@@ -15,6 +15,7 @@
 #include "ui/settings/SpeechRecognitionSettingsView.h"
 
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -36,6 +37,10 @@ TEST(ImportFileTypes, EachKindOffersItsOwnFilesAndTheListedExtras) {
         EXPECT_TRUE(audio.contains(e)) << e;
     for (const char* e : {"png", "jpg", "jpeg", "webp", "tiff", "bmp", "gif"})
         EXPECT_TRUE(image.contains(e)) << e;
+    // Only pictures this system can read: a type without a reader (HEIF here) is not offered.
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    for (const QString& e : image)
+        EXPECT_TRUE(readable.contains(e.toLatin1())) << e.toStdString();
     EXPECT_FALSE(video.contains("mp3"));
     EXPECT_FALSE(audio.contains("mp4"));
     EXPECT_FALSE(image.contains("mov"));

@@ -3,6 +3,8 @@
 #include "ui/kit/DropdownSelector.h"
 
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 using namespace zavoro;
 using namespace zavoro::kit;
@@ -77,4 +79,37 @@ TEST(DropdownSelector, NamedAfterWhatItChoosesItTellsTheChosenValueAsItsDescript
     rate.setTitle(QStringLiteral("60 fps"));
     EXPECT_EQ(rate.accessibleName(), QStringLiteral("Frame Rate"));
     EXPECT_EQ(rate.accessibleDescription(), QStringLiteral("60 fps"));
+}
+
+// The list under a field is at least as wide as the field, for the menu the selector made and
+// for one its caller set in its place, however short the entries.
+TEST(DropdownSelector, TheListIsAtLeastAsWideAsItsField) {
+    KitFixture f;
+    QWidget window;
+    auto* simple = new SimpleDropdownSelector(f.theme, {QStringLiteral("24"), QStringLiteral("30")},
+                                              QStringLiteral("30"), {}, &window);
+    auto* replaced = new DropdownSelector(f.theme, QStringLiteral("sparkles"), QStringLiteral("Fade"), &window);
+    auto* own = new QMenu(replaced);
+    own->addAction(QStringLiteral("Zoom"));
+    own->addAction(QStringLiteral("Fade"));
+    replaced->setMenu(own);
+    simple->setGeometry(10, 10, 224, simple->sizeHint().height());
+    replaced->setGeometry(10, 80, 260, replaced->sizeHint().height());
+    window.resize(400, 200);
+    window.show();
+    for (DropdownSelector* field : {static_cast<DropdownSelector*>(simple), replaced}) {
+        QMenu* list = field->menu();
+        QMenu entries; // the same entries in a list of their own width
+        for (QAction* a : list->actions())
+            entries.addAction(a->text());
+        ASSERT_LT(entries.sizeHint().width(), field->width()) << "the entries alone are narrower";
+        QTimer::singleShot(0, list, [list] {
+            (void)QTest::qWaitForWindowExposed(list);
+            list->close();
+        });
+        int shownWidth = 0;
+        QObject::connect(list, &QMenu::aboutToHide, list, [&] { shownWidth = list->width(); });
+        QTest::mouseClick(field, Qt::LeftButton); // opens the list (and returns when it closes)
+        EXPECT_GE(shownWidth, field->width()) << field->title().toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <functional>
@@ -171,6 +172,37 @@ TEST_F(FixedTooltipTest, ShowsAfterTheWaitBesideTheControlAndLeavingBeforeItShow
     EXPECT_EQ(window.childAt(bubble.center().toPoint()), nullptr);
     leave(a);
     EXPECT_FALSE(host.state().has_value());
+}
+
+// A click on the control hides its tooltip at once, and one under way never comes; the
+// tooltip comes again only after the pointer has left and come back.
+TEST_F(FixedTooltipTest, AClickHidesTheTooltipUntilThePointerComesBack) {
+    const auto click = [](QWidget* w) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+    };
+    enter(a);
+    clock.advance(1);
+    ASSERT_TRUE(host.state().has_value());
+    click(a);
+    EXPECT_FALSE(host.state().has_value()) << "shown";
+    clock.advance(2);
+    EXPECT_FALSE(host.state().has_value()) << "back while the pointer stays";
+
+    leave(a);
+    enter(a);
+    clock.advance(0.3);
+    click(a);
+    clock.advance(2);
+    EXPECT_FALSE(host.state().has_value()) << "clicked while it waited";
+
+    leave(a);
+    enter(a);
+    clock.advance(1);
+    EXPECT_TRUE(host.state().has_value()) << "after leaving and coming back";
+    click(b); // another control's click leaves it
+    EXPECT_TRUE(host.state().has_value());
 }
 
 TEST_F(FixedTooltipTest, AControlMovedWithItsParentShowsItsTooltipWhereItIsNow) {

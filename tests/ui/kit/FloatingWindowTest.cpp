@@ -4,6 +4,7 @@
 
 #include "ui/kit/FloatingWindow.h"
 #include "platform/WindowSystem.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -98,4 +99,42 @@ TEST(FloatingWindow, FollowsThePointerWhenDraggedByItsBackground) {
     QApplication::sendEvent(&fixed, &other);
     QTest::mouseRelease(&fixed, Qt::LeftButton, {}, QPoint(50, 40));
     EXPECT_EQ(fixed.pos(), fixedAt);
+}
+
+// A desktop whose compositing manager can be stopped (offscreen there is none to ask).
+class StoppableCompositing final : public platform::WindowSystem {
+public:
+    void setWindowRole(quintptr, const QString&) override {}
+    void activateWindow(quintptr) override {}
+    bool hasCompositingManager() const override { return running; }
+    bool running = true;
+};
+
+TEST(FloatingWindow, ACompositingManagerThatGoesAwayLeavesEveryFloatingWindowShapedToItsOutline) {
+    StoppableCompositing windows;
+    QWidget bar, bubble;
+    bar.resize(300, 60);
+    bubble.resize(100, 100);
+    auto* barFloating = new FloatingWindow(&bar, windows);
+    auto* bubbleFloating = new FloatingWindow(&bubble, windows);
+    barFloating->setOutline(disc);
+    bubbleFloating->setOutline(disc);
+    bar.show();
+    ASSERT_TRUE(barFloating->isTranslucent());
+    EXPECT_TRUE(bar.mask().isEmpty()) << "blended: it draws its own outline";
+
+    windows.running = false;
+    // Within a check's interval the shown window reads it again, and so does every other one.
+    ASSERT_TRUE(zavoro::test::waitUntil([&] { return !barFloating->isTranslucent(); },
+                                        3 * FloatingWindow::kCompositingCheckMs));
+    EXPECT_FALSE(bar.mask().isEmpty());
+    EXPECT_FALSE(bar.mask().contains(QPoint(1, 1))) << "its corners are cut away";
+    EXPECT_FALSE(bubbleFloating->isTranslucent());
+    EXPECT_EQ(bubbleFloating->shapeRegion(), QRegion(disc(QRectF(bubble.rect())).toFillPolygon().toPolygon()));
+
+    // Back again: the windows made to blend blend again.
+    windows.running = true;
+    FloatingWindow::followCompositing(windows);
+    EXPECT_TRUE(barFloating->isTranslucent());
+    EXPECT_TRUE(bar.mask().isEmpty());
 }

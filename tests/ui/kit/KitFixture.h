@@ -39,6 +39,12 @@ inline QColor pixelAt(const QImage& image, QPointF logical) {
     return image.pixelColor(int(logical.x() * dpr), int(logical.y() * dpr));
 }
 
+// Writes the picture into $ZAVORO_VIEW_SHOTS (when set) for a person to look at.
+inline void saveShot(const QImage& image, const QString& name) {
+    const QString folder = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
+    if (!folder.isEmpty()) image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 // `top` composited over the opaque `bottom`.
 inline QColor over(const QColor& top, const QColor& bottom) {
     const double a = top.alphaF();

@@ -1,4 +1,5 @@
 #include "ui/kit/MenuLook.h"
+#include "ui/kit/Motion.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -165,8 +167,9 @@ TEST(MenuLookTest, PlainToolTipsTakeTheFixedTooltipsFillTextAndFontInEitherTheme
     UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
     defaults.setString("themeMode", "dark");
     ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
-    const QPalette before = QToolTip::palette();
+    const QPalette before = QToolTip::palette(), appBefore = QApplication::palette();
     const QFont beforeFont = QToolTip::font();
+    const QString styleBefore = QApplication::style()->name();
     kit::followThemeInToolTips(theme);
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), ThemeColors::dark().backgroundTertiary);
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), ThemeColors::dark().textPrimary);
@@ -176,6 +179,57 @@ TEST(MenuLookTest, PlainToolTipsTakeTheFixedTooltipsFillTextAndFontInEitherTheme
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), ThemeColors::light().textPrimary);
     QToolTip::setPalette(before);
     QToolTip::setFont(beforeFont);
+    QApplication::setPalette(appBefore);
+    QApplication::setStyle(styleBefore);
+}
+
+// A plain tool tip is drawn as the fixed tooltips are: their fill and text, with a faint edge
+// instead of the toolkit's frame in the text colour (a bright frame in dark). One shown for a
+// control inside a part with a style sheet of its own (the settings page's scroll area, the
+// library's search field) starts from the application's palette: it looks the same.
+TEST(MenuLookTest, PlainToolTipsHaveTheKitsEdgeAndFollowTheThemeUnderAStyleSheetToo) {
+    test::ScopedXdgHome home;
+    UserDefaults defaults(home.configHome() + "/Zavoro/preferences.json");
+    defaults.setString("themeMode", "dark");
+    ThemeManager theme(defaults, QDBusConnection(QStringLiteral("none")));
+    const QPalette before = QToolTip::palette(), appBefore = QApplication::palette();
+    const QString styleBefore = QApplication::style()->name();
+    kit::followThemeInToolTips(theme);
+    QWidget page;
+    page.setStyleSheet(QStringLiteral("QWidget#page { background: transparent; }"));
+    page.setObjectName(QStringLiteral("page"));
+    page.resize(300, 200);
+    auto* control = new QLineEdit(&page);
+    control->setGeometry(20, 20, 200, 30);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (const ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+        theme.setThemeMode(mode);
+        const ThemeColors& c = theme.colors();
+        QToolTip::showText(control->mapToGlobal(QPoint(10, 10)), QStringLiteral("A tip"), control);
+        QWidget* tip = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+            return tip != nullptr;
+        }));
+        QImage picture(tip->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        tip->render(&picture);
+        const QColor fill = picture.pixelColor(picture.width() / 2, 2);
+        EXPECT_LE(distance(fill, c.backgroundTertiary), 6)
+            << rawValue(mode).toStdString() << ": " << fill.name().toStdString();
+        // The edge is faint, not a frame drawn in the text colour.
+        const QColor edge = picture.pixelColor(0, picture.height() / 2);
+        EXPECT_LE(distance(edge, kit::blendColors(c.backgroundTertiary, c.textPrimary, kit::kToolTipEdge)), 9)
+            << rawValue(mode).toStdString() << ": the edge " << edge.name().toStdString();
+        EXPECT_EQ(tip->palette().color(QPalette::ToolTipText), c.textPrimary) << rawValue(mode).toStdString();
+        QToolTip::hideText();
+        test::waitUntil([&] { return !tip->isVisible(); });
+    }
+    QToolTip::setPalette(before);
+    QApplication::setPalette(appBefore);
+    QApplication::setStyle(styleBefore);
 }
 
 } // namespace

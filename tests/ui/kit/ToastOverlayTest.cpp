@@ -4,7 +4,14 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/ToastLayout.h"
 #include "ui/kit/ToastOverlay.h"
+#include "ui/kit/ToastWindow.h"
 
+#include "platform/WindowSystem.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 
@@ -169,4 +176,124 @@ TEST_F(ToastOverlayTest, ANewToastReplacesTheShownOneAndFollowsTheWindowsWidth) 
     EXPECT_EQ(overlay->shownMessage(), QStringLiteral("Second"));
     window.resize(900, 400);
     EXPECT_NEAR(overlay->bubbleRect().center().x(), 450, 0.5);
+}
+
+// A window too small for the bubble (the recording bar) has its toasts shown in a window of
+// their own: above it, else below it, else beside it, pushed into the screen's free area.
+TEST(ToastLayout, AToastWindowGoesAboveItsAnchorElseBelowElseBesideAndStaysInTheArea) {
+    const QSize toast(600, 66);
+    const QRect screen(0, 0, 1440, 900), shallow(0, 0, 1440, 100);
+    const struct {
+        const char* what;
+        QRect anchor, area, expected;
+    } cases[] = {
+        {"above the bar, centred, 8 off it", {363, 804, 714, 72}, screen, {420, 730, 600, 66}},
+        {"the bar at the top: below it", {363, 0, 714, 72}, screen, {420, 80, 600, 66}},
+        {"no room above or below: to its right", {0, 14, 714, 72}, shallow, {722, 17, 600, 66}},
+        {"nor to its right: to its left", {800, 14, 640, 72}, shallow, {192, 17, 600, 66}},
+        {"pushed in from the left edge", {0, 804, 200, 72}, screen, {0, 730, 600, 66}},
+        {"room nowhere: at the area's top", {0, 14, 700, 72}, {0, 0, 700, 100}, {50, 0, 600, 66}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toastWindowFrame(c.anchor, toast, c.area), c.expected) << c.what;
+}
+
+class ToastWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The bar's size, 24 above the bottom of the screen.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        anchor.setWindowFlags(Qt::FramelessWindowHint);
+        anchor.setGeometry(area.x() + (area.width() - 714) / 2, area.bottom() - 24 - 72, 714, 72);
+        window = new ToastWindow(toasts, f.theme, windows, &anchor);
+    }
+
+    KitFixture f;
+    platform::NullWindowSystem windows;
+    ToastManager toasts;
+    QWidget anchor;
+    ToastWindow* window = nullptr;
+};
+
+TEST_F(ToastWindowTest, ALongToastShowsWholeOnTwoLinesAboveTheAnchorAndCloses) {
+    anchor.show();
+    const QString warning = QStringLiteral(
+        "The system audio stopped at 0:02: the sound server went away and did not come back. The "
+        "recording keeps what was heard until then.");
+    toasts.show(warning, Style::warning, 60);
+    EXPECT_FALSE(window->isVisible()) << "only while active";
+    window->setActive(true);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->shownMessage(), warning);
+    // Assistive technologies read it as the overlay's bubble is read.
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(window->findChild<ToastBubble*>());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), warning);
+    const QRectF bubble = window->bubbleRect();
+    const QFontMetricsF fm(toastMessageFont());
+    EXPECT_GE(bubble.height(), 2 * fm.lineSpacing()) << "wrapped onto a second line";
+    EXPECT_TRUE(QRectF(window->rect()).contains(bubble)) << "the whole bubble inside its window";
+    EXPECT_LE(bubble.width(), anchor.width()) << "no wider than the anchor";
+    EXPECT_FALSE(window->frameGeometry().intersects(anchor.frameGeometry()));
+    EXPECT_EQ(window->frameGeometry().bottom(), anchor.frameGeometry().top() - 1 - kToastAnchorGap);
+    EXPECT_NEAR(window->frameGeometry().center().x(), anchor.frameGeometry().center().x(), 1);
+
+    // Without a compositing manager the window is shaped to the capsule, which a render starts at.
+    const QPointF shape = window->mask().isEmpty() ? QPointF() : QPointF(window->mask().boundingRect().topLeft());
+    for (bool dark : {false, true}) {
+        f.setDark(dark);
+        const QImage img = render(*window, Qt::transparent);
+        saveShot(img, QStringLiteral("toast-window-") + (dark ? "dark" : "light"));
+        saveShot(render(*window, Qt::transparent, 2.0), QStringLiteral("toast-window-2x-") + (dark ? "dark" : "light"));
+        EXPECT_TRUE(near(pixelAt(img, QPointF(bubble.center().x(), bubble.top() + 0.5) - shape),
+                         over(withOpacity(toastStyleLook(Style::warning).color, 0.3),
+                              f.theme.colors().backgroundSecondary),
+                         10))
+            << "the top edge";
+        EXPECT_TRUE(near(pixelAt(img, QPointF(bubble.center().x(), bubble.bottom() - 0.5) - shape),
+                         over(withOpacity(toastStyleLook(Style::warning).color, 0.3),
+                              f.theme.colors().backgroundSecondary),
+                         10))
+            << "the bottom edge";
+    }
+
+    // The window follows its anchor, and goes while the anchor is hidden.
+    anchor.move(anchor.x(), anchor.y() - 50);
+    EXPECT_EQ(window->frameGeometry().bottom(), anchor.frameGeometry().top() - 1 - kToastAnchorGap);
+    anchor.hide();
+    EXPECT_FALSE(window->isVisible());
+    anchor.show();
+    ASSERT_TRUE(window->isVisible());
+
+    QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(toasts.currentToast().has_value());
+    EXPECT_FALSE(toasts.hasPendingDismiss());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ToastOverlayTest, EveryToastIsAnAlertThatAssistiveTechnologiesReadWhileItShows) {
+    window.show();
+    const QString refusal = QStringLiteral("\u201Cnotes.mp4\u201D is not a video Zavoro can read");
+    toasts.show(refusal, Style::error, 60);
+    overlay->finishAnimations();
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(overlay->bubble());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), refusal);
+    EXPECT_EQ(alert->text(QAccessible::Description), QStringLiteral("Error"));
+    EXPECT_FALSE(alert->state().invisible);
+    // The close button is inside it.
+    ASSERT_EQ(alert->childCount(), 1);
+    EXPECT_EQ(alert->child(0)->text(QAccessible::Name), QStringLiteral("Close"));
+
+    // A toast in its place is read as the new one.
+    toasts.show(QStringLiteral("Copied"), Style::success, 60);
+    EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("Copied"));
+    EXPECT_EQ(alert->text(QAccessible::Description), QStringLiteral("Success"));
+
+    // Gone with the toast.
+    toasts.dismiss();
+    overlay->finishAnimations();
+    EXPECT_TRUE(alert->state().invisible);
 }

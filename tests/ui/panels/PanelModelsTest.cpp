@@ -3,6 +3,7 @@
 // sections' syncing and slider ranges, count lines and the waveform's bars.
 
 #include "PanelFixture.h"
+#include "editing/SplitClips.h"
 #include "ui/kit/NumpadPosition.h"
 #include "ui/panels/AudioWaveform.h"
 #include "ui/panels/CameraModels.h"
@@ -289,7 +290,7 @@ TEST(Waveform, BarsSpanTheClipExactly) {
     }
     // 205 samples in 100 bars: the last bar holds the last sample's peak.
     const auto bars = waveformBars(std::span(levels).first(205), {1, 0, 0}, 300, 40);
-    EXPECT_NEAR(bars.back().height(), 0.204 * 36, 1e-3);
+    EXPECT_NEAR(bars.back().height(), waveformBarShare(0.204f) * 36, 1e-3);
     // A silent sample still draws a 2-point bar; full scale fills height − 4 from y = 2.
     const std::vector<float> edges{0.0f, 1.0f};
     const auto two = waveformBars(edges, {1, 0, 0}, 6, 40);
@@ -311,15 +312,18 @@ TEST(Waveform, ATrimmedClipDrawsTheSourceRangeItPlays) {
         double sourceStart, duration, speed;
         bool placed;
         WaveformSpan span;
-        double firstHeight, lastHeight, lastX; // bars of 36 points at level 1, at least 2
+        float firstLevel, lastLevel; // the levels the first and the last bar show
+        double lastX;
     };
     const Case cases[] = {
-        {"untrimmed", 2, 10, 1, true, {10, 0, 10}, 2, 35.64, 297},
-        {"trimmed", 4, 5, 1, true, {5, 2, 10}, 7.2, 24.84, 297},
-        {"trimmed, twice as fast", 4, 2.5, 2, true, {5, 2, 10}, 7.2, 24.84, 297},
-        {"reaching past the levels", 10, 4, 1, true, {4, 8, 10}, 28.8, 35.64, 147},
-        {"levels of unknown range", 4, 5, 1, false, {5, 0, 0}, 2, 35.64, 297},
+        {"untrimmed", 2, 10, 1, true, {10, 0, 10}, 0.0f, 0.99f, 297},
+        {"trimmed", 4, 5, 1, true, {5, 2, 10}, 0.2f, 0.69f, 297},
+        {"trimmed, twice as fast", 4, 2.5, 2, true, {5, 2, 10}, 0.2f, 0.69f, 297},
+        {"reaching past the levels", 10, 4, 1, true, {4, 8, 10}, 0.8f, 0.99f, 147},
+        {"levels of unknown range", 4, 5, 1, false, {5, 0, 0}, 0.0f, 0.99f, 297},
     };
+    // Bars of 36 points at full scale, at least 2.
+    const auto heightOf = [](float level) { return std::max(2.0, waveformBarShare(level) * 36); };
     for (const Case& c : cases) {
         timeline::EditorClip clip;
         clip.sourceStartTime = c.sourceStart;
@@ -335,9 +339,59 @@ TEST(Waveform, ATrimmedClipDrawsTheSourceRangeItPlays) {
         EXPECT_DOUBLE_EQ(span.totalDuration, c.span.totalDuration) << c.what;
         const auto bars = waveformBars(levels, span, 300, 40);
         ASSERT_FALSE(bars.empty()) << c.what;
-        EXPECT_NEAR(bars.front().height(), c.firstHeight, 0.01) << c.what;
-        EXPECT_NEAR(bars.back().height(), c.lastHeight, 0.01) << c.what;
+        EXPECT_NEAR(bars.front().height(), heightOf(c.firstLevel), 0.01) << c.what;
+        EXPECT_NEAR(bars.back().height(), heightOf(c.lastLevel), 0.01) << c.what;
         EXPECT_EQ(bars.back().x(), c.lastX) << c.what;
+    }
+}
+
+// A piece cut from a clip keeps only its own part of the levels, and draws just as it drew
+// with the levels of the whole recording.
+TEST(Waveform, APieceDrawsItsOwnLevelsAsItDrewTheWholeRecordings) {
+    std::vector<float> levels(3600); // 30 s at 120 a second
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = float((i * 7919) % 97) / 97.0f;
+    struct Case {
+        const char* what;
+        double sourceStart, duration, speed, cut;
+    };
+    const Case cases[] = {
+        {"from the start", 0, 30, 1, 11.3},
+        {"inside the recording", 4.25, 20, 1, 7.77},
+        {"at speed 1.5", 1, 18, 1.5, 6.01},
+        {"slowed down", 3, 30, 0.5, 20.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        timeline::EditorClip clip;
+        clip.duration = c.duration;
+        clip.sourceStartTime = c.sourceStart;
+        clip.sourceDuration = 30;
+        clip.playbackSpeed = c.speed;
+        timeline::AudioClipData audio;
+        audio.url = QUrl::fromLocalFile("/tmp/a.m4a");
+        audio.waveform = levels;
+        audio.waveformSource = timeline::WaveformSource{0, 30};
+        clip.clipData = timeline::ClipData::audio(audio);
+        editing::EditDocument document;
+        timeline::EditorTrack track;
+        track.type = timeline::TrackType::audio;
+        track.clips = {clip};
+        document.timeline.tracks = {track};
+        const auto edit = editing::splitClip(document, track.id, c.cut);
+        ASSERT_TRUE(edit.changed);
+        for (const timeline::EditorClip& piece : edit.document.timeline.tracks[0].clips) {
+            const auto* own = piece.clipData.get<timeline::AudioClipData>();
+            ASSERT_TRUE(own && own->waveform);
+            EXPECT_LT(own->waveform->size(), levels.size() * 3 / 4);
+            timeline::EditorClip whole = piece;
+            whole.clipData = clip.clipData;
+            for (double width : {40.0, 300.0, 1000.0}) {
+                const auto bars = waveformBars(*own->waveform, clipWaveformSpan(piece), width, 40);
+                EXPECT_FALSE(bars.empty());
+                EXPECT_EQ(bars, waveformBars(levels, clipWaveformSpan(whole), width, 40)) << width;
+            }
+        }
     }
 }
 

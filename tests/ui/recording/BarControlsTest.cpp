@@ -534,9 +534,14 @@ TEST(FloatingBar, CameraSourcesWithoutACameraSayWhyNothingStarts) {
     a.showSelfieRecording = [&] { told << QStringLiteral("the camera-only window opened"); };
     FloatingBarView bar(std::move(s), std::move(a));
     bar.show();
-    const QString expected =
+    const QString camera =
         QStringLiteral("Camera is not available: No camera is connected (no video device was found)");
-    for (const char* id : {"camera", "me", "iphone"}) {
+    // The iPhone's screen comes in through a video device too, but its control says what the
+    // iPhone needs rather than what a camera does.
+    const QString iPhone = QStringLiteral("To record an iPhone or iPad, connect it with a USB cable: its screen "
+                                          "is recorded through a video device, and none can be used now.");
+    const std::pair<const char*, QString> cases[] = {{"camera", camera}, {"me", camera}, {"iphone", iPhone}};
+    for (const auto& [id, expected] : cases) {
         told.clear();
         bar.control(QString::fromLatin1(id))->click();
         EXPECT_TRUE(waitUntil([&] { return !told.isEmpty(); })) << id << " said nothing";

@@ -212,6 +212,30 @@ TEST(TimelineToolbarRules, ZoomStepsAndTimecode) {
     EXPECT_EQ(editor::formatTimecode(0), "00:00:00");
 }
 
+// A narrow strip folds its groups from the right into the menu, the menu button taking room of
+// its own once anything folds; the transport and the read-out always stay.
+TEST(TimelineToolbarRules, ANarrowStripFoldsItsGroupsFromTheRight) {
+    const std::vector<double> groups{189, 45, 78, 56}; // zoom, snap, tools, undo and redo
+    constexpr double fixed = 300, more = 44;
+    struct Case {
+        double available;
+        int folded;
+    };
+    const Case cases[] = {
+        {1000, 0},
+        {668, 0},                  // everything, exactly
+        {667.5, 1},                // the zoom goes, the menu button comes
+        {300 + 45 + 78 + 56 + 44, 1},
+        {300 + 45 + 78 + 56 + 43, 2},
+        {300 + 56 + 44, 3},
+        {300 + 44, 4},
+        {100, 4}, // narrower than what always shows: everything folded
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(foldedToolbarGroups(c.available, fixed, groups, more), c.folded) << c.available;
+    EXPECT_EQ(foldedToolbarGroups(10, 300, {}, more), 0);
+}
+
 TEST(TrackHeaderDrops, OnlyTheIdOfATrackOfThisTimelineCounts) {
     EditorTimeline doc;
     doc.tracks = {track(TrackType::video, {}), track(TrackType::text, {})};

@@ -69,9 +69,17 @@ TEST_F(TimelineLook, ThumbnailsOutlineAndTheTintedBoxWhileMoving) {
 TEST_F(TimelineLook, FadeEnvelopeTransitionBarsHiddenAndLockedTracks) {
     QImage image = grab();
     const QRectF a1 = *area().clipBox(ids[2]); // fades of 0.5 s over 2 s
-    const QColor aboveRamp = rowPixel(image, {a1.left() + 8, a1.top() + 4});
-    const QColor lit = rowPixel(image, {a1.center().x(), a1.top() + 4});
-    EXPECT_GT(brightness(lit), brightness(aboveRamp) + 15);
+    // Over one pitch of the waveform's bars (a bar and the gap beside it), so that both probes
+    // see as much of the bars.
+    const auto across = [&](double x, double y) {
+        int sum = 0;
+        for (int dx = 0; dx < 3; ++dx)
+            sum += brightness(rowPixel(image, {x + dx, y}));
+        return sum / 3;
+    };
+    const int aboveRamp = across(a1.left() + 8, a1.top() + 4);
+    const int lit = across(a1.center().x(), a1.top() + 4);
+    EXPECT_GT(lit, aboveRamp + 15);
 
     const QRectF v2 = *area().clipBox(ids[1]); // an out-transition of 0.5 s: the bar at the top right
     const QColor bar = rowPixel(image, {v2.right() - 10, v2.top() + 1});
@@ -127,8 +135,8 @@ TEST_F(TimelineLook, ATrimmedVideoClipShowsItsOwnRangeAsManyPicturesAsFit) {
     EXPECT_TRUE(colourNear(rowPixel(image, {box.left() + box.width() * 0.75, box.center().y()}), Qt::yellow));
 
     // Zoomed in, more cells than pictures: a cell shows a picture from within its own share of
-    // the source until its own comes (here never: the file is gone), else it stays black; no
-    // picture is stretched over its neighbours.
+    // the source until its own comes (here never: the file is gone), else the placeholder (the
+    // track's colour, never black); no picture is stretched over its neighbours.
     vm->timeline.modify([&](timeline::EditorTimeline& doc) {
         doc.tracks[0].clips[0].clipData.get<timeline::VideoClipData>()->url =
             QUrl::fromLocalFile(QStringLiteral("/nonexistent/gone.mp4"));
@@ -138,11 +146,16 @@ TEST_F(TimelineLook, ATrimmedVideoClipShowsItsOwnRangeAsManyPicturesAsFit) {
     const QRectF wide = *area().clipBox(ids[0]);
     ASSERT_NEAR(wide.width(), 300, 0.5); // five cells of 60 points, at 1.1, 1.3, … 1.9 s
     const QImage zoomed = grab();
-    const QColor expected[] = {Qt::black, Qt::blue, Qt::black, Qt::yellow, Qt::black};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(
-            colourNear(rowPixel(zoomed, {wide.left() + 60 * (i + 0.5), wide.center().y()}), expected[i]))
-            << "cell " << i;
+    const std::optional<QColor> expected[] = {std::nullopt, Qt::blue, std::nullopt, Qt::yellow, std::nullopt};
+    for (int i = 0; i < 5; ++i) {
+        const QColor shown = rowPixel(zoomed, {wide.left() + 60 * (i + 0.5), wide.center().y()});
+        if (expected[i]) {
+            EXPECT_TRUE(colourNear(shown, *expected[i])) << "cell " << i;
+        } else {
+            for (const QColor& other : {QColor(Qt::black), QColor(Qt::blue), QColor(Qt::yellow)})
+                EXPECT_FALSE(colourNear(shown, other)) << "cell " << i << " " << shown.name().toStdString();
+        }
+    }
 }
 
 // A trimmed audio clip draws the levels of the source range it plays: the loud second half.

@@ -4,6 +4,7 @@
 #include "services/ToastManager.h"
 #include "ui/kit/AppButton.h"
 
+#include <QAccessible>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +65,18 @@ TEST_F(OnboardingView, StartsWithAllowEverywhereThenShowsWhatTheProbesFind) {
     EXPECT_EQ(view->continueButton()->title(), QStringLiteral("Grant Required Permissions"));
     EXPECT_FALSE(view->continueButton()->isEnabled());
     EXPECT_EQ(view->statuses(), PermissionStatuses{});
+    // Each row's button is named by what it does for which permission, as a screen reader reads it.
+    using Row = OnboardingPermissionsView::Row;
+    const auto nameOf = [&](Row row) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(view->rowButton(row));
+        return button ? button->text(QAccessible::Name) : QString();
+    };
+    const std::pair<Row, const char*> rows[] = {{Row::screenRecording, "Allow Screen Recording"},
+                                                {Row::accessibility, "Allow Accessibility"},
+                                                {Row::camera, "Allow Camera"},
+                                                {Row::microphone, "Allow Microphone"}};
+    for (const auto& [row, name] : rows)
+        EXPECT_EQ(nameOf(row), QString::fromLatin1(name));
     view->show();
     ASSERT_TRUE(
         test::waitUntil([&] { return view->statuses().camera != PermissionStatus::notDetermined; }, 10000));
@@ -73,6 +86,10 @@ TEST_F(OnboardingView, StartsWithAllowEverywhereThenShowsWhatTheProbesFind) {
     EXPECT_NE(s.accessibility, PermissionStatus::notDetermined);
     EXPECT_EQ(s.camera, PermissionStatus::denied);
     EXPECT_FALSE(view->rowToolTip(OnboardingPermissionsView::Row::camera).isEmpty()) << "the probe's problem";
+    EXPECT_EQ(nameOf(Row::camera), QStringLiteral("Camera Settings"));
+    EXPECT_EQ(nameOf(Row::screenRecording), s.screenRecording == PermissionStatus::granted
+                                                ? QStringLiteral("Screen Recording Granted")
+                                                : QStringLiteral("Screen Recording Settings"));
     EXPECT_EQ(view->continueButton()->isEnabled(), requiredPermissionsGranted(s));
     if (requiredPermissionsGranted(s)) {
         EXPECT_EQ(view->continueButton()->title(), QStringLiteral("Get Started"));

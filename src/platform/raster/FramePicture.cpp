@@ -1,0 +1,33 @@
+#include "platform/raster/FramePicture.h"
+
+#include "platform/raster/PainterBridge.h"
+#include "platform/raster/VideoSampler.h"
+
+namespace zavoro::raster {
+
+FramePictureConverter::FramePictureConverter(int poolSize) : scaler_(poolSize) {}
+FramePictureConverter::~FramePictureConverter() = default;
+
+bool FramePictureConverter::isHighRange(const av::VideoFrame& frame) {
+    const av::TransferFunction t = frame.colors().transfer;
+    return t == av::TransferFunction::hlg || t == av::TransferFunction::pq;
+}
+
+QImage FramePictureConverter::convert(const av::VideoFrame& frame, QSize size) {
+    if (frame.isNull()) return {};
+    if (!isHighRange(frame)) return scaler_.convert(frame, size);
+    const QSize out = size.isValid() && !size.isEmpty() ? size : QSize(frame.width(), frame.height());
+    if (!sampler_) sampler_ = std::make_unique<VideoSampler>(SampleFilter::lanczos);
+    Frame8 picture = FramePool::shared().frame8(out.width(), out.height(), false);
+    if (picture.isNull() ||
+        !sampler_->sample(frame, QRectF(0, 0, frame.width(), frame.height()), picture, picture.rect()))
+        return {};
+    return painterImage(picture).convertToFormat(QImage::Format_RGBA8888); // a copy: the frame goes back
+}
+
+QImage framePicture(const av::VideoFrame& frame, QSize size) {
+    FramePictureConverter converter;
+    return converter.convert(frame, size);
+}
+
+} // namespace zavoro::raster
