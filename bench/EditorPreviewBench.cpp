@@ -13,7 +13,7 @@
 #include "editor/PlayerPreview.h"
 #include "editor/ProjectSaver.h"
 #include "project/ProjectRepository.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "ui/editor/EditorPreviewView.h"
 #include "ui/kit/ThemeManager.h"
 
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     project->setPreviewResolutionRaw(QStringLiteral("1080p (Full)"));
     store.saveProject(project);
 
-    speech::TimerScheduler scheduler;
+    core::TimerScheduler scheduler;
     editor::ProjectSaver saver;
     editor::PlayerPreview player;
     editor::EditorServices services;

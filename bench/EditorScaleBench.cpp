@@ -45,7 +45,7 @@ using timeline::TrackType;
 namespace {
 
 // Runs a task only when the program says so, so every deferred step is timed by itself.
-class SteppedScheduler final : public speech::Scheduler {
+class SteppedScheduler final : public core::Scheduler {
 public:
     void schedule(double seconds, std::function<void()> task) override {
         tasks_.push_back({now_ + seconds, std::move(task)});

@@ -26,7 +26,7 @@
 #include "recording/SelfieRecordingCoordinator.h"
 #include "services/PermissionService.h"
 #include "services/UpdateService.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "speech/TeleprompterService.h"
 #include "speech/WhisperModelManager.h"
 #include "ui/recording/CameraBubble.h"
@@ -134,7 +134,7 @@ private:
     CoordinatorRecordingControl control_;
     AudioLevelMonitor levelMonitor_;
     AudioLevelMonitorMeter levelMeter_{levelMonitor_};
-    speech::TimerScheduler scheduler_;
+    core::TimerScheduler scheduler_;
     NearbyDevicePermissionService bluetooth_;
     speech::WhisperModelManager models_;
     std::unique_ptr<speech::TeleprompterService> teleprompter_;

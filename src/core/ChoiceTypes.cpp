@@ -36,6 +36,12 @@ constexpr std::array<RawCase<CameraAspectRatio>, 5> kCameraAspectRatios{{
     {CameraAspectRatio::fourByThree, "4x3"},
 }};
 
+constexpr std::array<RawCase<RecordingType>, 3> kRecordingTypes{{
+    {RecordingType::screen, "screen"},
+    {RecordingType::cameraOnly, "me"},
+    {RecordingType::iosDevice, "ios_device"},
+}};
+
 constexpr std::array<RawCase<CameraBitrate, std::int64_t>, 3> kCameraBitrates{{
     {CameraBitrate::low, 6'000'000},
     {CameraBitrate::normal, 12'000'000},
@@ -76,6 +82,10 @@ std::string_view toRaw(VideoColorMode v) {
 
 std::string_view toRaw(CameraAspectRatio v) {
     return rawValueIn(kCameraAspectRatios, v, {});
+}
+
+std::string_view toRaw(RecordingType v) {
+    return rawValueIn(kRecordingTypes, v);
 }
 
 namespace {

@@ -31,6 +31,9 @@ enum class PreviewFPS { fps24, fps30, fps50, fps60 };
 enum class ZoomMode { magic };
 enum class VideoColorMode { sdr, hdr };
 enum class CameraAspectRatio { circle, fullscreen, square, mobile, fourByThree };
+// What a project was recorded from: a display, window or area ("screen"), the camera alone
+// ("me"), or a connected device ("ios_device").
+enum class RecordingType { screen, cameraOnly, iosDevice };
 
 enum class SpeechRecognitionLanguage {
     english,
@@ -84,6 +87,7 @@ std::string_view toRaw(PreviewResolution v);
 std::string_view toRaw(ZoomMode v);
 std::string_view toRaw(VideoColorMode v);
 std::string_view toRaw(CameraAspectRatio v);
+std::string_view toRaw(RecordingType v);
 std::string_view toRaw(SpeechRecognitionLanguage v);
 // Integer raw values.
 std::int64_t toRaw(VideoFrameRate v);
@@ -114,6 +118,7 @@ ZAVORO_CHOICE_CASES(ZoomMode, true, ZoomMode::magic)
 ZAVORO_CHOICE_CASES(VideoColorMode, true, VideoColorMode::sdr, VideoColorMode::hdr)
 ZAVORO_CHOICE_CASES(CameraAspectRatio, true, CameraAspectRatio::circle, CameraAspectRatio::fullscreen,
                     CameraAspectRatio::square, CameraAspectRatio::mobile, CameraAspectRatio::fourByThree)
+ZAVORO_CHOICE_CASES(RecordingType, false, RecordingType::screen, RecordingType::cameraOnly, RecordingType::iosDevice)
 #undef ZAVORO_CHOICE_CASES
 
 template <> struct Cases<SpeechRecognitionLanguage> {

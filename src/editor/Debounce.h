@@ -2,7 +2,7 @@
 // Deferred work of the editor state on the GUI thread: a pending task that a new request
 // replaces. The scheduler is injected so that tests drive time themselves.
 
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +10,7 @@
 
 namespace zavoro::editor {
 
-using speech::Scheduler;
+using core::Scheduler;
 
 class Debounced {
 public:

@@ -188,7 +188,7 @@ bool EditorViewModel::hasFaceCenterTrack() const {
 
 void EditorViewModel::enableFaceCenter() {
     const ProjectPtr open = project();
-    if (!open || open->recordingType() != QLatin1String("me") || hasFaceCenterTrack()) return;
+    if (!open || open->recordingKind() != RecordingType::cameraOnly || hasFaceCenterTrack()) return;
     if (commitEdit(editing::enableFaceCenter(editDocument(), true))) analyzeFaceCenter();
 }
 

@@ -107,7 +107,7 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     cropSettings.set(cropSettingsFromProject(p));
 
     std::optional<AspectRatio> aspect = aspectRatioFromRaw(p.outputAspectRatio().toStdString());
-    if (!aspect && p.recordingType() != QLatin1String("me")) aspect = aspectRatioFromRaw(p.videoAspectRatio().toStdString());
+    if (!aspect && p.recordingKind() != RecordingType::cameraOnly) aspect = aspectRatioFromRaw(p.videoAspectRatio().toStdString());
     if (aspect) outputAspectRatio.set(*aspect);
     if (p.outputAspectRatio().isEmpty()) opened->setOutputAspectRatio(qtext(rawValue(outputAspectRatio())));
 

@@ -64,7 +64,7 @@ void EditorViewModel::buildPreview(std::uint64_t requestId, std::optional<QStrin
     if (services_.settings)
         request.previewFrameRate = int(std::clamp<qint64>(services_.settings->previewFPS(), 1, 1000));
     if (project()) {
-        request.recordingType = project()->recordingType();
+        request.recordingType = project()->recordingKind();
         request.projectFPS = static_cast<int>(project()->fps());
         request.highDynamicRange = project()->recordedColorMode() == QLatin1String("hdr");
     }

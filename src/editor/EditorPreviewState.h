@@ -5,7 +5,7 @@
 #include "core/ChoiceTypes.h"
 #include "editor/EditorTypes.h"
 #include "editor/Observable.h"
-#include "timeline/EditorTool.h"
+#include "timeline/PlaybackState.h"
 #include "timeline/Geometry.h"
 
 #include <QString>

@@ -14,8 +14,10 @@ class ToastManager;
 class UserDefaults;
 } // namespace zavoro
 
-namespace zavoro::speech {
+namespace zavoro::core {
 class Scheduler;
+} // namespace zavoro::core
+namespace zavoro::speech {
 class WhisperModelManager;
 } // namespace zavoro::speech
 
@@ -26,7 +28,7 @@ class ProjectSaver;
 class SubtitleSpeech;
 
 struct EditorServices {
-    speech::Scheduler* scheduler = nullptr;
+    core::Scheduler* scheduler = nullptr;
     AnalyticsService* analytics = nullptr;
     AppSettingsStore* settings = nullptr;
     PreviewPlayback* preview = nullptr;

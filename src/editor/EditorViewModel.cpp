@@ -18,7 +18,7 @@ using timeline::TrackType;
 namespace {
 Scheduler* pickScheduler(Scheduler* given, std::unique_ptr<Scheduler>& own) {
     if (given) return given;
-    own = std::make_unique<speech::TimerScheduler>();
+    own = std::make_unique<core::TimerScheduler>();
     return own.get();
 }
 ProjectSaver* pickSaver(ProjectSaver* given, std::unique_ptr<ProjectSaver>& own) {
@@ -96,7 +96,7 @@ void EditorViewModel::closePanel() {
 
 void EditorViewModel::openPanelForTrack(TrackType kind) {
     const auto zoomPanel = [this](MagicZoomPanelSection section) {
-        magicZoomPanelSectionOverride.set(section);
+        if (magicZoomPanelSectionOverride() != section) magicZoomPanelSectionOverride.set(section);
         magicZoomPanelLockedFromClip.set(false);
         openPanel(ActivePanel::magicZoom);
     };

@@ -39,7 +39,7 @@
 #include "timeline/BackgroundSettings.h"
 #include "timeline/CropSettings.h"
 #include "timeline/CursorRecording.h"
-#include "timeline/EditorTool.h"
+#include "timeline/PlaybackState.h"
 #include "timeline/Geometry.h"
 #include "timeline/TransformSettings.h"
 
@@ -97,6 +97,7 @@ public:
     void setActivePanel(ActivePanel panel);
     void openPanel(ActivePanel panel);
     void closePanel();
+    // The panel (and zoom section) of a kind of track, for its header and for its clips alike.
     void openPanelForTrack(timeline::TrackType kind);
     std::optional<QUuid> selectedClipId() const;
     void setSelectedClipId(std::optional<QUuid> id);

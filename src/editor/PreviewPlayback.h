@@ -3,6 +3,7 @@
 // edit, and play, pause and seek it. The preview player implements this; the editor state
 // numbers its rebuild requests and applies only the newest answer.
 
+#include "core/ChoiceTypes.h"
 #include "timeline/EditorTimeline.h"
 #include "timeline/BackgroundSettings.h"
 #include "timeline/CursorRecording.h"
@@ -23,7 +24,7 @@ struct PreviewBuildRequest {
     QString mainVideo;
     std::optional<QString> cameraVideo;
     std::optional<QString> microphoneAudio;
-    QString recordingType;
+    RecordingType recordingType = RecordingType::screen;
     int projectFPS = 30;
     int previewFrameRate = 30;     // the "previewFPS" preference
     bool highDynamicRange = false; // the recording's colour mode is "hdr"

@@ -117,7 +117,7 @@ ExportContext ExportContext::make(const ExportContextInputs& in) {
         timeline::applyVideoClipSettings(c.transformSettings,
                                          timeline::VideoClipSettings::fromTransformSettings(fromProject));
         c.projectFPS = in.project->fps();
-        c.isSelfieRecording = in.project->recordingType() == QLatin1String("me");
+        c.isSelfieRecording = in.project->recordingKind() == RecordingType::cameraOnly;
     }
     return c;
 }

@@ -239,7 +239,7 @@ std::shared_ptr<PreviewVideoCompositionInstruction> makeInstruction(Build& b, in
     p.mainVideoZoomClips = makeMainVideoZoomClips(tracks);
     p.colorMode = in.colorMode;
     p.frameRate = frameRate;
-    p.isSelfieRecording = in.recordingType == QStringLiteral("me");
+    p.isSelfieRecording = in.recordingType == RecordingType::cameraOnly;
     timeline::copyFilterChoices(p, in);
     p.allowDirectFrameGeneration = in.allowDirectFrameGeneration;
     auto instruction = std::make_shared<PreviewVideoCompositionInstruction>(std::move(p));

@@ -45,7 +45,7 @@ struct PreviewBuildInputs {
     QUrl mainVideoURL;
     std::optional<QUrl> cameraVideoURL;
     std::optional<QUrl> microphoneAudioURL;
-    QString recordingType;        // the project's; "me" marks a camera-only recording
+    RecordingType recordingType = RecordingType::screen; // the project's
     double previewScale = 1.0;    // 0.33, 0.45, 0.5, 0.67 or 1.0
     double previewHeight = 480;   // 360 ... 1080; the render size's short side stays at most 480
     int previewFrameRate = 30;    // the "previewFPS" preference

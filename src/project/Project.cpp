@@ -93,6 +93,14 @@ ProjectBackup Project::backup() const {
     return b;
 }
 
+RecordingType Project::recordingKind() const {
+    return fromRaw<RecordingType>(recordingType().toStdString()).value_or(RecordingType::screen);
+}
+
+void Project::setRecordingKind(RecordingType kind) {
+    setRecordingType(QString::fromUtf8(toRaw(kind).data(), qsizetype(toRaw(kind).size())));
+}
+
 QString Project::formattedDuration() const {
     // A duration the system never stores (not finite, beyond the integer range) shows as 0:00.
     const double d = duration_;

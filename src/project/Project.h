@@ -7,6 +7,7 @@
 // change; one signal serves all properties. Connect with Qt::QueuedConnection to read the
 // new values. `magicZoomSegmentsData` is the one property whose writes are not announced.
 
+#include "core/ChoiceTypes.h"
 #include "core/Expected.h"
 #include "project/ProjectFields.h"
 
@@ -86,6 +87,11 @@ public:
     Expected<void, QString> createProjectFolder() const;
     // Removes the project folder with everything in it; a missing folder is an error.
     Expected<void, QString> deleteProjectFolder() const;
+
+    // What the project was recorded from, read from its stored recording type; a type this
+    // version does not know counts as a screen recording.
+    RecordingType recordingKind() const;
+    void setRecordingKind(RecordingType kind);
 
     // Locations of the stored names, or none. Media names beginning with "/" are absolute
     // paths (an imported video stays where it is); every other stored name resolves inside

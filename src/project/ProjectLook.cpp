@@ -18,8 +18,6 @@ namespace {
 using namespace timeline;
 using ojson = nlohmann::ordered_json;
 
-const QString kCameraOnlyRecording = QStringLiteral("me");
-
 Color colorOr(const QString& hex, Color fallback) {
     return colorFromHex(hex.toStdString()).value_or(fallback);
 }
@@ -63,7 +61,7 @@ VideoAspectRatio aspectFrom(const Project& p) {
     const QString& stored = p.videoAspectRatio();
     // A camera-only recording left at the initial "16:9" gets the canvas of its camera
     // shape, unless the editor has stored a ratio that the user chose.
-    if (p.recordingType() == kCameraOnlyRecording && stored == QLatin1String("16:9") &&
+    if (p.recordingKind() == RecordingType::cameraOnly && stored == QLatin1String("16:9") &&
         !p.videoAspectRatioChosen().value_or(false))
         return aspectForCameraShape(p.cameraShape());
     return videoAspectRatioFromRawValue(stored.toStdString()).value_or(VideoAspectRatio::landscape16x9);

@@ -40,7 +40,7 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
 
     auto project = Project::make(defaultProjectName(), 0, deviceName, size.width(), size.height(), frameRate, false,
                                  QString::fromUtf8(toRaw(ZoomMode::magic).data()));
-    project->setRecordingType(QStringLiteral("ios_device"));
+    project->setRecordingKind(RecordingType::iosDevice);
     project->setVideoAspectRatio(QStringLiteral("16:9"));
     project->setOutputAspectRatio(QStringLiteral("16:9"));
     project->setVideoCornerRadius(40.0);
@@ -48,7 +48,7 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
     project->setCameraScale(settings.cameraScale());
     project->setCameraPosition(settings.cameraPosition());
     project->setCameraCornerRadius(settings.cameraRadius());
-    project->setCameraFlipHorizontal(settings.cameraMirror());
+    project->setCameraFlipHorizontal(rules::cameraMirroring(settings.cameraMirror(), false).whenDrawn);
     project->setCameraOverlayEnabled(!cameraDisabled);
     project->setCameraAudioEnabled(true);
     recorded_media::setBeingRecorded(project->id(), true);
@@ -96,7 +96,7 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
         c.fps = cameraRate;
         c.codec = codec;
         c.resolution = resolution;
-        c.mirror = settings.cameraMirror();
+        c.mirror = rules::cameraMirroring(settings.cameraMirror(), false).inFile;
         c.origin = origin;
         c.onWriteFailure = stopOnWriteFailure(project);
         if (auto error = deps_.cameraRecorder->startRecording(c))

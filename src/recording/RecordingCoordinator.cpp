@@ -187,7 +187,7 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     project->setCameraScale(settings.cameraScale());
     project->setCameraPosition(settings.cameraPosition());
     project->setCameraCornerRadius(settings.cameraRadius());
-    project->setCameraFlipHorizontal(settings.cameraMirror());
+    project->setCameraFlipHorizontal(rules::cameraMirroring(settings.cameraMirror(), false).whenDrawn);
     project->setRecordedColorMode(isWindow ? QStringLiteral("sdr") : settings.recordingColorMode());
     repository_->addProject(project);
     setCurrentProject(project);
@@ -310,6 +310,7 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         c.fps = int(project->cameraRecordedFPS());
         c.codec = r.screen.codec;
         c.resolution = rules::cameraResolution(settings.cameraResolution(), CameraResolution::hd);
+        c.mirror = rules::cameraMirroring(settings.cameraMirror(), false).inFile;
         c.origin = r.screen.origin;
         c.onWriteFailure = r.screen.onWriteFailure;
         const auto error = deps_.cameraRecorder

@@ -68,4 +68,8 @@ std::vector<MagicZoomEvent> deriveClickEvents(const timeline::CursorRecording& t
     return events;
 }
 
+CameraMirroring cameraMirroring(bool chosen, bool fileIsTheRecording) {
+    return fileIsTheRecording ? CameraMirroring{chosen, false} : CameraMirroring{false, chosen};
+}
+
 } // namespace zavoro::recording_rules

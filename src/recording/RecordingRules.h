@@ -46,4 +46,13 @@ QSize nominalSize(CameraResolution resolution);
 // One left or right click event per press, placed at the last move at or before it.
 std::vector<MagicZoomEvent> deriveClickEvents(const timeline::CursorRecording& track, const QRectF& bounds);
 
+// Where a chosen camera mirror is applied, once: in the camera's file when that file is the
+// recording itself (the camera-only recording), else when the project is drawn (its flip
+// flag), the camera's file keeping the picture as the camera gives it.
+struct CameraMirroring {
+    bool inFile = false;
+    bool whenDrawn = false;
+};
+CameraMirroring cameraMirroring(bool chosen, bool fileIsTheRecording);
+
 } // namespace zavoro::recording_rules

@@ -116,8 +116,8 @@ void SelfieRecordingCoordinator::startRecording() {
     project->setCameraScale(1.0);
     project->setCameraShape(QString::fromLatin1(f.shape));
     project->setVideoAspectRatio(QString::fromLatin1(f.aspect));
-    project->setCameraFlipHorizontal(false);
-    project->setRecordingType(QStringLiteral("me"));
+    project->setCameraFlipHorizontal(rules::cameraMirroring(settings.cameraMirror(), true).whenDrawn);
+    project->setRecordingKind(RecordingType::cameraOnly);
     project->setCameraOverlayEnabled(false);
     project->setCameraVideoPath(std::nullopt);
     recorded_media::setBeingRecorded(project->id(), true);
@@ -134,7 +134,7 @@ void SelfieRecordingCoordinator::startRecording() {
     c.fps = fps;
     c.codec = rules::videoCodec(settings.recordingCodec());
     c.resolution = resolution;
-    c.mirror = settings.cameraMirror();
+    c.mirror = rules::cameraMirroring(settings.cameraMirror(), true).inFile;
     c.origin = recordingClockNow();
     c.onWriteFailure = stopOnWriteFailure(project);
     if (auto error = deps_.cameraRecorder->startRecording(c)) return fail(error->message, project);

@@ -1,6 +1,7 @@
 #include "services/ToastManager.h"
 
-#include <algorithm>
+#include <QPointer>
+
 #include <cmath>
 #include <limits>
 
@@ -14,16 +15,20 @@ int toMilliseconds(double seconds) {
 }
 } // namespace
 
-ToastManager::ToastManager(QObject* parent) : QObject(parent) {
-    dismissTimer_.setSingleShot(true);
-    dismissTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&dismissTimer_, &QTimer::timeout, this, [this] { setCurrentToast(std::nullopt); });
-}
+ToastManager::ToastManager(QObject* parent)
+    : QObject(parent), ownScheduler_(std::make_unique<core::TimerScheduler>()), scheduler_(*ownScheduler_) {}
+
+ToastManager::ToastManager(core::Scheduler& scheduler, QObject* parent) : QObject(parent), scheduler_(scheduler) {}
 
 void ToastManager::show(const QString& message, ToastStyle style, double duration) {
-    dismissTimer_.stop();
+    const quint64 number = ++shown_;
+    pendingDismiss_ = number;
     setCurrentToast(Toast{QUuid::createUuid(), message, style, duration});
-    dismissTimer_.start(toMilliseconds(duration));
+    scheduler_.schedule(toMilliseconds(duration) / 1000.0, [self = QPointer<ToastManager>(this), number] {
+        if (!self || self->pendingDismiss_ != number) return;
+        self->pendingDismiss_.reset();
+        self->setCurrentToast(std::nullopt);
+    });
 }
 
 void ToastManager::dismiss() {
@@ -31,7 +36,7 @@ void ToastManager::dismiss() {
 }
 
 void ToastManager::cancelPendingDismiss() {
-    dismissTimer_.stop();
+    pendingDismiss_.reset();
 }
 
 void ToastManager::setCurrentToast(std::optional<Toast> toast) {

@@ -19,7 +19,7 @@ TeleprompterSettings readTeleprompterSettings(const AppSettingsStore& settings) 
 }
 
 TeleprompterService::TeleprompterService(AppSettingsStore& settings, UserDefaults& defaults,
-                                         std::unique_ptr<TeleprompterSpeechTracker> tracker, Scheduler& scheduler,
+                                         std::unique_ptr<TeleprompterSpeechTracker> tracker, core::Scheduler& scheduler,
                                          QObject* parent)
     : QObject(parent), settings_(settings), defaults_(defaults), tracker_(std::move(tracker)), scheduler_(scheduler) {
     matcherThread_.setMaxThreadCount(1);

@@ -6,7 +6,7 @@
 // call's result is applied. Files are read and parsed on a worker thread.
 
 #include "core/Expected.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "speech/TeleprompterScript.h"
 #include "speech/TeleprompterSpeechMatcher.h"
 #include "speech/TeleprompterSpeechTracker.h"
@@ -44,7 +44,7 @@ public:
 
     // Reads the speech-following switch from `defaults` (writing true when absent).
     TeleprompterService(AppSettingsStore& settings, UserDefaults& defaults,
-                        std::unique_ptr<TeleprompterSpeechTracker> tracker, Scheduler& scheduler,
+                        std::unique_ptr<TeleprompterSpeechTracker> tracker, core::Scheduler& scheduler,
                         QObject* parent = nullptr);
     ~TeleprompterService() override;
 
@@ -110,7 +110,7 @@ private:
     AppSettingsStore& settings_;
     UserDefaults& defaults_;
     std::unique_ptr<TeleprompterSpeechTracker> tracker_;
-    Scheduler& scheduler_;
+    core::Scheduler& scheduler_;
 
     std::optional<TeleprompterScript> script_;
     bool visible_ = false;

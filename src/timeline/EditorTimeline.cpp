@@ -114,6 +114,11 @@ ClipType clipType(TrackType type) {
     return allClipTypes[i < allClipTypes.size() ? i : 0];
 }
 
+TrackType trackType(ClipType type) {
+    const auto i = static_cast<std::size_t>(type);
+    return allTrackTypes[i < allTrackTypes.size() ? i : 0];
+}
+
 std::string TimelineCodingError::message() const {
     switch (code) {
     case Code::notJson:

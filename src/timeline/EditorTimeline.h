@@ -35,8 +35,9 @@ std::optional<TrackType> trackTypeFromRaw(std::string_view text);
 std::string_view iconName(TrackType type);
 // The kind's colour in the timeline views.
 Color trackColor(TrackType type);
-// The clip kind a track of this kind holds (the same name).
+// The clip kind a track of this kind holds (the same name), and the track kind of a clip kind.
 ClipType clipType(TrackType type);
+TrackType trackType(ClipType type);
 
 struct EditorTrack {
     QUuid id = QUuid::createUuid();

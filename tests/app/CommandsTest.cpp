@@ -20,6 +20,7 @@
 namespace zavoro {
 namespace {
 
+using test::letEventsRunFor;
 using test::waitUntil;
 
 class Commands : public ::testing::Test {
@@ -37,7 +38,7 @@ protected:
     }
     void press(QKeyCombination keys, QWidget* window = nullptr) {
         QTest::keyClick(window ? window : main, keys.key(), keys.keyboardModifiers());
-        waitUntil([] { return false; }, 10);
+        letEventsRunFor(10);
     }
     QWidget* workspace() { return app.windows().find({}, QStringLiteral("Zavoro Workspace")); }
 

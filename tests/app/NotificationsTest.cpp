@@ -17,6 +17,7 @@ namespace zavoro {
 namespace {
 
 using platform::dbus::DesktopNotifications;
+using test::letEventsRunFor;
 using test::waitUntil;
 
 // The desktop's notification service and file manager, as seen over the bus.
@@ -154,7 +155,7 @@ TEST_F(Notifications, OnlyTheServiceThatShowedTheNotificationCanClickIt) {
     // The real click comes last; nothing before it may count.
     sendSignal(service, "ActionInvoked", {id, QStringLiteral("default")});
     ASSERT_TRUE(waitUntil([&] { return activated.count() >= 1; }));
-    waitUntil([] { return false; }, 50);
+    letEventsRunFor(50);
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.at(0).at(0).toMap().value(QStringLiteral("exportedFilePath")).toString(), exported);
 }
@@ -167,7 +168,7 @@ TEST_F(Notifications, AClosedNotificationIsForgotten) {
     sendSignal(service, "NotificationClosed", {id, 2u});
     ASSERT_TRUE(waitUntil([&] { return notifications.pendingCount() == 0; }));
     sendSignal(service, "ActionInvoked", {id, QStringLiteral("default")});
-    waitUntil([] { return false; }, 50);
+    letEventsRunFor(50);
     EXPECT_EQ(activated.count(), 0);
 }
 

@@ -22,6 +22,7 @@
 namespace zavoro {
 namespace {
 
+using test::letEventsRunFor;
 using test::waitUntil;
 
 class Quit : public ::testing::Test {
@@ -62,7 +63,7 @@ TEST_F(Quit, CtrlQInTheWorkspaceQuitsAndAHeldKeyDoesNotRepeat) {
     QApplication::sendEvent(workspace, &repeated);
     QKeyEvent plainQ(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
     QApplication::sendEvent(workspace, &plainQ);
-    waitUntil([] { return false; }, 50);
+    letEventsRunFor(50);
     EXPECT_FALSE(app.isQuitting()) << "an auto-repeat or a plain q is no quit";
     QTest::keyClick(workspace, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(quitsWithWindowsClosed());
@@ -103,7 +104,7 @@ TEST_F(Quit, ARunningScreenRecordingIsStoppedAndFinishedBeforeTheWindowsClose) {
     ASSERT_TRUE(waitUntil([&] { return !f.recording.calls.isEmpty(); }));
     EXPECT_EQ(f.recording.calls, QStringList{QStringLiteral("stop")});
     f.recording.enter({RecordingState::Kind::stopping}, true);
-    waitUntil([] { return false; }, 100);
+    letEventsRunFor(100);
     EXPECT_EQ(f.terminateCalls, 0) << "the recording is still being finished";
     EXPECT_FALSE(main.isNull()) << "the windows wait for it";
 

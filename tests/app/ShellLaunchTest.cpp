@@ -17,6 +17,7 @@
 namespace zavoro {
 namespace {
 
+using test::letEventsRunFor;
 using test::waitUntil;
 
 class ShellLaunch : public ::testing::Test {
@@ -131,7 +132,7 @@ TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
     auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->page(), MainWindowContent::Page::nothing) << "nothing until the answer comes";
-    waitUntil([] { return false; }, 100);
+    letEventsRunFor(100);
     EXPECT_FALSE(answer) << "the permissions are checked only after 0.3 s";
     ASSERT_TRUE(waitUntil([&] { return bool(answer); }));
     EXPECT_EQ(main->page(), MainWindowContent::Page::nothing) << "nothing until the answer comes";
@@ -158,7 +159,7 @@ TEST_F(ShellLaunch, TheOnboardingViewShowsCentredUntilTheScreenCanBeRecorded) {
 TEST_F(ShellLaunch, BothWindowsShowTheCurrentToast) {
     ZavoroApp app(f.services());
     app.launch();
-    waitUntil([] { return false; }, 20);
+    letEventsRunFor(20);
     QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     f.toasts.show(QStringLiteral("Project saved"), ToastManager::ToastStyle::success);
@@ -174,7 +175,7 @@ TEST_F(ShellLaunch, BothWindowsShowTheCurrentToast) {
 TEST_F(ShellLaunch, ARecordingThatCompletesWithAWarningShowsItAsAWarningToast) {
     ZavoroApp app(f.services());
     app.launch();
-    waitUntil([] { return false; }, 20);
+    letEventsRunFor(20);
     QWidget* main = app.windows().find(QStringLiteral("main"), {});
     ASSERT_NE(main, nullptr);
     f.recording.enter(RecordingState::completed(nullptr), false);
@@ -207,7 +208,7 @@ TEST_F(ShellLaunch, BesideTheBarTheToastShowsInAWindowOfItsOwn) {
 TEST_F(ShellLaunch, TheWorkspaceHidesTheFloatingBarWhileItShows) {
     ZavoroApp app(f.services());
     app.launch();
-    waitUntil([] { return false; }, 20);
+    letEventsRunFor(20);
     auto* main = qobject_cast<MainWindowContent*>(app.windows().find(QStringLiteral("main"), {}));
     ASSERT_TRUE(waitUntil([&] { return main->page() == MainWindowContent::Page::floatingBar; }));
     ASSERT_TRUE(main->isVisible());

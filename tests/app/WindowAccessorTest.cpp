@@ -13,6 +13,7 @@
 namespace zavoro {
 namespace {
 
+using test::letEventsRunFor;
 using test::waitUntil;
 
 struct Calls {
@@ -36,7 +37,7 @@ TEST(WindowAccessorTest, AnAccessorMadeOffscreenAppliesWhenMovedIntoAWindowOnce)
     accessor->setParent(&other);
     window.show();
     other.show();
-    waitUntil([] { return false; }, 20);
+    letEventsRunFor(20);
     EXPECT_EQ(calls.windows.size(), 1u) << "a configuration runs once per accessor";
 }
 

@@ -13,6 +13,7 @@ namespace zavoro {
 namespace {
 
 using Kind = RecordingState::Kind;
+using test::letEventsRunFor;
 using test::waitUntil;
 
 class WindowManagerStates : public ::testing::Test {
@@ -20,7 +21,7 @@ protected:
     // Sends the states and returns the companions' calls once they have all arrived.
     QStringList drive(const std::vector<RecordingState>& states) {
         for (const auto& s : states) recording.enter(s, s.kind == Kind::recording || s.kind == Kind::paused);
-        waitUntil([] { return false; }, 20);
+        letEventsRunFor(20);
         return companions.log;
     }
 
@@ -65,7 +66,7 @@ TEST_F(WindowManagerStates, StatesArriveOnALaterTurnInTheOrderSent) {
     recording.enter({Kind::recording}, true);
     recording.enter({Kind::stopping}, false);
     EXPECT_TRUE(companions.log.isEmpty()) << "delivered through the event loop";
-    waitUntil([] { return false; }, 20);
+    letEventsRunFor(20);
     EXPECT_EQ(companions.log, (QStringList{QStringLiteral("item.show"), QStringLiteral("item.show"),
                                            QStringLiteral("item.hide"), QStringLiteral("border.remove")}))
         << "a resume asks for the item again; the item itself keeps one";
@@ -125,7 +126,7 @@ TEST_F(WindowPositioning, MovesTheWindowOfTheCallingViewNotTheActiveOne) {
 TEST_F(WindowPositioning, ByTitleTakesTheFirstVisibleWindowWithIt) {
     QWidget* workspace = windows.openWindow(QStringLiteral("workspace"));
     manager.positionWindow(nullptr, QStringLiteral("Zavoro"), toTopLeft());
-    waitUntil([] { return false; }, 20);
+    letEventsRunFor(20);
     EXPECT_NE(workspace->pos(), available().topLeft() + QPoint(5, 5)) << "no visible window titled Zavoro";
 
     QWidget* main = windows.openWindow(QStringLiteral("main"));
@@ -135,7 +136,7 @@ TEST_F(WindowPositioning, ByTitleTakesTheFirstVisibleWindowWithIt) {
     auto* gone = new QWidget(main);
     manager.positionWindow(gone, {}, [](QWidget* w, const QRect&) { w->move(1, 1); });
     delete gone;
-    waitUntil([] { return false; }, 20);
+    letEventsRunFor(20);
     EXPECT_NE(main->pos(), QPoint(1, 1)) << "a view gone meanwhile places nothing";
 }
 

@@ -182,7 +182,7 @@ TEST(DeviceManager, ANewerScanWinsOverAnOlderOneThatFinishesLaterWithStandInCame
     EXPECT_EQ(names(manager.availableCameras()), (std::vector<std::string>{"New Camera"}));
     EXPECT_TRUE(older.isFinished()) << "the older caller hears of the newer scan's result";
     gate->release();
-    test::waitUntil([] { return false; }, 300);
+    test::letEventsRunFor(300);
     EXPECT_EQ(names(manager.availableCameras()), (std::vector<std::string>{"New Camera"}));
     EXPECT_EQ(manager.selectedCameraId(), QStringLiteral("new"));
 }

@@ -139,7 +139,7 @@ TEST(AudioLevelMonitor, TheLevelRisesWithAToneAndDropsToZeroWhenStopped) {
     monitor.stopMonitoring();
     EXPECT_FALSE(monitor.isMonitoring());
     EXPECT_EQ(monitor.audioLevel(), 0.0f);
-    waitUntil([] { return false; }, 200); // readings still in flight change nothing
+    letEventsRunFor(200); // readings still in flight change nothing
     EXPECT_EQ(monitor.audioLevel(), 0.0f);
 
     monitor.restartMonitoring(QStringLiteral("no-such-source"));

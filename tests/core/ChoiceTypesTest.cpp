@@ -87,6 +87,10 @@ TEST(ChoiceTypes, StoredTextsOfTheRecordingChoices) {
         {CameraAspectRatio::square, "square"}, {CameraAspectRatio::mobile, "mobile"},
         {CameraAspectRatio::fourByThree, "4x3"}};
     test::expectStoredTexts(shapes, read(CameraAspectRatio{}), toText);
+    const std::pair<RecordingType, std::string_view> recordings[] = {{RecordingType::screen, "screen"},
+                                                                      {RecordingType::cameraOnly, "me"},
+                                                                      {RecordingType::iosDevice, "ios_device"}};
+    test::expectStoredTexts(recordings, read(RecordingType{}), toText);
     EXPECT_EQ(toRaw(CameraBitrate::low), 6'000'000);
     EXPECT_EQ(toRaw(CameraBitrate::normal), 12'000'000);
 }

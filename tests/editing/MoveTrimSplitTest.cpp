@@ -184,6 +184,17 @@ TEST(TrimClips, LinkedAudioFollowsAndLockedIsRefused) {
     edit = trimClipEnd(document, id, 6.0);
     EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].duration, 6.0);
 
+    // A locked partner keeps its times: only the trimmed clip changes, from either edge.
+    document.timeline.tracks[1].isLocked = true;
+    for (const Edit& lockedPartner : {trimClipStart(document, id, 2.0), trimClipEnd(document, id, 6.0)}) {
+        const auto& kept = lockedPartner.document.timeline.tracks[1].clips[0];
+        EXPECT_EQ(kept.startTime, 0.0);
+        EXPECT_EQ(kept.duration, 10.0);
+        EXPECT_EQ(kept.sourceStartTime, 0.0);
+        EXPECT_TRUE(lockedPartner.changed);
+    }
+    document.timeline.tracks[1].isLocked = false;
+
     document.timeline.tracks[0].isLocked = true;
     EXPECT_EQ(trimClipEnd(document, id, 6.0).refusal, Refusal::lockedTrack);
     EXPECT_EQ(trimSelectedClipsEnd(document, {id}, 1.0).refusal, Refusal::lockedTrack);

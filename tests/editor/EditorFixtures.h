@@ -6,6 +6,7 @@
 #include "editor/EditorViewModel.h"
 #include "editor/ProjectSaver.h"
 #include "project/ProjectRepository.h"
+#include "support/ManualScheduler.h"
 #include "support/TempDir.h"
 
 #include "platform/av/AvFixtures.h"
@@ -21,39 +22,6 @@
 #include <vector>
 
 namespace zavoro::test {
-
-// Tasks run only when the test advances the clock.
-class ManualScheduler final : public editor::Scheduler {
-public:
-    void schedule(double seconds, std::function<void()> task) override {
-        tasks_.push_back({now_ + seconds, order_++, std::move(task)});
-    }
-    void advance(double seconds) {
-        const double until = now_ + seconds;
-        for (;;) {
-            auto next = std::min_element(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
-                return a.due != b.due ? a.due < b.due : a.order < b.order;
-            });
-            if (next == tasks_.end() || next->due > until + 1e-9) break;
-            now_ = std::max(now_, next->due);
-            auto task = std::move(next->task);
-            tasks_.erase(next);
-            task();
-        }
-        now_ = until;
-    }
-    std::size_t waiting() const { return tasks_.size(); }
-
-private:
-    struct Task {
-        double due;
-        int order;
-        std::function<void()> task;
-    };
-    std::vector<Task> tasks_;
-    double now_ = 0.0;
-    int order_ = 0;
-};
 
 // Stands in for the preview player: keeps each rebuild's answer for the test to give.
 class StandInPreviewPlayer final : public editor::PreviewPlayback {

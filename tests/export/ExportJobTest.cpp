@@ -103,12 +103,19 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
         for (int x = 0; x < picture.width(); x += 8) colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 20);
     QFile::remove(still);
-    // the encoder's own settings string carries the rule's bit rate (in kbit/s)
+    // the encoder's own settings string carries the rule's bit rate (in kbit/s), its two
+    // B-frames and the veryfast preset's sub-pixel search (2 in x264, 1 in x265; 0 is ultrafast)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QRegularExpressionMatch m = QRegularExpression("bitrate=(\\d+)").match(QString::fromLatin1(f.readAll()));
-    ASSERT_TRUE(m.hasMatch());
-    EXPECT_EQ(m.captured(1).toLongLong(), c.exportBitrate(size.width(), size.height()) / 1000);
+    const QString settings = QString::fromLatin1(f.readAll());
+    const auto setting = [&](const char* name) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("[ :]%1=(\\d+)").arg(QLatin1String(name))).match(settings);
+        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+    };
+    EXPECT_EQ(setting("bitrate"), c.exportBitrate(size.width(), size.height()) / 1000);
+    EXPECT_EQ(setting("bframes"), 2);
+    EXPECT_EQ(setting("subme"), k.codec == VideoCodec::h264 ? 2 : 1);
+    EXPECT_GT(v.value("has_b_frames").toInt(), 0) << "frames are reordered";
 }
 
 TEST_F(ExportJobTest, FilesMatchTheTableOfChoices) {

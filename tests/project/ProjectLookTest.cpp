@@ -205,6 +205,16 @@ TEST(ProjectLook, AspectRatioOfCameraOnlyRecordings) {
             << row.recordingType << " " << row.aspect << " " << row.shape;
     }
 
+    // The stored type read as its kind: a type this version does not know is a screen recording.
+    for (const auto& [stored, kind] : {std::pair{"me", RecordingType::cameraOnly},
+                                       std::pair{"ios_device", RecordingType::iosDevice},
+                                       std::pair{"screen", RecordingType::screen}, std::pair{"Me", RecordingType::screen},
+                                       std::pair{"", RecordingType::screen}}) {
+        auto p = newProject();
+        p->setRecordingType(stored);
+        EXPECT_EQ(p->recordingKind(), kind) << stored;
+    }
+
     // The user picks 16:9 for a camera-only recording framed for a phone: it stays 16:9.
     auto p = newProject();
     p->setRecordingType("me");

@@ -238,7 +238,7 @@ TEST_F(Store, ABurstOfRefreshRequestsGivesOneReload) {
         store.scheduleRefresh();
     EXPECT_TRUE(store.projects().isEmpty()); // nothing happens at once
     ASSERT_TRUE(test::waitUntil([&] { return store.projects().size() == 1; }));
-    test::waitUntil([] { return false; }, 300); // room for any further reload to show up
+    test::letEventsRunFor(300); // room for any further reload to show up
     EXPECT_EQ(announcedWhileLoading, 2);
     EXPECT_EQ(names(store), QStringList{"appeared later"});
 }

@@ -7,6 +7,7 @@
 
 #include "platform/av/MediaSource.h"
 
+#include <functional>
 #include <thread>
 
 using namespace zavoro;
@@ -151,4 +152,46 @@ TEST_F(OtherCoordinators, CancelDiscardsADeviceRecordingToo) {
     ASSERT_TRUE(waitUntil([&] { return !coordinatorWithSource.isRecording(); }, 30000));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(repository.projects().isEmpty());
+}
+
+// A chosen mirror is applied once by every kind of recording: in the camera's file only where
+// that file is the recording itself, else by the project's flip when it is drawn.
+TEST_F(OtherCoordinators, AMirroredCameraIsMirroredOnceInEveryKindOfRecording) {
+    settings.setCameraMirror(true);
+    settings.setMicEnabled(false);
+    settings.setIsCameraDisabled(false);
+    devices.camera = QStringLiteral("cam");
+    devices.cameraRate = 30;
+    IOSDeviceRecorderService withSource([] { return std::make_unique<SyntheticDeviceSource>(false); });
+    IOSDeviceRecordingCoordinator deviceWithSource(container(), withSource);
+    deviceWithSource.setRepository(&repository);
+    struct Case {
+        const char* kind;
+        std::function<void()> start;
+        std::function<ProjectPtr()> project;
+        std::function<bool()> recording;
+        std::function<void()> stop;
+        bool fileMirrored, flippedWhenDrawn;
+    };
+    const Case cases[] = {
+        {"display", [&] { recordDisplay(true, false); }, [&] { return coordinator->currentProject(); },
+         [&] { return coordinator->isRecording(); }, [&] { coordinator->stopRecording(); }, false, true},
+        {"camera only", [&] { selfie->startRecording(); }, [&] { return selfie->currentProject(); },
+         [&] { return selfie->isRecording(); }, [&] { selfie->stopRecording(); }, true, false},
+        {"device", [&] { deviceWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone")); },
+         [&] { return deviceWithSource.currentProject(); }, [&] { return deviceWithSource.isRecording(); },
+         [&] { deviceWithSource.stopRecording(); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        camera.lastStart.reset();
+        c.start();
+        ASSERT_TRUE(waitUntil([&] { return c.recording() && camera.lastStart.has_value(); }, 30000));
+        EXPECT_EQ(camera.lastStart->mirror, c.fileMirrored);
+        ASSERT_TRUE(c.project());
+        EXPECT_EQ(c.project()->cameraFlipHorizontal(), c.flippedWhenDrawn);
+        pass(0.3);
+        c.stop();
+        ASSERT_TRUE(waitUntil([&] { return !c.recording(); }, 30000));
+    }
 }

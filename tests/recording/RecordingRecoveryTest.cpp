@@ -47,7 +47,7 @@ TEST(RecordingRecovery, ChildRecordsUntilKilled) {
     s.recordDisplay(true, true);
     ASSERT_TRUE(waitUntil([&] { return s.coordinator->isRecording(); }, 20000));
     std::cout << "RECORDING" << std::endl;
-    waitUntil([] { return false; }, 60000);
+    letEventsRunFor(60000);
 }
 
 TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRestored) {

@@ -36,7 +36,7 @@ TEST(RecordingStop, TheEventLoopTurnsWhileTheRecordersCompleteTheirFiles) {
     RealRecorders r;
     r.recordDisplay(false, true);
     ASSERT_TRUE(waitUntil([&] { return r.coordinator->isRecording(); }, 20000));
-    waitUntil([] { return false; }, 2000);
+    letEventsRunFor(2000);
     const ProjectPtr project = r.coordinator->currentProject();
     ASSERT_TRUE(project);
     const QString main = QDir(project->folder()).filePath(QStringLiteral("main.mov"));
@@ -87,9 +87,9 @@ TEST(RecordingStop, ASoundServerGoneUntilTheStopIsToldWithTheCompletedRecording)
     RealRecorders r;
     r.recordDisplay(false, true);
     ASSERT_TRUE(waitUntil([&] { return r.coordinator->isRecording(); }, 20000));
-    waitUntil([] { return false; }, 1500);
+    letEventsRunFor(1500);
     server.kill();
-    waitUntil([] { return false; }, 1000);
+    letEventsRunFor(1000);
     r.coordinator->stopRecording();
     ASSERT_TRUE(waitUntil(
         [&] { return r.coordinator->recordingState().kind == RecordingState::Kind::completed; }, 60000));

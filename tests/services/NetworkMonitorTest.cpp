@@ -44,7 +44,7 @@ TEST(NetworkMonitorTest, StartsConnectedOverAnUnknownInterfaceBeforeAnyUpdate) {
 TEST(NetworkMonitorTest,
      EveryUpdatePostsItsNotificationButPropertiesNotifyOnlyOnChange_WithoutASystemBackend) {
     NetworkMonitor monitor;
-    test::waitUntil([] { return false; }, 50); // let a real backend's first update pass
+    test::letEventsRunFor(50); // let a real backend's first update pass
     Recorder r(monitor);
 
     monitor.pathUpdated({R::Online, M::WiFi});

@@ -3,7 +3,7 @@
 // stream the test plays (no one speaks into a microphone here), and a virtual clock.
 
 #include "speech/LiveSpeechRecognizer.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 
 #include <QStringList>
 
@@ -64,7 +64,7 @@ private:
 };
 
 // Runs scheduled tasks when the test moves time forward.
-class VirtualClock final : public speech::Scheduler {
+class VirtualClock final : public core::Scheduler {
 public:
     void schedule(double seconds, std::function<void()> task) override {
         delays.push_back(seconds);

@@ -70,7 +70,7 @@ TEST(LiveRecognition, SpeechPlayedIntoTheSoundServerIsHeard) {
     EXPECT_TRUE(found) << heard.join(" | ").toStdString();
 
     const int count = int(heard.size());
-    test::waitUntil([] { return false; }, 100);
+    test::letEventsRunFor(100);
     EXPECT_EQ(heard.size(), count); // nothing arrives after stop()
 }
 

@@ -82,7 +82,7 @@ TEST_F(TranscriptionServiceTest, ANewRecognitionCancelsTheRunningOneAndEachCalle
         last = std::move(r);
     });
     ASSERT_TRUE(test::waitUntil([&] { return first && second; }, 40000));
-    test::waitUntil([] { return false; }, 200);
+    test::letEventsRunFor(200);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
     EXPECT_TRUE(last->hasValue());

@@ -38,4 +38,8 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+void letEventsRunFor(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
 } // namespace zavoro::test

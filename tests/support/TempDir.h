@@ -29,4 +29,8 @@ private:
 // Spins the Qt event loop until `done` holds or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// Keeps the Qt event loop running for `ms` with nothing to wait for: where a test shows that
+// something does not happen (no further change, no late reply) within that time.
+void letEventsRunFor(int ms);
+
 } // namespace zavoro::test

@@ -136,7 +136,7 @@ private:
 };
 
 EditorPreviewView::EditorPreviewView(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                     preview::PreviewPlayer* player, speech::Scheduler& scheduler,
+                                     preview::PreviewPlayer* player, core::Scheduler& scheduler,
                                      std::function<double()> clock, QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme), player_(player),
       clock_(clock ? std::move(clock) : monotonicClock()), fades_(clock_) {

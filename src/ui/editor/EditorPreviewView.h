@@ -30,7 +30,7 @@ class EditorViewModel;
 namespace preview {
 class PreviewPlayer;
 }
-namespace speech {
+namespace core {
 class Scheduler;
 }
 } // namespace zavoro
@@ -46,7 +46,7 @@ public:
     // `player` may be none (no picture); `clock` gives seconds for the fades (none: a
     // monotonic clock).
     EditorPreviewView(editor::EditorViewModel& viewModel, ThemeManager& theme, preview::PreviewPlayer* player,
-                      speech::Scheduler& scheduler, std::function<double()> clock = {},
+                      core::Scheduler& scheduler, std::function<double()> clock = {},
                       QWidget* parent = nullptr);
     ~EditorPreviewView() override;
 

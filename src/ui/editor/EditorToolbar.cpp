@@ -59,7 +59,7 @@ const std::vector<EditorToolbar::Item>& EditorToolbar::items() {
 }
 
 EditorToolbar::EditorToolbar(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                             kit::FixedTooltipHost& tooltips, speech::Scheduler& scheduler, QWidget* parent)
+                             kit::FixedTooltipHost& tooltips, core::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme), tooltips_(tooltips), scheduler_(scheduler) {
     setObjectName(QStringLiteral("editorToolbar"));
     setFixedWidth(editor_layout::toolStripWidth);

@@ -18,7 +18,7 @@ class QScrollArea;
 
 namespace zavoro {
 class ThemeManager;
-namespace speech {
+namespace core {
 class Scheduler;
 }
 namespace editor {
@@ -48,7 +48,7 @@ public:
     static const std::vector<Item>& items();
 
     EditorToolbar(editor::EditorViewModel& viewModel, ThemeManager& theme, kit::FixedTooltipHost& tooltips,
-                  speech::Scheduler& scheduler, QWidget* parent = nullptr);
+                  core::Scheduler& scheduler, QWidget* parent = nullptr);
     ~EditorToolbar() override;
 
     // The button with the tooltip id ("export", "layout-panel", ...).
@@ -73,7 +73,7 @@ private:
     editor::EditorViewModel& vm_;
     ThemeManager& theme_;
     kit::FixedTooltipHost& tooltips_;
-    speech::Scheduler& scheduler_;
+    core::Scheduler& scheduler_;
     QWidget* column_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     std::vector<std::pair<QString, kit::AppButton*>> buttons_;

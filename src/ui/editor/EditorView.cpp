@@ -3,7 +3,7 @@
 #include "editor/EditorViewModel.h"
 #include "editor/PlayerPreview.h"
 #include "project/ProjectRepository.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "ui/editor/DialogFileChooser.h"
 #include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorExportPanel.h"
@@ -103,7 +103,7 @@ EditorView::EditorView(const EditorEnvironment& environment, ProjectPtr project,
     setFocusPolicy(Qt::StrongFocus);
     scheduler_ = env_.services.scheduler;
     if (!scheduler_) {
-        ownScheduler_ = std::make_unique<speech::TimerScheduler>();
+        ownScheduler_ = std::make_unique<core::TimerScheduler>();
         scheduler_ = ownScheduler_.get();
     }
     editor::EditorServices services = env_.services;

@@ -25,10 +25,10 @@ class FixedTooltipHost;
 class FixedTooltipOverlay;
 class SpringAnimation;
 } // namespace kit
-namespace speech {
+namespace core {
 class Scheduler;
 class TimerScheduler;
-} // namespace speech
+} // namespace core
 } // namespace zavoro
 
 namespace zavoro::ui {
@@ -92,8 +92,8 @@ private:
 
     EditorEnvironment env_;
     ProjectPtr project_;
-    std::unique_ptr<speech::TimerScheduler> ownScheduler_;
-    speech::Scheduler* scheduler_ = nullptr;
+    std::unique_ptr<core::TimerScheduler> ownScheduler_;
+    core::Scheduler* scheduler_ = nullptr;
     std::unique_ptr<editor::PlayerPreview> player_; // before the editor state, which uses it
     std::unique_ptr<editor::EditorViewModel> vm_;
     std::unique_ptr<kit::FixedTooltipHost> tooltips_;

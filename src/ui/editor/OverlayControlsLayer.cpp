@@ -1,7 +1,7 @@
 #include "ui/editor/OverlayControlsLayer.h"
 
 #include "editor/EditorViewModel.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "ui/kit/Style.h"
 
 #include <QMouseEvent>
@@ -17,7 +17,7 @@ struct OverlayControlsLayer::Pending {
     bool cancelled = false;
 };
 
-OverlayControlsLayer::OverlayControlsLayer(editor::EditorViewModel& viewModel, speech::Scheduler& scheduler,
+OverlayControlsLayer::OverlayControlsLayer(editor::EditorViewModel& viewModel, core::Scheduler& scheduler,
                                            QWidget* parent)
     : QWidget(parent), vm_(viewModel), scheduler_(scheduler) {
     setObjectName(QStringLiteral("overlayControls"));

@@ -17,7 +17,7 @@ namespace zavoro {
 namespace editor {
 class EditorViewModel;
 }
-namespace speech {
+namespace core {
 class Scheduler;
 }
 } // namespace zavoro
@@ -29,7 +29,7 @@ class OverlayControlsLayer : public QWidget {
 public:
     static constexpr double blurWriteDelay = 0.05;
 
-    OverlayControlsLayer(editor::EditorViewModel& viewModel, speech::Scheduler& scheduler,
+    OverlayControlsLayer(editor::EditorViewModel& viewModel, core::Scheduler& scheduler,
                          QWidget* parent = nullptr);
     ~OverlayControlsLayer() override;
 
@@ -56,7 +56,7 @@ private:
     void scheduleBlurWrite(std::function<void()> write);
 
     editor::EditorViewModel& vm_;
-    speech::Scheduler& scheduler_;
+    core::Scheduler& scheduler_;
     Target target_ = Target::none;
     overlay::Handle handle_ = overlay::Handle::topLeft;
     QPointF pressAt_;

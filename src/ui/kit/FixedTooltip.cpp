@@ -23,7 +23,7 @@ struct FixedTooltipTarget::Task {
 
 FixedTooltipTarget::FixedTooltipTarget(QWidget* control, QString id, QString text, double delay,
                                        FixedTooltipEdge preferredEdge, FixedTooltipHost& host,
-                                       speech::Scheduler& scheduler)
+                                       core::Scheduler& scheduler)
     : QObject(control), control_(control), id_(std::move(id)), text_(std::move(text)), delay_(delay),
       edge_(preferredEdge), host_(host), scheduler_(scheduler) {
     control->installEventFilter(this);

@@ -9,7 +9,7 @@
 // stays away until the pointer leaves and comes back). The container shows the bubble through
 // one `FixedTooltipOverlay`, which lets every click through.
 
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "ui/kit/FixedTooltipPlacement.h"
 
 #include <QHash>
@@ -53,7 +53,7 @@ class FixedTooltipTarget : public QObject {
     Q_OBJECT
 public:
     FixedTooltipTarget(QWidget* control, QString id, QString text, double delay,
-                       FixedTooltipEdge preferredEdge, FixedTooltipHost& host, speech::Scheduler& scheduler);
+                       FixedTooltipEdge preferredEdge, FixedTooltipHost& host, core::Scheduler& scheduler);
     ~FixedTooltipTarget() override;
 
     // A disabled target never shows its tooltip.
@@ -78,7 +78,7 @@ private:
     FixedTooltipEdge edge_;
     bool disabled_ = false;
     FixedTooltipHost& host_;
-    speech::Scheduler& scheduler_;
+    core::Scheduler& scheduler_;
     bool hovering_ = false;
     bool clicked_ = false; // pressed since the pointer came: no tooltip until it leaves
     std::shared_ptr<Task> task_;

@@ -282,13 +282,18 @@ void draw(QPainter& painter, const QRectF& rect, QStringView symbol, double pixe
 }
 
 QIcon symbolIcon(QStringView symbol, const QColor& color, int side, double pixelSize) {
-    QPixmap pixmap(QSize(side * 2, side * 2));
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    draw(p, QRectF(0, 0, side, side), symbol, pixelSize, color);
-    p.end();
-    return QIcon(pixmap);
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(QSize(side * scale, side * scale));
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        draw(p, QRectF(0, 0, side, side), symbol, pixelSize, color);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace zavoro::kit::icons

@@ -38,8 +38,8 @@ QFont font(double pixelSize);
 // Draws the symbol centred in `rect` at `pixelSize` in `color`.
 void draw(QPainter& painter, const QRectF& rect, QStringView symbol, double pixelSize, const QColor& color);
 
-// The symbol as an icon for menus and buttons: a square of `side` points, drawn at twice the
-// resolution, the glyph `pixelSize` high in `color`.
+// The symbol as an icon for menus and buttons: a square of `side` points, drawn at single and
+// double resolution, the glyph `pixelSize` high in `color`.
 QIcon symbolIcon(QStringView symbol, const QColor& color, int side = 16, double pixelSize = 15);
 
 } // namespace zavoro::kit::icons

@@ -28,7 +28,7 @@ EditorVideoSettingsPanel::EditorVideoSettingsPanel(PanelContext context, QWidget
     column->addWidget(clipSections_);
 
     auto* transform = new properties::VideoTransformSection(ctx_.vm, ctx_.theme);
-    if (ctx_.vm.project() && ctx_.vm.project()->recordingType() == QStringLiteral("me")) {
+    if (ctx_.vm.project() && ctx_.vm.project()->recordingKind() == RecordingType::cameraOnly) {
         faceCenter_ = new FaceCenterSection(ctx_);
         transform->setFaceCenterSection(faceCenter_);
     }

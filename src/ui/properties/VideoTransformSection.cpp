@@ -24,9 +24,9 @@ constexpr int kFaceCenterHeight = 64;
 } // namespace
 
 TransformSectionModel transformSectionModel(const TransformSettings& look,
-                                            const std::optional<QString>& recordingType) {
+                                            std::optional<RecordingType> recordingType) {
     TransformSectionModel m;
-    m.showsAspectRatio = recordingType && *recordingType == QLatin1String("me");
+    m.showsAspectRatio = recordingType == RecordingType::cameraOnly;
     m.look = look;
     const QString px = QStringLiteral("px");
     m.scale = truncatedPercent(look.videoScale);
@@ -179,7 +179,7 @@ void VideoTransformSection::change(const std::function<void(TransformSettings&)>
 void VideoTransformSection::refresh() {
     const ProjectPtr& project = vm_.project();
     model_ = transformSectionModel(vm_.transformSettings(),
-                                   project ? std::optional<QString>(project->recordingType()) : std::nullopt);
+                                   project ? std::optional(project->recordingKind()) : std::nullopt);
     const TransformSettings& look = model_.look;
     filling_ = true;
     setShown(aspect_, model_.showsAspectRatio);

@@ -8,6 +8,7 @@
 
 #include "ui/properties/PropertyControls.h"
 
+#include "core/ChoiceTypes.h"
 #include "timeline/TransformSettings.h"
 
 namespace zavoro::kit {
@@ -25,7 +26,7 @@ struct TransformSectionModel {
         borderOpacity;
 };
 TransformSectionModel transformSectionModel(const timeline::TransformSettings& look,
-                                            const std::optional<QString>& recordingType);
+                                            std::optional<RecordingType> recordingType);
 
 // A colour picked in a well with opacity: the opacity it carries and the opaque colour kept.
 struct OpacityPick {

@@ -21,7 +21,7 @@ using kit::withOpacity;
 // --- hover -------------------------------------------------------------------------------
 
 void BarHover::entered(const QString& id) {
-    set(hoverAfterEntering(hovered_, id));
+    set(id);
 }
 
 void BarHover::left(const QString& id) {

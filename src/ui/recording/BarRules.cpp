@@ -4,11 +4,6 @@
 
 namespace zavoro {
 
-std::optional<QString> hoverAfterEntering(const std::optional<QString>& hovered, const QString& id) {
-    if (hovered == id) return hovered;
-    return id;
-}
-
 std::optional<QString> hoverAfterLeaving(const std::optional<QString>& hovered, const QString& id) {
     if (hovered != id) return hovered;
     return std::nullopt;
@@ -24,16 +19,6 @@ int frameRateForCamera(int stored, int cameraMax) {
 bool showsUpdateControl(const UpdateState& state) {
     return state.kind == UpdateState::Kind::available || state.kind == UpdateState::Kind::downloading ||
            state.kind == UpdateState::Kind::readyToInstall;
-}
-
-QStringList floatingBarItems(const UpdateState& state) {
-    QStringList items{QStringLiteral("camera"), QStringLiteral("mic"),     QStringLiteral("system"),
-                      QStringLiteral("|"),      QStringLiteral("display"), QStringLiteral("window"),
-                      QStringLiteral("area"),   QStringLiteral("me"),      QStringLiteral("iphone"),
-                      QStringLiteral("|"),      QStringLiteral("library")};
-    if (showsUpdateControl(state)) items << QStringLiteral("update");
-    items << QStringLiteral("teleprompter_menu") << QStringLiteral("settings") << QStringLiteral("close");
-    return items;
 }
 
 kit::AppearLook barEntranceLook(double progress) {

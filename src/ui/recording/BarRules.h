@@ -1,6 +1,6 @@
 #pragma once
 // The recording bar's small rules: the one hovered control, the frame rate kept when a camera
-// is chosen, whether the update control shows, and the order of the bar's items.
+// is chosen, and whether the update control shows.
 
 #include "services/UpdateTypes.h"
 #include "ui/kit/AppearEffect.h"
@@ -12,10 +12,8 @@
 
 namespace zavoro {
 
-// The hovered id after the pointer enters or leaves control `id`. Entering sets it (unchanged
-// when it is already `id`); leaving clears it only while it is `id`, so that a neighbour's
-// entry reported first is kept.
-std::optional<QString> hoverAfterEntering(const std::optional<QString>& hovered, const QString& id);
+// The hovered id after the pointer leaves control `id` (entering one simply makes it the hovered
+// one): it clears only while it is `id`, so that a neighbour's entry reported first is kept.
 std::optional<QString> hoverAfterLeaving(const std::optional<QString>& hovered, const QString& id);
 
 // The stored frame rate after a camera whose best rate is `cameraMax` (at least 30) is chosen:
@@ -30,8 +28,5 @@ bool showsUpdateControl(const UpdateState& state);
 // kBarEntranceBlur and fades in, all together.
 constexpr double kBarEntranceBlur = 10;
 kit::AppearLook barEntranceLook(double progress);
-
-// The bar's items from left to right by hover id ("|" for a divider).
-QStringList floatingBarItems(const UpdateState& state);
 
 } // namespace zavoro

@@ -8,7 +8,7 @@
 #include "services/AppSettingsStore.h"
 #include "services/UpdateService.h"
 #include "services/WorkspaceRouter.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "speech/TeleprompterService.h"
 #include "speech/WhisperModelManager.h"
 #include "ui/kit/FloatingWindow.h"

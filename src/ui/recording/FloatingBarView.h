@@ -54,8 +54,10 @@ struct TeleprompterMenuCallbacks;
 namespace editing {
 class FileChooser;
 }
-namespace speech {
+namespace core {
 class Scheduler;
+} // namespace core
+namespace speech {
 class TeleprompterService;
 class WhisperModelManager;
 } // namespace speech
@@ -66,7 +68,7 @@ struct FloatingBarServices {
     DeviceManager& devices;
     AudioLevelMonitor& levelMonitor;
     PermissionService& permissions;
-    speech::Scheduler& scheduler;
+    core::Scheduler& scheduler;
     CameraPiPWindowController* bubble = nullptr;
     NearbyDevicePermissionService* bluetooth = nullptr;
     UpdateService* updates = nullptr;

@@ -6,7 +6,7 @@
 // 0.4 s between; another endpoint is taken only when it is the one recordable endpoint there is.
 
 #include "capture/IOSDeviceDiscovery.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 
 #include <functional>
 #include <optional>
@@ -19,7 +19,7 @@ struct IOSCaptureResolverSteps {
     std::function<std::vector<MediaDevice>()> devices;
     // Refreshes the device list and calls its argument when done.
     std::function<void(std::function<void()>)> refresh;
-    speech::Scheduler* scheduler = nullptr;
+    core::Scheduler* scheduler = nullptr;
     // Diagnostic lines.
     std::function<void(const QString&)> log;
 };

@@ -8,7 +8,7 @@
 #include "editing/SubtitleFiles.h"
 #include "recording/SelfieRecordingCoordinator.h"
 #include "services/AppSettingsStore.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "speech/TeleprompterService.h"
 
 #include <QGuiApplication>

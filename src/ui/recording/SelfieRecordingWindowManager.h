@@ -37,8 +37,10 @@ class UserDefaults;
 namespace editing {
 class FileChooser;
 }
-namespace speech {
+namespace core {
 class Scheduler;
+} // namespace core
+namespace speech {
 class TeleprompterService;
 } // namespace speech
 
@@ -56,7 +58,7 @@ public:
     struct Services {
         SelfieRecordingManager& state;
         SelfieRecordingCoordinator& coordinator;
-        speech::Scheduler& scheduler;
+        core::Scheduler& scheduler;
         speech::TeleprompterService& teleprompter;
         AppSettingsStore& settings;
         UserDefaults& defaults;

@@ -23,7 +23,7 @@ void SystemAudioButton::setEnabledState(bool on) {
 
 SelfieButton::SelfieButton(BarHover& hover, ThemeManager& theme, std::function<void()> onRequestPermission,
                            std::function<void()> onShowOverlay, QWidget* parent)
-    : BarButton(QStringLiteral("me"), hover, theme, parent), request_(std::move(onRequestPermission)),
+    : BarButton(QStringLiteral("cameraOnly"), hover, theme, parent), request_(std::move(onRequestPermission)),
       show_(std::move(onShowOverlay)) {
     setPermission(PermissionStatus::notDetermined);
 }

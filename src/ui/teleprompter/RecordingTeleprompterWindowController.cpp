@@ -4,7 +4,7 @@
 
 #include "core/RawValue.h"
 #include "core/UserDefaults.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "speech/TeleprompterService.h"
 
 #include <QGuiApplication>

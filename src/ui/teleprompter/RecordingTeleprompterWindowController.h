@@ -38,8 +38,10 @@ class UserDefaults;
 namespace zavoro::platform {
 class WindowSystem;
 }
-namespace zavoro::speech {
+namespace zavoro::core {
 class Scheduler;
+} // namespace zavoro::core
+namespace zavoro::speech {
 class TeleprompterService;
 } // namespace zavoro::speech
 
@@ -80,7 +82,7 @@ public:
     struct PanelServices {
         AppSettingsStore& settings;
         platform::WindowSystem& windowSystem;
-        speech::Scheduler& scheduler; // the delayed restore
+        core::Scheduler& scheduler; // the delayed restore
         teleprompter::MonotonicClock clock = teleprompter::steadyClock();
     };
     void setPanelServices(PanelServices services);

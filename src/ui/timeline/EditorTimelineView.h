@@ -16,7 +16,7 @@ class EditorViewModel;
 namespace editing {
 class FileChooser;
 }
-namespace speech {
+namespace core {
 class Scheduler;
 }
 namespace kit {
@@ -36,7 +36,7 @@ class TrackHeadersView;
 struct TimelineServices {
     AppSettingsStore* settings = nullptr;
     kit::FixedTooltipHost* tooltips = nullptr;
-    speech::Scheduler* tooltipScheduler = nullptr;
+    core::Scheduler* tooltipScheduler = nullptr;
     editing::FileChooser* fileChooser = nullptr;
 };
 

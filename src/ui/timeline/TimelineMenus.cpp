@@ -4,8 +4,6 @@
 
 #include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 
 namespace zavoro::ui {
 
@@ -74,21 +72,6 @@ std::vector<TimelineMenuEntry> trackMenuEntries(const TrackMenuContext& c) {
     return out;
 }
 
-QIcon symbolIcon(const QString& symbol, const QColor& color, int size) {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(size * scale, size * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        kit::icons::draw(p, QRectF(0, 0, size, size), symbol, size * 0.8, color);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 void fillMenu(QMenu& menu, const std::vector<TimelineMenuEntry>& entries, const QColor& symbolColor,
               const std::function<void(TimelineMenuAction)>& run) {
     for (const TimelineMenuEntry& entry : entries) {
@@ -97,7 +80,7 @@ void fillMenu(QMenu& menu, const std::vector<TimelineMenuEntry>& entries, const 
             continue;
         }
         const QColor color = entry.destructive ? QColor(255, 59, 48) : symbolColor;
-        QAction* action = menu.addAction(symbolIcon(entry.symbol, color), entry.title);
+        QAction* action = menu.addAction(kit::icons::symbolIcon(entry.symbol, color, 16, 12.8), entry.title);
         action->setEnabled(entry.enabled);
         action->setObjectName(entry.title);
         const TimelineMenuAction which = entry.action;

@@ -72,14 +72,11 @@ std::vector<TimelineMenuEntry> trackMenuEntries(const TrackMenuContext& context)
 } // namespace zavoro::ui
 
 class QMenu;
-class QIcon;
 
 namespace zavoro::ui {
 
 // The entries as a QMenu's actions (symbols in `symbolColor`); choosing one runs `run`.
 void fillMenu(QMenu& menu, const std::vector<TimelineMenuEntry>& entries, const QColor& symbolColor,
               const std::function<void(TimelineMenuAction)>& run);
-// A symbol of the icon font as an icon.
-QIcon symbolIcon(const QString& symbol, const QColor& color, int size = 16);
 
 } // namespace zavoro::ui

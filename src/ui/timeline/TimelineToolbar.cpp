@@ -123,7 +123,7 @@ QHBoxLayout* groupRow(QWidget* group, int spacing) {
 } // namespace
 
 TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme,
-                                 kit::FixedTooltipHost* tooltips, speech::Scheduler* scheduler,
+                                 kit::FixedTooltipHost* tooltips, core::Scheduler* scheduler,
                                  QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme), tooltips_(tooltips), scheduler_(scheduler) {
     setFixedHeight(int(kTimelineToolbarHeight));

@@ -22,7 +22,7 @@ class ThemeManager;
 namespace editor {
 class EditorViewModel;
 }
-namespace speech {
+namespace core {
 class Scheduler;
 }
 namespace kit {
@@ -40,7 +40,7 @@ class TimelineToolbar : public QWidget {
 public:
     // Without a host (or a scheduler) the buttons show no tooltips.
     TimelineToolbar(editor::EditorViewModel& viewModel, ThemeManager& theme, kit::FixedTooltipHost* tooltips,
-                    speech::Scheduler* scheduler, QWidget* parent = nullptr);
+                    core::Scheduler* scheduler, QWidget* parent = nullptr);
     ~TimelineToolbar() override;
 
     // The controls by their tooltip id ("playback-toggle", "undo", "tool-razor", "zoom-in", ...).
@@ -69,7 +69,7 @@ private:
     editor::EditorViewModel& vm_;
     ThemeManager& theme_;
     kit::FixedTooltipHost* tooltips_;
-    speech::Scheduler* scheduler_;
+    core::Scheduler* scheduler_;
     std::vector<std::unique_ptr<Control>> controls_;
     QWidget* readout_ = nullptr;
     QSlider* slider_ = nullptr;

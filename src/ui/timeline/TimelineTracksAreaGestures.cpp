@@ -11,8 +11,6 @@
 
 namespace zavoro::ui {
 
-using editor::ActivePanel;
-using editor::MagicZoomPanelSection;
 using timeline::ClipType;
 using timeline::EditorClip;
 using timeline::EditorTrack;
@@ -158,51 +156,7 @@ void TimelineTracksArea::doubleClickClip(const ClipItem& item) {
 }
 
 void TimelineTracksArea::openPropertiesPanel(const EditorClip& clip) {
-    const auto zoomPanel = [this](MagicZoomPanelSection section) {
-        if (vm_.magicZoomPanelSectionOverride() != section) vm_.magicZoomPanelSectionOverride.set(section);
-        vm_.magicZoomPanelLockedFromClip.set(false);
-        vm_.openPanel(ActivePanel::magicZoom);
-    };
-    switch (clip.clipData.type()) {
-    case ClipType::video:
-        vm_.openPanel(ActivePanel::videoSettings);
-        break;
-    case ClipType::audio:
-        vm_.openPanel(ActivePanel::audioSettings);
-        break;
-    case ClipType::text:
-        vm_.openPanel(ActivePanel::textProperties);
-        break;
-    case ClipType::subtitle:
-        vm_.openPanel(ActivePanel::subtitleProperties);
-        break;
-    case ClipType::magicZoom:
-        zoomPanel(MagicZoomPanelSection::magic);
-        break;
-    case ClipType::shape:
-        break;
-    case ClipType::blur:
-        vm_.openPanel(ActivePanel::blurProperties);
-        break;
-    case ClipType::faceBlur:
-        vm_.openPanel(ActivePanel::faceBlurProperties);
-        break;
-    case ClipType::cameraPosition:
-        vm_.openPanel(ActivePanel::cameraPositionProperties);
-        break;
-    case ClipType::faceCenter:
-        vm_.openPanel(ActivePanel::videoSettings);
-        break;
-    case ClipType::cameraOnly:
-        vm_.openPanel(ActivePanel::cameraSettings);
-        break;
-    case ClipType::cameraZoom:
-        zoomPanel(MagicZoomPanelSection::camera);
-        break;
-    case ClipType::videoZoom:
-        zoomPanel(MagicZoomPanelSection::mainVideo);
-        break;
-    }
+    vm_.openPanelForTrack(timeline::trackType(clip.clipData.type()));
 }
 
 void TimelineTracksArea::beginGesture(Press& press, QPointF, QPointF) {

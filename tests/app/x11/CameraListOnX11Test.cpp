@@ -11,7 +11,7 @@
 #include "platform/WindowSystem.h"
 #include "services/AppSettingsStore.h"
 #include "services/PermissionService.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "support/TempDir.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/recording/BarButton.h"
@@ -120,7 +120,7 @@ TEST(CameraListOnX11, TheBarFollowsCamerasPluggedInAndOutAndTheFirstOneBringsThe
     permissionEnv.probeCameras = [cameras] { return cameras->probe(); };
     PermissionService permissions{permissionEnv};
     AudioLevelMonitor levelMonitor{[] { return true; }};
-    speech::TimerScheduler scheduler;
+    core::TimerScheduler scheduler;
     CameraHub hub;
     platform::NullWindowSystem windowSystem;
     CameraPiPWindowController bubble(CameraPiPWindowController::Services{

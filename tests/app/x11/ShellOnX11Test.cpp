@@ -29,6 +29,7 @@
 namespace zavoro {
 namespace {
 
+using test::letEventsRunFor;
 using test::waitUntil;
 
 // The X server and the window manager share the machine with other tests: wait generously
@@ -127,7 +128,7 @@ TEST_F(ShellOnX11, TheFloatingBarLandsBottomCentreAboveThePanelBorderlessAndOnTo
 TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActivated) {
     ZavoroApp app(services());
     app.launch();
-    waitUntil([] { return false; }, 50); // past the launch's closing of restored workspace windows
+    letEventsRunFor(50); // past the launch's closing of restored workspace windows
     QWidget* workspace = app.windows().openWindow(QStringLiteral("workspace"));
     ASSERT_NE(workspace, nullptr);
     const auto w = xcb_window_t(nativeWindowId(workspace));
@@ -213,7 +214,7 @@ TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
     overlay->setHovered(true);
     overlay->card()->startButton()->click();
     ASSERT_TRUE(waitUntil([&] { return recording.control().isRecording(); }, 20000));
-    waitUntil([] { return false; }, 1000);
+    letEventsRunFor(1000);
 
     app.commands().toggleRecording();
     ASSERT_TRUE(waitUntil([&] { return recording.control().state().kind == RecordingState::Kind::completed; }, 30000));

@@ -19,7 +19,7 @@ using Edge = FixedTooltipEdge;
 namespace {
 
 // A clock of the test's own: tasks run when the test moves time past them.
-class FakeScheduler final : public speech::Scheduler {
+class FakeScheduler final : public core::Scheduler {
 public:
     void schedule(double seconds, std::function<void()> task) override {
         tasks_.push_back({now_ + seconds, std::move(task)});

@@ -19,6 +19,7 @@
 namespace zavoro {
 namespace {
 
+using test::letEventsRunFor;
 using test::waitUntil;
 
 const char kService[] = "org.freedesktop.portal.Desktop";
@@ -178,7 +179,7 @@ TEST_F(ThemeManagerTest, SystemModeFollowsThePortalAndItsSettingChangedSignal) {
 
     changePortal("org.freedesktop.appearance", "accent-color", 1);  // another key: ignored
     changePortal("org.gnome.desktop.interface", "color-scheme", 1); // another namespace: ignored
-    waitUntil([] { return false; }, 100);
+    letEventsRunFor(100);
     EXPECT_FALSE(manager->isDarkMode());
     EXPECT_EQ(manager->portalColorScheme(), ThemeManager::PortalColorScheme::preferLight);
 }
@@ -191,7 +192,7 @@ TEST_F(ThemeManagerTest, AFixedModeIgnoresTheDesktopsSwitches) {
     changePortal("org.freedesktop.appearance", "color-scheme", 1);
     ASSERT_TRUE(waitUntil(
         [&] { return manager->portalColorScheme() == ThemeManager::PortalColorScheme::preferDark; }));
-    waitUntil([] { return false; }, 50);
+    letEventsRunFor(50);
     EXPECT_FALSE(manager->isDarkMode());
     // Back to following the desktop: now dark.
     manager->setThemeMode(ThemeMode::system);
@@ -203,7 +204,7 @@ TEST_F(ThemeManagerTest, LightToSystemOnALightDesktopNotifiesTheModeOnly) {
     startPortal(2);
     auto manager = makeManager();
     ASSERT_TRUE(waitForPortal(*manager));
-    waitUntil([] { return false; }, 20);
+    letEventsRunFor(20);
     int modeChanges = 0, darkChanges = 0;
     QObject::connect(manager.get(), &ThemeManager::themeModeChanged, [&] { ++modeChanges; });
     QObject::connect(manager.get(), &ThemeManager::isDarkModeChanged, [&] { ++darkChanges; });

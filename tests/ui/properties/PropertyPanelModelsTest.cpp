@@ -160,13 +160,13 @@ TEST(PropertyPanelModels, LabelsShowTheStoredValuesAsTheirRowsFormatThem) {
     look.videoPositionX = 0.5;
     look.videoShadowRadius = 5;
     look.videoCornerRadius = 40;
-    const TransformSectionModel tr = transformSectionModel(look, QStringLiteral("screen"));
+    const TransformSectionModel tr = transformSectionModel(look, RecordingType::screen);
     EXPECT_EQ(tr.scale, "28%");
     EXPECT_EQ(tr.positionX, "50%");
     EXPECT_EQ(tr.shadowRadius, "5px");
     EXPECT_EQ(tr.cornerRadius, "40px");
     EXPECT_FALSE(tr.showsAspectRatio);
-    EXPECT_TRUE(transformSectionModel(look, QStringLiteral("me")).showsAspectRatio);
+    EXPECT_TRUE(transformSectionModel(look, RecordingType::cameraOnly).showsAspectRatio);
     EXPECT_FALSE(transformSectionModel(look, std::nullopt).showsAspectRatio);
 }
 

@@ -370,7 +370,7 @@ struct BarHarness {
     speech::WhisperModelManager models{root.filePath("models"),
                                        speech::ModelSource{host.url(QStringLiteral("/m/"))}};
     std::unique_ptr<UpdateService> updates;
-    speech::TimerScheduler timers;
+    core::TimerScheduler timers;
     std::unique_ptr<FloatingBarView> bar;
     QStringList actions;
 
@@ -407,7 +407,7 @@ struct BarHarness {
 TEST(FloatingBar, ShowsFourteenItemsAndTheUpdateControlOnlyWhileAnUpdateIsUnderWay) {
     BarHarness h;
     const QStringList fourteen{"camera",   "mic",  "system", "|", "display", "window",
-                               "area",     "me",   "iphone", "|", "library", "teleprompter_menu",
+                               "area",     "cameraOnly", "iphone", "|", "library", "teleprompter_menu",
                                "settings", "close"};
     EXPECT_EQ(h.bar->shownItems(), fourteen);
     EXPECT_EQ(h.bar->sizeHint(), QSize(714, 72));
@@ -457,7 +457,7 @@ TEST(FloatingBar, RunsItsStartUpHalfASecondAfterItShowsWithoutFetchingALargeMode
     EXPECT_EQ(h.bar->microphoneStatus(), h.f.permissions.checkMicrophonePermission());
     EXPECT_EQ(h.bar->cameraStatus(), h.f.permissions.checkCameraPermission());
     ASSERT_TRUE(waitUntil([&] { return h.bar->isAppeared(); }));
-    waitUntil([] { return false; }, 300);
+    letEventsRunFor(300);
     EXPECT_EQ(h.modelRequests, QStringList()) << "the medium model waits for the user";
     EXPECT_FALSE(h.models.downloadProgress().count(WhisperModel::medium));
 }
@@ -540,7 +540,7 @@ TEST(FloatingBar, CameraSourcesWithoutACameraSayWhyNothingStarts) {
     // iPhone needs rather than what a camera does.
     const QString iPhone = QStringLiteral("To record an iPhone or iPad, connect it with a USB cable: its screen "
                                           "is recorded through a video device, and none can be used now.");
-    const std::pair<const char*, QString> cases[] = {{"camera", camera}, {"me", camera}, {"iphone", iPhone}};
+    const std::pair<const char*, QString> cases[] = {{"camera", camera}, {"cameraOnly", camera}, {"iphone", iPhone}};
     for (const auto& [id, expected] : cases) {
         told.clear();
         bar.control(QString::fromLatin1(id))->click();

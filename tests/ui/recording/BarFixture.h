@@ -8,7 +8,7 @@
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
 #include "services/PermissionService.h"
-#include "speech/Scheduler.h"
+#include "core/Scheduler.h"
 #include "support/TempDir.h"
 #include "ui/kit/ThemeManager.h"
 
@@ -27,7 +27,7 @@
 namespace zavoro::test {
 
 // A clock the test turns by hand: tasks wait until advance() passes their time.
-class SteppedScheduler final : public speech::Scheduler {
+class SteppedScheduler final : public core::Scheduler {
 public:
     void schedule(double seconds, std::function<void()> task) override {
         tasks.push_back({now + seconds, std::move(task)});

@@ -60,6 +60,6 @@ TEST(BarMicrophone, ATonePushesTheLevelAboveTheThresholdAndSwitchingOffDropsItAt
     EXPECT_EQ(mic->levelMeter(), nullptr);
     EXPECT_FALSE(f.levelMonitor.isMonitoring());
     EXPECT_EQ(f.defaults.boolValue("micEnabled"), false);
-    waitUntil([] { return false; }, 300);
+    letEventsRunFor(300);
     EXPECT_EQ(bar.meter().level, 0.0f) << "the meter stays at rest";
 }

@@ -112,7 +112,7 @@ TEST(BarPictures, TheMicrophoneFlamesAndTheMenus) {
                            true,
                            {device("m", "Headset")},
                            QStringLiteral("m")});
-            waitUntil([] { return false; }, 350); // every layer has swung once
+            letEventsRunFor(350); // every layer has swung once
             const QImage shot = grabAt(mic, 2);
             keepShot(shot, QStringLiteral("mic-%1-%2").arg(dark ? "dark" : "light").arg(int(level * 100)));
             // The flames fill the bottom in the level's colour, fading upwards.
@@ -148,7 +148,7 @@ TEST(BarPictures, TheBubbleIsDarkGreyUntilAPictureComesAndClippedToItsShape) {
                          kit::systemColor(kit::SystemColor::darkGray)));
         bubble.bringToFront();
         ASSERT_TRUE(waitUntil([&] { return !bubble.view()->feed().picture().isNull(); }, 10000));
-        waitUntil([] { return false; }, 100);
+        letEventsRunFor(100);
         const QImage live = w->grab().toImage();
         keepShot(live, QStringLiteral("bubble-live-") + rawValue(shape));
         EXPECT_FALSE(near(live.pixelColor(w->width() / 2, w->height() / 3),

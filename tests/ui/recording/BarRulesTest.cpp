@@ -4,6 +4,7 @@
 // over a scripted device list with a clock the test turns.
 
 #include "ui/recording/BarRules.h"
+#include "ui/recording/BarButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
 #include "ui/recording/BarFixture.h"
@@ -147,31 +148,28 @@ TEST(BarRules, TheFrameRateKeepsThirtyFiftyAndSixtyAndOtherwiseFitsTheCamera) {
 TEST(BarRules, TheHoverEndsOnTheControlEnteredLastInEitherOrderOfExitAndEntry) {
     const QString a = QStringLiteral("camera"), b = QStringLiteral("mic");
     // A's exit first, then B's entry.
-    EXPECT_EQ(hoverAfterEntering(hoverAfterLeaving(a, a), b), b);
+    BarHover exitFirst;
+    exitFirst.entered(a);
+    exitFirst.left(a);
+    exitFirst.entered(b);
+    EXPECT_EQ(exitFirst.hoveredId(), b);
     // B's entry first: A's exit finds B and leaves it.
-    EXPECT_EQ(hoverAfterLeaving(hoverAfterEntering(a, b), a), b);
-    // Leaving the hovered control clears it; entering it again changes nothing.
-    EXPECT_EQ(hoverAfterLeaving(b, b), std::nullopt);
-    EXPECT_EQ(hoverAfterEntering(b, b), b);
-    EXPECT_EQ(hoverAfterLeaving(std::nullopt, a), std::nullopt);
-}
-
-TEST(BarRules, TheUpdateControlTakesItsPlaceBetweenLibraryAndTeleprompterOnlyWhileAnUpdateIsUnderWay) {
-    UpdateInfo info;
-    info.version = QStringLiteral("9.9.9");
-    const UpdateState with[] = {UpdateState::available(info), UpdateState::downloading(0.4),
-                                UpdateState::readyToInstall(QStringLiteral("/tmp/a.zip"))};
-    const UpdateState without[] = {UpdateState::idle(), UpdateState::checking(), UpdateState::upToDate(),
-                                   UpdateState::error(QStringLiteral("no"))};
-    const QStringList fourteen{"camera",   "mic",  "system", "|", "display", "window",
-                               "area",     "me",   "iphone", "|", "library", "teleprompter_menu",
-                               "settings", "close"};
-    for (const UpdateState& s : without)
-        EXPECT_EQ(floatingBarItems(s), fourteen);
-    QStringList fifteen = fourteen;
-    fifteen.insert(11, QStringLiteral("update"));
-    for (const UpdateState& s : with)
-        EXPECT_EQ(floatingBarItems(s), fifteen);
+    BarHover entryFirst;
+    entryFirst.entered(a);
+    entryFirst.entered(b);
+    entryFirst.left(a);
+    EXPECT_EQ(entryFirst.hoveredId(), b);
+    // Leaving the hovered control clears it; leaving with nothing hovered changes nothing.
+    entryFirst.left(b);
+    EXPECT_EQ(entryFirst.hoveredId(), std::nullopt);
+    entryFirst.left(a);
+    EXPECT_EQ(entryFirst.hoveredId(), std::nullopt);
+    // Entering the hovered control again tells no change.
+    int changes = 0;
+    QObject::connect(&exitFirst, &BarHover::hoveredIdChanged, [&] { ++changes; });
+    exitFirst.entered(b);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(exitFirst.hoveredId(), b);
 }
 
 TEST(CameraBubbleSize, EachShapeScalesWithinOneHundredAndSixHundredForty) {

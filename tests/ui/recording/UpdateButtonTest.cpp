@@ -79,7 +79,7 @@ TEST(UpdateButton, OneClickDownloadsOnceAndTheArchiveIsInstalledOnceWithOneQuest
     button.click(); // while it downloads: nothing
     button.click();
     ASSERT_TRUE(waitUntil([&] { return prompter.asked.size() == 1 && !service.isBusy(); }, 10000));
-    waitUntil([] { return false; }, 300);
+    letEventsRunFor(300);
     EXPECT_TRUE(sawReady);
     EXPECT_EQ(store.count("/files/Zavoro.zip"), 1) << "one download";
     EXPECT_EQ(prompter.asked, QStringList{"Update Ready"}) << "one installation, one question";

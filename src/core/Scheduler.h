@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace zavoro::speech {
+namespace zavoro::core {
 
 class Scheduler {
 public:
@@ -21,4 +21,4 @@ public:
     void schedule(double seconds, std::function<void()> task) override;
 };
 
-} // namespace zavoro::speech
+} // namespace zavoro::core
