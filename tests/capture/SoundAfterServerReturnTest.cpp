@@ -160,12 +160,17 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
 
     // A burst before the server goes, the server gone for 2.7 s and then started again (its
     // output wakes slowly, so it is back some seconds later), and two bursts after.
-    // A burst is heard when asked for, or as soon as the output can play it (see TimedTone).
+    // A burst is heard when asked for, or as soon as the output can play it (see TimedTone):
+    // a freshly started output first plays out the block of silence it rendered ahead, and
+    // while it does, its own account of when its sound is heard (which the burst's instant
+    // and the recorded sound's times both come from) wavers by tens of milliseconds.
     std::vector<std::int64_t> heard;
+    std::vector<bool> settled; // heard when asked for: the output's account holds
     auto burst = [&](std::int64_t atNs) {
         tone->burst(atNs, 0.2);
         EXPECT_TRUE(waitUntil([&] { return tone->heardAtNs() != 0; }, 10000)) << "the burst was not played";
         heard.push_back(tone->heardAtNs());
+        settled.push_back(heard.back() - atNs < 5 * 1000000LL);
         waitFor(heard.back() + 700 * 1000000LL);
     };
     burst(origin + 1000 * 1000000LL);
@@ -180,6 +185,7 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
     ASSERT_TRUE(tone->ok());
     burst(clockNowNs() + 500 * 1000000LL);
     burst(clockNowNs() + 1000 * 1000000LL);
+    ASSERT_TRUE(settled.back()) << "the output plays a burst when asked for once it runs";
     const std::int64_t stopAt = clockNowNs();
     screen.pauseRecording(stopAt);
     monitor.pauseRecording(stopAt);
@@ -210,9 +216,10 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
             SCOPED_TRACE(b);
             const double picture = pictureOf(pictures, heard[b]);
             const double sound = tracks[i].pcm.firstReaching(0.25f, seconds(heard[b]) - 1.0);
-            std::printf("%s: burst %zu at %.3f s of the sound, %.3f s of the picture: %+.1f ms\n", tracks[i].what,
-                        b, sound, picture, (sound - picture) * 1000);
-            EXPECT_NEAR(sound, picture, 0.02);
+            std::printf("%s: burst %zu at %.3f s of the sound, %.3f s of the picture: %+.1f ms%s\n",
+                        tracks[i].what, b, sound, picture, (sound - picture) * 1000,
+                        settled[b] ? "" : " (the output still playing out its first block)");
+            EXPECT_NEAR(sound, picture, settled[b] ? 0.02 : 0.05);
         }
     // The source that is never silent but while the server was gone.
     const Pcm& steady = tracks[2].pcm;
