@@ -82,9 +82,12 @@ void AudioStream::run() {
                 chunk->firstFrameNs
                     ? clock.placeCaptured(*chunk->firstFrameNs, chunk->frames, format.sampleRate)
                     : clock.place(clockNowNs(), chunk->frames, format.sampleRate);
-            deliver_(chunk->samples, format, firstFrameNs);
+            held_.push_back({std::move(chunk->samples), firstFrameNs});
+            deliverUntil(clockNowNs(), format, false);
             continue;
         }
+        // Sound given out for the time after the source went away was never captured.
+        deliverUntil(clockNowNs(), format, true);
         lost_ = true;
         logLine(QStringLiteral("[%1] %2").arg(QString::fromLatin1(threadName_), chunk.error()));
         while (waitUnlessStopping(200)) {
@@ -97,6 +100,22 @@ void AudioStream::run() {
             }
         }
     }
+    deliverUntil(clockNowNs(), format, true);
+}
+
+void AudioStream::deliverUntil(std::int64_t nowNs, av::AudioFormat format, bool dropLater) {
+    while (!held_.empty() && held_.front().firstFrameNs <= nowNs) {
+        Held h = std::move(held_.front());
+        held_.pop_front();
+        if (dropLater) { // what lies after `nowNs` goes
+            const std::int64_t frames = (nowNs - h.firstFrameNs) * format.sampleRate / 1000000000;
+            const std::int64_t bytes = frames * format.bytesPerFrame();
+            if (bytes < h.samples.size()) h.samples.truncate(qsizetype(bytes));
+            if (h.samples.isEmpty()) continue;
+        }
+        deliver_(h.samples, format, h.firstFrameNs);
+    }
+    if (dropLater) held_.clear();
 }
 
 bool AudioStream::waitUnlessStopping(int ms) const {

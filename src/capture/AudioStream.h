@@ -19,6 +19,11 @@
 // slow, or sound the server lost, shows up within ten seconds as a later start. That bound
 // lies after the capture by the quickest read's delay, which varies from start to start.
 //
+// A source may give out sound ahead of the clock (a monitor: what is about to be heard; a
+// source that fills its blocks ahead). Each buffer is handed on once the clock has reached its
+// first frame, so when the source fails, or at the stop, what it gave out for the time after
+// is dropped: it was never captured.
+//
 // A source that fails (the sound server went away) is opened again every fifth of a second
 // until it is back; its sound then goes on from a fresh count, at the times it was captured,
 // so the writer fills the time in between with silence. isLost() tells whether it is gone
@@ -80,6 +85,15 @@ public:
 private:
     void run();
     bool waitUnlessStopping(int ms) const; // false when stopping
+    // Hands on the held buffers that start by `nowNs`; with `dropLater`, cut at `nowNs` and
+    // the rest dropped.
+    void deliverUntil(std::int64_t nowNs, av::AudioFormat format, bool dropLater);
+
+    struct Held {
+        QByteArray samples;
+        std::int64_t firstFrameNs;
+    };
+    std::deque<Held> held_; // reading thread only
 
     std::unique_ptr<platform::pulse::AudioCapture> source_;
     Deliver deliver_;

@@ -66,8 +66,7 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
         std::lock_guard guard(lock_);
         writer_ = std::move(*writer);
         timeline_.begin(origin);
-        sessionStarted_ = false;
-        soundEndNs_ = 0;
+        sound_.begin();
         writing_ = true;
     }
     stream_ = std::make_unique<AudioStream>(
@@ -94,25 +93,11 @@ Expected<void, CaptureError> MicrophoneRecorderService::startRecording(
 void MicrophoneRecorderService::appendSamples(const QByteArray& samples, av::AudioFormat format,
                                               std::int64_t firstFrameNs) {
     std::lock_guard guard(lock_);
-    if (!writing_ || !writer_ || timeline_.isPaused() || format.bytesPerFrame() <= 0) return;
-    QByteArray pcm = samples;
-    std::int64_t fileNs = timeline_.offsetNs(firstFrameNs);
-    if (!sessionStarted_) {
-        // Sound from before the start instant is cut off: the file starts on the shared clock.
-        if (fileNs < 0) {
-            const qsizetype skip =
-                qsizetype((-fileNs) * format.sampleRate / 1000000000) * format.bytesPerFrame();
-            if (skip >= pcm.size()) return;
-            pcm = pcm.mid(skip);
-            fileNs = 0;
-        }
-        sessionStarted_ = true;
-    }
-    applyGain(pcm, micBoostGain_);
-    fileNs = std::max<std::int64_t>(fileNs, 0);
-    const std::int64_t frames = pcm.size() / format.bytesPerFrame();
-    soundEndNs_ = std::max(soundEndNs_, fileNs + frames * 1000000000 / format.sampleRate);
-    writer_->pushAudio(pcm, format, fileTime(fileNs));
+    if (!writing_ || !writer_) return;
+    auto piece = sound_.take(samples, format, firstFrameNs, timeline_);
+    if (!piece) return;
+    applyGain(piece->pcm, micBoostGain_);
+    writer_->pushAudio(std::move(piece->pcm), format, fileTime(piece->fileNs));
 }
 
 RecordingResult MicrophoneRecorderService::stopRecording() {
@@ -131,9 +116,14 @@ UnfinishedRecording MicrophoneRecorderService::endCapture() {
     {
         std::lock_guard guard(lock_);
         writing_ = false;
-        started = sessionStarted_;
+        if (soundLost) {
+            warning = soundStoppedWarning(QStringLiteral("The microphone"), sound_.endNs());
+        } else if (auto rest = sound_.silenceUntil(timeline_.endNs(clockNowNs())); rest && writer_) {
+            // Sound the source still held at the stop: the track ends with the recording.
+            writer_->pushAudio(std::move(rest->pcm), sound_.format(), fileTime(rest->fileNs));
+        }
+        started = sound_.started();
         writer = std::move(writer_);
-        if (soundLost) warning = soundStoppedWarning(QStringLiteral("The microphone"), soundEndNs_);
     }
     return {std::move(writer), started, outputPath_.value_or(QString()), warning};
 }

@@ -8,6 +8,7 @@
 
 #include "capture/AudioStream.h"
 #include "capture/CaptureError.h"
+#include "capture/RecordedSound.h"
 #include "capture/RecordingTimeline.h"
 #include "capture/UnfinishedRecording.h"
 #include "core/Expected.h"
@@ -74,8 +75,7 @@ private:
     std::unique_ptr<av::CaptureWriter> writer_;
     RecordingTimeline timeline_;
     bool writing_ = false;
-    bool sessionStarted_ = false;
-    std::int64_t soundEndNs_ = 0; // the file time the sound written so far reaches
+    RecordedSound sound_;
     float micBoostGain_ = 1.0f;
 };
 

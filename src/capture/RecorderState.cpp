@@ -19,8 +19,7 @@ void RecorderState::arm(std::unique_ptr<av::CaptureWriter> writer, std::int64_t 
     started_ = false;
     timeline_.begin(originNs);
     lastVideoTime_ = av::MediaTime::invalid();
-    audioStarted_ = false;
-    audioEndNs_ = 0;
+    sound_.begin();
     onThumbnailCaptured_ = std::move(onThumbnail);
 }
 
@@ -62,23 +61,16 @@ void RecorderState::appendPicture(const Picture& picture, std::int64_t captureNs
 void RecorderState::appendAudioSample(const QByteArray& samples, av::AudioFormat format,
                                       std::int64_t firstFrameNs) {
     std::lock_guard guard(lock_);
-    if (!recording_ || !writer_ || timeline_.isPaused() || format.bytesPerFrame() <= 0) return;
-    std::int64_t fileNs = timeline_.offsetNs(firstFrameNs);
-    QByteArray pcm = samples;
-    if (!audioStarted_) {
-        // Sound captured before the start instant is cut off, so the track starts on time.
-        if (fileNs < 0) {
-            const std::int64_t skip = (-fileNs) * format.sampleRate / 1000000000;
-            const qsizetype bytes = qsizetype(skip) * format.bytesPerFrame();
-            if (bytes >= pcm.size()) return;
-            pcm = pcm.mid(bytes);
-            fileNs = 0;
-        }
-        audioStarted_ = true;
-    }
-    const std::int64_t frames = pcm.size() / format.bytesPerFrame();
-    audioEndNs_ = std::max(audioEndNs_, fileNs + frames * 1000000000 / format.sampleRate);
-    writer_->pushAudio(pcm, format, fileTime(fileNs));
+    if (!recording_ || !writer_) return;
+    auto piece = sound_.take(samples, format, firstFrameNs, timeline_);
+    if (piece) writer_->pushAudio(std::move(piece->pcm), format, fileTime(piece->fileNs));
+}
+
+void RecorderState::endSound() {
+    std::lock_guard guard(lock_);
+    if (!recording_ || !writer_) return;
+    if (auto rest = sound_.silenceUntil(timeline_.endNs(clockNowNs())))
+        writer_->pushAudio(std::move(rest->pcm), sound_.format(), fileTime(rest->fileNs));
 }
 
 void RecorderState::pause(std::int64_t nowNs) {
@@ -136,7 +128,7 @@ std::int64_t RecorderState::totalFrames() const {
 }
 std::int64_t RecorderState::audioEndNs() const {
     std::lock_guard guard(lock_);
-    return audioEndNs_;
+    return sound_.endNs();
 }
 std::int64_t RecorderState::pausedNs() const {
     std::lock_guard guard(lock_);

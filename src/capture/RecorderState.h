@@ -7,6 +7,7 @@
 // file time is (capture time − the recording's start instant − the paused time so far), so
 // a pause leaves no gap and the screen lines up with the camera and microphone files.
 
+#include "capture/RecordedSound.h"
 #include "capture/RecordingTimeline.h"
 #include "platform/av/CaptureWriter.h"
 
@@ -48,7 +49,9 @@ public:
     std::int64_t droppedFrames() const; // pictures the armed writer could not take in time
     std::int64_t totalFrames() const;   // pictures delivered since the last reset
     std::int64_t pausedNs() const;      // paused time of the current recording
-    std::int64_t audioEndNs() const;    // the file time the sound written so far reaches
+    std::int64_t audioEndNs() const;
+    // Silence from the end of the sound to where the recording has reached (see RecordedSound).
+    void endSound();    // the file time the sound written so far reaches
 
 private:
     template <class Picture>
@@ -60,8 +63,7 @@ private:
     bool started_ = false;
     RecordingTimeline timeline_;
     av::MediaTime lastVideoTime_;
-    bool audioStarted_ = false;
-    std::int64_t audioEndNs_ = 0;
+    RecordedSound sound_;
     std::int64_t totalFrames_ = 0;
     bool thumbnailCaptured_ = false;
     QImage capturedThumbnail_;

@@ -17,6 +17,13 @@ public:
     // False when not paused.
     bool resume(std::int64_t nowNs);
     bool isPaused() const { return paused_; }
+    // The instant the running pause began; none while not paused.
+    std::optional<std::int64_t> pauseStartNs() const {
+        return paused_ ? std::optional<std::int64_t>(pauseStartNs_) : std::nullopt;
+    }
+    // The file time the recording has reached at `nowNs`: that of the running pause's start
+    // while paused.
+    std::int64_t endNs(std::int64_t nowNs) const { return offsetNs(paused_ ? pauseStartNs_ : nowNs); }
     // The file time of a sample captured at `captureNs`; none while paused or before the start.
     std::optional<std::int64_t> fileNs(std::int64_t captureNs) const;
     // The same without the pause test, and below zero for a sample captured before the start.

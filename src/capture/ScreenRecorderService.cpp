@@ -190,6 +190,8 @@ RecordingResult ScreenRecorderService::stopRecording() {
     const bool started = state_.started();
     const bool soundLost = stream_ && stream_->audioLost();
     const std::int64_t soundEndNs = state_.audioEndNs();
+    // Sound the source still held at the stop: the track ends with the picture.
+    if (!soundLost) state_.endSound();
     auto writer = state_.disarm();
     const std::int64_t missed = stream_ ? stream_->missedFrames() + stream_->failedGrabs() : 0;
     stream_.reset();

@@ -2,7 +2,7 @@
 // A PulseAudio daemon of a test's own, to kill in the middle of a recording and start again:
 // its own runtime folder, home and socket, off the session bus, with a null output
 // "zavoro_null" as its default (named as the test services' one, so the same source names
-// work).
+// work), and on asking a source that gives its sound in late blocks of two seconds.
 
 #include "capture/CaptureFixtures.h"
 #include "support/TempDir.h"
@@ -21,6 +21,10 @@ namespace zavoro::test {
 // while the object lives.
 class OwnSoundServer {
 public:
+    // A 300 Hz tone that a new listener gets in one block of two seconds at once, placed by
+    // the server's account as if it had all been captured before that listener came.
+    static constexpr const char* blockySource = "zavoro_blocky";
+
     OwnSoundServer() : socket_(dir_.filePath(QStringLiteral("native"))) {
         QDir(dir_.path()).mkpath(QStringLiteral("home"));
         QDir(dir_.path()).mkpath(QStringLiteral("run"));
@@ -36,7 +40,7 @@ public:
     }
 
     // Starts the daemon and waits until its null output runs and this process's socket is open.
-    bool start() {
+    bool start(bool withBlockySource = false) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), dir_.filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("run")));
@@ -76,11 +80,20 @@ public:
         if (!awake) return false;
         QObject::connect(keepAwake_.get(), &QProcess::readyReadStandardOutput, keepAwake_.get(),
                          [p = keepAwake_.get()] { p->readAll(); });
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("--server=unix:") + warm, QStringLiteral("load-module"),
-                     QStringLiteral("module-native-protocol-unix"), QStringLiteral("socket=") + socket_});
-        return pactl.waitForFinished(30000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+        auto pactl = [&](const QStringList& args) {
+            QProcess p;
+            p.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=unix:") + warm} + args);
+            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+        if (withBlockySource &&
+            !(pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
+                     QStringLiteral("source_name=") + QLatin1String(blockySource), QStringLiteral("rate=48000"),
+                     QStringLiteral("frequency=300")}) &&
+              pactl({QStringLiteral("set-default-source"), QStringLiteral("zavoro_null.monitor")})))
+            return false;
+        // The recorders' socket opens last: a client that finds the server finds it whole.
+        return pactl({QStringLiteral("load-module"), QStringLiteral("module-native-protocol-unix"),
+                      QStringLiteral("socket=") + socket_});
     }
 
     // As a crash would: at once, without a word to its clients.

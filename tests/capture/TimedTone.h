@@ -76,11 +76,16 @@ public:
     // A burst of `seconds` of a `frequency` tone at `amplitude`, starting at full amplitude
     // (a cosine), heard at `atNs` (CLOCK_MONOTONIC); at least a quarter of a second ahead.
     void burst(std::int64_t atNs, double seconds, double frequency = 1000, float amplitude = 0.5f) {
+        heardAtNs_ = 0;
         burstAmplitude_ = amplitude;
         burstFrequency_ = frequency;
         burstFrames_ = std::int64_t(seconds * rate);
         burstAtNs_ = atNs;
     }
+
+    // When the last burst's first frame is heard: `atNs`, or later where the output already
+    // held sound beyond it when the burst was asked for; 0 until it is written.
+    std::int64_t heardAtNs() const { return heardAtNs_; }
 
     static std::int64_t nowNs() {
         timespec ts{};
@@ -138,8 +143,11 @@ private:
             const std::int64_t at = burstAtNs_.load();
             if (at != 0 && burstStart < 0) {
                 const std::int64_t heard = heardNs(written);
-                if (at - heard < std::int64_t(chunk) * 1000000000 / rate)
-                    burstStart = written + std::max<std::int64_t>(0, (at - heard) * rate / 1000000000);
+                if (at - heard < std::int64_t(chunk) * 1000000000 / rate) {
+                    const std::int64_t ahead = std::max<std::int64_t>(0, (at - heard) * rate / 1000000000);
+                    burstStart = written + ahead;
+                    heardAtNs_ = heard + ahead * 1000000000 / rate;
+                }
             }
             for (int i = 0; i < chunk; ++i) {
                 const std::int64_t k = written + i - burstStart;
@@ -165,6 +173,7 @@ private:
     bool timingDone_ = false;
     std::atomic<bool> stopping_{false};
     std::atomic<std::int64_t> burstAtNs_{0};
+    std::atomic<std::int64_t> heardAtNs_{0};
     double burstFrequency_ = 1000;
     float burstAmplitude_ = 0.5f;
     std::int64_t burstFrames_ = 0;

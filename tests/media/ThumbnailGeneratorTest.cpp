@@ -2,6 +2,8 @@
 #include "media/ThumbnailGeneratorActor.h"
 #include "media/VideoAnalysisActor.h"
 #include "platform/av/AvFixtures.h"
+#include "platform/av/MediaSource.h"
+#include "platform/av/MediaWriter.h"
 #include "support/TempDir.h"
 
 #include <QPainter>
@@ -112,4 +114,69 @@ TEST(VideoAnalysis, MeasuresTheFrameRateInTheBackground) {
     ASSERT_TRUE(future.result());
     EXPECT_NEAR(*future.result(), 29.97, 0.01);
     EXPECT_EQ(thumb.result().size(), QSize(300, 300));
+}
+
+// The rate of a recording is that of the pictures that reached its file, over the time they
+// cover: a recording set to 60 per second whose writing stalled (a full disk, a busy encoder)
+// holds far fewer, and a fragmented file states the rate it was asked for.
+TEST(VideoAnalysis, TheRateIsThePicturesWrittenOverTheTimeTheyCover) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        std::vector<double> times; // of the pictures, in seconds
+        double end;                // where the last one ends
+        bool kept;
+    };
+    std::vector<double> stalled; // 23 pictures in 6.29 s: a burst, a stall, a few more
+    for (int i = 0; i < 20; ++i)
+        stalled.push_back(i / 60.0);
+    for (double t : {3.0, 5.0, 6.27})
+        stalled.push_back(t);
+    std::vector<double> steady;
+    for (int i = 0; i < 120; ++i)
+        steady.push_back(i / 60.0);
+    // A stop keeps the file whole; a full disk keeps it as its fragments reached the disk.
+    const Case cases[] = {{"stalled, kept as written", stalled, 6.29, true},
+                          {"stalled, completed", stalled, 6.29, false},
+                          {"steady, kept as written", steady, 2.0, true},
+                          {"steady, completed", steady, 2.0, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("%1.mov").arg(n++));
+        av::VideoEncoderSettings video;
+        video.width = 64;
+        video.height = 64;
+        video.frameRate = {60, 1};
+        video.bitRate = 500000;
+        video.preset = QStringLiteral("ultrafast");
+        video.tune = QStringLiteral("zerolatency");
+        av::WriterSettings settings{path, av::ContainerFormat::mov, true, video, std::nullopt};
+        settings.maxFragmentMs = 500;
+        settings.keepOnFailure = true;
+        auto writer = av::MediaWriter::create(settings);
+        ASSERT_TRUE(writer);
+        QImage picture(64, 64, QImage::Format_RGB32);
+        for (std::size_t i = 0; i < c.times.size(); ++i) {
+            picture.fill(QColor::fromHsv(int(i * 37 % 360), 200, 200));
+            ASSERT_TRUE(writer->writeVideo(picture, av::MediaTime::fromSeconds(c.times[i], 1000000)));
+        }
+        if (c.kept)
+            ASSERT_TRUE(writer->keepWritten());
+        else
+            ASSERT_TRUE(writer->finish());
+        const auto rate = VideoAnalysisActor::measureFrameRateNow(path);
+        ASSERT_TRUE(rate);
+        const auto pictures = av::countPictures(path);
+        ASSERT_TRUE(pictures && *pictures);
+        // The time the file says its pictures cover (a kept file ends with its last fragment).
+        const auto info = av::probeMedia(path);
+        ASSERT_TRUE(info && info->firstVideo() && info->firstVideo()->duration.isValid());
+        const double covered = c.kept ? info->firstVideo()->duration.seconds() : c.end;
+        const double expected = double((*pictures)->count) / covered;
+        std::printf("%s: %lld of %zu pictures in %.3f s, measured %.2f per second\n", c.what,
+                    static_cast<long long>((*pictures)->count), c.times.size(), covered, *rate);
+        EXPECT_GE((*pictures)->count, c.kept ? 3 : std::int64_t(c.times.size()));
+        EXPECT_NEAR(*rate, expected, expected * 0.03);
+    }
 }

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <iostream>
 
@@ -38,6 +39,17 @@ int filesWithFragments(int fragments) {
         if (f.open(QIODevice::ReadOnly) && f.readAll().count("moof") >= fragments) ++files;
     }
     return files;
+}
+
+// The pictures the file's video stream holds, counted by ffprobe.
+double picturesIn(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+             QStringLiteral("-count_packets"), QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    p.waitForFinished(30000);
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble();
 }
 
 } // namespace
@@ -87,6 +99,12 @@ TEST(FullDiskRecording, TheRecordingStopsByItselfKeepsWhatWasWrittenAndTheNextSt
         EXPECT_GE(plays, 1.0);
         EXPECT_LE(plays, filledAt + 0.75);
         EXPECT_NEAR(project->duration(), plays, 0.05);
+        // The rate stored is that of the pictures written, not the one asked for.
+        ASSERT_TRUE(waitUntil([&] { return project->actualRecordedFPS() > 0; }, 20000)) << "no rate measured";
+        const double written = picturesIn(main);
+        std::cout << written << " pictures in " << plays << " s; the project says " << project->actualRecordedFPS()
+                  << " per second" << std::endl;
+        EXPECT_NEAR(project->actualRecordedFPS(), written / plays, written / plays * 0.05 + 0.1);
         ASSERT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.m4a"));
         EXPECT_TRUE(recorded_media::isUsable(dir.filePath(QStringLiteral("microphone.m4a"))));
         EXPECT_TRUE(dir.entryList({QStringLiteral(".*.partial-*")}, QDir::Files | QDir::Hidden).isEmpty());

@@ -3,6 +3,8 @@
 #include "platform/av/CopiedPackets.h"
 #include "platform/av/FfmpegSupport.h"
 
+#include <algorithm>
+
 namespace zavoro::av {
 
 Expected<MediaInfo, AvError> probeMedia(const QString& path) {
@@ -35,6 +37,43 @@ Expected<std::int64_t, AvError> videoBitRate(const QString& path) {
         av_packet_unref(pkt.get());
     }
     return std::int64_t(double(bytes) * 8.0 * 1e6 / double(length));
+}
+
+Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& path) {
+    auto input = detail::openInput(path);
+    if (!input) return unexpected(input.error());
+    AVFormatContext* ic = input->get();
+    int index = -1;
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+        const AVStream* st = ic->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            index = int(i);
+            break;
+        }
+    }
+    if (index < 0) return std::optional<WrittenPictures>{};
+    const AVRational tb = ic->streams[index]->time_base;
+    std::int64_t count = 0, first = 0, last = 0, lastEnd = 0;
+    detail::PacketPtr pkt = detail::makePacket();
+    while (av_read_frame(ic, pkt.get()) >= 0) {
+        const std::int64_t t = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (pkt->stream_index == index && t != AV_NOPTS_VALUE) {
+            if (count == 0 || t < first) first = t;
+            if (count == 0 || t >= last) {
+                last = t;
+                lastEnd = t + std::max<std::int64_t>(pkt->duration, 0);
+            }
+            ++count;
+        }
+        av_packet_unref(pkt.get());
+    }
+    if (count == 0) return std::optional<WrittenPictures>{};
+    double span = double(lastEnd - first) * av_q2d(tb);
+    if (lastEnd == last && count > 1) span = double(last - first) * av_q2d(tb) * double(count) / double(count - 1);
+    // A cut-short file may state a longer last picture than its packet does.
+    const AVStream* st = ic->streams[index];
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) span = std::max(span, double(st->duration) * av_q2d(tb));
+    return std::optional<WrittenPictures>{WrittenPictures{count, span}};
 }
 
 } // namespace zavoro::av

@@ -6,6 +6,8 @@
 #include "platform/av/AvError.h"
 #include "platform/av/MediaInfo.h"
 
+#include <optional>
+
 namespace zavoro::av {
 
 // Reads the container and stream parameters of `path`. Blocking: call off the GUI thread.
@@ -15,5 +17,16 @@ Expected<MediaInfo, AvError> probeMedia(const QString& path);
 // packets' bytes over the stream's length (read without decoding); 0 when the file has no
 // video stream or no length. Blocking.
 Expected<std::int64_t, AvError> videoBitRate(const QString& path);
+
+// The pictures the first video stream holds and the time they cover, from the first one's
+// start to the last one's end (a last picture of no stated length lasts as long as the mean
+// of the others; the stream's stated length counts where it is longer), counted from its
+// packets without decoding.
+struct WrittenPictures {
+    std::int64_t count = 0;
+    double seconds = 0;
+};
+// None when the file has no video stream or no picture in it. Blocking.
+Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& path);
 
 } // namespace zavoro::av

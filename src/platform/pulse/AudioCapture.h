@@ -9,7 +9,11 @@
 // Each buffer carries the instant its first frame was captured, from the server's account of
 // the stream (its timing report): where the stream's queue stood at an instant, and how long
 // the source holds sound before it reaches the queue. What a monitor captures is placed when
-// it is heard: it reaches the monitor the output's latency before that.
+// it is heard: it reaches the monitor the output's latency before that. A stream's sound is
+// never placed before the stream was asked for (but for a source's last few milliseconds):
+// a source that hands a new listener its first sound in one block it filled ahead of the
+// clock (PulseAudio's sine source, for up to two seconds) accounts for that block as if it had
+// been captured before the listener came.
 
 #include "core/Expected.h"
 

@@ -6,6 +6,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -63,6 +64,7 @@ public:
         // Sound comes in pieces of 2 ms: the server's account of a stream is the less certain
         // the larger its pieces are (with 10 ms, a monitor's sound was placed 5 ms late).
         attr.fragsize = std::uint32_t(request_.rate / 500 * request_.bytesPerFrame());
+        openedNs_ = clockNs(CLOCK_MONOTONIC);
         if (pa_stream_connect_record(stream_,
                                      request_.device.isEmpty() ? nullptr : request_.device.constData(), &attr,
                                      PA_STREAM_ADJUST_LATENCY) < 0)
@@ -107,7 +109,11 @@ public:
             askForTiming();
         }
         if (!good()) return failRead();
-        chunk.firstFrameNs = captureNs(*timing_, first, request_.rate);
+        // A stream holds no sound from before it was asked for, whatever the source's
+        // account says (one that fills a new listener's first block ahead of the clock
+        // accounts for it as if all of it had been captured before).
+        chunk.firstFrameNs = std::max(captureNs(*timing_, first, request_.rate),
+                                      openedNs_ - openingSlackNs + framesToNs(first, request_.rate));
         return chunk;
     }
 
@@ -191,7 +197,11 @@ private:
         timingAsked_ = nullptr;
     }
 
+    // What a source may still hold from before the stream was asked for.
+    static constexpr std::int64_t openingSlackNs = 20000000;
+
     StreamRequest request_;
+    std::int64_t openedNs_ = 0; // CLOCK_MONOTONIC instant the stream was asked for
     std::unique_ptr<detail::ThreadedContext> server_;
     pa_stream* stream_ = nullptr;
     QByteArray pending_;                  // read from the server, not yet handed out
