@@ -110,7 +110,8 @@ TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
         for (const auto& [tid, cpus] : during)
             EXPECT_TRUE(std::includes(given.begin(), given.end(), cpus.begin(), cpus.end()))
                 << "thread " << tid << " runs on " << cpus.size() << " CPUs";
-        // a pool of one thread per CPU given and a frame thread or two, for each encoder open
-        EXPECT_LE(during.size(), (c.fallbacks ? 3u : 1u) * (given.size() + 2) + 1) << during.size() << " threads";
+        // for each encoder open (up to three at a change of level) a pool of one thread per CPU
+        // given and a frame thread or two, and the threads that open them: not one per CPU online
+        EXPECT_LE(during.size(), (c.fallbacks ? 3u : 1u) * (given.size() + 2) + 4) << during.size() << " threads";
     }
 }
