@@ -83,7 +83,10 @@ struct OutsideLoad {
                 CPU_ZERO(&one);
                 CPU_SET(c, &one);
                 sched_setaffinity(0, sizeof one, &one);
-                for (volatile std::uint64_t spin = 0;; spin = spin + 1) {
+                volatile std::uint64_t spin = 0;
+                for (;;) {
+                    const std::uint64_t next = spin + 1;
+                    spin = next;
                 }
             }
             if (child > 0) busy.push_back(child);
