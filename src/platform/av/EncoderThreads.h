@@ -4,7 +4,8 @@
 // NUMA node as the thread starts, whatever the program was given (`taskset`, a CPU set): a
 // recording or an export started on some cores would run on all of them. The threads it
 // started are brought back into the opener's set once it is open, and those not moved yet (a
-// pool thread moves itself when it first runs) are watched over the next pictures.
+// pool thread moves itself when it first runs) are watched over the next pictures. (While an
+// encoder opens, its threads run where x265 put them: for that short while they may be off.)
 
 #include <sched.h>
 #include <sys/types.h>

@@ -100,8 +100,24 @@ TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
                     return;
                 }
             }
-            during = threadCpus();
-            for (const auto& t : before) during.erase(t.first);
+            // An encoder still opening in the background (the recorder's next configuration) has
+            // its threads where x265 put them until it is open, and pool threads that move
+            // themselves later are brought back at the next picture: the pictures go on until
+            // every thread is in place, at most ten seconds of them.
+            for (int extra = 0;; ++extra) {
+                during = threadCpus();
+                for (const auto& t : before) during.erase(t.first);
+                if (std::all_of(during.begin(), during.end(), [&](const auto& t) {
+                        return std::includes(given.begin(), given.end(), t.second.begin(), t.second.end());
+                    }) ||
+                    extra == 300)
+                    break;
+                const int i = 90 + extra;
+                if (auto r = writer->writeVideo(test::numberedFrame(640, 360, i), MediaTime(i, 30)); !r) {
+                    failure = r.error().description().toStdString();
+                    return;
+                }
+            }
             if (auto f = writer->finish(); !f) failure = f.error().description().toStdString();
         }).join();
         ASSERT_EQ(failure, "");
