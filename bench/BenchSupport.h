@@ -1,7 +1,10 @@
 #pragma once
 // What the benchmark programs share: running the ffmpeg command line, their anchor, and the
 // conditions every program prints beside its figures when it ends (the 1-minute load when it
-// started and when it ended, the cores it may run on).
+// started and when it ended, the cores it may run on, the outside load it was given).
+// ZAVORO_BENCH_OUTSIDE_LOAD=1 gives a program a stated outside load: a busy process on each
+// online core it is not pinned to, for as long as it runs, as a user's machine has other work
+// beside it (run it under `taskset`, so that the load lies beside it and not on its cores).
 
 #include <QFile>
 #include <QProcess>
@@ -11,11 +14,16 @@
 #include <xcb/xcb.h>
 
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,20 +59,66 @@ inline std::string allowedCores(int* count = nullptr) {
     return list;
 }
 
-// One line: the load when the program started and now, the cores it runs on, and whether the
-// machine was quiet enough for a figure to stand (a load of at most a quarter of its cores).
+// With ZAVORO_BENCH_OUTSIDE_LOAD set: a busy process on each online core outside this process's
+// affinity, each pinned to its core, ended with the program (and with it if it is killed). The
+// setting is taken away before anything else runs, so that the program's own child runs (and
+// the anchors) add none of their own.
+struct OutsideLoad {
+    std::vector<pid_t> busy;
+    OutsideLoad() {
+        const char* wanted = std::getenv("ZAVORO_BENCH_OUTSIDE_LOAD");
+        if (!wanted || !*wanted || std::string(wanted) == "0") return;
+        unsetenv("ZAVORO_BENCH_OUTSIDE_LOAD");
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+        const pid_t parent = getpid();
+        for (long c = 0, online = sysconf(_SC_NPROCESSORS_ONLN); c < online; ++c) {
+            if (CPU_ISSET(c, &allowed)) continue;
+            const pid_t child = fork();
+            if (child == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent) _exit(0);
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(c, &one);
+                sched_setaffinity(0, sizeof one, &one);
+                volatile std::uint64_t spin = 0;
+                for (;;) {
+                    const std::uint64_t next = spin + 1;
+                    spin = next;
+                }
+            }
+            if (child > 0) busy.push_back(child);
+        }
+    }
+    ~OutsideLoad() { end(); }
+    void end() {
+        for (pid_t p : busy) kill(p, SIGKILL);
+        for (pid_t p : busy) waitpid(p, nullptr, 0);
+        busy.clear();
+    }
+};
+inline OutsideLoad outsideLoad;
+
+// One line: the load when the program started and now, the cores it runs on, the outside load,
+// and whether the machine was quiet enough for a figure to stand (a load of at most a quarter of
+// its cores, not counting the outside load it was given).
 inline std::string conditionsLine(double loadAtStart) {
     int pinned = 0;
     const std::string cores = allowedCores(&pinned);
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     const double now = loadAverage(), highest = std::max(loadAtStart, now);
-    char line[320];
+    const int given = int(outsideLoad.busy.size());
+    std::string outside = "no outside load given";
+    if (given > 0) outside = "outside load: a busy process on each of the " + std::to_string(given) + " other cores";
+    char line[400];
     std::snprintf(line, sizeof line,
-                  "conditions: 1-min load %.2f at the start, %.2f at the end; on cores %s (%d of %ld online); %s",
-                  loadAtStart, now, cores.c_str(), pinned, online,
-                  highest < 0                    ? "load unknown"
-                  : highest <= online / 4.0      ? "quiet (load <= cores/4)"
-                                                 : "busy (load > cores/4): quote the figures with their load");
+                  "conditions: 1-min load %.2f at the start, %.2f at the end; on cores %s (%d of %ld online); %s; %s",
+                  loadAtStart, now, cores.c_str(), pinned, online, outside.c_str(),
+                  highest < 0                         ? "load unknown"
+                  : highest - given <= online / 4.0   ? "quiet (load <= cores/4)"
+                                                      : "busy (load > cores/4): quote the figures with their load");
     return line;
 }
 
@@ -73,8 +127,10 @@ inline std::string conditionsLine(double loadAtStart) {
 struct ConditionsAtExit {
     double loadAtStart = loadAverage();
     ~ConditionsAtExit() {
+        const std::string line = conditionsLine(loadAtStart);
+        outsideLoad.end();
         std::fflush(stdout);
-        std::printf("%s\n", conditionsLine(loadAtStart).c_str());
+        std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
 };

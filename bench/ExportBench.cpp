@@ -20,7 +20,10 @@
 // memory. Prints frames per second, CPU seconds per output second, peak memory and the ratios;
 // then the CPU time per frame of decoding the recording alone, through the export's own frame
 // source and through ffmpeg. Pin it (taskset): every side runs on the cores it is given.
-// Usage: bench_export [seconds, default 60]
+// With `recording`, the recording and the camera are recording-like instead of test patterns: an
+// editor window of text and a terminal, both scrolling, under a moving pointer, and a noisy
+// camera; the project, the graph drawing it and the sound stay the same.
+// Usage: bench_export [seconds, default 60] [recording]
 
 #include "BenchSupport.h"
 #include "compositing/FrameComposer.h"
@@ -65,6 +68,54 @@ bool saveMask(const raster::Mask& m, const QString& path, std::optional<QColor> 
                 img.scanLine(y)[x] = std::uint8_t(a);
         }
     return img.save(path);
+}
+
+// Lines of text for the recording-like fixture's windows: source code and a terminal's log.
+bool writeWindowTexts(const QDir& dir) {
+    QFile code(dir.filePath("code.txt")), log(dir.filePath("terminal.txt"));
+    if (!code.open(QIODevice::WriteOnly) || !log.open(QIODevice::WriteOnly)) return false;
+    const char* const statements[] = {"auto frame = pump.next();", "if (!frame) return unexpected(frame.error());",
+                                      "const QRectF box = placement.canvasRect;", "for (int y = 0; y < height; ++y) {",
+                                      "    row[x] = blend(row[x], overlay[x], alpha);", "}",
+                                      "std::lock_guard guard(lock);", "queue.push_back(std::move(picture));"};
+    for (int i = 0; i < 400; ++i) {
+        QByteArray line = QByteArray(4 * (i % 3), ' ') + statements[i % 8];
+        if (i % 11 == 0) line = "// " + QByteArray::number(i) + ": the next frame is composed on its own thread";
+        code.write(line + "\n");
+    }
+    for (int i = 0; i < 600; ++i)
+        log.write(QStringLiteral("[%1/1234] Building CXX object src/part%2/File%3.cpp.o\n")
+                      .arg(i)
+                      .arg(i % 17)
+                      .arg(i * 7 % 101)
+                      .toUtf8());
+    return true;
+}
+
+// The recording-like fixture: `screen`, a desktop with an editor window and a terminal whose
+// texts scroll under a moving pointer, with a tone; `camera`, a picture under heavy noise.
+bool makeRecordingLike(const QDir& dir, const QString& screen, const QString& camera, const QString& len) {
+    if (!writeWindowTexts(dir)) return false;
+    const QString mono = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const QString desktop =
+        QStringLiteral(
+            "color=c=0x1e1f22:s=1920x1080:r=30:d=%1,"
+            "drawbox=x=24:y=48:w=1180:h=1008:color=0xfafafa:t=fill,"
+            "drawtext=fontfile=%2:textfile=%3:fontsize=22:fontcolor=0x202020:line_spacing=6:x=48:"
+            "y=64-mod(t*36\\,6000),"
+            "drawbox=x=1228:y=48:w=668:h=1008:color=0x0c0c0c:t=fill,"
+            "drawtext=fontfile=%2:textfile=%4:fontsize=18:fontcolor=0x3ee66b:line_spacing=4:x=1244:"
+            "y=1040-mod(t*120\\,9000),"
+            "drawbox=x=0:y=0:w=1920:h=36:color=0x2d2f33:t=fill,drawbox=x=0:y=1056:w=1920:h=24:color=0x1e1f22:t=fill[desk];"
+            "color=c=white:s=14x22:r=30:d=%1[pointer];"
+            "[desk][pointer]overlay=x='900+600*sin(t/3)':y='560+300*cos(t/4)':shortest=1")
+            .arg(len, mono, dir.filePath("code.txt"), dir.filePath("terminal.txt"));
+    return bench::runFfmpeg({"-f", "lavfi", "-i", desktop, "-f", "lavfi", "-i", "sine=frequency=440:duration=" + len,
+                             "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                             "-shortest", screen}) &&
+           bench::runFfmpeg({"-f", "lavfi", "-i",
+                             "testsrc=size=480x480:rate=30:duration=" + len + ",noise=alls=28:allf=t+u", "-c:v",
+                             "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", camera});
 }
 
 // The project: the recording whole, a zoom, the camera bubble, a text, cursor moves.
@@ -228,14 +279,18 @@ int main(int argc, char** argv) {
     if (!decodeChild.isEmpty()) return runOurDecode(decodeChild, seconds);
 
     const int frames = seconds * 30;
+    const bool recordingLike = argc > 2 && QByteArray(argv[2]) == "recording";
     QTemporaryDir dir;
     const QString main = dir.filePath("screen.mp4"), camera = dir.filePath("camera.mp4");
     const QString len = QString::number(seconds);
-    if (!bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + len, "-f",
-                           "lavfi", "-i", "sine=frequency=440:duration=" + len, "-c:v", "libx264", "-preset",
-                           "ultrafast", "-c:a", "aac", main}) ||
-        !bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=480x480:rate=30:duration=" + len, "-c:v",
-                           "libx264", "-preset", "ultrafast", camera})) {
+    const auto testPatterns = [&] {
+        return bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + len, "-f",
+                                 "lavfi", "-i", "sine=frequency=440:duration=" + len, "-c:v", "libx264", "-preset",
+                                 "ultrafast", "-c:a", "aac", main}) &&
+               bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=480x480:rate=30:duration=" + len, "-c:v",
+                                 "libx264", "-preset", "ultrafast", camera});
+    };
+    if (!(recordingLike ? makeRecordingLike(QDir(dir.path()), main, camera, len) : testPatterns())) {
         std::fprintf(stderr, "could not make the fixtures\n");
         return 1;
     }
@@ -371,6 +426,9 @@ int main(int argc, char** argv) {
 
     std::printf("export of %d s composited 1080p30 to H.264 at %lld bit/s, every side a process of its own\n",
                 seconds, static_cast<long long>(bitrate));
+    std::printf("  inputs: %s\n", recordingLike ? "recording-like (editor and terminal windows of scrolling text, a "
+                                                   "moving pointer, a noisy camera)"
+                                                 : "test patterns (testsrc2, testsrc)");
     std::printf("  encoder (every side): %s\n", qPrintable(encoder.join(QLatin1Char(' '))));
     printSide("ours:", ours, frames, nullptr);
     printSide("(b) ffmpeg graph, the same picture:", layered, frames, &ours);

@@ -1,5 +1,6 @@
 #include "composition/FrameSource.h"
 
+#include "core/Threads.h"
 #include "platform/av/VideoReader.h"
 
 #include <condition_variable>
@@ -131,6 +132,8 @@ CompositionFrameSource::~CompositionFrameSource() {
 }
 
 void CompositionFrameSource::Impl::run() {
+    threads::nameCurrentThread("Decoder");
+    threads::lowerCurrentThread(options.niceness);
     for (;;) {
         std::uint64_t gen;
         MediaTime t;

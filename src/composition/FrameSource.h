@@ -40,6 +40,8 @@ public:
         MediaTime step{1, 30}; // the grid of times the consumer asks for (one frame)
         MediaTime from = MediaTime::zero();
         int queueSize = 6;
+        // The decode thread's niceness, and with it its decoders' threads (0: a normal thread).
+        int niceness = 0;
     };
     CompositionFrameSource(const Composition& composition, int trackId, Options options);
     ~CompositionFrameSource(); // stops and joins the decode thread

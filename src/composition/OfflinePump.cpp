@@ -3,7 +3,7 @@
 namespace zavoro::composition {
 
 OfflinePump::OfflinePump(const Composition& composition, std::vector<int> trackIds, av::Rational frameRate,
-                         std::optional<MediaTimeRange> range)
+                         std::optional<MediaTimeRange> range, int niceness)
     : trackIds_(std::move(trackIds)), rate_(frameRate.isValid() ? frameRate : av::Rational{30, 1}),
       range_(range.value_or(MediaTimeRange{MediaTime::zero(), composition.duration()})) {
     CompositionFrameSource::Options options;
@@ -12,6 +12,7 @@ OfflinePump::OfflinePump(const Composition& composition, std::vector<int> trackI
     // The decoder's own threads already work several frames ahead: a short queue keeps the
     // composers fed, and every frame more in it is a decoded picture held for nothing.
     options.queueSize = 3;
+    options.niceness = niceness;
     for (int id : trackIds_) sources_.push_back(std::make_unique<CompositionFrameSource>(composition, id, options));
 }
 

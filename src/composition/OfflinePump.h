@@ -22,9 +22,10 @@ struct PumpedFrame {
 
 class OfflinePump {
 public:
-    // `range` defaults to the whole composition.
+    // `range` defaults to the whole composition; `niceness`: of the decode threads and their
+    // decoders (0: normal threads).
     OfflinePump(const Composition& composition, std::vector<int> trackIds, av::Rational frameRate,
-                std::optional<MediaTimeRange> range = std::nullopt);
+                std::optional<MediaTimeRange> range = std::nullopt, int niceness = 0);
     ~OfflinePump();
 
     std::int64_t frameCount() const; // frames in the range (the last may start before its end)

@@ -1,9 +1,12 @@
 #include "export/RenderPass.h"
 
 #include "compositing/ExportVideoCompositor.h"
+#include "core/Threads.h"
 #include "platform/av/MediaWriter.h"
+#include "platform/raster/BandPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -67,8 +70,13 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     for (std::int32_t id : rc.instruction->requiredSourceTrackIDs())
         if (rc.composition.track(id)) tracks.push_back(id);
     const MediaTime length = composition::compositionTime(rc.renderDuration);
+    // The composers, their band pool and the decoders run below the encoder: its threads wait
+    // on each other row by row, and a core one of ours holds whenever one of them could go on
+    // holds up the whole picture. Ours get what the encoder leaves, all they need while it sets
+    // the pace. The encoder opened above on this thread, whose priority stays as it is.
     composition::OfflinePump pump(rc.composition, tracks, {cfg.frameRate, 1},
-                                  composition::MediaTimeRange{MediaTime::zero(), length});
+                                  composition::MediaTimeRange{MediaTime::zero(), length}, composingNiceness);
+    raster::BandPool bands(raster::BandPool::shared().threads(), composingNiceness, "Export bands");
     auto cancelled = [&in] { return in.isCancelled && in.isCancelled(); };
 
     // Frames are composed on threads of the pass's own, in order of their index, a few ahead of
@@ -88,7 +96,12 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     // picture of the encoder's size (3.1 MB at 1080p, 12.4 MB at 4K) and, while it is composed,
     // its source frames and the composer's canvas; more of them only hold memory, as the
     // encoder sets the pace.
-    const std::int64_t ahead = composers + 2;
+    // While the writer finds the next picture composed each time it asks (the encoder sets the
+    // pace), one composer fewer at a time works, down to two, and one picture fewer waits: the
+    // same pictures, with the cores to the encoder and less memory held. All of them work
+    // again as soon as the writer waits for pictures.
+    int working = composers; // guarded by m
+    auto ahead = [&] { return std::int64_t(working) + (working == composers ? 2 : 1); };
     std::mutex m;
     std::condition_variable cv;
     std::map<std::int64_t, Composed> done; // by frame index
@@ -99,7 +112,7 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
     // The encoder's pictures: planar 4:2:0 in its colours, filled by the composers.
     av::VideoFramePool pictures(writer->videoSize().width(), writer->videoSize().height(),
                                 writer->videoPixelFormat(), writer->videoColors());
-    auto compose = [&](FrameRenderer step) {
+    auto compose = [&](int composer, FrameRenderer step) {
         auto fail = [&](ExportError e) {
             std::lock_guard g(m);
             if (!failure) failure = std::move(e);
@@ -108,7 +121,9 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
         for (;;) {
             {
                 std::unique_lock l(m);
-                cv.wait(l, [&] { return stop || failure || total >= 0 || taken - written < ahead; });
+                cv.wait(l, [&] {
+                    return stop || failure || total >= 0 || (composer < working && taken - written < ahead());
+                });
                 if (stop || failure || total >= 0) return;
             }
             if (cancelled()) return fail(ExportError::cancelled());
@@ -137,10 +152,16 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             cv.notify_all();
         }
     };
-    std::vector<std::thread> threads;
+    std::vector<std::thread> workers;
     const auto shared = compositing::ExportVideoCompositor::sharedPictures();
     for (int k = 0; k < composers; ++k)
-        threads.emplace_back(compose, in.renderFrame ? in.renderFrame : exportCompositorRenderer(shared));
+        workers.emplace_back([&, k] {
+            threads::nameCurrentThread("Composer");
+            threads::lowerCurrentThread(composingNiceness);
+            // its compositor made here, so that its kernels take this band pool
+            raster::BandPool::Use use(bands);
+            compose(k, in.renderFrame ? in.renderFrame : exportCompositorRenderer(shared));
+        });
     struct Join {
         std::vector<std::thread>& threads;
         std::mutex& m;
@@ -154,16 +175,34 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             cv.notify_all();
             for (std::thread& t : threads) t.join();
         }
-    } join{threads, m, cv, stop};
+    } join{workers, m, cv, stop};
 
     const double d = rc.renderDuration;
     double lastProgress = 0;
     std::int64_t appended = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point windowStart = Clock::now();
+    Clock::duration waited{};
+    int windowFrames = 0;
     for (;;) {
         Composed frame;
         {
             std::unique_lock l(m);
-            cv.wait(l, [&] { return done.count(written) || failure || (total >= 0 && written >= total); });
+            if (!done.count(written)) {
+                const Clock::time_point from = Clock::now();
+                cv.wait(l, [&] { return done.count(written) || failure || (total >= 0 && written >= total); });
+                waited += Clock::now() - from;
+            }
+            if (++windowFrames == 30) { // a second of pictures: how long the writer waited for them
+                const Clock::duration span = Clock::now() - windowStart;
+                if (waited * 50 < span && working > 2)
+                    --working; // under 2 %
+                else if (waited * 10 > span && working < composers)
+                    ++working; // over 10 %
+                windowStart = Clock::now();
+                waited = {};
+                windowFrames = 0;
+            }
             if (!done.count(written)) {
                 if (failure) {
                     writer->cancel();

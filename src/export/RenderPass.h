@@ -42,6 +42,10 @@ struct RenderPassInputs {
     std::function<void(double)> progress;
 };
 
+// The niceness of the pass's composing threads, its band pool and its decoders: below the
+// encoder's threads, which keep the priority of the calling thread.
+inline constexpr int composingNiceness = 5;
+
 Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in);
 
 } // namespace zavoro::exporting

@@ -1,6 +1,7 @@
 #include "platform/av/MediaWriterImpl.h"
 
 #include "platform/av/CutOffFiles.h"
+#include "platform/av/EncoderThreads.h"
 
 #include <algorithm>
 
@@ -183,6 +184,7 @@ ColorTags MediaWriter::videoColors() const {
 }
 
 Expected<void, AvError> MediaWriter::Impl::encode(AVCodecContext* enc, AVStream* st, const AVFrame* frame) {
+    if (enc == venc.get()) detail::keepEncoderThreadsInPlace();
     int rc = avcodec_send_frame(enc, frame);
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::encodeFailed, path(), rc));
     for (;;) {

@@ -1,7 +1,12 @@
 #include "platform/av/MediaWriterImpl.h"
 
+#include "platform/av/EncoderThreads.h"
+
+#include "core/Threads.h"
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace zavoro::av {
 
@@ -70,6 +75,10 @@ Expected<detail::CodecPtr, AvError> detail::openVideoEncoder(const VideoEncoderS
     if (v.codec == VideoCodec::hevc) {
         // No version message in the headers: both configurations write the same ones.
         QByteArray params = v.fasterFallback ? "log-level=error:info=0" : "log-level=error";
+        // Its pool has a thread per CPU of the machine, and as many frame threads as that many
+        // CPUs take: on fewer CPUs given, one per CPU given (the threads are kept on them below).
+        if (threads::restrictedToFewerCpus())
+            params += ":pools=" + QByteArray::number(threads::allowedCpuCount());
         if (faster) params += QByteArray(":") + fasterX265;
         if (level == 2) // its rows wait on each other: motion searches spread over the pool
             params += ":frame-threads=1:pme=1";
@@ -88,7 +97,10 @@ Expected<detail::CodecPtr, AvError> detail::openVideoEncoder(const VideoEncoderS
     }
     // A picture marked as intra starts a new coded sequence (a change of configuration).
     if (v.fasterFallback) av_opt_set_int(c->priv_data, "forced-idr", 1, 0);
+    std::optional<detail::EncoderThreads> started;
+    if (v.codec == VideoCodec::hevc) started.emplace();
     int rc = avcodec_open2(c, codec, nullptr);
+    if (started) started->opened();
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::unsupported, path, rc));
     return ctx;
 }

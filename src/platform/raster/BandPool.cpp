@@ -1,5 +1,7 @@
 #include "platform/raster/BandPool.h"
 
+#include "core/Threads.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -16,6 +18,7 @@ namespace {
 // of waiting for the pool it is already part of.
 thread_local bool insideBand = false;
 thread_local int threadIndex = 0;
+thread_local BandPool* usedPool = nullptr; // set by a BandPool::Use
 } // namespace
 
 struct BandPool::Impl {
@@ -61,10 +64,12 @@ struct BandPool::Impl {
     }
 };
 
-BandPool::BandPool(int threads) : d_(std::make_unique<Impl>()) {
+BandPool::BandPool(int threads, int niceness, const char* name) : d_(std::make_unique<Impl>()) {
     d_->threads = std::max(threads, 1);
     for (int i = 1; i < d_->threads; ++i)
-        d_->workers.emplace_back([this, i] {
+        d_->workers.emplace_back([this, i, niceness, name] {
+            threads::nameCurrentThread(name);
+            threads::lowerCurrentThread(niceness);
             threadIndex = i;
             d_->loop();
         });
@@ -120,7 +125,16 @@ void BandPool::run(int count, const std::function<void(int, int)>& work, int ban
     d_->work = nullptr;
 }
 
+BandPool::Use::Use(BandPool& pool) : previous_(usedPool) {
+    usedPool = &pool;
+}
+
+BandPool::Use::~Use() {
+    usedPool = previous_;
+}
+
 BandPool& BandPool::shared() {
+    if (usedPool) return *usedPool;
     static BandPool pool([] {
         bool ok = false;
         const int n = qEnvironmentVariableIntValue("ZAVORO_RASTER_THREADS", &ok);

@@ -12,7 +12,9 @@ namespace zavoro::raster {
 
 class BandPool {
 public:
-    explicit BandPool(int threads); // total threads including the caller, at least 1
+    // `threads`: total threads including the caller, at least 1; the pool's own ones run at
+    // `niceness` (0: normal threads) under `name`.
+    explicit BandPool(int threads, int niceness = 0, const char* name = "Bands");
     ~BandPool();
     BandPool(const BandPool&) = delete;
     BandPool& operator=(const BandPool&) = delete;
@@ -30,8 +32,21 @@ public:
     void run(int count, const std::function<void(int begin, int end)>& work, int bands = 0, int minimum = 16,
              WhenBusy whenBusy = WhenBusy::workAlone);
 
-    // The process-wide pool: 4 threads, or ZAVORO_RASTER_THREADS when set.
+    // The pool the calling thread's kernels use: the process-wide one (4 threads, or
+    // ZAVORO_RASTER_THREADS when set), or the one a `Use` on this thread names.
     static BandPool& shared();
+    // While it lasts, shared() on this thread is `pool` (a kernel object made meanwhile, such as
+    // a VideoSampler, keeps it).
+    class Use {
+    public:
+        explicit Use(BandPool& pool);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        BandPool* previous_;
+    };
 
 private:
     struct Impl;
