@@ -71,6 +71,46 @@ TEST(VideoReader, SeeksFrameExactly) {
     EXPECT_EQ(count, 5);
 }
 
+// Files whose clock does not start at zero: a transport stream (its clock starts anywhere and
+// it has no index of key frames, so a seek may enter it between them) and a Matroska file
+// written with a start offset. Their frames are at their own times from the first one, and a
+// seek anywhere, back or on, gives the frame shown then.
+TEST(VideoReader, FilesWhoseClockStartsLaterSeekFrameExactly) {
+    QTemporaryDir dir;
+    const QString numbered = numberedMovie(dir);
+    ASSERT_FALSE(numbered.isEmpty());
+    struct Case {
+        const char* file;
+        QStringList args;
+    };
+    const QStringList h264{"-c:v", "libx264", "-preset", "superfast", "-bf", "2", "-g", "10", "-crf", "10"};
+    const Case cases[] = {
+        {"numbered.ts", h264 + QStringList{"-f", "mpegts"}},
+        {"numbered.mkv", h264 + QStringList{"-output_ts_offset", "2"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        const QString path = dir.filePath(k.file);
+        ASSERT_TRUE(test::runFfmpeg(QStringList{"-i", numbered} + k.args + QStringList{path}));
+        auto reader = VideoReader::open(path);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->stream().startTime, MediaTime::zero());
+        for (const int frame : {0, 17, 3, 29, 12, 1, 25, 9}) {
+            auto f = reader->frameAt(MediaTime(2 * frame + 1, 60)); // half a frame in
+            ASSERT_TRUE(f);
+            ASSERT_TRUE(f->has_value()) << frame;
+            EXPECT_NEAR((*f)->time().seconds(), frame / 30.0, 0.001) << frame; // Matroska's milliseconds
+            EXPECT_NEAR(greyOf(**f), frame * 8, 4) << frame;
+        }
+        ASSERT_TRUE(reader->seek(MediaTime::zero()));
+        for (int i = 0; i < 30; ++i) {
+            auto f = reader->next();
+            ASSERT_TRUE(f && f->has_value()) << i;
+            EXPECT_NEAR((*f)->time().seconds(), i / 30.0, 0.001) << i;
+        }
+    }
+}
+
 TEST(VideoReader, ConvertsWithTheFramesOwnMatrix) {
     QTemporaryDir dir;
     struct Case {
