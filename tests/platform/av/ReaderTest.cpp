@@ -261,6 +261,44 @@ TEST(AudioReader, DecodesResamplesAndSeeks) {
     EXPECT_EQ(peak2, 0.0f);
 }
 
+// The sound of a transport stream, whose clock starts anywhere, and of an MP3 file, whose
+// times start after its encoder's delay, is on the file's clock: a burst 1 s into the sound
+// is 1 s in (the transport stream's unmarked AAC delay of 1024 frames after it), from the
+// start and after seeks back and on.
+TEST(AudioReader, SoundOfFilesWhoseClockStartsLaterIsAtItsTime) {
+    QTemporaryDir dir;
+    const QString burst = "aevalsrc='0.5*sin(2*PI*1000*t)*between(t,1,1.1)':s=48000:d=2";
+    struct Case {
+        const char* file;
+        QStringList args;
+        double at;
+    };
+    const Case cases[] = {
+        {"burst.ts", {"-c:a", "aac", "-f", "mpegts"}, 1.0 + 1024 / 48000.0},
+        {"burst.mp3", {"-c:a", "libmp3lame"}, 1.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        const QString path = dir.filePath(k.file);
+        ASSERT_TRUE(test::makeLavfi(path, burst, k.args));
+        auto reader = AudioReader::open(path, {48000, 1, SampleFormat::f32});
+        ASSERT_TRUE(reader);
+        for (const double from : {0.0, 0.9, 0.2}) {
+            ASSERT_TRUE(reader->seek(MediaTime::fromSeconds(from, 48000)));
+            double heard = -1;
+            while (heard < 0) {
+                auto c = reader->next();
+                ASSERT_TRUE(c);
+                if (!*c) break;
+                const auto* v = reinterpret_cast<const float*>((*c)->data.constData());
+                for (int i = 0; i < (*c)->frames && heard < 0; ++i)
+                    if (std::abs(v[i]) > 0.2f) heard = ((*c)->time + MediaTime(i, 48000)).seconds();
+            }
+            EXPECT_NEAR(heard, k.at, 0.001) << "from " << from;
+        }
+    }
+}
+
 TEST(AudioReader, FileWithoutAudioIsAnError) {
     QTemporaryDir dir;
     const QString path = dir.filePath("video.mp4");
