@@ -7,9 +7,10 @@
 // TrackFrameReader answers on the calling thread and keeps one decoder per file open, so
 // consecutive times decode forward without seeking. CompositionFrameSource runs such a
 // reader on a decode thread of its own, ahead of its consumer, along a grid of times
-// (from, from + step, ...; each one the output frame lasting a step) into a queue of fixed size; a request off that grid or far
-// away restarts the decoding there, and frames decoded for an older request are dropped
-// (a generation counter tells them apart). Consumers are workers, never the GUI thread.
+// (from, from + step, ...; each the start of an output frame lasting a step) into a queue of
+// fixed size; a request off that grid or far away restarts the decoding there, and frames
+// decoded for an older request are dropped (a generation counter tells them apart).
+// Consumers are workers, never the GUI thread.
 
 #include "composition/Composition.h"
 #include "platform/av/VideoFrame.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Drives a composition's frames in order for an export: frame i lies at range.start +
 // i / frameRate and carries the picture every requested track shows during it (the source
-// frame showing in its middle; null where a track shows nothing). Each track decodes ahead on a CompositionFrameSource of its own.
+// frame showing in its middle; null where a track shows nothing). Each track decodes ahead
+// on a CompositionFrameSource of its own.
 // Blocking: run it on the export's worker thread.
 
 #include "composition/FrameSource.h"
