@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -64,10 +65,16 @@ TrackFrameReader::~TrackFrameReader() = default;
 TrackFrameReader::TrackFrameReader(TrackFrameReader&&) noexcept = default;
 TrackFrameReader& TrackFrameReader::operator=(TrackFrameReader&&) noexcept = default;
 
-Expected<av::VideoFrame, av::AvError> TrackFrameReader::frameAt(MediaTime t) {
+Expected<av::VideoFrame, av::AvError> TrackFrameReader::frameAt(MediaTime t, MediaTime span) {
     if (!d_->track) return av::VideoFrame();
     const CompositionSegment* segment = d_->track->segmentAt(t);
     if (!segment || segment->isEmpty()) return av::VideoFrame();
+    MediaTime at = t;
+    if (span.isValid() && span > MediaTime::zero()) {
+        const MediaTime part = min(t + span, segment->target.end()) - t;
+        const bool even = part.value() % 2 == 0 || part.timescale() > std::numeric_limits<std::int32_t>::max() / 2;
+        at = t + (even ? MediaTime(part.value() / 2, part.timescale()) : MediaTime(part.value(), part.timescale() * 2));
+    }
     auto& cursor = d_->cursors[segment->sourcePath];
     if (!cursor) {
         auto reader = av::VideoReader::open(segment->sourcePath);
@@ -77,7 +84,10 @@ Expected<av::VideoFrame, av::AvError> TrackFrameReader::frameAt(MediaTime t) {
         }
         cursor = std::make_unique<SourceCursor>(SourceCursor{std::move(*reader), {}, {}, false});
     }
-    return cursor->frameAt(segment->sourceTime(t));
+    MediaTime source = segment->sourceTime(at);
+    // a frame that starts right at the middle is the next output frame's
+    if (at != t) source = max(segment->source.start, source - MediaTime(1, sourceTimescale));
+    return cursor->frameAt(source);
 }
 
 struct CompositionFrameSource::Impl {
@@ -147,7 +157,7 @@ void CompositionFrameSource::Impl::run() {
             t = next;
             next = t + options.step;
         }
-        auto frame = reader.frameAt(t);
+        auto frame = reader.frameAt(t, options.step);
         std::lock_guard g(lock);
         if (gen != generation) continue; // a restart came in meanwhile: this frame is stale
         if (frame)

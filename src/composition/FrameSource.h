@@ -7,9 +7,10 @@
 // TrackFrameReader answers on the calling thread and keeps one decoder per file open, so
 // consecutive times decode forward without seeking. CompositionFrameSource runs such a
 // reader on a decode thread of its own, ahead of its consumer, along a grid of times
-// (from, from + step, ...) into a queue of fixed size; a request off that grid or far
-// away restarts the decoding there, and frames decoded for an older request are dropped
-// (a generation counter tells them apart). Consumers are workers, never the GUI thread.
+// (from, from + step, ...; each the start of an output frame lasting a step) into a queue of
+// fixed size; a request off that grid or far away restarts the decoding there, and frames
+// decoded for an older request are dropped (a generation counter tells them apart).
+// Consumers are workers, never the GUI thread.
 
 #include "composition/Composition.h"
 #include "platform/av/VideoFrame.h"
@@ -27,7 +28,12 @@ public:
     TrackFrameReader& operator=(TrackFrameReader&&) noexcept;
 
     // A null frame where the track shows nothing; the decode error when the file fails.
-    Expected<av::VideoFrame, av::AvError> frameAt(MediaTime t);
+    // With a `span`, the picture of an output frame that lasts from `t` for `span`: the source
+    // frame showing in its middle (in the part of it that `t`'s segment covers; the earlier
+    // one where a frame starts right there), so that source frames off the output's grid
+    // (23.976 fps into 24, times rounded to milliseconds) come out on the output frame
+    // nearest their own time, never a frame late.
+    Expected<av::VideoFrame, av::AvError> frameAt(MediaTime t, MediaTime span = MediaTime::invalid());
 
 private:
     struct Impl;

@@ -1,5 +1,7 @@
 #include "composition/OfflinePump.h"
 
+#include <algorithm>
+
 namespace zavoro::composition {
 
 OfflinePump::OfflinePump(const Composition& composition, std::vector<int> trackIds, av::Rational frameRate,
@@ -19,13 +21,14 @@ OfflinePump::OfflinePump(const Composition& composition, std::vector<int> trackI
 OfflinePump::~OfflinePump() = default;
 
 std::int64_t OfflinePump::frameCount() const {
-    // ceil(duration × rate)
+    // duration × rate to the nearest frame (at least one), so the output lasts as long as the
+    // range within half a frame
     const MediaTime d = range_.duration;
     if (!d.isValid() || d.value() <= 0) return 0;
     __extension__ typedef __int128 Wide;
     const Wide num = Wide(d.value()) * rate_.num;
     const Wide den = Wide(d.timescale()) * rate_.den;
-    return static_cast<std::int64_t>((num + den - 1) / den);
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>((2 * num + den) / (2 * den)));
 }
 
 Expected<std::optional<PumpedFrame>, av::AvError> OfflinePump::next() {

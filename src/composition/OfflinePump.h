@@ -1,7 +1,8 @@
 #pragma once
 // Drives a composition's frames in order for an export: frame i lies at range.start +
-// i / frameRate and carries the frame of every requested track at that time (null where a
-// track shows nothing). Each track decodes ahead on a CompositionFrameSource of its own.
+// i / frameRate and carries the picture every requested track shows during it (the source
+// frame showing in its middle; null where a track shows nothing). Each track decodes ahead
+// on a CompositionFrameSource of its own.
 // Blocking: run it on the export's worker thread.
 
 #include "composition/FrameSource.h"
@@ -28,7 +29,7 @@ public:
                 std::optional<MediaTimeRange> range = std::nullopt, int niceness = 0);
     ~OfflinePump();
 
-    std::int64_t frameCount() const; // frames in the range (the last may start before its end)
+    std::int64_t frameCount() const; // the range's length in frames, to the nearest one
     // The next frame; none after the last; the first decode error.
     Expected<std::optional<PumpedFrame>, av::AvError> next();
 

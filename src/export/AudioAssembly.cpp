@@ -113,6 +113,9 @@ Expected<std::optional<SingleClipSource>, ExportError> singleAudioClipSource(con
     const double take = std::min(clipLength, std::max(*length - start, 0.0));
     if (!(take > 0)) return std::optional<SingleClipSource>{};
     const double at = safeSeconds(only->startTime);
+    // Copied packets start where the clip does: only a clip from the file's start at the
+    // timeline's start gives a track that starts with the picture.
+    if (at > 0.0005 || start > 0.0005) return std::optional<SingleClipSource>{};
     const double rest = std::max(videoDuration - at, 0.0);
     if (!(rest > 0)) return std::optional<SingleClipSource>{};
     return std::optional<SingleClipSource>{SingleClipSource{path, start, std::min(take, rest), at}};
@@ -173,6 +176,22 @@ bool isInChosenCodec(const QString& path, const av::AudioEncoderSettings& encodi
                                                  : codec.startsWith(QLatin1String("pcm_"));
 }
 
+namespace {
+
+// Whether the first audio stream of `path` can be copied as the export's sound track: in the
+// chosen codec, in the mix's channels, and sounding from the file's start (a track copied from
+// one that starts later would start later too, and players that ignore a track's start play
+// it early).
+bool copiesAsTrack(const QString& path, const av::AudioEncoderSettings& encoding) {
+    if (!isInChosenCodec(path, encoding)) return false;
+    auto info = av::probeMedia(path);
+    const av::StreamInfo* a = info ? info->firstAudio() : nullptr;
+    if (!a || !a->audio || a->audio->channels != composition::AudioRenderFormat{}.channels) return false;
+    return !a->startTime.isValid() || a->startTime <= MediaTime(1, 2000);
+}
+
+} // namespace
+
 Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const QString& folder, double until,
                                               const av::AudioEncoderSettings& encoding) {
     const bool aac = encoding.codec == av::AudioCodec::aac;
@@ -225,7 +244,7 @@ Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoin
                              MediaTime::fromSecondsRounded(s.length, 600), MediaTime::fromSecondsRounded(s.at, 600)};
         // Another codec than the chosen one, or one the container cannot hold (PCM in MP4), is
         // mixed instead; a failed copy leaves nothing behind.
-        if (isInChosenCodec(s.path, in.audio) &&
+        if (copiesAsTrack(s.path, in.audio) &&
             av::muxVideoWithAudio(in.videoPath, s.path, in.outputPath, in.container, p)) {
             result.hasAudio = true;
             return result;
@@ -254,7 +273,7 @@ Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoin
             return unexpected(r.error());
         return result;
     }
-    if (!isInChosenCodec(*in.sourcePath, in.audio)) {
+    if (!copiesAsTrack(*in.sourcePath, in.audio)) {
         const std::optional<double> length = audioLength(*in.sourcePath);
         if (!length)
             return unexpected(

@@ -1,14 +1,16 @@
 #pragma once
 // Gives the rendered picture its sound without encoding the picture again. The timeline's
 // audio reaches the output by the first way that applies:
-//   1. one untouched audio clip in the whole timeline: its packets are copied, placed and cut
-//      (when they are already in the chosen codec and the container can hold them; else it is
-//      mixed like any other);
+//   1. one untouched audio clip in the whole timeline, from its file's start at the timeline's
+//      start: its packets are copied and cut (when they are already in the chosen codec, in
+//      stereo, sound from the file's start and the container can hold them; else it is mixed
+//      like any other);
 //   2. otherwise the audio tracks are mixed (placement, speed, base volume, fades and volume
 //      automation, paired with their track by ID) into "mixed_audio_<uuid>.m4a" (AAC) or
 //      ".caf" (PCM), encoded as chosen, and joined;
 //   3. a timeline without any audio track gets the export's own audio source whole: copied
-//      when it is in the chosen codec, else encoded as chosen.
+//      when it could be copied as the one clip above, else encoded as chosen.
+// So the sound track starts with the picture, silent up to the first clip, in stereo.
 // Copied AAC keeps the bit rate it was recorded with.
 // A clip whose file is missing, unreadable or silent is skipped and named in the result;
 // a timeline whose audio is all muted or skipped gives a picture without sound. Blocking:
@@ -44,8 +46,9 @@ struct AudioJoinResult {
 QString audioSourceFor(const QString& clipFile, const std::optional<QString>& microphone,
                        const std::optional<QString>& prepared);
 
-// The untouched single clip: its file and placement (source start, length, insertion), cut
-// to the video's length; none when the timeline's audio is anything else.
+// The untouched single clip from its file's start at the timeline's start: its file and
+// placement (source start, length, insertion), cut to the video's length; none when the
+// timeline's audio is anything else.
 struct SingleClipSource {
     QString path;
     double sourceStart = 0, length = 0, at = 0;

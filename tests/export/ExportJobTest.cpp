@@ -352,6 +352,9 @@ TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
     clip.startTime = 1;
     clip.duration = 5;
     clip.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(tone)});
+    timeline::EditorClip first = clip;
+    first.name = "first";
+    first.startTime = 0;
     timeline::EditorClip lost = clip;
     lost.name = "lost";
     lost.clipData = timeline::ClipData::audio({.url = QUrl::fromLocalFile(dir.filePath("lost.wav"))});
@@ -362,7 +365,8 @@ TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
         QStringList skipped;
     };
     const Case cases[] = {
-        {{{clip}}, true, 1.0, {}},       // one untouched clip: copied, placed at 1 s, cut at the video's end
+        {{{first}}, true, 0.0, {}},      // one untouched clip at the start: copied, cut at the video's end
+        {{{clip}}, true, 0.0, {}},       // placed at 1 s: the track still starts with the picture, silent up to 1 s
         {{{pcm}}, true, 0.0, {}},        // PCM cannot go into MP4 as it is: mixed (silent up to 1 s)
         {{{}}, false, 0, {}},            // the user's removed audio does not come back as the recording's
         {{{lost}}, false, 0, {"lost"}},  // a missing file is skipped and named, never replaced

@@ -102,7 +102,7 @@ Expected<std::optional<AudioChunk>, AvError> AudioReader::next() {
         } else if (rc < 0) {
             return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.dec.path, rc));
         } else {
-            frameTime = detail::toMediaTime(d.frame->best_effort_timestamp, d.dec.timeBase);
+            frameTime = d.dec.fileTime(d.frame->best_effort_timestamp);
             auto r =
                 detail::resample(d.swr.get(), d.frame->extended_data, d.frame->nb_samples, d.mixed, mixed);
             av_frame_unref(d.frame.get());
@@ -144,7 +144,7 @@ Expected<std::optional<AudioChunk>, AvError> AudioReader::next() {
 Expected<void, AvError> AudioReader::seek(MediaTime t) {
     Impl& d = *d_;
     const MediaTime target = t.isValid() && t > MediaTime::zero() ? t : MediaTime::zero();
-    const std::int64_t ts = detail::fromMediaTime(target, d.dec.timeBase);
+    const std::int64_t ts = d.dec.streamTicks(target);
     int rc = av_seek_frame(d.dec.input.get(), d.dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD);
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::seekFailed, d.dec.path, rc));
     avcodec_flush_buffers(d.dec.codec.get());

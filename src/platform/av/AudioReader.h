@@ -1,5 +1,6 @@
 #pragma once
-// Decoding of a file's first audio stream to interleaved PCM, with seeks. Like
+// Decoding of a file's first audio stream to interleaved PCM, with seeks, on the file's clock
+// as VideoReader's (a bare sound file's from its first sample past the encoder's delay). Like
 // VideoReader it blocks and belongs to one worker thread at a time.
 
 #include "core/Expected.h"

@@ -18,6 +18,15 @@ AvError makeError(AvErrorCode code, const QString& path, const QString& detail) 
     return AvError{code, path, detail, 0};
 }
 
+MediaTime StreamDecoder::fileTime(std::int64_t ts) const {
+    return ts == AV_NOPTS_VALUE ? MediaTime::invalid() : toMediaTime(ts - originTicks, timeBase);
+}
+
+std::int64_t StreamDecoder::streamTicks(MediaTime t) const {
+    const std::int64_t ts = fromMediaTime(t, timeBase);
+    return ts == AV_NOPTS_VALUE ? ts : ts + originTicks;
+}
+
 MediaTime toMediaTime(std::int64_t ts, AVRational tb) {
     if (ts == AV_NOPTS_VALUE || tb.num <= 0 || tb.den <= 0) return MediaTime::invalid();
     if (tb.num == 1) return {ts, tb.den};
@@ -119,6 +128,7 @@ Expected<StreamDecoder, AvError> StreamDecoder::open(const QString& path, Stream
         d.input->streams[i]->discard =
             static_cast<int>(i) == d.streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     d.timeBase = d.avStream()->time_base;
+    d.originTicks = fromMediaTime(fileOrigin(d.input.get()), d.timeBase);
     auto codec = openDecoder(d.avStream(), path, threads);
     if (!codec) return unexpected(codec.error());
     d.codec = std::move(*codec);
@@ -184,18 +194,45 @@ void readDisplayMatrix(const AVStream* st, VideoStreamInfo& v) {
 
 } // namespace
 
+namespace {
+
+// Containers whose time zero is the start of the presentation (see fileOrigin).
+bool zeroIsPresentationStart(const char* format) {
+    for (const char* name : {"mov,", "caf", "wav", "w64", "aiff"})
+        if (std::strncmp(format, name, std::strlen(name)) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+MediaTime fileOrigin(const AVFormatContext* ctx) {
+    if (!ctx->iformat || zeroIsPresentationStart(ctx->iformat->name)) return MediaTime::zero();
+    MediaTime first;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        const AVMediaType type = st->codecpar->codec_type;
+        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const MediaTime start = toMediaTime(st->start_time, st->time_base);
+        if (start.isValid() && (!first.isValid() || start < first)) first = start;
+    }
+    return first.isValid() && first > MediaTime::zero() ? first : MediaTime::zero();
+}
+
 MediaInfo describe(const AVFormatContext* ctx, const QString& path) {
     MediaInfo info;
     info.path = path;
     info.formatName = QString::fromLatin1(ctx->iformat ? ctx->iformat->name : "");
     if (ctx->duration != AV_NOPTS_VALUE && ctx->duration >= 0) info.duration = {ctx->duration, AV_TIME_BASE};
     info.durationIsEstimate = ctx->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    const MediaTime origin = fileOrigin(ctx);
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVStream* st = ctx->streams[i];
         const AVCodecParameters* par = st->codecpar;
         StreamInfo s;
         s.index = static_cast<int>(i);
         s.startTime = toMediaTime(st->start_time, st->time_base);
+        if (s.startTime.isValid()) s.startTime = s.startTime - origin;
         if (st->duration != AV_NOPTS_VALUE) s.duration = toMediaTime(st->duration, st->time_base);
         const char* codec = avcodec_get_name(par->codec_id);
         if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {

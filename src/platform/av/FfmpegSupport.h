@@ -66,6 +66,14 @@ void quietLogging();
 // Opens a local regular file for demuxing with the "file" protocol only and reads its
 // stream parameters.
 Expected<InputPtr, AvError> openInput(const QString& path);
+// Where the file's clock starts, in its own time stamps: the readers count every time they
+// give and take from it, and StreamInfo::startTime is on that clock. Zero for the containers
+// whose zero is the start of the presentation (QuickTime and MP4 with their edit lists, Core
+// Audio, WAV), where a track may start later on purpose. For the others (an MPEG transport or
+// program stream, whose clock starts anywhere; a bare sound file, whose times start after its
+// encoder's delay; Matroska, WebM, Ogg...) the earliest start of its streams when that lies
+// after zero: its first picture or sound is at 0, and its streams keep their distance.
+MediaTime fileOrigin(const AVFormatContext* ctx);
 MediaInfo describe(const AVFormatContext* ctx, const QString& path);
 
 // A decoder for one stream, opened with threads (0 = automatic).
@@ -80,6 +88,7 @@ struct StreamDecoder {
     MediaInfo info;
     int streamIndex = -1;
     AVRational timeBase{1, 1};
+    std::int64_t originTicks = 0; // the file's origin (fileOrigin) in the stream's ticks
     bool draining = false; // the end of the stream has been sent to the decoder
 
     // Opens `path` and a decoder (threads: 0 = automatic) for its first stream of `kind`;
@@ -88,6 +97,9 @@ struct StreamDecoder {
     // Sends the next packet of the stream to the decoder; false when nothing is left to send.
     Expected<bool, AvError> feed();
     const StreamInfo& stream() const;
+    // A time stamp of the stream on the file's clock, and back.
+    MediaTime fileTime(std::int64_t ts) const;
+    std::int64_t streamTicks(MediaTime t) const;
     const AVStream* avStream() const { return input->streams[streamIndex]; }
 };
 

@@ -194,7 +194,8 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
     const std::int64_t until = placement.length.isValid() ? from + toBase(placement.length, atb) : INT64_MAX;
     const std::int64_t shift = toBase(placement.at, atb) - from;
     const std::int64_t videoEndInAudio = videoEnd == INT64_MAX ? INT64_MAX : av_rescale_q(videoEnd, vtb, atb);
-    const std::int64_t audioStart0 = aic->streams[as]->start_time != AV_NOPTS_VALUE ? aic->streams[as]->start_time : 0;
+    // the audio's times on its file's clock (that of a transport stream starts anywhere)
+    const std::int64_t audioOrigin = detail::fromMediaTime(detail::fileOrigin(aic), atb);
 
     struct Side {
         AVFormatContext* ic;
@@ -218,7 +219,7 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
                 continue;
             }
             if (s.out == 1) {
-                const std::int64_t pts = (s.pkt->pts != AV_NOPTS_VALUE ? s.pkt->pts : s.pkt->dts) - audioStart0;
+                const std::int64_t pts = (s.pkt->pts != AV_NOPTS_VALUE ? s.pkt->pts : s.pkt->dts) - audioOrigin;
                 if (pts < from) {
                     av_packet_unref(s.pkt.get());
                     continue;

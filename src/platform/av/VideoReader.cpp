@@ -13,12 +13,24 @@ struct VideoReader::Impl {
     std::optional<VideoFrame> lastSkipped;
     std::optional<VideoFrame> pending; // decoded ahead while finding a seek target
     MediaTime lastGiven;               // the time of the last frame next() gave; invalid after a seek
+    // The last seek: its target, how far before it the file was entered, and whether a frame
+    // has come since. A file without an index of key frames (an MPEG transport stream) may be
+    // entered between them, where the decoder gives nothing before the next key frame: when
+    // that one lies after the target, the file is entered further back.
+    MediaTime seekTarget, enteredAt;
+    MediaTime seekBack;
+    bool seeking = false;
     detail::Turn turn;                 // of the stream, to show it upright
     bool upright = true;
     detail::CachedScaler scaler;       // for pictures that are converted before the turn
 
     Expected<std::optional<VideoFrame>, AvError> nextStored();
     Expected<std::optional<VideoFrame>, AvError> shown(std::optional<VideoFrame> frame);
+    Expected<void, AvError> enter(MediaTime at);
+    Expected<bool, AvError> enterEarlier(); // false: it cannot, the frame found stays
+    // Whether `first`, the first frame after a seek, lies after the target where an earlier
+    // frame exists: the file was entered between key frames.
+    bool enteredTooLate(MediaTime first) const;
 };
 
 VideoReader::VideoReader(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
@@ -96,6 +108,12 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
             continue;
         }
         if (rc == AVERROR_EOF) {
+            if (d.seeking && !d.lastSkipped) {
+                // entered after the last key frame's data (a file without an index): go back
+                auto again = d.enterEarlier();
+                if (!again) return unexpected(again.error());
+                if (*again) continue;
+            }
             d.finished = true;
             std::optional<VideoFrame> last = std::move(d.lastSkipped);
             d.lastSkipped.reset();
@@ -105,9 +123,17 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
         if (rc < 0) return unexpected(detail::makeError(AvErrorCode::decodeFailed, d.dec.path, rc));
         const std::int64_t pts = frame->best_effort_timestamp;
         const std::int64_t ticks = frame->pkt_duration > 0 ? frame->pkt_duration : d.frameTicks;
-        const MediaTime time = detail::toMediaTime(pts, d.dec.timeBase);
+        const MediaTime time = d.dec.fileTime(pts);
         const MediaTime duration =
             ticks > 0 ? detail::toMediaTime(ticks, d.dec.timeBase) : MediaTime::invalid();
+        if (d.seeking && time.isValid()) {
+            d.seeking = false;
+            if (d.enteredTooLate(time)) {
+                auto again = d.enterEarlier();
+                if (!again) return unexpected(again.error());
+                if (*again) continue;
+            }
+        }
         VideoFrame out = detail::FrameAccess::wrap(std::move(frame), time, duration);
         if (d.skipUntil.isValid() && time.isValid()) {
             if (duration.isValid() ? time + duration <= d.skipUntil : time <= d.skipUntil) {
@@ -129,21 +155,61 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
     }
 }
 
+bool VideoReader::Impl::enteredTooLate(MediaTime first) const {
+    if (!seekTarget.isValid() || !(first > seekTarget)) return false;
+    const StreamInfo& s = dec.stream();
+    // the stream's first frame: nothing lies before it
+    return first > (s.startTime.isValid() ? s.startTime : MediaTime::zero());
+}
+
+// Enters the file further back than the last time, doubling the distance each time; from its
+// first byte when a seek to the stream's start (which a file without an index may miss too)
+// came after the target as well.
+Expected<bool, AvError> VideoReader::Impl::enterEarlier() {
+    const StreamInfo& s = dec.stream();
+    const MediaTime start = s.startTime.isValid() ? s.startTime : MediaTime::zero();
+    if (enteredAt > start) {
+        auto r = enter(seekTarget - seekBack);
+        seekBack = seekBack + seekBack;
+        if (!r) return unexpected(r.error());
+        return true;
+    }
+    if (av_seek_frame(dec.input.get(), dec.streamIndex, 0, AVSEEK_FLAG_BYTE) < 0) return false;
+    avcodec_flush_buffers(dec.codec.get());
+    dec.draining = false;
+    finished = false;
+    lastSkipped.reset();
+    pending.reset();
+    seeking = false; // from the first byte, nothing lies before
+    return true;
+}
+
+// Enters the file at the key frame at or before `at` (on the file's clock) and decodes from
+// there; the seek's target stays.
+Expected<void, AvError> VideoReader::Impl::enter(MediaTime at) {
+    const AVStream* st = dec.input->streams[dec.streamIndex];
+    std::int64_t ts = dec.streamTicks(at);
+    if (st->start_time != AV_NOPTS_VALUE && ts < st->start_time) ts = st->start_time;
+    int rc = av_seek_frame(dec.input.get(), dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+    if (rc < 0) rc = av_seek_frame(dec.input.get(), dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::seekFailed, dec.path, rc));
+    avcodec_flush_buffers(dec.codec.get());
+    dec.draining = false;
+    finished = false;
+    lastSkipped.reset();
+    pending.reset();
+    seeking = true;
+    enteredAt = at;
+    return {};
+}
+
 Expected<void, AvError> VideoReader::seek(MediaTime t) {
     Impl& d = *d_;
-    const AVStream* st = d.dec.input->streams[d.dec.streamIndex];
-    std::int64_t ts = detail::fromMediaTime(t.isValid() ? t : MediaTime::zero(), d.dec.timeBase);
-    if (st->start_time != AV_NOPTS_VALUE && ts < st->start_time) ts = st->start_time;
-    int rc = av_seek_frame(d.dec.input.get(), d.dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD);
-    if (rc < 0)
-        rc = av_seek_frame(d.dec.input.get(), d.dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-    if (rc < 0) return unexpected(detail::makeError(AvErrorCode::seekFailed, d.dec.path, rc));
-    avcodec_flush_buffers(d.dec.codec.get());
-    d.dec.draining = false;
-    d.finished = false;
-    d.lastSkipped.reset();
-    d.pending.reset();
-    d.skipUntil = t.isValid() ? t : MediaTime::zero();
+    const MediaTime target = t.isValid() ? t : MediaTime::zero();
+    d.seekTarget = target;
+    d.seekBack = MediaTime(1, 2);
+    if (auto r = d.enter(target); !r) return r;
+    d.skipUntil = target;
     d.lastGiven = MediaTime::invalid();
     return {};
 }
@@ -161,8 +227,8 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::frameAtReadingOn(Media
         return frameAt(t);
     AVStream* st = d.dec.input->streams[d.dec.streamIndex];
     const AVIndexEntry* key =
-        avformat_index_get_entry_from_timestamp(st, detail::fromMediaTime(t, d.dec.timeBase), AVSEEK_FLAG_BACKWARD);
-    if (!key || detail::toMediaTime(key->timestamp, d.dec.timeBase) > d.lastGiven) return frameAt(t);
+        avformat_index_get_entry_from_timestamp(st, d.dec.streamTicks(t), AVSEEK_FLAG_BACKWARD);
+    if (!key || d.dec.fileTime(key->timestamp) > d.lastGiven) return frameAt(t);
     d.skipUntil = t;
     d.lastSkipped.reset();
     return next();

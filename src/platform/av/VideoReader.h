@@ -2,7 +2,9 @@
 // Frame-exact decoding of a file's first video stream, with seeks to any time. A reader
 // is used by one thread at a time; it blocks, so it lives on a worker thread, never the
 // GUI thread. Frames come out in presentation order, turned upright as the track's display
-// matrix shows them (its quarter turn and mirror), unless asked for them as stored.
+// matrix shows them (its quarter turn and mirror), unless asked for them as stored. Times are
+// on the file's clock: from its zero, or from its first time stamp where its zero means
+// nothing (a transport stream; see fileOrigin in FfmpegSupport.h), for frames and seeks alike.
 
 #include "core/Expected.h"
 #include "platform/av/AvError.h"

@@ -71,6 +71,46 @@ TEST(VideoReader, SeeksFrameExactly) {
     EXPECT_EQ(count, 5);
 }
 
+// Files whose clock does not start at zero: a transport stream (its clock starts anywhere and
+// it has no index of key frames, so a seek may enter it between them) and a Matroska file
+// written with a start offset. Their frames are at their own times from the first one, and a
+// seek anywhere, back or on, gives the frame shown then.
+TEST(VideoReader, FilesWhoseClockStartsLaterSeekFrameExactly) {
+    QTemporaryDir dir;
+    const QString numbered = numberedMovie(dir);
+    ASSERT_FALSE(numbered.isEmpty());
+    struct Case {
+        const char* file;
+        QStringList args;
+    };
+    const QStringList h264{"-c:v", "libx264", "-preset", "superfast", "-bf", "2", "-g", "10", "-crf", "10"};
+    const Case cases[] = {
+        {"numbered.ts", h264 + QStringList{"-f", "mpegts"}},
+        {"numbered.mkv", h264 + QStringList{"-output_ts_offset", "2"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        const QString path = dir.filePath(k.file);
+        ASSERT_TRUE(test::runFfmpeg(QStringList{"-i", numbered} + k.args + QStringList{path}));
+        auto reader = VideoReader::open(path);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->stream().startTime, MediaTime::zero());
+        for (const int frame : {0, 17, 3, 29, 12, 1, 25, 9}) {
+            auto f = reader->frameAt(MediaTime(2 * frame + 1, 60)); // half a frame in
+            ASSERT_TRUE(f);
+            ASSERT_TRUE(f->has_value()) << frame;
+            EXPECT_NEAR((*f)->time().seconds(), frame / 30.0, 0.001) << frame; // Matroska's milliseconds
+            EXPECT_NEAR(greyOf(**f), frame * 8, 4) << frame;
+        }
+        ASSERT_TRUE(reader->seek(MediaTime::zero()));
+        for (int i = 0; i < 30; ++i) {
+            auto f = reader->next();
+            ASSERT_TRUE(f && f->has_value()) << i;
+            EXPECT_NEAR((*f)->time().seconds(), i / 30.0, 0.001) << i;
+        }
+    }
+}
+
 TEST(VideoReader, ConvertsWithTheFramesOwnMatrix) {
     QTemporaryDir dir;
     struct Case {
@@ -219,6 +259,44 @@ TEST(AudioReader, DecodesResamplesAndSeeks) {
     EXPECT_NEAR(double(out), 88200.0, 64);
     EXPECT_NEAR(peak0, 0.25f, 0.02f);
     EXPECT_EQ(peak2, 0.0f);
+}
+
+// The sound of a transport stream, whose clock starts anywhere, and of an MP3 file, whose
+// times start after its encoder's delay, is on the file's clock: a burst 1 s into the sound
+// is 1 s in (the transport stream's unmarked AAC delay of 1024 frames after it), from the
+// start and after seeks back and on.
+TEST(AudioReader, SoundOfFilesWhoseClockStartsLaterIsAtItsTime) {
+    QTemporaryDir dir;
+    const QString burst = "aevalsrc='0.5*sin(2*PI*1000*t)*between(t,1,1.1)':s=48000:d=2";
+    struct Case {
+        const char* file;
+        QStringList args;
+        double at;
+    };
+    const Case cases[] = {
+        {"burst.ts", {"-c:a", "aac", "-f", "mpegts"}, 1.0 + 1024 / 48000.0},
+        {"burst.mp3", {"-c:a", "libmp3lame"}, 1.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        const QString path = dir.filePath(k.file);
+        ASSERT_TRUE(test::makeLavfi(path, burst, k.args));
+        auto reader = AudioReader::open(path, {48000, 1, SampleFormat::f32});
+        ASSERT_TRUE(reader);
+        for (const double from : {0.0, 0.9, 0.2}) {
+            ASSERT_TRUE(reader->seek(MediaTime::fromSeconds(from, 48000)));
+            double heard = -1;
+            while (heard < 0) {
+                auto c = reader->next();
+                ASSERT_TRUE(c);
+                if (!*c) break;
+                const auto* v = reinterpret_cast<const float*>((*c)->data.constData());
+                for (int i = 0; i < (*c)->frames && heard < 0; ++i)
+                    if (std::abs(v[i]) > 0.2f) heard = ((*c)->time + MediaTime(i, 48000)).seconds();
+            }
+            EXPECT_NEAR(heard, k.at, 0.001) << "from " << from;
+        }
+    }
 }
 
 TEST(AudioReader, FileWithoutAudioIsAnError) {
