@@ -512,6 +512,8 @@ TEST_F(SelectionOnX11, ThePickersPictureOfTheScreenHoldsNoWindowOfOurs) {
         << "the screen shows our window over the other";
     const QPixmap picture = screenPicture(*windowSystem, screenRect);
     ASSERT_FALSE(picture.isNull());
+    if (const QString folder = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !folder.isEmpty())
+        picture.save(folder + QStringLiteral("/x11-picture-without-ours.png"));
     for (const QPoint p : {centre, ourPlace.topLeft(), ourPlace.bottomRight()})
         EXPECT_TRUE(near(at(picture, p), helperColour, 12))
             << p.x() << "," << p.y() << ": " << at(picture, p).name().toStdString();
