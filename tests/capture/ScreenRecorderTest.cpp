@@ -470,6 +470,34 @@ TEST_F(ScreenRecorderTest, OurWindowsStayLeftOutUntilTheCompositingManagerHasDra
     EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show our window";
 }
 
+TEST_F(ScreenRecorderTest, OurWindowsStayLeftOutWhenTheCompositingManagerQuits) {
+    // The recording starts under a compositing manager, which quits while it runs: what lies
+    // beneath our window is still there to be drawn in its place.
+    XTestWindow beneath(QRect(1150, 420, 300, 150), QColor(0, 200, 0), false);
+    XTestWindow ours(QRect(1200, 450, 100, 80), QColor(255, 0, 255), true);
+    std::optional<Compositor> compositor;
+    compositor.emplace();
+    ASSERT_TRUE(waitUntil([&] { return compositor->runs(); }, 5000));
+    ScreenRecorderService recorder;
+    std::atomic<bool> pictured{false};
+    recorder.onThumbnailCaptured = [&](const QImage&) { pictured = true; };
+    const QString file = path("quitting.mov");
+    ASSERT_TRUE(recorder.startAreaRecording(QRectF(1150, 420, 300, 150), movOutput(file), {}));
+    ASSERT_TRUE(waitUntil([&] { return pictured.load(); }, 10000)) << "no picture was taken";
+    compositor.reset(); // quits and is waited for
+    sleepMs(1000);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+
+    const std::vector<DecodedFrame> frames = decodeAll(file);
+    ASSERT_GT(frames.size(), 10u);
+    int shown = 0;
+    for (const DecodedFrame& f : frames)
+        if (!near(f.picture.pixelColor(100, 70), QColor(0, 200, 0))) ++shown;
+    EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show another colour than "
+                        << "the window beneath ours (" << frames.back().picture.pixelColor(100, 70).name().toStdString()
+                        << " at the end)";
+}
+
 TEST_F(ScreenRecorderTest, WhereOurWindowCoversTheBareDesktopItsBackgroundPictureShows) {
     // A desktop background picture as wallpaper programs set it: the root's background and
     // its published pixmap. Orange here, black elsewhere (other tests share the screen).
