@@ -1,5 +1,5 @@
 // What a window of ours in the picture is replaced by: the bare desktop as the last picture that
-// showed it there had it, else the desktop's background, else black.
+// showed it there had it, else the desktop's background, else the bare desktop nearest around it.
 
 #include "platform/x11/DesktopMemory.h"
 
@@ -40,12 +40,13 @@ struct Case {
 
 } // namespace
 
-TEST(DesktopMemory, OurWindowIsReplacedByTheLastBareDesktopThereElseTheBackgroundElseBlack) {
+TEST(DesktopMemory, OurWindowIsReplacedByTheLastBareDesktopThereElseTheBackgroundElseTheDesktopAround) {
     const QRegion all(QRect(QPoint(), kSize));
     const QRegion around = all - kPlace, leftSeen = all - kRight;
     const QColor red(200, 0, 0), green(0, 200, 0), blue(0, 0, 200), black(0, 0, 0);
     const std::vector<Case> cases{
-        {"never seen bare, no background", {{red, around}}, std::nullopt, black, black},
+        {"never seen bare, no background", {{red, around}}, std::nullopt, red, red},
+        {"the desktop never seen bare anywhere", {{red, QRegion()}}, std::nullopt, black, black},
         {"never seen bare", {{red, around}, {green, around}}, blue, blue, blue},
         {"seen bare before our window came", {{red, all}, {green, around}}, blue, red, red},
         {"drawn over, seen bare again", {{red, all}, {green, all}, {blue, around}}, black, green, green},
@@ -76,4 +77,24 @@ TEST(DesktopMemory, OurWindowIsReplacedByTheLastBareDesktopThereElseTheBackgroun
         EXPECT_EQ(picture.pixelColor(kPlace.right() + 1, kPlace.bottom()), QColor(Qt::magenta))
             << "painted beyond the place";
     }
+}
+
+TEST(DesktopMemory, WhereNothingElseIsKnownEachPixelTakesTheNearestBareDesktopInItsRow) {
+    // The desktop red left of x = 10 and blue from there, seen all around our window; the rows
+    // of the window's place seen bare only to the left of it take the left colour throughout.
+    QImage desktop = filled(QColor(200, 0, 0));
+    for (int y = 0; y < kSize.height(); ++y)
+        for (int x = 10; x < kSize.width(); ++x)
+            desktop.setPixelColor(x, y, QColor(0, 0, 200));
+    const QRect coveredOnTheRight(kPlace.left(), 4, kSize.width() - kPlace.left(), 2);
+    DesktopMemory memory(kSize);
+    memory.keep(desktop, QRegion(QRect(QPoint(), kSize)) - kPlace - coveredOnTheRight);
+    QImage picture = filled(Qt::magenta);
+    memory.paint(picture, kPlace, {});
+    EXPECT_EQ(picture.pixelColor(kPlace.left(), 2), QColor(200, 0, 0));
+    EXPECT_EQ(picture.pixelColor(7, 3), QColor(200, 0, 0)) << "nearer to the left";
+    EXPECT_EQ(picture.pixelColor(8, 3), QColor(0, 0, 200)) << "nearer to the right";
+    EXPECT_EQ(picture.pixelColor(kPlace.right(), 3), QColor(0, 0, 200));
+    EXPECT_EQ(picture.pixelColor(kPlace.right(), 4), QColor(200, 0, 0)) << "no bare pixel on the right";
+    EXPECT_EQ(picture.pixelColor(kPlace.right(), 5), QColor(200, 0, 0)) << "no bare pixel on the right";
 }

@@ -7,6 +7,7 @@
 #include "capture/ScreenRecorderService.h"
 #include "capture/XTestWindows.h"
 #include "platform/av/AudioReader.h"
+#include "platform/x11/ScreenCapture.h"
 #include "platform/x11/Screens.h"
 #include "support/TempDir.h"
 
@@ -469,6 +470,34 @@ TEST_F(ScreenRecorderTest, OurWindowsStayLeftOutUntilTheCompositingManagerHasDra
     EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show our window";
 }
 
+TEST_F(ScreenRecorderTest, OurWindowsStayLeftOutWhenTheCompositingManagerQuits) {
+    // The recording starts under a compositing manager, which quits while it runs: what lies
+    // beneath our window is still there to be drawn in its place.
+    XTestWindow beneath(QRect(1150, 420, 300, 150), QColor(0, 200, 0), false);
+    XTestWindow ours(QRect(1200, 450, 100, 80), QColor(255, 0, 255), true);
+    std::optional<Compositor> compositor;
+    compositor.emplace();
+    ASSERT_TRUE(waitUntil([&] { return compositor->runs(); }, 5000));
+    ScreenRecorderService recorder;
+    std::atomic<bool> pictured{false};
+    recorder.onThumbnailCaptured = [&](const QImage&) { pictured = true; };
+    const QString file = path("quitting.mov");
+    ASSERT_TRUE(recorder.startAreaRecording(QRectF(1150, 420, 300, 150), movOutput(file), {}));
+    ASSERT_TRUE(waitUntil([&] { return pictured.load(); }, 10000)) << "no picture was taken";
+    compositor.reset(); // quits and is waited for
+    sleepMs(1000);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+
+    const std::vector<DecodedFrame> frames = decodeAll(file);
+    ASSERT_GT(frames.size(), 10u);
+    int shown = 0;
+    for (const DecodedFrame& f : frames)
+        if (!near(f.picture.pixelColor(100, 70), QColor(0, 200, 0))) ++shown;
+    EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show another colour than "
+                        << "the window beneath ours (" << frames.back().picture.pixelColor(100, 70).name().toStdString()
+                        << " at the end)";
+}
+
 TEST_F(ScreenRecorderTest, WhereOurWindowCoversTheBareDesktopItsBackgroundPictureShows) {
     // A desktop background picture as wallpaper programs set it: the root's background and
     // its published pixmap. Orange here, black elsewhere (other tests share the screen).
@@ -645,4 +674,42 @@ TEST_F(ScreenRecorderTest, OurWindowShowsTheDesktopAsTheRecordingLastSawItThere)
                             << desktop.name().toStdString() << " ("
                             << frames.back().picture.pixelColor(at).name().toStdString() << " at the end)";
     }
+}
+
+TEST_F(ScreenRecorderTest, UnderACompositingManagerWithoutABackgroundOurWindowShowsTheDesktopAroundIt) {
+    // The manager paints the bare desktop a colour of its own and publishes no background
+    // picture; our window stands from before the start, so its place was never seen bare.
+    Compositor compositor;
+    ASSERT_TRUE(waitUntil([&] { return compositor.runs(); }, 5000));
+    const QRect area(1500, 750, 300, 200);
+    XTestWindow ours(QRect(1550, 800, 100, 80), QColor(255, 0, 255), true);
+    platform::x11::ScreenCaptureRequest plain;
+    plain.source = platform::x11::ScreenCaptureRequest::Source::area;
+    plain.area = area;
+    auto screen = platform::x11::openX11ScreenCapture(plain);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto shot = (*screen)->grab();
+            return shot && near(shot->pixelColor(100, 90), QColor(255, 0, 255)) &&
+                   !near(shot->pixelColor(20, 20), Qt::black);
+        },
+        10000))
+        << "the manager does not show our window on its desktop";
+    ScreenRecorderService recorder;
+    const QString file = path("composited-plain.mov");
+    ASSERT_TRUE(recorder.startAreaRecording(QRectF(area), movOutput(file), {}));
+    sleepMs(800);
+    ASSERT_TRUE(recorder.stopRecording().recorded());
+
+    const std::vector<DecodedFrame> frames = decodeAll(file);
+    ASSERT_GT(frames.size(), 5u);
+    int wrong = 0;
+    for (const DecodedFrame& f : frames)
+        if (!near(f.picture.pixelColor(100, 90), f.picture.pixelColor(20, 20)) ||
+            !near(f.picture.pixelColor(52, 127), f.picture.pixelColor(20, 20)))
+            ++wrong;
+    EXPECT_EQ(wrong, 0) << "of " << frames.size() << " frames, " << wrong << " show our window's place as "
+                        << frames.front().picture.pixelColor(100, 90).name().toStdString() << " on a desktop of "
+                        << frames.front().picture.pixelColor(20, 20).name().toStdString();
 }

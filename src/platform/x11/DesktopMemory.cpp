@@ -1,5 +1,7 @@
 #include "platform/x11/DesktopMemory.h"
 
+#include "platform/x11/PaintFromAround.h"
+
 #include <cstring>
 
 namespace zavoro::platform::x11 {
@@ -33,8 +35,7 @@ void DesktopMemory::paint(QImage& picture, const QRect& part, const DesktopBackg
     const QRegion fromBackground = unseen & background.known & QRect(QPoint(), background.image.size());
     copyRegion(background.image, picture, fromBackground);
     for (const QRect& r : unseen - fromBackground)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memset(picture.scanLine(y) + std::size_t(r.left()) * 4, 0, std::size_t(r.width()) * 4);
+        paintFromAround(picture, r, kept_, seen_);
 }
 
 } // namespace zavoro::platform::x11

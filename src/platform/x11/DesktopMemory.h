@@ -4,7 +4,9 @@
 // it; those pixels are kept (copied again only once the screen was drawn over there since), so a
 // window of ours that comes later is replaced by the desktop as it was last seen there. Where it
 // was never seen bare, the desktop's own background (as the server or the compositing manager
-// draws it) stands in, and without one the place is black.
+// draws it) stands in; where that is not known either (a compositing manager that paints a
+// background of its own), what the desktop was seen to show nearest around it, until the place
+// itself is seen bare. Only while the desktop was never seen bare anywhere is the place black.
 //
 // Pixels and regions are those of the picture (Format_RGB32, one size for all).
 
@@ -31,7 +33,7 @@ public:
     // (hand what was drawn after it to redrawn() afterwards).
     void keep(const QImage& picture, const QRegion& bare);
     // Paints `part` with the desktop: as it was last seen there, else from `background`, else
-    // black.
+    // as it was seen nearest around it (in the same row where it was seen there).
     void paint(QImage& picture, const QRect& part, const DesktopBackground& background) const;
     // Where the desktop was seen bare.
     const QRegion& seen() const { return seen_; }

@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace zavoro::platform::x11 {
@@ -13,6 +14,7 @@ struct TopLevel {
     xcb_window_t frame = 0; // the child of the root (a window manager's frame, or the client)
     QRect outer;            // with its border, pixels of the root window
     int depth = 24;
+    std::uint32_t foundAt = 0; // the request (its sequence number) that found it mapped
 };
 
 // Bottom to top.

@@ -51,14 +51,36 @@ struct Segment {
     }
 };
 
-// A top-level as one look found it, with its owner as read while it stood (see processOf).
-struct Seen {
-    TopLevel top;
-    std::int64_t owner = 0;
-};
-
 // An owner not read yet.
 constexpr std::int64_t unread = std::numeric_limits<std::int64_t>::min();
+
+// Whose a top-level is (see processOf), as read between two requests of ours (their sequence
+// numbers). Another window may have had its id then: a reading holds only for the window seen
+// if no window of that id was made or destroyed between the sight and the reading.
+struct Owner {
+    std::int64_t process = unread;
+    std::uint32_t from = 0, to = 0;
+};
+
+// A top-level as one look found it: by a request of ours (`top.foundAt`), or in a notice (the
+// `notice`th this capture read, sent after request `top.foundAt`); with its owner.
+struct Seen {
+    TopLevel top;
+    Owner owner;
+    std::uint64_t notice = 0; // 0: found by a request
+};
+
+// A window made or destroyed, as a notice told.
+struct Life {
+    xcb_window_t window = 0;
+    std::uint32_t sequence = 0;
+    std::uint64_t notice = 0;
+};
+
+// Whether request or notice sequence number `a` comes before `b` (they wrap around).
+bool earlier(std::uint32_t a, std::uint32_t b) {
+    return std::int32_t(a - b) < 0;
+}
 
 class X11ScreenCapture final : public ScreenCapture {
 public:
@@ -80,12 +102,15 @@ public:
 private:
     Segment* freeSegment();
     Expected<void, QString> shmGrab(xcb_drawable_t drawable, int x, int y, Segment* s);
-    void patchOwnWindows(QImage& image, const std::vector<Seen>& before);
+    void patchOwnWindows(QImage& image, std::vector<Seen>& before);
     // The notices that arrived: the top-levels mapped meanwhile, with their owners.
     std::vector<Seen> readEvents();
     // Owners read now, while the windows stand.
     std::vector<Seen> withOwners(const std::vector<TopLevel>& tops);
     bool isOurs(std::int64_t owner) const { return owner == request_.ownProcessId || owner < 0; }
+    bool isOurs(const Owner& owner) const { return isOurs(owner.process); }
+    // Counts a window as perhaps ours where another window of its id may have been read.
+    void checkReading(Seen& seen) const;
     bool isProbe(xcb_window_t w) const {
         return std::find(probes_.begin(), probes_.end(), w) != probes_.end();
     }
@@ -100,9 +125,9 @@ private:
     void drawWindowPart(QImage& image, const TopLevel& top, const QRect& part);
     // The process a top-level belongs to (0: none named, or a window we keep in the picture);
     // −1 for a window gone before its owner could be read.
-    std::int64_t processOf(xcb_window_t frame);
+    Owner processOf(xcb_window_t frame);
     // The same from what was read before, if anything was.
-    std::optional<std::int64_t> knownProcessOf(xcb_window_t frame) const;
+    std::optional<Owner> knownProcessOf(xcb_window_t frame) const;
     void forgetDestroyed();
     void watchDrawing();
 
@@ -118,7 +143,14 @@ private:
     QPoint offsetInFrame_;
     bool redirected_ = false;
     xcb_atom_t pidAtom_ = 0, wmState_ = 0, rootPicture_ = 0, rootPictureOld_ = 0;
-    std::unordered_map<xcb_window_t, std::pair<xcb_window_t, std::int64_t>> owners_; // frame -> (client, pid)
+    struct Known {
+        xcb_window_t client = 0;
+        Owner owner;
+    };
+    std::unordered_map<xcb_window_t, Known> owners_; // by frame
+    // The windows made and destroyed since the start of this picture, and the notices read.
+    std::vector<Life> lives_;
+    std::uint64_t notices_ = 0;
     std::unordered_map<xcb_window_t, QRect> placed_; // where each top-level was last seen
     // Top-levels destroyed since the last picture: forgotten only once the picture is patched,
     // since the picture may still show them (their owners cannot be read once they are gone).
@@ -128,8 +160,7 @@ private:
     // for a while: each place stays painted over until the screen has been drawn all over it
     // since (the damage reported on the root window, read before a picture is taken).
     struct Left {
-        xcb_window_t window = 0;
-        std::int64_t owner = unread;
+        Seen window; // as its going was told
         QRect place;
         QRegion undrawn;
     };
@@ -240,10 +271,9 @@ bool X11ScreenCapture::ensureRedirected() {
     Reply<xcb_composite_query_version_reply_t> v{
         xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr)};
     if (!v) return false;
-    // A compositing manager already keeps every window's picture; without one we ask the
-    // server to (automatic redirection still draws the screen as before).
-    if (!compositingManagerRuns(c, screenNumber_))
-        xcb_composite_redirect_subwindows(c, screen_->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    // The server keeps every window's picture for us (automatic redirection still draws the
+    // screen as before). A compositing manager does so too, but it may quit during the recording.
+    xcb_composite_redirect_subwindows(c, screen_->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     redirected_ = true;
     return true;
 }
@@ -303,6 +333,7 @@ Expected<QImage, QString> X11ScreenCapture::grab(std::int64_t* takenNs) {
             background_ = {};
             backgroundRead_ = {};
         }
+        lives_.clear();
         readEvents(); // what happened before this picture
         handOnDrawing();
         forgetDestroyed();
@@ -348,29 +379,55 @@ std::vector<Seen> X11ScreenCapture::withOwners(const std::vector<TopLevel>& tops
     return out;
 }
 
-std::optional<std::int64_t> X11ScreenCapture::knownProcessOf(xcb_window_t frame) const {
+std::optional<Owner> X11ScreenCapture::knownProcessOf(xcb_window_t frame) const {
     const auto it = owners_.find(frame);
     if (it == owners_.end()) return std::nullopt;
+    Owner o = it->second.owner;
     const auto& keep = request_.keepWindowIds;
-    if (std::find(keep.begin(), keep.end(), it->second.first) != keep.end() ||
+    if (std::find(keep.begin(), keep.end(), it->second.client) != keep.end() ||
         std::find(keep.begin(), keep.end(), frame) != keep.end())
-        return 0;
-    return it->second.second;
+        o.process = 0;
+    return o;
 }
 
-std::int64_t X11ScreenCapture::processOf(xcb_window_t frame) {
-    auto it = owners_.find(frame);
-    if (it == owners_.end()) {
-        const xcb_window_t client = clientOf(c_.get(), frame, wmState_);
-        const auto pid = cardinals(c_.get(), client, pidAtom_, XCB_ATOM_CARDINAL);
-        if (pid.empty()) {
-            Reply<xcb_get_window_attributes_reply_t> a{xcb_get_window_attributes_reply(
-                c_.get(), xcb_get_window_attributes(c_.get(), frame), nullptr)};
-            if (!a) return -1;
-        }
-        owners_.emplace(frame, std::make_pair(client, pid.empty() ? 0 : std::int64_t(pid.front())));
+Owner X11ScreenCapture::processOf(xcb_window_t frame) {
+    if (auto known = knownProcessOf(frame)) return *known;
+    xcb_connection_t* c = c_.get();
+    // A request before the reading and the last one of it: their numbers bound when it was read.
+    const std::uint32_t from = xcb_get_input_focus(c).sequence;
+    xcb_discard_reply(c, from);
+    const xcb_window_t client = clientOf(c, frame, wmState_);
+    const auto pidCookie = xcb_get_property(c, 0, client, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
+    const auto standsCookie = xcb_get_window_attributes(c, frame);
+    Reply<xcb_get_property_reply_t> pid{xcb_get_property_reply(c, pidCookie, nullptr)};
+    Reply<xcb_get_window_attributes_reply_t> stands{xcb_get_window_attributes_reply(c, standsCookie, nullptr)};
+    Owner o{0, from, standsCookie.sequence};
+    if (!stands) { // gone before its owner could be read
+        o.process = -1;
+        return o;
     }
+    if (pid && pid->format == 32 && xcb_get_property_value_length(pid.p) >= 4)
+        o.process = *static_cast<const std::uint32_t*>(xcb_get_property_value(pid.p));
+    owners_[frame] = {client, o};
     return *knownProcessOf(frame);
+}
+
+void X11ScreenCapture::checkReading(Seen& seen) const {
+    if (isOurs(seen.owner)) return;
+    const Owner& o = seen.owner;
+    for (const Life& l : lives_) {
+        if (l.window != seen.top.frame) continue;
+        bool between;
+        if (seen.notice != 0) // the notices' order tells whether it came before or after the sight
+            between = l.notice > seen.notice ? earlier(l.sequence, o.to) : !earlier(l.sequence, o.from);
+        else // made or destroyed after one of the sight and the reading and before the other
+            between = !earlier(l.sequence, earlier(seen.top.foundAt, o.from) ? seen.top.foundAt : o.from) &&
+                      earlier(l.sequence, earlier(seen.top.foundAt, o.to) ? o.to : seen.top.foundAt);
+        if (between) {
+            seen.owner.process = -1;
+            return;
+        }
+    }
 }
 
 void X11ScreenCapture::forgetDestroyed() {
@@ -387,28 +444,35 @@ std::vector<Seen> X11ScreenCapture::readEvents() {
     xcb_connection_t* c = c_.get();
     // A window that goes leaves its place (the part in the picture) to be drawn over; the
     // notices come in the order the server made them, so only drawing after it counts for it.
-    const auto leaving = [&](xcb_window_t w) {
+    const auto leaving = [&](xcb_window_t w, std::uint32_t sequence) {
         const auto at = placed_.find(w);
         if (!compositing_ || at == placed_.end()) return;
         const QRect place = at->second.intersected(rect_);
         if (place.isEmpty()) return;
-        const std::optional<std::int64_t> owner = knownProcessOf(w);
-        if (owner && !isOurs(*owner)) return;
+        // Whether it was ours is settled once the readings are checked (see patchOwnWindows).
+        const std::optional<Owner> owner = knownProcessOf(w);
         // A window that comes and goes again keeps one place, drawn over only after its last going.
         const auto same = std::find_if(left_.begin(), left_.end(),
-                                       [&](const Left& l) { return l.window == w && l.place == place; });
+                                       [&](const Left& l) { return l.window.top.frame == w && l.place == place; });
         if (same != left_.end()) {
             same->undrawn = QRegion(place);
             return;
         }
-        left_.push_back({w, owner.value_or(unread), place, QRegion(place)});
+        Left l{{}, place, QRegion(place)};
+        l.window.top.frame = w;
+        l.window.top.foundAt = sequence;
+        l.window.notice = notices_;
+        l.window.owner = owner.value_or(Owner{});
+        left_.push_back(l);
     };
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
         const std::uint8_t type = e->response_type & ~0x80;
+        ++notices_;
         switch (type) {
         case XCB_CREATE_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_create_notify_event_t*>(e);
             if (n->parent != screen_->root || isProbe(n->window)) break;
+            lives_.push_back({n->window, e->full_sequence, notices_});
             // A new window, perhaps with the id of one destroyed before (another connection
             // in the same slot): nothing known of that one holds for it.
             owners_.erase(n->window);
@@ -440,24 +504,28 @@ std::vector<Seen> X11ScreenCapture::readEvents() {
             Seen s;
             s.top.frame = n->window;
             s.top.outer = it->second;
-            s.owner = knownProcessOf(n->window).value_or(unread);
+            s.top.foundAt = e->full_sequence;
+            s.notice = notices_;
+            s.owner = knownProcessOf(n->window).value_or(Owner{});
             mapped.push_back(s);
             break;
         }
         case XCB_UNMAP_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_unmap_notify_event_t*>(e);
-            if (n->event == screen_->root && !isProbe(n->window)) leaving(n->window);
+            if (n->event == screen_->root && !isProbe(n->window)) leaving(n->window, e->full_sequence);
             break;
         }
         case XCB_DESTROY_NOTIFY: {
             const auto* n = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
             if (n->event != screen_->root || isProbe(n->window)) break;
+            lives_.push_back({n->window, e->full_sequence, notices_});
             destroyed_.push_back(n->window);
             // Whose it was can no longer be read (the id may even come back for another).
             for (Seen& s : mapped)
-                if (s.top.frame == n->window && s.owner == unread) s.owner = -1;
+                if (s.top.frame == n->window && s.owner.process == unread) s.owner.process = -1;
             for (std::size_t i = leftBefore; i < left_.size(); ++i)
-                if (left_[i].window == n->window && left_[i].owner == unread) left_[i].owner = -1;
+                if (left_[i].window.top.frame == n->window && left_[i].window.owner.process == unread)
+                    left_[i].window.owner.process = -1;
             break;
         }
         case XCB_PROPERTY_NOTIFY: {
@@ -482,18 +550,26 @@ std::vector<Seen> X11ScreenCapture::readEvents() {
         std::free(e);
     }
     for (Seen& s : mapped)
-        if (s.owner == unread) s.owner = processOf(s.top.frame);
+        if (s.owner.process == unread) s.owner = processOf(s.top.frame);
     for (std::size_t i = leftBefore; i < left_.size(); ++i)
-        if (left_[i].owner == unread) left_[i].owner = processOf(left_[i].window);
-    std::erase_if(left_, [&](const Left& l) { return !isOurs(l.owner); });
+        if (left_[i].window.owner.process == unread) left_[i].window.owner = processOf(left_[i].window.top.frame);
     return mapped;
 }
 
-void X11ScreenCapture::patchOwnWindows(QImage& image, const std::vector<Seen>& before) {
-    const std::vector<Seen> tops = withOwners(readTopLevels(c_.get(), screen_->root));
+void X11ScreenCapture::patchOwnWindows(QImage& image, std::vector<Seen>& before) {
+    std::vector<Seen> tops = withOwners(readTopLevels(c_.get(), screen_->root));
     // Windows mapped after the first look and gone again by the second were on screen while
     // the picture was taken, as far as we know: their notices arrived before the second look.
-    const std::vector<Seen> meanwhile = readEvents();
+    std::vector<Seen> meanwhile = readEvents();
+    // Every window made or destroyed before the last reading of an owner has been told once its
+    // answer came: those told since are read now, and each reading is checked against them.
+    readEvents();
+    for (auto* list : {&before, &tops, &meanwhile})
+        for (Seen& s : *list)
+            checkReading(s);
+    for (Left& l : left_)
+        checkReading(l.window);
+    std::erase_if(left_, [&](const Left& l) { return !isOurs(l.window.owner); });
     // One part of the picture for all of them: a window that showed and hid many times during
     // the picture (a notice each time) or is in both looks is painted over once.
     QRegion holes;

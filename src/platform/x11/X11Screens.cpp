@@ -74,6 +74,7 @@ std::vector<TopLevel> readTopLevels(xcb_connection_t* c, xcb_window_t root) {
         t.frame = kids[i];
         t.outer = QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
         t.depth = g->depth;
+        t.foundAt = attrs[i].sequence;
         out.push_back(t);
     }
     return out; // bottom to top

@@ -37,6 +37,9 @@ void AreaSelectionManager::show() {
         display_ = QSizeF(widgetRect.size());
     }
     state_.reset(display_);
+    // The picture behind the overlay is taken while the teleprompter still stands (it is then
+    // painted out of it): once it goes, the windows beneath may take a while to draw its place.
+    QPixmap picture = screenPicture(s_.windowSystem, widgetRect);
     if (s_.teleprompter) s_.teleprompter->enterSelection();
     if (!isShowing_) {
         isShowing_ = true;
@@ -53,7 +56,7 @@ void AreaSelectionManager::show() {
     if (s_.teleprompter)
         parts.makeQuickControls = [t = s_.teleprompter](QWidget* p) { return t->makeQuickControls(p); };
     auto* view = new AreaSelectionOverlayView(s_.theme, state_, std::move(parts),
-                                              screenPicture(s_.windowSystem, widgetRect), window);
+                                              std::move(picture), window);
     view->setUnitsPerPoint(widgetRect.width() / std::max(1.0, display_.width()));
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -145,21 +145,28 @@ void DisplaySelectionManager::loadDisplays() {
 
 void DisplaySelectionManager::show() {
     loadDisplays();
+    // The pictures behind the overlays are taken while the teleprompter still stands (it is then
+    // painted out of them): once it goes, the windows beneath may take a while to draw its place.
+    std::vector<QPixmap> pictures = takePictures();
     if (s_.teleprompter) s_.teleprompter->enterSelection();
     if (!isShowing_) {
         isShowing_ = true;
         emit isShowingChanged(true);
     }
-    makeOverlayWindows();
+    makeOverlayWindows(std::move(pictures));
     keys_.start([] { kit::cancelAllSelectionOverlays(); });
 }
 
-void DisplaySelectionManager::makeOverlayWindows() {
-    closeOverlayWindows();
+std::vector<QPixmap> DisplaySelectionManager::takePictures() {
     // Every picture is taken before the first overlay covers its display.
     std::vector<QPixmap> pictures;
     for (const QRect& r : widgetRects_)
         pictures.push_back(screenPicture(s_.windowSystem, r));
+    return pictures;
+}
+
+void DisplaySelectionManager::makeOverlayWindows(std::vector<QPixmap> pictures) {
+    closeOverlayWindows();
     AppSettingsStore& settings = s_.settings.settings();
     for (std::size_t i = 0; i < displays_.size(); ++i) {
         DisplayOverlayView::Parts parts;

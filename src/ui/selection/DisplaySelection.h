@@ -98,7 +98,8 @@ signals:
     void isShowingChanged(bool showing);
 
 private:
-    void makeOverlayWindows();
+    std::vector<QPixmap> takePictures();
+    void makeOverlayWindows(std::vector<QPixmap> pictures);
     void closeOverlayWindows();
 
     SelectionServices s_;

@@ -2,15 +2,20 @@
 
 #include "core/Log.h"
 #include "platform/WindowSystem.h"
+#include "platform/x11/PaintFromAround.h"
+#include "platform/x11/Screens.h"
 #include "ui/kit/DesktopStill.h"
 #include "ui/kit/FloatingWindow.h"
 #include "ui/selection/ScreenPlacement.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace zavoro::selection {
 
@@ -18,7 +23,32 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
     if (windowSystem.hasCompositingManager()) return {};
     // Our windows set up while a compositing manager ran are shaped before they are pictured.
     kit::FloatingWindow::followCompositing(windowSystem);
-    return kit::desktopStill(widgetRect);
+    const QPixmap still = kit::desktopStill(widgetRect);
+    const auto desktop = platform::x11::readDesktop();
+    if (still.isNull() || !desktop) return still;
+    // Our own windows are painted out with what the picture shows around them: what lies beneath
+    // them is not known (another window may not have drawn it yet).
+    const QRect root = rootPixelsFromWidgetRect(QRectF(widgetRect)).toAlignedRect();
+    QImage image = still.toImage().convertToFormat(QImage::Format_RGB32);
+    const QSizeF toImage(double(image.width()) / std::max(1, root.width()),
+                         double(image.height()) / std::max(1, root.height()));
+    QRegion ours;
+    for (const platform::x11::WindowDescription& w : desktop->windows) {
+        if (w.processId != QCoreApplication::applicationPid()) continue;
+        const QRect place = w.geometry.intersected(root).translated(-root.topLeft());
+        if (place.isEmpty()) continue;
+        ours += QRectF(place.x() * toImage.width(), place.y() * toImage.height(), place.width() * toImage.width(),
+                       place.height() * toImage.height())
+                    .toAlignedRect()
+                    .intersected(image.rect());
+    }
+    if (ours.isEmpty()) return still;
+    const QRegion around = QRegion(image.rect()) - ours;
+    for (const QRect& part : ours)
+        platform::x11::paintFromAround(image, part, image, around);
+    QPixmap out = QPixmap::fromImage(image);
+    out.setDevicePixelRatio(still.devicePixelRatio());
+    return out;
 }
 
 namespace {

@@ -13,9 +13,11 @@
 #include "platform/x11/X11WindowSystem.h"
 #include "services/PermissionService.h"
 #include "ui/kit/AppButton.h"
+#include "ui/kit/DesktopStill.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/selection/AreaSelectionManager.h"
 #include "ui/selection/DisplaySelection.h"
+#include "ui/selection/OverlayWindow.h"
 #include "ui/selection/RecordingAreaBorder.h"
 #include "ui/selection/ScreenPlacement.h"
 #include "ui/selection/SelectionCard.h"
@@ -26,7 +28,9 @@
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QPalette>
 #include <QScreen>
+#include <QWidget>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -476,6 +480,44 @@ TEST_F(SelectionOnX11, ARecordingShowsNeitherTheAreaOverlayNorTheBorderWithOrWit
         EXPECT_EQ(marked, 0) << (compositing ? "with" : "without") << " a compositing manager, of "
                              << frames.size() << " frames";
     }
+}
+
+TEST_F(SelectionOnX11, ThePickersPictureOfTheScreenHoldsNoWindowOfOurs) {
+    // A window of ours over another program's: the picture the overlays draw behind them shows
+    // that program's window where ours stands.
+    const QColor helperColour(0x33, 0x66, 0xcc), ourColour(255, 0, 255);
+    HelperWindow beneath(QRect(200, 200, 600, 400), "Beneath", otherPid);
+    QWidget ours;
+    ours.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    ours.setAutoFillBackground(true);
+    QPalette palette = ours.palette();
+    palette.setColor(QPalette::Window, ourColour);
+    ours.setPalette(palette);
+    const QRect ourPlace(350, 300, 200, 150); // root pixels
+    ours.setGeometry(widgetRectFromRootPixels(QRectF(ourPlace)).toAlignedRect());
+    ours.show();
+    const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
+    const auto at = [&](const QPixmap& picture, QPoint rootPixel) {
+        const QImage image = picture.toImage();
+        const double toImage = double(image.width()) / rootPixelsFromWidgetRect(QRectF(screenRect)).width();
+        return image.pixelColor((QPointF(rootPixel) * toImage).toPoint());
+    };
+    const QPoint centre = ourPlace.center();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QPixmap still = kit::desktopStill(screenRect);
+            return near(at(still, centre), ourColour, 12) && near(at(still, {250, 250}), helperColour, 12);
+        },
+        kPatience))
+        << "the screen shows our window over the other";
+    const QPixmap picture = screenPicture(*windowSystem, screenRect);
+    ASSERT_FALSE(picture.isNull());
+    if (const QString folder = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !folder.isEmpty())
+        picture.save(folder + QStringLiteral("/x11-picture-without-ours.png"));
+    for (const QPoint p : {centre, ourPlace.topLeft(), ourPlace.bottomRight()})
+        EXPECT_TRUE(near(at(picture, p), helperColour, 12))
+            << p.x() << "," << p.y() << ": " << at(picture, p).name().toStdString();
+    EXPECT_TRUE(near(at(picture, {250, 250}), helperColour, 12)) << "the other window around ours";
 }
 
 } // namespace
