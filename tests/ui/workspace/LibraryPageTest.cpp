@@ -70,8 +70,18 @@ TEST_F(LibraryPage, ALibraryStillLoadingClaimsNoEmptinessAndFillsWhenItsLoadIsIn
     view.resize(1100, 760);
     view.show();
     EXPECT_FALSE(view.list()->showsEmptyState());
+    auto shots = [&](const QString& name) {
+        for (bool dark : {false, true})
+            for (double dpr : {1.0, 2.0}) {
+                setDark(dark);
+                saveShot(render(view, theme.colors().backgroundPrimary, dpr),
+                         name + (dark ? "-dark" : "-light") + QStringLiteral("@%1x").arg(dpr));
+            }
+    };
+    shots(QStringLiteral("library-loading"));
     ASSERT_TRUE(test::waitUntil([&] { return loading.hasLoaded() && view.list()->countText() == "30"; }));
     EXPECT_FALSE(view.list()->showsEmptyState());
+    shots(QStringLiteral("library-loaded"));
 
     // Shown again (back from the editor): its refresh reads nothing, as nothing changed.
     const int read = loading.documentsRead();
