@@ -26,6 +26,7 @@
 // Usage: bench_export [seconds, default 60] [recording]
 
 #include "BenchSupport.h"
+#include "ExportProject.h"
 #include "compositing/FrameComposer.h"
 #include "compositing/MagicZoomResolver.h"
 #include "composition/OfflinePump.h"
@@ -47,6 +48,9 @@
 
 using namespace zavoro;
 using namespace zavoro::exporting;
+using zavoro::bench::benchConfiguration;
+using zavoro::bench::benchProject;
+using zavoro::bench::encoderOptions;
 
 namespace {
 
@@ -118,47 +122,6 @@ bool makeRecordingLike(const QDir& dir, const QString& screen, const QString& ca
                              "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", camera});
 }
 
-// The project: the recording whole, a zoom, the camera bubble, a text, cursor moves.
-struct Project {
-    timeline::EditorTimeline timeline;
-    ExportContextInputs inputs;
-};
-std::unique_ptr<Project> benchProject(const QDir& dir, int seconds) {
-    auto p = std::make_unique<Project>();
-    timeline::EditorTrack video{.type = timeline::TrackType::video};
-    timeline::EditorTrack text{.type = timeline::TrackType::text};
-    timeline::EditorClip title;
-    title.startTime = 1;
-    title.duration = seconds - 2;
-    title.clipData = timeline::ClipData::text(timeline::TextClipData::forText("Export benchmark"));
-    text.clips = {title};
-    p->timeline.tracks = {video, text};
-    ExportContextInputs& in = p->inputs;
-    in.mainVideoURL = dir.filePath("screen.mp4");
-    in.cameraVideoURL = dir.filePath("camera.mp4");
-    in.duration = seconds;
-    in.showCameraOverlay = true;
-    in.timeline = &p->timeline;
-    // zoomed 2× for the whole export, panning from (0.3, 0.3) to (0.6, 0.6)
-    timeline::MagicZoomSegment zoom;
-    zoom.startTime = 0;
-    zoom.endTime = seconds;
-    zoom.keyframes = {{0, {0.3, 0.3}, 2.0}, {double(seconds), {0.6, 0.6}, 2.0}};
-    in.magicZoomSegments = {zoom};
-    timeline::CursorRecording cursor;
-    for (int i = 0; i < seconds * 10; ++i)
-        cursor.moves.push_back({"arrow", i * 100.0, 200.0 + (i * 7) % 1500, 200.0 + (i * 3) % 700, {}});
-    in.cursorRecording = cursor;
-    return p;
-}
-
-ExportConfiguration benchConfiguration() {
-    ExportConfiguration cfg;
-    cfg.quality = ExportQuality::hd1080p;
-    cfg.bitrateLevel = VideoBitrate::normal;
-    return cfg;
-}
-
 // The project's export, in this process (the child run of the program).
 int runOurExport(const QString& dirPath, int seconds) {
     const QDir dir(dirPath);
@@ -192,26 +155,6 @@ int runOurDecode(const QString& path, int seconds) {
         ++frames;
     }
     return frames == seconds * 30 ? 0 : 1;
-}
-
-// The encoder options of the export's settings, for ffmpeg's libx264, and its sound's.
-QStringList encoderOptions(const ExportConfiguration& cfg, QSize size, std::int64_t bitrate) {
-    const av::VideoEncoderSettings v = cfg.encoderSettings(size, bitrate);
-    QStringList o{"-c:v", "libx264", "-preset", v.preset};
-    if (!v.tune.isEmpty()) o << "-tune" << v.tune;
-    if (v.profile == av::VideoProfile::h264High) o << "-profile:v" << "high";
-    o << "-b:v" << QString::number(v.bitRate);
-    if (v.maxBitRate > 0)
-        o << "-maxrate" << QString::number(v.maxBitRate) << "-bufsize" << QString::number(v.bufferSize);
-    if (v.keyFrameInterval > 0) o << "-g" << QString::number(v.keyFrameInterval);
-    o << "-bf" << QString::number(v.maxBFrames);
-    if (v.threads > 0) o << "-threads" << QString::number(v.threads);
-    o << "-pix_fmt" << "yuv420p" << "-color_primaries" << "bt709" << "-color_trc" << "bt709" << "-colorspace"
-      << "bt709" << "-color_range" << "tv";
-    const av::AudioEncoderSettings a = cfg.audioEncoderSettings();
-    o << "-c:a" << "aac" << "-b:a" << QString::number(a.bitRate) << "-ar" << QString::number(a.sampleRate) << "-ac"
-      << QString::number(a.channels);
-    return o;
 }
 
 // The part of the recording each frame of the export shows under the zoom, as commands for a

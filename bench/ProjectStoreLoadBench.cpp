@@ -1,6 +1,6 @@
-// How long the project store takes to load every project.json at launch (it loads on the GUI
-// thread, synchronously, when the windows are first built). Target: under a second for 1,000
-// projects.
+// How long the project store takes to load every project.json (made to load at once; the
+// application's store does the same work on its worker, see bench_library_load). Target: under
+// a second for 1,000 projects.
 //
 //   build/default/bench/bench_project_store_load [projects]
 

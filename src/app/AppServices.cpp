@@ -20,7 +20,8 @@ AppServices::AppServices(UserDefaults& defaults)
 AppServices::~AppServices() = default;
 
 ProjectRepository& AppServices::projectRepository() {
-    if (!projects_) projects_ = std::make_unique<ProjectRepository>();
+    // The bar shows at once: the library is read on the store's worker.
+    if (!projects_) projects_ = std::make_unique<ProjectRepository>(ProjectRepository::Loading::inBackground);
     return *projects_;
 }
 

@@ -8,6 +8,7 @@
 #include "app/ZavoroApp.h"
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Memory.h"
 #include "core/UserDefaults.h"
 #include "editor/SubtitleSpeech.h"
 #include "platform/desktop/DesktopSettings.h"
@@ -32,6 +33,9 @@
 using namespace zavoro;
 
 int main(int argc, char** argv) {
+    // Recordings and exports allocate and free large pictures for as long as they run: each
+    // goes back to the system when freed, so memory follows what is in use.
+    memory::mapLargeBlocksOnTheirOwn();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zavoro"));
     QApplication::setOrganizationName(QStringLiteral("Zavoro"));

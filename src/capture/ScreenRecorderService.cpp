@@ -3,6 +3,7 @@
 #include "capture/CaptureClock.h"
 #include "capture/RecordingWriter.h"
 #include "capture/ScreenStream.h"
+#include "core/Memory.h"
 #include "platform/x11/Screens.h"
 
 #include <QCoreApplication>
@@ -203,6 +204,8 @@ RecordingResult ScreenRecorderService::stopRecording() {
     if (soundLost && result.recorded())
         result.warning = soundStoppedWarning(QStringLiteral("The system audio"), soundEndNs);
     state_.reset();
+    // The encoder's pictures and the capture's buffers go back to the system with the recording.
+    memory::returnFreedMemory();
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "export/VideoExportService.h"
 
 #include "core/Files.h"
+#include "core/Memory.h"
 #include "export/AudioAssembly.h"
 #include "export/MicrophonePreparation.h"
 #include "export/Normalization.h"
@@ -142,6 +143,9 @@ bool VideoExportService::start(const ExportContext& context, const ExportConfigu
                 if (self) emit self->progressChanged(p);
             }, Qt::QueuedConnection);
         });
+        // What the encoder, the decoders and the frames in flight used goes back now, not
+        // when (if ever) something else asks for as much.
+        memory::returnFreedMemory();
         QMetaObject::invokeMethod(this, [self, r] {
             if (!self) return;
             self->running_ = false;
@@ -154,7 +158,9 @@ bool VideoExportService::start(const ExportContext& context, const ExportConfigu
 ExportResult VideoExportService::run(const ExportContext& context, const ExportConfiguration& cfg,
                                      const std::function<void(double)>& progress) {
     resetCancel();
-    return runJob(context, cfg, progress);
+    ExportResult r = runJob(context, cfg, progress);
+    memory::returnFreedMemory();
+    return r;
 }
 
 ExportResult VideoExportService::runJob(const ExportContext& context, const ExportConfiguration& cfg,

@@ -1,14 +1,14 @@
 #include "project/ProjectRepository.h"
 
-#include "core/Files.h"
-#include "core/JsonCoding.h"
 #include "core/Log.h"
-#include "project/ProjectBackup.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -18,55 +18,6 @@ namespace {
 
 constexpr int refreshDelayMs = 100;
 
-void reportLoadFailure(const QString& folderName, const QString& error) {
-    logLine(QStringLiteral("Failed to load project from ") + folderName + QStringLiteral(": ") + error);
-}
-
-// Reads the project in one folder of the projects folder; none (after reporting why) when
-// it cannot be used. A folder without project.json is skipped silently; one that may not be
-// looked into (another account's copy, say) is reported.
-ProjectPtr loadFolder(const QFileInfo& entry) {
-    const QString folderPath = entry.absoluteFilePath();
-    const QString folderName = entry.fileName();
-    // What a save cut short by a killed process left behind goes first.
-    files::removeStaleTemporaryFiles(folderPath);
-    const QString plainPath = folderPath + QLatin1Char('/') + QLatin1String(projectDocumentName);
-    if (const auto why = files::lookupFailure(plainPath)) {
-        reportLoadFailure(folderName, QStringLiteral("the folder cannot be read: ") + *why);
-        return nullptr;
-    }
-    if (!QFileInfo::exists(plainPath) && !QFileInfo(plainPath).isSymLink()) return nullptr;
-
-    const auto docPath = files::resolveInside(folderPath, QLatin1String(projectDocumentName));
-    if (!docPath) {
-        reportLoadFailure(folderName, QStringLiteral("project.json leads outside its folder"));
-        return nullptr;
-    }
-    if (!files::isRegularFile(*docPath)) {
-        reportLoadFailure(folderName, QStringLiteral("project.json is not a regular file"));
-        return nullptr;
-    }
-    auto bytes = files::readAll(*docPath);
-    if (!bytes) {
-        reportLoadFailure(folderName, bytes.error());
-        return nullptr;
-    }
-    auto backup = ProjectBackup::decode(*bytes);
-    if (!backup) {
-        reportLoadFailure(folderName, backup.error());
-        return nullptr;
-    }
-    // The folder's files belong to the project whose id it holds; without a usable id the
-    // project could not be told apart from any other, so it is not listed at all.
-    if (!json::parseUuid(backup->id.toStdString())) {
-        reportLoadFailure(folderName, QStringLiteral("id: not a valid UUID; the project was skipped"));
-        return nullptr;
-    }
-    ProjectPtr project = Project::make(*backup);
-    project->setLoadedFolder(folderPath);
-    return project;
-}
-
 } // namespace
 
 void sortNewestFirst(QList<ProjectPtr>& projects) {
@@ -75,17 +26,40 @@ void sortNewestFirst(QList<ProjectPtr>& projects) {
     });
 }
 
-ProjectRepository::ProjectRepository(QObject* parent)
+ProjectRepository::ProjectRepository(QObject* parent) : ProjectRepository(Loading::now, parent) {}
+
+ProjectRepository::ProjectRepository(Loading loading, QObject* parent)
     : QObject(parent), refreshTimer_(new QTimer(this)), projectsDirectory_(Project::projectsDirectory()) {
     refreshTimer_->setSingleShot(true);
     refreshTimer_->setInterval(refreshDelayMs);
-    connect(refreshTimer_, &QTimer::timeout, this, &ProjectRepository::loadProjects);
-    loadProjects();
+    connect(refreshTimer_, &QTimer::timeout, this, &ProjectRepository::loadProjectsInBackground);
+    // One load at a time, in the order asked.
+    worker_.setMaxThreadCount(1);
+    if (loading == Loading::now)
+        loadProjects();
+    else
+        loadProjectsInBackground();
 }
 
-ProjectRepository::~ProjectRepository() = default;
+ProjectRepository::~ProjectRepository() {
+    stopBackgroundLoad();
+}
 
 void ProjectRepository::setProjects(QList<ProjectPtr> projects) {
+    // A project taken off the list is read again when a later load finds its folder; while a
+    // load runs, what that load saw of it is dropped.
+    QSet<const Project*> kept;
+    for (const ProjectPtr& p : projects) kept.insert(p.get());
+    for (const ProjectPtr& p : projects_) {
+        if (kept.contains(p.get())) continue;
+        const QString folder = p->folder();
+        if (const auto it = known_.constFind(folder); it != known_.cend() && it->project == p) known_.erase(it);
+        if (backgroundRunning_) goneDuringLoad_.insert(folder);
+    }
+    replaceList(std::move(projects));
+}
+
+void ProjectRepository::replaceList(QList<ProjectPtr> projects) {
     emit objectWillChange();
     projects_ = std::move(projects);
 }
@@ -99,51 +73,140 @@ void ProjectRepository::insertSorted(const ProjectPtr& project) {
     QList<ProjectPtr> list = projects_;
     list.append(project);
     sortNewestFirst(list);
-    setProjects(std::move(list));
+    replaceList(std::move(list));
+}
+
+void ProjectRepository::remember(const ProjectPtr& project) {
+    const QString folder = project->folder();
+    known_.insert(folder, Known{stampOfFolder(folder), project});
+    if (backgroundRunning_) {
+        registeredDuringLoad_.insert(folder);
+        goneDuringLoad_.remove(folder);
+    }
+}
+
+QHash<QString, FolderStamp> ProjectRepository::knownStamps() const {
+    QHash<QString, FolderStamp> stamps;
+    stamps.reserve(known_.size());
+    for (auto it = known_.cbegin(); it != known_.cend(); ++it) stamps.insert(it.key(), it->stamp);
+    return stamps;
+}
+
+void ProjectRepository::beginLoad() {
+    registeredDuringLoad_.clear();
+    goneDuringLoad_.clear();
+    if (!isLoading_) setIsLoading(true);
+}
+
+void ProjectRepository::stopBackgroundLoad() {
+    if (!backgroundRunning_) return;
+    cancelRunning_->store(true);
+    running_.waitForFinished();
+    ++loadGeneration_; // its result is not used
+    backgroundRunning_ = false;
 }
 
 void ProjectRepository::loadProjects() {
-    setIsLoading(true);
-    const QFileInfo dirInfo(projectsDirectory_);
-    if (!dirInfo.isDir() || !dirInfo.isReadable()) {
-        logLine(QStringLiteral("Failed to load projects: the projects folder cannot be listed"));
-        setProjects({});
-        setIsLoading(false);
+    // A load made now supersedes one running in the background.
+    stopBackgroundLoad();
+    beginLoad();
+    finishLoad(scanProjectsFolder(projectsDirectory_, knownStamps(), thread()));
+}
+
+void ProjectRepository::loadProjectsInBackground() {
+    if (backgroundRunning_) {
+        reloadAfterRunning_ = true;
         return;
     }
-    // Qt cannot open a folder whose name is not valid UTF-8 (a copy from another system, say):
-    // such a project folder takes a name it can open before the folder is listed.
-    for (const auto& folder :
-         files::renameUndecodableFolders(projectsDirectory_, QLatin1String(projectDocumentName))) {
-        if (folder.renamed)
-            logLine(QStringLiteral("Renamed the project folder ") + folder.shownAs + QStringLiteral(" to ") +
-                    *folder.renamed + QStringLiteral(": its name was not valid UTF-8"));
-        else
-            reportLoadFailure(folder.shownAs,
-                              QStringLiteral("its name is not valid UTF-8 and it could not be renamed: ") +
-                                  folder.renamed.error());
-    }
-    // Hidden entries and links are left out; only the folder's own entries are looked at.
-    const auto entries = QDir(projectsDirectory_)
-                             .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-    QList<ProjectPtr> loaded;
-    for (const QFileInfo& entry : entries) {
-        ProjectPtr project = loadFolder(entry);
-        if (!project) continue;
-        // One object per project folder: a listed one is updated in place, never replaced,
-        // so whoever holds it (an open editor) keeps working on the listed object.
-        const auto listed = std::find_if(projects_.cbegin(), projects_.cend(), [&](const ProjectPtr& p) {
-            return p->id() == project->id() && p->folder() == project->folder();
-        });
-        if (listed != projects_.cend()) {
-            (*listed)->takeValuesOf(*project);
-            project = *listed;
+    beginLoad();
+    backgroundRunning_ = true;
+    cancelRunning_ = std::make_shared<std::atomic<bool>>(false);
+    const quint64 generation = ++loadGeneration_;
+    running_ = QtConcurrent::run(&worker_, [directory = projectsDirectory_, known = knownStamps(),
+                                            owner = thread(), cancel = cancelRunning_] {
+        return scanProjectsFolder(directory, known, owner, cancel.get());
+    });
+    auto* watcher = new QFutureWatcher<ProjectScan>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != loadGeneration_) return;
+        backgroundRunning_ = false;
+        finishLoad(watcher->result());
+        if (reloadAfterRunning_) {
+            reloadAfterRunning_ = false;
+            loadProjectsInBackground();
         }
-        loaded.append(std::move(project));
+    });
+    watcher->setFuture(running_);
+}
+
+void ProjectRepository::finishLoad(ProjectScan scan) {
+    documentsRead_ += scan.documentsRead;
+    if (!scan.listed) {
+        known_.clear();
+        replaceList({});
+        setIsLoading(false);
+        hasLoaded_ = true;
+        emit loaded();
+        return;
     }
-    sortNewestFirst(loaded);
-    setProjects(std::move(loaded));
+    // One object per project folder: a listed one is updated in place, never replaced, so
+    // whoever holds it (an open editor) keeps working on the listed object.
+    QHash<QString, ProjectPtr> listed;
+    listed.reserve(projects_.size());
+    for (const ProjectPtr& p : projects_) listed.insert(p->folder(), p);
+    QHash<QString, Known> next;
+    next.reserve(qsizetype(scan.folders.size()));
+    QList<ProjectPtr> list;
+    list.reserve(qsizetype(scan.folders.size()));
+    bool updatedInPlace = false;
+    for (ScannedFolder& found : scan.folders) {
+        if (goneDuringLoad_.contains(found.folder)) continue;
+        if (registeredDuringLoad_.contains(found.folder)) continue; // taken from the list below
+        switch (found.outcome) {
+        case ScannedFolder::Outcome::unchanged: {
+            const auto seen = known_.constFind(found.folder);
+            if (seen == known_.cend()) break;
+            next.insert(found.folder, *seen);
+            if (seen->project) list.append(seen->project);
+            break;
+        }
+        case ScannedFolder::Outcome::read: {
+            ProjectPtr project = std::move(found.project);
+            if (const ProjectPtr held = listed.value(found.folder); held && held->id() == project->id()) {
+                held->takeValuesOf(*project);
+                project = held;
+                updatedInPlace = true;
+            }
+            next.insert(found.folder, Known{found.stamp, project});
+            list.append(std::move(project));
+            break;
+        }
+        case ScannedFolder::Outcome::failed:
+            next.insert(found.folder, Known{found.stamp, nullptr});
+            break;
+        case ScannedFolder::Outcome::none:
+            break;
+        }
+    }
+    // What was registered or saved while the load ran stays as the store holds it.
+    for (const ProjectPtr& p : projects_) {
+        const QString folder = p->folder();
+        if (!registeredDuringLoad_.contains(folder) || next.contains(folder)) continue;
+        next.insert(folder, known_.value(folder, Known{{}, p}));
+        list.append(p);
+    }
+    sortNewestFirst(list);
+    known_ = std::move(next);
+    registeredDuringLoad_.clear();
+    goneDuringLoad_.clear();
+    if (list != projects_)
+        replaceList(std::move(list));
+    else if (updatedInPlace)
+        announceChange();
     setIsLoading(false);
+    hasLoaded_ = true;
+    emit loaded();
 }
 
 void ProjectRepository::addProject(const ProjectPtr& project) {
@@ -152,7 +215,12 @@ void ProjectRepository::addProject(const ProjectPtr& project) {
     project->saveJSONBackup();
     const bool listed = std::any_of(projects_.cbegin(), projects_.cend(),
                                     [&](const ProjectPtr& p) { return p->id() == project->id(); });
-    if (!listed) insertSorted(project);
+    // A listed twin keeps its entry; the next load finds the rewritten document and reads it
+    // into the listed object.
+    if (!listed) {
+        remember(project);
+        insertSorted(project);
+    }
     emit objectWillChange();
 }
 
@@ -165,6 +233,7 @@ void ProjectRepository::saveProject(const ProjectPtr& project) {
 
 void ProjectRepository::listSaved(const ProjectPtr& project) {
     if (!project) return;
+    remember(project);
     auto it = std::find_if(projects_.begin(), projects_.end(),
                            [&](const ProjectPtr& p) { return p->id() == project->id(); });
     if (it != projects_.end()) {

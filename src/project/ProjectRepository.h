@@ -2,17 +2,29 @@
 // The one list of every project the user has, read from the projects folder.
 //
 // The application creates one store and hands it to whoever needs it; creating it loads
-// every project.json synchronously. It lives on the GUI thread. Every write of `projects`
-// or `isLoading`, and every registration or save, fires objectWillChange() first (connect
-// with Qt::QueuedConnection to read the new state). No operation reports an error to its
+// every project.json, at once or on the store's worker thread (the list stays empty until
+// that load is in). It lives on the GUI thread. Every write of `projects` or `isLoading`,
+// and every registration or save, fires objectWillChange() first (connect with
+// Qt::QueuedConnection to read the new state). No operation reports an error to its
 // caller: failures print one line on standard output.
+//
+// A reload reads only the folders that changed since the store last read or wrote them
+// (their time stamps, see ProjectScan.h); every other project stays the listed object.
 
 #include "project/Project.h"
+#include "project/ProjectScan.h"
 
+#include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
+
+#include <atomic>
+#include <memory>
 
 class QTimer;
 
@@ -22,8 +34,14 @@ class ProjectRepository final : public QObject {
     Q_OBJECT
 
 public:
+    enum class Loading {
+        now,          // the constructor returns with the list loaded
+        inBackground, // the constructor starts a load on the worker and returns at once
+    };
     // Takes the projects folder once from Project::projectsDirectory() and loads it.
     explicit ProjectRepository(QObject* parent = nullptr);
+    explicit ProjectRepository(Loading loading, QObject* parent = nullptr);
+    // Stops a load still running (it ends at the next folder) and waits for it.
     ~ProjectRepository() override;
 
     // Every loaded project, newest createdAt first.
@@ -31,12 +49,21 @@ public:
     void setProjects(QList<ProjectPtr> projects);
     bool isLoading() const { return isLoading_; }
     const QString& projectsDirectory() const { return projectsDirectory_; }
+    // Whether a load has finished since the store was made.
+    bool hasLoaded() const { return hasLoaded_; }
+    // How many project.json files the store has read so far.
+    int documentsRead() const { return documentsRead_; }
 
-    // Rebuilds the list from disk. A folder whose project.json cannot be read, is damaged
-    // or holds an id that is not a UUID is left out (and reported); the others load. A project
-    // folder whose name is not valid UTF-8 is renamed first (its bad bytes written as "%XX",
-    // and reported), as nothing could open it under its old name.
+    // Rebuilds the list from disk, now. A folder whose project.json cannot be read, is damaged
+    // or holds an id that is not a UUID is left out (and reported once); the others load. A
+    // project folder whose name is not valid UTF-8 is renamed first (its bad bytes written as
+    // "%XX", and reported), as nothing could open it under its old name. A folder whose stamp
+    // is the one the store last saw is not read again.
     void loadProjects();
+    // The same on the store's worker thread; the list changes when it is done (loaded()).
+    // Asked while one runs, another follows it. What is registered, saved or removed in the
+    // meantime stays as it was made.
+    void loadProjectsInBackground();
     // Creates the project's folder, writes its project.json, and lists it unless a project
     // with its id is already listed.
     void addProject(const ProjectPtr& project);
@@ -56,7 +83,7 @@ public:
     // is removed (links inside it are removed, never followed); otherwise, or when the
     // removal fails, the project stays listed and the error says why.
     Expected<void, QString> deleteProject(const ProjectPtr& project);
-    // Reloads 100 ms after the last of a burst of calls.
+    // Reloads (in the background) 100 ms after the last of a burst of calls.
     void scheduleRefresh();
 
     // Announces a change without one of the operations above.
@@ -66,15 +93,42 @@ signals:
     void objectWillChange();
     // A project's folder is about to be deleted: whoever shows it lets go of it unsaved.
     void projectDeleted(const QUuid& id);
+    // A load is done and its projects are listed (after isLoading went back to false).
+    void loaded();
 
 private:
+    struct Known {
+        FolderStamp stamp;
+        ProjectPtr project; // none for a folder that did not load
+    };
     void setIsLoading(bool loading);
     void insertSorted(const ProjectPtr& project);
+    void replaceList(QList<ProjectPtr> projects);
+    // Notes the stamp of a project's folder after the store wrote (or was told of) its document.
+    void remember(const ProjectPtr& project);
+    QHash<QString, FolderStamp> knownStamps() const;
+    void beginLoad();
+    void finishLoad(ProjectScan scan);
+    void stopBackgroundLoad();
 
     QList<ProjectPtr> projects_;
     bool isLoading_ = false;
+    bool hasLoaded_ = false;
+    int documentsRead_ = 0;
     QTimer* refreshTimer_ = nullptr;
     QString projectsDirectory_;
+    // Every folder of the last load and what it held, by folder path.
+    QHash<QString, Known> known_;
+    // While a load runs: folders registered or saved, and projects taken off the list, since
+    // it began (the load's own view of them may be older).
+    QSet<QString> registeredDuringLoad_;
+    QSet<QString> goneDuringLoad_;
+    QThreadPool worker_;
+    QFuture<ProjectScan> running_;
+    std::shared_ptr<std::atomic<bool>> cancelRunning_;
+    bool backgroundRunning_ = false;
+    bool reloadAfterRunning_ = false;
+    quint64 loadGeneration_ = 0;
 };
 
 // Newest createdAt first; equal dates keep their order.

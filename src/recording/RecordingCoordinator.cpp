@@ -33,6 +33,10 @@ void RecordingCoordinator::setRepository(ProjectRepository* repository) {
     repository_ = repository;
     if (!repository) return;
     if (deps_.systemElements) deps_.systemElements->restoreLeftovers();
+    // A store still loading in the background lists its projects when it is done.
+    if (!repository->hasLoaded())
+        connect(repository, &ProjectRepository::loaded, this, &RecordingCoordinator::recoverInterruptedRecordings,
+                Qt::SingleShotConnection);
     recoverInterruptedRecordings();
 }
 

@@ -10,6 +10,7 @@
 #include "capture/TrackingJournal.h"
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Memory.h"
 #include "media/ThumbnailService.h"
 #include "media/VideoAnalysisActor.h"
 #include "project/ProjectRepository.h"
@@ -186,6 +187,8 @@ void RecordingCoordinator::completeStop(const ProjectPtr& project, double durati
     recorded_media::setBeingRecorded(project->id(), false);
     project->saveJSONBackup();
     if (repository_) repository_->announceChange();
+    // Every recorder is done: what they used goes back to the system (off the GUI thread).
+    (void)QtConcurrent::run([] { memory::returnFreedMemory(); });
     measureRecordedFrameRate(project);
     setIsRecording(false);
     ending_ = false;

@@ -272,6 +272,105 @@ TEST_F(Store, AReloadUpdatesTheListedObjectsInPlace) {
     EXPECT_EQ(held->name(), "renamed on disk");
 }
 
+TEST_F(Store, AReloadReadsOnlyTheFoldersThatChanged) {
+    std::vector<ProjectPtr> onDisk;
+    for (int i = 0; i < 5; ++i) {
+        onDisk.push_back(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
+        writeProject(onDisk.back());
+    }
+    writeFile(projectsDir() + "/Damaged/project.json", "{\"half");
+    testing::internal::CaptureStdout();
+    ProjectRepository store;
+    ASSERT_EQ(store.projects().size(), 5);
+    EXPECT_EQ(store.documentsRead(), 6);
+    const QList<ProjectPtr> first = store.projects();
+
+    // Nothing changed: nothing is read, the damaged one is not reported again, nobody is told.
+    int announcedLists = 0;
+    QObject::connect(&store, &ProjectRepository::objectWillChange, [&] {
+        if (store.isLoading()) ++announcedLists;
+    });
+    store.loadProjects();
+    EXPECT_EQ(store.documentsRead(), 6);
+    EXPECT_EQ(store.projects(), first);
+    EXPECT_EQ(announcedLists, 1) << "only isLoading going back";
+
+    // What the store saved itself is not read back either.
+    store.projects()[0]->setName(QStringLiteral("saved by us"));
+    store.saveProject(store.projects()[0]);
+    store.addProject(projectCreatedAt(900, "added by us"));
+    store.loadProjects();
+    EXPECT_EQ(store.documentsRead(), 6);
+
+    // Changed on disk by someone else: one rewritten, one new, one removed, one whose save
+    // was cut short (its folder changed, its document did not).
+    const ProjectPtr held = first[3]; // p1, as an open editor holds it
+    auto rewritten = Project::make(held->backup());
+    rewritten->setName(QStringLiteral("p1 renamed elsewhere"));
+    writeProject(rewritten);
+    writeProject(projectCreatedAt(5000, "new elsewhere"));
+    ASSERT_TRUE(QDir(first[4]->folder()).removeRecursively()); // p0
+    const QString stale = first[2]->folder() + "/.project.json.saving-6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    writeFile(stale, "{\"half");
+    store.loadProjects();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Failed to load project from Damaged: ", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(store.documentsRead(), 6 + 3);
+    EXPECT_EQ(names(store),
+              (QStringList{"new elsewhere", "saved by us", "p3", "p2", "p1 renamed elsewhere", "added by us"}));
+    EXPECT_EQ(store.projects()[4].get(), held.get()) << "updated in place";
+    EXPECT_EQ(store.projects()[1].get(), first[0].get());
+    EXPECT_FALSE(QFileInfo::exists(stale));
+
+    // A new store reads everything.
+    ProjectRepository fresh;
+    EXPECT_EQ(fresh.documentsRead(), 7);
+}
+
+TEST_F(Store, ABackgroundLoadFillsTheListFromTheWorker) {
+    for (int i = 0; i < 20; ++i) writeProject(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
+    ProjectRepository store(ProjectRepository::Loading::inBackground);
+    // The constructor read nothing; the list is filled on a later turn of the event loop.
+    EXPECT_EQ(store.documentsRead(), 0);
+    EXPECT_TRUE(store.projects().isEmpty());
+    EXPECT_TRUE(store.isLoading());
+    EXPECT_FALSE(store.hasLoaded());
+    // Registered while the load runs: kept as it was made, listed once.
+    auto recorded = projectCreatedAt(9000, "recorded meanwhile");
+    store.addProject(recorded);
+    ASSERT_TRUE(test::waitUntil([&] { return store.hasLoaded(); }));
+    EXPECT_FALSE(store.isLoading());
+    ASSERT_EQ(store.projects().size(), 21);
+    EXPECT_EQ(store.projects().front().get(), recorded.get());
+    EXPECT_EQ(store.projects().back()->name(), "p0");
+    for (const ProjectPtr& p : store.projects()) EXPECT_EQ(p->thread(), store.thread()) << p->name().toStdString();
+
+    // Asked again while one runs: one more follows it; only the new folder is read.
+    const int readBefore = store.documentsRead();
+    int loads = 0;
+    QObject::connect(&store, &ProjectRepository::loaded, [&] { ++loads; });
+    writeProject(projectCreatedAt(9500, "written meanwhile"));
+    store.loadProjectsInBackground();
+    store.loadProjectsInBackground();
+    store.loadProjectsInBackground();
+    ASSERT_TRUE(test::waitUntil([&] { return loads == 2; }));
+    test::waitUntil([] { return false; }, 200); // room for any further load to show up
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(store.projects().front()->name(), "written meanwhile");
+    EXPECT_EQ(store.documentsRead(), readBefore + 1);
+}
+
+TEST_F(Store, AStoreGoneWhileItsLoadRunsStopsIt) {
+    for (int i = 0; i < 50; ++i) writeProject(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
+    for (int run = 0; run < 5; ++run) {
+        ProjectRepository store(ProjectRepository::Loading::inBackground);
+        store.scheduleRefresh();
+    }
+    ProjectRepository after;
+    EXPECT_EQ(after.projects().size(), 50);
+}
+
 TEST_F(Store, ACopiedFolderNeverTouchesTheOriginal) {
     auto original = projectCreatedAt(1000, "original");
     writeProject(original);

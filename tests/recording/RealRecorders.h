@@ -49,7 +49,9 @@ struct RealRecorders {
     std::unique_ptr<RecordingCoordinator> coordinator;
     std::vector<RecordingState> states;
 
-    RealRecorders() {
+    // `loading`: how the store loads, at once or (as the application's does) on its worker.
+    explicit RealRecorders(ProjectRepository::Loading loading = ProjectRepository::Loading::now)
+        : repository(loading) {
         DependencyContainer c;
         c.screenRecorder = &screen;
         c.cameraRecorder = &camera;

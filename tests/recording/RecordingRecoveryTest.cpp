@@ -101,7 +101,10 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")), "false"); // left hidden
 
-    RealRecorders next;
+    // The next start loads the library on the store's worker, as the application does: the
+    // recovery follows the load.
+    RealRecorders next(ProjectRepository::Loading::inBackground);
+    ASSERT_TRUE(waitUntil([&] { return next.repository.hasLoaded(); }, 30000));
     ASSERT_EQ(next.repository.projects().size(), 1);
     const ProjectPtr project = next.repository.projects().front();
     ASSERT_TRUE(waitUntil([&] { return project->isComplete(); }, 30000));

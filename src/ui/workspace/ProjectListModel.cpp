@@ -51,8 +51,16 @@ int ProjectListModel::rowOf(const QUuid& id) const {
 }
 
 void ProjectListModel::refresh() {
+    QList<ProjectPtr> filtered = zavoro::filteredProjects(repository_.projects(), searchText_, filter_, now_());
+    if (filtered == filtered_) {
+        // The same projects in the same order (a reload that found nothing new): the shown
+        // cards only repaint, for what a project took over in place.
+        if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
+        emit countsChanged();
+        return;
+    }
     beginResetModel();
-    filtered_ = zavoro::filteredProjects(repository_.projects(), searchText_, filter_, now_());
+    filtered_ = std::move(filtered);
     endResetModel();
     emit countsChanged();
 }

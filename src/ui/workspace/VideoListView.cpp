@@ -208,7 +208,8 @@ QString VideoListView::countText() const {
 }
 
 void VideoListView::countsChanged() {
-    const bool empty = model_->filteredProjects().isEmpty();
+    // Until the store's first load is in, no empty state claims there is nothing.
+    const bool empty = model_->filteredProjects().isEmpty() && repository_.hasLoaded();
     static_cast<EmptyStateView*>(emptyState_)
         ->setState(libraryEmptyState(model_->searchText(), model_->filter()));
     const bool wasEmpty = showsEmptyState();

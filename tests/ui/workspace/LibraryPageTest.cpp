@@ -63,6 +63,37 @@ TEST_F(LibraryPage, ClearButtonShowsForAnyTextAndEmptiesTheSearch) {
     EXPECT_FALSE(view->list()->showsEmptyState());
 }
 
+TEST_F(LibraryPage, ALibraryStillLoadingClaimsNoEmptinessAndFillsWhenItsLoadIsIn) {
+    for (int i = 0; i < 30; ++i) add(QStringLiteral("Recording %1").arg(i), i + 1);
+    ProjectRepository loading(ProjectRepository::Loading::inBackground);
+    LibraryContentView view({loading, theme, toasts, nullptr}, {}, [](const ProjectPtr&) {});
+    view.resize(1100, 760);
+    view.show();
+    EXPECT_FALSE(view.list()->showsEmptyState());
+    auto shots = [&](const QString& name) {
+        for (bool dark : {false, true})
+            for (double dpr : {1.0, 2.0}) {
+                setDark(dark);
+                saveShot(render(view, theme.colors().backgroundPrimary, dpr),
+                         name + (dark ? "-dark" : "-light") + QStringLiteral("@%1x").arg(dpr));
+            }
+    };
+    shots(QStringLiteral("library-loading"));
+    ASSERT_TRUE(test::waitUntil([&] { return loading.hasLoaded() && view.list()->countText() == "30"; }));
+    EXPECT_FALSE(view.list()->showsEmptyState());
+    shots(QStringLiteral("library-loaded"));
+
+    // Shown again (back from the editor): its refresh reads nothing, as nothing changed.
+    const int read = loading.documentsRead();
+    int loads = 0;
+    QObject::connect(&loading, &ProjectRepository::loaded, [&] { ++loads; });
+    view.hide();
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return loads > 0 && !loading.isLoading(); }));
+    EXPECT_EQ(loading.documentsRead(), read);
+    EXPECT_EQ(view.list()->countText(), QStringLiteral("30"));
+}
+
 TEST_F(LibraryPage, ChipsSelectTheFilterAndTheListFollowsWithItsEmptyState) {
     add(QStringLiteral("Plain"), 5);
     auto view = page();

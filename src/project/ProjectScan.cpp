@@ -1,0 +1,130 @@
+#include "project/ProjectScan.h"
+
+#include "core/Files.h"
+#include "core/JsonCoding.h"
+#include "core/Log.h"
+#include "project/ProjectBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace zavoro {
+
+namespace {
+
+void reportLoadFailure(const QString& folderName, const QString& error) {
+    logLine(QStringLiteral("Failed to load project from ") + folderName + QStringLiteral(": ") + error);
+}
+
+std::int64_t changedNs(const struct stat& st) {
+    return std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+// Reads the project in one folder of the projects folder; none when it cannot be used (after
+// reporting why, and with `failed` set). A folder without project.json is skipped
+// silently; one that may not be looked into (another account's copy, say) is reported.
+ProjectPtr loadFolder(const QString& folderPath, const QString& folderName, bool& failed, int& documentsRead) {
+    failed = false;
+    const QString plainPath = folderPath + QLatin1Char('/') + QLatin1String(projectDocumentName);
+    auto fail = [&](const QString& why) -> ProjectPtr {
+        reportLoadFailure(folderName, why);
+        failed = true;
+        return nullptr;
+    };
+    if (const auto why = files::lookupFailure(plainPath))
+        return fail(QStringLiteral("the folder cannot be read: ") + *why);
+    if (!QFileInfo::exists(plainPath) && !QFileInfo(plainPath).isSymLink()) return nullptr;
+
+    const auto docPath = files::resolveInside(folderPath, QLatin1String(projectDocumentName));
+    if (!docPath) return fail(QStringLiteral("project.json leads outside its folder"));
+    if (!files::isRegularFile(*docPath)) return fail(QStringLiteral("project.json is not a regular file"));
+    ++documentsRead;
+    auto bytes = files::readAll(*docPath);
+    if (!bytes) return fail(bytes.error());
+    auto backup = ProjectBackup::decode(*bytes);
+    if (!backup) return fail(backup.error());
+    // The folder's files belong to the project whose id it holds; without a usable id the
+    // project could not be told apart from any other, so it is not listed at all.
+    if (!json::parseUuid(backup->id.toStdString()))
+        return fail(QStringLiteral("id: not a valid UUID; the project was skipped"));
+    ProjectPtr project = Project::make(*backup);
+    project->setLoadedFolder(folderPath);
+    return project;
+}
+
+} // namespace
+
+FolderStamp stampOfFolder(const QString& folderPath) {
+    FolderStamp stamp;
+    struct stat folder {}, document {};
+    const QByteArray path = QFile::encodeName(folderPath);
+    if (::stat(path.constData(), &folder) != 0) return stamp;
+    if (::stat((path + '/' + projectDocumentName).constData(), &document) != 0) return stamp;
+    stamp.folderChangedNs = changedNs(folder);
+    stamp.documentChangedNs = changedNs(document);
+    stamp.documentSize = std::int64_t(document.st_size);
+    stamp.documentFile = std::uint64_t(document.st_ino);
+    stamp.valid = true;
+    return stamp;
+}
+
+ProjectScan scanProjectsFolder(const QString& projectsDirectory, const QHash<QString, FolderStamp>& known,
+                               QThread* owner, const std::atomic<bool>* cancel) {
+    ProjectScan scan;
+    const QFileInfo dirInfo(projectsDirectory);
+    if (!dirInfo.isDir() || !dirInfo.isReadable()) {
+        logLine(QStringLiteral("Failed to load projects: the projects folder cannot be listed"));
+        return scan;
+    }
+    scan.listed = true;
+    // Qt cannot open a folder whose name is not valid UTF-8 (a copy from another system, say):
+    // such a project folder takes a name it can open before the folder is listed.
+    for (const auto& folder :
+         files::renameUndecodableFolders(projectsDirectory, QLatin1String(projectDocumentName))) {
+        if (folder.renamed)
+            logLine(QStringLiteral("Renamed the project folder ") + folder.shownAs + QStringLiteral(" to ") +
+                    *folder.renamed + QStringLiteral(": its name was not valid UTF-8"));
+        else
+            reportLoadFailure(folder.shownAs,
+                              QStringLiteral("its name is not valid UTF-8 and it could not be renamed: ") +
+                                  folder.renamed.error());
+    }
+    // Hidden entries and links are left out; only the folder's own entries are looked at.
+    const auto entries = QDir(projectsDirectory)
+                             .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    scan.folders.reserve(size_t(entries.size()));
+    for (const QFileInfo& entry : entries) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            scan.cancelled = true;
+            return scan;
+        }
+        ScannedFolder found;
+        found.folder = entry.absoluteFilePath();
+        found.stamp = stampOfFolder(found.folder);
+        if (found.stamp.valid) {
+            const auto seen = known.constFind(found.folder);
+            if (seen != known.cend() && *seen == found.stamp) {
+                found.outcome = ScannedFolder::Outcome::unchanged;
+                scan.folders.push_back(std::move(found));
+                continue;
+            }
+        }
+        // What a save cut short by a killed process left behind goes first; that changes the
+        // folder, so the stamp is taken again, before the document is read.
+        if (files::removeStaleTemporaryFiles(found.folder) > 0) found.stamp = stampOfFolder(found.folder);
+        bool failed = false;
+        found.project = loadFolder(found.folder, entry.fileName(), failed, scan.documentsRead);
+        found.outcome = found.project ? ScannedFolder::Outcome::read
+                        : failed      ? ScannedFolder::Outcome::failed
+                                      : ScannedFolder::Outcome::none;
+        if (found.project && owner && owner != QThread::currentThread()) found.project->moveToThread(owner);
+        scan.folders.push_back(std::move(found));
+    }
+    return scan;
+}
+
+} // namespace zavoro
