@@ -49,7 +49,8 @@ inline std::string allowedCores(int* count = nullptr) {
     for (int c = 0; c < CPU_SETSIZE; ++c) {
         if (!CPU_ISSET(c, &allowed)) continue;
         int last = c;
-        while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &allowed)) ++last;
+        while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &allowed))
+            ++last;
         if (!list.empty()) list += ',';
         list += std::to_string(c);
         if (last > c) list += '-' + std::to_string(last);
@@ -94,8 +95,10 @@ struct OutsideLoad {
     }
     ~OutsideLoad() { end(); }
     void end() {
-        for (pid_t p : busy) kill(p, SIGKILL);
-        for (pid_t p : busy) waitpid(p, nullptr, 0);
+        for (pid_t p : busy)
+            kill(p, SIGKILL);
+        for (pid_t p : busy)
+            waitpid(p, nullptr, 0);
         busy.clear();
     }
 };
@@ -111,14 +114,16 @@ inline std::string conditionsLine(double loadAtStart) {
     const double now = loadAverage(), highest = std::max(loadAtStart, now);
     const int given = int(outsideLoad.busy.size());
     std::string outside = "no outside load given";
-    if (given > 0) outside = "outside load: a busy process on each of the " + std::to_string(given) + " other cores";
+    if (given > 0)
+        outside = "outside load: a busy process on each of the " + std::to_string(given) + " other cores";
     char line[400];
-    std::snprintf(line, sizeof line,
-                  "conditions: 1-min load %.2f at the start, %.2f at the end; on cores %s (%d of %ld online); %s; %s",
-                  loadAtStart, now, cores.c_str(), pinned, online, outside.c_str(),
-                  highest < 0                         ? "load unknown"
-                  : highest - given <= online / 4.0   ? "quiet (load <= cores/4)"
-                                                      : "busy (load > cores/4): quote the figures with their load");
+    std::snprintf(
+        line, sizeof line,
+        "conditions: 1-min load %.2f at the start, %.2f at the end; on cores %s (%d of %ld online); %s; %s",
+        loadAtStart, now, cores.c_str(), pinned, online, outside.c_str(),
+        highest < 0                       ? "load unknown"
+        : highest - given <= online / 4.0 ? "quiet (load <= cores/4)"
+                                          : "busy (load > cores/4): quote the figures with their load");
     return line;
 }
 
@@ -247,8 +252,9 @@ inline CoveringWindow coverScreen(xcb_connection_t* c) {
     out.screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     out.window = xcb_generate_id(c);
     const std::uint32_t values[] = {out.screen->black_pixel, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, out.window, out.screen->root, 0, 0, out.screen->width_in_pixels,
-                      out.screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, out.screen->root_visual,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, out.window, out.screen->root, 0, 0,
+                      out.screen->width_in_pixels, out.screen->height_in_pixels, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, out.screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(c, out.window);
     out.gc = xcb_generate_id(c);

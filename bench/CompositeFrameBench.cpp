@@ -59,10 +59,10 @@ int main(int argc, char** argv) {
     std::printf("making the main (1080p) and camera (640x480) videos...\n");
     // long enough for the anchor's second run, of twice the frames
     const QString seconds = QString::number(2 * frames / 30.0 + 1);
-    if (!runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds, "-c:v", "libx264",
-                    "-preset", "ultrafast", "-pix_fmt", "yuv420p", mainPath}) ||
-        !runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds, "-c:v", "libx264",
-                    "-preset", "ultrafast", "-pix_fmt", "yuv420p", cameraPath})) {
+    if (!runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds, "-c:v",
+                    "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", mainPath}) ||
+        !runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds, "-c:v",
+                    "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", cameraPath})) {
         std::fprintf(stderr, "could not make the videos with ffmpeg\n");
         return 1;
     }
@@ -70,10 +70,13 @@ int main(int argc, char** argv) {
     // Everything a compositor keeps between frames: masks, rendered text, cursor art.
     const auto shadow = shadowMask(mainRect.size(), cornerRadius, shadowSigma);
     const int pad = shadowPadding(shadowSigma);
-    const auto rounded = roundedRectMask(mainRect.size(), QRectF(QPointF(0, 0), mainRect.size()), cornerRadius);
-    const auto ring = roundedRingMask(mainRect.size(), QRectF(QPointF(0, 0), mainRect.size()), cornerRadius, border);
+    const auto rounded =
+        roundedRectMask(mainRect.size(), QRectF(QPointF(0, 0), mainRect.size()), cornerRadius);
+    const auto ring =
+        roundedRingMask(mainRect.size(), QRectF(QPointF(0, 0), mainRect.size()), cornerRadius, border);
     const auto circle = ellipseMask(cameraRect.size(), QRectF(QPointF(0, 0), cameraRect.size()));
-    const auto circleRing = roundedRingMask(cameraRect.size(), QRectF(QPointF(0, 0), cameraRect.size()), 150, border);
+    const auto circleRing =
+        roundedRingMask(cameraRect.size(), QRectF(QPointF(0, 0), cameraRect.size()), 150, border);
     compositing::TextLayerRenderer::RenderSpec title;
     title.text = QStringLiteral("Quarterly review");
     title.fontSize = 64;
@@ -88,20 +91,25 @@ int main(int argc, char** argv) {
     subtitle.cornerRadius = 10;
     const auto titleImage = compositing::TextLayerRenderer::renderText(title);
     const auto subtitleImage = compositing::TextLayerRenderer::renderText(subtitle);
-    const Frame8 cursor = frameFromImage(compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow));
+    const Frame8 cursor =
+        frameFromImage(compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow));
     timeline::CursorSettings cursorSettings;
     cursorSettings.trailOpacity = 0.5;
     auto trail = compositing::CursorOverlayBuilder::renderTrail(
-        {{0.5, 0.5}, {0.48, 0.49}, {0.46, 0.48}, {0.44, 0.47}, {0.42, 0.46}}, cursorSettings, QRectF(mainRect), 48);
-    const QPoint titlePos(120, 40), subtitlePos(960 - int(subtitleImage->size.width()) / 2, 960), cursorPos(940, 520);
+        {{0.5, 0.5}, {0.48, 0.49}, {0.46, 0.48}, {0.44, 0.47}, {0.42, 0.46}}, cursorSettings,
+        QRectF(mainRect), 48);
+    const QPoint titlePos(120, 40), subtitlePos(960 - int(subtitleImage->size.width()) / 2, 960),
+        cursorPos(940, 520);
 
     // --- our kit ---------------------------------------------------------------------------
     std::array<qint64, 8> stageNs{}, exportStageNs{};
     double cpuMs = 0; // CPU of every thread per frame, decoding included, of the last run
-    const char* stageNames[] = {"background", "shadow", "video sampling", "video mask and border", "camera", "text", "blur", "cursor"};
+    const char* stageNames[] = {"background", "shadow", "video sampling", "video mask and border",
+                                "camera",     "text",   "blur",           "cursor"};
     FramePool& pool = FramePool::shared();
     // Composes `count` frames; returns (compose ns, total ns) and keeps the last picture.
-    auto run = [&](int count, SampleFilter filter, BlurQuality blur, Frame8& last, std::array<qint64, 8>& stageNs) {
+    auto run = [&](int count, SampleFilter filter, BlurQuality blur, Frame8& last,
+                   std::array<qint64, 8>& stageNs) {
         auto mainReader = av::VideoReader::open(mainPath);
         auto cameraReader = av::VideoReader::open(cameraPath);
         if (!mainReader || !cameraReader) std::exit(1);
@@ -133,12 +141,15 @@ int main(int argc, char** argv) {
                             std::size_t(canvas.stride()) * std::size_t(y1 - y0));
             });
             lap();
-            fillMaskedAround(canvas, *shadow, mainRect.topLeft() - QPoint(pad, pad) + shadowOffset, {0, 0, 0, 1}, 0.6,
-                             mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius), -int(cornerRadius)));
+            fillMaskedAround(canvas, *shadow, mainRect.topLeft() - QPoint(pad, pad) + shadowOffset,
+                             {0, 0, 0, 1}, 0.6,
+                             mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius),
+                                               -int(cornerRadius)));
             lap();
             Frame8 video = pool.frame8(mainRect.width(), mainRect.height(), false);
             // zoomed 2×, the view panning a little every frame as Vuzev Adaz does
-            sampler.sample(**m, QRectF(480 + 0.37 * (i % 50), 270 + 0.21 * (i % 50), 960, 540), video, video.rect());
+            sampler.sample(**m, QRectF(480 + 0.37 * (i % 50), 270 + 0.21 * (i % 50), 960, 540), video,
+                           video.rect());
             lap();
             overMasked(canvas, video, mainRect.topLeft(), *rounded);
             fillMasked(canvas, *ring, mainRect.topLeft(), {1, 1, 1, 1});
@@ -163,9 +174,11 @@ int main(int argc, char** argv) {
         return std::pair{composeNs, total.nsecsElapsed()};
     };
     Frame8 last, lastExport;
-    const auto [composeNs, totalNs] = run(frames, SampleFilter::bilinear, BlurQuality::preview, last, stageNs);
+    const auto [composeNs, totalNs] =
+        run(frames, SampleFilter::bilinear, BlurQuality::preview, last, stageNs);
     const double previewCpuMs = cpuMs;
-    const auto [exportComposeNs, exportTotalNs] = run(frames, SampleFilter::lanczos, BlurQuality::exact, lastExport, exportStageNs);
+    const auto [exportComposeNs, exportTotalNs] =
+        run(frames, SampleFilter::lanczos, BlurQuality::exact, lastExport, exportStageNs);
     const double exportCpuMs = cpuMs;
     painterImage(last).save(dir.filePath("ours.png"));
 
@@ -182,8 +195,15 @@ int main(int argc, char** argv) {
         const bench::MarginalCost cost = bench::marginalFfmpegCost(
             [&](int n) {
                 return QStringList{"-threads", threads, "-i", mainPath, "-i", cameraPath} + layers->inputs +
-                       QStringList{"-filter_complex_threads", threads, "-filter_complex", layers->graph,
-                                   "-frames:v", QString::number(n), "-f", "null", "-"};
+                       QStringList{"-filter_complex_threads",
+                                   threads,
+                                   "-filter_complex",
+                                   layers->graph,
+                                   "-frames:v",
+                                   QString::number(n),
+                                   "-f",
+                                   "null",
+                                   "-"};
             },
             frames);
         if (!cost.ok) {
@@ -195,23 +215,26 @@ int main(int argc, char** argv) {
     const bench::MarginalCost bilinear = anchorCost(false), lanczos = anchorCost(true);
     std::printf("frames: %d at 1920x1080 on %d threads\n", frames, BandPool::shared().threads());
     // one setting's figures: ours (composing, with decoding, CPU) beside the graph's
-    auto print = [&](const char* setting, const char* filter, qint64 oursNs, qint64 oursTotalNs, double oursCpuMs,
-                     const bench::MarginalCost& graph, const char* target, const char* ratioTarget) {
+    auto print = [&](const char* setting, const char* filter, qint64 oursNs, qint64 oursTotalNs,
+                     double oursCpuMs, const bench::MarginalCost& graph, const char* target,
+                     const char* ratioTarget) {
         const double totalMs = oursTotalNs / 1e6 / frames;
         std::printf("%s:\n", setting);
         std::printf("  raster kit: composing %.2f ms/frame, with decoding %.2f (target %s), CPU %.2f\n",
                     oursNs / 1e6 / frames, totalMs, target, oursCpuMs);
-        std::printf("  ffmpeg graph, %s: %.2f ms/frame, CPU %.2f (decoding included, start-up %.0f ms left out)\n",
-                    filter, graph.ms, graph.cpuMs, graph.startupMs);
+        std::printf(
+            "  ffmpeg graph, %s: %.2f ms/frame, CPU %.2f (decoding included, start-up %.0f ms left out)\n",
+            filter, graph.ms, graph.cpuMs, graph.startupMs);
         std::printf("  ffmpeg / raster kit: %.2fx (target %s), CPU %.2fx\n", graph.ms / totalMs, ratioTarget,
                     graph.cpuMs / oursCpuMs);
     };
-    print("preview settings (bilinear, large blurs on a smaller copy)", "bilinear", composeNs, totalNs, previewCpuMs,
-          bilinear, "<= 12 ms", "> 1");
-    print("export settings (Lanczos, full-resolution blur)", "Lanczos", exportComposeNs, exportTotalNs, exportCpuMs,
-          lanczos, "<= 8 ms", ">= 1.5");
+    print("preview settings (bilinear, large blurs on a smaller copy)", "bilinear", composeNs, totalNs,
+          previewCpuMs, bilinear, "<= 12 ms", "> 1");
+    print("export settings (Lanczos, full-resolution blur)", "Lanczos", exportComposeNs, exportTotalNs,
+          exportCpuMs, lanczos, "<= 8 ms", ">= 1.5");
     std::printf("stages (ms/frame)         preview  export\n");
     for (std::size_t i = 0; i < stageNs.size(); ++i)
-        std::printf("  %-22s %6.2f  %6.2f\n", stageNames[i], stageNs[i] / 1e6 / frames, exportStageNs[i] / 1e6 / frames);
+        std::printf("  %-22s %6.2f  %6.2f\n", stageNames[i], stageNs[i] / 1e6 / frames,
+                    exportStageNs[i] / 1e6 / frames);
     return 0;
 }

@@ -105,7 +105,8 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
     ins->videoTrackIDs = {1};
     ins->prepareAllVideoTrackLookups();
     std::vector<timeline::CursorEvent> events;
-    for (int i = 0; i <= 600; ++i) events.push_back({i * 0.1, {0.5 + 0.2 * std::sin(i * 0.1), 0.5 + 0.2 * std::cos(i * 0.13)}});
+    for (int i = 0; i <= 600; ++i)
+        events.push_back({i * 0.1, {0.5 + 0.2 * std::sin(i * 0.1), 0.5 + 0.2 * std::cos(i * 0.13)}});
     ins->cursorEvents = events;
     auto main = av::VideoReader::open(mainPath);
     auto camera = av::VideoReader::open(cameraPath);
@@ -143,8 +144,8 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
 
 // The same layers as an ffmpeg graph, decoding included: what one more frame costs it in wall
 // and CPU milliseconds (the whole process measured from outside, its start-up left out).
-bench::MarginalCost anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size, bool lanczos,
-                                       int threads, int frames) {
+bench::MarginalCost anchorMilliseconds(const QString& mainPath, const QString& cameraPath, QSize size,
+                                       bool lanczos, int threads, int frames) {
     QTemporaryDir stills;
     // ours keeps the still frame's shadow on the background: the graph's background has it too
     const auto layers = bench::representativeLayerGraph(stills.path(), size, lanczos, true);
@@ -153,8 +154,15 @@ bench::MarginalCost anchorMilliseconds(const QString& mainPath, const QString& c
     const bench::MarginalCost cost = bench::marginalFfmpegCost(
         [&](int count) {
             return QStringList{"-threads", n, "-i", mainPath, "-i", cameraPath} + layers->inputs +
-                   QStringList{"-filter_complex_threads", n, "-filter_complex", layers->graph, "-frames:v",
-                               QString::number(count), "-f", "null", "-"};
+                   QStringList{"-filter_complex_threads",
+                               n,
+                               "-filter_complex",
+                               layers->graph,
+                               "-frames:v",
+                               QString::number(count),
+                               "-f",
+                               "null",
+                               "-"};
         },
         frames);
     if (!cost.ok) std::exit(1);
@@ -174,10 +182,10 @@ int main(int argc, char** argv) {
         std::printf("making the main (1080p) and camera (640x480) videos...\n");
         // long enough for the anchor's second run, of twice the frames
         const QString seconds = QString::number(2 * frames / 30.0 + 1);
-        if (!bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds, "-c:v", "libx264",
-                               "-preset", "ultrafast", "-pix_fmt", "yuv420p", mainPath}) ||
-            !bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds, "-c:v", "libx264",
-                               "-preset", "ultrafast", "-pix_fmt", "yuv420p", cameraPath}))
+        if (!bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + seconds,
+                               "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", mainPath}) ||
+            !bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30:duration=" + seconds,
+                               "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", cameraPath}))
             return 1;
         std::fflush(stdout);
         for (int threads : {4, 2}) {
@@ -192,7 +200,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const QString mainPath = child.section(QLatin1Char('|'), 0, 0), cameraPath = child.section(QLatin1Char('|'), 1, 1);
+    const QString mainPath = child.section(QLatin1Char('|'), 0, 0),
+                  cameraPath = child.section(QLatin1Char('|'), 1, 1);
     const int threads = qEnvironmentVariableIntValue("ZAVORO_RASTER_THREADS");
     struct Row {
         const char* name;

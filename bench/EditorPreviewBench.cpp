@@ -8,12 +8,12 @@
 
 #include "BenchSupport.h"
 
+#include "core/Scheduler.h"
 #include "core/UserDefaults.h"
 #include "editor/EditorViewModel.h"
 #include "editor/PlayerPreview.h"
 #include "editor/ProjectSaver.h"
 #include "project/ProjectRepository.h"
-#include "core/Scheduler.h"
 #include "ui/editor/EditorPreviewView.h"
 #include "ui/kit/ThemeManager.h"
 

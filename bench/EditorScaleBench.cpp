@@ -118,10 +118,10 @@ Stats stats(std::vector<double> v) {
 
 struct Result {
     double openMs = 0, reopenMs = 0;
-    Stats cut, undo;        // whole edit on the GUI thread: call + rebuild + save
+    Stats cut, undo;           // whole edit on the GUI thread: call + rebuild + save
     Stats call, rebuild, save; // its steps, over cuts and undos
-    double longestStep = 0; // the longest single GUI step of any edit
-    Stats saveWorker;     // the save worker per save
+    double longestStep = 0;    // the longest single GUI step of any edit
+    Stats saveWorker;          // the save worker per save
     double documentMB = 0, storedMB = 0;
     double memoryPerCutMB = 0;
     bool firstCloseWrote = false, closeWrote = false;
@@ -170,7 +170,8 @@ struct FileStamp {
     ino_t inode = 0;
     timespec modified{};
     bool operator==(const FileStamp& o) const {
-        return inode == o.inode && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+        return inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
     }
 };
 FileStamp stampOf(const QString& path) {
@@ -189,17 +190,17 @@ Result run(const Case& c, int cuts, const QString& mediaFolder) {
 
     const QString media = mediaFolder + QStringLiteral("/main-%1.mp4").arg(int(c.seconds));
     if (!QFileInfo::exists(media) &&
-        !bench::runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc=size=64x36:rate=5:duration=%1").arg(c.seconds),
-                           "-f", "lavfi", "-i", QStringLiteral("sine=f=440:d=%1").arg(c.seconds), "-c:v",
-                           "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
-                           media})) {
+        !bench::runFfmpeg(
+            {"-f", "lavfi", "-i", QStringLiteral("testsrc=size=64x36:rate=5:duration=%1").arg(c.seconds),
+             "-f", "lavfi", "-i", QStringLiteral("sine=f=440:d=%1").arg(c.seconds), "-c:v", "libx264",
+             "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", media})) {
         std::fprintf(stderr, "could not make the recording\n");
         std::exit(1);
     }
 
     auto store = std::make_unique<ProjectRepository>();
-    ProjectPtr project = Project::make(QStringLiteral("Long"), 1, QStringLiteral("Display 1"), 1920, 1080, 30, true,
-                                       QStringLiteral("Vuzev Adaz"));
+    ProjectPtr project = Project::make(QStringLiteral("Long"), 1, QStringLiteral("Display 1"), 1920, 1080, 30,
+                                       true, QStringLiteral("Vuzev Adaz"));
     store->addProject(project);
     const QString folder = project->folder();
     QFile::copy(media, folder + "/main.mp4");
@@ -279,9 +280,10 @@ Result run(const Case& c, int cuts, const QString& mediaFolder) {
         if (i == 1) before = residentMegabytes();
         // The longest video clip, a little over a third of the way in.
         const auto& clips = vm.timeline().tracks[0].clips;
-        const auto longest = std::max_element(clips.begin(), clips.end(), [](const EditorClip& a, const EditorClip& b) {
-            return a.duration < b.duration;
-        });
+        const auto longest =
+            std::max_element(clips.begin(), clips.end(), [](const EditorClip& a, const EditorClip& b) {
+                return a.duration < b.duration;
+            });
         const double at = longest->startTime + longest->duration * 0.37;
         cutTimes.push_back(edit([&] { vm.splitClip(videoTrack, at); }));
     }
@@ -312,11 +314,11 @@ double ratio(double a, double b) {
 }
 
 void print(const Case& c, const Result& r) {
-    std::printf("%s: %.0f-s recording, %d clips; project.json as stored before opening %.2f MB\n", c.name, c.seconds,
-                r.clips, r.storedMB);
+    std::printf("%s: %.0f-s recording, %d clips; project.json as stored before opening %.2f MB\n", c.name,
+                c.seconds, r.clips, r.storedMB);
     std::printf("  open (GUI thread, decode and first preview build)   %9.1f ms\n", r.openMs);
-    std::printf("  razor cut (GUI thread: call + rebuild + save)        median %8.1f ms  most %8.1f ms\n", r.cut.median,
-                r.cut.most);
+    std::printf("  razor cut (GUI thread: call + rebuild + save)        median %8.1f ms  most %8.1f ms\n",
+                r.cut.median, r.cut.most);
     std::printf("  undo      (GUI thread: call + rebuild + save)        median %8.1f ms  most %8.1f ms\n",
                 r.undo.median, r.undo.most);
     std::printf("    of which the call                                  median %8.1f ms  most %8.1f ms\n",
@@ -353,17 +355,18 @@ int main(int argc, char** argv) {
     print(small, s);
     const Result l = run(large, cuts, media.path());
     print(large, l);
-    std::printf("ratios, large / small (%d clips / %d clips, %.0f s / %.0f s of recording):\n", l.clips, s.clips,
-                large.seconds, small.seconds);
+    std::printf("ratios, large / small (%d clips / %d clips, %.0f s / %.0f s of recording):\n", l.clips,
+                s.clips, large.seconds, small.seconds);
     std::printf("  open %.1f   cut %.1f   undo %.1f   longest step %.1f   document %.1f   open again %.1f\n",
-                ratio(l.openMs, s.openMs), ratio(l.cut.median, s.cut.median), ratio(l.undo.median, s.undo.median),
-                ratio(l.longestStep, s.longestStep), ratio(l.documentMB, s.documentMB),
-                ratio(l.reopenMs, s.reopenMs));
+                ratio(l.openMs, s.openMs), ratio(l.cut.median, s.cut.median),
+                ratio(l.undo.median, s.undo.median), ratio(l.longestStep, s.longestStep),
+                ratio(l.documentMB, s.documentMB), ratio(l.reopenMs, s.reopenMs));
     // A small case's memory per cut within the noise of the measure has no ratio.
     if (s.memoryPerCutMB > 0.1)
         std::printf("  memory per cut %.1f\n", ratio(l.memoryPerCutMB, s.memoryPerCutMB));
     else
-        std::printf("  memory per cut: %.2f MB beside the small case's %.2f MB (within the measure's noise)\n",
-                    l.memoryPerCutMB, s.memoryPerCutMB);
+        std::printf(
+            "  memory per cut: %.2f MB beside the small case's %.2f MB (within the measure's noise)\n",
+            l.memoryPerCutMB, s.memoryPerCutMB);
     return 0;
 }

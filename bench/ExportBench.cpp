@@ -78,13 +78,18 @@ bool saveMask(const raster::Mask& m, const QString& path, std::optional<QColor> 
 bool writeWindowTexts(const QDir& dir) {
     QFile code(dir.filePath("code.txt")), log(dir.filePath("terminal.txt"));
     if (!code.open(QIODevice::WriteOnly) || !log.open(QIODevice::WriteOnly)) return false;
-    const char* const statements[] = {"auto frame = pump.next();", "if (!frame) return unexpected(frame.error());",
-                                      "const QRectF box = placement.canvasRect;", "for (int y = 0; y < height; ++y) {",
-                                      "    row[x] = blend(row[x], overlay[x], alpha);", "}",
-                                      "std::lock_guard guard(lock);", "queue.push_back(std::move(picture));"};
+    const char* const statements[] = {"auto frame = pump.next();",
+                                      "if (!frame) return unexpected(frame.error());",
+                                      "const QRectF box = placement.canvasRect;",
+                                      "for (int y = 0; y < height; ++y) {",
+                                      "    row[x] = blend(row[x], overlay[x], alpha);",
+                                      "}",
+                                      "std::lock_guard guard(lock);",
+                                      "queue.push_back(std::move(picture));"};
     for (int i = 0; i < 400; ++i) {
         QByteArray line = QByteArray(4 * (i % 3), ' ') + statements[i % 8];
-        if (i % 11 == 0) line = "// " + QByteArray::number(i) + ": the next frame is composed on its own thread";
+        if (i % 11 == 0)
+            line = "// " + QByteArray::number(i) + ": the next frame is composed on its own thread";
         code.write(line + "\n");
     }
     for (int i = 0; i < 600; ++i)
@@ -110,16 +115,17 @@ bool makeRecordingLike(const QDir& dir, const QString& screen, const QString& ca
             "drawbox=x=1228:y=48:w=668:h=1008:color=0x0c0c0c:t=fill,"
             "drawtext=fontfile=%2:textfile=%4:fontsize=18:fontcolor=0x3ee66b:line_spacing=4:x=1244:"
             "y=1040-mod(t*120\\,9000),"
-            "drawbox=x=0:y=0:w=1920:h=36:color=0x2d2f33:t=fill,drawbox=x=0:y=1056:w=1920:h=24:color=0x1e1f22:t=fill[desk];"
+            "drawbox=x=0:y=0:w=1920:h=36:color=0x2d2f33:t=fill,drawbox=x=0:y=1056:w=1920:h=24:color=0x1e1f22:"
+            "t=fill[desk];"
             "color=c=white:s=14x22:r=30:d=%1[pointer];"
             "[desk][pointer]overlay=x='900+600*sin(t/3)':y='560+300*cos(t/4)':shortest=1")
             .arg(len, mono, dir.filePath("code.txt"), dir.filePath("terminal.txt"));
-    return bench::runFfmpeg({"-f", "lavfi", "-i", desktop, "-f", "lavfi", "-i", "sine=frequency=440:duration=" + len,
-                             "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                             "-shortest", screen}) &&
+    return bench::runFfmpeg({"-f", "lavfi", "-i", desktop, "-f", "lavfi", "-i",
+                             "sine=frequency=440:duration=" + len, "-c:v", "libx264", "-preset", "veryfast",
+                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", screen}) &&
            bench::runFfmpeg({"-f", "lavfi", "-i",
-                             "testsrc=size=480x480:rate=30:duration=" + len + ",noise=alls=28:allf=t+u", "-c:v",
-                             "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", camera});
+                             "testsrc=size=480x480:rate=30:duration=" + len + ",noise=alls=28:allf=t+u",
+                             "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", camera});
 }
 
 // The project's export, in this process (the child run of the program).
@@ -179,8 +185,10 @@ std::optional<ZoomCrop> zoomCrop(const ExportContextInputs& in, QSizeF recording
         const double y = place.sourceRect.top() + (0 - place.canvasRect.top()) / place.scale;
         const QSize size(2 * int(std::lround(out.width() / place.scale / 2)),
                          2 * int(std::lround(out.height() / place.scale / 2)));
-        if (i == 0) crop.size = size;
-        else if (size != crop.size) return std::nullopt;
+        if (i == 0)
+            crop.size = size;
+        else if (size != crop.size)
+            return std::nullopt;
         crop.commands += QStringLiteral("%1 crop@zoom x %2, crop@zoom y %3;\n")
                              .arg(t, 0, 'f', 4)
                              .arg(2 * int(std::lround(x / 2)))
@@ -192,8 +200,9 @@ std::optional<ZoomCrop> zoomCrop(const ExportContextInputs& in, QSizeF recording
 // The PSNR (dB, the average of the planes) of the first seconds of b's pictures against a's.
 double picturePsnr(const QString& a, const QString& b, int seconds) {
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-nostats", "-i", a, "-i", b, "-t", QString::number(seconds),
-                                       "-lavfi", "[0:v][1:v]psnr", "-f", "null", "-"});
+    p.start(QStringLiteral("ffmpeg"),
+            {"-hide_banner", "-nostats", "-i", a, "-i", b, "-t", QString::number(seconds), "-lavfi",
+             "[0:v][1:v]psnr", "-f", "null", "-"});
     if (!p.waitForFinished(-1)) return -1;
     const auto m = QRegularExpression(QStringLiteral("PSNR .* average:([0-9.]+|inf)"))
                        .match(QString::fromUtf8(p.readAllStandardError()));
@@ -228,8 +237,8 @@ int main(int argc, char** argv) {
     const QString len = QString::number(seconds);
     const auto testPatterns = [&] {
         return bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + len, "-f",
-                                 "lavfi", "-i", "sine=frequency=440:duration=" + len, "-c:v", "libx264", "-preset",
-                                 "ultrafast", "-c:a", "aac", main}) &&
+                                 "lavfi", "-i", "sine=frequency=440:duration=" + len, "-c:v", "libx264",
+                                 "-preset", "ultrafast", "-c:a", "aac", main}) &&
                bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=480x480:rate=30:duration=" + len, "-c:v",
                                  "libx264", "-preset", "ultrafast", camera});
     };
@@ -257,8 +266,8 @@ int main(int argc, char** argv) {
     if (!ourDecode.ok || !ffmpegDecode.ok) return 1;
 
     // (a) the bare encode of the recording
-    const bench::ProcessCost bare =
-        bench::runFfmpegMeasured(QStringList{"-i", main} + encoder + QStringList{dir.filePath("anchor-a.mp4")});
+    const bench::ProcessCost bare = bench::runFfmpegMeasured(QStringList{"-i", main} + encoder +
+                                                             QStringList{dir.filePath("anchor-a.mp4")});
     if (!bare.ok) return 1;
 
     // (b) the picture our export draws as an ffmpeg graph; the still pictures are decoded once
@@ -285,7 +294,8 @@ int main(int argc, char** argv) {
     commands.close();
     const QString font = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
     // the commands file's path goes into the graph as a quoted option value
-    const QString commandsPath = QString(commands.fileName()).replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    const QString commandsPath =
+        QString(commands.fileName()).replace(QLatin1Char('\''), QStringLiteral("'\\''"));
     const QString graph =
         QStringLiteral(
             "[2:v]format=gray,loop=-1:1:0[mc];[3:v]format=yuva420p,loop=-1:1:0[cs];"
@@ -311,9 +321,14 @@ int main(int argc, char** argv) {
             .arg(seconds - 1);
     QStringList graphArgs{"-i", main, "-i", camera};
     for (const char* png : {"circle", "camshadow"})
-        graphArgs << "-framerate" << "30" << "-i" << dir.filePath(QString::fromLatin1(png) + ".png");
-    graphArgs << "-filter_complex" << graph << "-map" << "[out]" << "-map" << "0:a" << "-frames:v"
-              << QString::number(frames);
+        graphArgs << "-framerate"
+                  << "30"
+                  << "-i" << dir.filePath(QString::fromLatin1(png) + ".png");
+    graphArgs << "-filter_complex" << graph << "-map"
+              << "[out]"
+              << "-map"
+              << "0:a"
+              << "-frames:v" << QString::number(frames);
     const bench::ProcessCost layered =
         bench::runFfmpegMeasured(graphArgs + encoder + QStringList{dir.filePath("anchor-b.mp4")});
     if (!layered.ok) {
@@ -325,13 +340,13 @@ int main(int argc, char** argv) {
     // (r) ffmpeg encoding our pictures: the export decoded to raw 4:2:0, then encoded alone
     const int rawSeconds = std::min(seconds, 20), rawFrames = rawSeconds * 30;
     const QString raw = dir.filePath("ours.yuv");
-    if (!bench::runFfmpeg({"-i", dir.filePath("export.mp4"), "-an", "-frames:v", QString::number(rawFrames), "-f",
-                           "rawvideo", "-pix_fmt", "yuv420p", raw}))
+    if (!bench::runFfmpeg({"-i", dir.filePath("export.mp4"), "-an", "-frames:v", QString::number(rawFrames),
+                           "-f", "rawvideo", "-pix_fmt", "yuv420p", raw}))
         return 1;
     const bench::ProcessCost rawEncode = bench::runFfmpegMeasured(
         QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-                    QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "-framerate", "30", "-i", raw,
-                    "-i", main, "-map", "0:v", "-map", "1:a", "-t", QString::number(rawSeconds)} +
+                    QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "-framerate", "30", "-i",
+                    raw, "-i", main, "-map", "0:v", "-map", "1:a", "-t", QString::number(rawSeconds)} +
         encoder + QStringList{dir.filePath("anchor-r.mp4")});
     QFile::remove(raw);
     if (!rawEncode.ok) return 1;
@@ -369,9 +384,10 @@ int main(int argc, char** argv) {
 
     std::printf("export of %d s composited 1080p30 to H.264 at %lld bit/s, every side a process of its own\n",
                 seconds, static_cast<long long>(bitrate));
-    std::printf("  inputs: %s\n", recordingLike ? "recording-like (editor and terminal windows of scrolling text, a "
-                                                   "moving pointer, a noisy camera)"
-                                                 : "test patterns (testsrc2, testsrc)");
+    std::printf("  inputs: %s\n", recordingLike
+                                      ? "recording-like (editor and terminal windows of scrolling text, a "
+                                        "moving pointer, a noisy camera)"
+                                      : "test patterns (testsrc2, testsrc)");
     std::printf("  encoder (every side): %s\n", qPrintable(encoder.join(QLatin1Char(' '))));
     printSide("ours:", ours, frames, nullptr);
     printSide("(b) ffmpeg graph, the same picture:", layered, frames, &ours);

@@ -54,21 +54,34 @@ inline exporting::ExportConfiguration benchConfiguration() {
 }
 
 // The encoder options of the export's settings, for ffmpeg's libx264, and its sound's.
-inline QStringList encoderOptions(const exporting::ExportConfiguration& cfg, QSize size, std::int64_t bitrate) {
+inline QStringList encoderOptions(const exporting::ExportConfiguration& cfg, QSize size,
+                                  std::int64_t bitrate) {
     const av::VideoEncoderSettings v = cfg.encoderSettings(size, bitrate);
     QStringList o{"-c:v", "libx264", "-preset", v.preset};
     if (!v.tune.isEmpty()) o << "-tune" << v.tune;
-    if (v.profile == av::VideoProfile::h264High) o << "-profile:v" << "high";
+    if (v.profile == av::VideoProfile::h264High)
+        o << "-profile:v"
+          << "high";
     o << "-b:v" << QString::number(v.bitRate);
     if (v.maxBitRate > 0)
         o << "-maxrate" << QString::number(v.maxBitRate) << "-bufsize" << QString::number(v.bufferSize);
     if (v.keyFrameInterval > 0) o << "-g" << QString::number(v.keyFrameInterval);
     o << "-bf" << QString::number(v.maxBFrames);
     if (v.threads > 0) o << "-threads" << QString::number(v.threads);
-    o << "-pix_fmt" << "yuv420p" << "-color_primaries" << "bt709" << "-color_trc" << "bt709" << "-colorspace"
-      << "bt709" << "-color_range" << "tv";
+    o << "-pix_fmt"
+      << "yuv420p"
+      << "-color_primaries"
+      << "bt709"
+      << "-color_trc"
+      << "bt709"
+      << "-colorspace"
+      << "bt709"
+      << "-color_range"
+      << "tv";
     const av::AudioEncoderSettings a = cfg.audioEncoderSettings();
-    o << "-c:a" << "aac" << "-b:a" << QString::number(a.bitRate) << "-ar" << QString::number(a.sampleRate) << "-ac"
+    o << "-c:a"
+      << "aac"
+      << "-b:a" << QString::number(a.bitRate) << "-ar" << QString::number(a.sampleRate) << "-ac"
       << QString::number(a.channels);
     return o;
 }

@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString source = dir.filePath("source.mp4");
     std::printf("making %d s of 1080p30 H.264...\n", seconds);
-    if (!runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds),
-                    "-c:v", "libx264", "-preset", "ultrafast", "-g", "60", "-pix_fmt", "yuv420p", source})) {
+    if (!runFfmpeg({"-f", "lavfi", "-i",
+                    QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds), "-c:v",
+                    "libx264", "-preset", "ultrafast", "-g", "60", "-pix_fmt", "yuv420p", source})) {
         std::fprintf(stderr, "could not make the source file with ffmpeg\n");
         return 1;
     }
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     CompositionTrack& track = c.addTrack(1, TrackKind::video);
     const QUrl url = QUrl::fromLocalFile(source);
     for (int i = 0; i < 3; ++i)
-        if (!track.insertTimeRange(url, compositionRange(i * third, third), compositionTime(i * third))) return 1;
+        if (!track.insertTimeRange(url, compositionRange(i * third, third), compositionTime(i * third)))
+            return 1;
     track.scaleTimeRange(compositionRange(third, third), compositionTime(third / 2));
 
     QElapsedTimer timer;
@@ -70,8 +72,10 @@ int main(int argc, char** argv) {
     const double ffmpegSeconds = timer.nsecsElapsed() / 1e9;
 
     // The engine decodes every source frame (the speed-2 clip shows only every second one).
-    std::printf("source frames decoded: %lld, composition frames shown: %lld\n", (long long)decoded, (long long)shown);
-    std::printf("engine frame source: %.3f s (%.1f source frames/s)\n", engineSeconds, decoded / engineSeconds);
+    std::printf("source frames decoded: %lld, composition frames shown: %lld\n", (long long)decoded,
+                (long long)shown);
+    std::printf("engine frame source: %.3f s (%.1f source frames/s)\n", engineSeconds,
+                decoded / engineSeconds);
     std::printf("plain decoding:      %.3f s (%.1f frames/s)\n", plainSeconds, decoded / plainSeconds);
     std::printf("ffmpeg -f null:      %.3f s (%.1f frames/s)\n", ffmpegSeconds, decoded / ffmpegSeconds);
     std::printf("engine / plain decoding: %.2fx   engine / ffmpeg: %.2fx   (target >= 0.90x)\n",

@@ -83,9 +83,9 @@ inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QS
     raster::verticalGradient(bg, bg.rect(), {0.15, 0.1, 0.35, 1}, {0.05, 0.3, 0.45, 1});
     const QPoint shadowAt(mainRect.left() - pad + shadowOffset.x(), mainRect.top() - pad + shadowOffset.y());
     if (shadowInBackground)
-        raster::fillMaskedAround(bg, *shadow, shadowAt, {0, 0, 0, 1}, 0.6,
-                                 mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius),
-                                                   -int(cornerRadius)));
+        raster::fillMaskedAround(
+            bg, *shadow, shadowAt, {0, 0, 0, 1}, 0.6,
+            mainRect.adjusted(int(cornerRadius), int(cornerRadius), -int(cornerRadius), -int(cornerRadius)));
     const QImage cursor = compositing::CursorOverlayBuilder::builtInCursorImage(timeline::CursorType::arrow);
     raster::Frame8 trailFrame = trail->frame;
     const bool saved = raster::painterImage(bg).save(path("bg")) &&
@@ -124,8 +124,9 @@ inline std::optional<LayerGraph> representativeLayerGraph(const QString& dir, QS
             "fontsize=%18:fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=%19:x=(w-tw)/2:y=%20[b6];"
             "[b6]split[b7][b8];[b8]crop=%21:%22:%23:%24,gblur=sigma=%25[bl];[b7][bl]overlay=%23:%24[b9];"
             "[b9][trail]overlay=%4:%5[b10];[b10][cur]overlay=%26:%27")
-            .arg(shadowInBackground ? QStringLiteral("[sh]nullsink;[bg]null")
-                                    : QStringLiteral("[bg][sh]overlay=%1:%2").arg(shadowAt.x()).arg(shadowAt.y()))
+            .arg(shadowInBackground
+                     ? QStringLiteral("[sh]nullsink;[bg]null")
+                     : QStringLiteral("[bg][sh]overlay=%1:%2").arg(shadowAt.x()).arg(shadowAt.y()))
             .arg(font)
             .arg(trail->origin.x())
             .arg(trail->origin.y())

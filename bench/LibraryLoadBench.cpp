@@ -51,9 +51,9 @@ struct Figures {
     int projects = 0;
     double documentKB = 0;
     double catMs = 0;
-    double beforeMs = 0;  // every document read on the GUI thread
-    double toBarMs = 0;   // start to the bar's first paint
-    double filledMs = 0;  // start to the whole list
+    double beforeMs = 0; // every document read on the GUI thread
+    double toBarMs = 0;  // start to the bar's first paint
+    double filledMs = 0; // start to the whole list
     double showStallMs = 0, returnStallMs = 0;
 };
 
@@ -79,9 +79,9 @@ double catEveryDocument(const QString& projectsDir) {
     p.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral("find"), {projectsDir, QStringLiteral("-name"), QStringLiteral("project.json"),
-                                     QStringLiteral("-exec"), QStringLiteral("cat"), QStringLiteral("{}"),
-                                     QStringLiteral("+")});
+    p.start(QStringLiteral("find"),
+            {projectsDir, QStringLiteral("-name"), QStringLiteral("project.json"), QStringLiteral("-exec"),
+             QStringLiteral("cat"), QStringLiteral("{}"), QStringLiteral("+")});
     p.waitForFinished(-1);
     return t.nsecsElapsed() / 1e6;
 }
@@ -127,7 +127,8 @@ Figures measure(int count) {
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     makeLibrary(count);
     const QString projectsDir = Project::projectsDirectory();
-    const QString sample = QDir(projectsDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot).value(0).filePath();
+    const QString sample =
+        QDir(projectsDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot).value(0).filePath();
     f.documentKB = QFileInfo(sample + QStringLiteral("/project.json")).size() / 1024.0;
 
     catEveryDocument(projectsDir); // warm
@@ -186,7 +187,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zavoro"));
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::max(1, std::atoi(argv[i])));
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
     if (sizes.empty()) sizes = {200, 2000};
 
     std::vector<Figures> all;
@@ -196,21 +198,22 @@ int main(int argc, char** argv) {
         std::printf("%d projects, project.json %.0f KB each (%.0f MB):\n", f.projects, f.documentKB,
                     f.projects * f.documentKB / 1024);
         std::printf("  anchor, cat of every project.json:                 %8.1f ms\n", f.catMs);
-        std::printf("  every document read on the GUI thread (before):    %8.1f ms  (%.1fx cat)\n", f.beforeMs,
-                    f.beforeMs / f.catMs);
+        std::printf("  every document read on the GUI thread (before):    %8.1f ms  (%.1fx cat)\n",
+                    f.beforeMs, f.beforeMs / f.catMs);
         std::printf("  start to bar:                                      %8.1f ms\n", f.toBarMs);
-        std::printf("  library filled on the worker, from the start:      %8.1f ms  (%.1fx cat)\n", f.filledMs,
-                    f.filledMs / f.catMs);
+        std::printf("  library filled on the worker, from the start:      %8.1f ms  (%.1fx cat)\n",
+                    f.filledMs, f.filledMs / f.catMs);
         std::printf("  longest GUI stall, the library shown:              %8.1f ms\n", f.showStallMs);
         std::printf("  longest GUI stall, the library shown again:        %8.1f ms\n", f.returnStallMs);
     }
     if (all.size() == 2) {
         const Figures &a = all[0], &b = all[1];
-        std::printf("growth, %d over %d projects (the documents' bytes grow %.1fx):\n", b.projects, a.projects,
-                    b.projects * b.documentKB / (a.projects * a.documentKB));
-        std::printf("  cat %.1fx; before %.1fx; start to bar %.2fx; filled %.1fx; stall shown %.2fx, again %.2fx\n",
-                    b.catMs / a.catMs, b.beforeMs / a.beforeMs, b.toBarMs / a.toBarMs, b.filledMs / a.filledMs,
-                    b.showStallMs / std::max(0.01, a.showStallMs), b.returnStallMs / std::max(0.01, a.returnStallMs));
+        std::printf("growth, %d over %d projects (the documents' bytes grow %.1fx):\n", b.projects,
+                    a.projects, b.projects * b.documentKB / (a.projects * a.documentKB));
+        std::printf(
+            "  cat %.1fx; before %.1fx; start to bar %.2fx; filled %.1fx; stall shown %.2fx, again %.2fx\n",
+            b.catMs / a.catMs, b.beforeMs / a.beforeMs, b.toBarMs / a.toBarMs, b.filledMs / a.filledMs,
+            b.showStallMs / std::max(0.01, a.showStallMs), b.returnStallMs / std::max(0.01, a.returnStallMs));
     }
     return 0;
 }

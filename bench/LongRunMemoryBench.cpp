@@ -85,7 +85,8 @@ private:
                 std::lock_guard g(m_);
                 samples_.push_back(r);
             }
-            for (int i = 0; i < 10 && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int i = 0; i < 10 && !stop_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
     std::atomic<bool> stop_{false};
@@ -106,10 +107,11 @@ void printFigures(double before, const Sampler& sampler, double atEnd, double af
     const struct mallinfo2 heap = mallinfo2();
     const auto samples = sampler.samples();
     std::printf("samples:");
-    for (double s : samples) std::printf(" %.0f", s);
-    std::printf("\nfigures: %.1f %.1f %.1f %.1f %.1f %.1f %.3f\n", before, std::max(sampler.peak(), atEnd), atEnd,
-                after, double(heap.uordblks + heap.hblkhd) / 1048576.0, double(heap.fordblks) / 1048576.0,
-                cpuPerSecond);
+    for (double s : samples)
+        std::printf(" %.0f", s);
+    std::printf("\nfigures: %.1f %.1f %.1f %.1f %.1f %.1f %.3f\n", before, std::max(sampler.peak(), atEnd),
+                atEnd, after, double(heap.uordblks + heap.hblkhd) / 1048576.0,
+                double(heap.fordblks) / 1048576.0, cpuPerSecond);
 }
 
 // Moving bars over the whole screen, 60 times a second, until killed.
@@ -120,8 +122,8 @@ int animate() {
         for (int bar = 0; bar < 12; ++bar) {
             const std::uint32_t colour = (frame * 2654435761u + std::uint32_t(bar) * 40503u) & 0xffffff;
             xcb_change_gc(c, covering.gc, XCB_GC_FOREGROUND, &colour);
-            const std::int16_t x =
-                std::int16_t((frame * (7 + bar) + std::uint32_t(bar) * 160) % covering.screen->width_in_pixels);
+            const std::int16_t x = std::int16_t((frame * (7 + bar) + std::uint32_t(bar) * 160) %
+                                                covering.screen->width_in_pixels);
             const xcb_rectangle_t r{x, std::int16_t(bar * 88), 240, 88};
             xcb_poly_fill_rectangle(c, covering.window, covering.gc, 1, &r);
         }
@@ -158,8 +160,8 @@ int runRecording(const QString& dir, int seconds) {
             std::fprintf(stderr, "the recorder did not start: %s\n", qPrintable(r.error().description));
             return 1;
         }
-        if (auto r = microphone.startRecording(QDir(dir).filePath(QStringLiteral("microphone.m4a")), nullSinkMonitor,
-                                               128000, false, 0);
+        if (auto r = microphone.startRecording(QDir(dir).filePath(QStringLiteral("microphone.m4a")),
+                                               nullSinkMonitor, 128000, false, 0);
             !r)
             std::fprintf(stderr, "the microphone did not start: %s\n", qPrintable(r.error().description));
         const QRectF bounds(primary.geometry);
@@ -263,8 +265,8 @@ void printRun(const char* what, int seconds, const Figures& f, double anchorPeak
     std::printf("  %s, %d s: RSS before %.0f MB, peak %.0f, at the end %.0f, after %.0f (%+.0f over before); "
                 "growth %.1f MB/min over the second half; after it the C library had %.0f MB in use and held "
                 "%.0f MB free; %.2f CPU-s per second; ffmpeg's peak %.0f MB\n",
-                what, seconds, f.before, f.peak, f.atEnd, f.after, f.after - f.before, growthPerMinute(f.samples),
-                f.inUse, f.heldFree, f.cpuPerSecond, anchorPeak);
+                what, seconds, f.before, f.peak, f.atEnd, f.after, f.after - f.before,
+                growthPerMinute(f.samples), f.inUse, f.heldFree, f.cpuPerSecond, anchorPeak);
 }
 
 } // namespace
@@ -304,11 +306,34 @@ int main(int argc, char** argv) {
     for (int seconds : {shortRun, longRun}) {
         recordings.push_back(runChild(QStringLiteral("record"), dir.path(), seconds));
         const bench::ProcessCost anchor = bench::runFfmpegMeasured(
-            QStringList{"-f", "x11grab", "-draw_mouse", "0", "-framerate", "60", "-video_size",
-                        QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()), "-i",
-                        qEnvironmentVariable("DISPLAY"), "-f", "pulse", "-i", nullSinkMonitor, "-t",
-                        QString::number(seconds), "-c:v", "libx265", "-preset", "veryfast", "-tune", "zerolatency",
-                        "-x265-params", "log-level=error", "-pix_fmt", "yuv420p10le", "-c:a", "aac",
+            QStringList{"-f",
+                        "x11grab",
+                        "-draw_mouse",
+                        "0",
+                        "-framerate",
+                        "60",
+                        "-video_size",
+                        QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
+                        "-i",
+                        qEnvironmentVariable("DISPLAY"),
+                        "-f",
+                        "pulse",
+                        "-i",
+                        nullSinkMonitor,
+                        "-t",
+                        QString::number(seconds),
+                        "-c:v",
+                        "libx265",
+                        "-preset",
+                        "veryfast",
+                        "-tune",
+                        "zerolatency",
+                        "-x265-params",
+                        "log-level=error",
+                        "-pix_fmt",
+                        "yuv420p10le",
+                        "-c:a",
+                        "aac",
                         dir.filePath(QStringLiteral("anchor.mov"))});
         recordingAnchors.push_back(anchor.ok ? anchor.peakMegabytes : -1);
     }
@@ -317,46 +342,52 @@ int main(int argc, char** argv) {
 
     // The exports, of a recording as long as the longer one.
     const QString len = QString::number(longRun);
-    if (!bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + len, "-f", "lavfi",
-                           "-i", "sine=frequency=440:duration=" + len, "-c:v", "libx264", "-preset", "ultrafast",
-                           "-c:a", "aac", dir.filePath(QStringLiteral("screen.mp4"))}) ||
-        !bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=480x480:rate=30:duration=" + len, "-c:v", "libx264",
-                           "-preset", "ultrafast", dir.filePath(QStringLiteral("camera.mp4"))})) {
+    if (!bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + len, "-f",
+                           "lavfi", "-i", "sine=frequency=440:duration=" + len, "-c:v", "libx264", "-preset",
+                           "ultrafast", "-c:a", "aac", dir.filePath(QStringLiteral("screen.mp4"))}) ||
+        !bench::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=480x480:rate=30:duration=" + len, "-c:v",
+                           "libx264", "-preset", "ultrafast", dir.filePath(QStringLiteral("camera.mp4"))})) {
         std::fprintf(stderr, "could not make the export's fixtures\n");
         return 1;
     }
     const exporting::ExportConfiguration cfg = bench::benchConfiguration();
     const QSize size = cfg.outputSize();
-    const QStringList encoder = bench::encoderOptions(cfg, size, cfg.exportBitrate(size.width(), size.height()));
+    const QStringList encoder =
+        bench::encoderOptions(cfg, size, cfg.exportBitrate(size.width(), size.height()));
     std::vector<Figures> exports;
     std::vector<double> exportAnchors;
     for (int seconds : {shortRun, longRun}) {
         exports.push_back(runChild(QStringLiteral("export"), dir.path(), seconds));
         const bench::ProcessCost anchor = bench::runFfmpegMeasured(
-            QStringList{"-i", dir.filePath(QStringLiteral("screen.mp4")), "-t", QString::number(seconds)} + encoder +
-            QStringList{dir.filePath(QStringLiteral("anchor.mp4"))});
+            QStringList{"-i", dir.filePath(QStringLiteral("screen.mp4")), "-t", QString::number(seconds)} +
+            encoder + QStringList{dir.filePath(QStringLiteral("anchor.mp4"))});
         exportAnchors.push_back(anchor.ok ? anchor.peakMegabytes : -1);
     }
 
     std::printf("RSS over long work (each run a process of its own):\n");
     for (size_t i = 0; i < 2; ++i) {
         const int seconds = i == 0 ? shortRun : longRun;
-        if (recordings[i].ok) printRun("recording", seconds, recordings[i], recordingAnchors[i]);
-        else std::printf("  recording, %d s: failed\n", seconds);
+        if (recordings[i].ok)
+            printRun("recording", seconds, recordings[i], recordingAnchors[i]);
+        else
+            std::printf("  recording, %d s: failed\n", seconds);
     }
     for (size_t i = 0; i < 2; ++i) {
         const int seconds = i == 0 ? shortRun : longRun;
-        if (exports[i].ok) printRun("export", seconds, exports[i], exportAnchors[i]);
-        else std::printf("  export, %d s: failed\n", seconds);
+        if (exports[i].ok)
+            printRun("export", seconds, exports[i], exportAnchors[i]);
+        else
+            std::printf("  export, %d s: failed\n", seconds);
     }
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     if (recordings[0].ok && recordings[1].ok)
-        std::printf("recording, %d s over %d s: peak %.2fx, after the stop %.2fx (ffmpeg's peak %.2fx)\n", longRun,
-                    shortRun, ratio(recordings[1].peak, recordings[0].peak),
-                    ratio(recordings[1].after, recordings[0].after), ratio(recordingAnchors[1], recordingAnchors[0]));
+        std::printf("recording, %d s over %d s: peak %.2fx, after the stop %.2fx (ffmpeg's peak %.2fx)\n",
+                    longRun, shortRun, ratio(recordings[1].peak, recordings[0].peak),
+                    ratio(recordings[1].after, recordings[0].after),
+                    ratio(recordingAnchors[1], recordingAnchors[0]));
     if (exports[0].ok && exports[1].ok)
-        std::printf("export, %d s over %d s: peak %.2fx, after the export %.2fx (ffmpeg's peak %.2fx)\n", longRun,
-                    shortRun, ratio(exports[1].peak, exports[0].peak), ratio(exports[1].after, exports[0].after),
-                    ratio(exportAnchors[1], exportAnchors[0]));
+        std::printf("export, %d s over %d s: peak %.2fx, after the export %.2fx (ffmpeg's peak %.2fx)\n",
+                    longRun, shortRun, ratio(exports[1].peak, exports[0].peak),
+                    ratio(exports[1].after, exports[0].after), ratio(exportAnchors[1], exportAnchors[0]));
     return 0;
 }

@@ -29,7 +29,8 @@ namespace {
 double cpuSeconds(int who) {
     rusage u{};
     getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Keeps this process (and what it starts) on the first two CPUs it may use.
@@ -63,11 +64,13 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString main = dir.filePath("main.mp4"), camera = dir.filePath("camera.mp4");
     std::printf("making %d s of 1080p30 screen video and a 640x360 camera...\n", seconds);
-    if (!bench::runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds),
-                           "-f", "lavfi", "-i", QStringLiteral("sine=f=440:r=48000:d=%1").arg(seconds), "-c:v",
-                           "libx264", "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac", main}) ||
-        !bench::runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc=size=640x360:rate=30:duration=%1").arg(seconds),
-                           "-c:v", "libx264", "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p", camera})) {
+    if (!bench::runFfmpeg(
+            {"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=%1").arg(seconds),
+             "-f", "lavfi", "-i", QStringLiteral("sine=f=440:r=48000:d=%1").arg(seconds), "-c:v", "libx264",
+             "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac", main}) ||
+        !bench::runFfmpeg({"-f", "lavfi", "-i",
+                           QStringLiteral("testsrc=size=640x360:rate=30:duration=%1").arg(seconds), "-c:v",
+                           "libx264", "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p", camera})) {
         std::fprintf(stderr, "could not make the source files with ffmpeg\n");
         return 1;
     }
@@ -86,7 +89,10 @@ int main(int argc, char** argv) {
         timeline::MagicZoomSegment z;
         z.startTime = s;
         z.endTime = s + 6;
-        z.keyframes = {{s, {0.5, 0.5}, 1.0}, {s + 1, {0.3, 0.4}, 1.8}, {s + 5, {0.6, 0.5}, 1.8}, {s + 6, {0.5, 0.5}, 1.0}};
+        z.keyframes = {{s, {0.5, 0.5}, 1.0},
+                       {s + 1, {0.3, 0.4}, 1.8},
+                       {s + 5, {0.6, 0.5}, 1.8},
+                       {s + 6, {0.5, 0.5}, 1.0}};
         in.magicZoomSegments.push_back(z);
     }
     timeline::CursorRecording cursor;

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         }
     }
     std::sort(runs.begin(), runs.end());
-    std::printf("project store load, %d projects: median %.1f ms, best %.1f ms (target: under 1000 ms)\n", count,
-                runs[runs.size() / 2], runs.front());
+    std::printf("project store load, %d projects: median %.1f ms, best %.1f ms (target: under 1000 ms)\n",
+                count, runs[runs.size() / 2], runs.front());
     return 0;
 }

@@ -13,8 +13,8 @@
 #include "core/UserDefaults.h"
 #include "editor/EditorViewModel.h"
 #include "editor/ProjectSaver.h"
-#include "ui/properties/EditorSubtitlePropertiesPanel.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/properties/EditorSubtitlePropertiesPanel.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -157,7 +157,8 @@ Figures runOurs(std::uint32_t display, const QString& path, const Case& c) {
     if (!result.recorded()) std::fprintf(stderr, "our recording failed: %s\n", qPrintable(result.error));
     const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
     const std::int64_t written = countFrames(path);
-    Figures f{double(written) / c.seconds, std::max(recorder.droppedFrames(), expected - written), written, 0};
+    Figures f{double(written) / c.seconds, std::max(recorder.droppedFrames(), expected - written), written,
+              0};
     f.cpuPerSecond = cpu / c.seconds;
     return f;
 }
@@ -217,7 +218,8 @@ Figures runFfmpeg(const QString& path, const Case& c) {
     const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
     const std::int64_t written = countFrames(path);
     const std::int64_t grabbed = std::max<std::int64_t>(0, written - duplicates);
-    Figures f{double(grabbed) / c.seconds, std::max<std::int64_t>(0, expected - grabbed), written, duplicates};
+    Figures f{double(grabbed) / c.seconds, std::max<std::int64_t>(0, expected - grabbed), written,
+              duplicates};
     f.cpuPerSecond = cpu / c.seconds;
     return f;
 }
@@ -375,9 +377,10 @@ int main(int argc, char** argv) {
                             fps);
                 std::printf("  frames/s     zavoro %6.2f | ffmpeg %6.2f | ratio %.2f\n", ours.fps, anchor.fps,
                             ratio(ours.fps, anchor.fps));
-                std::printf("  dropped      zavoro %6lld | ffmpeg %6lld (%lld written, %lld of them duplicates)\n",
-                            static_cast<long long>(ours.dropped), static_cast<long long>(anchor.dropped),
-                            static_cast<long long>(anchor.written), static_cast<long long>(anchor.duplicates));
+                std::printf(
+                    "  dropped      zavoro %6lld | ffmpeg %6lld (%lld written, %lld of them duplicates)\n",
+                    static_cast<long long>(ours.dropped), static_cast<long long>(anchor.dropped),
+                    static_cast<long long>(anchor.written), static_cast<long long>(anchor.duplicates));
                 std::printf("  CPU s per s  zavoro %6.3f | ffmpeg %6.3f | ratio %.2f\n", ours.cpuPerSecond,
                             anchor.cpuPerSecond, ratio(ours.cpuPerSecond, anchor.cpuPerSecond));
                 std::printf("  lost at kill zavoro %s s | ffmpeg %s s (min / median / max)\n",

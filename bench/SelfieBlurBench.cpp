@@ -9,10 +9,10 @@
 
 #include "BenchSupport.h"
 
+#include "media/SelfieBackgroundBlur.h"
 #include "platform/av/VideoReader.h"
 #include "platform/vision/BandPool.h"
 #include "platform/vision/FaceDetector.h"
-#include "media/SelfieBackgroundBlur.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString video = dir.filePath("recording.mp4");
     std::printf("making %d s of 1080p60 H.264 (veryfast, key frames as x264 places them)...\n", seconds);
-    if (!bench::runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1920x1080:rate=60:duration=%1").arg(seconds),
-                           "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", video})) {
+    if (!bench::runFfmpeg({"-f", "lavfi", "-i",
+                           QStringLiteral("testsrc2=size=1920x1080:rate=60:duration=%1").arg(seconds), "-c:v",
+                           "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", video})) {
         std::fprintf(stderr, "could not make the video with ffmpeg\n");
         return 1;
     }
@@ -66,13 +67,14 @@ int main(int argc, char** argv) {
     timer.start();
     double first = -1, last = -1;
     std::size_t made = 0;
-    const auto result = editor::makeClipThumbnails(video, times, [&](std::vector<timeline::VideoThumbnail> batch, bool) {
-        const double now = timer.nsecsElapsed() / 1e9;
-        if (first < 0) first = now;
-        last = now;
-        for (const auto& t : batch)
-            made += t.picture.isEmpty() ? 0 : 1;
-    });
+    const auto result =
+        editor::makeClipThumbnails(video, times, [&](std::vector<timeline::VideoThumbnail> batch, bool) {
+            const double now = timer.nsecsElapsed() / 1e9;
+            if (first < 0) first = now;
+            last = now;
+            for (const auto& t : batch)
+                made += t.picture.isEmpty() ? 0 : 1;
+        });
     if (!result || made != times.size()) {
         std::fprintf(stderr, "the thumbnail maker made %zu of %zu pictures\n", made, times.size());
         return 1;
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the anchor failed\n");
         return 1;
     }
-    std::printf("%zu cells over the first %.0f s of a %d s 1080p60 recording\n", times.size(), kVisible, seconds);
+    std::printf("%zu cells over the first %.0f s of a %d s 1080p60 recording\n", times.size(), kVisible,
+                seconds);
     std::printf("ours:                      first picture %.3f s, all %.3f s\n", first, last);
     std::printf("previous way (per cell):   all %.3f s\n", previous);
     std::printf("ffmpeg decoding the 16 s:  %.3f s (%.2f CPU-s)\n", anchor.seconds, anchor.cpuSeconds);

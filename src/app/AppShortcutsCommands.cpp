@@ -54,7 +54,8 @@ void AppShortcutsCommands::attachTo(QWidget* window) {
 }
 
 QString AppShortcutsCommands::setGlobalShortcut(platform::GlobalShortcut* shortcut) {
-    if (!shortcut) return globalProblem_ = QStringLiteral("Global shortcuts are not available on this desktop");
+    if (!shortcut)
+        return globalProblem_ = QStringLiteral("Global shortcuts are not available on this desktop");
     auto grabbed = shortcut->grab(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_R));
     if (!grabbed) return globalProblem_ = grabbed.error();
     connect(shortcut, &platform::GlobalShortcut::activated, this, &AppShortcutsCommands::toggleRecording,

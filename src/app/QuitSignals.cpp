@@ -30,7 +30,8 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
         return;
     }
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        logLine(QStringLiteral("[Quit] No pipe for the quit signals: ") + QString::fromLocal8Bit(strerror(errno)));
+        logLine(QStringLiteral("[Quit] No pipe for the quit signals: ") +
+                QString::fromLocal8Bit(strerror(errno)));
         pipeEnds[0] = pipeEnds[1] = -1;
         return;
     }
@@ -40,12 +41,14 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = writeSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+    for (int i = 0; i < 3; ++i)
+        sigaction(kSignals[i], &action, &previous_[i]);
 }
 
 QuitSignals::~QuitSignals() {
     if (!notifier_) return;
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    for (int i = 0; i < 3; ++i)
+        sigaction(kSignals[i], &previous_[i], nullptr);
     delete notifier_;
     notifier_ = nullptr;
     ::close(pipeEnds[0]);
@@ -55,10 +58,14 @@ QuitSignals::~QuitSignals() {
 
 QString QuitSignals::nameOf(int signalNumber) {
     switch (signalNumber) {
-    case SIGTERM: return QStringLiteral("SIGTERM");
-    case SIGINT: return QStringLiteral("SIGINT");
-    case SIGHUP: return QStringLiteral("SIGHUP");
-    default: return QStringLiteral("signal %1").arg(signalNumber);
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        return QStringLiteral("signal %1").arg(signalNumber);
     }
 }
 
@@ -66,7 +73,8 @@ void QuitSignals::readPipe() {
     char bytes[16];
     ssize_t count = 0;
     while ((count = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0)
-        for (ssize_t i = 0; i < count; ++i) emit received(int(static_cast<unsigned char>(bytes[i])));
+        for (ssize_t i = 0; i < count; ++i)
+            emit received(int(static_cast<unsigned char>(bytes[i])));
 }
 
 } // namespace zavoro

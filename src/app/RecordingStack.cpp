@@ -1,9 +1,9 @@
 #include "app/RecordingStack.h"
 
 #include "core/UserDefaults.h"
+#include "platform/GlobalShortcut.h"
 #include "platform/x11/Screens.h"
 #include "services/AppConfig.h"
-#include "platform/GlobalShortcut.h"
 #include "services/AppSettingsStore.h"
 #include "services/PermissionService.h"
 #include "speech/LiveSpeechRecognizer.h"
@@ -71,15 +71,15 @@ RecordingStack::RecordingStack(Services services, std::function<void(const QStri
                                                                   std::move(tracker), scheduler_);
     teleprompterPanel_ =
         std::make_unique<RecordingTeleprompterWindowController>(services.defaults, *teleprompter_);
-    if (theme_)
-        teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
+    if (theme_) teleprompterPanel_->setPanelServices({services.settings, windowSystem_, scheduler_});
     // A recording that stopped by itself (the disk is full), or whose sound stopped early, says so.
     const auto tellUser = [this](const QString& message) {
         if (tell_) tell_(message);
     };
     QObject::connect(&coordinator_, &RecordingCoordinator::recordingCutShort, &coordinator_, tellUser);
-    for (SimpleRecordingCoordinator* other : {static_cast<SimpleRecordingCoordinator*>(&selfie_),
-                                              static_cast<SimpleRecordingCoordinator*>(&deviceCoordinator_)}) {
+    for (SimpleRecordingCoordinator* other :
+         {static_cast<SimpleRecordingCoordinator*>(&selfie_),
+          static_cast<SimpleRecordingCoordinator*>(&deviceCoordinator_)}) {
         QObject::connect(other, &SimpleRecordingCoordinator::recordingCutShort, other, tellUser);
         QObject::connect(other, &SimpleRecordingCoordinator::recordingWarned, other, tellUser);
     }
@@ -167,9 +167,9 @@ RecordingPickers RecordingStack::pickers() {
 
 void RecordingStack::enableSelection(ThemeManager& theme, platform::WindowSystem& windowSystem,
                                      std::function<std::unique_ptr<platform::GlobalShortcut>()> globalKeys) {
-    selection_ = std::make_unique<SelectionPickers>(SelectionPickers::Services{
-        theme, settings_, permissions_, devices_, coordinator_, windowSystem, std::move(globalKeys),
-        teleprompterPanel_.get(), teleprompter_.get()});
+    selection_ = std::make_unique<SelectionPickers>(
+        SelectionPickers::Services{theme, settings_, permissions_, devices_, coordinator_, windowSystem,
+                                   std::move(globalKeys), teleprompterPanel_.get(), teleprompter_.get()});
 }
 
 } // namespace zavoro

@@ -10,12 +10,12 @@
 #include "services/AvatarLoader.h"
 #include "services/PermissionService.h"
 #include "services/WorkspaceRouter.h"
-#include "ui/workspace/MainWorkspaceView.h"
-#include "ui/kit/ToastOverlay.h"
-#include "ui/kit/ToastWindow.h"
 #include "ui/editor/EditorContentView.h"
 #include "ui/kit/FloatingWindow.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/ToastOverlay.h"
+#include "ui/kit/ToastWindow.h"
+#include "ui/workspace/MainWorkspaceView.h"
 #include "ui/workspace/OnboardingPermissionsView.h"
 
 #include <QApplication>
@@ -57,7 +57,8 @@ MainWindowContent::MainWindowContent(WindowManager& windowManager, ShellWindows&
                                      RecordingControl& recording, ToastManager& toasts, ThemeManager& theme,
                                      RecordingPickers pickers,
                                      std::function<void(std::function<void(bool)>)> screenAccess,
-                                     WorkspaceVisibility& workspace, FloatingBarFactory floatingBar, QWidget* parent)
+                                     WorkspaceVisibility& workspace, FloatingBarFactory floatingBar,
+                                     QWidget* parent)
     : QWidget(parent), windowManager_(windowManager), windows_(windows), recordingControl_(recording),
       toasts_(toasts), theme_(theme), pickers_(std::move(pickers)), screenAccess_(std::move(screenAccess)),
       floatingBarFactory_(std::move(floatingBar)) {
@@ -107,7 +108,8 @@ void MainWindowContent::build() {
     }
     MainView::Hooks hooks;
     hooks.checkRequiredPermissions = screenAccess_;
-    if (!hooks.checkRequiredPermissions) hooks.checkRequiredPermissions = [](std::function<void(bool)> d) { d(true); };
+    if (!hooks.checkRequiredPermissions)
+        hooks.checkRequiredPermissions = [](std::function<void(bool)> d) { d(true); };
     hooks.isRecording = [this] {
         if (recordingControl_.isRecording()) return true;
         for (SimpleRecordingCoordinator* r : otherRecorders_)
@@ -146,8 +148,8 @@ void MainWindowContent::build() {
     toast_->raise();
 }
 
-QWidget* MainWindowContent::makeFloatingBar(std::function<void()> openLibrary, std::function<void()> openSettings,
-                                            QWidget* parent) {
+QWidget* MainWindowContent::makeFloatingBar(std::function<void()> openLibrary,
+                                            std::function<void()> openSettings, QWidget* parent) {
     QWidget* bar = nullptr;
     if (floatingBarFactory_) {
         FloatingBarHost host;
@@ -295,7 +297,8 @@ void WorkspaceWindowContent::goneAway() {
     visibility_.post(false);
     ShellWindows* windows = &windows_;
     QTimer::singleShot(0, windows, [windows] { windows->openWindow(QString::fromLatin1(kMainWindowId)); });
-    const bool cameraShown = settings_ && !settings_->isCameraDisabled() && !settings_->isCameraPreviewHidden();
+    const bool cameraShown =
+        settings_ && !settings_->isCameraDisabled() && !settings_->isCameraPreviewHidden();
     if (bubble_ && cameraShown) {
         bubble_->show();
         bubble_->bringToFront();

@@ -84,7 +84,8 @@ private:
     void build();
     void pageShown(Page page, QWidget* content);
     void recordingStateChanged(const RecordingState& state);
-    QWidget* makeFloatingBar(std::function<void()> openLibrary, std::function<void()> openSettings, QWidget* parent);
+    QWidget* makeFloatingBar(std::function<void()> openLibrary, std::function<void()> openSettings,
+                             QWidget* parent);
 
     WindowManager& windowManager_;
     ShellWindows& windows_;

@@ -10,7 +10,8 @@ ShellQuit::ShellQuit(Steps steps, QObject* parent) : QObject(parent), s_(std::mo
     limit_.setSingleShot(true);
     limit_.setInterval(finishLimitMs);
     connect(&limit_, &QTimer::timeout, this, [this] {
-        logLine(QStringLiteral("[Quit] A recording did not finish in time; the next start puts back what it left"));
+        logLine(QStringLiteral(
+            "[Quit] A recording did not finish in time; the next start puts back what it left"));
         finish();
     });
 }
@@ -27,10 +28,12 @@ bool ShellQuit::isRecordingBusy() const {
     case RecordingState::Kind::recording:
     case RecordingState::Kind::paused:
     case RecordingState::Kind::stopping:
-    case RecordingState::Kind::generatingProxies: return true;
+    case RecordingState::Kind::generatingProxies:
+        return true;
     case RecordingState::Kind::idle:
     case RecordingState::Kind::completed:
-    case RecordingState::Kind::failed: break;
+    case RecordingState::Kind::failed:
+        break;
     }
     if (s_.screen.isRecording()) return true;
     for (const SimpleRecordingCoordinator* other : s_.others)
@@ -48,15 +51,16 @@ void ShellQuit::endRecordings() {
     case RecordingState::Kind::paused:
         if (s_.screen.isRecording()) s_.screen.stopRecording();
         break;
-    default: break;
+    default:
+        break;
     }
     for (SimpleRecordingCoordinator* other : s_.others)
         if (other->isRecording()) other->stopRecording(); // one already ending goes on ending
 
     if (!isRecordingBusy()) return finish();
     logLine(QStringLiteral("[Quit] Finishing the recording first"));
-    following_.push_back(connect(&s_.screen, &RecordingControl::stateChanged, this, &ShellQuit::proceedWhenDone,
-                                 Qt::QueuedConnection));
+    following_.push_back(connect(&s_.screen, &RecordingControl::stateChanged, this,
+                                 &ShellQuit::proceedWhenDone, Qt::QueuedConnection));
     for (SimpleRecordingCoordinator* other : s_.others)
         following_.push_back(connect(other, &SimpleRecordingCoordinator::isRecordingChanged, this,
                                      &ShellQuit::proceedWhenDone, Qt::QueuedConnection));
@@ -71,7 +75,8 @@ void ShellQuit::finish() {
     if (finished_) return;
     finished_ = true;
     limit_.stop();
-    for (const auto& c : following_) disconnect(c);
+    for (const auto& c : following_)
+        disconnect(c);
     following_.clear();
     if (s_.closeWindows) s_.closeWindows();
     logLine(QStringLiteral("[Quit] Quitting"));

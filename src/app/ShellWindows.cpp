@@ -10,7 +10,7 @@ namespace {
 // The X11 platform plugin writes this QWindow property into WM_WINDOW_ROLE whenever it
 // (re)creates the native window; the backend call covers the window that exists now.
 constexpr const char* kRoleProperty = "_q_xcb_wm_window_role";
-}
+} // namespace
 
 namespace zavoro {
 
@@ -36,7 +36,8 @@ QList<QWidget*> ShellWindows::windows() const {
 
 QWidget* ShellWindows::find(const QString& id, const QString& title) const {
     for (QWidget* w : windows())
-        if ((!id.isEmpty() && w->objectName() == id) || (!title.isEmpty() && w->windowTitle() == title)) return w;
+        if ((!id.isEmpty() && w->objectName() == id) || (!title.isEmpty() && w->windowTitle() == title))
+            return w;
     return nullptr;
 }
 
@@ -97,12 +98,14 @@ void ShellWindows::bringForward(QWidget* window) {
 }
 
 void ShellWindows::orderOutAll() {
-    for (QWidget* w : windows()) w->hide();
+    for (QWidget* w : windows())
+        w->hide();
 }
 
 void ShellWindows::closeAll() {
     closed_ = true;
-    for (QWidget* w : windows()) delete w;
+    for (QWidget* w : windows())
+        delete w;
     windows_.clear();
 }
 

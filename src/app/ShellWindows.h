@@ -1,9 +1,9 @@
 #pragma once
 // The application's two windows, "main" ("Zavoro") and "workspace" ("Zavoro Workspace"), and
-// the window list every lookup walks. Each window opened fits the available area of its screen. A window's identifier is its object name (and, on X11,
-// its WM_WINDOW_ROLE); the list keeps the order in which windows were opened. The workspace
-// window exists only while open: closing it destroys it. Opening a window that exists brings
-// it forward.
+// the window list every lookup walks. Each window opened fits the available area of its screen. A window's
+// identifier is its object name (and, on X11, its WM_WINDOW_ROLE); the list keeps the order in which windows
+// were opened. The workspace window exists only while open: closing it destroys it. Opening a window that
+// exists brings it forward.
 
 #include "platform/WindowSystem.h"
 

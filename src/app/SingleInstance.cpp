@@ -34,7 +34,8 @@ std::optional<uid_t> peerUid(const QLocalSocket* socket) {
 
 QString SingleInstance::defaultSocketPath() {
     // Qt makes the fallback folder (when $XDG_RUNTIME_DIR is unset) private to the user.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/zavoro-instance");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+           QStringLiteral("/zavoro-instance");
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
@@ -54,18 +55,21 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& arguments) {
     switch (handOff(handed)) {
     case HandOff::delivered: {
         if (leftOut == 0) return {Role::handedOff, 0, {}};
-        const QString what = leftOut == 1 ? QStringLiteral("An address too long to hand to the running Zavoro")
-                                          : QStringLiteral("%1 addresses too long to hand to the running Zavoro").arg(leftOut);
-        const QString problem = what + QStringLiteral(" (at most %1 KiB) %2 left out")
-                                           .arg(kMaxMessage / 1024)
-                                           .arg(leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        const QString what =
+            leftOut == 1 ? QStringLiteral("An address too long to hand to the running Zavoro")
+                         : QStringLiteral("%1 addresses too long to hand to the running Zavoro").arg(leftOut);
+        const QString problem =
+            what + QStringLiteral(" (at most %1 KiB) %2 left out")
+                       .arg(kMaxMessage / 1024)
+                       .arg(leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were"));
         return {Role::handedOff, leftOut, problem};
     }
     case HandOff::refused:
         // Someone listens but did not take the arguments: never take its socket away, and never
         // run beside it.
         return {Role::refused, 0, QStringLiteral("A running Zavoro did not accept this start")};
-    case HandOff::noInstance: break;
+    case HandOff::noInstance:
+        break;
     }
 
     QLocalServer::removeServer(socketPath_); // a socket left by a crashed instance
@@ -90,9 +94,9 @@ QByteArray SingleInstance::message(QStringList arguments, int* leftOut) {
             if (leftOut) *leftOut = dropped;
             return line;
         }
-        const auto longest = std::max_element(arguments.begin(), arguments.end(), [](const QString& a, const QString& b) {
-            return a.size() < b.size();
-        });
+        const auto longest =
+            std::max_element(arguments.begin(), arguments.end(),
+                             [](const QString& a, const QString& b) { return a.size() < b.size(); });
         arguments.erase(longest);
         ++dropped;
     }

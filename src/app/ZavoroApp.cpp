@@ -1,10 +1,10 @@
 #include "app/ZavoroApp.h"
 
+#include "app/RecordingControl.h"
+#include "services/AppConfig.h"
 #include "services/AuthService.h"
 #include "services/PermissionService.h"
-#include "app/RecordingControl.h"
 #include "services/ToastManager.h"
-#include "services/AppConfig.h"
 #include "ui/settings/AboutSection.h"
 #include "ui/settings/FAQSection.h"
 #include "ui/settings/GeneralSection.h"
@@ -46,16 +46,17 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
             // The bar's Library and Settings open the workspace through the main window's
             // rules (the tab set, the bubble hidden, the main window handed over).
             FloatingBarFactory bar = s_.floatingBar;
-            auto* main = new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme,
-                                               s_.pickers, s_.screenAccess, workspaceVisibility_, std::move(bar));
+            auto* main =
+                new MainWindowContent(windowManager_, windows_, s_.recording, s_.toasts, s_.theme, s_.pickers,
+                                      s_.screenAccess, workspaceVisibility_, std::move(bar));
             main->setCompanions(s_.companions.bubble, &s_.settings, s_.permissions, &s_.router);
             main->setOtherRecorders(s_.otherRecorders);
             return main;
         });
     windows_.setContentFactory(
-        QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle),
-        [this] {
-            WorkspaceWindowContent::Services w{s_.router, s_.toasts, s_.theme, windows_, workspaceVisibility_};
+        QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle), [this] {
+            WorkspaceWindowContent::Services w{s_.router, s_.toasts, s_.theme, windows_,
+                                               workspaceVisibility_};
             w.repository = repository_;
             w.settings = &s_.settings;
             w.bubble = s_.companions.bubble;
@@ -67,7 +68,8 @@ ZavoroApp::ZavoroApp(ShellServices services, QObject* parent)
             w.quit = [this] { quit(); };
             return new WorkspaceWindowContent(std::move(w));
         });
-    connect(&windows_, &ShellWindows::windowOpened, this, [this](QWidget* window) { commands_.attachTo(window); });
+    connect(&windows_, &ShellWindows::windowOpened, this,
+            [this](QWidget* window) { commands_.attachTo(window); });
 
     // The session is restored without any window asking for it.
     QTimer::singleShot(0, this, [this] {
@@ -86,7 +88,8 @@ void ZavoroApp::closeWindows() {
 QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
     using settings::SettingsContentView;
     std::map<QString, QKeySequence> menuKeys;
-    for (const QAction* action : commands_.actions()) menuKeys[action->text()] = action->shortcut();
+    for (const QAction* action : commands_.actions())
+        menuKeys[action->text()] = action->shortcut();
     const QString grabProblem = commands_.globalShortcutProblem();
     auto tell = [this](const QString& message) { s_.toasts.show(message, ToastManager::ToastStyle::error); };
     auto view = std::make_shared<QPointer<SettingsContentView>>();
@@ -120,7 +123,9 @@ QWidget* ZavoroApp::makeSettingsPage(QWidget* parent) {
             PermissionService* permissions = s_.permissions;
             return new settings::RecordingSection(settings::RecordingServices{
                 s_.theme, s_.settings, *s_.devices, *s_.levelMonitor,
-                [permissions] { return permissions->checkMicrophonePermission() == PermissionStatus::granted; },
+                [permissions] {
+                    return permissions->checkMicrophonePermission() == PermissionStatus::granted;
+                },
                 s_.speechModels});
         }
         case SettingsSection::about:
@@ -172,7 +177,8 @@ void ZavoroApp::finishLaunching() {
     if (s_.notifications)
         connect(s_.notifications, &platform::dbus::DesktopNotifications::activated, this,
                 &ZavoroApp::notificationClicked, Qt::UniqueConnection);
-    if (!menuBar_) menuBar_ = std::make_unique<MenuBarManager>(s_.settings, windows_, s_.pickers, [this] { quit(); });
+    if (!menuBar_)
+        menuBar_ = std::make_unique<MenuBarManager>(s_.settings, windows_, s_.pickers, [this] { quit(); });
     QTimer::singleShot(0, this, [this] {
         for (QWidget* w : windows_.windows())
             if (w->windowTitle() == QLatin1String(kWorkspaceWindowTitle)) w->close();
@@ -185,7 +191,8 @@ void ZavoroApp::handleArguments(const QStringList& arguments) {
         handleReopen();
         return;
     }
-    for (const QUrl& url : urls) incomingUrls_.open(url);
+    for (const QUrl& url : urls)
+        incomingUrls_.open(url);
 }
 
 void ZavoroApp::handleReopen() {
@@ -193,8 +200,10 @@ void ZavoroApp::handleReopen() {
         windows_.find(QString::fromLatin1(kWorkspaceWindowId), QString::fromLatin1(kWorkspaceWindowTitle));
     QWidget* main = windows_.find(QString::fromLatin1(kMainWindowId), QString::fromLatin1(kMainWindowTitle));
     // Bringing a window forward activates the application with it.
-    if (QWidget* window = workspace ? workspace : main) windows_.bringForward(window);
-    else windows_.activateApplication();
+    if (QWidget* window = workspace ? workspace : main)
+        windows_.bringForward(window);
+    else
+        windows_.activateApplication();
 }
 
 void ZavoroApp::notificationClicked(const QVariantMap& userInfo) {

@@ -52,9 +52,12 @@ int main(int argc, char** argv) {
     if (!started.problem.isEmpty()) logLine(QStringLiteral("[SingleInstance] ") + started.problem);
     // A start that found a running instance never runs beside it.
     switch (started.role) {
-    case SingleInstance::Role::handedOff: return started.leftOut == 0 ? 0 : 1;
-    case SingleInstance::Role::refused: return 1;
-    case SingleInstance::Role::running: break;
+    case SingleInstance::Role::handedOff:
+        return started.leftOut == 0 ? 0 : 1;
+    case SingleInstance::Role::refused:
+        return 1;
+    case SingleInstance::Role::running:
+        break;
     }
     // The working folders that exports of a killed or crashed run left behind; those of an
     // export still running elsewhere stay.
@@ -89,14 +92,16 @@ int main(int argc, char** argv) {
 
     // The editors' subtitles: transcription with the speech models the settings offer, and
     // translation through the web API with the signed-in user's token.
-    speech::WhisperTranscriber whisper(
-        [&defaults = appServices.defaults] { return speech::WhisperTranscriber::locateExecutable(defaults); });
+    speech::WhisperTranscriber whisper([&defaults = appServices.defaults] {
+        return speech::WhisperTranscriber::locateExecutable(defaults);
+    });
     speech::TranscriptionService transcription(appServices.settings, recording.speechModels(), whisper,
                                                speech::makeSphinxRecognizer);
     speech::SubtitleTranslationService translation(
         transcription, [&appServices] { return speech::accessTokenOf(appServices.signIn())(); },
         appServices.config.apiBaseURL());
-    editor::SpeechServices subtitleSpeech(transcription, translation, recording.speechModels(), appServices.settings);
+    editor::SpeechServices subtitleSpeech(transcription, translation, recording.speechModels(),
+                                          appServices.settings);
 
     ShellServices services = appServices.shellServices(recording.control(), *windowSystem);
     services.subtitleSpeech = &subtitleSpeech;
@@ -148,6 +153,7 @@ int main(int argc, char** argv) {
                         ToastManager::ToastStyle::warning, 6.0);
     }
     // A first start opened with a URL hands it on like a later start would.
-    for (const QUrl& url : IncomingUrls::urlsIn(arguments)) shell.incomingUrls().open(url);
+    for (const QUrl& url : IncomingUrls::urlsIn(arguments))
+        shell.incomingUrls().open(url);
     return QApplication::exec();
 }

@@ -95,7 +95,8 @@ void AudioStream::run() {
                 // A new stream: its frames count from its own start.
                 clock = AudioClock{};
                 lost_ = false;
-                logLine(QStringLiteral("[%1] The sound source is back").arg(QString::fromLatin1(threadName_)));
+                logLine(
+                    QStringLiteral("[%1] The sound source is back").arg(QString::fromLatin1(threadName_)));
                 break;
             }
         }

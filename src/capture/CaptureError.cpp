@@ -22,7 +22,8 @@ QString soundStoppedWarning(const QString& source, std::int64_t fileNs) {
     QString at = QStringLiteral("%1:%2").arg(seconds / 60 % 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
     if (seconds >= 3600)
         at = QStringLiteral("%1:%2").arg(seconds / 3600).arg(at.rightJustified(5, QLatin1Char('0')));
-    return QStringLiteral("%1 stopped at %2: the sound server went away and did not come back.").arg(source, at);
+    return QStringLiteral("%1 stopped at %2: the sound server went away and did not come back.")
+        .arg(source, at);
 }
 
 } // namespace zavoro

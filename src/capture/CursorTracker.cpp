@@ -136,7 +136,8 @@ void CursorTracker::handleEvent(const platform::x11::InputEvent& e) {
         return;
     }
     if (e.button != 1 && e.button != 3) return;
-    if (ownButtons_.leaveOut(e.kind == Kind::press, e.button, [this] { return input_.overOwnWindow(); })) return;
+    if (ownButtons_.leaveOut(e.kind == Kind::press, e.button, [this] { return input_.overOwnWindow(); }))
+        return;
     const int button = e.button == 3 ? 2 : 1;
     const bool down = e.kind == Kind::press;
     recordCursorSample(p, t); // a move at the raw pointer comes first

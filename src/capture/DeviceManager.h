@@ -101,7 +101,7 @@ private:
 
     UserDefaults& defaults_;
     Environment env_;
-    QFileSystemWatcher watcher_;                           // cameras plugged in or out
+    QFileSystemWatcher watcher_;                            // cameras plugged in or out
     std::unique_ptr<platform::pulse::SourceWatch> sources_; // microphones plugged in or out
     std::uint64_t generation_ = 0;
     std::vector<std::pair<std::uint64_t, std::shared_ptr<QPromise<void>>>> pending_;

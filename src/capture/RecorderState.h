@@ -51,7 +51,7 @@ public:
     std::int64_t pausedNs() const;      // paused time of the current recording
     std::int64_t audioEndNs() const;
     // Silence from the end of the sound to where the recording has reached (see RecordedSound).
-    void endSound();    // the file time the sound written so far reaches
+    void endSound(); // the file time the sound written so far reaches
 
 private:
     template <class Picture>

@@ -17,7 +17,8 @@ public:
     // `warning`: what a recorded file's result tells the user (see RecordingResult).
     UnfinishedRecording(std::unique_ptr<av::CaptureWriter> writer, bool anyMedia, QString path,
                         QString warning = {})
-        : writer_(std::move(writer)), anyMedia_(anyMedia), path_(std::move(path)), warning_(std::move(warning)) {}
+        : writer_(std::move(writer)), anyMedia_(anyMedia), path_(std::move(path)),
+          warning_(std::move(warning)) {}
 
     // Any thread, once: `recorded` with the path, `failed` with the writer's error, or
     // `noMedia` (and the file dropped) when nothing reached it.

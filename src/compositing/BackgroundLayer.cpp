@@ -83,16 +83,24 @@ QString backgroundKey(const timeline::BackgroundSettings& s, const QImage* pictu
     QString key = QStringLiteral("%1x%2|%3").arg(w).arg(h).arg(QString::fromUtf8(rawValue(s.type).data()));
     switch (s.type) {
     case timeline::BackgroundType::solid:
-        key += QStringLiteral("|%1,%2,%3,%4").arg(s.solidColor.red).arg(s.solidColor.green).arg(s.solidColor.blue).arg(s.solidColor.alpha);
+        key += QStringLiteral("|%1,%2,%3,%4")
+                   .arg(s.solidColor.red)
+                   .arg(s.solidColor.green)
+                   .arg(s.solidColor.blue)
+                   .arg(s.solidColor.alpha);
         break;
     case timeline::BackgroundType::gradient:
         for (const auto& c : s.gradientColors)
             key += QStringLiteral("|%1,%2,%3,%4").arg(c.red).arg(c.green).arg(c.blue).arg(c.alpha);
         break;
     case timeline::BackgroundType::image:
-        key += QStringLiteral("|%1|%2|%3").arg(picture ? picture->cacheKey() : 0).arg(s.blurEnabled).arg(s.blurRadius);
+        key += QStringLiteral("|%1|%2|%3")
+                   .arg(picture ? picture->cacheKey() : 0)
+                   .arg(s.blurEnabled)
+                   .arg(s.blurRadius);
         break;
-    default: break;
+    default:
+        break;
     }
     return key;
 }
@@ -100,9 +108,12 @@ QString backgroundKey(const timeline::BackgroundSettings& s, const QImage* pictu
 raster::Frame8 makeBackground(const timeline::BackgroundSettings& s, const QImage* picture, int W, int H) {
     using timeline::BackgroundType;
     switch (s.type) {
-    case BackgroundType::solid: return makeSolidColorImage(s.solidColor, W, H);
-    case BackgroundType::gradient: return makeGradientImage(s.gradientColors, W, H);
-    case BackgroundType::transparent: return raster::FramePool::shared().frame8(W, H, true);
+    case BackgroundType::solid:
+        return makeSolidColorImage(s.solidColor, W, H);
+    case BackgroundType::gradient:
+        return makeGradientImage(s.gradientColors, W, H);
+    case BackgroundType::transparent:
+        return raster::FramePool::shared().frame8(W, H, true);
     case BackgroundType::image: {
         if (!picture || picture->isNull()) break;
         const auto fill = aspectFillImage(QRectF(0, 0, picture->width(), picture->height()), W, H);
@@ -110,14 +121,16 @@ raster::Frame8 makeBackground(const timeline::BackgroundSettings& s, const QImag
         const raster::Frame8 src = raster::frameFromImage(*picture);
         raster::Frame8 out = raster::FramePool::shared().frame8(W, H, false);
         // the picture's rows run top-down, the fill's rectangle bottom-up
-        const QRectF r(fill->sourceRect.left(), picture->height() - fill->sourceRect.bottom(), fill->sourceRect.width(),
-                       fill->sourceRect.height());
+        const QRectF r(fill->sourceRect.left(), picture->height() - fill->sourceRect.bottom(),
+                       fill->sourceRect.width(), fill->sourceRect.height());
         raster::resampleBilinear(src, r, out, out.rect());
-        if (s.blurEnabled && s.blurRadius > 0) raster::gaussianBlur(out, out.rect(), H / 1080.0 * s.blurRadius);
+        if (s.blurEnabled && s.blurRadius > 0)
+            raster::gaussianBlur(out, out.rect(), H / 1080.0 * s.blurRadius);
         return out;
     }
     case BackgroundType::blur:
-    case BackgroundType::pattern: break;
+    case BackgroundType::pattern:
+        break;
     }
     return makeSolidColorImage(timeline::Color::black(), W, H);
 }
@@ -181,13 +194,15 @@ template <class P> void fillBackground(LayerContext<P>& cx, QRect leaveOut) {
         parts = {QRect(0, 0, all.width(), leaveOut.top()),
                  QRect(0, leaveOut.bottom() + 1, all.width(), all.height() - leaveOut.bottom() - 1),
                  QRect(0, leaveOut.top(), leaveOut.left(), leaveOut.height()),
-                 QRect(leaveOut.right() + 1, leaveOut.top(), all.width() - leaveOut.right() - 1, leaveOut.height())};
+                 QRect(leaveOut.right() + 1, leaveOut.top(), all.width() - leaveOut.right() - 1,
+                       leaveOut.height())};
         cx.leftOut = leaveOut;
     }
     // nothing of the background is made for a canvas the main picture covers whole
     if (std::any_of(parts.begin(), parts.end(), [](QRect r) { return !r.isEmpty(); }))
         if (const raster::Frame<P>* bg = pending.get())
-            for (const QRect& part : parts) copyPart(*bg, cx.canvas, part);
+            for (const QRect& part : parts)
+                copyPart(*bg, cx.canvas, part);
     cx.background = nullptr;
     cx.pendingSource = &pending;
 }
@@ -199,8 +214,10 @@ template <class P> void coverLeftOut(LayerContext<P>& cx, QRect drawn) {
     cx.leftOut = {};
 }
 
-template raster::Frame8 FrameComposer::Impl::background<raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*, int, int);
-template raster::Frame16 FrameComposer::Impl::background<raster::Rgba16>(const timeline::BackgroundSettings&, const QImage*, int, int);
+template raster::Frame8 FrameComposer::Impl::background<raster::Bgra8>(const timeline::BackgroundSettings&,
+                                                                       const QImage*, int, int);
+template raster::Frame16 FrameComposer::Impl::background<raster::Rgba16>(const timeline::BackgroundSettings&,
+                                                                         const QImage*, int, int);
 template const raster::Frame8*
 FrameComposer::Impl::backgroundSource<raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*, int,
                                                      int);

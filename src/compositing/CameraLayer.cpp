@@ -12,11 +12,15 @@ namespace {
 QSizeF baseCameraSize(const timeline::TransformSettings& s, double W, double H) {
     const double side = 250 * std::min(W, H) / 1080 * s.cameraScale;
     switch (s.cameraShape) {
-    case timeline::CameraShape::fullscreen: return {side * 16 / 9, side};
-    case timeline::CameraShape::mobile: return {side, side * 16 / 9};
-    case timeline::CameraShape::fourByThree: return {side * 4 / 3, side};
+    case timeline::CameraShape::fullscreen:
+        return {side * 16 / 9, side};
+    case timeline::CameraShape::mobile:
+        return {side, side * 16 / 9};
+    case timeline::CameraShape::fourByThree:
+        return {side * 4 / 3, side};
     case timeline::CameraShape::circle:
-    case timeline::CameraShape::square: break;
+    case timeline::CameraShape::square:
+        break;
     }
     return {side, side};
 }
@@ -41,11 +45,14 @@ template <class P> bool drawCameraOnly(LayerContext<P>& cx) {
     const double progress = plan.cameraOnly->progress;
     const double B = plan.cameraOnly->underlayBlurRadius;
     if (B > 0) {
-        if constexpr (std::is_same_v<P, raster::Bgra8>) raster::gaussianBlur(cx.canvas, cx.canvas.rect(), B, cx.state.profile.blurQuality);
-        else raster::gaussianBlur(cx.canvas, cx.canvas.rect(), B);
+        if constexpr (std::is_same_v<P, raster::Bgra8>)
+            raster::gaussianBlur(cx.canvas, cx.canvas.rect(), B, cx.state.profile.blurQuality);
+        else
+            raster::gaussianBlur(cx.canvas, cx.canvas.rect(), B);
     }
     const QSizeF base = baseCameraSize(s, W, H);
-    const double w = base.width() + progress * (W - base.width()), h = base.height() + progress * (H - base.height());
+    const double w = base.width() + progress * (W - base.width()),
+                 h = base.height() + progress * (H - base.height());
     const double pad = std::min(W, H) / 1080 * s.cameraPadding;
     const double x0 = pad + std::max(W - base.width() - 2 * pad, 0.0) * s.cameraPositionX;
     const double y0 = pad + std::max(H - base.height() - 2 * pad, 0.0) * s.cameraPositionY;
@@ -58,7 +65,8 @@ template <class P> bool drawCameraOnly(LayerContext<P>& cx) {
     if (cameraBlur > 0) {
         // the growing camera is itself blurred: sample it at its drawn size, blur, then place it
         QPoint at;
-        raster::Frame<P> layer = cx.state.sampler.template drawToLayer<P>(camera, QRectF(0, 0, w, h), QRect(), s.cameraFlipHorizontal, at);
+        raster::Frame<P> layer = cx.state.sampler.template drawToLayer<P>(camera, QRectF(0, 0, w, h), QRect(),
+                                                                          s.cameraFlipHorizontal, at);
         if (!layer.isNull()) {
             if constexpr (std::is_same_v<P, raster::Bgra8>) {
                 raster::gaussianBlur(layer, layer.rect(), cameraBlur, cx.state.profile.blurQuality);
@@ -88,8 +96,10 @@ template <class P> void drawCameraOverlay(LayerContext<P>& cx) {
     const double w = std::max(c, 0.0) * base.width(), h = std::max(c, 0.0) * base.height();
     const double pad = k * s.cameraPadding;
     // placed by the base size: a shrinking overlay keeps the centre of its full-size place
-    const double x = (base.width() - w) / 2 + pad + std::max(W - base.width() - 2 * pad, 0.0) * s.cameraPositionX;
-    const double y = (base.height() - h) / 2 + pad + std::max(H - base.height() - 2 * pad, 0.0) * s.cameraPositionY;
+    const double x =
+        (base.width() - w) / 2 + pad + std::max(W - base.width() - 2 * pad, 0.0) * s.cameraPositionX;
+    const double y =
+        (base.height() - h) / 2 + pad + std::max(H - base.height() - 2 * pad, 0.0) * s.cameraPositionY;
     FrameDecoration d;
     const bool circle = s.cameraShape == timeline::CameraShape::circle;
     d.outline = circle ? FrameDecoration::Outline::ellipse : FrameDecoration::Outline::roundedRect;
@@ -105,7 +115,8 @@ template <class P> void drawCameraOverlay(LayerContext<P>& cx) {
     d.borderColor = toRgba(s.cameraBorderColor);
     d.borderColor.a = std::clamp(s.cameraBorderOpacity, 0.0, 1.0);
     d.adjustments = &cx.instruction.edit().transformSettings.cameraColorAdjustments;
-    drawDecoratedPicture(cx, cameraWindow(plan.camera, w, h), QRectF(x, y, w, h), d, 1.0, s.cameraFlipHorizontal);
+    drawDecoratedPicture(cx, cameraWindow(plan.camera, w, h), QRectF(x, y, w, h), d, 1.0,
+                         s.cameraFlipHorizontal);
 }
 
 template bool drawCameraOnly<raster::Bgra8>(LayerContext<raster::Bgra8>&);

@@ -16,7 +16,8 @@ struct CameraZoomClipInfo {
     double duration = 0;
     double targetScale = 1;
     double animationDuration = 0; // carried, not used by the ramps
-    timeline::CameraZoomClipData::CameraZoomEasing easing = timeline::CameraZoomClipData::CameraZoomEasing::easeInOut;
+    timeline::CameraZoomClipData::CameraZoomEasing easing =
+        timeline::CameraZoomClipData::CameraZoomEasing::easeInOut;
 };
 
 // A text, subtitle, shape, blur or face-blur item drawn over the frame.

@@ -26,7 +26,8 @@ struct FrameComposer::Impl {
     Impl(CompositorProfile p, std::shared_ptr<SharedPictures> shared);
 
     template <class P>
-    raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture, int width, int height);
+    raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture,
+                                int width, int height);
     // The background itself (taken from the shared pictures when its key changed), for a
     // canvas to copy from; null when it could not be made.
     template <class P>

@@ -37,7 +37,8 @@ raster::Frame8 makeSolidColorImage(const timeline::Color& color, double width, d
 }
 
 raster::Frame8 makeGradientImage(const std::vector<timeline::Color>& colors, double width, double height) {
-    if (colors.size() < 2) return makeSolidColorImage(colors.empty() ? timeline::Color::black() : colors.front(), width, height);
+    if (colors.size() < 2)
+        return makeSolidColorImage(colors.empty() ? timeline::Color::black() : colors.front(), width, height);
     raster::Frame8 f = raster::FramePool::shared().frame8(bitmapSide(width), bitmapSide(height), false);
     raster::verticalGradient(f, f.rect(), toRgba(colors[0]), toRgba(colors[1]));
     return f;
@@ -63,7 +64,8 @@ std::optional<raster::Frame8> renderShapeImage(const timeline::ShapeClipData& sh
     p.rotate(-shape.rotation);
     p.translate(-c);
     auto colour = [&](const timeline::Color& k) {
-        return QColor::fromRgbF(float(k.red), float(k.green), float(k.blue), float(std::clamp(shape.opacity, 0.0, 1.0)));
+        return QColor::fromRgbF(float(k.red), float(k.green), float(k.blue),
+                                float(std::clamp(shape.opacity, 0.0, 1.0)));
     };
     const QColor fill = colour(shape.fillColor), stroke = colour(shape.strokeColor);
     const double lineWidth = std::max(shape.strokeWidth * scale, 1.0);
@@ -116,10 +118,11 @@ std::optional<raster::Frame8> renderShapeImage(const timeline::ShapeClipData& sh
 namespace {
 
 bool neutral(const timeline::ColorAdjustments& a) {
-    const double fifty[] = {a.exposure, a.brilliance, a.highlights, a.shadows, a.contrast, a.brightness,
-                            a.blackPoint, a.saturation, a.vibrance, a.warmth, a.tint};
+    const double fifty[] = {a.exposure,   a.brilliance, a.highlights, a.shadows, a.contrast, a.brightness,
+                            a.blackPoint, a.saturation, a.vibrance,   a.warmth,  a.tint};
     const double zero[] = {a.hue, a.sharpness, a.definition, a.noiseReduction, a.vignette};
-    return std::all_of(std::begin(fifty), std::end(fifty), [](double v) { return std::abs(v - 50) <= 0.001; }) &&
+    return std::all_of(std::begin(fifty), std::end(fifty),
+                       [](double v) { return std::abs(v - 50) <= 0.001; }) &&
            std::all_of(std::begin(zero), std::end(zero), [](double v) { return std::abs(v) <= 0.001; });
 }
 
@@ -127,9 +130,11 @@ bool neutral(const timeline::ColorAdjustments& a) {
 std::array<double, 3> blackBody(double kelvin) {
     const double t = std::clamp(kelvin, 1000.0, 40000.0) / 100.0;
     const double r = t <= 66 ? 255 : 329.698727446 * std::pow(t - 60, -0.1332047592);
-    const double g = t <= 66 ? 99.4708025861 * std::log(t) - 161.1195681661 : 288.1221695283 * std::pow(t - 60, -0.0755148492);
+    const double g = t <= 66 ? 99.4708025861 * std::log(t) - 161.1195681661
+                             : 288.1221695283 * std::pow(t - 60, -0.0755148492);
     const double b = t >= 66 ? 255 : (t <= 19 ? 0 : 138.5177312231 * std::log(t - 10) - 305.0447927307);
-    return {std::clamp(r, 1.0, 255.0) / 255, std::clamp(g, 1.0, 255.0) / 255, std::clamp(b, 1.0, 255.0) / 255};
+    return {std::clamp(r, 1.0, 255.0) / 255, std::clamp(g, 1.0, 255.0) / 255,
+            std::clamp(b, 1.0, 255.0) / 255};
 }
 
 } // namespace
@@ -144,8 +149,8 @@ std::optional<raster::ColorMatrix> colorAdjustmentMatrix(const timeline::ColorAd
     // saturation about Rec. 709 luma, then brightness, then contrast about mid-grey
     const double s = a.saturation / 50, b = (a.brightness - 50) / 50, k = a.contrast / 50;
     const double lr = 0.2126, lg = 0.7152, lb = 0.0722;
-    ColorMatrix m{{lr + s * (1 - lr), lg * (1 - s), lb * (1 - s), 0, lr * (1 - s), lg + s * (1 - lg), lb * (1 - s), 0,
-                   lr * (1 - s), lg * (1 - s), lb + s * (1 - lb), 0}};
+    ColorMatrix m{{lr + s * (1 - lr), lg * (1 - s), lb * (1 - s), 0, lr * (1 - s), lg + s * (1 - lg),
+                   lb * (1 - s), 0, lr * (1 - s), lg * (1 - s), lb + s * (1 - lb), 0}};
     m = m.then({{1, 0, 0, b, 0, 1, 0, b, 0, 0, 1, b}});
     m = m.then({{k, 0, 0, 0.5 * (1 - k), 0, k, 0, 0.5 * (1 - k), 0, 0, k, 0.5 * (1 - k)}});
     if (std::abs(a.exposure - 50) > 0.01) {
@@ -166,22 +171,25 @@ void applyColorAdjustments(raster::Frame8& frame, QRect roi, const timeline::Col
     if (auto m = colorAdjustmentMatrix(adjustments)) raster::applyColorMatrix(frame, roi, *m);
 }
 
-double cameraOverlayCornerRadius(const timeline::TransformSettings& s, double ow, double oh, double w, double h) {
+double cameraOverlayCornerRadius(const timeline::TransformSettings& s, double ow, double oh, double w,
+                                 double h) {
     const double half = std::min(ow, oh) * 0.5;
     if (s.cameraShape == timeline::CameraShape::circle) return half;
     return std::min(half - 1, std::min(w, h) / 1080 * s.cameraCornerRadius);
 }
 
-std::optional<timeline::Rect> interpolatedFaceBounds(
-    const std::vector<timeline::FaceBlurClipData::FaceBlurKeyframe>& input, double t) {
+std::optional<timeline::Rect>
+interpolatedFaceBounds(const std::vector<timeline::FaceBlurClipData::FaceBlurKeyframe>& input, double t) {
     if (input.empty() || !std::isfinite(t)) return std::nullopt;
     auto track = input;
-    std::stable_sort(track.begin(), track.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    std::stable_sort(track.begin(), track.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
     if (t < track.front().time - 2 || t > track.back().time + 2) return std::nullopt;
     if (track.size() == 1 || t <= track.front().time) return track.front().bounds;
     if (t > track.back().time) return track.back().bounds;
     std::size_t k = 0;
-    while (k < track.size() && t > track[k].time) ++k;
+    while (k < track.size() && t > track[k].time)
+        ++k;
     const auto& a = track[k - 1];
     const auto& b = track[k];
     if (b.time - a.time <= 0.0001) return a.bounds;
@@ -194,7 +202,8 @@ std::optional<timeline::Rect> interpolatedFaceBounds(
     };
     const timeline::Rect ra = norm(a.bounds), rb = norm(b.bounds);
     timeline::Rect out;
-    out.origin = {ra.origin.x + (rb.origin.x - ra.origin.x) * f, ra.origin.y + (rb.origin.y - ra.origin.y) * f};
+    out.origin = {ra.origin.x + (rb.origin.x - ra.origin.x) * f,
+                  ra.origin.y + (rb.origin.y - ra.origin.y) * f};
     out.size = {ra.size.width + (rb.size.width - ra.size.width) * f,
                 ra.size.height + (rb.size.height - ra.size.height) * f};
     return out;
@@ -231,12 +240,13 @@ std::optional<AspectFill> aspectFillImage(QRectF e, double width, double height)
     return AspectFill{scale, QRectF(e.x() + (e.width() - sw) / 2, e.y() + (e.height() - sh) / 2, sw, sh)};
 }
 
-QString roundedMaskCacheKey(double x, double y, double width, double height, double radius, double canvasWidth,
-                            double canvasHeight) {
+QString roundedMaskCacheKey(double x, double y, double width, double height, double radius,
+                            double canvasWidth, double canvasHeight) {
     if (width < 0) x += width, width = -width;
     if (height < 0) y += height, height = -height;
     QStringList parts;
-    for (double v : {x, y, width, height, radius, canvasWidth, canvasHeight}) parts << QString::number(truncatedInt64(v));
+    for (double v : {x, y, width, height, radius, canvasWidth, canvasHeight})
+        parts << QString::number(truncatedInt64(v));
     return parts.join(QLatin1Char('_'));
 }
 

@@ -65,8 +65,8 @@ double cameraOverlayCornerRadius(const timeline::TransformSettings& settings, do
 
 // A face's rectangle at t, interpolated between keyframes (sorted by time first); none more
 // than 2 s before the first or after the last keyframe.
-std::optional<timeline::Rect> interpolatedFaceBounds(const std::vector<timeline::FaceBlurClipData::FaceBlurKeyframe>& track,
-                                                     double t);
+std::optional<timeline::Rect>
+interpolatedFaceBounds(const std::vector<timeline::FaceBlurClipData::FaceBlurKeyframe>& track, double t);
 
 // The part of an image of extent `extent` kept when cropping it to width × height about its
 // centre (unchanged within half a pixel).
@@ -84,8 +84,8 @@ struct AspectFill {
 std::optional<AspectFill> aspectFillImage(QRectF extent, double width, double height);
 
 // "x_y_width_height_radius_canvasWidth_canvasHeight", each truncated to an integer.
-QString roundedMaskCacheKey(double x, double y, double width, double height, double radius, double canvasWidth,
-                            double canvasHeight);
+QString roundedMaskCacheKey(double x, double y, double width, double height, double radius,
+                            double canvasWidth, double canvasHeight);
 
 // A Gaussian blur of a given radius (σ = radius) as the box widths that realise it.
 struct BlurFilter {

@@ -30,7 +30,8 @@ CompositionInstruction::CompositionInstruction(CompositionInstructionInputs inpu
 
 void CompositionInstruction::prepareAllVideoTrackLookups() {
     tracks_.clear();
-    for (const auto& track : allVideoTrackClips) tracks_.push_back(clipList(track));
+    for (const auto& track : allVideoTrackClips)
+        tracks_.push_back(clipList(track));
 }
 
 void CompositionInstruction::prepareTransitionLookups() {
@@ -43,7 +44,8 @@ const TransitionClipInfo* CompositionInstruction::activeTransition(double t) con
 }
 
 std::optional<EditorClip> CompositionInstruction::incomingClip(const TransitionClipInfo& transition) const {
-    if (transition.incomingTrackIndex < 0 || std::size_t(transition.incomingTrackIndex) >= tracks_.size()) return std::nullopt;
+    if (transition.incomingTrackIndex < 0 || std::size_t(transition.incomingTrackIndex) >= tracks_.size())
+        return std::nullopt;
     const auto& track = tracks_[std::size_t(transition.incomingTrackIndex)];
     for (int i = track.lastStartingBy(transition.incomingClipTimelineStart); i >= 0; --i) {
         const EditorClip& c = track.items()[std::size_t(i)];
@@ -100,19 +102,19 @@ template <class D> auto active(const TimedList<ClipPair<D>>& list, double t) {
 std::vector<const ClipPair<timeline::TextClipData>*> CompositionInstruction::activeTextClips(double t) const {
     return active(text_, t);
 }
-std::vector<const ClipPair<timeline::SubtitleClipData>*> CompositionInstruction::activeSubtitleClips(
-    double t) const {
+std::vector<const ClipPair<timeline::SubtitleClipData>*>
+CompositionInstruction::activeSubtitleClips(double t) const {
     return active(subtitle_, t);
 }
 std::vector<const ClipPair<timeline::BlurClipData>*> CompositionInstruction::activeBlurClips(double t) const {
     return active(blur_, t);
 }
-std::vector<const ClipPair<timeline::FaceBlurClipData>*> CompositionInstruction::activeFaceBlurClips(
-    double t) const {
+std::vector<const ClipPair<timeline::FaceBlurClipData>*>
+CompositionInstruction::activeFaceBlurClips(double t) const {
     return active(faceBlur_, t);
 }
-std::vector<const ClipPair<timeline::ShapeClipData>*> CompositionInstruction::activeShapeClips(
-    double t) const {
+std::vector<const ClipPair<timeline::ShapeClipData>*>
+CompositionInstruction::activeShapeClips(double t) const {
     return active(shape_, t);
 }
 
@@ -126,18 +128,20 @@ std::optional<CameraPositionState> CompositionInstruction::cameraPositionClip(do
     const int i = cameraPosition_.lastStartingBy(t);
     if (i < 0) return std::nullopt;
     const auto& items = cameraPosition_.items();
-    const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].data.positionX, items[std::size_t(i - 1)].data.positionY)
-                               : QPointF(in_.transformSettings.cameraPositionX, in_.transformSettings.cameraPositionY);
+    const QPointF from =
+        i > 0 ? QPointF(items[std::size_t(i - 1)].data.positionX, items[std::size_t(i - 1)].data.positionY)
+              : QPointF(in_.transformSettings.cameraPositionX, in_.transformSettings.cameraPositionY);
     return cameraPositionStateAt(items[std::size_t(i)].clip.startTime, items[std::size_t(i)].data, from, t);
 }
 
-const ClipPair<timeline::CameraZoomClipData>* CompositionInstruction::activeZoomClip(
-    const TimedList<ClipPair<timeline::CameraZoomClipData>>& list, double t) {
+const ClipPair<timeline::CameraZoomClipData>*
+CompositionInstruction::activeZoomClip(const TimedList<ClipPair<timeline::CameraZoomClipData>>& list,
+                                       double t) {
     return list.latestActive(t, list.exportWindow(t));
 }
 
 double CompositionInstruction::zoomClipScale(const TimedList<ClipPair<timeline::CameraZoomClipData>>& list,
-                                                        double t) {
+                                             double t) {
     const auto* c = activeZoomClip(list, t);
     if (!c) return 1.0;
     // the clip is active, so only the ramps remain; a clip shorter than 0.0001 s counts as that long
@@ -152,8 +156,9 @@ std::optional<QPointF> CompositionInstruction::faceCenterOffset(double t) const 
     const auto& items = faceCenter_.items();
     const auto& c = items[std::size_t(i)];
     if (!faceCenter_.covers(c, t)) return std::nullopt;
-    const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].data.offsetX, items[std::size_t(i - 1)].data.offsetY)
-                               : QPointF(0, 0);
+    const QPointF from =
+        i > 0 ? QPointF(items[std::size_t(i - 1)].data.offsetX, items[std::size_t(i - 1)].data.offsetY)
+              : QPointF(0, 0);
     return faceCenterOffsetAt(c.clip.startTime, c.data, from, t);
 }
 

@@ -69,8 +69,8 @@ struct CompositionInstructionInputs {
     bool fillToScreen = false;
     bool stabilizationEnabled = false, denoiseEnabled = false, autoEnhanceEnabled = false,
          lensCorrectionEnabled = false, sharpenEnabled = false;
-    double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0, lensCorrectionStrength = 0,
-           sharpenStrength = 0;
+    double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0,
+           lensCorrectionStrength = 0, sharpenStrength = 0;
     VideoColorMode colorMode = VideoColorMode::sdr;
     bool isSelfieRecording = false;
 };
@@ -127,8 +127,8 @@ public:
     // Timed camera and zoom states.
     std::optional<CameraOnlyState> activeCameraOnlyClip(double t) const;
     std::optional<CameraPositionState> cameraPositionClip(double t) const;
-    static const ClipPair<timeline::CameraZoomClipData>* activeZoomClip(
-        const TimedList<ClipPair<timeline::CameraZoomClipData>>& list, double t);
+    static const ClipPair<timeline::CameraZoomClipData>*
+    activeZoomClip(const TimedList<ClipPair<timeline::CameraZoomClipData>>& list, double t);
     static double zoomClipScale(const TimedList<ClipPair<timeline::CameraZoomClipData>>& list, double t);
     std::optional<QPointF> faceCenterOffset(double t) const;
     // The first segment (stored order) holding t, ends included.
@@ -137,8 +137,12 @@ public:
     // bridged gaps too, where no segment holds t: ask this before treating a frame as unzoomed.
     std::optional<MagicZoomState> magicZoomState(double t) const;
 
-    const TimedList<ClipPair<timeline::CameraZoomClipData>>& sortedCameraZoomClips() const { return cameraZoom_; }
-    const TimedList<ClipPair<timeline::CameraZoomClipData>>& sortedMainVideoZoomClips() const { return mainZoom_; }
+    const TimedList<ClipPair<timeline::CameraZoomClipData>>& sortedCameraZoomClips() const {
+        return cameraZoom_;
+    }
+    const TimedList<ClipPair<timeline::CameraZoomClipData>>& sortedMainVideoZoomClips() const {
+        return mainZoom_;
+    }
     const TimedList<EditorClip>& sortedVideoClips() const { return video_; }
     const std::vector<TimedList<EditorClip>>& sortedAllVideoTrackClips() const { return tracks_; }
     const TimedList<TransitionClipInfo>& sortedTransitionClips() const { return transitions_; }

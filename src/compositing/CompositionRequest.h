@@ -61,10 +61,12 @@ struct CompositorError {
 struct CompositionOutcome {
     enum class Status { composed, failed, cancelled };
     Status status = Status::cancelled;
-    ComposedFrame frame;                 // composed
+    ComposedFrame frame;                  // composed
     std::optional<CompositorError> error; // failed
 
-    static CompositionOutcome composed(ComposedFrame f) { return {Status::composed, std::move(f), std::nullopt}; }
+    static CompositionOutcome composed(ComposedFrame f) {
+        return {Status::composed, std::move(f), std::nullopt};
+    }
     static CompositionOutcome failed(CompositorError e) { return {Status::failed, {}, std::move(e)}; }
     static CompositionOutcome cancelled() { return {}; }
 };

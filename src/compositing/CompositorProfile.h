@@ -12,8 +12,8 @@ struct CompositorProfile {
     Kind kind = Kind::preview;
     raster::SampleFilter sampling = raster::SampleFilter::bilinear; // main video and camera
     raster::BlurQuality blurQuality = raster::BlurQuality::preview; // large radii on a downscaled copy
-    int textCacheLimit = 30;     // entries, emptied whole when full
-    int subtitleCacheLimit = 8;  // laid-out lines (box, shadow, last drawing): those on screen
+    int textCacheLimit = 30;                                        // entries, emptied whole when full
+    int subtitleCacheLimit = 8; // laid-out lines (box, shadow, last drawing): those on screen
     int maskCacheLimit = 50;
 
     bool isPreview() const { return kind == Kind::preview; }

@@ -19,13 +19,15 @@ template <class P> void drawCursor(LayerContext<P>& cx) {
     const auto& cs = plan.settings.cursorSettings;
     if (!cs.enabled || !plan.mainSourceTime) return;
     const auto& events = ins.cursorEvents.empty() ? ins.cachedCursorEvents() : ins.cursorEvents;
-    const std::optional<QString> folder = ins.cursorImagesFolder ? std::optional(ins.cursorImagesFolder->toLocalFile()) : std::nullopt;
+    const std::optional<QString> folder =
+        ins.cursorImagesFolder ? std::optional(ins.cursorImagesFolder->toLocalFile()) : std::nullopt;
     const auto picture = cx.state.cursor.cursorImage(cs.cursorType, folder);
     if (!picture || picture->image.isNull()) return;
     const double W = cx.width(), H = cx.height(), st = *plan.mainSourceTime;
     // the rectangle the normalised positions refer to: where the picture lies
     QRectF V(0, 0, W, H);
-    const QSizeF ref = plan.main.isNull() ? plan.referenceSize : QSizeF(plan.main.width(), plan.main.height());
+    const QSizeF ref =
+        plan.main.isNull() ? plan.referenceSize : QSizeF(plan.main.width(), plan.main.height());
     if (ref.width() > 0 && ref.height() > 0) {
         const PictureMapping map = mainPictureMapping(ins, plan, ref);
         if (map.valid()) V = QRectF(map.toCanvas({0, 0}), map.toCanvas({ref.width(), ref.height()}));
@@ -58,12 +60,14 @@ template <class P> void drawCursor(LayerContext<P>& cx) {
     // the tip in canvas pixels (positions have y from the top)
     const QPointF tip(V.left() + pos.x() * V.width(), V.top() + pos.y() * V.height());
     const double hx = iw * (arrow ? 0.184 : 0.342);
-    const double hy = u * ((arrow ? 10 : 0) + (picture->fromRecording ? 6 : 0)) + (arrow ? 0.034 : 0.043) * ih;
+    const double hy =
+        u * ((arrow ? 10 : 0) + (picture->fromRecording ? 6 : 0)) + (arrow ? 0.034 : 0.043) * ih;
     const QRectF rect(tip.x() - hx, tip.y() - hy, iw, ih);
     if (cs.trailEnabled && cs.trailLength >= 1 && !events.empty()) {
         std::vector<QPointF> points;
         for (int i = 1; i <= cs.trailLength; ++i)
-            points.push_back(CursorAnimator::cursorPosition(events, cs.movementStyle, std::max(0.0, st - i / double(cs.trailLength) * 0.15)));
+            points.push_back(CursorAnimator::cursorPosition(
+                events, cs.movementStyle, std::max(0.0, st - i / double(cs.trailLength) * 0.15)));
         if (auto trail = CursorOverlayBuilder::renderTrail(points, cs, V, iw))
             raster::over(cx.canvas, workingFrame<P>(trail->frame), trail->origin);
     }

@@ -29,13 +29,20 @@ double springEase(double p) {
 double cameraPositionEasing(timeline::CameraPositionClipData::CameraPositionEasing easing, double x) {
     using E = timeline::CameraPositionClipData::CameraPositionEasing;
     switch (easing) {
-    case E::linear: return x;
-    case E::smooth: return easeInOutCubic(x);
-    case E::easeIn: return easeInQuad(x);
-    case E::easeOut: return easeOutQuad(x);
-    case E::easeInOut: return easeInOutQuad(x);
-    case E::snappy: return easeOutCubic(x);
-    case E::spring: return springEase(x);
+    case E::linear:
+        return x;
+    case E::smooth:
+        return easeInOutCubic(x);
+    case E::easeIn:
+        return easeInQuad(x);
+    case E::easeOut:
+        return easeOutQuad(x);
+    case E::easeInOut:
+        return easeInOutQuad(x);
+    case E::snappy:
+        return easeOutCubic(x);
+    case E::spring:
+        return springEase(x);
     }
     return x;
 }
@@ -43,11 +50,16 @@ double cameraPositionEasing(timeline::CameraPositionClipData::CameraPositionEasi
 double cameraZoomEasing(timeline::CameraZoomClipData::CameraZoomEasing easing, double p) {
     using E = timeline::CameraZoomClipData::CameraZoomEasing;
     switch (easing) {
-    case E::linear: return p;
-    case E::easeIn: return easeInQuad(p);
-    case E::easeOut: return easeOutQuad(p);
-    case E::easeInOut: return easeInOutQuad(p);
-    case E::spring: return springEase(p);
+    case E::linear:
+        return p;
+    case E::easeIn:
+        return easeInQuad(p);
+    case E::easeOut:
+        return easeOutQuad(p);
+    case E::easeInOut:
+        return easeInOutQuad(p);
+    case E::spring:
+        return springEase(p);
     }
     return p;
 }
@@ -55,11 +67,16 @@ double cameraZoomEasing(timeline::CameraZoomClipData::CameraZoomEasing easing, d
 double faceCenterEasing(timeline::FaceCenterClipData::FaceCenterEasing easing, double x) {
     using E = timeline::FaceCenterClipData::FaceCenterEasing;
     switch (easing) {
-    case E::linear: return x;
-    case E::easeIn: return easeInQuad(x);
-    case E::easeOut: return easeOutQuad(x);
-    case E::easeInOut: return easeInOutQuad(x);
-    case E::smooth: return easeInOutCubic(x);
+    case E::linear:
+        return x;
+    case E::easeIn:
+        return easeInQuad(x);
+    case E::easeOut:
+        return easeOutQuad(x);
+    case E::easeInOut:
+        return easeInOutQuad(x);
+    case E::smooth:
+        return easeInOutCubic(x);
     }
     return x;
 }

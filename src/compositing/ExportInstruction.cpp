@@ -48,7 +48,8 @@ std::vector<RenderPathSegment> ExportVideoCompositionInstruction::buildRenderPat
         }
     };
     addClips(e.videoClips);
-    for (const auto& track : allVideoTrackClips) addClips(track);
+    for (const auto& track : allVideoTrackClips)
+        addClips(track);
     for (const auto& s : e.magicZoomSegments) {
         b.push_back(s.startTime);
         b.push_back(s.endTime);
@@ -59,7 +60,8 @@ std::vector<RenderPathSegment> ExportVideoCompositionInstruction::buildRenderPat
     }
     std::erase_if(b, [](double v) { return !std::isfinite(v) || v < 0; });
     // the edges where the lookups switch: on the grid they compare on
-    for (double& v : b) v = gridTime(v) == 0 ? 0.0 : gridTime(v); // negative zero counts as 0
+    for (double& v : b)
+        v = gridTime(v) == 0 ? 0.0 : gridTime(v); // negative zero counts as 0
     std::sort(b.begin(), b.end());
     b.erase(std::unique(b.begin(), b.end()), b.end());
     std::vector<RenderPathSegment> out;
@@ -67,7 +69,7 @@ std::vector<RenderPathSegment> ExportVideoCompositionInstruction::buildRenderPat
         // a time inside the stretch that still lands on its first grid place (a midpoint
         // of a stretch one place long would round onto the next)
         const double m = (b[i + 1] - b[i]) * 0.25 + b[i];
-        const RenderPathMode mode = hasActiveOverlays(m)    ? RenderPathMode::fullComposite
+        const RenderPathMode mode = hasActiveOverlays(m)     ? RenderPathMode::fullComposite
                                     : needsMainProcessing(m) ? RenderPathMode::mainOnly
                                                              : RenderPathMode::passthroughCandidate;
         out.push_back({b[i], b[i + 1], mode});
@@ -81,9 +83,12 @@ RenderPathMode ExportVideoCompositionInstruction::renderPathMode(double t) const
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
         const auto& s = renderPathSegments[std::size_t(mid)];
-        if (!startedBy(s.startTime, t)) hi = mid - 1;
-        else if (startedBy(s.endTime, t)) lo = mid + 1;
-        else return s.mode;
+        if (!startedBy(s.startTime, t))
+            hi = mid - 1;
+        else if (startedBy(s.endTime, t))
+            lo = mid + 1;
+        else
+            return s.mode;
     }
     return renderPathSegments.back().mode;
 }
@@ -94,7 +99,8 @@ bool ExportVideoCompositionInstruction::hasActiveOverlays(double t) const {
         !activeFaceBlurClips(t).empty() || !activeShapeClips(t).empty())
         return true;
     if (activeCameraOnlyClip(t) || cameraPositionClip(t)) return true;
-    if (activeZoomClip(sortedCameraZoomClips(), t) || zoomClipScale(sortedMainVideoZoomClips(), t) != 1.0) return true;
+    if (activeZoomClip(sortedCameraZoomClips(), t) || zoomClipScale(sortedMainVideoZoomClips(), t) != 1.0)
+        return true;
     if (activeMagicZoomSegment(t) || magicZoomState(t)) return true; // bridged gaps zoom too
     for (const auto& tr : transitionClips)
         if (coversTime(tr.timelineStart, tr.duration, t)) return true;
@@ -108,17 +114,19 @@ bool ExportVideoCompositionInstruction::needsMainProcessing(double t) const {
     const auto a = activeTrackClip(t);
     if (!a || a->trackIndex != 0) return true;
     if (e.backgroundSettings.type != timeline::BackgroundType::solid) return true;
-    if (timeline::hexString(e.backgroundSettings.solidColor) != timeline::hexString(timeline::Color::black())) return true;
+    if (timeline::hexString(e.backgroundSettings.solidColor) != timeline::hexString(timeline::Color::black()))
+        return true;
     if (e.fillToScreen) return true;
-    if (e.stabilizationEnabled || e.denoiseEnabled || e.autoEnhanceEnabled || e.lensCorrectionEnabled || e.sharpenEnabled)
+    if (e.stabilizationEnabled || e.denoiseEnabled || e.autoEnhanceEnabled || e.lensCorrectionEnabled ||
+        e.sharpenEnabled)
         return true;
     const auto& c = a->clip;
     if (!c.effects.empty() || c.inTransition || c.outTransition) return true;
     timeline::TransformSettings s = e.transformSettings;
     if (auto look = activeMainClip(t)) timeline::applyVideoClipSettings(s, *look);
     return !(std::abs(s.videoScale - 1) < 0.001 && std::abs(s.videoPositionX - 0.5) < 0.001 &&
-             std::abs(s.videoPositionY - 0.5) < 0.001 && std::abs(s.videoCornerRadius) < 0.001 && !s.videoShadowEnabled &&
-             !s.videoBorderEnabled && s.videoColorAdjustments.isNeutral());
+             std::abs(s.videoPositionY - 0.5) < 0.001 && std::abs(s.videoCornerRadius) < 0.001 &&
+             !s.videoShadowEnabled && !s.videoBorderEnabled && s.videoColorAdjustments.isNeutral());
 }
 
 } // namespace zavoro::compositing

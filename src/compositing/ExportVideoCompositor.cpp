@@ -17,8 +17,10 @@ CompositorError exportError(int code, const char* message) {
 bool carriesOutputColours(const av::VideoFrame& f, bool hdr) {
     const av::ColorTags c = f.colors();
     if (hdr) return c.transfer == av::TransferFunction::hlg && c.primaries == av::ColorPrimaries::bt2020;
-    const bool sdrTransfer = c.transfer == av::TransferFunction::bt709 || c.transfer == av::TransferFunction::unspecified;
-    const bool sdrPrimaries = c.primaries == av::ColorPrimaries::bt709 || c.primaries == av::ColorPrimaries::unspecified;
+    const bool sdrTransfer =
+        c.transfer == av::TransferFunction::bt709 || c.transfer == av::TransferFunction::unspecified;
+    const bool sdrPrimaries =
+        c.primaries == av::ColorPrimaries::bt709 || c.primaries == av::ColorPrimaries::unspecified;
     const bool sdrMatrix = c.matrix == av::ColorMatrix::bt709 || c.matrix == av::ColorMatrix::unspecified;
     return sdrTransfer && sdrPrimaries && sdrMatrix && f.bitDepth() == 8;
 }
@@ -33,14 +35,16 @@ ExportVideoCompositor::ExportVideoCompositor(std::shared_ptr<SharedPictures> sha
     : shared_(shared ? std::move(shared) : sharedPictures()),
       composer_(std::make_unique<FrameComposer>(CompositorProfile::exporter(), shared_)),
       extractor_(std::make_unique<FrameExtractor>()),
-      worker_(std::make_unique<CompositorWorker>(QStringLiteral("com.zavoro.exportvideocompositor.rendering"))) {}
+      worker_(
+          std::make_unique<CompositorWorker>(QStringLiteral("com.zavoro.exportvideocompositor.rendering"))) {}
 
 ExportVideoCompositor::~ExportVideoCompositor() {
     worker_.reset();
     resetCaches();
 }
 
-void ExportVideoCompositor::startVideoCompositionRequest(CompositionRequest request, CompositionFinish finish) {
+void ExportVideoCompositor::startVideoCompositionRequest(CompositionRequest request,
+                                                         CompositionFinish finish) {
     worker_->enqueue([this, request = std::move(request), finish = std::move(finish)](bool cancelled) {
         finish(cancelled ? CompositionOutcome::cancelled() : renderFrame(request));
     });
@@ -84,7 +88,8 @@ CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& 
         // the untouched main picture: handed on when it already is the output, size and colour alike
         if (auto a = ins->activeTrackClip(t)) {
             const av::VideoFrame f = mainFrame(a->trackID);
-            if (!f.isNull() && f.width() == size.width() && f.height() == size.height() && carriesOutputColours(f, hdr)) {
+            if (!f.isNull() && f.width() == size.width() && f.height() == size.height() &&
+                carriesOutputColours(f, hdr)) {
                 ComposedFrame out;
                 out.passthrough = f;
                 out.colors = f.colors();

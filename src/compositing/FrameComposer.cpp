@@ -17,17 +17,22 @@ QPointF VideoPlacement::toCanvas(QPointF source) const {
 
 double aspectValue(timeline::VideoAspectRatio r) {
     switch (r) {
-    case timeline::VideoAspectRatio::portrait9x16: return 9.0 / 16.0;
-    case timeline::VideoAspectRatio::square1x1: return 1.0;
-    case timeline::VideoAspectRatio::classic4x3: return 4.0 / 3.0;
-    case timeline::VideoAspectRatio::landscape16x9: break;
+    case timeline::VideoAspectRatio::portrait9x16:
+        return 9.0 / 16.0;
+    case timeline::VideoAspectRatio::square1x1:
+        return 1.0;
+    case timeline::VideoAspectRatio::classic4x3:
+        return 4.0 / 3.0;
+    case timeline::VideoAspectRatio::landscape16x9:
+        break;
     }
     return 16.0 / 9.0;
 }
 
 VideoPlacement placeVideo(QSizeF pictureSize, const timeline::TransformSettings& settings,
-                          const std::optional<timeline::MagicZoomState>& zoom, bool fillToScreen, bool isSelfieRecording,
-                          const std::optional<QPointF>& faceOffset, double W, double H) {
+                          const std::optional<timeline::MagicZoomState>& zoom, bool fillToScreen,
+                          bool isSelfieRecording, const std::optional<QPointF>& faceOffset, double W,
+                          double H) {
     VideoPlacement v;
     if (!(pictureSize.width() > 0) || !(pictureSize.height() > 0) || !(W > 0) || !(H > 0)) return v;
     // cropToAspect works bottom-up; flip its rectangle into top-left pixels
@@ -92,20 +97,24 @@ FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize
         }
     }
     if (!p.clip || !(p.clip->duration > 0)) {
-        if (const auto* c = ins.sortedVideoClips().latestActive(t, ins.sortedVideoClips().exportWindow(t))) p.clip = *c;
+        if (const auto* c = ins.sortedVideoClips().latestActive(t, ins.sortedVideoClips().exportWindow(t)))
+            p.clip = *c;
     }
     // a transition out of the main picture's clip: the head of the incoming clip
     if (ins.transitionTrackID && !p.main.isNull() && p.clip && mainFrame) {
         const TransitionClipInfo* tr = ins.activeTransition(t);
-        const bool outOfMainClip = tr && tr->incomingTrackIndex == p.mainTrackIndex && p.clip->outTransition &&
-                                   std::abs(p.clip->startTime + p.clip->duration - (tr->timelineStart + tr->duration)) < 1e-6;
+        const bool outOfMainClip =
+            tr && tr->incomingTrackIndex == p.mainTrackIndex && p.clip->outTransition &&
+            std::abs(p.clip->startTime + p.clip->duration - (tr->timelineStart + tr->duration)) < 1e-6;
         if (outOfMainClip) {
             av::VideoFrame f = mainFrame(*ins.transitionTrackID);
             if (!f.isNull()) {
-                IncomingSide in{std::move(f), *tr, ins.incomingClip(*tr), edit.transformSettings, t - tr->timelineStart};
+                IncomingSide in{std::move(f), *tr, ins.incomingClip(*tr), edit.transformSettings,
+                                t - tr->timelineStart};
                 if (in.clip && in.clip->videoSettingsOverride)
                     timeline::applyVideoClipSettings(in.settings, *in.clip->videoSettingsOverride);
-                in.settings.videoScale *= CompositionInstruction::zoomClipScale(ins.sortedMainVideoZoomClips(), t);
+                in.settings.videoScale *=
+                    CompositionInstruction::zoomClipScale(ins.sortedMainVideoZoomClips(), t);
                 p.incoming = std::move(in);
             }
         }
@@ -116,7 +125,8 @@ FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize
     p.mainSourceTime = ins.mainSourceTime(t);
     // the camera
     p.cameraOnly = ins.activeCameraOnlyClip(t);
-    const bool wantCamera = p.cameraOnly || (edit.showCameraOverlay && !p.main.isNull() && ins.cameraSourceTime(t));
+    const bool wantCamera =
+        p.cameraOnly || (edit.showCameraOverlay && !p.main.isNull() && ins.cameraSourceTime(t));
     if (wantCamera && edit.cameraTrackID && cameraFrame) p.camera = cameraFrame(*edit.cameraTrackID);
     return p;
 }
@@ -135,8 +145,8 @@ ComposedFrame FrameComposer::compose(const CompositionInstruction& ins, const Fr
 }
 
 template <class P>
-raster::Frame<P> FrameComposer::background(const timeline::BackgroundSettings& settings, const QImage* picture,
-                                           int width, int height) {
+raster::Frame<P> FrameComposer::background(const timeline::BackgroundSettings& settings,
+                                           const QImage* picture, int width, int height) {
     return d_->background<P>(settings, picture, width, height);
 }
 
@@ -163,10 +173,16 @@ raster::Frame<P> FrameComposer::composeLayers(const CompositionInstruction& ins,
     return canvas;
 }
 
-template raster::Frame8 FrameComposer::background<raster::Bgra8>(const timeline::BackgroundSettings&, const QImage*, int, int);
-template raster::Frame16 FrameComposer::background<raster::Rgba16>(const timeline::BackgroundSettings&, const QImage*, int, int);
+template raster::Frame8 FrameComposer::background<raster::Bgra8>(const timeline::BackgroundSettings&,
+                                                                 const QImage*, int, int);
+template raster::Frame16 FrameComposer::background<raster::Rgba16>(const timeline::BackgroundSettings&,
+                                                                   const QImage*, int, int);
 
-void FrameComposer::resetCaches() { d_->resetAll(); }
-void FrameComposer::resetTextCaches() { d_->resetText(); }
+void FrameComposer::resetCaches() {
+    d_->resetAll();
+}
+void FrameComposer::resetTextCaches() {
+    d_->resetText();
+}
 
 } // namespace zavoro::compositing

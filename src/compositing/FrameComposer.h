@@ -27,17 +27,18 @@ namespace zavoro::compositing {
 // scale and its rectangle on the canvas (top-left origin). Face masks and the cursor use
 // the same mapping, so they follow the picture exactly.
 struct VideoPlacement {
-    QRectF sourceRect;  // in source pixels, before clip zoom effects
-    double scale = 1;   // canvas pixels per source pixel
-    QRectF canvasRect;  // V
+    QRectF sourceRect; // in source pixels, before clip zoom effects
+    double scale = 1;  // canvas pixels per source pixel
+    QRectF canvasRect; // V
     bool valid() const { return canvasRect.width() > 0 && canvasRect.height() > 0; }
     // A point of the source (pixels, top-left origin) on the canvas.
     QPointF toCanvas(QPointF source) const;
 };
 
 VideoPlacement placeVideo(QSizeF pictureSize, const timeline::TransformSettings& settings,
-                          const std::optional<timeline::MagicZoomState>& zoom, bool fillToScreen, bool isSelfieRecording,
-                          const std::optional<QPointF>& faceOffset, double width, double height);
+                          const std::optional<timeline::MagicZoomState>& zoom, bool fillToScreen,
+                          bool isSelfieRecording, const std::optional<QPointF>& faceOffset, double width,
+                          double height);
 
 // The incoming side of a transition in progress on the main picture's track: its frame from
 // the transition track, blended with the outgoing main picture by the transition's kind.
@@ -93,7 +94,8 @@ public:
 
     // The background alone (the export's "video over background" path uses it too).
     template <class P>
-    raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture, int width, int height);
+    raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture,
+                                int width, int height);
 
     void resetCaches();     // every cached picture and the enhancement state
     void resetTextCaches(); // text and subtitle pictures and the enhancement state
@@ -101,8 +103,9 @@ public:
     struct Impl; // the layers' shared state (ComposerState.h)
 
 private:
-    template <class P> raster::Frame<P> composeLayers(const CompositionInstruction& ins, const FramePlan& plan,
-                                                      const QImage* backgroundPicture);
+    template <class P>
+    raster::Frame<P> composeLayers(const CompositionInstruction& ins, const FramePlan& plan,
+                                   const QImage* backgroundPicture);
     CompositorProfile profile_;
     std::unique_ptr<Impl> d_;
 };

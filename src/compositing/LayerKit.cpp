@@ -31,8 +31,10 @@ Picture Picture::of(const raster::Frame8& f) {
 }
 
 template <class P> raster::Frame<P> newFrame(int width, int height, bool clear) {
-    if constexpr (std::is_same_v<P, raster::Bgra8>) return raster::FramePool::shared().frame8(width, height, clear);
-    else return raster::FramePool::shared().frame16(width, height, clear);
+    if constexpr (std::is_same_v<P, raster::Bgra8>)
+        return raster::FramePool::shared().frame8(width, height, clear);
+    else
+        return raster::FramePool::shared().frame16(width, height, clear);
 }
 template raster::Frame8 newFrame<raster::Bgra8>(int, int, bool);
 template raster::Frame16 newFrame<raster::Rgba16>(int, int, bool);
@@ -44,10 +46,16 @@ QRect pixelRect(QRectF r) {
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
-template <> raster::Rgba workingColor<raster::Bgra8>(raster::Rgba srgb) { return srgb; }
-template <> raster::Rgba workingColor<raster::Rgba16>(raster::Rgba srgb) { return raster::hlgFromSrgb(srgb); }
+template <> raster::Rgba workingColor<raster::Bgra8>(raster::Rgba srgb) {
+    return srgb;
+}
+template <> raster::Rgba workingColor<raster::Rgba16>(raster::Rgba srgb) {
+    return raster::hlgFromSrgb(srgb);
+}
 
-template <> raster::Frame8 workingFrame<raster::Bgra8>(const raster::Frame8& srgb) { return srgb; }
+template <> raster::Frame8 workingFrame<raster::Bgra8>(const raster::Frame8& srgb) {
+    return srgb;
+}
 
 namespace {
 // 8-bit sRGB channel (straight) to its 16-bit HLG BT.2020 value, per primary mix: the
@@ -96,7 +104,9 @@ template <> raster::Frame16 workingFrame<raster::Rgba16>(const raster::Frame8& s
                 const double r2 = 0.627404 * r + 0.329283 * g + 0.043313 * b;
                 const double g2 = 0.069097 * r + 0.919540 * g + 0.011362 * b;
                 const double b2 = 0.016391 * r + 0.088013 * g + 0.895595 * b;
-                auto enc = [&](double v) { return int(t.oetf[std::size_t(std::lround(std::clamp(v, 0.0, 1.0) * 4096))]); };
+                auto enc = [&](double v) {
+                    return int(t.oetf[std::size_t(std::lround(std::clamp(v, 0.0, 1.0) * 4096))]);
+                };
                 const int a16 = a * 257;
                 d[0] = std::uint16_t((enc(r2) * a16 + 32767) / 65535);
                 d[1] = std::uint16_t((enc(g2) * a16 + 32767) / 65535);
@@ -113,7 +123,8 @@ PictureSampler::PictureSampler(raster::SampleFilter filter)
 PictureSampler::~PictureSampler() = default;
 
 template <class P>
-QRect PictureSampler::draw(const Picture& picture, QRectF dstRect, raster::Frame<P>& canvas, QRect clip, bool mirror) {
+QRect PictureSampler::draw(const Picture& picture, QRectF dstRect, raster::Frame<P>& canvas, QRect clip,
+                           bool mirror) {
     if (picture.isNull() || canvas.isNull() || !(dstRect.width() > 0) || !(dstRect.height() > 0)) return {};
     QRect target = pixelRect(dstRect) & canvas.rect();
     if (!clip.isNull()) target &= clip;
@@ -137,12 +148,17 @@ QRect PictureSampler::draw(const Picture& picture, QRectF dstRect, raster::Frame
         return target;
     }
     if constexpr (std::is_same_v<P, raster::Bgra8>) {
-        if (!picture.frame8.isNull()) raster::resampleBilinear(picture.frame8, src, canvas, target, mirror);
-        else return {};
+        if (!picture.frame8.isNull())
+            raster::resampleBilinear(picture.frame8, src, canvas, target, mirror);
+        else
+            return {};
     } else {
-        if (!picture.frame16.isNull()) raster::resampleBilinear(picture.frame16, src, canvas, target, mirror);
-        else if (!picture.frame8.isNull()) raster::resampleBilinear(workingFrame<P>(picture.frame8), src, canvas, target, mirror);
-        else return {};
+        if (!picture.frame16.isNull())
+            raster::resampleBilinear(picture.frame16, src, canvas, target, mirror);
+        else if (!picture.frame8.isNull())
+            raster::resampleBilinear(workingFrame<P>(picture.frame8), src, canvas, target, mirror);
+        else
+            return {};
     }
     return target;
 }
@@ -161,7 +177,9 @@ raster::Frame<P> PictureSampler::drawToLayer(const Picture& picture, QRectF dstR
 
 template QRect PictureSampler::draw<raster::Bgra8>(const Picture&, QRectF, raster::Frame8&, QRect, bool);
 template QRect PictureSampler::draw<raster::Rgba16>(const Picture&, QRectF, raster::Frame16&, QRect, bool);
-template raster::Frame8 PictureSampler::drawToLayer<raster::Bgra8>(const Picture&, QRectF, QRect, bool, QPoint&);
-template raster::Frame16 PictureSampler::drawToLayer<raster::Rgba16>(const Picture&, QRectF, QRect, bool, QPoint&);
+template raster::Frame8 PictureSampler::drawToLayer<raster::Bgra8>(const Picture&, QRectF, QRect, bool,
+                                                                   QPoint&);
+template raster::Frame16 PictureSampler::drawToLayer<raster::Rgba16>(const Picture&, QRectF, QRect, bool,
+                                                                     QPoint&);
 
 } // namespace zavoro::compositing

@@ -48,7 +48,8 @@ public:
     // The same into a new frame of dstRect's (rounded-out) size, for layers that mask or
     // blur before blending; `origin` receives its canvas position.
     template <class P>
-    raster::Frame<P> drawToLayer(const Picture& picture, QRectF dstRect, QRect clip, bool mirror, QPoint& origin);
+    raster::Frame<P> drawToLayer(const Picture& picture, QRectF dstRect, QRect clip, bool mirror,
+                                 QPoint& origin);
 
 private:
     std::unique_ptr<raster::VideoSampler> sampler_;

@@ -55,7 +55,8 @@ struct PictureMapping {
                 canvas.top() + (p.y() - source.top()) * canvas.height() / source.height()};
     }
 };
-PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan, QSizeF pictureSize);
+PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan,
+                                  QSizeF pictureSize);
 
 // The main picture with its enhancement, clip zoom effects, corners, shadow, border and transitions.
 template <class P> void drawMainVideo(LayerContext<P>& cx);
@@ -87,11 +88,11 @@ struct FrameDecoration {
     double cornerRadius = 0;
     bool shadow = false;
     double shadowSigma = 0;
-    QPointF shadowOffset; // canvas pixels, y down
-    raster::Rgba shadowColor;  // sRGB, alpha = opacity
+    QPointF shadowOffset;     // canvas pixels, y down
+    raster::Rgba shadowColor; // sRGB, alpha = opacity
     bool border = false;
     double borderWidth = 0;
-    raster::Rgba borderColor; // sRGB, alpha = opacity
+    raster::Rgba borderColor;                                // sRGB, alpha = opacity
     const timeline::ColorAdjustments* adjustments = nullptr; // of the picture only
 };
 

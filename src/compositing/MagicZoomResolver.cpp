@@ -18,7 +18,8 @@ bool bridgeable(double gap) {
 } // namespace
 
 bool isValidMagicZoomSegment(const MagicZoomSegment& s) {
-    if (s.keyframes.empty() || !std::isfinite(s.startTime) || !std::isfinite(s.endTime) || s.startTime > s.endTime)
+    if (s.keyframes.empty() || !std::isfinite(s.startTime) || !std::isfinite(s.endTime) ||
+        s.startTime > s.endTime)
         return false;
     return std::all_of(s.keyframes.begin(), s.keyframes.end(), [](const Keyframe& k) {
         return std::isfinite(k.time) && std::isfinite(k.center.x) && std::isfinite(k.center.y) &&
@@ -44,7 +45,8 @@ const Keyframe& lastZoomed(const MagicZoomSegment& s) {
     return s.keyframes.back();
 }
 bool anyZoomed(const MagicZoomSegment& s) {
-    return std::any_of(s.keyframes.begin(), s.keyframes.end(), [](const Keyframe& k) { return k.scale > 1.0; });
+    return std::any_of(s.keyframes.begin(), s.keyframes.end(),
+                       [](const Keyframe& k) { return k.scale > 1.0; });
 }
 } // namespace
 
@@ -52,8 +54,9 @@ std::optional<MagicZoomState> resolveMagicZoomState(const std::vector<MagicZoomS
     std::vector<const MagicZoomSegment*> sorted;
     for (const MagicZoomSegment& s : segments)
         if (isValidMagicZoomSegment(s)) sorted.push_back(&s);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const MagicZoomSegment* a, const MagicZoomSegment* b) { return a->startTime < b->startTime; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const MagicZoomSegment* a, const MagicZoomSegment* b) {
+        return a->startTime < b->startTime;
+    });
 
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const MagicZoomSegment& s = *sorted[i];
@@ -66,7 +69,8 @@ std::optional<MagicZoomState> resolveMagicZoomState(const std::vector<MagicZoomS
         const double e = easeInOutCubic((t - a) / (s.endTime - a));
         const Keyframe& target = firstZoomed(n);
         double largest = 0;
-        for (const Keyframe& k : s.keyframes) largest = std::max(largest, k.scale);
+        for (const Keyframe& k : s.keyframes)
+            largest = std::max(largest, k.scale);
         const double l = anyZoomed(n) ? target.scale : largest;
         MagicZoomState out = *z;
         out.center = {z->center.x + e * (target.center.x - z->center.x),

@@ -20,7 +20,8 @@ std::optional<QImage> SharedPictures::backgroundPicture(const timeline::Backgrou
 template <> std::map<QString, std::weak_ptr<const raster::Frame8>>& SharedPictures::frames<raster::Bgra8>() {
     return frames8_;
 }
-template <> std::map<QString, std::weak_ptr<const raster::Frame16>>& SharedPictures::frames<raster::Rgba16>() {
+template <>
+std::map<QString, std::weak_ptr<const raster::Frame16>>& SharedPictures::frames<raster::Rgba16>() {
     return frames16_;
 }
 
@@ -46,8 +47,8 @@ SharedPictures::frame<raster::Bgra8>(const QString&, const std::function<raster:
 template std::shared_ptr<const raster::Frame16>
 SharedPictures::frame<raster::Rgba16>(const QString&, const std::function<raster::Frame16()>&);
 
-std::optional<raster::Frame8> SharedPictures::text(const QString& key,
-                                                   const std::function<std::optional<raster::Frame8>()>& make) {
+std::optional<raster::Frame8>
+SharedPictures::text(const QString& key, const std::function<std::optional<raster::Frame8>()>& make) {
     std::lock_guard g(textLock_);
     return texts_.get(key, make);
 }

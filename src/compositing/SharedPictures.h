@@ -33,11 +33,13 @@ public:
     // The frame under `key` while a composer holds it, else the one `make` makes (none when
     // that one is null). Made under the store's lock: a second composer asking for it waits.
     template <class P>
-    std::shared_ptr<const raster::Frame<P>> frame(const QString& key, const std::function<raster::Frame<P>()>& make);
+    std::shared_ptr<const raster::Frame<P>> frame(const QString& key,
+                                                  const std::function<raster::Frame<P>()>& make);
 
     // A rendered text box by every field that shapes it, made by `make` on a miss (under a lock
     // of its own); at most `textCacheLimit` of them, emptied whole when full.
-    std::optional<raster::Frame8> text(const QString& key, const std::function<std::optional<raster::Frame8>()>& make);
+    std::optional<raster::Frame8> text(const QString& key,
+                                       const std::function<std::optional<raster::Frame8>()>& make);
 
     void clearText();
     void clear(); // the picture and the text boxes; backgrounds go when no composer holds them

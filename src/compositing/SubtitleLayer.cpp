@@ -24,10 +24,9 @@ QColor blendColor(const timeline::Color& a, const timeline::Color& b, double f) 
 }
 
 // The words coloured by the highlight, each followed by a space.
-std::optional<std::vector<TextRun>> highlightedRuns(const SubtitleClipData& d, QString& text,
-                                                    std::optional<std::size_t> active,
-                                                    const std::optional<timeline::SubtitleWordTransition>& transition,
-                                                    double fontPx) {
+std::optional<std::vector<TextRun>>
+highlightedRuns(const SubtitleClipData& d, QString& text, std::optional<std::size_t> active,
+                const std::optional<timeline::SubtitleWordTransition>& transition, double fontPx) {
     QFont font = TextLayerRenderer::fontForName(QStringLiteral("SF Pro"), fontPx);
     font.setWeight(QFont::Weight(int(timeline::fontWeightFromName(d.fontWeight))));
     std::vector<TextRun> runs;
@@ -35,13 +34,16 @@ std::optional<std::vector<TextRun>> highlightedRuns(const SubtitleClipData& d, Q
     for (std::size_t i = 0; i < d.words.size(); ++i) {
         double f = 0;
         if (transition) {
-            if (i == transition->currentIndex) f = 1 - std::pow(1 - transition->progress, 3);
-            else if (i == transition->nextIndex) f = std::pow(transition->progress, 3);
+            if (i == transition->currentIndex)
+                f = 1 - std::pow(1 - transition->progress, 3);
+            else if (i == transition->nextIndex)
+                f = std::pow(transition->progress, 3);
         } else if (active && *active == i) {
             f = 1;
         }
         const QString word = QString::fromStdString(d.words[i].text) + QLatin1Char(' ');
-        runs.push_back({int(text.size()), int(word.size()), blendColor(d.textColor, d.highlightColor, f), font});
+        runs.push_back(
+            {int(text.size()), int(word.size()), blendColor(d.textColor, d.highlightColor, f), font});
         text += word;
     }
     return runs;
@@ -60,8 +62,9 @@ TextLayerRenderer::RenderSpec lineSpec(const SubtitleClipData& d, const Subtitle
     spec.backgroundOpacity = d.backgroundOpacity;
     spec.cornerRadius = d.backgroundCornerRadius * g.k;
     if (d.shadowRadius > 0)
-        spec.shadow = TextLayerRenderer::ShadowSpec{qcolor(d.shadowColor, d.shadowColor.alpha), d.shadowRadius * g.k,
-                                                    QSizeF(d.shadowOffsetX * g.k, -d.shadowOffsetY * g.k), 1.0f};
+        spec.shadow =
+            TextLayerRenderer::ShadowSpec{qcolor(d.shadowColor, d.shadowColor.alpha), d.shadowRadius * g.k,
+                                          QSizeF(d.shadowOffsetX * g.k, -d.shadowOffsetY * g.k), 1.0f};
     spec.contentsScale = g.density;
     return spec;
 }
@@ -69,16 +72,23 @@ TextLayerRenderer::RenderSpec lineSpec(const SubtitleClipData& d, const Subtitle
 // One rule for both compositors: the box's top edge, canvas y down.
 double boxTop(SubtitleClipData::SubtitlePosition p, double H, double h) {
     switch (p) {
-    case SubtitleClipData::SubtitlePosition::top: return 0.08 * H;
-    case SubtitleClipData::SubtitlePosition::center: return (H - h) / 2;
-    case SubtitleClipData::SubtitlePosition::bottom: break;
+    case SubtitleClipData::SubtitlePosition::top:
+        return 0.08 * H;
+    case SubtitleClipData::SubtitlePosition::center:
+        return (H - h) / 2;
+    case SubtitleClipData::SubtitlePosition::bottom:
+        break;
     }
     return H - 0.08 * H - h;
 }
 
 QString key(const char* kind, const SubtitleClipData& d, double W, double H, const QString& state) {
     nlohmann::ordered_json j = d;
-    return QStringLiteral("%1|%2|%3x%4|%5").arg(QLatin1String(kind), QString::fromStdString(j.dump())).arg(W).arg(H).arg(state);
+    return QStringLiteral("%1|%2|%3x%4|%5")
+        .arg(QLatin1String(kind), QString::fromStdString(j.dump()))
+        .arg(W)
+        .arg(H)
+        .arg(state);
 }
 
 // What a subtitle line keeps between frames: its box laid out with the background and shadow
@@ -114,10 +124,13 @@ TextLayerRenderer::RenderSpec dropInWordSpec(const SubtitleClipData& d, const Su
     return w;
 }
 
-template <class P> void drawDropIn(LayerContext<P>& cx, const SubtitleClipData& d, const SubtitleGeometry& g, double u, double D) {
+template <class P>
+void drawDropIn(LayerContext<P>& cx, const SubtitleClipData& d, const SubtitleGeometry& g, double u,
+                double D) {
     const double W = cx.width(), H = cx.height();
     QStringList parts;
-    for (const auto& w : d.words) parts << QString::fromStdString(w.text);
+    for (const auto& w : d.words)
+        parts << QString::fromStdString(w.text);
     auto spec = lineSpec(d, g, W);
     spec.text = parts.join(QLatin1Char(' '));
     const auto line = prepared(cx, key("subtitle-dropin", d, W, H, {}), [&] {
@@ -164,7 +177,8 @@ template <class P> void drawSubtitles(LayerContext<P>& cx) {
             continue;
         }
         // words are coloured only by the highlight animation
-        const bool highlight = d.animationEnabled && d.animationType == SubtitleClipData::SubtitleAnimationType::highlight;
+        const bool highlight =
+            d.animationEnabled && d.animationType == SubtitleClipData::SubtitleAnimationType::highlight;
         const auto active = highlight ? d.activeWordIndex(u, D) : std::nullopt;
         const auto transition = highlight ? d.wordTransition(u, D) : std::nullopt;
         auto spec = lineSpec(d, g, W);

@@ -48,7 +48,8 @@ QPointF linearCursorPosition(const std::vector<CursorEvent>& events, double t) {
     return pos(events[std::size_t(i)]) + u * (pos(events[std::size_t(j)]) - pos(events[std::size_t(i)]));
 }
 
-QPointF CursorAnimator::cursorPosition(const std::vector<CursorEvent>& events, CursorMovementStyle style, double t) {
+QPointF CursorAnimator::cursorPosition(const std::vector<CursorEvent>& events, CursorMovementStyle style,
+                                       double t) {
     if (events.empty()) return {0.5, 0.5};
     if (style == CursorMovementStyle::raw || events.size() == 1) return linearCursorPosition(events, t);
     if (t <= events.front().timestamp) return pos(events.front());
@@ -84,19 +85,21 @@ QImage CursorOverlayBuilder::builtInCursorImage(timeline::CursorType type) {
     if (type == timeline::CursorType::arrow) {
         // tip at (0.184 × 64, 0.034 × 64 + 10 × 64 / 32)
         const QPointF tip(11.776, 2.176 + 20.0);
-        const QPointF pts[] = {{0, 0}, {0, 30}, {7, 23.5}, {11.5, 33.5}, {16, 31.5}, {11.8, 21.8}, {21, 21.5}};
+        const QPointF pts[] = {{0, 0},     {0, 30},      {7, 23.5}, {11.5, 33.5},
+                               {16, 31.5}, {11.8, 21.8}, {21, 21.5}};
         path.moveTo(tip + pts[0]);
-        for (const QPointF& q : pts) path.lineTo(tip + q);
+        for (const QPointF& q : pts)
+            path.lineTo(tip + q);
         path.closeSubpath();
     } else {
         // fingertip at (0.342 × 64, 0.043 × 64)
         const QPointF tip(21.888, 2.752);
-        path.addRoundedRect(QRectF(tip.x() - 3.5, tip.y(), 7, 26), 3.5, 3.5);              // index finger
-        path.addRoundedRect(QRectF(tip.x() + 3, tip.y() + 14, 6.5, 16), 3.2, 3.2);         // middle
-        path.addRoundedRect(QRectF(tip.x() + 9, tip.y() + 16, 6.5, 15), 3.2, 3.2);         // ring
-        path.addRoundedRect(QRectF(tip.x() + 15, tip.y() + 19, 6, 13), 3, 3);              // little
-        path.addRoundedRect(QRectF(tip.x() - 10, tip.y() + 22, 9, 6), 3, 3);               // thumb
-        path.addRoundedRect(QRectF(tip.x() - 5.5, tip.y() + 24, 27, 22), 8, 8);            // palm
+        path.addRoundedRect(QRectF(tip.x() - 3.5, tip.y(), 7, 26), 3.5, 3.5);      // index finger
+        path.addRoundedRect(QRectF(tip.x() + 3, tip.y() + 14, 6.5, 16), 3.2, 3.2); // middle
+        path.addRoundedRect(QRectF(tip.x() + 9, tip.y() + 16, 6.5, 15), 3.2, 3.2); // ring
+        path.addRoundedRect(QRectF(tip.x() + 15, tip.y() + 19, 6, 13), 3, 3);      // little
+        path.addRoundedRect(QRectF(tip.x() - 10, tip.y() + 22, 9, 6), 3, 3);       // thumb
+        path.addRoundedRect(QRectF(tip.x() - 5.5, tip.y() + 24, 27, 22), 8, 8);    // palm
         path = path.simplified();
     }
     p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -134,8 +137,8 @@ std::optional<CursorPicture> CursorOverlayBuilder::cursorImage(timeline::CursorT
 }
 
 std::optional<PlacedFrame> CursorOverlayBuilder::renderTrail(const std::vector<QPointF>& points,
-                                                             const timeline::CursorSettings& settings, QRectF rect,
-                                                             double size) {
+                                                             const timeline::CursorSettings& settings,
+                                                             QRectF rect, double size) {
     if (points.size() < 2 || !(size > 0) || !std::isfinite(size)) return std::nullopt;
     struct Dot {
         QPointF c;

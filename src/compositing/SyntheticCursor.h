@@ -29,7 +29,8 @@ class CursorAnimator {
 public:
     // The cursor position at t for a movement style: a cardinal spline whose tension
     // tightens with speed; straight lines next to clicks; raw is linear.
-    static QPointF cursorPosition(const std::vector<CursorEvent>& events, timeline::CursorMovementStyle style, double t);
+    static QPointF cursorPosition(const std::vector<CursorEvent>& events, timeline::CursorMovementStyle style,
+                                  double t);
 };
 
 struct CursorPicture {
@@ -54,7 +55,8 @@ public:
     // (output pixels, top-left origin): point i of n at opacity (1 - i/n) × trailOpacity with
     // radius 0.3 × size × (1 - i / 2n); the first point is not drawn. None for fewer than two.
     static std::optional<PlacedFrame> renderTrail(const std::vector<QPointF>& points,
-                                                  const timeline::CursorSettings& settings, QRectF rect, double size);
+                                                  const timeline::CursorSettings& settings, QRectF rect,
+                                                  double size);
 
     // Our own cursor art, 64 × 64: the arrow's tip at (0.184 w, 0.034 h + 10/32 of the size),
     // the hand's fingertip at (0.342 w, 0.043 h).

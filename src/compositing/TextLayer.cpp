@@ -13,9 +13,12 @@ namespace {
 
 int textAlignment(timeline::TextAlignment a) {
     switch (a) {
-    case timeline::TextAlignment::leading: return 0;
-    case timeline::TextAlignment::trailing: return 1;
-    case timeline::TextAlignment::center: break;
+    case timeline::TextAlignment::leading:
+        return 0;
+    case timeline::TextAlignment::trailing:
+        return 1;
+    case timeline::TextAlignment::center:
+        break;
     }
     return 2;
 }
@@ -35,8 +38,8 @@ double textContentsScale(double k) {
 // the preview shows. The box (background and the text's own shadow) lies at the bottom,
 // the effect over it, and the text on top; the effect's copies are the glyphs alone in the
 // effect colour, laid out exactly like the text.
-std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, double W, double k, double opacity,
-                                              double zoom) {
+std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, double W, double k,
+                                              double opacity, double zoom) {
     using timeline::TextEffect;
     const double fontPx = d.fontSize * k * zoom;
     const double pad = 20 * k + std::max(d.shadowRadius, 0.0) * k;
@@ -98,20 +101,23 @@ std::optional<raster::Frame8> renderTextImage(const timeline::TextClipData& d, d
     }
     case TextEffect::outline: {
         const double o = I * k * scale;
-        for (QPointF off : {QPointF(-o, 0), QPointF(o, 0), QPointF(0, -o), QPointF(0, o), QPointF(-o, -o), QPointF(o, -o),
-                            QPointF(-o, o), QPointF(o, o)})
+        for (QPointF off : {QPointF(-o, 0), QPointF(o, 0), QPointF(0, -o), QPointF(0, o), QPointF(-o, -o),
+                            QPointF(o, -o), QPointF(-o, o), QPointF(o, o)})
             overAt(out, g, off, opacity);
         break;
     }
     case TextEffect::shadow3D: {
         const int n = int(I * 5 * k);
-        for (int i = n; i >= 1; --i) overAt(out, g, QPointF(i * scale, -i * scale), std::min(1.0, opacity * i / 10.0));
+        for (int i = n; i >= 1; --i)
+            overAt(out, g, QPointF(i * scale, -i * scale), std::min(1.0, opacity * i / 10.0));
         break;
     }
     case TextEffect::blur:
-        for (int c = 1; c <= 4; ++c) overAt(out, g, QPointF(-4 * c * I * k * scale, 0), (0.3 - 0.06 * c) * opacity);
+        for (int c = 1; c <= 4; ++c)
+            overAt(out, g, QPointF(-4 * c * I * k * scale, 0), (0.3 - 0.06 * c) * opacity);
         break;
-    default: break;
+    default:
+        break;
     }
     overAt(out, text->frame, {}, 1.0);
     return out;

@@ -48,11 +48,16 @@ QImage& layoutDevice() {
 
 Qt::Alignment alignmentOf(int a) {
     switch (a) {
-    case 0: return Qt::AlignLeft;
-    case 1: return Qt::AlignRight;
-    case 2: return Qt::AlignHCenter;
-    case 3: return Qt::AlignJustify;
-    default: return Qt::AlignLeading;
+    case 0:
+        return Qt::AlignLeft;
+    case 1:
+        return Qt::AlignRight;
+    case 2:
+        return Qt::AlignHCenter;
+    case 3:
+        return Qt::AlignJustify;
+    default:
+        return Qt::AlignLeading;
     }
 }
 
@@ -80,7 +85,8 @@ void registerFonts() {
 }
 
 QFont fontForName(const QString& name, double pixelSize) {
-    QFont font(name == QStringLiteral("SF Pro") || name == QStringLiteral(".AppleSystemUIFont") || name.isEmpty()
+    QFont font(name == QStringLiteral("SF Pro") || name == QStringLiteral(".AppleSystemUIFont") ||
+                       name.isEmpty()
                    ? interfaceFamily()
                    : name);
     font.setPointSizeF(std::clamp(pixelSize, 0.5, 4000.0));
@@ -110,7 +116,8 @@ PreparedText::~PreparedText() = default;
 
 std::shared_ptr<PreparedText> PreparedText::prepare(const RenderSpec& spec) {
     if (spec.text.isEmpty()) return nullptr;
-    const double scale = spec.contentsScale > 0 && std::isfinite(spec.contentsScale) ? std::min(spec.contentsScale, 8.0) : 1.0;
+    const double scale =
+        spec.contentsScale > 0 && std::isfinite(spec.contentsScale) ? std::min(spec.contentsScale, 8.0) : 1.0;
     auto d = std::make_unique<Impl>();
     d->text = spec.text;
     d->font = fontForName(spec.fontName, spec.fontSize);

@@ -31,9 +31,9 @@ namespace TextLayerRenderer {
 
 struct ShadowSpec {
     QColor color = Qt::black;
-    double radius = 0;     // blur radius (σ = radius / 2)
-    QSizeF offset;         // positive height moves the shadow up
-    float opacity = 0;     // 0 … 1
+    double radius = 0; // blur radius (σ = radius / 2)
+    QSizeF offset;     // positive height moves the shadow up
+    float opacity = 0; // 0 … 1
 };
 
 struct RenderSpec {

@@ -21,9 +21,13 @@ namespace zavoro::compositing {
 // of a millisecond past it still takes that frame.
 inline constexpr int timedGridTimescale = 600;
 // A time's place on that grid (non-finite times stay non-finite and match nothing).
-inline double gridPlace(double seconds) { return std::round(seconds * timedGridTimescale); }
+inline double gridPlace(double seconds) {
+    return std::round(seconds * timedGridTimescale);
+}
 // A time moved onto its grid place.
-inline double gridTime(double seconds) { return gridPlace(seconds) / timedGridTimescale; }
+inline double gridTime(double seconds) {
+    return gridPlace(seconds) / timedGridTimescale;
+}
 
 // The rule of every clip kind: covers start <= t < start + duration, on the grid. The frame
 // at the start is covered, the frame at start + duration is not, and clips laid end to end
@@ -33,7 +37,9 @@ inline bool coversTime(double start, double duration, double t) {
     return gridPlace(start) <= at && at < gridPlace(start + duration);
 }
 // Whether an item starting at `start` has started by t, by the same rule.
-inline bool startedBy(double start, double t) { return gridPlace(start) <= gridPlace(t); }
+inline bool startedBy(double start, double t) {
+    return gridPlace(start) <= gridPlace(t);
+}
 
 template <class T> class TimedList {
 public:
@@ -43,7 +49,8 @@ public:
         : items_(std::move(items)), start_(std::move(start)), duration_(std::move(duration)) {
         std::stable_sort(items_.begin(), items_.end(),
                          [&](const T& a, const T& b) { return start_(a) < start_(b); });
-        for (const T& i : items_) maxDuration_ = std::max(maxDuration_, duration_(i));
+        for (const T& i : items_)
+            maxDuration_ = std::max(maxDuration_, duration_(i));
     }
 
     const std::vector<T>& items() const { return items_; }

@@ -7,7 +7,8 @@
 
 namespace zavoro::compositing {
 
-CameraOnlyState cameraOnlyStateAt(double start, double duration, const timeline::CameraOnlyClipData& d, double t) {
+CameraOnlyState cameraOnlyStateAt(double start, double duration, const timeline::CameraOnlyClipData& d,
+                                  double t) {
     const double local = t - start;
     const double D = std::max(duration, 0.01), half = 0.5 * D;
     const double enter = std::min(half, d.enterDuration);
@@ -23,8 +24,8 @@ CameraOnlyState cameraOnlyStateAt(double start, double duration, const timeline:
     return {e, d.blurRadius * (1 - e), 0.35 * d.blurRadius * (1 - e)};
 }
 
-std::optional<CameraPositionState> cameraPositionStateAt(double start, const timeline::CameraPositionClipData& d,
-                                                         QPointF from, double t) {
+std::optional<CameraPositionState>
+cameraPositionStateAt(double start, const timeline::CameraPositionClipData& d, QPointF from, double t) {
     const double a = std::max(d.animationDuration, 0.0001);
     const double local = t - start;
     if (!std::isfinite(a) || !std::isfinite(local)) return std::nullopt;

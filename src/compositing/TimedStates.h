@@ -24,11 +24,12 @@ struct CameraPositionState {
 };
 
 // A camera-only stretch at t: ramps in over min(half, enter), out over min(half, exit).
-CameraOnlyState cameraOnlyStateAt(double start, double duration, const timeline::CameraOnlyClipData& data, double t);
+CameraOnlyState cameraOnlyStateAt(double start, double duration, const timeline::CameraOnlyClipData& data,
+                                  double t);
 // A camera move from `from` (the previous clip's position, or the project's) at t; none
 // for non-finite values. It holds after the animation, whatever the clip's own length.
-std::optional<CameraPositionState> cameraPositionStateAt(double start, const timeline::CameraPositionClipData& data,
-                                                         QPointF from, double t);
+std::optional<CameraPositionState>
+cameraPositionStateAt(double start, const timeline::CameraPositionClipData& data, QPointF from, double t);
 // A face-centring move from `from` (the previous clip's offset, or none) at t, over at
 // least 0.18 s.
 QPointF faceCenterOffsetAt(double start, const timeline::FaceCenterClipData& data, QPointF from, double t);

@@ -15,21 +15,28 @@ namespace {
 
 QString maskKey(const char* kind, QSize size, QRectF r, double radius) {
     return QStringLiteral("%1|%2x%3|%4,%5,%6,%7|%8")
-        .arg(QLatin1String(kind)).arg(size.width()).arg(size.height())
-        .arg(r.x(), 0, 'f', 2).arg(r.y(), 0, 'f', 2).arg(r.width(), 0, 'f', 2).arg(r.height(), 0, 'f', 2)
+        .arg(QLatin1String(kind))
+        .arg(size.width())
+        .arg(size.height())
+        .arg(r.x(), 0, 'f', 2)
+        .arg(r.y(), 0, 'f', 2)
+        .arg(r.width(), 0, 'f', 2)
+        .arg(r.height(), 0, 'f', 2)
         .arg(radius, 0, 'f', 2);
 }
 
 template <class P> raster::Frame<P> copyRegion(const raster::Frame<P>& f, QRect r) {
     raster::Frame<P> out = newFrame<P>(r.width(), r.height(), false);
     for (int y = 0; y < r.height(); ++y)
-        std::memcpy(out.row(y), f.row(r.top() + y) + 4 * r.left(), std::size_t(r.width()) * 4 * sizeof(typename P::Channel));
+        std::memcpy(out.row(y), f.row(r.top() + y) + 4 * r.left(),
+                    std::size_t(r.width()) * 4 * sizeof(typename P::Channel));
     return out;
 }
 
 template <class P> void pasteRegion(raster::Frame<P>& f, const raster::Frame<P>& part, QPoint at) {
     for (int y = 0; y < part.height(); ++y)
-        std::memcpy(f.row(at.y() + y) + 4 * at.x(), part.row(y), std::size_t(part.width()) * 4 * sizeof(typename P::Channel));
+        std::memcpy(f.row(at.y() + y) + 4 * at.x(), part.row(y),
+                    std::size_t(part.width()) * 4 * sizeof(typename P::Channel));
 }
 
 double smoothstep(double p) {
@@ -51,17 +58,29 @@ struct TransitionLook {
     }
 };
 
-void applyTransition(TransitionLook& look, timeline::TransitionType type, double e, bool incoming, double W, double H) {
+void applyTransition(TransitionLook& look, timeline::TransitionType type, double e, bool incoming, double W,
+                     double H) {
     using timeline::TransitionType;
     const double a = incoming ? e : 1 - e; // opacity factor
     switch (type) {
-    case TransitionType::crossDissolve: break;
-    case TransitionType::zoomOutIn: look.scale *= incoming ? 0.88 + 0.12 * e : 1 - 0.12 * e; break;
-    case TransitionType::slideLeft: look.offset.rx() += incoming ? (1 - e) * 0.2 * W : -e * 0.2 * W; break;
-    case TransitionType::slideRight: look.offset.rx() += incoming ? -(1 - e) * 0.2 * W : e * 0.2 * W; break;
+    case TransitionType::crossDissolve:
+        break;
+    case TransitionType::zoomOutIn:
+        look.scale *= incoming ? 0.88 + 0.12 * e : 1 - 0.12 * e;
+        break;
+    case TransitionType::slideLeft:
+        look.offset.rx() += incoming ? (1 - e) * 0.2 * W : -e * 0.2 * W;
+        break;
+    case TransitionType::slideRight:
+        look.offset.rx() += incoming ? -(1 - e) * 0.2 * W : e * 0.2 * W;
+        break;
     // canvas y runs down: "up" is negative y
-    case TransitionType::slideUp: look.offset.ry() += incoming ? (1 - e) * 0.2 * H : -e * 0.2 * H; break;
-    case TransitionType::slideDown: look.offset.ry() += incoming ? -(1 - e) * 0.2 * H : e * 0.2 * H; break;
+    case TransitionType::slideUp:
+        look.offset.ry() += incoming ? (1 - e) * 0.2 * H : -e * 0.2 * H;
+        break;
+    case TransitionType::slideDown:
+        look.offset.ry() += incoming ? -(1 - e) * 0.2 * H : e * 0.2 * H;
+        break;
     }
     look.opacity *= a;
 }
@@ -72,7 +91,8 @@ TransitionLook transitionLook(const timeline::EditorClip& clip, double u, double
     if (!(d > 0)) return look;
     if (clip.inTransition && withIn) {
         const double T = std::min(d, clip.inTransition->duration);
-        if (T > 0 && u >= 0 && u < T) applyTransition(look, clip.inTransition->type, smoothstep(u / T), true, W, H);
+        if (T > 0 && u >= 0 && u < T)
+            applyTransition(look, clip.inTransition->type, smoothstep(u / T), true, W, H);
     }
     look.inOpacity = look.opacity;
     if (clip.outTransition) {
@@ -124,11 +144,11 @@ EnhancementOptions enhancementOptions(const CompositionInstructionInputs& e) {
 namespace {
 // Where a clip's picture lands with `settings`, its clip zoom effects at local time u.
 PictureMapping pictureMapping(const CompositionInstruction& ins, const FramePlan& plan,
-                              const timeline::TransformSettings& settings, const std::optional<timeline::EditorClip>& clip,
-                              double u, QSizeF size) {
+                              const timeline::TransformSettings& settings,
+                              const std::optional<timeline::EditorClip>& clip, double u, QSizeF size) {
     const auto& edit = ins.edit();
-    const VideoPlacement place = placeVideo(size, settings, plan.zoom, edit.fillToScreen, edit.isSelfieRecording,
-                                            plan.faceOffset, plan.width, plan.height);
+    const VideoPlacement place = placeVideo(size, settings, plan.zoom, edit.fillToScreen,
+                                            edit.isSelfieRecording, plan.faceOffset, plan.width, plan.height);
     if (!place.valid()) return {};
     // clip zoom effects magnify about the picture's centre; the selfie crop applies to the zoomed picture
     const QRectF full(QPointF(0, 0), size);
@@ -141,7 +161,8 @@ PictureMapping pictureMapping(const CompositionInstruction& ins, const FramePlan
 } // namespace
 
 PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan, QSizeF size) {
-    return pictureMapping(ins, plan, plan.settings, plan.clip, plan.clip ? plan.time - plan.clip->startTime : 0, size);
+    return pictureMapping(ins, plan, plan.settings, plan.clip,
+                          plan.clip ? plan.time - plan.clip->startTime : 0, size);
 }
 
 template <class P>
@@ -151,9 +172,10 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
     raster::Frame<P>& canvas = cx.canvas;
     const QRect canvasRect = canvas.rect();
     const int pad = d.shadow ? raster::shadowPadding(d.shadowSigma) : 0;
-    const QRect roi = pixelRect(V.adjusted(-pad - std::abs(d.shadowOffset.x()), -pad - std::abs(d.shadowOffset.y()),
-                                           pad + std::abs(d.shadowOffset.x()), pad + std::abs(d.shadowOffset.y()))) &
-                      canvasRect;
+    const QRect roi =
+        pixelRect(V.adjusted(-pad - std::abs(d.shadowOffset.x()), -pad - std::abs(d.shadowOffset.y()),
+                             pad + std::abs(d.shadowOffset.x()), pad + std::abs(d.shadowOffset.y()))) &
+        canvasRect;
     if (roi.isEmpty()) return;
     // Below full opacity the decorated picture is built on a layer of the region first.
     raster::Frame<P> layer;
@@ -171,8 +193,9 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
     const double reach = ellipse ? 0 : std::max(radius, d.border ? d.borderWidth : 0.0) + 1;
     std::vector<QRect> corners;
     if (!ellipse)
-        for (QPointF c : {v.topLeft(), QPointF(v.right() - reach, v.top()), QPointF(v.left(), v.bottom() - reach),
-                          QPointF(v.right() - reach, v.bottom() - reach)}) {
+        for (QPointF c :
+             {v.topLeft(), QPointF(v.right() - reach, v.top()), QPointF(v.left(), v.bottom() - reach),
+              QPointF(v.right() - reach, v.bottom() - reach)}) {
             const QRect sq = pixelRect(QRectF(c, QSizeF(reach, reach))) & area;
             if (!sq.isEmpty()) corners.push_back(sq);
         }
@@ -204,7 +227,8 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
         // under an opaque picture only the part around it shows
         const QRect hole = area.adjusted(int(reach), int(reach), -int(reach), -int(reach));
         bool drawn = false;
-        const raster::Frame<P>* background = onCanvas && opacity >= 1 && cx.background ? cx.background->get() : nullptr;
+        const raster::Frame<P>* background =
+            onCanvas && opacity >= 1 && cx.background ? cx.background->get() : nullptr;
         if (background) {
             // the shadow on the untouched background holds still while the layout does
             const QString still = QStringLiteral("%1|%2,%3|%4,%5,%6,%7|%8,%9,%10,%11")
@@ -249,21 +273,27 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
                                                      [&] { return raster::ellipseMask(area.size(), local); });
         raster::overMasked(target, pic, at, *m);
         if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
-            const raster::MaskPtr ring = cx.state.masks.get(maskKey("ring-ellipse", area.size(), local, d.borderWidth), [&] {
-                auto outer = std::const_pointer_cast<raster::Mask>(raster::ellipseMask(area.size(), local));
-                const auto inner = raster::ellipseMask(area.size(), local.adjusted(d.borderWidth, d.borderWidth, -d.borderWidth, -d.borderWidth));
-                for (std::size_t i = 0; i < outer->data.size(); ++i)
-                    outer->data[i] = std::uint8_t(std::max(0, int(outer->data[i]) - int(inner->data[i])));
-                return raster::MaskPtr(outer);
-            });
-            raster::fillMasked(target, *ring, area.topLeft(), workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
+            const raster::MaskPtr ring =
+                cx.state.masks.get(maskKey("ring-ellipse", area.size(), local, d.borderWidth), [&] {
+                    auto outer =
+                        std::const_pointer_cast<raster::Mask>(raster::ellipseMask(area.size(), local));
+                    const auto inner =
+                        raster::ellipseMask(area.size(), local.adjusted(d.borderWidth, d.borderWidth,
+                                                                        -d.borderWidth, -d.borderWidth));
+                    for (std::size_t i = 0; i < outer->data.size(); ++i)
+                        outer->data[i] = std::uint8_t(std::max(0, int(outer->data[i]) - int(inner->data[i])));
+                    return raster::MaskPtr(outer);
+                });
+            raster::fillMasked(target, *ring, area.topLeft(),
+                               workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
                                d.borderColor.a);
         }
     } else {
         // keep what lies under the corners, draw the picture straight in, then lay the kept
         // pixels back outside the rounded outline
         std::vector<raster::Frame<P>> kept;
-        for (const QRect& sq : corners) kept.push_back(copyRegion(target, sq));
+        for (const QRect& sq : corners)
+            kept.push_back(copyRegion(target, sq));
         const QRect drawn = cx.state.sampler.draw(picture, v, target, area, mirror);
         if (onCanvas) coverLeftOut(cx, drawn);
         if (matrix) raster::applyColorMatrix(target, area, *matrix);
@@ -275,7 +305,8 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
             raster::lerpMasked(target, drawn, sq.topLeft(), *m);
         }
         if (d.border && d.borderWidth > 0 && d.borderColor.a > 0) {
-            const raster::Rgba c = workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, d.borderColor.a});
+            const raster::Rgba c =
+                workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, d.borderColor.a});
             const double L = d.borderWidth;
             // the straight bands between the corners, then the corners' arcs
             for (QRectF band : {QRectF(v.left() + reach, v.top(), v.width() - 2 * reach, L),
@@ -286,8 +317,10 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
                 if (!r.isEmpty()) raster::fillOver(target, r, c);
             }
             for (const QRect& sq : corners) {
-                const auto m = raster::roundedRingMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius, L);
-                raster::fillMasked(target, *m, sq.topLeft(), workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
+                const auto m =
+                    raster::roundedRingMask(sq.size(), v.translated(-sq.left(), -sq.top()), radius, L);
+                raster::fillMasked(target, *m, sq.topLeft(),
+                                   workingColor<P>({d.borderColor.r, d.borderColor.g, d.borderColor.b, 1}),
                                    d.borderColor.a);
             }
         }
@@ -300,14 +333,14 @@ namespace {
 // e, each moved by its side of the transition: the two layers are drawn apart, mixed as
 // (1 − e) × outgoing + e × incoming, and the mix laid over the canvas.
 template <class P>
-void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF outRect, const FrameDecoration& outLook,
-                         double outOpacity, double e) {
+void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF outRect,
+                         const FrameDecoration& outLook, double outOpacity, double e) {
     const FramePlan& plan = cx.plan;
     const IncomingSide& side = *plan.incoming;
     const double W = cx.width(), H = cx.height();
     Picture incoming = Picture::of(side.frame);
-    const PictureMapping map = pictureMapping(cx.instruction, plan, side.settings, side.clip, side.localTime,
-                                              incoming.pixelSize());
+    const PictureMapping map =
+        pictureMapping(cx.instruction, plan, side.settings, side.clip, side.localTime, incoming.pixelSize());
     if (!map.valid()) {
         drawDecoratedPicture(cx, outgoing, outRect, outLook, outOpacity * (1 - e));
         return;
@@ -318,7 +351,8 @@ void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF ou
     const QRectF inRect = inLook.apply(map.canvas, W, H);
     const FrameDecoration inDecoration =
         videoDecoration(side.settings, map.canvas.width() / map.source.width(), H, cx.state.profile);
-    const QRect roi = (decoratedBounds(outRect, outLook) | decoratedBounds(inRect, inDecoration)) & cx.canvas.rect();
+    const QRect roi =
+        (decoratedBounds(outRect, outLook) | decoratedBounds(inRect, inDecoration)) & cx.canvas.rect();
     if (roi.isEmpty()) return;
     const QPointF shift(-roi.left(), -roi.top());
     raster::Frame<P> outLayer = newFrame<P>(roi.width(), roi.height());
@@ -352,7 +386,8 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
     if (!map.valid()) return;
     picture.sourceRect = map.source;
     // the clip's first and last frames may lie a grid step outside its exact times
-    const double u = plan.clip ? std::clamp(plan.time - plan.clip->startTime, 0.0, std::max(plan.clip->duration, 0.0)) : 0;
+    const double u =
+        plan.clip ? std::clamp(plan.time - plan.clip->startTime, 0.0, std::max(plan.clip->duration, 0.0)) : 0;
     // transitions move, scale and fade the whole layer
     TransitionLook look;
     if (plan.clip) look = transitionLook(*plan.clip, u, W, H, !plan.enteredByTransition);
@@ -366,8 +401,10 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
     drawDecoratedPicture(cx, picture, V, d, look.opacity);
 }
 
-template void drawDecoratedPicture<raster::Bgra8>(LayerContext<raster::Bgra8>&, const Picture&, QRectF, const FrameDecoration&, double, bool);
-template void drawDecoratedPicture<raster::Rgba16>(LayerContext<raster::Rgba16>&, const Picture&, QRectF, const FrameDecoration&, double, bool);
+template void drawDecoratedPicture<raster::Bgra8>(LayerContext<raster::Bgra8>&, const Picture&, QRectF,
+                                                  const FrameDecoration&, double, bool);
+template void drawDecoratedPicture<raster::Rgba16>(LayerContext<raster::Rgba16>&, const Picture&, QRectF,
+                                                   const FrameDecoration&, double, bool);
 template void drawMainVideo<raster::Bgra8>(LayerContext<raster::Bgra8>&);
 template void drawMainVideo<raster::Rgba16>(LayerContext<raster::Rgba16>&);
 

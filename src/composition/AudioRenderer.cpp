@@ -152,7 +152,8 @@ Expected<void, av::AvError> AudioRenderer::Impl::mixTrack(TrackStream& s, std::i
             const std::int64_t f = a + std::int64_t(k) / ch;
             const float gain = s.mix ? s.mix->gainAt(double(f) / rate) : 1.0f;
             float* o = out.data() + std::size_t(f - first) * std::size_t(ch);
-            for (int c = 0; c < ch; ++c) o[c] += gain * s.pending[k + std::size_t(c)];
+            for (int c = 0; c < ch; ++c)
+                o[c] += gain * s.pending[k + std::size_t(c)];
         }
         s.pending.erase(s.pending.begin(), s.pending.begin() + std::ptrdiff_t(have));
         s.nextFrame = b;
@@ -196,7 +197,8 @@ Expected<void, av::AvError> AudioRenderer::writeMix(const QString& path, const M
         if (!w) return unexpected(w.error());
         if (progress && !progress(double(done + n) / double(total))) {
             writer->cancel();
-            return unexpected(av::AvError{av::AvErrorCode::writeFailed, path, QStringLiteral("cancelled"), 0});
+            return unexpected(
+                av::AvError{av::AvErrorCode::writeFailed, path, QStringLiteral("cancelled"), 0});
         }
     }
     return writer->finish();

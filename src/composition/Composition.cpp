@@ -59,12 +59,12 @@ void CompositionTrack::insertSorted(CompositionSegment segment) {
     segments_.insert(it, std::move(segment));
 }
 
-Expected<void, av::AvError> CompositionTrack::insertTimeRange(const QUrl& url, const MediaTimeRange& sourceRange,
-                                                              MediaTime at) {
+Expected<void, av::AvError>
+CompositionTrack::insertTimeRange(const QUrl& url, const MediaTimeRange& sourceRange, MediaTime at) {
     auto path = localMediaPath(url);
     if (!path) return unexpected(path.error());
-    if (!sourceRange.start.isValid() || !sourceRange.duration.isValid() || sourceRange.duration.value() <= 0 ||
-        !at.isValid())
+    if (!sourceRange.start.isValid() || !sourceRange.duration.isValid() ||
+        sourceRange.duration.value() <= 0 || !at.isValid())
         return unexpected(av::AvError{av::AvErrorCode::invalidArgument, *path,
                                       QStringLiteral("the time range to insert is empty or invalid"), 0});
     const MediaTime end = duration();
@@ -78,7 +78,8 @@ Expected<void, av::AvError> CompositionTrack::insertTimeRange(const QUrl& url, c
 void CompositionTrack::insertEmptyTimeRange(const MediaTimeRange& range) {
     if (!range.start.isValid() || !range.duration.isValid() || range.duration.value() <= 0) return;
     const MediaTime end = duration();
-    if (range.start > end) insertSorted({QString(), {MediaTime::zero(), range.start - end}, {end, range.start - end}});
+    if (range.start > end)
+        insertSorted({QString(), {MediaTime::zero(), range.start - end}, {end, range.start - end}});
     splitAt(range.start);
     shiftFrom(range.start, range.duration);
     insertSorted({QString(), {MediaTime::zero(), range.duration}, range});
@@ -121,7 +122,8 @@ const CompositionTrack* Composition::track(int trackId) const {
 
 MediaTime Composition::duration() const {
     MediaTime d = MediaTime::zero();
-    for (const CompositionTrack& t : tracks_) d = av::max(d, t.duration());
+    for (const CompositionTrack& t : tracks_)
+        d = av::max(d, t.duration());
     return d;
 }
 

@@ -47,7 +47,8 @@ public:
 
     // Inserts `sourceRange` of the file at `url` at composition time `at`; content at or
     // after `at` moves later by the range's length. Inserting past the end leaves a gap.
-    Expected<void, av::AvError> insertTimeRange(const QUrl& url, const MediaTimeRange& sourceRange, MediaTime at);
+    Expected<void, av::AvError> insertTimeRange(const QUrl& url, const MediaTimeRange& sourceRange,
+                                                MediaTime at);
     // Inserts a gap of `range.duration` at `range.start`, moving later content.
     void insertEmptyTimeRange(const MediaTimeRange& range);
     // Stretches or squeezes what lies in `range` to `newDuration` (its speed changes by

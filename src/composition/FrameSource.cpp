@@ -58,7 +58,8 @@ struct TrackFrameReader::Impl {
     std::map<QString, std::unique_ptr<SourceCursor>> cursors;
 };
 
-TrackFrameReader::TrackFrameReader(const Composition& composition, int trackId) : d_(std::make_unique<Impl>()) {
+TrackFrameReader::TrackFrameReader(const Composition& composition, int trackId)
+    : d_(std::make_unique<Impl>()) {
     if (const CompositionTrack* t = composition.track(trackId)) d_->track = *t;
 }
 TrackFrameReader::~TrackFrameReader() = default;
@@ -72,8 +73,10 @@ Expected<av::VideoFrame, av::AvError> TrackFrameReader::frameAt(MediaTime t, Med
     MediaTime at = t;
     if (span.isValid() && span > MediaTime::zero()) {
         const MediaTime part = min(t + span, segment->target.end()) - t;
-        const bool even = part.value() % 2 == 0 || part.timescale() > std::numeric_limits<std::int32_t>::max() / 2;
-        at = t + (even ? MediaTime(part.value() / 2, part.timescale()) : MediaTime(part.value(), part.timescale() * 2));
+        const bool even =
+            part.value() % 2 == 0 || part.timescale() > std::numeric_limits<std::int32_t>::max() / 2;
+        at = t + (even ? MediaTime(part.value() / 2, part.timescale())
+                       : MediaTime(part.value(), part.timescale() * 2));
     }
     auto& cursor = d_->cursors[segment->sourcePath];
     if (!cursor) {
@@ -101,20 +104,18 @@ struct CompositionFrameSource::Impl {
     };
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<Decoded> queue;          // guarded by lock, in time order
-    std::optional<av::AvError> error;   // guarded by lock
-    MediaTime next;                     // the time the decode thread does next; guarded by lock
-    std::uint64_t generation = 0;       // bumped by each restart; guarded by lock
-    bool stopping = false;              // guarded by lock
+    std::deque<Decoded> queue;        // guarded by lock, in time order
+    std::optional<av::AvError> error; // guarded by lock
+    MediaTime next;                   // the time the decode thread does next; guarded by lock
+    std::uint64_t generation = 0;     // bumped by each restart; guarded by lock
+    bool stopping = false;            // guarded by lock
     std::thread thread;
 
     Impl(const Composition& c, int trackId, Options o)
-        : options(o), end(c.track(trackId) ? c.track(trackId)->duration() : MediaTime::zero()), reader(c, trackId),
-          next(o.from) {}
+        : options(o), end(c.track(trackId) ? c.track(trackId)->duration() : MediaTime::zero()),
+          reader(c, trackId), next(o.from) {}
 
-    MediaTime ahead(int frames) const {
-        return {options.step.value() * frames, options.step.timescale()};
-    }
+    MediaTime ahead(int frames) const { return {options.step.value() * frames, options.step.timescale()}; }
     void restart(MediaTime t) { // with lock held
         ++generation;
         queue.clear();
@@ -173,7 +174,8 @@ Expected<av::VideoFrame, av::AvError> CompositionFrameSource::frameAt(MediaTime 
     if (!t.isValid() || t >= d.end || t < MediaTime::zero()) return av::VideoFrame();
     std::unique_lock g(d.lock);
     for (;;) {
-        while (!d.queue.empty() && d.queue.front().time < t) d.queue.pop_front();
+        while (!d.queue.empty() && d.queue.front().time < t)
+            d.queue.pop_front();
         if (!d.queue.empty()) {
             if (d.queue.front().time == t) return d.queue.front().frame;
             d.restart(t); // off the grid or behind it

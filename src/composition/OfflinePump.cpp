@@ -15,7 +15,8 @@ OfflinePump::OfflinePump(const Composition& composition, std::vector<int> trackI
     // composers fed, and every frame more in it is a decoded picture held for nothing.
     options.queueSize = 3;
     options.niceness = niceness;
-    for (int id : trackIds_) sources_.push_back(std::make_unique<CompositionFrameSource>(composition, id, options));
+    for (int id : trackIds_)
+        sources_.push_back(std::make_unique<CompositionFrameSource>(composition, id, options));
 }
 
 OfflinePump::~OfflinePump() = default;

@@ -118,7 +118,8 @@ ZAVORO_CHOICE_CASES(ZoomMode, true, ZoomMode::magic)
 ZAVORO_CHOICE_CASES(VideoColorMode, true, VideoColorMode::sdr, VideoColorMode::hdr)
 ZAVORO_CHOICE_CASES(CameraAspectRatio, true, CameraAspectRatio::circle, CameraAspectRatio::fullscreen,
                     CameraAspectRatio::square, CameraAspectRatio::mobile, CameraAspectRatio::fourByThree)
-ZAVORO_CHOICE_CASES(RecordingType, false, RecordingType::screen, RecordingType::cameraOnly, RecordingType::iosDevice)
+ZAVORO_CHOICE_CASES(RecordingType, false, RecordingType::screen, RecordingType::cameraOnly,
+                    RecordingType::iosDevice)
 #undef ZAVORO_CHOICE_CASES
 
 template <> struct Cases<SpeechRecognitionLanguage> {
@@ -196,11 +197,11 @@ std::int64_t bitsPerSecond(VideoBitrate level, std::int64_t width, std::int64_t 
 
 // What a stored recording choice stands for when it is none of the offered ones: one fallback
 // per setting, for every reader. The stored value itself is kept until the user picks.
-VideoBitrate shownVideoBitrate(std::string_view raw);     // anything else: ultra
-VideoFrameRate shownVideoFrameRate(std::int64_t raw);     // anything else: 60
-VideoColorMode shownVideoColorMode(std::string_view raw); // anything but "hdr": SDR
-AudioCodec shownAudioCodec(std::string_view raw);         // anything but "lpcm": AAC
-CameraBitrate shownCameraBitrate(std::int64_t raw);       // anything but 6 or 12 Mbit/s: 20 Mbit/s
+VideoBitrate shownVideoBitrate(std::string_view raw);         // anything else: ultra
+VideoFrameRate shownVideoFrameRate(std::int64_t raw);         // anything else: 60
+VideoColorMode shownVideoColorMode(std::string_view raw);     // anything but "hdr": SDR
+AudioCodec shownAudioCodec(std::string_view raw);             // anything but "lpcm": AAC
+CameraBitrate shownCameraBitrate(std::int64_t raw);           // anything but 6 or 12 Mbit/s: 20 Mbit/s
 CameraResolution shownCameraResolution(std::string_view raw); // anything else: 720p
 SpeechRecognitionLanguage shownSpeechRecognitionLanguage(std::string_view raw); // anything else: English (US)
 

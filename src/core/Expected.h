@@ -7,10 +7,10 @@
 
 namespace zavoro {
 
-template <class E> struct Unexpected {
-    E error;
-};
-template <class E> Unexpected<std::decay_t<E>> unexpected(E&& e) { return {std::forward<E>(e)}; }
+template <class E> struct Unexpected { E error; };
+template <class E> Unexpected<std::decay_t<E>> unexpected(E&& e) {
+    return {std::forward<E>(e)};
+}
 
 template <class T, class E> class Expected {
 public:
@@ -20,15 +20,27 @@ public:
     bool hasValue() const { return v_.index() == 0; }
     explicit operator bool() const { return hasValue(); }
 
-    T& value() & { assert(hasValue()); return std::get<0>(v_); }
-    const T& value() const& { assert(hasValue()); return std::get<0>(v_); }
-    T&& value() && { assert(hasValue()); return std::get<0>(std::move(v_)); }
+    T& value() & {
+        assert(hasValue());
+        return std::get<0>(v_);
+    }
+    const T& value() const& {
+        assert(hasValue());
+        return std::get<0>(v_);
+    }
+    T&& value() && {
+        assert(hasValue());
+        return std::get<0>(std::move(v_));
+    }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    const E& error() const { assert(!hasValue()); return std::get<1>(v_); }
+    const E& error() const {
+        assert(!hasValue());
+        return std::get<1>(v_);
+    }
 
 private:
     std::variant<T, E> v_;
@@ -42,7 +54,10 @@ public:
 
     bool hasValue() const { return !failed_; }
     explicit operator bool() const { return hasValue(); }
-    const E& error() const { assert(failed_); return error_; }
+    const E& error() const {
+        assert(failed_);
+        return error_;
+    }
 
 private:
     E error_{};

@@ -31,9 +31,13 @@ std::optional<std::size_t> tooDeepAt(std::string_view text, int maxDepth) {
     return std::nullopt;
 }
 
-std::string uuidText(const QUuid& id) { return uuidQText(id).toStdString(); }
+std::string uuidText(const QUuid& id) {
+    return uuidQText(id).toStdString();
+}
 
-QString uuidQText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString uuidQText(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 std::optional<QUuid> parseUuid(std::string_view text) {
     if (text.size() != 36) return std::nullopt;
@@ -53,12 +57,15 @@ std::optional<QDateTime> parseIsoDate(std::string_view text) {
     const QDateTime d = QDateTime::fromString(s, Qt::ISODate);
     if (!d.isValid()) return std::nullopt;
     const QString zone = s.mid(19);
-    if (zone != QLatin1String("Z") && !(zone.size() == 6 && (zone[0] == QLatin1Char('+') || zone[0] == QLatin1Char('-'))))
+    if (zone != QLatin1String("Z") &&
+        !(zone.size() == 6 && (zone[0] == QLatin1Char('+') || zone[0] == QLatin1Char('-'))))
         return std::nullopt;
     return d.toUTC();
 }
 
-std::string base64Text(const QByteArray& bytes) { return bytes.toBase64().toStdString(); }
+std::string base64Text(const QByteArray& bytes) {
+    return bytes.toBase64().toStdString();
+}
 
 std::optional<QByteArray> parseBase64(std::string_view text) {
     if (text.size() % 4 != 0) return std::nullopt; // padding is required

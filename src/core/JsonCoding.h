@@ -93,13 +93,15 @@ template <class J> double asDouble(const J& v, std::string_view what) {
 template <class J> std::int64_t asInt64(const J& v, std::string_view what) {
     if (v.is_number_integer()) {
         if (v.is_number_unsigned() &&
-            v.template get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            v.template get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
             fail(what, "integer out of range");
         return v.template get<std::int64_t>();
     }
     if (v.is_number_float()) {
         const double d = v.template get<double>();
-        if (!std::isfinite(d) || std::trunc(d) != d || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18)
+        if (!std::isfinite(d) || std::trunc(d) != d || d < -9.2233720368547758e18 ||
+            d >= 9.2233720368547758e18)
             fail(what, "expected an integer");
         return static_cast<std::int64_t>(d);
     }
@@ -132,8 +134,12 @@ template <class J> double optionalDouble(const J& obj, std::string_view key, dou
     const J* v = optional(obj, key);
     return v ? asDouble(*v, key) : fallback;
 }
-template <class J> int requiredInt(const J& obj, std::string_view key) { return asInt(required(obj, key), key); }
-template <class J> bool requiredBool(const J& obj, std::string_view key) { return asBool(required(obj, key), key); }
+template <class J> int requiredInt(const J& obj, std::string_view key) {
+    return asInt(required(obj, key), key);
+}
+template <class J> bool requiredBool(const J& obj, std::string_view key) {
+    return asBool(required(obj, key), key);
+}
 template <class J> bool optionalBool(const J& obj, std::string_view key, bool fallback) {
     const J* v = optional(obj, key);
     return v ? asBool(*v, key) : fallback;
@@ -188,7 +194,9 @@ template <class J> QByteArray asBase64Data(const J& v, std::string_view what) {
 }
 
 // A double that is safe to write: non-finite values become `fallback`.
-inline double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+inline double finiteOr(double v, double fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
 // Converts a double to an int the way a stored value is narrowed: non-finite values give
 // `fallback`, the rest are truncated and clamped to the int range.

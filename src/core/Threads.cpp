@@ -18,7 +18,8 @@ std::vector<int> allowedCpus() {
         for (int i = 0; i < CPU_SETSIZE; ++i)
             if (CPU_ISSET(i, &set)) out.push_back(i);
     if (out.empty())
-        for (long i = 0, n = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)); i < n; ++i) out.push_back(int(i));
+        for (long i = 0, n = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)); i < n; ++i)
+            out.push_back(int(i));
     return out;
 }
 
@@ -36,7 +37,8 @@ pid_t currentThreadId() {
 
 void nameCurrentThread(const char* name) {
     char cut[16] = {};
-    for (int i = 0; i < 15 && name[i]; ++i) cut[i] = name[i];
+    for (int i = 0; i < 15 && name[i]; ++i)
+        cut[i] = name[i];
     pthread_setname_np(pthread_self(), cut);
 }
 

@@ -62,7 +62,8 @@ void UserDefaults::load() {
     if (ok) return;
     // Keep the damaged file for the user; start from the defaults.
     if (auto aside = files::keepUnreadableAside(path_)) setAside_ = *aside;
-    logLine(QStringLiteral("Preferences could not be read; the defaults are used and the old file was kept aside"));
+    logLine(QStringLiteral(
+        "Preferences could not be read; the defaults are used and the old file was kept aside"));
 }
 
 bool UserDefaults::contains(const std::string& key) const {

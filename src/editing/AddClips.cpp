@@ -31,7 +31,8 @@ Edit addClip(const EditDocument& document, TrackType type, TrackRule rule, std::
     EditorClip clip = makeClip(std::move(name), *placement, type, std::move(data));
     const QUuid clipId = clip.id;
 
-    const auto existing = rule == TrackRule::newTrackAtEnd ? std::nullopt : firstTrackOfType(after.timeline, type);
+    const auto existing =
+        rule == TrackRule::newTrackAtEnd ? std::nullopt : firstTrackOfType(after.timeline, type);
     std::size_t index = 0;
     if (existing) {
         index = *existing;
@@ -103,17 +104,20 @@ Edit addCameraPositionClip(const EditDocument& document, int keypadPosition,
     data.transitionType = transition;
     return addClip(document, TrackType::cameraPosition, TrackRule::firstOfKind,
                    "Cam \u2192 " + std::to_string(keypadPosition),
-                   placeClip(document.timeline, start, data.animationDuration), ClipData::cameraPosition(data));
+                   placeClip(document.timeline, start, data.animationDuration),
+                   ClipData::cameraPosition(data));
 }
 
 namespace {
-Edit addZoomClip(const EditDocument& document, TrackType type, const char* prefix, double start, double factor) {
+Edit addZoomClip(const EditDocument& document, TrackType type, const char* prefix, double start,
+                 double factor) {
     if (!std::isfinite(factor)) return refuse(document, Refusal::invalidValue);
     timeline::CameraZoomClipData data;
     data.targetScale = factor;
     data.animationDuration = 1.0;
     data.easing = timeline::CameraZoomClipData::CameraZoomEasing::easeInOut;
-    const auto payload = type == TrackType::cameraZoom ? ClipData::cameraZoom(data) : ClipData::videoZoom(data);
+    const auto payload =
+        type == TrackType::cameraZoom ? ClipData::cameraZoom(data) : ClipData::videoZoom(data);
     return addClip(document, type, TrackRule::firstOfKind, zoomName(prefix, factor),
                    placeClip(document.timeline, start, 1.0), payload);
 }

@@ -11,13 +11,13 @@
 namespace zavoro::editing {
 namespace {
 
+using detail::updateSelectedClip;
 using timeline::BlurClipData;
 using timeline::CameraPositionClipData;
 using timeline::CameraZoomClipData;
 using timeline::ClipType;
 using timeline::FaceBlurClipData;
 using timeline::VideoClipData;
-using detail::updateSelectedClip;
 using Result = std::optional<Refusal>;
 
 constexpr Result accepted = std::nullopt;
@@ -40,29 +40,35 @@ void settleCameraPosition(EditorClip& clip, const CameraPositionClipData& data) 
     clip.name = "Cam \u2192 " + std::to_string(number);
 }
 
-template <class Change> Edit updateCameraPosition(const EditDocument& d, const Selection& s, const char* group, Change change) {
-    return savedLater(updateSelectedClip<CameraPositionClipData>(d, s, group, [&](EditorClip& clip, CameraPositionClipData& data, TrackType) {
-        change(data);
-        settleCameraPosition(clip, data);
-        return accepted;
-    }));
+template <class Change>
+Edit updateCameraPosition(const EditDocument& d, const Selection& s, const char* group, Change change) {
+    return savedLater(updateSelectedClip<CameraPositionClipData>(
+        d, s, group, [&](EditorClip& clip, CameraPositionClipData& data, TrackType) {
+            change(data);
+            settleCameraPosition(clip, data);
+            return accepted;
+        }));
 }
 
-template <class Payload, class Change> Edit updatePayload(const EditDocument& d, const Selection& s, const char* group, Change change) {
+template <class Payload, class Change>
+Edit updatePayload(const EditDocument& d, const Selection& s, const char* group, Change change) {
     return savedLater(updateSelectedClip<Payload>(d, s, group, [&](EditorClip&, Payload& data, TrackType) {
         change(data);
         return accepted;
     }));
 }
 
-Result finite(double value) { return std::isfinite(value) ? accepted : Result(Refusal::invalidValue); }
+Result finite(double value) {
+    return std::isfinite(value) ? accepted : Result(Refusal::invalidValue);
+}
 
 // Every clip of the audio tracks lined up with `video` (start and length each within 0.02 s).
 template <class F> void forLinkedAudio(EditorTimeline& timeline, const EditorClip& video, F&& f) {
     for (auto& track : timeline.tracks) {
         if (track.type != TrackType::audio || track.isLocked) continue;
         for (auto& clip : track.clips)
-            if (std::abs(clip.startTime - video.startTime) <= 0.02 && std::abs(clip.duration - video.duration) <= 0.02)
+            if (std::abs(clip.startTime - video.startTime) <= 0.02 &&
+                std::abs(clip.duration - video.duration) <= 0.02)
                 f(clip);
     }
 }
@@ -71,26 +77,27 @@ template <class F> void forLinkedAudio(EditorTimeline& timeline, const EditorCli
 
 Edit setSelectedZoomClipScale(const EditDocument& document, const Selection& selection, double scale) {
     if (const auto bad = finite(scale)) return refuse(document, *bad);
-    return savedLater(updateSelectedClip<CameraZoomClipData>(document, selection, "zoomScale",
-                                                             [&](EditorClip& clip, CameraZoomClipData& data, TrackType) {
-        data.targetScale = std::max(scale, minimumZoomScale);
-        clip.name = zoomName(clip, data.targetScale);
-        return accepted;
-    }));
+    return savedLater(updateSelectedClip<CameraZoomClipData>(
+        document, selection, "zoomScale", [&](EditorClip& clip, CameraZoomClipData& data, TrackType) {
+            data.targetScale = std::max(scale, minimumZoomScale);
+            clip.name = zoomName(clip, data.targetScale);
+            return accepted;
+        }));
 }
 
 Edit setSelectedZoomClipDuration(const EditDocument& document, const Selection& selection, double seconds) {
     if (const auto bad = finite(seconds)) return refuse(document, *bad);
     const double mainLength = mainVideoDuration(document.timeline);
-    return savedLater(updateSelectedClip<CameraZoomClipData>(document, selection, "zoomDuration",
-                                                             [&](EditorClip& clip, CameraZoomClipData& data, TrackType type) {
-        if (type != TrackType::cameraZoom && type != TrackType::videoZoom) return Result(Refusal::wrongKind);
-        const double length =
-            std::min(std::max(mainLength - clip.startTime, minimumClipLength), std::max(seconds, minimumClipLength));
-        data.animationDuration = length;
-        clip.duration = length;
-        return accepted;
-    }));
+    return savedLater(updateSelectedClip<CameraZoomClipData>(
+        document, selection, "zoomDuration", [&](EditorClip& clip, CameraZoomClipData& data, TrackType type) {
+            if (type != TrackType::cameraZoom && type != TrackType::videoZoom)
+                return Result(Refusal::wrongKind);
+            const double length = std::min(std::max(mainLength - clip.startTime, minimumClipLength),
+                                           std::max(seconds, minimumClipLength));
+            data.animationDuration = length;
+            clip.duration = length;
+            return accepted;
+        }));
 }
 
 Edit setSelectedCameraPosition(const EditDocument& document, const Selection& selection, int keypadPosition) {
@@ -107,7 +114,8 @@ Edit setSelectedCameraPositionEasing(const EditDocument& document, const Selecti
                                 [&](CameraPositionClipData& data) { data.easing = easing; });
 }
 
-Edit setSelectedCameraPositionDuration(const EditDocument& document, const Selection& selection, double seconds) {
+Edit setSelectedCameraPositionDuration(const EditDocument& document, const Selection& selection,
+                                       double seconds) {
     if (const auto bad = finite(seconds)) return refuse(document, *bad);
     return updateCameraPosition(document, selection, "cameraDuration", [&](CameraPositionClipData& data) {
         data.animationDuration = std::max(seconds, minimumClipLength);
@@ -121,7 +129,8 @@ Edit setSelectedCameraPositionTransition(const EditDocument& document, const Sel
 }
 
 Edit setSelectedBlurRadius(const EditDocument& document, const Selection& selection, double value) {
-    return updatePayload<BlurClipData>(document, selection, "blurRadius", [&](BlurClipData& d) { d.blurRadius = value; });
+    return updatePayload<BlurClipData>(document, selection, "blurRadius",
+                                       [&](BlurClipData& d) { d.blurRadius = value; });
 }
 
 Edit setSelectedBlurCornerRadius(const EditDocument& document, const Selection& selection, double value) {
@@ -130,7 +139,9 @@ Edit setSelectedBlurCornerRadius(const EditDocument& document, const Selection& 
 }
 
 Edit moveSelectedBlurRegion(const EditDocument& document, const Selection& selection, double x, double y) {
-    return updatePayload<BlurClipData>(document, selection, "blurMove", [&](BlurClipData& d) { d.position = {x, y}; });
+    return updatePayload<BlurClipData>(document, selection, "blurMove", [&](BlurClipData& d) {
+        d.position = {x, y};
+    });
 }
 
 Edit resizeSelectedBlurRegion(const EditDocument& document, const Selection& selection,
@@ -138,8 +149,10 @@ Edit resizeSelectedBlurRegion(const EditDocument& document, const Selection& sel
     return updatePayload<BlurClipData>(document, selection, "blurResize", change);
 }
 
-Edit setSelectedFaceBlurMode(const EditDocument& document, const Selection& selection, FaceBlurClipData::FaceBlurMode mode) {
-    return updatePayload<FaceBlurClipData>(document, selection, "faceBlurMode", [&](FaceBlurClipData& d) { d.mode = mode; });
+Edit setSelectedFaceBlurMode(const EditDocument& document, const Selection& selection,
+                             FaceBlurClipData::FaceBlurMode mode) {
+    return updatePayload<FaceBlurClipData>(document, selection, "faceBlurMode",
+                                           [&](FaceBlurClipData& d) { d.mode = mode; });
 }
 
 Edit setSelectedFaceBlurRadius(const EditDocument& document, const Selection& selection, double value) {
@@ -192,13 +205,14 @@ Edit setSelectedClipDuration(const EditDocument& document, const Selection& sele
 Edit setSelectedClipSpeed(const EditDocument& document, const Selection& selection, double speed) {
     if (const auto bad = finite(speed)) return refuse(document, *bad);
     EditorClip before;
-    Edit edit = updateSelectedClip<VideoClipData>(document, selection, "clipSpeed", [&](EditorClip& clip, VideoClipData&, TrackType) {
-        before = clip;
-        const double sourceSpan = speedOf(clip) * clip.duration;
-        clip.playbackSpeed = std::clamp(speed, 0.5, 4.0);
-        clip.duration = std::max(sourceSpan / clip.playbackSpeed, minimumClipLength);
-        return accepted;
-    });
+    Edit edit = updateSelectedClip<VideoClipData>(
+        document, selection, "clipSpeed", [&](EditorClip& clip, VideoClipData&, TrackType) {
+            before = clip;
+            const double sourceSpan = speedOf(clip) * clip.duration;
+            clip.playbackSpeed = std::clamp(speed, 0.5, 4.0);
+            clip.duration = std::max(sourceSpan / clip.playbackSpeed, minimumClipLength);
+            return accepted;
+        });
     if (!edit.changed) return edit;
     const auto place = findClip(edit.document.timeline, before.id);
     const EditorClip video = edit.document.timeline.tracks[place->track].clips[place->clip];
@@ -216,10 +230,11 @@ Edit setSelectedClipSpeed(const EditDocument& document, const Selection& selecti
 }
 
 Edit setSelectedClipSpeedAppliesToCamera(const EditDocument& document, const Selection& selection, bool on) {
-    Edit edit = updateSelectedClip<VideoClipData>(document, selection, "speedToCamera", [&](EditorClip& clip, VideoClipData&, TrackType) {
-        clip.applySpeedToCamera = on;
-        return accepted;
-    });
+    Edit edit = updateSelectedClip<VideoClipData>(document, selection, "speedToCamera",
+                                                  [&](EditorClip& clip, VideoClipData&, TrackType) {
+                                                      clip.applySpeedToCamera = on;
+                                                      return accepted;
+                                                  });
     if (edit.refused()) return edit;
     const auto place = findClip(edit.document.timeline, selection.front());
     const EditorClip video = edit.document.timeline.tracks[place->track].clips[place->clip];
@@ -244,9 +259,9 @@ Edit saveVideoSettingsToSelectedClip(const EditDocument& document, const Selecti
                                      const timeline::VideoClipSettings& settings) {
     return savedLater(updateSelectedClip<VideoClipData>(document, selection, "videoSettings",
                                                         [&](EditorClip& clip, VideoClipData&, TrackType) {
-        clip.videoSettingsOverride = settings;
-        return accepted;
-    }));
+                                                            clip.videoSettingsOverride = settings;
+                                                            return accepted;
+                                                        }));
 }
 
 } // namespace zavoro::editing

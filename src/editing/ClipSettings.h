@@ -25,7 +25,8 @@ Edit setSelectedCameraPosition(const EditDocument& document, const Selection& se
 Edit setSelectedCameraPositionEasing(const EditDocument& document, const Selection& selection,
                                      timeline::CameraPositionClipData::CameraPositionEasing easing);
 // At least 0.1 s.
-Edit setSelectedCameraPositionDuration(const EditDocument& document, const Selection& selection, double seconds);
+Edit setSelectedCameraPositionDuration(const EditDocument& document, const Selection& selection,
+                                       double seconds);
 Edit setSelectedCameraPositionTransition(const EditDocument& document, const Selection& selection,
                                          timeline::CameraPositionClipData::CameraPositionTransitionType type);
 

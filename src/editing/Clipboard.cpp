@@ -10,13 +10,17 @@ namespace {
 EditorClip freshCopy(const EditorClip& clip) {
     EditorClip copy = clip;
     copy.id = QUuid::createUuid();
-    for (auto& effect : copy.effects) effect.id = QUuid::createUuid();
+    for (auto& effect : copy.effects)
+        effect.id = QUuid::createUuid();
     return copy;
 }
 
-bool qualifies(const EditorTrack& track, TrackType type) { return track.type == type && !track.isLocked; }
+bool qualifies(const EditorTrack& track, TrackType type) {
+    return track.type == type && !track.isLocked;
+}
 
-std::ptrdiff_t onePastOrEnd(const EditorTimeline& timeline, std::initializer_list<std::optional<QUuid>> trackIds) {
+std::ptrdiff_t onePastOrEnd(const EditorTimeline& timeline,
+                            std::initializer_list<std::optional<QUuid>> trackIds) {
     for (const auto& id : trackIds)
         if (id)
             if (const auto index = findTrack(timeline, *id)) return static_cast<std::ptrdiff_t>(*index) + 1;
@@ -26,7 +30,8 @@ std::ptrdiff_t onePastOrEnd(const EditorTimeline& timeline, std::initializer_lis
 Edit pasteClip(const EditDocument& document, const ClipClipboardItem& item, const PasteContext& context) {
     if (item.trackType == TrackType::magicZoom) return refuse(document, Refusal::wrongKind);
     const double mainLength = mainVideoDuration(document.timeline);
-    if (item.trackType != TrackType::video && mainLength <= minimumClipLength) return refuse(document, Refusal::tooShort);
+    if (item.trackType != TrackType::video && mainLength <= minimumClipLength)
+        return refuse(document, Refusal::tooShort);
 
     EditDocument after = document;
     auto& tracks = after.timeline.tracks;
@@ -66,8 +71,8 @@ Edit pasteClip(const EditDocument& document, const ClipClipboardItem& item, cons
         start = std::min(std::max(mainLength - length, 0.0), start);
         clip.duration = std::min(std::max(mainLength - start, minimumClipLength), length);
     }
-    clip.startTime =
-        resolveClipStartTime(after.timeline, *destination, clip.id, start, clip.duration, context.snapEnabled);
+    clip.startTime = resolveClipStartTime(after.timeline, *destination, clip.id, start, clip.duration,
+                                          context.snapEnabled);
     const QUuid clipId = clip.id;
     const QUuid trackId = tracks[*destination].id;
     tracks[*destination].clips.push_back(std::move(clip));
@@ -84,7 +89,8 @@ Edit pasteTrack(const EditDocument& document, const TrackClipboardItem& item, co
     EditDocument after = document;
     EditorTrack track = item.track;
     track.id = QUuid::createUuid();
-    for (auto& clip : track.clips) clip = freshCopy(clip);
+    for (auto& clip : track.clips)
+        clip = freshCopy(clip);
     const auto at = onePastOrEnd(after.timeline, {context.targetTrackId, context.selectedTrackId});
     std::vector<QUuid> selection;
     if (!track.clips.empty()) selection.push_back(track.clips.front().id);
@@ -115,11 +121,13 @@ Copy copySelection(const EditorTimeline& timeline, const std::vector<QUuid>& sel
         if (const auto place = findClip(timeline, selectedClipIds.front()))
             return copyClip(timeline.tracks[place->track].clips[place->clip], timeline.tracks[place->track]);
     if (selectedTrackId)
-        if (const auto index = findTrack(timeline, *selectedTrackId)) return copyTrack(timeline.tracks[*index]);
+        if (const auto index = findTrack(timeline, *selectedTrackId))
+            return copyTrack(timeline.tracks[*index]);
     return {};
 }
 
-Edit pasteFromClipboard(const EditDocument& document, const ClipboardItem& item, const PasteContext& context) {
+Edit pasteFromClipboard(const EditDocument& document, const ClipboardItem& item,
+                        const PasteContext& context) {
     if (const auto* clip = std::get_if<ClipClipboardItem>(&item)) return pasteClip(document, *clip, context);
     return pasteTrack(document, std::get<TrackClipboardItem>(item), context);
 }

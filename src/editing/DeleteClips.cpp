@@ -66,12 +66,14 @@ Edit deleteSelectedClips(const EditDocument& document, const std::vector<QUuid>&
     return edit;
 }
 
-Edit deleteClip(const EditDocument& document, const QUuid& clipId, const std::vector<QUuid>& selectedClipIds) {
+Edit deleteClip(const EditDocument& document, const QUuid& clipId,
+                const std::vector<QUuid>& selectedClipIds) {
     const auto place = findClip(document.timeline, clipId);
     if (!place) return refuse(document, Refusal::clipNotFound);
     if (document.timeline.tracks[place->track].isLocked) return refuse(document, Refusal::lockedTrack);
     Edit edit = removeClips(document, {clipId});
-    if (!selectedClipIds.empty() && selectedClipIds.front() == clipId) edit.selectedClipIds = std::vector<QUuid>{};
+    if (!selectedClipIds.empty() && selectedClipIds.front() == clipId)
+        edit.selectedClipIds = std::vector<QUuid>{};
     return edit;
 }
 

@@ -57,7 +57,8 @@ Edit commit(const EditDocument& before, EditDocument after) {
 double timelineDuration(const EditorTimeline& timeline) {
     double end = 0.0;
     for (const auto& track : timeline.tracks)
-        for (const auto& clip : track.clips) end = std::max(end, clip.startTime + clip.duration);
+        for (const auto& clip : track.clips)
+            end = std::max(end, clip.startTime + clip.duration);
     return end == 0.0 ? 1.0 : end;
 }
 
@@ -74,7 +75,8 @@ double mainVideoDuration(const EditorTimeline& timeline) {
     double end = 0.0;
     for (const auto& track : timeline.tracks) {
         if (track.type != TrackType::video) continue;
-        for (const auto& clip : track.clips) end = std::max(end, clip.startTime + clip.duration);
+        for (const auto& clip : track.clips)
+            end = std::max(end, clip.startTime + clip.duration);
     }
     return end > 0.0 ? end : timeline.duration;
 }
@@ -100,7 +102,9 @@ std::optional<std::size_t> firstTrackOfType(const EditorTimeline& timeline, Trac
     return std::nullopt;
 }
 
-double speedOf(const EditorClip& clip) { return clip.playbackSpeed > 0.0 ? clip.playbackSpeed : 1.0; }
+double speedOf(const EditorClip& clip) {
+    return clip.playbackSpeed > 0.0 ? clip.playbackSpeed : 1.0;
+}
 
 double sourceLengthCap(const EditorClip& clip) {
     if (clip.sourceDuration <= 0.0) return std::numeric_limits<double>::infinity();

@@ -40,14 +40,14 @@ enum class Refusal {
     nothingSelected,
     clipNotFound,
     trackNotFound,
-    lockedTrack,    // the clip or track is on a locked track
-    wrongKind,      // the clip or track is not of a kind the operation accepts
-    tooShort,       // the result would be shorter than the minimum clip length
-    outOfRange,     // an index or time outside what the timeline holds
-    videoTrack,     // video tracks are never deleted
+    lockedTrack, // the clip or track is on a locked track
+    wrongKind,   // the clip or track is not of a kind the operation accepts
+    tooShort,    // the result would be shorter than the minimum clip length
+    outOfRange,  // an index or time outside what the timeline holds
+    videoTrack,  // video tracks are never deleted
     noCameraRecording,
     emptyClipboard,
-    invalidValue,   // a number that is not finite
+    invalidValue, // a number that is not finite
 };
 
 // The message the user may be shown for a refusal.
@@ -57,9 +57,9 @@ std::string_view message(Refusal refusal);
 enum class SaveTiming { now, debounced };
 
 struct Edit {
-    EditDocument document;             // after the edit; the input when nothing changed
-    bool changed = false;              // take one undo snapshot, rebuild the preview and save
-    std::optional<Refusal> refusal;    // set when the operation was refused
+    EditDocument document;          // after the edit; the input when nothing changed
+    bool changed = false;           // take one undo snapshot, rebuild the preview and save
+    std::optional<Refusal> refusal; // set when the operation was refused
     // The selection afterwards: none keeps it; an empty list clears it.
     std::optional<std::vector<QUuid>> selectedClipIds;
     std::optional<QUuid> selectedTrackId; // set: select this track

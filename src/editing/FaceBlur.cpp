@@ -10,8 +10,8 @@ using timeline::FaceBlurClipData;
 using timeline::VideoClipData;
 
 // The face paths of one pass, in the face-blur clip's own time (from its start).
-void addFaces(FaceBlurClipData& data, const FaceDetectionPass& pass, const std::vector<DetectedFaceSequence>& sequences,
-              double faceBlurStart) {
+void addFaces(FaceBlurClipData& data, const FaceDetectionPass& pass,
+              const std::vector<DetectedFaceSequence>& sequences, double faceBlurStart) {
     for (const auto& sequence : sequences) {
         std::vector<FaceBlurClipData::FaceBlurKeyframe> keyframes;
         for (const auto& keyframe : sequence.keyframes) {
@@ -58,7 +58,8 @@ std::optional<FaceDetectionPass> faceDetectionForSelection(const EditorTimeline&
 }
 
 Edit addFaceBlurClip(const EditDocument& document, const FaceDetectionPass& pass,
-                     const std::vector<DetectedFaceSequence>& sequences, std::optional<timeline::Size> videoSize) {
+                     const std::vector<DetectedFaceSequence>& sequences,
+                     std::optional<timeline::Size> videoSize) {
     if (sequences.empty()) return refuse(document, Refusal::clipNotFound);
     const auto* source = clipIn(document.timeline, pass.videoClipId);
     if (!source) return refuse(document, Refusal::clipNotFound);
@@ -89,7 +90,8 @@ Edit addFaceBlurClip(const EditDocument& document, const FaceDetectionPass& pass
     return commit(document, std::move(after));
 }
 
-std::vector<FaceDetectionPass> faceRedetectionPasses(const EditorTimeline& timeline, const QUuid& faceBlurClipId) {
+std::vector<FaceDetectionPass> faceRedetectionPasses(const EditorTimeline& timeline,
+                                                     const QUuid& faceBlurClipId) {
     const auto* faceBlur = clipIn(timeline, faceBlurClipId);
     if (!faceBlur) return {};
     const double start = faceBlur->startTime;
@@ -97,7 +99,8 @@ std::vector<FaceDetectionPass> faceRedetectionPasses(const EditorTimeline& timel
     std::vector<const EditorClip*> candidates;
     for (const auto& track : timeline.tracks)
         if (track.type == TrackType::video && track.isVisible)
-            for (const auto& clip : track.clips) candidates.push_back(&clip);
+            for (const auto& clip : track.clips)
+                candidates.push_back(&clip);
     const auto* data = faceBlur->clipData.get<FaceBlurClipData>();
     if (data && data->sourceClipId) {
         const auto linked = std::find_if(candidates.begin(), candidates.end(),
@@ -116,12 +119,14 @@ std::vector<FaceDetectionPass> faceRedetectionPasses(const EditorTimeline& timel
 }
 
 Edit applyRedetectedFaces(const EditDocument& document, const QUuid& faceBlurClipId,
-                          const std::vector<FaceDetectionResult>& results, std::optional<timeline::Size> videoSize) {
+                          const std::vector<FaceDetectionResult>& results,
+                          std::optional<timeline::Size> videoSize) {
     const auto place = findClip(document.timeline, faceBlurClipId);
     if (!place) return refuse(document, Refusal::clipNotFound);
     if (!document.timeline.tracks[place->track].clips[place->clip].clipData.get<FaceBlurClipData>())
         return refuse(document, Refusal::wrongKind);
-    if (!results.empty() && std::none_of(results.begin(), results.end(), [](const auto& r) { return r.sequences; }))
+    if (!results.empty() &&
+        std::none_of(results.begin(), results.end(), [](const auto& r) { return r.sequences; }))
         return refuse(document, Refusal::outOfRange);
     EditDocument after = document;
     auto& clip = after.timeline.tracks[place->track].clips[place->clip];
@@ -145,8 +150,9 @@ std::vector<QUuid> faceBlurClipsToRedetect(const EditorTimeline& before, const E
             // What decides where the faces lie: the clip's own span and the stretches of video
             // under it (which clips, their files, places, source starts and speeds), not the
             // rest of their payloads (thumbnails arriving change nothing).
-            const bool changed = !was || was->startTime != clip.startTime || was->duration != clip.duration ||
-                                 faceRedetectionPasses(before, clip.id) != faceRedetectionPasses(after, clip.id);
+            const bool changed =
+                !was || was->startTime != clip.startTime || was->duration != clip.duration ||
+                faceRedetectionPasses(before, clip.id) != faceRedetectionPasses(after, clip.id);
             if (changed) stale.push_back(clip.id);
         }
     return stale;

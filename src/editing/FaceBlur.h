@@ -36,11 +36,13 @@ std::optional<FaceDetectionPass> faceDetectionForSelection(const EditorTimeline&
 // A face-blur clip covering the analysed clip, on the first face-blur track (made right
 // after the first video track when there is none). Refused when nothing was found.
 Edit addFaceBlurClip(const EditDocument& document, const FaceDetectionPass& pass,
-                     const std::vector<DetectedFaceSequence>& sequences, std::optional<timeline::Size> videoSize);
+                     const std::vector<DetectedFaceSequence>& sequences,
+                     std::optional<timeline::Size> videoSize);
 
 // The passes over the video that lies under the face-blur clip now: its source clip when that
 // is still on a visible video track, else every visible video clip it overlaps.
-std::vector<FaceDetectionPass> faceRedetectionPasses(const EditorTimeline& timeline, const QUuid& faceBlurClipId);
+std::vector<FaceDetectionPass> faceRedetectionPasses(const EditorTimeline& timeline,
+                                                     const QUuid& faceBlurClipId);
 // What one pass found; none when it failed.
 struct FaceDetectionResult {
     FaceDetectionPass pass;
@@ -49,7 +51,8 @@ struct FaceDetectionResult {
 // The face-blur clip's faces replaced by what the passes found. When every pass failed, the
 // old faces stay and the edit is refused, so the user can be told.
 Edit applyRedetectedFaces(const EditDocument& document, const QUuid& faceBlurClipId,
-                          const std::vector<FaceDetectionResult>& results, std::optional<timeline::Size> videoSize);
+                          const std::vector<FaceDetectionResult>& results,
+                          std::optional<timeline::Size> videoSize);
 
 // The face-blur clips whose faces no longer match the video under them after an edit.
 std::vector<QUuid> faceBlurClipsToRedetect(const EditorTimeline& before, const EditorTimeline& after);

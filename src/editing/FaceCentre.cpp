@@ -28,7 +28,8 @@ struct Segment {
     double meanY() const { return sumY / count; }
 };
 
-EditorClip faceCenterClip(double start, double duration, double x, double y, double animation, Easing easing) {
+EditorClip faceCenterClip(double start, double duration, double x, double y, double animation,
+                          Easing easing) {
     FaceCenterClipData data;
     data.offsetX = x;
     data.offsetY = y;
@@ -51,7 +52,8 @@ EditorClip steadyClip(double start, double duration, double x, double y) {
 double sampleInterval(const std::vector<Sample>& samples) {
     if (samples.size() < 2) return 0.1;
     std::vector<double> times;
-    for (const auto& s : samples) times.push_back(s.time);
+    for (const auto& s : samples)
+        times.push_back(s.time);
     std::sort(times.begin(), times.end());
     double sum = 0.0;
     int count = 0;
@@ -68,16 +70,19 @@ double sampleInterval(const std::vector<Sample>& samples) {
 
 Edit enableFaceCenter(const EditDocument& document, bool isCameraOnlyRecording) {
     if (!isCameraOnlyRecording) return refuse(document, Refusal::wrongKind);
-    if (firstTrackOfType(document.timeline, TrackType::faceCenter)) return refuse(document, Refusal::wrongKind);
+    if (firstTrackOfType(document.timeline, TrackType::faceCenter))
+        return refuse(document, Refusal::wrongKind);
     EditDocument after = document;
     EditorTrack track;
     track.type = TrackType::faceCenter;
-    track.clips.push_back(faceCenterClip(0.0, mainVideoDuration(document.timeline), 0, 0, 0.15, Easing::easeInOut));
+    track.clips.push_back(
+        faceCenterClip(0.0, mainVideoDuration(document.timeline), 0, 0, 0.15, Easing::easeInOut));
     const QUuid clipId = track.clips[0].id;
     const QUuid trackId = track.id;
     auto& tracks = after.timeline.tracks;
     const auto video = firstTrackOfType(after.timeline, TrackType::video);
-    tracks.insert(video ? tracks.begin() + static_cast<std::ptrdiff_t>(*video) + 1 : tracks.end(), std::move(track));
+    tracks.insert(video ? tracks.begin() + static_cast<std::ptrdiff_t>(*video) + 1 : tracks.end(),
+                  std::move(track));
     Edit edit = commit(document, std::move(after));
     edit.selectedClipIds = std::vector<QUuid>{clipId};
     edit.selectedTrackId = trackId;
@@ -86,13 +91,15 @@ Edit enableFaceCenter(const EditDocument& document, bool isCameraOnlyRecording) 
 
 Edit disableFaceCenter(const EditDocument& document) {
     EditDocument after = document;
-    std::erase_if(after.timeline.tracks, [](const EditorTrack& t) { return t.type == TrackType::faceCenter; });
+    std::erase_if(after.timeline.tracks,
+                  [](const EditorTrack& t) { return t.type == TrackType::faceCenter; });
     return commit(document, std::move(after));
 }
 
 double faceSequenceScore(const DetectedFaceSequence& sequence) {
     double area = 0.0;
-    for (const auto& keyframe : sequence.keyframes) area += keyframe.bounds.width() * keyframe.bounds.height();
+    for (const auto& keyframe : sequence.keyframes)
+        area += keyframe.bounds.width() * keyframe.bounds.height();
     const double mean = area / double(std::max<std::size_t>(sequence.keyframes.size(), 1));
     return (mean + 0.0001) * std::max(sequence.duration, 0.1);
 }
@@ -106,12 +113,14 @@ const DetectedFaceSequence* pickPrimaryFaceSequence(const std::vector<DetectedFa
 
 std::vector<EditorClip> buildFaceCenterClips(const DetectedFaceSequence& sequence, double mainVideoLength) {
     auto keyframes = sequence.keyframes;
-    std::stable_sort(keyframes.begin(), keyframes.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    std::stable_sort(keyframes.begin(), keyframes.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
     if (keyframes.empty()) return {};
     std::vector<Sample> samples;
     for (const auto& k : keyframes) {
         const auto centre = k.bounds.center();
-        Sample raw{k.time, std::clamp(2 * (centre.x() - 0.5), -1.0, 1.0), std::clamp(2 * (centre.y() - 0.5), -1.0, 1.0)};
+        Sample raw{k.time, std::clamp(2 * (centre.x() - 0.5), -1.0, 1.0),
+                   std::clamp(2 * (centre.y() - 0.5), -1.0, 1.0)};
         if (!samples.empty()) {
             const auto& previous = samples.back();
             raw.x = previous.x + (raw.x - previous.x) * 0.14;
@@ -146,13 +155,15 @@ std::vector<EditorClip> buildFaceCenterClips(const DetectedFaceSequence& sequenc
         if (segment.startTime - cursor > longestFacelessStretch)
             clips.push_back(steadyClip(cursor, segment.startTime - cursor, 0, 0));
         const double clipped = std::min(mainVideoLength, end);
-        clips.push_back(steadyClip(segment.startTime, clipped - segment.startTime, segment.meanX(), segment.meanY()));
+        clips.push_back(
+            steadyClip(segment.startTime, clipped - segment.startTime, segment.meanX(), segment.meanY()));
         cursor = clipped;
     }
     if (mainVideoLength > cursor) {
         const bool neutral = mainVideoLength - cursor > longestFacelessStretch;
         const auto& last = segments.back();
-        clips.push_back(steadyClip(cursor, mainVideoLength - cursor, neutral ? 0 : last.meanX(), neutral ? 0 : last.meanY()));
+        clips.push_back(steadyClip(cursor, mainVideoLength - cursor, neutral ? 0 : last.meanX(),
+                                   neutral ? 0 : last.meanY()));
     }
     return clips;
 }

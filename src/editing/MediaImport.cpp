@@ -62,7 +62,8 @@ Edit selecting(Edit edit, const QUuid& clipId, const QUuid& trackId) {
 
 } // namespace
 
-Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder,
+Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile,
+                                              const std::optional<QString>& projectFolder,
                                               media::ImportKind kind) {
     auto info = media::probeForImport(pickedFile, kind);
     if (!info) return unexpected(info.error());
@@ -71,8 +72,8 @@ Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile, const s
     if (!folder) return unexpected(QStringLiteral("Import failed: the import folder could not be made"));
     auto copy = copyIntoImportFolder(pickedFile, *folder);
     if (!copy) return unexpected(QStringLiteral("Import failed: ") + copy.error());
-    return ImportedCopy{*copy, QFileInfo(pickedFile).completeBaseName().toStdString(), info->duration.seconds(),
-                        info->firstAudio() != nullptr};
+    return ImportedCopy{*copy, QFileInfo(pickedFile).completeBaseName().toStdString(),
+                        info->duration.seconds(), info->firstAudio() != nullptr};
 }
 
 std::optional<QString> importFolder(const std::optional<QString>& projectFolder) {
@@ -80,12 +81,14 @@ std::optional<QString> importFolder(const std::optional<QString>& projectFolder)
     if (!base) base = files::privateTempFolder();
     if (!base) return std::nullopt;
     const QString folder = QDir(*base).filePath(QStringLiteral("ImportedMedia"));
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink()) return std::nullopt;
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
+        return std::nullopt;
     return folder;
 }
 
 Expected<QString, QString> copyIntoImportFolder(const QString& pickedFile, const QString& folder) {
-    if (!files::isRegularFile(pickedFile)) return unexpected(QStringLiteral("The picked file is not a regular file"));
+    if (!files::isRegularFile(pickedFile))
+        return unexpected(QStringLiteral("The picked file is not a regular file"));
     const QFileInfo picked(pickedFile);
     const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
     QString name = picked.completeBaseName() + QLatin1Char('_') + tag;
@@ -102,9 +105,10 @@ Expected<QString, QString> copyIntoImportFolder(const QString& pickedFile, const
     return target;
 }
 
-Edit addImportedVideo(const EditDocument& document, const QUrl& copy, const std::string& baseName, double fileLength,
-                      bool hasAudio, double playhead) {
-    if (!std::isfinite(fileLength) || fileLength < minimumClipLength) return refuse(document, Refusal::tooShort);
+Edit addImportedVideo(const EditDocument& document, const QUrl& copy, const std::string& baseName,
+                      double fileLength, bool hasAudio, double playhead) {
+    if (!std::isfinite(fileLength) || fileLength < minimumClipLength)
+        return refuse(document, Refusal::tooShort);
     const double start = std::isfinite(playhead) ? std::max(playhead, 0.0) : 0.0;
     EditDocument after = document;
     auto& timeline = after.timeline;
@@ -115,18 +119,20 @@ Edit addImportedVideo(const EditDocument& document, const QUrl& copy, const std:
     const std::size_t at = afterLast(timeline, TrackType::video).value_or(0);
     timeline.tracks.insert(timeline.tracks.begin() + static_cast<std::ptrdiff_t>(at), std::move(video));
     if (hasAudio)
-        insertAudioTrack(timeline, trackWith(TrackType::audio, importedClip(baseName + " Audio", start, fileLength,
-                                                                            fileLength, TrackType::audio, audioOn(copy))));
+        insertAudioTrack(
+            timeline, trackWith(TrackType::audio, importedClip(baseName + " Audio", start, fileLength,
+                                                               fileLength, TrackType::audio, audioOn(copy))));
     return selecting(commit(document, std::move(after)), clipId, trackId);
 }
 
-Edit addImportedAudio(const EditDocument& document, const QUrl& copy, const std::string& baseName, double fileLength,
-                      double playhead) {
+Edit addImportedAudio(const EditDocument& document, const QUrl& copy, const std::string& baseName,
+                      double fileLength, double playhead) {
     const auto placement = placeClip(document.timeline, playhead, fileLength);
     if (!placement) return refuse(document, Refusal::tooShort);
     EditDocument after = document;
-    EditorTrack audio = trackWith(TrackType::audio, importedClip(baseName, placement->start, placement->duration,
-                                                                 fileLength, TrackType::audio, audioOn(copy)));
+    EditorTrack audio =
+        trackWith(TrackType::audio, importedClip(baseName, placement->start, placement->duration, fileLength,
+                                                 TrackType::audio, audioOn(copy)));
     const QUuid clipId = audio.clips[0].id;
     const QUuid trackId = audio.id;
     insertAudioTrack(after.timeline, std::move(audio));

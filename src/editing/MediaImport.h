@@ -30,15 +30,15 @@ struct ImportedCopy {
 // The file steps of an import of a video or a sound: the picked file looked at (one the import
 // cannot use is refused before anything is copied), the import folder made and the file copied.
 // Blocking (a worker thread); the error is a sentence to show as it stands.
-Expected<ImportedCopy, QString> copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder,
-                                              media::ImportKind kind);
+Expected<ImportedCopy, QString>
+copyForImport(const QString& pickedFile, const std::optional<QString>& projectFolder, media::ImportKind kind);
 
 // A video clip of the whole copied file at the playhead on a new video track after the last
 // video track; with `hasAudio`, its sound on a new audio track too. The video clip is selected.
-Edit addImportedVideo(const EditDocument& document, const QUrl& copy, const std::string& baseName, double fileLength,
-                      bool hasAudio, double playhead);
+Edit addImportedVideo(const EditDocument& document, const QUrl& copy, const std::string& baseName,
+                      double fileLength, bool hasAudio, double playhead);
 // An audio clip at the playhead, inside the main video, on a new audio track.
-Edit addImportedAudio(const EditDocument& document, const QUrl& copy, const std::string& baseName, double fileLength,
-                      double playhead);
+Edit addImportedAudio(const EditDocument& document, const QUrl& copy, const std::string& baseName,
+                      double fileLength, double playhead);
 
 } // namespace zavoro::editing

@@ -80,7 +80,8 @@ void shiftMagicZoomSegment(EditDocument& document, const EditorClip& movedClip, 
         if (std::abs(segment.startTime - oldStart) > 0.1) continue;
         segment.startTime += delta;
         segment.endTime += delta;
-        for (auto& keyframe : segment.keyframes) keyframe.time += delta;
+        for (auto& keyframe : segment.keyframes)
+            keyframe.time += delta;
         return;
     }
 }
@@ -92,7 +93,8 @@ Edit moveClip(const EditDocument& document, const QUuid& clipId, double newStart
     const auto& track = document.timeline.tracks[place->track];
     if (track.isLocked) return refuse(document, Refusal::lockedTrack);
     const auto& clip = track.clips[place->clip];
-    const double proposed = clampStart(newStart, clip.duration, track.type, mainVideoDuration(document.timeline));
+    const double proposed =
+        clampStart(newStart, clip.duration, track.type, mainVideoDuration(document.timeline));
     const double landed =
         resolveClipStartTime(document.timeline, place->track, clipId, proposed, clip.duration, snapEnabled);
     if (std::abs(landed - clip.startTime) < 0.001) return commit(document, document);
@@ -123,8 +125,8 @@ Edit moveClipToTrack(const EditDocument& document, const QUuid& clipId, const QU
     auto& tracks = after.timeline.tracks;
     EditorClip clip = *found;
     std::erase_if(tracks[*source].clips, [&](const EditorClip& c) { return c.id == clipId; });
-    const double proposed = clampStart(newStart, clip.duration, tracks[*destination].type,
-                                       mainVideoDuration(after.timeline));
+    const double proposed =
+        clampStart(newStart, clip.duration, tracks[*destination].type, mainVideoDuration(after.timeline));
     clip.startTime =
         resolveClipStartTime(after.timeline, *destination, clipId, proposed, clip.duration, snapEnabled);
     tracks[*destination].clips.push_back(std::move(clip));
@@ -138,7 +140,8 @@ Edit moveClipToTrack(const EditDocument& document, const QUuid& clipId, const QU
     return debounced(std::move(edit));
 }
 
-Edit moveSelectedClips(const EditDocument& document, const std::vector<QUuid>& selectedClipIds, double offset) {
+Edit moveSelectedClips(const EditDocument& document, const std::vector<QUuid>& selectedClipIds,
+                       double offset) {
     if (selectedClipIds.empty()) return refuse(document, Refusal::nothingSelected);
     if (!std::isfinite(offset)) return refuse(document, Refusal::invalidValue);
     EditDocument after = document;
@@ -149,7 +152,8 @@ Edit moveSelectedClips(const EditDocument& document, const std::vector<QUuid>& s
         auto& track = after.timeline.tracks[place->track];
         if (track.isLocked) continue;
         auto& clip = track.clips[place->clip];
-        setStart(after, clip, track.type, clampStart(clip.startTime + offset, clip.duration, track.type, mainLength));
+        setStart(after, clip, track.type,
+                 clampStart(clip.startTime + offset, clip.duration, track.type, mainLength));
     }
     clearUnpairedInTransitions(document.timeline, after.timeline);
     return debounced(commit(document, std::move(after)));
@@ -173,7 +177,8 @@ Edit moveSelectedClipsToTrack(const EditDocument& document, const std::vector<QU
             if (isSelected(selectedClipIds, clip.id)) kept.push_back(clip);
     }
     if (kept.empty()) return refuse(document, Refusal::wrongKind);
-    auto anchor = std::find_if(kept.begin(), kept.end(), [&](const EditorClip& c) { return c.id == draggedClipId; });
+    auto anchor =
+        std::find_if(kept.begin(), kept.end(), [&](const EditorClip& c) { return c.id == draggedClipId; });
     if (anchor == kept.end())
         anchor = std::find_if(kept.begin(), kept.end(),
                               [&](const EditorClip& c) { return c.id == selectedClipIds.front(); });
@@ -184,7 +189,8 @@ Edit moveSelectedClipsToTrack(const EditDocument& document, const std::vector<QU
     EditDocument after = document;
     for (auto& track : after.timeline.tracks)
         std::erase_if(track.clips, [&](const EditorClip& clip) {
-            return std::any_of(kept.begin(), kept.end(), [&](const EditorClip& k) { return k.id == clip.id; });
+            return std::any_of(kept.begin(), kept.end(),
+                               [&](const EditorClip& k) { return k.id == clip.id; });
         });
     const double mainLength = mainVideoDuration(after.timeline);
     auto& target = after.timeline.tracks[*destination];

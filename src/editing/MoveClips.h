@@ -30,7 +30,8 @@ Edit moveClip(const EditDocument& document, const QUuid& clipId, double newStart
 Edit moveClipToTrack(const EditDocument& document, const QUuid& clipId, const QUuid& sourceTrackId,
                      const QUuid& destinationTrackId, double newStart, bool snapEnabled);
 // Every selected clip not on a locked track by the offset, each clamped by itself.
-Edit moveSelectedClips(const EditDocument& document, const std::vector<QUuid>& selectedClipIds, double offset);
+Edit moveSelectedClips(const EditDocument& document, const std::vector<QUuid>& selectedClipIds,
+                       double offset);
 // The selected clips of the destination's kind onto the destination, keeping their distances
 // to the dragged clip, which lands at `newStart`.
 Edit moveSelectedClipsToTrack(const EditDocument& document, const std::vector<QUuid>& selectedClipIds,

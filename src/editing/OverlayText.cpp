@@ -11,11 +11,13 @@ namespace {
 
 using detail::updateSelectedClip;
 
-template <class Change> Edit updateText(const EditDocument& d, const Selection& s, const char* group, Change change) {
-    Edit edit = updateSelectedClip<TextClipData>(d, s, group, [&](EditorClip&, TextClipData& data, TrackType) {
-        change(data);
-        return std::optional<Refusal>();
-    });
+template <class Change>
+Edit updateText(const EditDocument& d, const Selection& s, const char* group, Change change) {
+    Edit edit =
+        updateSelectedClip<TextClipData>(d, s, group, [&](EditorClip&, TextClipData& data, TrackType) {
+            change(data);
+            return std::optional<Refusal>();
+        });
     return edit;
 }
 
@@ -31,36 +33,48 @@ Edit setSelectedTextColor(const EditDocument& document, const Selection& selecti
     return updateText(document, selection, "textColor", [&](TextClipData& d) { d.textColor = color; });
 }
 Edit setSelectedTextBackgroundColor(const EditDocument& document, const Selection& selection, Color color) {
-    return updateText(document, selection, "textBackground", [&](TextClipData& d) { d.backgroundColor = color; });
+    return updateText(document, selection, "textBackground",
+                      [&](TextClipData& d) { d.backgroundColor = color; });
 }
 Edit clearSelectedTextBackground(const EditDocument& document, const Selection& selection) {
-    return updateText(document, selection, "textBackground", [&](TextClipData& d) { d.backgroundColor.reset(); });
+    return updateText(document, selection, "textBackground",
+                      [&](TextClipData& d) { d.backgroundColor.reset(); });
 }
-Edit setSelectedTextAlignment(const EditDocument& document, const Selection& selection, timeline::TextAlignment alignment) {
-    return updateText(document, selection, "textAlignment", [&](TextClipData& d) { d.alignment = alignment; });
+Edit setSelectedTextAlignment(const EditDocument& document, const Selection& selection,
+                              timeline::TextAlignment alignment) {
+    return updateText(document, selection, "textAlignment",
+                      [&](TextClipData& d) { d.alignment = alignment; });
 }
 Edit setSelectedTextVerticalPosition(const EditDocument& document, const Selection& selection, double y) {
     return updateText(document, selection, "textPosition", [&](TextClipData& d) { d.position.y = y; });
 }
 Edit setSelectedTextShadowColor(const EditDocument& document, const Selection& selection, Color color) {
-    return updateText(document, selection, "textShadowColor", [&](TextClipData& d) { d.shadowColor = color; });
+    return updateText(document, selection, "textShadowColor",
+                      [&](TextClipData& d) { d.shadowColor = color; });
 }
 Edit setSelectedTextShadowRadius(const EditDocument& document, const Selection& selection, double value) {
-    return updateText(document, selection, "textShadowRadius", [&](TextClipData& d) { d.shadowRadius = value; });
+    return updateText(document, selection, "textShadowRadius",
+                      [&](TextClipData& d) { d.shadowRadius = value; });
 }
-Edit setSelectedTextEffect(const EditDocument& document, const Selection& selection, timeline::TextEffect effect) {
+Edit setSelectedTextEffect(const EditDocument& document, const Selection& selection,
+                           timeline::TextEffect effect) {
     return updateText(document, selection, "textEffect", [&](TextClipData& d) { d.effect = effect; });
 }
 Edit setSelectedTextEffectColor(const EditDocument& document, const Selection& selection, Color color) {
-    return updateText(document, selection, "textEffectColor", [&](TextClipData& d) { d.effectColor = color; });
+    return updateText(document, selection, "textEffectColor",
+                      [&](TextClipData& d) { d.effectColor = color; });
 }
 Edit setSelectedTextEffectIntensity(const EditDocument& document, const Selection& selection, double value) {
-    return updateText(document, selection, "textEffectIntensity", [&](TextClipData& d) { d.effectIntensity = value; });
+    return updateText(document, selection, "textEffectIntensity",
+                      [&](TextClipData& d) { d.effectIntensity = value; });
 }
-Edit setSelectedTextAnimation(const EditDocument& document, const Selection& selection, timeline::TextAnimationType type) {
-    return updateText(document, selection, "textAnimation", [&](TextClipData& d) { d.animation.animation = type; });
+Edit setSelectedTextAnimation(const EditDocument& document, const Selection& selection,
+                              timeline::TextAnimationType type) {
+    return updateText(document, selection, "textAnimation",
+                      [&](TextClipData& d) { d.animation.animation = type; });
 }
-Edit setSelectedTextAnimationDuration(const EditDocument& document, const Selection& selection, double seconds) {
+Edit setSelectedTextAnimationDuration(const EditDocument& document, const Selection& selection,
+                                      double seconds) {
     return updateText(document, selection, "textAnimationDuration",
                       [&](TextClipData& d) { d.animation.duration = seconds; });
 }
@@ -72,7 +86,8 @@ std::string subtitleClipName(const std::string& text) {
     return name.isEmpty() ? std::string("Subtitle") : name.toStdString();
 }
 
-std::vector<timeline::SubtitleWord> wordsKeepingTimings(const SubtitleClipData& old, const std::string& text) {
+std::vector<timeline::SubtitleWord> wordsKeepingTimings(const SubtitleClipData& old,
+                                                        const std::string& text) {
     if (text == old.text) return old.words;
     auto words = SubtitleClipData::wordsFromText(text);
     const auto& before = old.words;
@@ -94,10 +109,10 @@ Edit updateSelectedSubtitleClip(const EditDocument& document, const Selection& s
                                 const SubtitleChange& change) {
     return updateSelectedClip<SubtitleClipData>(document, selection, group,
                                                 [&](EditorClip& clip, SubtitleClipData& data, TrackType) {
-        change(data);
-        clip.name = subtitleClipName(data.text);
-        return std::optional<Refusal>();
-    });
+                                                    change(data);
+                                                    clip.name = subtitleClipName(data.text);
+                                                    return std::optional<Refusal>();
+                                                });
 }
 
 Edit updateAllSubtitleClips(const EditDocument& document, const char* group, const SubtitleChange& change) {

@@ -17,15 +17,19 @@ Edit setSelectedTextFontSize(const EditDocument& document, const Selection& sele
 Edit setSelectedTextColor(const EditDocument& document, const Selection& selection, Color color);
 Edit setSelectedTextBackgroundColor(const EditDocument& document, const Selection& selection, Color color);
 Edit clearSelectedTextBackground(const EditDocument& document, const Selection& selection);
-Edit setSelectedTextAlignment(const EditDocument& document, const Selection& selection, timeline::TextAlignment alignment);
+Edit setSelectedTextAlignment(const EditDocument& document, const Selection& selection,
+                              timeline::TextAlignment alignment);
 Edit setSelectedTextVerticalPosition(const EditDocument& document, const Selection& selection, double y);
 Edit setSelectedTextShadowColor(const EditDocument& document, const Selection& selection, Color color);
 Edit setSelectedTextShadowRadius(const EditDocument& document, const Selection& selection, double value);
-Edit setSelectedTextEffect(const EditDocument& document, const Selection& selection, timeline::TextEffect effect);
+Edit setSelectedTextEffect(const EditDocument& document, const Selection& selection,
+                           timeline::TextEffect effect);
 Edit setSelectedTextEffectColor(const EditDocument& document, const Selection& selection, Color color);
 Edit setSelectedTextEffectIntensity(const EditDocument& document, const Selection& selection, double value);
-Edit setSelectedTextAnimation(const EditDocument& document, const Selection& selection, timeline::TextAnimationType type);
-Edit setSelectedTextAnimationDuration(const EditDocument& document, const Selection& selection, double seconds);
+Edit setSelectedTextAnimation(const EditDocument& document, const Selection& selection,
+                              timeline::TextAnimationType type);
+Edit setSelectedTextAnimationDuration(const EditDocument& document, const Selection& selection,
+                                      double seconds);
 
 // The name of a subtitle clip: its text on one line, trimmed; "Subtitle" when that is empty.
 std::string subtitleClipName(const std::string& text);

@@ -30,8 +30,8 @@ bool holds(const QString& path, Needs needs) {
 
 // Puts `source` (copied, or moved when `move`) at `folder`/`name`: first under a hidden
 // temporary name beside it, checked, then renamed over the target in one step.
-Expected<QString, QString> install(const QString& folder, const QString& source, const QString& name, Needs needs,
-                                   bool move) {
+Expected<QString, QString> install(const QString& folder, const QString& source, const QString& name,
+                                   Needs needs, bool move) {
     if (!files::isRegularFile(source)) return unexpected(QStringLiteral("The file is not a regular file"));
     const QString target = QDir(folder).filePath(name);
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
@@ -75,15 +75,16 @@ void removeReplacedRecording(const QString& projectFolder, const std::optional<Q
 
 Expected<QString, QString> installCameraFile(const QString& projectFolder, const QString& pickedVideo,
                                              const std::optional<QString>& oldCameraName) {
-    return installRecording(projectFolder, pickedVideo, QStringLiteral("camera.") + lowerSuffixOr(pickedVideo, "mp4"),
-                            Needs::video, oldCameraName);
+    return installRecording(projectFolder, pickedVideo,
+                            QStringLiteral("camera.") + lowerSuffixOr(pickedVideo, "mp4"), Needs::video,
+                            oldCameraName);
 }
 
 Expected<QString, QString> installMicrophoneFile(const QString& projectFolder, const QString& extractedAudio,
                                                  const std::optional<QString>& oldMicrophoneName) {
     return installRecording(projectFolder, extractedAudio,
-                            QStringLiteral("microphone.") + lowerSuffixOr(extractedAudio, "m4a"), Needs::audio,
-                            oldMicrophoneName);
+                            QStringLiteral("microphone.") + lowerSuffixOr(extractedAudio, "m4a"),
+                            Needs::audio, oldMicrophoneName);
 }
 
 void fitClipToSourceDuration(EditorClip& clip, double length) {
@@ -100,8 +101,8 @@ Edit relinkMicrophoneClips(const EditDocument& document, const std::optional<QUr
         if (track.type != TrackType::audio) continue;
         for (auto& clip : track.clips) {
             const auto* playing = std::as_const(clip.clipData).get<AudioClipData>();
-            if (!playing ||
-                !((previousAudio && playing->url == *previousAudio) || (mainVideo && playing->url == *mainVideo)))
+            if (!playing || !((previousAudio && playing->url == *previousAudio) ||
+                              (mainVideo && playing->url == *mainVideo)))
                 continue;
             clip.clipData.get<AudioClipData>()->url = microphone;
             fitClipToSourceDuration(clip, length);
@@ -112,8 +113,8 @@ Edit relinkMicrophoneClips(const EditDocument& document, const std::optional<QUr
         if (const auto first = firstTrackOfType(after.timeline, TrackType::audio)) {
             auto& clips = after.timeline.tracks[*first].clips;
             auto* audio = clips.empty() ? nullptr : clips.front().clipData.get<AudioClipData>();
-            const bool imported =
-                audio && QFileInfo(audio->url.toLocalFile()).absoluteDir().dirName() == QStringLiteral("ImportedMedia");
+            const bool imported = audio && QFileInfo(audio->url.toLocalFile()).absoluteDir().dirName() ==
+                                               QStringLiteral("ImportedMedia");
             if (audio && !imported) {
                 audio->url = microphone;
                 fitClipToSourceDuration(clips.front(), length);

@@ -17,15 +17,17 @@ Edit updateSelectedClip(const EditDocument& document, const std::vector<QUuid>& 
     const auto place = findClip(document.timeline, selectedClipIds.front());
     if (!place) return refuse(document, Refusal::clipNotFound);
     const auto& track = document.timeline.tracks[place->track];
-    if (!track.clips[place->clip].clipData.template get<Payload>()) return refuse(document, Refusal::wrongKind);
+    if (!track.clips[place->clip].clipData.template get<Payload>())
+        return refuse(document, Refusal::wrongKind);
     if (track.isLocked) return refuse(document, Refusal::lockedTrack);
     EditDocument after = document;
     auto& clip = after.timeline.tracks[place->track].clips[place->clip];
-    if (const std::optional<Refusal> refusal = change(clip, *clip.clipData.template get<Payload>(), track.type))
+    if (const std::optional<Refusal> refusal =
+            change(clip, *clip.clipData.template get<Payload>(), track.type))
         return refuse(document, *refusal);
     Edit edit = commit(document, std::move(after));
-    edit.undoGroup = QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size())) + QLatin1Char(':') +
-                     selectedClipIds.front().toString(QUuid::WithoutBraces);
+    edit.undoGroup = QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size())) +
+                     QLatin1Char(':') + selectedClipIds.front().toString(QUuid::WithoutBraces);
     return edit;
 }
 

@@ -145,7 +145,8 @@ Edit splitClip(const EditDocument& document, const QUuid& trackId, double time) 
     const EditorClip clip = *under;
     const double start = clip.startTime;
     const double end = start + clip.duration;
-    if (time - start < minimumClipLength || end - time < minimumClipLength) return refuse(document, Refusal::tooShort);
+    if (time - start < minimumClipLength || end - time < minimumClipLength)
+        return refuse(document, Refusal::tooShort);
 
     EditDocument after = document;
     auto& clips = after.timeline.tracks[*trackIndex].clips;

@@ -34,7 +34,8 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
 
     av::VideoEncoderSettings video;
     // The HEVC encoder aborts on pictures this small; H.264 writes them.
-    video.codec = width < smallestHevcSide || height < smallestHevcSide ? av::VideoCodec::h264 : settings.codec;
+    video.codec =
+        width < smallestHevcSide || height < smallestHevcSide ? av::VideoCodec::h264 : settings.codec;
     video.width = width;
     video.height = height;
     video.frameRate = {stillFrameRate, 1};
@@ -45,7 +46,8 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
     writerSettings.video = video;
     auto writer = av::MediaWriter::create(writerSettings);
     if (!writer) return unexpected(QStringLiteral("Failed to add video input"));
-    const auto frames = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(duration * stillFrameRate)));
+    const auto frames =
+        std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(duration * stillFrameRate)));
     for (std::int64_t i = 0; i < frames; ++i)
         if (!writer->writeVideo(frame, av::MediaTime(i, stillFrameRate)))
             return unexpected(QStringLiteral("Failed to write still video"));
@@ -54,8 +56,8 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
 }
 
 Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedImage,
-                                                        const std::optional<QString>& projectFolder, double duration,
-                                                        const StillVideoSettings& settings) {
+                                                        const std::optional<QString>& projectFolder,
+                                                        double duration, const StillVideoSettings& settings) {
     if (auto why = media::pictureRefusal(pickedImage)) return unexpected(*why);
     const auto folder = importFolder(projectFolder);
     if (!folder) return unexpected(QStringLiteral("Import failed: the import folder could not be made"));

@@ -28,7 +28,7 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
 // takes is refused before it is copied, and a still video that cannot be made leaves nothing
 // behind. Blocking (a worker thread); the error is a sentence to show as it stands.
 Expected<ImportedCopy, QString> makeStillVideoForImport(const QString& pickedImage,
-                                                        const std::optional<QString>& projectFolder, double duration,
-                                                        const StillVideoSettings& settings);
+                                                        const std::optional<QString>& projectFolder,
+                                                        double duration, const StillVideoSettings& settings);
 
 } // namespace zavoro::editing

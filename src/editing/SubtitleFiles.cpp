@@ -14,7 +14,9 @@ namespace {
 
 using timeline::SubtitleClipData;
 
-Notice notice(Notice::Style style, const char* text) { return {style, QString::fromUtf8(text)}; }
+Notice notice(Notice::Style style, const char* text) {
+    return {style, QString::fromUtf8(text)};
+}
 
 // The file's text, or none when it is too large, unreadable or not UTF-8.
 std::optional<QString> readUtf8File(const QString& path) {
@@ -50,20 +52,23 @@ QString makeSrtDocument(const EditorTrack& track) {
     return srt::makeDocument(cues);
 }
 
-std::optional<Notice> exportSubtitles(const EditorTrack& track, const QString& projectName, FileChooser& chooser) {
+std::optional<Notice> exportSubtitles(const EditorTrack& track, const QString& projectName,
+                                      FileChooser& chooser) {
     if (track.type != TrackType::subtitle) return std::nullopt;
     const QString document = makeSrtDocument(track);
     if (document.isEmpty()) return notice(Notice::Style::warning, "No subtitles to export");
-    const QString proposed = (projectName.isEmpty() ? QStringLiteral("subtitles") : projectName) + QStringLiteral(".srt");
-    const auto chosen = chooser.chooseSaveFile(QStringLiteral("Export Subtitles"), proposed, {QStringLiteral("srt")});
+    const QString proposed =
+        (projectName.isEmpty() ? QStringLiteral("subtitles") : projectName) + QStringLiteral(".srt");
+    const auto chosen =
+        chooser.chooseSaveFile(QStringLiteral("Export Subtitles"), proposed, {QStringLiteral("srt")});
     if (!chosen || chosen->isEmpty()) return std::nullopt;
     if (!files::writeAtomically(normalizedSrtExportPath(*chosen), document.toUtf8()))
         return notice(Notice::Style::error, "Subtitle export failed");
     return notice(Notice::Style::success, "Subtitles exported");
 }
 
-EditorClip makeImportedSubtitleClip(const std::optional<SubtitleClipData>& style, const QString& text, double start,
-                                    double end) {
+EditorClip makeImportedSubtitleClip(const std::optional<SubtitleClipData>& style, const QString& text,
+                                    double start, double end) {
     SubtitleClipData data = style.value_or(SubtitleClipData{});
     data.text = text.toStdString();
     data.words = SubtitleClipData::wordsFromText(data.text);
@@ -82,13 +87,14 @@ SubtitleImport importSubtitles(const EditDocument& document, const QUuid& trackI
     const auto& track = document.timeline.tracks[*index];
     if (track.type != TrackType::subtitle) return {refuse(document, Refusal::wrongKind), std::nullopt};
     if (track.isLocked) return {refuse(document, Refusal::lockedTrack), std::nullopt};
-    const auto chosen =
-        chooser.chooseOpenFile(QStringLiteral("Import Subtitles"), {QStringLiteral("srt"), QStringLiteral("vtt")});
+    const auto chosen = chooser.chooseOpenFile(QStringLiteral("Import Subtitles"),
+                                               {QStringLiteral("srt"), QStringLiteral("vtt")});
     if (!chosen || chosen->isEmpty()) return {commit(document, document), std::nullopt};
     return importSubtitlesFromFile(document, trackId, *chosen);
 }
 
-SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid& trackId, const QString& path) {
+SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid& trackId,
+                                       const QString& path) {
     const auto index = findTrack(document.timeline, trackId);
     if (!index) return {refuse(document, Refusal::trackNotFound), std::nullopt};
     const auto& track = document.timeline.tracks[*index];
@@ -116,7 +122,8 @@ SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid
     EditDocument after = document;
     auto& clips = after.timeline.tracks[*index].clips;
     clips.clear();
-    for (const auto& cue : cues) clips.push_back(makeImportedSubtitleClip(style, cue.text, cue.startTime, cue.endTime));
+    for (const auto& cue : cues)
+        clips.push_back(makeImportedSubtitleClip(style, cue.text, cue.startTime, cue.endTime));
     const QUuid firstId = clips.front().id;
     SubtitleImport result{commit(document, std::move(after)),
                           Notice{unread.isEmpty() ? Notice::Style::success : Notice::Style::warning,

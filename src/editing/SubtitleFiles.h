@@ -36,11 +36,12 @@ QString makeSrtDocument(const EditorTrack& track);
 
 // Writes the subtitle track's cues to the chosen file, atomically. None when the track is no
 // subtitle track or the user cancelled.
-std::optional<Notice> exportSubtitles(const EditorTrack& track, const QString& projectName, FileChooser& chooser);
+std::optional<Notice> exportSubtitles(const EditorTrack& track, const QString& projectName,
+                                      FileChooser& chooser);
 
 // The clip made for one imported cue, styled like `style` when given.
-EditorClip makeImportedSubtitleClip(const std::optional<timeline::SubtitleClipData>& style, const QString& text,
-                                    double start, double end);
+EditorClip makeImportedSubtitleClip(const std::optional<timeline::SubtitleClipData>& style,
+                                    const QString& text, double start, double end);
 
 struct SubtitleImport {
     Edit edit;                    // the track's clips replaced by the file's cues
@@ -52,6 +53,7 @@ struct SubtitleImport {
 // read", a warning).
 SubtitleImport importSubtitles(const EditDocument& document, const QUuid& trackId, FileChooser& chooser);
 // The same from a file already chosen.
-SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid& trackId, const QString& path);
+SubtitleImport importSubtitlesFromFile(const EditDocument& document, const QUuid& trackId,
+                                       const QString& path);
 
 } // namespace zavoro::editing

@@ -5,7 +5,9 @@
 namespace zavoro::editing {
 namespace {
 
-double endOf(const EditorClip& clip) { return clip.startTime + clip.duration; }
+double endOf(const EditorClip& clip) {
+    return clip.startTime + clip.duration;
+}
 
 Edit flipTrackFlag(const EditDocument& document, const QUuid& trackId, bool EditorTrack::*flag) {
     const auto index = findTrack(document.timeline, trackId);
@@ -97,7 +99,8 @@ Edit moveTrack(const EditDocument& document, const QUuid& movedTrackId, const QU
     auto& tracks = after.timeline.tracks;
     EditorTrack moved = std::move(tracks[*from]);
     tracks.erase(tracks.begin() + static_cast<std::ptrdiff_t>(*from));
-    tracks.insert(tracks.begin() + static_cast<std::ptrdiff_t>(std::min(*to, tracks.size())), std::move(moved));
+    tracks.insert(tracks.begin() + static_cast<std::ptrdiff_t>(std::min(*to, tracks.size())),
+                  std::move(moved));
     return commit(document, std::move(after));
 }
 

@@ -10,7 +10,7 @@ inline constexpr double gapThreshold = 0.01;
 
 // One empty stretch of a track, listed for the gap markers.
 struct GapInfo {
-    QUuid id = QUuid::createUuid(); // new on every listing
+    QUuid id = QUuid::createUuid();    // new on every listing
     std::optional<QUuid> clipBeforeId; // none for a gap at the track's start
     QUuid clipAfterId;
     double gapStart = 0.0;

@@ -12,13 +12,15 @@ using VideoTransitionOpt = std::optional<timeline::VideoTransition>;
 std::optional<EditorClip> nextInTime(const EditorTrack& track, const QUuid& clipId) {
     auto sorted = track.clips;
     sortClipsByStartTime(sorted);
-    const auto it = std::find_if(sorted.begin(), sorted.end(), [&](const EditorClip& c) { return c.id == clipId; });
+    const auto it =
+        std::find_if(sorted.begin(), sorted.end(), [&](const EditorClip& c) { return c.id == clipId; });
     if (it == sorted.end() || it + 1 == sorted.end()) return std::nullopt;
     return *(it + 1);
 }
 
 EditorClip* clipById(EditorTrack& track, const QUuid& id) {
-    const auto it = std::find_if(track.clips.begin(), track.clips.end(), [&](const EditorClip& c) { return c.id == id; });
+    const auto it =
+        std::find_if(track.clips.begin(), track.clips.end(), [&](const EditorClip& c) { return c.id == id; });
     return it == track.clips.end() ? nullptr : &*it;
 }
 

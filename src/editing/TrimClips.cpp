@@ -9,7 +9,9 @@
 namespace zavoro::editing {
 namespace {
 
-bool hasBoundedSource(const EditorClip& clip) { return clip.sourceDuration > 0.0; }
+bool hasBoundedSource(const EditorClip& clip) {
+    return clip.sourceDuration > 0.0;
+}
 
 // The left edge moved by `offset`, within the clip's limits.
 void moveLeftEdge(EditorClip& clip, double offset, const TrimLimits& limits) {
@@ -24,14 +26,16 @@ void setLength(EditorClip& clip, double requested, const TrimLimits& limits) {
 }
 
 // The clip of the first track of the other kind (video ↔ audio) lined up with `before`.
-EditorClip* linkedPartner(EditDocument& document, const EditorClip& before, TrackType trackType, bool startTrim) {
+EditorClip* linkedPartner(EditDocument& document, const EditorClip& before, TrackType trackType,
+                          bool startTrim) {
     if (trackType != TrackType::video && trackType != TrackType::audio) return nullptr;
     const auto own = firstTrackOfType(document.timeline, trackType);
     const auto other = firstTrackOfType(document.timeline,
                                         trackType == TrackType::video ? TrackType::audio : TrackType::video);
     if (!own || !other) return nullptr;
     const auto& ownClips = document.timeline.tracks[*own].clips;
-    if (std::none_of(ownClips.begin(), ownClips.end(), [&](const EditorClip& c) { return c.id == before.id; }))
+    if (std::none_of(ownClips.begin(), ownClips.end(),
+                     [&](const EditorClip& c) { return c.id == before.id; }))
         return nullptr;
     auto& partnerTrack = document.timeline.tracks[*other];
     if (partnerTrack.isLocked) return nullptr;
@@ -48,7 +52,8 @@ struct Located {
     TrackType type;
 };
 
-std::optional<Refusal> checkClip(const EditDocument& document, const QUuid& clipId, std::optional<Located>& out) {
+std::optional<Refusal> checkClip(const EditDocument& document, const QUuid& clipId,
+                                 std::optional<Located>& out) {
     const auto place = findClip(document.timeline, clipId);
     if (!place) return Refusal::clipNotFound;
     const auto& track = document.timeline.tracks[place->track];
@@ -57,7 +62,8 @@ std::optional<Refusal> checkClip(const EditDocument& document, const QUuid& clip
     return std::nullopt;
 }
 
-void followMagicZoom(EditDocument& document, const EditorClip& before, const EditorClip& after, TrackType type) {
+void followMagicZoom(EditDocument& document, const EditorClip& before, const EditorClip& after,
+                     TrackType type) {
     if (type != TrackType::magicZoom) return;
     shiftMagicZoomSegment(document, after, after.startTime - before.startTime);
     if (std::abs(after.duration - before.duration) > 0.001)
@@ -120,14 +126,15 @@ Edit trimSelected(const EditDocument& document, const std::vector<QUuid>& ids, b
 
 TrimLimits trimLimits(const EditorClip& clip, TrackType trackType, double mainVideoLength) {
     const double speed = speedOf(clip);
-    double lowest = -clip.startTime; // start ≥ 0
+    double lowest = -clip.startTime;                                                      // start ≥ 0
     if (hasBoundedSource(clip)) lowest = std::max(lowest, -clip.sourceStartTime / speed); // source start ≥ 0
     const double highest = clip.duration - minimumClipLength;
     double cap = sourceLengthCap(clip);
     if (trackType != TrackType::video)
         cap = std::min(cap, std::max(mainVideoLength - clip.startTime, minimumClipLength));
     cap = std::max(cap, minimumClipLength);
-    return {std::min(lowest, 0.0), std::max(highest, 0.0), minimumClipLength - clip.duration, cap - clip.duration};
+    return {std::min(lowest, 0.0), std::max(highest, 0.0), minimumClipLength - clip.duration,
+            cap - clip.duration};
 }
 
 void resizeMagicZoomSegment(EditDocument& document, const EditorClip& clip, double change) {
@@ -153,11 +160,13 @@ Edit trimClipEnd(const EditDocument& document, const QUuid& clipId, double newDu
     return trimOne(document, clipId, false, newDuration);
 }
 
-Edit trimSelectedClipsStart(const EditDocument& document, const std::vector<QUuid>& selectedClipIds, double offset) {
+Edit trimSelectedClipsStart(const EditDocument& document, const std::vector<QUuid>& selectedClipIds,
+                            double offset) {
     return trimSelected(document, selectedClipIds, true, offset);
 }
 
-Edit trimSelectedClipsEnd(const EditDocument& document, const std::vector<QUuid>& selectedClipIds, double offset) {
+Edit trimSelectedClipsEnd(const EditDocument& document, const std::vector<QUuid>& selectedClipIds,
+                          double offset) {
     return trimSelected(document, selectedClipIds, false, offset);
 }
 

@@ -30,8 +30,10 @@ Edit trimClipStart(const EditDocument& document, const QUuid& clipId, double new
 Edit trimClipEnd(const EditDocument& document, const QUuid& clipId, double newDuration);
 // Every selected clip not on a locked track by the same offset (positive: later start, or
 // longer clip). Linked partners follow only the single-clip trims.
-Edit trimSelectedClipsStart(const EditDocument& document, const std::vector<QUuid>& selectedClipIds, double offset);
-Edit trimSelectedClipsEnd(const EditDocument& document, const std::vector<QUuid>& selectedClipIds, double offset);
+Edit trimSelectedClipsStart(const EditDocument& document, const std::vector<QUuid>& selectedClipIds,
+                            double offset);
+Edit trimSelectedClipsEnd(const EditDocument& document, const std::vector<QUuid>& selectedClipIds,
+                          double offset);
 
 // The Vuzev Adaz segment of a clip whose length changed by `change`: the first segment
 // starting within 0.1 s of the clip gets the new length (at least 0.2 s, at most the

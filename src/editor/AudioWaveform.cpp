@@ -14,7 +14,8 @@ std::vector<float> reduceLevels(const std::vector<float>& levels, std::size_t ta
     std::vector<float> out;
     for (std::size_t k = 0; k < levels.size(); k += step)
         out.push_back(*std::max_element(levels.begin() + static_cast<std::ptrdiff_t>(k),
-                                        levels.begin() + static_cast<std::ptrdiff_t>(std::min(k + step, levels.size()))));
+                                        levels.begin() +
+                                            static_cast<std::ptrdiff_t>(std::min(k + step, levels.size()))));
     return out;
 }
 

@@ -22,15 +22,16 @@ constexpr qint64 kBatchMs = 150;
 QSize fittedSize(int width, int height) {
     const QSize picture(width, height);
     if (picture.isEmpty()) return {};
-    const QSize fitted =
-        picture.boundedTo(kThumbnailBox) == picture ? picture : picture.scaled(kThumbnailBox, Qt::KeepAspectRatio);
+    const QSize fitted = picture.boundedTo(kThumbnailBox) == picture
+                             ? picture
+                             : picture.scaled(kThumbnailBox, Qt::KeepAspectRatio);
     return fitted.expandedTo(QSize(1, 1));
 }
 
 } // namespace
 
-std::optional<std::vector<timeline::VideoThumbnail>> makeClipThumbnails(const QString& path, std::vector<double> times,
-                                                                        const ThumbnailBatches& deliver) {
+std::optional<std::vector<timeline::VideoThumbnail>>
+makeClipThumbnails(const QString& path, std::vector<double> times, const ThumbnailBatches& deliver) {
     auto reader = av::VideoReader::open(path);
     if (!reader) return std::nullopt;
     std::sort(times.begin(), times.end());

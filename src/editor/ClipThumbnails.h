@@ -22,8 +22,7 @@ namespace zavoro::editor {
 // what came in each further 0.15 s, then the rest, marked as the last), and the result holds
 // none of them.
 using ThumbnailBatches = std::function<void(std::vector<timeline::VideoThumbnail>, bool last)>;
-std::optional<std::vector<timeline::VideoThumbnail>> makeClipThumbnails(const QString& path,
-                                                                        std::vector<double> times,
-                                                                        const ThumbnailBatches& deliver = {});
+std::optional<std::vector<timeline::VideoThumbnail>>
+makeClipThumbnails(const QString& path, std::vector<double> times, const ThumbnailBatches& deliver = {});
 
 } // namespace zavoro::editor

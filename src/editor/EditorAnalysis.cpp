@@ -3,11 +3,11 @@
 
 #include "editor/EditorViewModel.h"
 
+#include "editing/ClipPictures.h"
+#include "editing/FaceBlur.h"
 #include "editor/AudioWaveform.h"
 #include "editor/ClipThumbnails.h"
 #include "editor/SilenceSplit.h"
-#include "editing/ClipPictures.h"
-#include "editing/FaceBlur.h"
 #include "media/SilenceDetectorActor.h"
 #include "services/ToastManager.h"
 
@@ -38,7 +38,8 @@ void EditorViewModel::cutSilence() {
         });
 }
 
-void EditorViewModel::finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result) {
+void EditorViewModel::finishCutSilence(
+    const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result) {
     endAnalysis();
     if (!result) {
         toast(QStringLiteral("Silence detection failed"), static_cast<int>(ToastManager::ToastStyle::error));
@@ -52,7 +53,8 @@ void EditorViewModel::finishCutSilence(const Expected<std::vector<av::MediaTimeR
     const int count = splitAtSilence(doc, ranges);
     editing::fitLevelsToClips(doc);
     if (count == 0) {
-        toast(QStringLiteral("No silence segments detected"), static_cast<int>(ToastManager::ToastStyle::info));
+        toast(QStringLiteral("No silence segments detected"),
+              static_cast<int>(ToastManager::ToastStyle::info));
         return;
     }
     pushUndoState();
@@ -84,7 +86,8 @@ void EditorViewModel::applyAudioClipWaveform(const QUuid& clipId, std::vector<fl
 // pool and leaves the pending set when it ends, whether it made anything or not. It leaves the
 // set before its result is stored, so the redraw that the result brings asks for what is in
 // view by then (the zoom or the clip may have changed meanwhile).
-void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart, double visibleEnd) {
+void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart,
+                                            double visibleEnd) {
     // One second of the timeline is 100 points at zoom 1.
     const double pointsPerSecond = timelineZoom() * 100.0;
     const auto request = editing::clipPictureRequest(clip, visibleStart, visibleEnd, pointsPerSecond);
@@ -98,12 +101,13 @@ void EditorViewModel::requestClipThumbnails(const timeline::EditorClip& clip, do
     QPointer<EditorViewModel> weak(this);
     if (waveform) {
         const timeline::WaveformSource source{request->sourceStart, request->sourceSpan};
-        QtConcurrent::run([path, source] { return readWaveform(path, source.start, source.length); })
-            .then(this, [weak, id, source](std::optional<std::vector<float>> levels) {
-                if (!weak) return;
-                weak->pendingWaveformClipIds.modify([&](Ids& ids) { ids.erase(id); });
-                if (levels) weak->applyAudioClipWaveform(id, std::move(*levels), source);
-            });
+        QtConcurrent::run([path, source] {
+            return readWaveform(path, source.start, source.length);
+        }).then(this, [weak, id, source](std::optional<std::vector<float>> levels) {
+            if (!weak) return;
+            weak->pendingWaveformClipIds.modify([&](Ids& ids) { ids.erase(id); });
+            if (levels) weak->applyAudioClipWaveform(id, std::move(*levels), source);
+        });
         return;
     }
     // The pictures come in batches as they are made, left to right, so the cells in view fill

@@ -25,7 +25,9 @@ EditorClip* findClip(timeline::EditorTimeline& doc, const QUuid& id) {
 
 void sortByPosition(std::vector<VolumeAutomationPoint>& points) {
     std::stable_sort(points.begin(), points.end(),
-                     [](const VolumeAutomationPoint& a, const VolumeAutomationPoint& b) { return a.position < b.position; });
+                     [](const VolumeAutomationPoint& a, const VolumeAutomationPoint& b) {
+                         return a.position < b.position;
+                     });
 }
 
 VolumeAutomationPoint point(double position, double volume) {
@@ -71,13 +73,17 @@ void EditorViewModel::setAudioFade(const QUuid& clipId, double seconds, bool fad
     timeline::AudioFadeEffect fade = clip->audioFade.value_or(timeline::AudioFadeEffect{});
     if (fadeIn) {
         const double f = std::min(share, 0.5);
-        std::erase_if(points, [f](const VolumeAutomationPoint& p) { return p.position <= f + 0.01 && p.volume < 0.99; });
+        std::erase_if(points, [f](const VolumeAutomationPoint& p) {
+            return p.position <= f + 0.01 && p.volume < 0.99;
+        });
         points.push_back(point(0.0, 0.0));
         points.push_back(point(std::clamp(f, 0.0, 1.0), 1.0));
         fade.fadeInDuration = seconds;
     } else {
         const double s = std::max(1.0 - share, 0.5);
-        std::erase_if(points, [s](const VolumeAutomationPoint& p) { return p.position >= s - 0.01 && p.volume < 0.99; });
+        std::erase_if(points, [s](const VolumeAutomationPoint& p) {
+            return p.position >= s - 0.01 && p.volume < 0.99;
+        });
         points.push_back(point(std::min(s, 1.0), 1.0));
         points.push_back(point(1.0, 0.0));
         fade.fadeOutDuration = seconds;
@@ -89,8 +95,9 @@ void EditorViewModel::setAudioFade(const QUuid& clipId, double seconds, bool fad
                          clipId.toString(QUuid::WithoutBraces));
     timeline.set(std::move(doc));
     if (services_.analytics)
-        services_.analytics->enhancementToggled(
-            fadeIn ? AnalyticsService::Enhancement::audioFadeIn : AnalyticsService::Enhancement::audioFadeOut, true);
+        services_.analytics->enhancementToggled(fadeIn ? AnalyticsService::Enhancement::audioFadeIn
+                                                       : AnalyticsService::Enhancement::audioFadeOut,
+                                                true);
     rebuildComposition(false);
     saveProjectInBackground();
 }

@@ -74,7 +74,8 @@ void EditorViewModel::moveBlurRegion(const QUuid& clipId, double x, double y) {
     commitPropertyEdit(editing::moveSelectedBlurRegion(editDocument(), {clipId}, x, y));
 }
 
-void EditorViewModel::resizeBlurRegion(const QUuid& clipId, const std::function<void(timeline::BlurClipData&)>& change) {
+void EditorViewModel::resizeBlurRegion(const QUuid& clipId,
+                                       const std::function<void(timeline::BlurClipData&)>& change) {
     commitPropertyEdit(editing::resizeSelectedBlurRegion(editDocument(), {clipId}, change));
 }
 

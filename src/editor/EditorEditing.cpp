@@ -41,7 +41,8 @@ bool EditorViewModel::commitEdit(const editing::Edit& edit) {
     if (!edit.changed) return false;
     // Face paths must follow the video under them: the face-blur clips this edit moves away
     // from their faces are detected again once it is in place.
-    const std::vector<QUuid> staleFaces = editing::faceBlurClipsToRedetect(timeline(), edit.document.timeline);
+    const std::vector<QUuid> staleFaces =
+        editing::faceBlurClipsToRedetect(timeline(), edit.document.timeline);
 
     if (edit.takesUndoSnapshot) pushUndoStateInGroup(edit.undoGroup);
 
@@ -50,7 +51,8 @@ bool EditorViewModel::commitEdit(const editing::Edit& edit) {
     magicZoomEvents.set(edit.document.magicZoomEvents);
     updateTimelineDuration();
 
-    if (edit.selectedClipIds) selectedClipIds.set(Ids(edit.selectedClipIds->begin(), edit.selectedClipIds->end()));
+    if (edit.selectedClipIds)
+        selectedClipIds.set(Ids(edit.selectedClipIds->begin(), edit.selectedClipIds->end()));
     if (edit.selectedTrackId)
         selectedTrackId.set(edit.selectedTrackId);
     else if (edit.clearTrackSelection)
@@ -78,7 +80,8 @@ bool EditorViewModel::addTextClip(const QString& text, double start, double leng
 }
 
 bool EditorViewModel::addSubtitleClip(const QString& text, double start, double length) {
-    if (!commitEdit(editing::addSubtitleClip(editDocument(), text.toStdString(), start, length))) return false;
+    if (!commitEdit(editing::addSubtitleClip(editDocument(), text.toStdString(), start, length)))
+        return false;
     openPanel(ActivePanel::subtitleProperties);
     return true;
 }
@@ -148,7 +151,8 @@ bool EditorViewModel::copySelection() {
 
 bool EditorViewModel::pasteClipboard() {
     const editing::EditDocument document = editDocument();
-    if (!timelineClipboardItem()) return commitEdit(editing::refuse(document, editing::Refusal::emptyClipboard));
+    if (!timelineClipboardItem())
+        return commitEdit(editing::refuse(document, editing::Refusal::emptyClipboard));
     editing::PasteContext context;
     context.selectedTrackId = selectedTrackId();
     context.anchorClipId = selectedClipId();
@@ -197,8 +201,8 @@ bool EditorViewModel::deleteClip(const QUuid& clipId) {
 
 bool EditorViewModel::moveClipToTrack(const QUuid& clipId, const QUuid& sourceTrackId,
                                       const QUuid& destinationTrackId, double newStart) {
-    return commitEdit(editing::moveClipToTrack(editDocument(), clipId, sourceTrackId, destinationTrackId, newStart,
-                                               autoSnapEnabled()));
+    return commitEdit(editing::moveClipToTrack(editDocument(), clipId, sourceTrackId, destinationTrackId,
+                                               newStart, autoSnapEnabled()));
 }
 
 bool EditorViewModel::moveSelectedClips(double offset) {
@@ -254,7 +258,8 @@ bool EditorViewModel::copyTrack(const QUuid& trackId) {
     return true;
 }
 
-bool EditorViewModel::pasteFromClipboard(std::optional<QUuid> targetTrackId, std::optional<QUuid> anchorClipId) {
+bool EditorViewModel::pasteFromClipboard(std::optional<QUuid> targetTrackId,
+                                         std::optional<QUuid> anchorClipId) {
     const editing::EditDocument document = editDocument();
     if (!timelineClipboardItem()) return false;
     editing::PasteContext context;

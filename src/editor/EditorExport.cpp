@@ -33,9 +33,10 @@ bool EditorViewModel::startExport(const exporting::ExportConfiguration& configur
     // run started last.
     if (!exportConnected_) {
         exportConnected_ = true;
-        connect(exportService_.get(), &exporting::VideoExportService::progressChanged, this, [this](double p) {
-            if (followingExport_) exportProgress.set(p);
-        });
+        connect(exportService_.get(), &exporting::VideoExportService::progressChanged, this,
+                [this](double p) {
+                    if (followingExport_) exportProgress.set(p);
+                });
         connect(exportService_.get(), &exporting::VideoExportService::finished, this,
                 [this](const exporting::ExportResult& result) { finishExport(result); });
     }

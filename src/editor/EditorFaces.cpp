@@ -37,7 +37,8 @@ private:
 std::optional<timeline::Size> uprightSize(const QString& path) {
     const auto info = av::probeMedia(path);
     const av::StreamInfo* stream = info ? info->firstVideo() : nullptr;
-    if (!stream || !stream->video || stream->video->width <= 0 || stream->video->height <= 0) return std::nullopt;
+    if (!stream || !stream->video || stream->video->width <= 0 || stream->video->height <= 0)
+        return std::nullopt;
     const QSize size = stream->video->uprightSize();
     return timeline::Size{double(size.width()), double(size.height())};
 }
@@ -91,7 +92,8 @@ void EditorViewModel::detectFacesForFaceBlur() {
         }
         if (outcome.faces->empty()) return;
         editor->committingDetectedFaces_ = true;
-        editor->commitEdit(editing::addFaceBlurClip(editor->editDocument(), pass, *outcome.faces, outcome.size));
+        editor->commitEdit(
+            editing::addFaceBlurClip(editor->editDocument(), pass, *outcome.faces, outcome.size));
         editor->committingDetectedFaces_ = false;
     });
 }
@@ -106,7 +108,8 @@ struct EditorViewModel::FaceRedetection {
 
 void EditorViewModel::redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds) {
     if (committingDetectedFaces_) return;
-    for (const QUuid& id : faceBlurClipIds) redetectFacesForFaceBlurClip(id);
+    for (const QUuid& id : faceBlurClipIds)
+        redetectFacesForFaceBlurClip(id);
 }
 
 void EditorViewModel::redetectFacesForFaceBlurClip(const QUuid& clipId) {
@@ -161,8 +164,9 @@ void EditorViewModel::finishRedetection(const FaceRedetection& job) {
         redetectAgain_.insert(job.clipId);
         return;
     }
-    const bool allFailed = !job.results.empty() && std::none_of(job.results.begin(), job.results.end(),
-                                                                [](const FaceDetectionResult& r) { return r.sequences; });
+    const bool allFailed =
+        !job.results.empty() && std::none_of(job.results.begin(), job.results.end(),
+                                             [](const FaceDetectionResult& r) { return r.sequences; });
     if (allFailed) {
         toast(QStringLiteral("Faces could not be detected again; the face blur keeps its previous faces"),
               static_cast<int>(ToastManager::ToastStyle::warning));

@@ -86,7 +86,8 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     audioChannelMode.set(audioChannelModeFromRaw(p.audioChannelMode()).value_or(AudioChannelMode::source));
 
     std::optional<PreviewResolution> resolution;
-    if (!p.previewResolutionRaw().isEmpty()) resolution = fromRaw<PreviewResolution>(p.previewResolutionRaw().toStdString());
+    if (!p.previewResolutionRaw().isEmpty())
+        resolution = fromRaw<PreviewResolution>(p.previewResolutionRaw().toStdString());
     if (!resolution && services_.settings)
         resolution = fromRaw<PreviewResolution>(services_.settings->previewResolution().toStdString());
     previewResolution.set(resolution.value_or(PreviewResolution::p480));
@@ -107,7 +108,8 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
     cropSettings.set(cropSettingsFromProject(p));
 
     std::optional<AspectRatio> aspect = aspectRatioFromRaw(p.outputAspectRatio().toStdString());
-    if (!aspect && p.recordingKind() != RecordingType::cameraOnly) aspect = aspectRatioFromRaw(p.videoAspectRatio().toStdString());
+    if (!aspect && p.recordingKind() != RecordingType::cameraOnly)
+        aspect = aspectRatioFromRaw(p.videoAspectRatio().toStdString());
     if (aspect) outputAspectRatio.set(*aspect);
     if (p.outputAspectRatio().isEmpty()) opened->setOutputAspectRatio(qtext(rawValue(outputAspectRatio())));
 
@@ -149,8 +151,9 @@ void EditorViewModel::buildTracksFromProject() {
             // Older versions left every piece cut from a clip with the levels of the whole clip;
             // the document is stored again without them with the first save.
             storedFormOutdated_ = editing::fitLevelsToClips(doc);
-            const bool hasVideo = std::any_of(doc.tracks.begin(), doc.tracks.end(),
-                                              [](const EditorTrack& t) { return t.type == TrackType::video; });
+            const bool hasVideo = std::any_of(doc.tracks.begin(), doc.tracks.end(), [](const EditorTrack& t) {
+                return t.type == TrackType::video;
+            });
             if (!hasVideo) doc.tracks.insert(doc.tracks.begin(), mainClipTrack());
             timeline.set(std::move(doc));
             ensureAudioTrack(project());
@@ -168,7 +171,8 @@ std::optional<QString> EditorViewModel::preferredAudioURL(const ProjectPtr& p) c
     return std::nullopt;
 }
 
-EditorTrack EditorViewModel::makeAudioTrack(const std::optional<QString>& url, double length, bool placeholder) {
+EditorTrack EditorViewModel::makeAudioTrack(const std::optional<QString>& url, double length,
+                                            bool placeholder) {
     EditorTrack track = emptyTrack(TrackType::audio);
     if (!url) return track;
     EditorClip clip;
@@ -209,7 +213,8 @@ void EditorViewModel::ensureAudioTrack(const ProjectPtr& p) {
     } else {
         const auto lastVideo = std::find_if(tracks.rbegin(), tracks.rend(),
                                             [](const EditorTrack& t) { return t.type == TrackType::video; });
-        tracks.insert(lastVideo == tracks.rend() ? tracks.end() : lastVideo.base(), makeAudioTrack(url, length, false));
+        tracks.insert(lastVideo == tracks.rend() ? tracks.end() : lastVideo.base(),
+                      makeAudioTrack(url, length, false));
     }
     timeline.set(std::move(doc));
 }

@@ -43,14 +43,16 @@ void EditorViewModel::loadBackgroundSettings() {
     if (!project()) return;
     const Project& p = *project();
     BackgroundSettings b = backgroundSettings();
-    if (auto type = timeline::backgroundTypeFromRawValue(capitalised(p.backgroundType()).toStdString())) b.type = *type;
+    if (auto type = timeline::backgroundTypeFromRawValue(capitalised(p.backgroundType()).toStdString()))
+        b.type = *type;
     b.presetImageName = timeline::presetImageNameFromStored(p.backgroundPresetImageName());
     b.solidColor = timeline::colorFromHex(p.backgroundSolidColorHex().toStdString()).value_or(Color::black());
     std::vector<Color> gradient;
     for (const QString& piece : p.backgroundGradientColorsHex().split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (auto c = timeline::colorFromHex(piece.toStdString())) gradient.push_back(*c);
-    b.gradientColors = gradient.empty() ? std::vector{Color::standardPurple(), BackgroundSettings::standardBlue()}
-                                        : gradient;
+    b.gradientColors = gradient.empty()
+                           ? std::vector{Color::standardPurple(), BackgroundSettings::standardBlue()}
+                           : gradient;
     b.blurEnabled = p.backgroundBlurEnabled();
     b.blurRadius = p.backgroundBlurRadius();
     if (const auto& stored = p.backgroundCustomImagePath())
@@ -92,7 +94,8 @@ void EditorViewModel::writeBackgroundIntoProject() {
                 saver_.submitTask([source, target = *destination] {
                     // Written whole under a temporary name and renamed: the old copy goes
                     // only once the new one is complete.
-                    if (const auto bytes = files::readAll(source)) (void)files::writeAtomically(target, *bytes);
+                    if (const auto bytes = files::readAll(source))
+                        (void)files::writeAtomically(target, *bytes);
                 });
         }
     }
@@ -132,7 +135,8 @@ void EditorViewModel::commitTransformSettings() {
     scheduleProjectSave();
 }
 
-void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enabled, std::array<double, 5> strengths) {
+void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enabled,
+                                               std::array<double, 5> strengths) {
     if (!project()) return;
     Project& p = *project();
     for (double& s : strengths)
@@ -148,20 +152,21 @@ void EditorViewModel::applyEnhancementSettings(const std::array<bool, 5>& enable
 
     const std::array<Property<bool>*, 5> flags{&stabilizationEnabled, &denoiseEnabled, &autoEnhanceEnabled,
                                                &lensCorrectionEnabled, &sharpenEnabled};
-    const std::array<Property<double>*, 5> levels{&stabilizationStrength, &denoiseStrength, &autoEnhanceStrength,
-                                                  &lensCorrectionStrength, &sharpenStrength};
+    const std::array<Property<double>*, 5> levels{&stabilizationStrength, &denoiseStrength,
+                                                  &autoEnhanceStrength, &lensCorrectionStrength,
+                                                  &sharpenStrength};
     for (int i = 0; i < 5; ++i) {
         flags[i]->set(enabled[i]);
         levels[i]->set(strengths[i]);
     }
     if (!changed) return;
-    static constexpr std::array kinds{AnalyticsService::Enhancement::stabilization,
-                                      AnalyticsService::Enhancement::denoise,
-                                      AnalyticsService::Enhancement::autoEnhance,
-                                      AnalyticsService::Enhancement::lensCorrection,
-                                      AnalyticsService::Enhancement::sharpen};
+    static constexpr std::array kinds{
+        AnalyticsService::Enhancement::stabilization, AnalyticsService::Enhancement::denoise,
+        AnalyticsService::Enhancement::autoEnhance, AnalyticsService::Enhancement::lensCorrection,
+        AnalyticsService::Enhancement::sharpen};
     for (int i = 0; i < 5; ++i)
-        if (enabled[i] != stored[i] && services_.analytics) services_.analytics->enhancementToggled(kinds[i], enabled[i]);
+        if (enabled[i] != stored[i] && services_.analytics)
+            services_.analytics->enhancementToggled(kinds[i], enabled[i]);
     p.setStabilizationEnabled(enabled[0]);
     p.setDenoiseEnabled(enabled[1]);
     p.setAutoEnhanceEnabled(enabled[2]);

@@ -89,7 +89,8 @@ void EditorViewModel::importAudioFile(const QString& pickedFile) {
 
 void EditorViewModel::importImageFile(const QString& pickedImage, double duration) {
     runImport(
-        [pickedImage, folder = folderOf(project()), duration, settings = stillVideoSettings(services_.settings)] {
+        [pickedImage, folder = folderOf(project()), duration,
+         settings = stillVideoSettings(services_.settings)] {
             return editing::makeStillVideoForImport(pickedImage, folder, duration, settings);
         },
         ImportKind::image);
@@ -97,7 +98,8 @@ void EditorViewModel::importImageFile(const QString& pickedImage, double duratio
 
 void EditorViewModel::runImport(std::function<Expected<ImportedCopy, QString>()> work, ImportKind kind) {
     const EditorRun run = EditorRun::of(*this);
-    QtConcurrent::run([work = std::move(work), cancelled = run.cancelled]() -> Expected<ImportedCopy, QString> {
+    QtConcurrent::run([work = std::move(work),
+                       cancelled = run.cancelled]() -> Expected<ImportedCopy, QString> {
         if (cancelled->load()) return unexpected(QStringLiteral("The editor was closed"));
         return work();
     }).then(this, [run, kind](Expected<ImportedCopy, QString> copied) {
@@ -113,10 +115,11 @@ void EditorViewModel::runImport(std::function<Expected<ImportedCopy, QString>()>
         const editing::Edit edit =
             kind == ImportKind::audio
                 ? editing::addImportedAudio(document, file, copied->baseName, copied->length, playhead)
-                : editing::addImportedVideo(document, file, copied->baseName, copied->length, copied->hasAudio,
-                                            playhead);
+                : editing::addImportedVideo(document, file, copied->baseName, copied->length,
+                                            copied->hasAudio, playhead);
         if (editor->commitEdit(edit))
-            editor->openPanel(kind == ImportKind::audio ? ActivePanel::audioSettings : ActivePanel::videoSettings);
+            editor->openPanel(kind == ImportKind::audio ? ActivePanel::audioSettings
+                                                        : ActivePanel::videoSettings);
     });
 }
 
@@ -125,8 +128,8 @@ void EditorViewModel::runImport(std::function<Expected<ImportedCopy, QString>()>
 namespace {
 
 struct ReplacementFiles {
-    QString camera;         // the new camera file's name in the project folder
-    QString microphone;     // the new microphone file's name
+    QString camera;     // the new camera file's name in the project folder
+    QString microphone; // the new microphone file's name
     double microphoneLength = 0.0;
 };
 
@@ -136,7 +139,8 @@ struct ReplacementFiles {
 Expected<ReplacementFiles, QString> installReplacementFiles(const QString& folder, const QString& picked,
                                                             const std::optional<QString>& oldCamera) {
     if (!files::isRegularFile(picked))
-        return unexpected(EditorViewModel::description(EditorViewModel::CameraReplacementError::securityScopedAccessFailed));
+        return unexpected(EditorViewModel::description(
+            EditorViewModel::CameraReplacementError::securityScopedAccessFailed));
     const auto temporary = files::privateTempFolder();
     if (!temporary) return unexpected(QStringLiteral("The temporary folder could not be made"));
     const auto extracted = speech::extractAudioFile(picked, *temporary);
@@ -176,8 +180,10 @@ QString EditorViewModel::description(CameraReplacementError error) {
 void EditorViewModel::replaceCameraRecording(const QString& pickedVideo, ReplacementDone done) {
     QPointer<EditorViewModel> weak(this);
     auto finish = [weak, done](Expected<void, QString> result) {
-        if (done) done(result);
-        else if (!result && weak) weak->toast(result.error(), errorStyle);
+        if (done)
+            done(result);
+        else if (!result && weak)
+            weak->toast(result.error(), errorStyle);
     };
     const ProjectPtr open = project();
     if (!open) {
@@ -191,49 +197,51 @@ void EditorViewModel::replaceCameraRecording(const QString& pickedVideo, Replace
     std::optional<QString> previousAudio = open->microphoneAudioURL();
     if (!previousAudio) previousAudio = mainVideoURL();
     const EditorRun run = EditorRun::of(*this);
-    QtConcurrent::run([folder, pickedVideo, oldCamera] {
-        return installReplacementFiles(folder, pickedVideo, oldCamera);
-    }).then(this, [run, finish, folder, oldCamera, oldMicrophone, previousAudio](Expected<ReplacementFiles, QString> files) {
-        if (!files) {
-            finish(unexpected(files.error()));
-            return;
-        }
-        EditorViewModel* editor = run.live();
-        if (!editor) {
-            // The project never named the new files: those of new names go again.
-            if (files->camera != oldCamera) QFile::remove(QDir(folder).filePath(files->camera));
-            if (files->microphone != oldMicrophone) QFile::remove(QDir(folder).filePath(files->microphone));
-            finish(unexpected(EditorViewModel::description(CameraReplacementError::missingProject)));
-            return;
-        }
-        const ProjectPtr project = editor->project();
-        const QString cameraPath = QDir(folder).filePath(files->camera);
-        const QString microphonePath = QDir(folder).filePath(files->microphone);
-        project->setCameraVideoPath(files->camera);
-        project->setMicrophoneAudioPath(files->microphone);
-        editor->cameraVideoURL.set(cameraPath);
+    QtConcurrent::run(
+        [folder, pickedVideo, oldCamera] { return installReplacementFiles(folder, pickedVideo, oldCamera); })
+        .then(this, [run, finish, folder, oldCamera, oldMicrophone,
+                     previousAudio](Expected<ReplacementFiles, QString> files) {
+            if (!files) {
+                finish(unexpected(files.error()));
+                return;
+            }
+            EditorViewModel* editor = run.live();
+            if (!editor) {
+                // The project never named the new files: those of new names go again.
+                if (files->camera != oldCamera) QFile::remove(QDir(folder).filePath(files->camera));
+                if (files->microphone != oldMicrophone)
+                    QFile::remove(QDir(folder).filePath(files->microphone));
+                finish(unexpected(EditorViewModel::description(CameraReplacementError::missingProject)));
+                return;
+            }
+            const ProjectPtr project = editor->project();
+            const QString cameraPath = QDir(folder).filePath(files->camera);
+            const QString microphonePath = QDir(folder).filePath(files->microphone);
+            project->setCameraVideoPath(files->camera);
+            project->setMicrophoneAudioPath(files->microphone);
+            editor->cameraVideoURL.set(cameraPath);
 
-        const std::optional<QString> mainVideo = editor->mainVideoURL();
-        auto toUrl = [](const std::optional<QString>& path) -> std::optional<QUrl> {
-            if (!path) return std::nullopt;
-            return QUrl::fromLocalFile(*path);
-        };
-        editing::Edit relink =
-            editing::relinkMicrophoneClips(editor->editDocument(), toUrl(previousAudio), toUrl(mainVideo),
-                                           QUrl::fromLocalFile(microphonePath), files->microphoneLength);
-        relink.takesUndoSnapshot = false;
-        relink.save = editing::SaveTiming::now;
-        if (!editor->commitEdit(relink)) {
-            // No clip changed, but the project's recordings did.
-            editor->rebuildComposition(false);
-            editor->saveProjectInBackground();
-        }
-        // Only now that the project names the new files do the old ones of other names go.
-        editing::removeReplacedRecording(folder, oldCamera, files->camera);
-        editing::removeReplacedRecording(folder, oldMicrophone, files->microphone);
-        logLine(std::string_view("[Editor] Camera and microphone recordings replaced"));
-        finish({});
-    });
+            const std::optional<QString> mainVideo = editor->mainVideoURL();
+            auto toUrl = [](const std::optional<QString>& path) -> std::optional<QUrl> {
+                if (!path) return std::nullopt;
+                return QUrl::fromLocalFile(*path);
+            };
+            editing::Edit relink =
+                editing::relinkMicrophoneClips(editor->editDocument(), toUrl(previousAudio), toUrl(mainVideo),
+                                               QUrl::fromLocalFile(microphonePath), files->microphoneLength);
+            relink.takesUndoSnapshot = false;
+            relink.save = editing::SaveTiming::now;
+            if (!editor->commitEdit(relink)) {
+                // No clip changed, but the project's recordings did.
+                editor->rebuildComposition(false);
+                editor->saveProjectInBackground();
+            }
+            // Only now that the project names the new files do the old ones of other names go.
+            editing::removeReplacedRecording(folder, oldCamera, files->camera);
+            editing::removeReplacedRecording(folder, oldMicrophone, files->microphone);
+            logLine(std::string_view("[Editor] Camera and microphone recordings replaced"));
+            finish({});
+        });
 }
 
 } // namespace zavoro::editor

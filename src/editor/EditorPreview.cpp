@@ -55,11 +55,12 @@ void EditorViewModel::buildPreview(std::uint64_t requestId, std::optional<QStrin
     request.backgroundSettings = backgroundSettings();
     request.cursorRecording = cursorRecording();
     request.cursorImagesFolder = cursorImagesFolder();
-    request.enhancements = {stabilizationEnabled(), denoiseEnabled(), autoEnhanceEnabled(), lensCorrectionEnabled(),
-                            sharpenEnabled()};
-    request.strengths = {stabilizationStrength(), denoiseStrength(), autoEnhanceStrength(), lensCorrectionStrength(),
-                         sharpenStrength()};
-    request.outputAspectRatio = static_cast<timeline::VideoAspectRatio>(static_cast<int>(outputAspectRatio()));
+    request.enhancements = {stabilizationEnabled(), denoiseEnabled(), autoEnhanceEnabled(),
+                            lensCorrectionEnabled(), sharpenEnabled()};
+    request.strengths = {stabilizationStrength(), denoiseStrength(), autoEnhanceStrength(),
+                         lensCorrectionStrength(), sharpenStrength()};
+    request.outputAspectRatio =
+        static_cast<timeline::VideoAspectRatio>(static_cast<int>(outputAspectRatio()));
     request.microphoneAudio = std::move(microphone);
     if (services_.settings)
         request.previewFrameRate = int(std::clamp<qint64>(services_.settings->previewFPS(), 1, 1000));
@@ -75,7 +76,8 @@ void EditorViewModel::buildPreview(std::uint64_t requestId, std::optional<QStrin
     });
 }
 
-void EditorViewModel::applyRebuild(std::uint64_t requestId, const PreviewBuildOutcome& outcome, double resumeAt) {
+void EditorViewModel::applyRebuild(std::uint64_t requestId, const PreviewBuildOutcome& outcome,
+                                   double resumeAt) {
     // Only the newest request's answer counts; an older one changes nothing.
     if (requestId != compositionRebuildRequestID()) return;
     isRebuildingComposition.set(false);
@@ -136,11 +138,16 @@ void EditorViewModel::handlePlaybackTick(double seconds) {
 
 double previewRenderHeight(PreviewResolution resolution) {
     switch (resolution) {
-    case PreviewResolution::p360: return 360.0;
-    case PreviewResolution::p480: return 480.0;
-    case PreviewResolution::p540: return 540.0;
-    case PreviewResolution::p720: return 720.0;
-    case PreviewResolution::p1080: return 1080.0;
+    case PreviewResolution::p360:
+        return 360.0;
+    case PreviewResolution::p480:
+        return 480.0;
+    case PreviewResolution::p540:
+        return 540.0;
+    case PreviewResolution::p720:
+        return 720.0;
+    case PreviewResolution::p1080:
+        return 1080.0;
     }
     return 480.0;
 }

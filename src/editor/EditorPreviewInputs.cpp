@@ -19,11 +19,16 @@ namespace zavoro::editor {
 
 double EditorViewModel::previewRenderScale(PreviewResolution resolution) {
     switch (resolution) {
-    case PreviewResolution::p360: return 0.33;
-    case PreviewResolution::p480: return 0.45;
-    case PreviewResolution::p540: return 0.5;
-    case PreviewResolution::p720: return 0.67;
-    case PreviewResolution::p1080: return 1.0;
+    case PreviewResolution::p360:
+        return 0.33;
+    case PreviewResolution::p480:
+        return 0.45;
+    case PreviewResolution::p540:
+        return 0.5;
+    case PreviewResolution::p720:
+        return 0.67;
+    case PreviewResolution::p1080:
+        return 1.0;
     }
     return 0.45;
 }

@@ -5,8 +5,8 @@
 #include "core/ChoiceTypes.h"
 #include "editor/EditorTypes.h"
 #include "editor/Observable.h"
-#include "timeline/PlaybackState.h"
 #include "timeline/Geometry.h"
+#include "timeline/PlaybackState.h"
 
 #include <QString>
 

@@ -24,7 +24,8 @@ using timeline::TrackType;
 
 namespace {
 
-const QString noAudioText = QStringLiteral("No audio available. Enable system audio or microphone during recording.");
+const QString noAudioText =
+    QStringLiteral("No audio available. Enable system audio or microphone during recording.");
 
 bool usable(const std::optional<QString>& path) {
     if (!path || !QFileInfo(*path).isFile()) return false;
@@ -69,7 +70,8 @@ struct TimedText {
 // Sorted by start; no two clips overlap: a clip stops 0.05 s before the next one starts,
 // one that starts early waits for the previous end, and every clip lasts at least 0.1 s.
 std::vector<EditorClip> layOut(std::vector<TimedText> cues) {
-    std::stable_sort(cues.begin(), cues.end(), [](const TimedText& a, const TimedText& b) { return a.start < b.start; });
+    std::stable_sort(cues.begin(), cues.end(),
+                     [](const TimedText& a, const TimedText& b) { return a.start < b.start; });
     std::vector<EditorClip> clips;
     double previousEnd = 0.0;
     for (std::size_t i = 0; i < cues.size(); ++i) {
@@ -94,7 +96,8 @@ std::vector<EditorClip> layOut(std::vector<TimedText> cues) {
             data.words = timeline::SubtitleClipData::wordsFromText(text);
         } else {
             for (const auto& w : cue.words)
-                data.words.push_back({w.text.toStdString(), w.startTime - cue.sourceStart, w.endTime - cue.sourceStart});
+                data.words.push_back(
+                    {w.text.toStdString(), w.startTime - cue.sourceStart, w.endTime - cue.sourceStart});
         }
         clip.clipData = timeline::ClipData::subtitle(std::move(data));
         clips.push_back(std::move(clip));
@@ -188,7 +191,8 @@ void EditorViewModel::finishTranslation(TranslationTextResult result) {
     if (result) entries = parseSubtitleEntries(*result);
     if (!result || entries.empty()) {
         subtitleTranslationError.set(
-            result ? QStringLiteral("Translation failed: No valid subtitle entries found in translation") : result.error());
+            result ? QStringLiteral("Translation failed: No valid subtitle entries found in translation")
+                   : result.error());
         isTranslatingSubtitles.set(false);
         subtitleTranslationProgress.set(0.0);
         return;
@@ -197,10 +201,12 @@ void EditorViewModel::finishTranslation(TranslationTextResult result) {
     const RecordingClock clock(timeline());
     std::vector<TimedText> cues;
     for (const auto& entry : entries)
-        if (const auto at = clock.map(entry.startTime, entry.endTime)) cues.push_back({at->first, at->second, entry.text, {}});
+        if (const auto at = clock.map(entry.startTime, entry.endTime))
+            cues.push_back({at->first, at->second, entry.text, {}});
     addSubtitleTrack(layOut(std::move(cues)));
     saveProjectInBackground();
-    toast(QStringLiteral("Subtitles translated successfully"), static_cast<int>(ToastManager::ToastStyle::success));
+    toast(QStringLiteral("Subtitles translated successfully"),
+          static_cast<int>(ToastManager::ToastStyle::success));
     subtitleTranslationProgress.set(1.0);
     finishAfterAMoment(isTranslatingSubtitles, subtitleTranslationProgress);
 }
@@ -211,7 +217,8 @@ void EditorViewModel::addSubtitleTrack(std::vector<EditorClip> clips) {
     track.type = TrackType::subtitle;
     track.clips = std::move(clips);
     const QUuid trackId = track.id;
-    const std::optional<QUuid> first = track.clips.empty() ? std::nullopt : std::optional(track.clips.front().id);
+    const std::optional<QUuid> first =
+        track.clips.empty() ? std::nullopt : std::optional(track.clips.front().id);
     timeline.modify([&](timeline::EditorTimeline& doc) { doc.tracks.push_back(std::move(track)); });
     selectedTrackId.set(trackId);
     setSelectedClipId(first);

@@ -11,11 +11,20 @@
 namespace zavoro::editor {
 
 std::string_view panelName(ActivePanel panel) {
-    static constexpr std::array<std::string_view, 14> names{
-        "none",           "properties",         "layout",         "videoSettings",
-        "cameraSettings", "audioSettings",      "magicZoom",      "textProperties",
-        "subtitleProperties", "blurProperties", "faceBlurProperties", "enhancements",
-        "cameraPositionProperties", "export"};
+    static constexpr std::array<std::string_view, 14> names{"none",
+                                                            "properties",
+                                                            "layout",
+                                                            "videoSettings",
+                                                            "cameraSettings",
+                                                            "audioSettings",
+                                                            "magicZoom",
+                                                            "textProperties",
+                                                            "subtitleProperties",
+                                                            "blurProperties",
+                                                            "faceBlurProperties",
+                                                            "enhancements",
+                                                            "cameraPositionProperties",
+                                                            "export"};
     return names[static_cast<std::size_t>(panel)];
 }
 

@@ -1,7 +1,7 @@
 #include "editor/EditorViewModel.h"
 
-#include "editor/ProjectSaver.h"
 #include "editing/FaceBlur.h"
+#include "editor/ProjectSaver.h"
 #include "media/SilenceDetectorActor.h"
 #include "services/AnalyticsService.h"
 #include "services/EditorCommands.h"
@@ -102,18 +102,41 @@ void EditorViewModel::openPanelForTrack(TrackType kind) {
     };
     switch (kind) {
     case TrackType::video:
-    case TrackType::faceCenter: openPanel(ActivePanel::videoSettings); break;
-    case TrackType::audio: openPanel(ActivePanel::audioSettings); break;
-    case TrackType::text: openPanel(ActivePanel::textProperties); break;
-    case TrackType::subtitle: openPanel(ActivePanel::subtitleProperties); break;
-    case TrackType::magicZoom: zoomPanel(MagicZoomPanelSection::magic); break;
-    case TrackType::shape: break;
-    case TrackType::blur: openPanel(ActivePanel::blurProperties); break;
-    case TrackType::faceBlur: openPanel(ActivePanel::faceBlurProperties); break;
-    case TrackType::cameraPosition: openPanel(ActivePanel::cameraPositionProperties); break;
-    case TrackType::cameraOnly: openPanel(ActivePanel::cameraSettings); break;
-    case TrackType::cameraZoom: zoomPanel(MagicZoomPanelSection::camera); break;
-    case TrackType::videoZoom: zoomPanel(MagicZoomPanelSection::mainVideo); break;
+    case TrackType::faceCenter:
+        openPanel(ActivePanel::videoSettings);
+        break;
+    case TrackType::audio:
+        openPanel(ActivePanel::audioSettings);
+        break;
+    case TrackType::text:
+        openPanel(ActivePanel::textProperties);
+        break;
+    case TrackType::subtitle:
+        openPanel(ActivePanel::subtitleProperties);
+        break;
+    case TrackType::magicZoom:
+        zoomPanel(MagicZoomPanelSection::magic);
+        break;
+    case TrackType::shape:
+        break;
+    case TrackType::blur:
+        openPanel(ActivePanel::blurProperties);
+        break;
+    case TrackType::faceBlur:
+        openPanel(ActivePanel::faceBlurProperties);
+        break;
+    case TrackType::cameraPosition:
+        openPanel(ActivePanel::cameraPositionProperties);
+        break;
+    case TrackType::cameraOnly:
+        openPanel(ActivePanel::cameraSettings);
+        break;
+    case TrackType::cameraZoom:
+        zoomPanel(MagicZoomPanelSection::camera);
+        break;
+    case TrackType::videoZoom:
+        zoomPanel(MagicZoomPanelSection::mainVideo);
+        break;
     }
 }
 
@@ -321,7 +344,8 @@ void EditorViewModel::setOutputAspectRatio(AspectRatio value) {
     outputAspectRatio.set(value);
     if (project()) project()->setOutputAspectRatio(qtext(rawValue(value)));
     if (services_.analytics)
-        services_.analytics->aspectRatioChanged(static_cast<AnalyticsService::AspectRatio>(static_cast<int>(value)));
+        services_.analytics->aspectRatioChanged(
+            static_cast<AnalyticsService::AspectRatio>(static_cast<int>(value)));
     rebuildComposition(false);
     if (project()) scheduleProjectSave();
 }

@@ -10,6 +10,13 @@
 // rebuilds) run through the injected scheduler and hold the object weakly; saves are
 // written by one serial worker (ProjectSaver).
 
+#include "core/ChoiceTypes.h"
+#include "editing/Edit.h"
+#include "editing/MediaImport.h"
+#include "editing/OverlayText.h"
+#include "editing/SubtitleFiles.h"
+#include "editing/TrackOperations.h"
+#include "editing/TrimClips.h"
 #include "editor/Debounce.h"
 #include "editor/EditorDocumentState.h"
 #include "editor/EditorExportState.h"
@@ -22,13 +29,6 @@
 #include "editor/FaceDetection.h"
 #include "editor/Observable.h"
 #include "editor/PreviewPlayback.h"
-#include "core/ChoiceTypes.h"
-#include "editing/Edit.h"
-#include "editing/MediaImport.h"
-#include "editing/OverlayText.h"
-#include "editing/SubtitleFiles.h"
-#include "editing/TrackOperations.h"
-#include "editing/TrimClips.h"
 #include "export/VideoExportService.h"
 #include "media/AudioCleanupService.h"
 #include "platform/av/MediaTime.h"
@@ -39,8 +39,8 @@
 #include "timeline/BackgroundSettings.h"
 #include "timeline/CropSettings.h"
 #include "timeline/CursorRecording.h"
-#include "timeline/PlaybackState.h"
 #include "timeline/Geometry.h"
+#include "timeline/PlaybackState.h"
 #include "timeline/TransformSettings.h"
 
 #include <QPointer>
@@ -90,7 +90,8 @@ public:
     // --- the fixed tooltip and the side panels (write activePanel through setActivePanel)
     P<std::optional<FixedTooltipState>> tooltipState{this, "tooltipState"};
     P<ActivePanel> activePanel{this, "activePanel", ActivePanel::none};
-    P<std::optional<MagicZoomPanelSection>> magicZoomPanelSectionOverride{this, "magicZoomPanelSectionOverride"};
+    P<std::optional<MagicZoomPanelSection>> magicZoomPanelSectionOverride{this,
+                                                                          "magicZoomPanelSectionOverride"};
     P<bool> magicZoomPanelLockedFromClip{this, "magicZoomPanelLockedFromClip", false};
 
     // --- panels and selection
@@ -178,7 +179,8 @@ public:
     void regenerateMagicZoomSegments();
     // Replaces zooms.json: the recorded events as recorded, the triggers beside them.
     void writeZoomsFile(bool didResolveCursorToSegments);
-    static std::vector<timeline::EditorZoomEvent> zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events);
+    static std::vector<timeline::EditorZoomEvent>
+    zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events);
     static std::vector<timeline::EditorZoomEvent>
     zoomEventsFromCursorClicks(const std::vector<timeline::CursorRecordingClick>& clicks,
                                const std::vector<timeline::CursorRecordingMove>& moves);
@@ -314,7 +316,8 @@ public:
     void setSelectedCameraPosition(int keypadPosition);
     void setSelectedCameraPositionEasing(timeline::CameraPositionClipData::CameraPositionEasing easing);
     void setSelectedCameraPositionDuration(double seconds);
-    void setSelectedCameraPositionTransition(timeline::CameraPositionClipData::CameraPositionTransitionType type);
+    void
+    setSelectedCameraPositionTransition(timeline::CameraPositionClipData::CameraPositionTransitionType type);
     // blur and face-blur clips
     void setSelectedBlurRadius(double value);
     void setSelectedBlurCornerRadius(double value);
@@ -444,7 +447,8 @@ private:
     std::unique_ptr<AudioCleanupService> ownCleanup_;
     std::unique_ptr<FaceDetectionService> ownFaceDetection_;
     std::unique_ptr<SilenceDetectorActor> ownSilenceDetector_;
-    std::unique_ptr<exporting::VideoExportService> exportService_ = std::make_unique<exporting::VideoExportService>();
+    std::unique_ptr<exporting::VideoExportService> exportService_ =
+        std::make_unique<exporting::VideoExportService>();
     bool followingExport_ = false; // isExporting and exportProgress follow the service's run
     bool exportConnected_ = false;
     std::function<void(const exporting::ExportResult&)> exportDone_;
@@ -491,9 +495,9 @@ private:
     std::set<QUuid> placeholderClipIds_; // made by this load, stretched once
     bool playerReady_ = false;
     std::vector<MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
-    bool resumePlaying_ = false; // playing when the current burst of rebuilds began
-    std::optional<QString> openUndoGroup_; // the group whose first edit took the last snapshot
-    std::uint64_t lastSaveReported_ = 0;    // the newest save whose outcome projectSaveError shows
+    bool resumePlaying_ = false;                     // playing when the current burst of rebuilds began
+    std::optional<QString> openUndoGroup_;           // the group whose first edit took the last snapshot
+    std::uint64_t lastSaveReported_ = 0;             // the newest save whose outcome projectSaveError shows
     std::uint64_t lastSaveSubmitted_ = 0;
     // What project.json (its edit time aside) and zooms.json hold as far as this editor knows:
     // what it would have written right after opening (no record for a project.json without a

@@ -27,14 +27,16 @@ EditorTrack* zoomTrack(timeline::EditorTimeline& doc) {
 
 std::vector<Keyframe> sortedKeyframes(const MagicZoomSegment& segment) {
     auto keys = segment.keyframes;
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     return keys;
 }
 
 // Rebuilds the Vuzev Adaz track from the segments, one clip per segment carrying the
 // segment's id, at the place of the first old one; no segments leave no track. Gives the
 // track's id.
-std::optional<QUuid> placeZoomTrack(timeline::EditorTimeline& doc, const std::vector<MagicZoomSegment>& segments) {
+std::optional<QUuid> placeZoomTrack(timeline::EditorTimeline& doc,
+                                    const std::vector<MagicZoomSegment>& segments) {
     const auto first = std::find_if(doc.tracks.begin(), doc.tracks.end(),
                                     [](const EditorTrack& t) { return t.type == TrackType::magicZoom; });
     const auto index = first - doc.tracks.begin();
@@ -95,8 +97,8 @@ double EditorViewModel::magicZoomRampDuration(const MagicZoomSegment& segment) {
     return std::min(in, out);
 }
 
-MagicZoomSegment EditorViewModel::rebuildMagicZoomKeyframes(const MagicZoomSegment& segment, std::optional<double> ramp,
-                                                            double length) {
+MagicZoomSegment EditorViewModel::rebuildMagicZoomKeyframes(const MagicZoomSegment& segment,
+                                                            std::optional<double> ramp, double length) {
     const double r0 = ramp.value_or(magicZoomRampDuration(segment));
     const double r = r0 <= 0.05 ? 0.05 : std::min(r0, std::max(0.5 * length - 0.01, 0.05));
     const auto keys = sortedKeyframes(segment);
@@ -109,7 +111,8 @@ MagicZoomSegment EditorViewModel::rebuildMagicZoomKeyframes(const MagicZoomSegme
     MagicZoomSegment out = segment;
     const double start = segment.startTime;
     out.endTime = start + length;
-    out.keyframes = {{start, c, 1.0}, {start + r, c, peak}, {start + r + hold, c, peak}, {start + length, c, 1.0}};
+    out.keyframes = {
+        {start, c, 1.0}, {start + r, c, peak}, {start + r + hold, c, peak}, {start + length, c, 1.0}};
     return out;
 }
 
@@ -151,8 +154,8 @@ std::optional<int> EditorViewModel::selectedMagicZoomSegmentIndex() const {
     return std::nullopt;
 }
 
-void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start, double scale,
-                                          double length) {
+void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start,
+                                          double scale, double length) {
     const double d = duration();
     // Start first (inside the edit, room for the shortest segment), then the length.
     start = std::clamp(start, 0.0, std::max(0.0, d - 0.2));
@@ -163,13 +166,15 @@ void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffec
     segment.startTime = start;
     segment.endTime = start + l;
     const timeline::Point c{0.5, 0.5};
-    segment.keyframes = {{start, c, 1.0}, {start + r, c, scale}, {start + l - r, c, scale}, {start + l, c, 1.0}};
+    segment.keyframes = {
+        {start, c, 1.0}, {start + r, c, scale}, {start + l - r, c, scale}, {start + l, c, 1.0}};
     segment.effect = effect.value_or(defaultMagicZoomEffect());
     pushUndoState();
     auto list = magicZoomSegments();
     list.push_back(segment);
-    std::stable_sort(list.begin(), list.end(),
-                     [](const MagicZoomSegment& a, const MagicZoomSegment& b) { return a.startTime < b.startTime; });
+    std::stable_sort(list.begin(), list.end(), [](const MagicZoomSegment& a, const MagicZoomSegment& b) {
+        return a.startTime < b.startTime;
+    });
     magicZoomSegments.set(std::move(list));
     syncMagicZoomTrackClips();
     for (const auto& track : timeline().tracks)
@@ -184,7 +189,8 @@ void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffec
 // Changes the selected segment through `change`; nothing (and no undo step) when no segment
 // is selected or the change leaves it as it was. The panel's sliders name their `slider`:
 // the steps of one drag on one segment are one undo step.
-bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegment&)>& change, const char* slider) {
+bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegment&)>& change,
+                                          const char* slider) {
     const auto index = selectedMagicZoomSegmentIndex();
     if (!index) return false;
     auto list = magicZoomSegments();
@@ -221,7 +227,8 @@ bool EditorViewModel::setMagicZoomSegmentScale(int index, double scale) {
 
 bool EditorViewModel::setMagicZoomSegmentCenter(int index, timeline::Point center) {
     const auto& list = magicZoomSegments();
-    if (index < 0 || index >= static_cast<int>(list.size()) || !std::isfinite(center.x) || !std::isfinite(center.y))
+    if (index < 0 || index >= static_cast<int>(list.size()) || !std::isfinite(center.x) ||
+        !std::isfinite(center.y))
         return false;
     const MagicZoomSegment& segment = list[static_cast<std::size_t>(index)];
     if (segment.keyframes.size() < 2) return false;
@@ -274,11 +281,13 @@ void EditorViewModel::setSelectedMagicZoomDuration(double length) {
 }
 
 void EditorViewModel::setSelectedMagicZoomRampDuration(double ramp) {
-    const bool changed = editSelectedSegment([&](MagicZoomSegment& s) {
-        const double l = std::max(s.endTime - s.startTime, 0.2);
-        const double r = std::clamp(ramp, 0.05, std::max(0.5 * l - 0.01, 0.05));
-        s = rebuildMagicZoomKeyframes(s, r, l);
-    }, "magicZoomRamp");
+    const bool changed = editSelectedSegment(
+        [&](MagicZoomSegment& s) {
+            const double l = std::max(s.endTime - s.startTime, 0.2);
+            const double r = std::clamp(ramp, 0.05, std::max(0.5 * l - 0.01, 0.05));
+            s = rebuildMagicZoomKeyframes(s, r, l);
+        },
+        "magicZoomRamp");
     if (!changed) return;
     rebuildComposition(false);
     saveProjectInBackground();
@@ -324,7 +333,8 @@ bool EditorViewModel::mergeMagicZoomClips() {
         const auto index = segmentIndexOfClip(clip);
         if (!index) continue;
         const MagicZoomSegment& segment = magicZoomSegments()[static_cast<std::size_t>(*index)];
-        if (std::none_of(found.begin(), found.end(), [&](const MagicZoomSegment& s) { return s.id == segment.id; }))
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const MagicZoomSegment& s) { return s.id == segment.id; }))
             found.push_back(segment);
     }
     if (found.size() < 2) return false;
@@ -336,11 +346,13 @@ bool EditorViewModel::mergeMagicZoomClips() {
     for (const auto& segment : found)
         editing::removeZoomEventsInSegment(after, segment);
     std::erase_if(after.magicZoomSegments, [&](const MagicZoomSegment& s) {
-        return std::any_of(found.begin(), found.end(), [&](const MagicZoomSegment& f) { return f.id == s.id; });
+        return std::any_of(found.begin(), found.end(),
+                           [&](const MagicZoomSegment& f) { return f.id == s.id; });
     });
     after.magicZoomSegments.push_back(*merged);
-    std::stable_sort(after.magicZoomSegments.begin(), after.magicZoomSegments.end(),
-                     [](const MagicZoomSegment& a, const MagicZoomSegment& b) { return a.startTime < b.startTime; });
+    std::stable_sort(
+        after.magicZoomSegments.begin(), after.magicZoomSegments.end(),
+        [](const MagicZoomSegment& a, const MagicZoomSegment& b) { return a.startTime < b.startTime; });
     const std::optional<QUuid> trackId = placeZoomTrack(after.timeline, after.magicZoomSegments);
     editing::Edit edit = editing::commit(before, std::move(after));
     edit.selectedClipIds = std::vector<QUuid>{merged->id};

@@ -6,11 +6,14 @@
 namespace zavoro::editor {
 
 PlayerPreview::PlayerPreview(QObject* parent) : QObject(parent) {
-    connect(&player_, &preview::PreviewPlayer::playheadChanged, this, [this](double t) { reportPlayhead(t); });
-    connect(&player_, &preview::PreviewPlayer::playbackEnded, this, [this] { reportPlayhead(player_.duration()); });
+    connect(&player_, &preview::PreviewPlayer::playheadChanged, this,
+            [this](double t) { reportPlayhead(t); });
+    connect(&player_, &preview::PreviewPlayer::playbackEnded, this,
+            [this] { reportPlayhead(player_.duration()); });
 }
 
-void PlayerPreview::rebuild(const PreviewBuildRequest& request, std::function<void(PreviewBuildOutcome)> done) {
+void PlayerPreview::rebuild(const PreviewBuildRequest& request,
+                            std::function<void(PreviewBuildOutcome)> done) {
     preview::PreviewBuildInputs in;
     in.timeline = request.timeline;
     in.mainVideoURL = QUrl::fromLocalFile(request.mainVideo);

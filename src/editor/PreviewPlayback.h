@@ -4,9 +4,9 @@
 // numbers its rebuild requests and applies only the newest answer.
 
 #include "core/ChoiceTypes.h"
-#include "timeline/EditorTimeline.h"
 #include "timeline/BackgroundSettings.h"
 #include "timeline/CursorRecording.h"
+#include "timeline/EditorTimeline.h"
 #include "timeline/MagicZoomSegment.h"
 #include "timeline/TransformSettings.h"
 
@@ -32,8 +32,8 @@ struct PreviewBuildRequest {
     timeline::BackgroundSettings backgroundSettings;
     std::optional<timeline::CursorRecording> cursorRecording;
     std::optional<QString> cursorImagesFolder;
-    std::array<bool, 5> enhancements{};     // stabilization, denoise, auto-enhance, lens correction, sharpen
-    std::array<double, 5> strengths{};      // in the same order
+    std::array<bool, 5> enhancements{}; // stabilization, denoise, auto-enhance, lens correction, sharpen
+    std::array<double, 5> strengths{};  // in the same order
     timeline::VideoAspectRatio outputAspectRatio = timeline::VideoAspectRatio::landscape16x9;
     std::vector<timeline::MagicZoomSegment> segments;
     double renderScale = 1.0;
@@ -56,7 +56,8 @@ public:
     virtual ~PreviewPlayback() = default;
     // Builds the preview and answers once on the GUI thread; the new item replaces the
     // player's item when the answer is ok.
-    virtual void rebuild(const PreviewBuildRequest& request, std::function<void(PreviewBuildOutcome)> done) = 0;
+    virtual void rebuild(const PreviewBuildRequest& request,
+                         std::function<void(PreviewBuildOutcome)> done) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seek(double seconds) = 0;

@@ -83,8 +83,8 @@ void ProjectSaver::run() {
             queue_.pop_front();
             busy_ = true;
             // A save with a newer save waiting behind it is skipped: only the newest matters.
-            overtaken = !request.task && std::any_of(queue_.begin(), queue_.end(),
-                                                     [](const Request& r) { return !r.task; });
+            overtaken = !request.task &&
+                        std::any_of(queue_.begin(), queue_.end(), [](const Request& r) { return !r.task; });
             hook = beforeWrite_;
         }
         std::optional<QString> failed;

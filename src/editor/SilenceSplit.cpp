@@ -32,8 +32,10 @@ std::vector<Piece> piecesOf(double start, double end, const std::vector<SourceRa
         pieces.push_back({a - cursor >= minimumPiece ? a : cursor, b, true}); // a sliver joins the silence
         cursor = b;
     }
-    if (end - cursor >= minimumPiece) pieces.push_back({cursor, end, false});
-    else if (!pieces.empty()) pieces.back().sourceEnd = end;
+    if (end - cursor >= minimumPiece)
+        pieces.push_back({cursor, end, false});
+    else if (!pieces.empty())
+        pieces.back().sourceEnd = end;
     return pieces;
 }
 
@@ -80,15 +82,18 @@ int splitTrack(EditorTrack& track, const std::vector<SourceRange>& silent) {
 
 int splitAtSilence(timeline::EditorTimeline& doc, std::vector<SourceRange> silent) {
     std::erase_if(silent, [](const SourceRange& r) { return !(r.end > r.start); });
-    std::sort(silent.begin(), silent.end(), [](const SourceRange& a, const SourceRange& b) { return a.start < b.start; });
+    std::sort(silent.begin(), silent.end(),
+              [](const SourceRange& a, const SourceRange& b) { return a.start < b.start; });
     int count = 0;
     for (TrackType kind : {TrackType::video, TrackType::audio}) {
         const auto track = std::find_if(doc.tracks.begin(), doc.tracks.end(),
                                         [kind](const EditorTrack& t) { return t.type == kind; });
         if (track == doc.tracks.end()) continue;
         const int made = splitTrack(*track, silent);
-        if (kind == TrackType::video) count = made;
-        else if (count == 0) count = made;
+        if (kind == TrackType::video)
+            count = made;
+        else if (count == 0)
+            count = made;
     }
     return count;
 }

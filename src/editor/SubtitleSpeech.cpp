@@ -14,8 +14,8 @@
 namespace zavoro::editor {
 
 SpeechServices::SpeechServices(speech::TranscriptionService& transcription,
-                               speech::SubtitleTranslationService& translation, speech::WhisperModelManager& models,
-                               AppSettingsStore& settings)
+                               speech::SubtitleTranslationService& translation,
+                               speech::WhisperModelManager& models, AppSettingsStore& settings)
     : transcription_(transcription), translation_(translation), models_(models), settings_(settings) {}
 
 void SpeechServices::prepareModel() {
@@ -50,7 +50,8 @@ void SpeechServices::transcribe(const QString& file, bool extractFirst, std::fun
 }
 
 void SpeechServices::translate(const QString& file, speech::SubtitleLanguage language,
-                               std::function<void(double)> progress, std::function<void(TranslationTextResult)> done) {
+                               std::function<void(double)> progress,
+                               std::function<void(TranslationTextResult)> done) {
     translation_.translate(file, language, std::move(progress), [done](speech::TranslationResult result) {
         if (!result) return done(unexpected(result.error().message()));
         done(std::move(result->srt));

@@ -24,7 +24,8 @@ class WhisperModelManager;
 
 namespace zavoro::editor {
 
-using TranscriptResult = Expected<std::vector<speech::TranscriptionSegment>, QString>; // error: user-facing text
+using TranscriptResult =
+    Expected<std::vector<speech::TranscriptionSegment>, QString>; // error: user-facing text
 using TranslationTextResult = Expected<QString, QString>;
 
 class SubtitleSpeech {
@@ -35,20 +36,23 @@ public:
     virtual void transcribe(const QString& file, bool extractFirst, std::function<void(double)> progress,
                             std::function<void(TranscriptResult)> done) = 0;
     virtual void translate(const QString& file, speech::SubtitleLanguage language,
-                           std::function<void(double)> progress, std::function<void(TranslationTextResult)> done) = 0;
+                           std::function<void(double)> progress,
+                           std::function<void(TranslationTextResult)> done) = 0;
 };
 
 class SpeechServices final : public SubtitleSpeech {
 public:
     // Everything given must outlive this object.
-    SpeechServices(speech::TranscriptionService& transcription, speech::SubtitleTranslationService& translation,
-                   speech::WhisperModelManager& models, AppSettingsStore& settings);
+    SpeechServices(speech::TranscriptionService& transcription,
+                   speech::SubtitleTranslationService& translation, speech::WhisperModelManager& models,
+                   AppSettingsStore& settings);
     // A transcription first starts the download of the chosen speech model when it is
     // missing and the user set no model file of their own; it does not wait for it (the
     // transcription service picks the engine that can run now).
     void transcribe(const QString& file, bool extractFirst, std::function<void(double)> progress,
                     std::function<void(TranscriptResult)> done) override;
-    void translate(const QString& file, speech::SubtitleLanguage language, std::function<void(double)> progress,
+    void translate(const QString& file, speech::SubtitleLanguage language,
+                   std::function<void(double)> progress,
                    std::function<void(TranslationTextResult)> done) override;
 
 private:

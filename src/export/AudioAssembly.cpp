@@ -63,7 +63,8 @@ void addVolume(composition::AudioMixTrack& track, const EditorClip& clip, const 
         if (env.empty()) return;
         track.ramps.push_back(ramp(start, start, float(env.front().gain), float(env.front().gain)));
         for (std::size_t i = 1; i < env.size(); ++i)
-            track.ramps.push_back(ramp(env[i - 1].time, env[i].time, float(env[i - 1].gain), float(env[i].gain)));
+            track.ramps.push_back(
+                ramp(env[i - 1].time, env[i].time, float(env[i - 1].gain), float(env[i].gain)));
         return;
     }
     const double fadeIn = clip.audioFade ? safeSeconds(clip.audioFade->fadeInDuration) : 0.0;
@@ -86,10 +87,9 @@ Expected<void, ExportError> mediaResult(Expected<void, av::AvError> r) {
 
 } // namespace
 
-Expected<std::optional<SingleClipSource>, ExportError> singleAudioClipSource(const ExportContext& context,
-                                                                            double videoDuration,
-                                                                            const std::optional<QString>& microphone,
-                                                                            const std::optional<QString>& prepared) {
+Expected<std::optional<SingleClipSource>, ExportError>
+singleAudioClipSource(const ExportContext& context, double videoDuration,
+                      const std::optional<QString>& microphone, const std::optional<QString>& prepared) {
     const EditorClip* only = nullptr;
     int count = 0;
     for (const auto& t : context.allAudioTracks)
@@ -103,7 +103,8 @@ Expected<std::optional<SingleClipSource>, ExportError> singleAudioClipSource(con
     if (!(std::abs(only->playbackSpeed - 1) < 0.001) || !(std::abs(data->baseVolume - 1) < 0.001) ||
         !data->volumeAutomation.empty())
         return std::optional<SingleClipSource>{};
-    if (only->audioFade && !(only->audioFade->fadeInDuration <= 0.0001 && only->audioFade->fadeOutDuration <= 0.0001))
+    if (only->audioFade &&
+        !(only->audioFade->fadeInDuration <= 0.0001 && only->audioFade->fadeOutDuration <= 0.0001))
         return std::optional<SingleClipSource>{};
     const QString path = audioSourceFor(clipPath(data->url), microphone, prepared);
     const std::optional<double> length = audioLength(path);
@@ -122,8 +123,8 @@ Expected<std::optional<SingleClipSource>, ExportError> singleAudioClipSource(con
 }
 
 TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tracks,
-                                 const std::optional<QString>& microphone, const std::optional<QString>& prepared,
-                                 bool stretchCutClips) {
+                                 const std::optional<QString>& microphone,
+                                 const std::optional<QString>& prepared, bool stretchCutClips) {
     TimelineAudio out;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const std::vector<EditorClip>& entry = tracks[i];
@@ -150,7 +151,8 @@ TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tra
             }
             const MediaTime at = compositionTime(timing->start);
             const MediaTime len = compositionTime(take);
-            if (!track.insertTimeRange(QUrl::fromLocalFile(path), {compositionTime(timing->sourceStart), len}, at)) {
+            if (!track.insertTimeRange(QUrl::fromLocalFile(path), {compositionTime(timing->sourceStart), len},
+                                       at)) {
                 out.skippedClips << clipName(clip);
                 continue;
             }
@@ -206,7 +208,8 @@ Expected<QString, ExportError> mixAudioTracks(const TimelineAudio& audio, const 
                                encoding.bitRate);
     if (!r) {
         QFile::remove(path);
-        return unexpected(ExportError::exportFailed(QStringLiteral("Audio mix failed: ") + r.error().description()));
+        return unexpected(
+            ExportError::exportFailed(QStringLiteral("Audio mix failed: ") + r.error().description()));
     }
     return path;
 }
@@ -241,7 +244,8 @@ Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoin
     if (*single) {
         const SingleClipSource& s = **single;
         av::AudioPlacement p{MediaTime::fromSecondsRounded(s.sourceStart, 600),
-                             MediaTime::fromSecondsRounded(s.length, 600), MediaTime::fromSecondsRounded(s.at, 600)};
+                             MediaTime::fromSecondsRounded(s.length, 600),
+                             MediaTime::fromSecondsRounded(s.at, 600)};
         // Another codec than the chosen one, or one the container cannot hold (PCM in MP4), is
         // mixed instead; a failed copy leaves nothing behind.
         if (copiesAsTrack(s.path, in.audio) &&
@@ -254,8 +258,10 @@ Expected<AudioJoinResult, ExportError> muxVideoWithTimelineAudio(const AudioJoin
     if (context.hasAudioTracks || !context.audioClips.empty()) {
         // The tracks of the timeline, or, without any, the audio clips lying on other tracks.
         const std::vector<std::vector<EditorClip>> entries =
-            context.hasAudioTracks ? context.allAudioTracks : std::vector<std::vector<EditorClip>>{context.audioClips};
-        const TimelineAudio audio = buildTimelineAudio(entries, in.microphone, in.preparedMicrophone, entries.size() >= 2);
+            context.hasAudioTracks ? context.allAudioTracks
+                                   : std::vector<std::vector<EditorClip>>{context.audioClips};
+        const TimelineAudio audio =
+            buildTimelineAudio(entries, in.microphone, in.preparedMicrophone, entries.size() >= 2);
         result.skippedClips = audio.skippedClips;
         if (!audio.anyPlaced) {
             if (auto r = mediaResult(av::remuxFile(in.videoPath, in.outputPath, in.container)); !r)

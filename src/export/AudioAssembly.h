@@ -27,19 +27,19 @@
 namespace zavoro::exporting {
 
 struct AudioJoinInputs {
-    QString videoPath;               // the rendered picture
+    QString videoPath;                 // the rendered picture
     std::optional<QString> sourcePath; // the export's own audio source (microphone or main recording)
     QString outputPath;
     av::ContainerFormat container = av::ContainerFormat::mp4;
     const ExportContext* context = nullptr;
     std::optional<QString> microphone, preparedMicrophone;
-    QString tempFolder; // the export's private folder
+    QString tempFolder;             // the export's private folder
     av::AudioEncoderSettings audio; // the chosen encoding (ExportConfiguration::audioEncoderSettings)
 };
 
 struct AudioJoinResult {
-    bool hasAudio = false;         // false: the output holds the picture alone
-    QStringList skippedClips;      // names of the audio clips that could not be heard
+    bool hasAudio = false;    // false: the output holds the picture alone
+    QStringList skippedClips; // names of the audio clips that could not be heard
 };
 
 // The file a clip reads: the prepared microphone in place of the recorded one.
@@ -53,14 +53,14 @@ struct SingleClipSource {
     QString path;
     double sourceStart = 0, length = 0, at = 0;
 };
-Expected<std::optional<SingleClipSource>, ExportError> singleAudioClipSource(const ExportContext& context,
-                                                                            double videoDuration,
-                                                                            const std::optional<QString>& microphone,
-                                                                            const std::optional<QString>& prepared);
+Expected<std::optional<SingleClipSource>, ExportError>
+singleAudioClipSource(const ExportContext& context, double videoDuration,
+                      const std::optional<QString>& microphone, const std::optional<QString>& prepared);
 
 // The audio tracks as a composition and their volume envelopes, paired by track ID (the
-// first entry is track 3, the later ones 100, 101, ... counted over all entries); clips that cannot be heard are listed. `stretchCutClips`: a clip cut short by
-// the end of its file still fills its whole duration (else it keeps its speed and ends early).
+// first entry is track 3, the later ones 100, 101, ... counted over all entries); clips that cannot be heard
+// are listed. `stretchCutClips`: a clip cut short by the end of its file still fills its whole duration (else
+// it keeps its speed and ends early).
 struct TimelineAudio {
     composition::Composition composition;
     composition::AudioMix mix;
@@ -68,8 +68,8 @@ struct TimelineAudio {
     QStringList skippedClips;
 };
 TimelineAudio buildTimelineAudio(const std::vector<std::vector<EditorClip>>& tracks,
-                                 const std::optional<QString>& microphone, const std::optional<QString>& prepared,
-                                 bool stretchCutClips);
+                                 const std::optional<QString>& microphone,
+                                 const std::optional<QString>& prepared, bool stretchCutClips);
 
 // Renders the tracks into "mixed_audio_<uuid>.m4a" (AAC) or ".caf" (PCM) in `folder`, cut
 // at `until` seconds, encoded with `encoding`'s codec and bit rate.

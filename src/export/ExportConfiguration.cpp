@@ -72,10 +72,14 @@ QSize ExportConfiguration::outputSize() const {
     const int wide = static_cast<int>(std::round(b * 16 / 9));
     const int base = static_cast<int>(b);
     switch (aspectRatio) {
-    case AspectRatio::landscape16x9: return {wide, base};
-    case AspectRatio::portrait9x16: return {base, wide};
-    case AspectRatio::square1x1: return {base, base};
-    case AspectRatio::classic4x3: return {static_cast<int>(std::round(b * 4 / 3)), base};
+    case AspectRatio::landscape16x9:
+        return {wide, base};
+    case AspectRatio::portrait9x16:
+        return {base, wide};
+    case AspectRatio::square1x1:
+        return {base, base};
+    case AspectRatio::classic4x3:
+        return {static_cast<int>(std::round(b * 4 / 3)), base};
     }
     return {wide, base};
 }

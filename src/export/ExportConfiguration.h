@@ -46,8 +46,8 @@ struct ExportConfiguration {
          lensCorrectionEnabled = false, sharpenEnabled = false;
     bool audioCleanupEnabled = false;
     AudioChannelMode audioChannelMode = AudioChannelMode::source;
-    double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0, lensCorrectionStrength = 0,
-           sharpenStrength = 0;
+    double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0,
+           lensCorrectionStrength = 0, sharpenStrength = 0;
     double audioEchoReduction = 0, audioNoiseReduction = 0;
     VideoColorMode colorMode = VideoColorMode::sdr;
 

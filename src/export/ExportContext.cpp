@@ -41,28 +41,48 @@ std::optional<int> ExportContext::findMainVideoTrack(const std::vector<const tim
 
 namespace {
 
-template <class D>
-void appendPair(std::vector<ClipPair<D>>& list, const EditorClip& clip) {
+template <class D> void appendPair(std::vector<ClipPair<D>>& list, const EditorClip& clip) {
     if (const D* d = clip.clipData.get<D>()) list.push_back({clip, *d});
 }
 
 void appendByKind(ExportContext& c, const EditorClip& clip, bool muted) {
     switch (clip.clipData.type()) {
     case ClipType::video:
-    case ClipType::magicZoom: break;
+    case ClipType::magicZoom:
+        break;
     case ClipType::audio:
         if (!muted) c.audioClips.push_back(clip);
         break;
-    case ClipType::text: appendPair(c.textClips, clip); break;
-    case ClipType::subtitle: appendPair(c.subtitleClips, clip); break;
-    case ClipType::shape: appendPair(c.shapeClips, clip); break;
-    case ClipType::blur: appendPair(c.blurClips, clip); break;
-    case ClipType::faceBlur: appendPair(c.faceBlurClips, clip); break;
-    case ClipType::cameraPosition: appendPair(c.cameraPositionClips, clip); break;
-    case ClipType::faceCenter: appendPair(c.faceCenterClips, clip); break;
-    case ClipType::cameraOnly: appendPair(c.cameraOnlyClips, clip); break;
-    case ClipType::cameraZoom: appendPair(c.cameraZoomClips, clip); break;
-    case ClipType::videoZoom: appendPair(c.mainVideoZoomClips, clip); break;
+    case ClipType::text:
+        appendPair(c.textClips, clip);
+        break;
+    case ClipType::subtitle:
+        appendPair(c.subtitleClips, clip);
+        break;
+    case ClipType::shape:
+        appendPair(c.shapeClips, clip);
+        break;
+    case ClipType::blur:
+        appendPair(c.blurClips, clip);
+        break;
+    case ClipType::faceBlur:
+        appendPair(c.faceBlurClips, clip);
+        break;
+    case ClipType::cameraPosition:
+        appendPair(c.cameraPositionClips, clip);
+        break;
+    case ClipType::faceCenter:
+        appendPair(c.faceCenterClips, clip);
+        break;
+    case ClipType::cameraOnly:
+        appendPair(c.cameraOnlyClips, clip);
+        break;
+    case ClipType::cameraZoom:
+        appendPair(c.cameraZoomClips, clip);
+        break;
+    case ClipType::videoZoom:
+        appendPair(c.mainVideoZoomClips, clip);
+        break;
     }
 }
 
@@ -100,8 +120,10 @@ ExportContext ExportContext::make(const ExportContextInputs& in) {
                 video.push_back(&t);
                 c.allVideoTracks.push_back(t.clips);
             }
-            if (t.type == TrackType::audio) c.allAudioTracks.push_back(t.isMuted ? std::vector<EditorClip>{} : t.clips);
-            for (const EditorClip& clip : t.clips) appendByKind(c, clip, t.isMuted);
+            if (t.type == TrackType::audio)
+                c.allAudioTracks.push_back(t.isMuted ? std::vector<EditorClip>{} : t.clips);
+            for (const EditorClip& clip : t.clips)
+                appendByKind(c, clip, t.isMuted);
         }
         if (anyZoom && !zoomVisible) c.magicZoomSegments.clear();
         c.hasAudioTracks = preview::primaryAudio(tracks) != preview::PrimaryAudio::wholeSource;
@@ -129,13 +151,20 @@ double ExportContext::contentDuration() const {
         if (std::isfinite(e)) end = std::max(end, e); // a clip with a non-finite time extends nothing
     };
     for (const auto& t : allVideoTracks)
-        for (const EditorClip& c : t) extend(c);
-    for (const EditorClip& c : audioClips) extend(c);
-    for (const auto& p : textClips) extend(p.clip);
-    for (const auto& p : subtitleClips) extend(p.clip);
-    for (const auto& p : blurClips) extend(p.clip);
-    for (const auto& p : faceBlurClips) extend(p.clip);
-    for (const auto& p : cameraOnlyClips) extend(p.clip);
+        for (const EditorClip& c : t)
+            extend(c);
+    for (const EditorClip& c : audioClips)
+        extend(c);
+    for (const auto& p : textClips)
+        extend(p.clip);
+    for (const auto& p : subtitleClips)
+        extend(p.clip);
+    for (const auto& p : blurClips)
+        extend(p.clip);
+    for (const auto& p : faceBlurClips)
+        extend(p.clip);
+    for (const auto& p : cameraOnlyClips)
+        extend(p.clip);
     return end;
 }
 

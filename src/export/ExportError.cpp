@@ -4,12 +4,18 @@ namespace zavoro::exporting {
 
 QString ExportError::description() const {
     switch (kind) {
-    case Case::writerFailed: return QStringLiteral("Writer failed: ") + message;
-    case Case::readerFailed: return QStringLiteral("Reader failed: ") + message;
-    case Case::exportFailed: return QStringLiteral("Export failed: ") + message;
-    case Case::invalidVideoURL: return QStringLiteral("Invalid video URL");
-    case Case::cancelled: return QStringLiteral("Export was cancelled");
-    case Case::media: return av ? av->description() : QStringLiteral("Export failed");
+    case Case::writerFailed:
+        return QStringLiteral("Writer failed: ") + message;
+    case Case::readerFailed:
+        return QStringLiteral("Reader failed: ") + message;
+    case Case::exportFailed:
+        return QStringLiteral("Export failed: ") + message;
+    case Case::invalidVideoURL:
+        return QStringLiteral("Invalid video URL");
+    case Case::cancelled:
+        return QStringLiteral("Export was cancelled");
+    case Case::media:
+        return av ? av->description() : QStringLiteral("Export failed");
     }
     return {};
 }

@@ -14,8 +14,8 @@ namespace zavoro::exporting {
 struct ExportError {
     enum class Case { writerFailed, readerFailed, exportFailed, invalidVideoURL, cancelled, media };
     Case kind = Case::exportFailed;
-    QString message;                // the three cases with a message
-    std::optional<av::AvError> av;  // Case::media only
+    QString message;               // the three cases with a message
+    std::optional<av::AvError> av; // Case::media only
 
     static ExportError writerFailed(QString m) { return {Case::writerFailed, std::move(m), {}}; }
     static ExportError readerFailed(QString m) { return {Case::readerFailed, std::move(m), {}}; }

@@ -19,8 +19,8 @@ CleanupRequest cleanupRequest(const QString& microphone, const ExportConfigurati
 
 } // namespace
 
-PreparedMicrophone prepareMicrophoneAudio(const std::optional<QString>& microphone, const ExportConfiguration& c,
-                                          AudioCleanupService& cleanup) {
+PreparedMicrophone prepareMicrophoneAudio(const std::optional<QString>& microphone,
+                                          const ExportConfiguration& c, AudioCleanupService& cleanup) {
     if (!microphone) return {};
     const CleanupRequest r = cleanupRequest(*microphone, c);
     if (!AudioCleanupService::needsProcessing(r)) return {};

@@ -15,6 +15,7 @@ struct PreparedMicrophone {
 };
 
 PreparedMicrophone prepareMicrophoneAudio(const std::optional<QString>& microphone,
-                                          const ExportConfiguration& configuration, AudioCleanupService& cleanup);
+                                          const ExportConfiguration& configuration,
+                                          AudioCleanupService& cleanup);
 
 } // namespace zavoro::exporting

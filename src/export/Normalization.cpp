@@ -42,13 +42,16 @@ Expected<QString, ExportError> normalizeAsset(const QString& path, const QString
         QStringLiteral("normalized_%1.mp4").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
     QFile::remove(out);
     auto reader = av::VideoReader::open(path);
-    if (!reader) return unexpected(ExportError::exportFailed(QStringLiteral("Normalization failed: ") + reader.error().description()));
+    if (!reader)
+        return unexpected(ExportError::exportFailed(QStringLiteral("Normalization failed: ") +
+                                                    reader.error().description()));
     const av::VideoStreamInfo& v = *reader->stream().video;
     // the picture as the reader gives it, upright, fitted
     QSizeF size(reader->pictureSize());
     const double larger = std::max(size.width(), size.height());
     if (larger > 1080) {
-        const double k = std::min(1920.0 / std::max(size.width(), size.height()), 1080.0 / std::min(size.width(), size.height()));
+        const double k = std::min(1920.0 / std::max(size.width(), size.height()),
+                                  1080.0 / std::min(size.width(), size.height()));
         if (k < 1) size *= k;
     }
     av::WriterSettings s;
@@ -60,7 +63,8 @@ Expected<QString, ExportError> normalizeAsset(const QString& path, const QString
     e.frameRate = v.nominalFrameRate.isValid() ? v.nominalFrameRate : av::Rational{30, 1};
     e.bitRate = std::int64_t(e.width) * e.height * 8;
     // the frames go in as they are, so the copy keeps the source's colours (HLG, PQ or BT.2020)
-    const bool wide = v.colors.primaries == av::ColorPrimaries::bt2020 || v.colors.transfer == av::TransferFunction::hlg ||
+    const bool wide = v.colors.primaries == av::ColorPrimaries::bt2020 ||
+                      v.colors.transfer == av::TransferFunction::hlg ||
                       v.colors.transfer == av::TransferFunction::pq;
     e.colors = wide ? v.colors : av::ColorTags::sdr();
     e.bitDepth = v.bitDepth > 8 ? 10 : 8;
@@ -68,7 +72,8 @@ Expected<QString, ExportError> normalizeAsset(const QString& path, const QString
     s.video = e;
     auto writer = av::MediaWriter::create(s);
     auto failed = [](const av::AvError& err) {
-        return unexpected(ExportError::exportFailed(QStringLiteral("Normalization failed: ") + err.description()));
+        return unexpected(
+            ExportError::exportFailed(QStringLiteral("Normalization failed: ") + err.description()));
     };
     if (!writer) return failed(writer.error());
     for (;;) {

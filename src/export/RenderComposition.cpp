@@ -2,8 +2,8 @@
 
 #include "compositing/ClipZoom.h"
 #include "export/ClipTiming.h"
-#include "preview/PreviewBuildMedia.h"
 #include "platform/av/MediaSource.h"
+#include "preview/PreviewBuildMedia.h"
 #include "timeline/EnhancementSettings.h"
 
 #include <algorithm>
@@ -54,8 +54,10 @@ void placeVideoClip(CompositionTrack& track, const EditorClip& clip, SourceCache
     const MediaTime len = compositionTime(take);
     if (!(take > 0) || len.value() <= 0) return;
     const MediaTime at = compositionTime(t->start);
-    if (!track.insertTimeRange(QUrl::fromLocalFile(src->path), {compositionTime(t->sourceStart), len}, at)) return;
-    if (!isNormalSpeed(t->speed)) track.scaleTimeRange({at, len}, compositionTime(t->duration * (take / wanted)));
+    if (!track.insertTimeRange(QUrl::fromLocalFile(src->path), {compositionTime(t->sourceStart), len}, at))
+        return;
+    if (!isNormalSpeed(t->speed))
+        track.scaleTimeRange({at, len}, compositionTime(t->duration * (take / wanted)));
 }
 
 EditorClip wholeRecordingClip(const ExportContext& context, double seconds) {
@@ -67,7 +69,9 @@ EditorClip wholeRecordingClip(const ExportContext& context, double seconds) {
     return c;
 }
 
-template <class D> std::vector<ClipPair<D>> copyOf(const std::vector<ClipPair<D>>& v) { return v; }
+template <class D> std::vector<ClipPair<D>> copyOf(const std::vector<ClipPair<D>>& v) {
+    return v;
+}
 
 } // namespace
 
@@ -77,8 +81,8 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
     RenderComposition rc;
     const double duration = safeSeconds(in.duration);
     rc.wholeRecording = preview::usesWholeRecording(cx.videoClips, duration);
-    rc.renderDuration = rc.wholeRecording ? std::max(safeSeconds(cx.duration), duration)
-                                          : safeSeconds(cx.contentDuration());
+    rc.renderDuration =
+        rc.wholeRecording ? std::max(safeSeconds(cx.duration), duration) : safeSeconds(cx.contentDuration());
     const MediaTime render = compositionTime(rc.renderDuration);
     const MediaTime mainLength = MediaTime::fromSecondsRounded(duration, 600000);
     SourceCache sources(in);
@@ -86,10 +90,13 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
     CompositionTrack& main = rc.composition.addTrack(mainTrackID, TrackKind::video);
     const QUrl mainUrl = QUrl::fromLocalFile(in.mainVideoPath);
     if (rc.wholeRecording) {
-        if (auto r = main.insertTimeRange(mainUrl, {MediaTime::zero(), std::min(mainLength, render)}, MediaTime::zero()); !r)
+        if (auto r = main.insertTimeRange(mainUrl, {MediaTime::zero(), std::min(mainLength, render)},
+                                          MediaTime::zero());
+            !r)
             return unexpected(ExportError::media(r.error()));
     } else {
-        for (const EditorClip& c : sortedByStart(cx.videoClips)) placeVideoClip(main, c, sources);
+        for (const EditorClip& c : sortedByStart(cx.videoClips))
+            placeVideoClip(main, c, sources);
     }
     // the recording's last frame holds to the end of the render
     if (main.duration() < render) {
@@ -118,11 +125,14 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
                     const MediaTime len = compositionTime(take);
                     if (!(take > 0) || len.value() <= 0) continue;
                     const MediaTime at = compositionTime(t->start);
-                    if (cam.insertTimeRange(camUrl, {compositionTime(t->sourceStart), len}, at) && !isNormalSpeed(speed))
-                        cam.scaleTimeRange({at, len}, compositionTime(filledSeconds(t->duration, speed, take)));
+                    if (cam.insertTimeRange(camUrl, {compositionTime(t->sourceStart), len}, at) &&
+                        !isNormalSpeed(speed))
+                        cam.scaleTimeRange({at, len},
+                                           compositionTime(filledSeconds(t->duration, speed, take)));
                 }
             } else {
-                (void)cam.insertTimeRange(camUrl, {MediaTime::zero(), std::min(compositionTime(camLength), render)},
+                (void)cam.insertTimeRange(camUrl,
+                                          {MediaTime::zero(), std::min(compositionTime(camLength), render)},
                                           MediaTime::zero());
             }
         }
@@ -137,7 +147,8 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
         rc.additionalTrackIDs.push_back(id);
         rc.videoTrackIDByIndex[i] = id;
         CompositionTrack& t = rc.composition.addTrack(id, TrackKind::video);
-        for (const EditorClip& c : sortedByStart(cx.allVideoTracks[std::size_t(i)])) placeVideoClip(t, c, sources);
+        for (const EditorClip& c : sortedByStart(cx.allVideoTracks[std::size_t(i)]))
+            placeVideoClip(t, c, sources);
     }
 
     // The instruction.
@@ -146,7 +157,8 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
     if (rc.cameraTrack) e.cameraTrackID = rc.cameraTrack;
     e.requiredSourceTrackIDs.push_back(mainTrackID);
     if (rc.cameraTrack) e.requiredSourceTrackIDs.push_back(rc.cameraTrack);
-    for (int id : rc.additionalTrackIDs) e.requiredSourceTrackIDs.push_back(id);
+    for (int id : rc.additionalTrackIDs)
+        e.requiredSourceTrackIDs.push_back(id);
     e.transformSettings = cx.transformSettings;
     e.backgroundSettings = cx.backgroundSettings;
     e.magicZoomSegments = in.magicZoomSegmentsOverride ? *in.magicZoomSegmentsOverride : cx.magicZoomSegments;
@@ -186,13 +198,16 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
     instruction->mainVideoURL = QUrl::fromLocalFile(cx.mainVideoURL);
     if (cx.cameraVideoURL) instruction->cameraVideoURL = QUrl::fromLocalFile(*cx.cameraVideoURL);
 
-    const std::vector<TransitionClipInfo> transitions = collectVideoTransitions(instruction->allVideoTrackClips);
+    const std::vector<TransitionClipInfo> transitions =
+        collectVideoTransitions(instruction->allVideoTrackClips);
     if (!transitions.empty()) {
         CompositionTrack& tt = rc.composition.addTrack(transitionTrackID, TrackKind::video);
         instruction->transitionTrackID = transitionTrackID;
         for (const TransitionClipInfo& t : transitions) {
-            if (t.incomingTrackIndex < 0 || t.incomingTrackIndex >= int(instruction->videoTrackIDs.size())) continue;
-            const CompositionTrack* from = rc.composition.track(instruction->videoTrackIDs[std::size_t(t.incomingTrackIndex)]);
+            if (t.incomingTrackIndex < 0 || t.incomingTrackIndex >= int(instruction->videoTrackIDs.size()))
+                continue;
+            const CompositionTrack* from =
+                rc.composition.track(instruction->videoTrackIDs[std::size_t(t.incomingTrackIndex)]);
             const MediaTime len = preview::safeTime(t.duration);
             if (!from || len.value() <= 0) continue;
             preview::copyTrackRange(*from, {preview::safeTime(t.incomingClipTimelineStart), len}, tt,
@@ -204,7 +219,8 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
     }
     if (cx.cursorRecording) {
         instruction->cursorEvents = timeline::CursorEvent::eventsFromRecording(*cx.cursorRecording);
-        if (cx.cursorImagesFolder) instruction->cursorImagesFolder = QUrl::fromLocalFile(*cx.cursorImagesFolder);
+        if (cx.cursorImagesFolder)
+            instruction->cursorImagesFolder = QUrl::fromLocalFile(*cx.cursorImagesFolder);
     }
     rc.instruction = std::move(instruction);
     return rc;

@@ -4,8 +4,8 @@
 // under the main clips (ID 2), a transition track (ID 5) and one track per further video
 // track of the timeline (10, 11, ...), with the export instruction built over them.
 
-#include "composition/Composition.h"
 #include "compositing/ExportInstruction.h"
+#include "composition/Composition.h"
 #include "export/ExportConfiguration.h"
 #include "export/ExportContext.h"
 #include "export/ExportError.h"
@@ -22,8 +22,8 @@ namespace zavoro::exporting {
 inline constexpr int mainTrackID = 1, cameraTrackID = 2, transitionTrackID = 5, firstAdditionalTrackID = 10;
 
 struct RenderInputs {
-    QString mainVideoPath;      // the current main recording (a normalised copy or the file itself)
-    double duration = 0;        // its length in seconds
+    QString mainVideoPath; // the current main recording (a normalised copy or the file itself)
+    double duration = 0;   // its length in seconds
     std::optional<QString> cameraPath;
     const ExportContext* context = nullptr;
     const ExportConfiguration* configuration = nullptr;

@@ -20,31 +20,39 @@ using composition::MediaTime;
 
 FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared) {
     auto compositor = std::make_shared<compositing::ExportVideoCompositor>(std::move(shared));
-    return [compositor](const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>& instruction,
-                        const composition::PumpedFrame& f, QSize size) -> Expected<compositing::ComposedFrame, ExportError> {
-        compositing::CompositionRequest request;
-        request.instruction = instruction;
-        request.compositionTime = f.time.seconds();
-        for (const auto& [id, frame] : f.frames) request.sourceFrames[id] = frame;
-        request.renderSize = size;
-        compositing::CompositionOutcome out = compositor->renderFrame(request);
-        switch (out.status) {
-        case compositing::CompositionOutcome::Status::composed: return std::move(out.frame);
-        case compositing::CompositionOutcome::Status::cancelled: return unexpected(ExportError::cancelled());
-        case compositing::CompositionOutcome::Status::failed: break;
-        }
-        return unexpected(ExportError::readerFailed(out.error ? out.error->message : QStringLiteral("Reader failed")));
-    };
+    return
+        [compositor](const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>& instruction,
+                     const composition::PumpedFrame& f,
+                     QSize size) -> Expected<compositing::ComposedFrame, ExportError> {
+            compositing::CompositionRequest request;
+            request.instruction = instruction;
+            request.compositionTime = f.time.seconds();
+            for (const auto& [id, frame] : f.frames)
+                request.sourceFrames[id] = frame;
+            request.renderSize = size;
+            compositing::CompositionOutcome out = compositor->renderFrame(request);
+            switch (out.status) {
+            case compositing::CompositionOutcome::Status::composed:
+                return std::move(out.frame);
+            case compositing::CompositionOutcome::Status::cancelled:
+                return unexpected(ExportError::cancelled());
+            case compositing::CompositionOutcome::Status::failed:
+                break;
+            }
+            return unexpected(
+                ExportError::readerFailed(out.error ? out.error->message : QStringLiteral("Reader failed")));
+        };
 }
 
 namespace {
 
 // Hands a composed frame to the writer; the pixels are wrapped, not copied.
-Expected<void, av::AvError> writeFrame(av::MediaWriter& writer, const compositing::ComposedFrame& f, MediaTime t) {
+Expected<void, av::AvError> writeFrame(av::MediaWriter& writer, const compositing::ComposedFrame& f,
+                                       MediaTime t) {
     if (f.isPassthrough()) return writer.writeVideo(f.passthrough, t);
     if (!f.hdr.isNull())
-        return writer.writeVideo(QImage(f.hdr.bytes(), f.hdr.width(), f.hdr.height(), qsizetype(f.hdr.stride()),
-                                        QImage::Format_RGBA64_Premultiplied),
+        return writer.writeVideo(QImage(f.hdr.bytes(), f.hdr.width(), f.hdr.height(),
+                                        qsizetype(f.hdr.stride()), QImage::Format_RGBA64_Premultiplied),
                                  t);
     return writer.writeVideo(QImage(f.sdr.bytes(), f.sdr.width(), f.sdr.height(), qsizetype(f.sdr.stride()),
                                     QImage::Format_ARGB32_Premultiplied),
@@ -173,7 +181,8 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
                 stop = true;
             }
             cv.notify_all();
-            for (std::thread& t : threads) t.join();
+            for (std::thread& t : threads)
+                t.join();
         }
     } join{workers, m, cv, stop};
 
@@ -190,7 +199,8 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             std::unique_lock l(m);
             if (!done.count(written)) {
                 const Clock::time_point from = Clock::now();
-                cv.wait(l, [&] { return done.count(written) || failure || (total >= 0 && written >= total); });
+                cv.wait(l,
+                        [&] { return done.count(written) || failure || (total >= 0 && written >= total); });
                 waited += Clock::now() - from;
             }
             if (++windowFrames == 30) { // a second of pictures: how long the writer waited for them
@@ -229,7 +239,9 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             if (in.progress) in.progress(p);
         }
     }
-    if (appended == 0) return unexpected(ExportError::readerFailed(QStringLiteral("No video frames were produced for export")));
+    if (appended == 0)
+        return unexpected(
+            ExportError::readerFailed(QStringLiteral("No video frames were produced for export")));
     if (auto f = writer->finish(); !f) return unexpected(ExportError::writerFailed(f.error().description()));
     return {};
 }

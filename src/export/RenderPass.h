@@ -25,8 +25,8 @@ namespace zavoro::exporting {
 // Composes one output frame from the source frames of the required tracks: 8-bit BT.709
 // for SDR, 16-bit BT.2020 HLG for HDR, or a source frame passed through.
 using FrameRenderer = std::function<Expected<compositing::ComposedFrame, ExportError>(
-    const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>&, const composition::PumpedFrame&,
-    QSize renderSize)>;
+    const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>&,
+    const composition::PumpedFrame&, QSize renderSize)>;
 
 // The export compositor, one frame at a time on the calling thread; `shared`: the pictures
 // it shares with the export's other compositors (ExportVideoCompositor::sharedPictures(); none:

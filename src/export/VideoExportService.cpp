@@ -139,18 +139,24 @@ bool VideoExportService::start(const ExportContext& context, const ExportConfigu
     worker_ = std::thread([this, self, context, configuration] {
         // the flag was cleared by start(): a cancel made since then is honoured
         ExportResult r = runJob(context, configuration, [this, self](double p) {
-            QMetaObject::invokeMethod(this, [self, p] {
-                if (self) emit self->progressChanged(p);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [self, p] {
+                    if (self) emit self->progressChanged(p);
+                },
+                Qt::QueuedConnection);
         });
         // What the encoder, the decoders and the frames in flight used goes back now, not
         // when (if ever) something else asks for as much.
         memory::returnFreedMemory();
-        QMetaObject::invokeMethod(this, [self, r] {
-            if (!self) return;
-            self->running_ = false;
-            emit self->finished(r);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [self, r] {
+                if (!self) return;
+                self->running_ = false;
+                emit self->finished(r);
+            },
+            Qt::QueuedConnection);
     });
     return true;
 }
@@ -190,12 +196,14 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     // render's working files can be larger than the memory the runtime folder lives in.
     const std::optional<files::WorkingFolder> folder = files::WorkingFolder::make(QStringLiteral("export"));
     if (!folder)
-        return unexpected(ExportError::exportFailed(QStringLiteral("Could not create the export's temporary folder")));
+        return unexpected(
+            ExportError::exportFailed(QStringLiteral("Could not create the export's temporary folder")));
 
     // Normalisation of the main recording.
     QString current = context.mainVideoURL;
-    if (auto info = av::probeMedia(context.mainVideoURL); info && info->firstVideo() && info->firstVideo()->video &&
-                                                           needsNormalization(*info->firstVideo()->video)) {
+    if (auto info = av::probeMedia(context.mainVideoURL); info && info->firstVideo() &&
+                                                          info->firstVideo()->video &&
+                                                          needsNormalization(*info->firstVideo()->video)) {
         auto copy = normalizeAsset(context.mainVideoURL, folder->path());
         if (!copy) return unexpected(copy.error());
         current = *copy;
@@ -218,8 +226,10 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     std::optional<QString> audioSource;
     if (wantAudio) {
         const std::optional<QString> mic = prepared.path ? prepared.path : context.microphoneAudioURL;
-        if (mic && files::isRegularFile(*mic) && hasAudio(*mic)) audioSource = mic;
-        else if (hasAudio(context.mainVideoURL)) audioSource = context.mainVideoURL;
+        if (mic && files::isRegularFile(*mic) && hasAudio(*mic))
+            audioSource = mic;
+        else if (hasAudio(context.mainVideoURL))
+            audioSource = context.mainVideoURL;
     }
 
     const QSize size = cfg.outputSize();
@@ -236,7 +246,8 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         if (!failure && attemptHook_) failure = attemptHook_(attempt, zoomsDropped);
         if (!failure) {
             RenderPassInputs rp;
-            rp.render = {current, measured->duration, camera, &context, &cfg, size, measured->videoSize, zoomOverride};
+            rp.render = {current, measured->duration,  camera,      &context, &cfg,
+                         size,    measured->videoSize, zoomOverride};
             rp.outputPath = tempVideo;
             rp.bitrate = bitrate;
             rp.renderFrame = frameRenderer_;
@@ -278,7 +289,8 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
                           prepared.path,   folder->path(), cfg.audioEncoderSettings()};
         auto joined = muxVideoWithTimelineAudio(j);
         if (!joined && isIdentityEdit(context) && audioSource) {
-            if (auto single = muxVideoWithAudioTrack(tempVideo, *audioSource, staging, cfg.container()); single)
+            if (auto single = muxVideoWithAudioTrack(tempVideo, *audioSource, staging, cfg.container());
+                single)
                 joined = AudioJoinResult{true, {}};
         }
         if (!joined) return unexpected(aboutDestination(joined.error(), staging, destination));
@@ -291,8 +303,10 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
 
     // Checks, then the rename over the destination.
     const QFileInfo staged(staging);
-    if (!staged.exists()) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
-    if (staged.size() < 1) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
+    if (!staged.exists())
+        return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
+    if (staged.size() < 1)
+        return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
     if (auto c = checkCancel()) return unexpected(*c);
     const QByteArray from = QFile::encodeName(staging), to = QFile::encodeName(destination);
     if (std::rename(from.constData(), to.constData()) != 0) {
@@ -300,8 +314,10 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
         return unexpected(unwritableDestination(destination, systemError(e)));
     }
     const QFileInfo done(destination);
-    if (!done.exists()) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
-    if (done.size() < 1) return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
+    if (!done.exists())
+        return unexpected(ExportError::exportFailed(QStringLiteral("Final export file was not created")));
+    if (done.size() < 1)
+        return unexpected(ExportError::exportFailed(QStringLiteral("Final export file is empty")));
     report(1.0);
     outcome.url = destination;
     return outcome;

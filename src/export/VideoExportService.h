@@ -29,10 +29,10 @@ namespace zavoro::exporting {
 // A finished export, with what it had to leave out; the caller must show the flags.
 struct ExportOutcome {
     QString url;
-    bool withoutZooms = false;       // rendered only once the zoom segments were dropped
-    bool withRawMicrophone = false;  // the microphone clean-up failed: the recording as it was
-    bool withoutAudio = false;       // audio was asked for but nothing of the timeline could be heard
-    QStringList skippedAudioClips;   // clips whose file was missing, unreadable or silent
+    bool withoutZooms = false;      // rendered only once the zoom segments were dropped
+    bool withRawMicrophone = false; // the microphone clean-up failed: the recording as it was
+    bool withoutAudio = false;      // audio was asked for but nothing of the timeline could be heard
+    QStringList skippedAudioClips;  // clips whose file was missing, unreadable or silent
 };
 using ExportResult = Expected<ExportOutcome, ExportError>;
 

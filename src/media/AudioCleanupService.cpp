@@ -39,28 +39,34 @@ bool isFinishedFile(const QString& path) {
 }
 
 // One block of L frames from C to K channels.
-void convertChannels(const float* in, int frames, int c, AudioChannelMode mode, int k, std::vector<float>& out) {
+void convertChannels(const float* in, int frames, int c, AudioChannelMode mode, int k,
+                     std::vector<float>& out) {
     out.assign(size_t(frames) * size_t(k), 0.0f);
     if (k == 2 && c == 2) {
         double energy[2] = {0, 0};
         for (int i = 0; i < frames; ++i)
-            for (int ch = 0; ch < 2; ++ch) energy[ch] += double(in[2 * i + ch]) * in[2 * i + ch];
+            for (int ch = 0; ch < 2; ++ch)
+                energy[ch] += double(in[2 * i + ch]) * in[2 * i + ch];
         const bool left = energy[0] > 1e-8, right = energy[1] > 1e-8;
         const int only = left != right ? (left ? 0 : 1) : -1; // the one channel that carries sound
         for (int i = 0; i < frames; ++i)
-            for (int ch = 0; ch < 2; ++ch) out[2 * size_t(i) + ch] = in[2 * i + (only >= 0 ? only : ch)];
+            for (int ch = 0; ch < 2; ++ch)
+                out[2 * size_t(i) + ch] = in[2 * i + (only >= 0 ? only : ch)];
     } else if (k == 2 && c == 1) {
-        for (int i = 0; i < frames; ++i) out[2 * size_t(i)] = out[2 * size_t(i) + 1] = in[i];
+        for (int i = 0; i < frames; ++i)
+            out[2 * size_t(i)] = out[2 * size_t(i) + 1] = in[i];
     } else if (k == 1 && mode == AudioChannelMode::mono && c > 1) {
         for (int i = 0; i < frames; ++i) {
             double sum = 0;
-            for (int ch = 0; ch < c; ++ch) sum += in[size_t(i) * c + ch];
+            for (int ch = 0; ch < c; ++ch)
+                sum += in[size_t(i) * c + ch];
             out[size_t(i)] = static_cast<float>(sum / c);
         }
     } else {
         const int copied = std::min(k, c);
         for (int i = 0; i < frames; ++i)
-            for (int ch = 0; ch < copied; ++ch) out[size_t(i) * k + ch] = in[size_t(i) * c + ch];
+            for (int ch = 0; ch < copied; ++ch)
+                out[size_t(i) * k + ch] = in[size_t(i) * c + ch];
     }
 }
 
@@ -91,8 +97,9 @@ bool AudioCleanupService::needsProcessing(const CleanupRequest& r) {
 
 QString AudioCleanupService::requestKey(const CleanupRequest& r) {
     const QString path = QDir::cleanPath(QFileInfo(r.source).absoluteFilePath());
-    return r.keyPrefix + QStringLiteral("|v2|") + path + QStringLiteral("|e") + QString::number(permille(r.echoReduction)) +
-           QStringLiteral("|n") + QString::number(permille(r.noiseReduction)) + QStringLiteral("|c") + rawValue(r.mode) +
+    return r.keyPrefix + QStringLiteral("|v2|") + path + QStringLiteral("|e") +
+           QString::number(permille(r.echoReduction)) + QStringLiteral("|n") +
+           QString::number(permille(r.noiseReduction)) + QStringLiteral("|c") + rawValue(r.mode) +
            (r.enabled ? QStringLiteral("|on") : QStringLiteral("|off"));
 }
 
@@ -147,7 +154,8 @@ CleanupResult AudioCleanupService::renderNow(const CleanupRequest& r, const QStr
             convertChannels(block.data(), frames, c, r.mode, k, converted);
             data = converted.data();
         }
-        auto w = writer->writeAudio(data, frames, outFormat, first ? av::MediaTime::zero() : av::MediaTime::invalid());
+        auto w = writer->writeAudio(data, frames, outFormat,
+                                    first ? av::MediaTime::zero() : av::MediaTime::invalid());
         first = false;
         block.clear();
         return w;
@@ -176,13 +184,14 @@ QFuture<CleanupResult> AudioCleanupService::cleanedAudioURL(const CleanupRequest
     if (!needsProcessing(request)) return QtFuture::makeReadyFuture(CleanupResult(request.source));
     const QString key = requestKey(request);
     std::lock_guard lock(mutex_);
-    if (auto it = cachedOutputByKey_.constFind(key); it != cachedOutputByKey_.constEnd() && isFinishedFile(*it))
+    if (auto it = cachedOutputByKey_.constFind(key);
+        it != cachedOutputByKey_.constEnd() && isFinishedFile(*it))
         return QtFuture::makeReadyFuture(CleanupResult(*it));
     if (auto it = inFlight_.constFind(key); it != inFlight_.constEnd()) return *it;
     const auto folder = outputFolder();
     if (!folder)
-        return QtFuture::makeReadyFuture(
-            CleanupResult(unexpected(cleanupError(-6, QStringLiteral("The clean-up folder is not available.")))));
+        return QtFuture::makeReadyFuture(CleanupResult(
+            unexpected(cleanupError(-6, QStringLiteral("The clean-up folder is not available.")))));
     const QString output = *folder + QLatin1Char('/') + outputFileName(key);
     auto promise = std::make_shared<QPromise<CleanupResult>>();
     QFuture<CleanupResult> future = promise->future();

@@ -53,7 +53,8 @@ Biquad::Biquad(const BiquadBand& band, double rate) {
 BiquadChain::BiquadChain(const std::vector<BiquadBand>& bands, double rate, int channels)
     : channels_(channels), filters_(size_t(std::max(channels, 0))) {
     for (auto& chain : filters_)
-        for (const BiquadBand& b : bands) chain.emplace_back(b, rate);
+        for (const BiquadBand& b : bands)
+            chain.emplace_back(b, rate);
 }
 
 void BiquadChain::process(float* data, int frames) {
@@ -62,7 +63,8 @@ void BiquadChain::process(float* data, int frames) {
         if (chain.empty()) continue;
         for (int i = 0; i < frames; ++i) {
             double v = data[size_t(i) * channels_ + c];
-            for (Biquad& f : chain) v = f.process(v);
+            for (Biquad& f : chain)
+                v = f.process(v);
             data[size_t(i) * channels_ + c] = static_cast<float>(v);
         }
     }

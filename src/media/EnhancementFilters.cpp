@@ -157,7 +157,8 @@ QImage EnhancementPipeline::process(const QImage& frame, double time, const Enha
     QImage f = frame;
     if (o.denoiseEnabled) f = denoiseFrame(f, *pool_, o.denoiseStrength);
     if (o.stabilizationEnabled) {
-        const double x = finite(o.stabilizationStrength) ? std::clamp(o.stabilizationStrength, 0.0, 1.0) : 0.0;
+        const double x =
+            finite(o.stabilizationStrength) ? std::clamp(o.stabilizationStrength, 0.0, 1.0) : 0.0;
         stabilizeStep(frame); // measured on the source picture, before any filter
         f = stabilizeFrame(f, state_, x, *pool_);
     }

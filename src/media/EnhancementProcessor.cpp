@@ -20,8 +20,10 @@ std::shared_ptr<ColorCorrectionEngine> ColorCorrectionEngine::create(vision::Ban
     return std::shared_ptr<ColorCorrectionEngine>(new ColorCorrectionEngine(pool), deleteOnOwnThread);
 }
 
-std::shared_ptr<EnhancementProcessor> EnhancementProcessor::create(std::shared_ptr<ColorCorrectionEngine> engine) {
-    return std::shared_ptr<EnhancementProcessor>(new EnhancementProcessor(std::move(engine)), deleteOnOwnThread);
+std::shared_ptr<EnhancementProcessor>
+EnhancementProcessor::create(std::shared_ptr<ColorCorrectionEngine> engine) {
+    return std::shared_ptr<EnhancementProcessor>(new EnhancementProcessor(std::move(engine)),
+                                                 deleteOnOwnThread);
 }
 
 void EnhancementProcessor::setSettings(const timeline::EnhancementSettings& settings) {

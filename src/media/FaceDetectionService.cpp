@@ -23,7 +23,8 @@ FaceDetectionService::FaceDetectionService() {
     pool_.setObjectName(QStringLiteral("com.zavoro.facedetection"));
 }
 
-QFuture<FaceResult> FaceDetectionService::detectFaces(const QString& path, std::optional<av::MediaTimeRange> range,
+QFuture<FaceResult> FaceDetectionService::detectFaces(const QString& path,
+                                                      std::optional<av::MediaTimeRange> range,
                                                       std::optional<int> fps) {
     return QtConcurrent::run(&pool_, [=] { return detectNow(path, range, fps); });
 }
@@ -42,14 +43,18 @@ FaceResult FaceDetectionService::detectNow(const QString& path, std::optional<av
                                            std::optional<int> fps) {
     auto reader = av::VideoReader::open(path);
     if (!reader) {
-        if (reader.error().code == av::AvErrorCode::noStream) return unexpected(faceError(-1, QStringLiteral("No video track found")));
+        if (reader.error().code == av::AvErrorCode::noStream)
+            return unexpected(faceError(-1, QStringLiteral("No video track found")));
         return unexpected(AnalysisError::fromAv(reader.error()));
     }
     const av::VideoStreamInfo& video = *reader->stream().video;
     const ReadPlan plan = readPlan(video, fps.value_or(defaultAnalysisFPS));
-    if (plan.decodeSize.isEmpty()) return unexpected(faceError(-2, QStringLiteral("Face detection could not start")));
+    if (plan.decodeSize.isEmpty())
+        return unexpected(faceError(-2, QStringLiteral("Face detection could not start")));
     auto detector = vision::FaceDetector::open();
-    if (!detector) return unexpected(faceError(-2, QStringLiteral("Face detection could not start: ") + detector.error()));
+    if (!detector)
+        return unexpected(
+            faceError(-2, QStringLiteral("Face detection could not start: ") + detector.error()));
     if (range) {
         if (auto s = reader->seek(range->start); !s) return unexpected(AnalysisError::fromAv(s.error()));
     }

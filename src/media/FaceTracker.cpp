@@ -26,7 +26,8 @@ QRectF FaceTracker::padded(const QRectF& box) {
 void FaceTracker::update(const std::vector<QRectF>& boxes, double t) {
     std::vector<QRectF> detections;
     detections.reserve(boxes.size());
-    for (const QRectF& b : boxes) detections.push_back(padded(b));
+    for (const QRectF& b : boxes)
+        detections.push_back(padded(b));
     std::vector<bool> claimed(detections.size(), false);
     std::vector<size_t> stale;
     for (size_t ti = 0; ti < tracks_.size(); ++ti) {
@@ -102,11 +103,13 @@ void FaceTracker::close(Track&& track) {
     if (int(track.keyframes.size()) < minSequenceKeyframes) return;
     const double span = track.keyframes.back().time - track.startTime;
     if (!(span >= minSequenceDuration)) return;
-    result_.push_back({QUuid::createUuid(), track.startTime, std::max(span, 0.5), std::move(track.keyframes)});
+    result_.push_back(
+        {QUuid::createUuid(), track.startTime, std::max(span, 0.5), std::move(track.keyframes)});
 }
 
 std::vector<DetectedFaceSequence> FaceTracker::finish() {
-    for (Track& t : tracks_) close(std::move(t));
+    for (Track& t : tracks_)
+        close(std::move(t));
     tracks_.clear();
     return std::move(result_);
 }

@@ -8,7 +8,8 @@
 
 namespace zavoro {
 
-ProxyFrameProcessor::ProxyFrameProcessor(QSize frameSize, QSize sourceSize, const ProxyProcessingOptions& options)
+ProxyFrameProcessor::ProxyFrameProcessor(QSize frameSize, QSize sourceSize,
+                                         const ProxyProcessingOptions& options)
     : frameSize_(frameSize), options_(options) {
     fitted_ = ProxyVideoGenerator::fittedRect(sourceSize, frameSize);
     decodeSize_ = options.anyEnabled() ? sourceSize : fitted_.size();

@@ -34,7 +34,8 @@ public:
     ~ScopedPriority() {
         // A thread that never set its own priority runs at the normal one.
         if (changed_)
-            QThread::currentThread()->setPriority(old_ == QThread::InheritPriority ? QThread::NormalPriority : old_);
+            QThread::currentThread()->setPriority(old_ == QThread::InheritPriority ? QThread::NormalPriority
+                                                                                   : old_);
     }
 
 private:
@@ -71,7 +72,8 @@ public:
                 frames = std::clamp(static_cast<int>(std::floor(left)), 0, frames);
                 if (frames < chunk_->frames) finished_ = true;
             }
-            if (frames > 0 && !writer.writeAudio(chunk_->data.constData(), frames, chunk_->format, chunk_->time))
+            if (frames > 0 &&
+                !writer.writeAudio(chunk_->data.constData(), frames, chunk_->format, chunk_->time))
                 return false;
             chunk_.reset();
         }
@@ -112,7 +114,9 @@ QFuture<bool> ProxyVideoGenerator::generateProxyWithProcessing(const ProxyReques
 }
 
 std::int64_t ProxyVideoGenerator::proxyBitrate(int fps, double width, double height) {
-    const auto side = [](double v) { return std::isfinite(v) ? static_cast<std::int64_t>(std::clamp(v, 0.0, 1e5)) : 0; };
+    const auto side = [](double v) {
+        return std::isfinite(v) ? static_cast<std::int64_t>(std::clamp(v, 0.0, 1e5)) : 0;
+    };
     std::int64_t p = side(width) * side(height);
     if (p < 2) p = 1;
     const auto b = static_cast<std::int64_t>(double(fps) * (double(p) * 0.08));
@@ -121,7 +125,8 @@ std::int64_t ProxyVideoGenerator::proxyBitrate(int fps, double width, double hei
 
 QRect ProxyVideoGenerator::fittedRect(QSize upright, QSize frame) {
     if (upright.isEmpty() || frame.isEmpty()) return {};
-    const double s = std::min(double(frame.width()) / upright.width(), double(frame.height()) / upright.height());
+    const double s =
+        std::min(double(frame.width()) / upright.width(), double(frame.height()) / upright.height());
     const int w = std::clamp(static_cast<int>(std::lround(upright.width() * s)), 1, frame.width());
     const int h = std::clamp(static_cast<int>(std::lround(upright.height() * s)), 1, frame.height());
     return {(frame.width() - w) / 2, (frame.height() - h) / 2, w, h};
@@ -129,7 +134,9 @@ QRect ProxyVideoGenerator::fittedRect(QSize upright, QSize frame) {
 
 bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
     const ScopedPriority priority(r.throttle.priority);
-    const auto side = [](double v) { return std::isfinite(v) && v >= 2 && v <= 16384 ? static_cast<int>(v) & ~1 : 0; };
+    const auto side = [](double v) {
+        return std::isfinite(v) && v >= 2 && v <= 16384 ? static_cast<int>(v) & ~1 : 0;
+    };
     const int width = side(r.proxySize.width()), height = side(r.proxySize.height());
     if (width == 0 || height == 0) return false;
 
@@ -143,7 +150,9 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
     if (r.colorMode == VideoColorMode::sdr) {
         // a standard-range proxy of a high-range source: converted as the preview shows it
         auto pictures = std::make_shared<raster::FramePictureConverter>(decoding.queueSize + 2);
-        decoding.makeImage = [pictures](const av::VideoFrame& f, QSize size) { return pictures->convert(f, size); };
+        decoding.makeImage = [pictures](const av::VideoFrame& f, QSize size) {
+            return pictures->convert(f, size);
+        };
     }
     auto decoder = av::BackgroundVideoDecoder::open(r.source, decoding);
     if (!decoder) return false;

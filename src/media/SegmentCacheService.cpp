@@ -63,7 +63,8 @@ QFuture<bool> SegmentCacheService::cachedSegmentURL(const Project& project, bool
                                                     const QString& source, VideoColorMode colorMode,
                                                     std::shared_ptr<const ProxyCancellationToken> token) {
     const QString folder = cacheDirectory(project);
-    return QtConcurrent::run(&pool_, [=] { return cachedSegmentNow(folder, camera, index, source, colorMode, token); });
+    return QtConcurrent::run(
+        &pool_, [=] { return cachedSegmentNow(folder, camera, index, source, colorMode, token); });
 }
 
 bool SegmentCacheService::cachedSegmentNow(const QString& folder, bool camera, std::int64_t index,
@@ -142,7 +143,8 @@ void SegmentCacheService::enforceSizeLimit(const QString& folder, std::int64_t l
         total += size;
     }
     if (total > limit) {
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.mtimeNs < b.mtimeNs; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.mtimeNs < b.mtimeNs; });
         for (const Item& item : items) {
             if (total <= limit) break;
             ::unlinkat(dirFd, item.name.constData(), 0);

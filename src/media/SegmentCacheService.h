@@ -44,12 +44,13 @@ public:
     // Whether the segment is there when the future finishes: found (and touched), or made
     // now. The project's folder is read on the calling (GUI) thread; the rest runs on the
     // cache's worker thread.
-    QFuture<bool> cachedSegmentURL(const Project& project, bool camera, std::int64_t index, const QString& source,
-                                   VideoColorMode colorMode,
+    QFuture<bool> cachedSegmentURL(const Project& project, bool camera, std::int64_t index,
+                                   const QString& source, VideoColorMode colorMode,
                                    std::shared_ptr<const ProxyCancellationToken> token = {});
     // The same, blocking, in the given cache folder (worker threads only).
-    static bool cachedSegmentNow(const QString& cacheFolder, bool camera, std::int64_t index, const QString& source,
-                                 VideoColorMode colorMode, const std::shared_ptr<const ProxyCancellationToken>& token);
+    static bool cachedSegmentNow(const QString& cacheFolder, bool camera, std::int64_t index,
+                                 const QString& source, VideoColorMode colorMode,
+                                 const std::shared_ptr<const ProxyCancellationToken>& token);
 
     // Sets the file's modification date to now; failures are ignored.
     static void touchFile(const QString& path);

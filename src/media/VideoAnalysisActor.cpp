@@ -26,8 +26,8 @@ std::optional<double> VideoAnalysisActor::measureFrameRateNow(const QString& pat
     if (!video) return std::nullopt;
     // The pictures written over the time they cover: what the container states may be the
     // rate the recording was asked for, also where far fewer pictures reached the file.
-    if (auto pictures = av::countPictures(path); pictures && *pictures && (*pictures)->count > 1 &&
-                                                 (*pictures)->seconds > 0)
+    if (auto pictures = av::countPictures(path);
+        pictures && *pictures && (*pictures)->count > 1 && (*pictures)->seconds > 0)
         return double((*pictures)->count) / (*pictures)->seconds;
     // Else the rate the container states: frames over duration, else the stream's base rate.
     const av::Rational avg = video->video->averageFrameRate;

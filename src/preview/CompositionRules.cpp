@@ -13,9 +13,13 @@ bool isNormalSpeed(double speed) {
     return !std::isfinite(speed) || speed <= 0 || std::abs(speed - 1.0) <= 0.01;
 }
 
-double effectiveSpeed(double speed) { return isNormalSpeed(speed) ? 1.0 : speed; }
+double effectiveSpeed(double speed) {
+    return isNormalSpeed(speed) ? 1.0 : speed;
+}
 
-double sourceSeconds(double duration, double speed) { return safeSeconds(duration) * effectiveSpeed(speed); }
+double sourceSeconds(double duration, double speed) {
+    return safeSeconds(duration) * effectiveSpeed(speed);
+}
 
 double filledSeconds(double duration, double speed, double takenSeconds) {
     const double wanted = sourceSeconds(duration, speed);
@@ -23,9 +27,13 @@ double filledSeconds(double duration, double speed, double takenSeconds) {
     return safeSeconds(duration) * std::clamp(safeSeconds(takenSeconds) / wanted, 0.0, 1.0);
 }
 
-double safeSeconds(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0.0; }
+double safeSeconds(double seconds) {
+    return std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+}
 
-MediaTime safeTime(double seconds) { return composition::compositionTime(safeSeconds(seconds)); }
+MediaTime safeTime(double seconds) {
+    return composition::compositionTime(safeSeconds(seconds));
+}
 
 MediaTimeRange safeRange(double startSeconds, double durationSeconds) {
     return {safeTime(startSeconds), safeTime(durationSeconds)};
@@ -64,7 +72,8 @@ std::vector<const EditorTrack*> visibleAudioTracks(const std::vector<EditorTrack
 bool trackContainsVideoSource(const EditorTrack& track, const QUrl& url) {
     const QString wanted = standardized(url);
     for (const EditorClip& c : track.clips)
-        if (const auto* v = c.clipData.get<timeline::VideoClipData>(); v && c.clipData.type() == timeline::ClipType::video)
+        if (const auto* v = c.clipData.get<timeline::VideoClipData>();
+            v && c.clipData.type() == timeline::ClipType::video)
             if (standardized(v->url) == wanted) return true;
     return false;
 }
@@ -110,7 +119,8 @@ std::vector<AudioTrackPairing> audioTrackPairings(const std::vector<EditorTrack>
     std::vector<AudioTrackPairing> out;
     const auto visible = visibleAudioTracks(tracks);
     for (std::size_t i = 0; i < visible.size(); ++i)
-        out.push_back({i == 0 ? audioTrackID : additionalAudioTrackStartID + std::int32_t(i - 1), visible[i]});
+        out.push_back(
+            {i == 0 ? audioTrackID : additionalAudioTrackStartID + std::int32_t(i - 1), visible[i]});
     return out;
 }
 

@@ -31,7 +31,8 @@ EditorClip asClip(const VideoClipInfo& i) {
 
 std::vector<EditorClip> asClips(const std::vector<VideoClipInfo>& infos) {
     std::vector<EditorClip> out;
-    for (const auto& i : infos) out.push_back(asClip(i));
+    for (const auto& i : infos)
+        out.push_back(asClip(i));
     return out;
 }
 
@@ -48,8 +49,9 @@ template <class D> std::vector<ClipPair<D>> pairs(const std::vector<EditorTrack>
 
 } // namespace
 
-std::shared_ptr<const compositing::PreviewVideoCompositionInstruction> makeCompositorInstruction(
-    const PreviewBuildInputs& in, const PreviewVideoCompositionInstruction& preview, QSize renderSize) {
+std::shared_ptr<const compositing::PreviewVideoCompositionInstruction>
+makeCompositorInstruction(const PreviewBuildInputs& in, const PreviewVideoCompositionInstruction& preview,
+                          QSize renderSize) {
     const auto& tracks = in.timeline.tracks;
     const auto& e = preview.edit();
     compositing::CompositionInstructionInputs c;
@@ -79,7 +81,8 @@ std::shared_ptr<const compositing::PreviewVideoCompositionInstruction> makeCompo
     c.isSelfieRecording = e.isSelfieRecording;
 
     auto out = std::make_shared<compositing::PreviewVideoCompositionInstruction>(std::move(c));
-    for (const auto& list : preview.allVideoTrackClips) out->allVideoTrackClips.push_back(asClips(list));
+    for (const auto& list : preview.allVideoTrackClips)
+        out->allVideoTrackClips.push_back(asClips(list));
     out->videoTrackIDs = preview.videoTrackIDs;
     out->mainVideoURL = preview.mainVideoURL;
     out->cameraVideoURL = preview.cameraVideoURL;

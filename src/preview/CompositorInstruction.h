@@ -10,7 +10,8 @@
 
 namespace zavoro::preview {
 
-std::shared_ptr<const compositing::PreviewVideoCompositionInstruction> makeCompositorInstruction(
-    const PreviewBuildInputs& inputs, const PreviewVideoCompositionInstruction& preview, QSize renderSize);
+std::shared_ptr<const compositing::PreviewVideoCompositionInstruction>
+makeCompositorInstruction(const PreviewBuildInputs& inputs, const PreviewVideoCompositionInstruction& preview,
+                          QSize renderSize);
 
 } // namespace zavoro::preview

@@ -31,13 +31,18 @@ namespace {
 
 const Point middle{0.5, 0.5};
 
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
-Point toward(Point from, Point to, double f) { return {from.x + f * (to.x - from.x), from.y + f * (to.y - from.y)}; }
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+Point toward(Point from, Point to, double f) {
+    return {from.x + f * (to.x - from.x), from.y + f * (to.y - from.y)};
+}
 
 double largestScale(const MagicZoomSegment& s, double fallback) {
     if (s.keyframes.empty()) return fallback;
     double m = s.keyframes.front().scale;
-    for (const auto& k : s.keyframes) m = std::max(m, k.scale);
+    for (const auto& k : s.keyframes)
+        m = std::max(m, k.scale);
     return m;
 }
 
@@ -51,21 +56,24 @@ Point peakCenter(const MagicZoomSegment& segment) {
     return best->center;
 }
 
-std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::buildSegments(const std::vector<EditorZoomEvent>& events,
-                                                                      const std::vector<timeline::CursorRecordingMove>& moves,
-                                                                      double duration) const {
+std::vector<MagicZoomSegment>
+MagicZoomSegmentBuilder::buildSegments(const std::vector<EditorZoomEvent>& events,
+                                       const std::vector<timeline::CursorRecordingMove>& moves,
+                                       double duration) const {
     std::vector<EditorZoomEvent> sorted = events;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
     const auto clusters = clusterClicks(sorted);
     std::vector<MagicZoomSegment> segments;
     if (!clusters.empty()) segments = buildClusterSegments(clusters, moves, duration);
-    std::stable_sort(segments.begin(), segments.end(), [](const auto& a, const auto& b) { return a.startTime < b.startTime; });
+    std::stable_sort(segments.begin(), segments.end(),
+                     [](const auto& a, const auto& b) { return a.startTime < b.startTime; });
     if (segments.empty()) return segments;
     return finalizeSegments(mergeNearbySegments(std::move(segments), duration), duration);
 }
 
-std::vector<MagicZoomSegmentBuilder::ClickCluster> MagicZoomSegmentBuilder::clusterClicks(
-    const std::vector<EditorZoomEvent>& sorted) const {
+std::vector<MagicZoomSegmentBuilder::ClickCluster>
+MagicZoomSegmentBuilder::clusterClicks(const std::vector<EditorZoomEvent>& sorted) const {
     std::vector<ClickCluster> out;
     std::optional<ClickCluster> open;
     for (const EditorZoomEvent& e : sorted) {
@@ -82,8 +90,10 @@ std::vector<MagicZoomSegmentBuilder::ClickCluster> MagicZoomSegmentBuilder::clus
     return out;
 }
 
-std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::buildClusterSegments(
-    const std::vector<ClickCluster>& clusters, const std::vector<timeline::CursorRecordingMove>& moves, double D) const {
+std::vector<MagicZoomSegment>
+MagicZoomSegmentBuilder::buildClusterSegments(const std::vector<ClickCluster>& clusters,
+                                              const std::vector<timeline::CursorRecordingMove>& moves,
+                                              double D) const {
     const auto& c = config_;
     std::vector<MagicZoomSegment> out;
     for (std::size_t k = 0; k < clusters.size(); ++k) {
@@ -105,8 +115,9 @@ std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::buildClusterSegments(
                 }
         }
         const double hold = std::min(c.maxHoldDuration, std::max(c.minHoldDuration, holdEnd - zoomInEnd));
-        const double targetEnd = std::max(zoomStart + c.zoomInDuration + c.minHoldDuration + c.minZoomOutDuration,
-                                          std::min(next - 0.2, D - 0.1));
+        const double targetEnd =
+            std::max(zoomStart + c.zoomInDuration + c.minHoldDuration + c.minZoomOutDuration,
+                     std::min(next - 0.2, D - 0.1));
         const double zoomOutStart =
             std::max(zoomInEnd + 0.1, std::min(zoomInEnd + hold, targetEnd - c.minZoomOutDuration));
         const double zoomOutDuration =
@@ -116,15 +127,16 @@ std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::buildClusterSegments(
         MagicZoomSegment seg;
         seg.startTime = zoomStart;
         seg.endTime = end;
-        seg.keyframes = buildClusterKeyframes(cluster, moves, zoomStart, zoomInEnd, zoomOutStart, zoomOutDuration);
+        seg.keyframes =
+            buildClusterKeyframes(cluster, moves, zoomStart, zoomInEnd, zoomOutStart, zoomOutDuration);
         seg.effect = timeline::MagicZoomEffect::smooth;
         out.push_back(std::move(seg));
     }
     return out;
 }
 
-void MagicZoomSegmentBuilder::appendZoomOut(std::vector<ZoomKeyframe>& out, Point c, double z, double zoomOutStart,
-                                            double end) const {
+void MagicZoomSegmentBuilder::appendZoomOut(std::vector<ZoomKeyframe>& out, Point c, double z,
+                                            double zoomOutStart, double end) const {
     const double d = end - zoomOutStart;
     out.push_back({zoomOutStart + 0.3 * d, toward(c, middle, 0.5), 0.5 * z + 0.5});
     out.push_back({zoomOutStart + 0.7 * d, toward(c, middle, 0.85), 0.15 * z + 0.85});
@@ -167,9 +179,11 @@ std::vector<ZoomKeyframe> MagicZoomSegmentBuilder::buildClusterKeyframes(
     return out;
 }
 
-std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::mergeNearbySegments(std::vector<MagicZoomSegment> S, double D) const {
+std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::mergeNearbySegments(std::vector<MagicZoomSegment> S,
+                                                                           double D) const {
     if (S.size() < 2) return S;
-    std::stable_sort(S.begin(), S.end(), [](const auto& a, const auto& b) { return a.startTime < b.startTime; });
+    std::stable_sort(S.begin(), S.end(),
+                     [](const auto& a, const auto& b) { return a.startTime < b.startTime; });
     const auto& c = config_;
     std::vector<MagicZoomSegment> out;
     std::size_t i = 0;
@@ -180,8 +194,9 @@ std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::mergeNearbySegments(std::
         for (; j < S.size(); ++j) {
             const double gap = S[j].startTime - current.endTime;
             const double dist = distance(peakCenter(S[j]), A);
-            const bool merge = gap > -0.1 && ((gap <= c.consecutiveMergeMaxGap && dist <= c.consecutiveMergeMaxDistance) ||
-                                              (gap < c.spatialMergeMaxTimeGap && dist < c.spatialMergeThreshold));
+            const bool merge =
+                gap > -0.1 && ((gap <= c.consecutiveMergeMaxGap && dist <= c.consecutiveMergeMaxDistance) ||
+                               (gap < c.spatialMergeMaxTimeGap && dist < c.spatialMergeThreshold));
             if (!merge) break;
             current = mergeSegmentPair(current, S[j], D);
         }
@@ -191,8 +206,8 @@ std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::mergeNearbySegments(std::
     return out;
 }
 
-MagicZoomSegment MagicZoomSegmentBuilder::mergeSegmentPair(const MagicZoomSegment& a, const MagicZoomSegment& b,
-                                                           double D) const {
+MagicZoomSegment MagicZoomSegmentBuilder::mergeSegmentPair(const MagicZoomSegment& a,
+                                                           const MagicZoomSegment& b, double D) const {
     const auto& c = config_;
     const double start = a.startTime;
     const double end = std::min(D - 0.05, b.endTime);
@@ -222,7 +237,8 @@ MagicZoomSegment MagicZoomSegmentBuilder::mergeSegmentPair(const MagicZoomSegmen
     return out;
 }
 
-std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::finalizeSegments(std::vector<MagicZoomSegment> S, double D) const {
+std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::finalizeSegments(std::vector<MagicZoomSegment> S,
+                                                                        double D) const {
     const double M = config_.zoomInDuration + 0.2 + config_.minZoomOutDuration;
     for (std::size_t i = 1; i < S.size(); ++i) {
         MagicZoomSegment& p = S[i - 1];
@@ -238,10 +254,12 @@ std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::finalizeSegments(std::vec
         MagicZoomSegment& last = S.back();
         const double s = last.startTime, g = last.endTime, e = std::max(s + M, D - 0.05);
         if (g - s > 0 && e - s > 0)
-            for (auto& k : last.keyframes) k.time = s + (k.time - s) * (e - s) / (g - s);
+            for (auto& k : last.keyframes)
+                k.time = s + (k.time - s) * (e - s) / (g - s);
         last.endTime = e;
     }
-    S.erase(std::remove_if(S.begin(), S.end(), [](const auto& s) { return s.endTime - s.startTime < 0.1; }), S.end());
+    S.erase(std::remove_if(S.begin(), S.end(), [](const auto& s) { return s.endTime - s.startTime < 0.1; }),
+            S.end());
     return S;
 }
 

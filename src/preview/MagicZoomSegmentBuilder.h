@@ -39,29 +39,29 @@ public:
 
     // Segments sorted by start, from events in any order, moves in recording order and
     // the recording's length `duration` in seconds.
-    std::vector<timeline::MagicZoomSegment> buildSegments(const std::vector<timeline::EditorZoomEvent>& events,
-                                                          const std::vector<timeline::CursorRecordingMove>& moves,
-                                                          double duration) const;
+    std::vector<timeline::MagicZoomSegment>
+    buildSegments(const std::vector<timeline::EditorZoomEvent>& events,
+                  const std::vector<timeline::CursorRecordingMove>& moves, double duration) const;
 
 private:
     struct ClickCluster;
     std::vector<ClickCluster> clusterClicks(const std::vector<timeline::EditorZoomEvent>& sorted) const;
-    std::vector<timeline::MagicZoomSegment> buildClusterSegments(const std::vector<ClickCluster>& clusters,
-                                                                 const std::vector<timeline::CursorRecordingMove>& moves,
-                                                                 double duration) const;
-    std::vector<timeline::ZoomKeyframe> buildClusterKeyframes(const ClickCluster& cluster,
-                                                              const std::vector<timeline::CursorRecordingMove>& moves,
-                                                              double zoomStart, double zoomInEnd, double zoomOutStart,
-                                                              double zoomOutDuration) const;
-    std::vector<timeline::MagicZoomSegment> mergeNearbySegments(std::vector<timeline::MagicZoomSegment> segments,
-                                                                double duration) const;
-    timeline::MagicZoomSegment mergeSegmentPair(const timeline::MagicZoomSegment& a, const timeline::MagicZoomSegment& b,
-                                                double duration) const;
+    std::vector<timeline::MagicZoomSegment>
+    buildClusterSegments(const std::vector<ClickCluster>& clusters,
+                         const std::vector<timeline::CursorRecordingMove>& moves, double duration) const;
+    std::vector<timeline::ZoomKeyframe>
+    buildClusterKeyframes(const ClickCluster& cluster,
+                          const std::vector<timeline::CursorRecordingMove>& moves, double zoomStart,
+                          double zoomInEnd, double zoomOutStart, double zoomOutDuration) const;
+    std::vector<timeline::MagicZoomSegment>
+    mergeNearbySegments(std::vector<timeline::MagicZoomSegment> segments, double duration) const;
+    timeline::MagicZoomSegment mergeSegmentPair(const timeline::MagicZoomSegment& a,
+                                                const timeline::MagicZoomSegment& b, double duration) const;
     std::vector<timeline::MagicZoomSegment> finalizeSegments(std::vector<timeline::MagicZoomSegment> segments,
                                                              double duration) const;
     // Appends the zoom-out from `c` at `zoomOutStart` to the centre at `end`.
-    void appendZoomOut(std::vector<timeline::ZoomKeyframe>& out, timeline::Point c, double zoom, double zoomOutStart,
-                       double end) const;
+    void appendZoomOut(std::vector<timeline::ZoomKeyframe>& out, timeline::Point c, double zoom,
+                       double zoomOutStart, double end) const;
 
     MagicZoomConfig config_;
 };

@@ -18,8 +18,9 @@ struct Envelope {
     std::vector<std::pair<double, double>> applied; // [start, end) ranges that got a ramp
 
     bool overlapsApplied(double a, double b) const {
-        return std::any_of(applied.begin(), applied.end(),
-                           [&](const auto& r) { return std::min(b, r.second) - std::max(a, r.first) > 0.001; });
+        return std::any_of(applied.begin(), applied.end(), [&](const auto& r) {
+            return std::min(b, r.second) - std::max(a, r.first) > 0.001;
+        });
     }
     void set(double volume, double at) {
         track.ramps.push_back({{safeTime(at), MediaTime::zero()}, float(volume), float(volume)});
@@ -39,13 +40,15 @@ void addClip(Envelope& env, const EditorClip& clip) {
     const double cap = timeline::AudioClipData::maximumGain;
     if (isAudio && !audio->volumeAutomation.empty()) {
         auto points = audio->volumeAutomation;
-        std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+        std::stable_sort(points.begin(), points.end(),
+                         [](const auto& a, const auto& b) { return a.position < b.position; });
         env.set(std::min(points.front().volume * base, cap), start);
         for (std::size_t i = 1; i < points.size(); ++i) {
             const double a = start + points[i - 1].position * clip.duration;
             const double b = start + points[i].position * clip.duration;
             if (env.overlapsApplied(a, b)) continue;
-            env.ramp(std::min(points[i - 1].volume * base, cap), std::min(points[i].volume * base, cap), a, b);
+            env.ramp(std::min(points[i - 1].volume * base, cap), std::min(points[i].volume * base, cap), a,
+                     b);
         }
         env.set(0, end);
         return;
@@ -68,8 +71,9 @@ void addClip(Envelope& env, const EditorClip& clip) {
 
 } // namespace
 
-std::optional<composition::AudioMix> PreviewCompositionBuilder::buildAudioMix(const composition::Composition& composition,
-                                                                              const std::vector<EditorTrack>& tracks) {
+std::optional<composition::AudioMix>
+PreviewCompositionBuilder::buildAudioMix(const composition::Composition& composition,
+                                         const std::vector<EditorTrack>& tracks) {
     std::vector<int> audioIds;
     for (const auto& t : composition.tracks())
         if (t.kind() == composition::TrackKind::audio) audioIds.push_back(t.trackId());
@@ -82,7 +86,8 @@ std::optional<composition::AudioMix> PreviewCompositionBuilder::buildAudioMix(co
         Envelope env{track, {}};
         env.set(0, 0);
         if (const EditorTrack* source = audioTrackFor(id, pairings)) {
-            for (const EditorClip& c : clipsByStart(source->clips)) addClip(env, c);
+            for (const EditorClip& c : clipsByStart(source->clips))
+                addClip(env, c);
         }
         mix.tracks.push_back(std::move(track));
     }

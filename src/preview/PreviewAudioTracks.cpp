@@ -21,7 +21,8 @@ void insertAudioClip(CompositionTrack& track, const BuildMedia& media, const Edi
     const MediaTimeRange source = safeRange(clip.sourceStartTime, length);
     if (!track.insertTimeRange(media.url, source, at)) return;
     if (!isNormalSpeed(clip.playbackSpeed))
-        track.scaleTimeRange({at, source.duration}, safeTime(filledSeconds(clip.duration, clip.playbackSpeed, length)));
+        track.scaleTimeRange({at, source.duration},
+                             safeTime(filledSeconds(clip.duration, clip.playbackSpeed, length)));
 }
 
 Expected<void, BuildError> addPrimaryAudioTrack(composition::Composition& composition, const QUrl& source,
@@ -31,12 +32,14 @@ Expected<void, BuildError> addPrimaryAudioTrack(composition::Composition& compos
     if (!media) return unexpected(media.error());
     if (!media->hasAudio) return {};
     switch (primaryAudio(tracks)) {
-    case PrimaryAudio::silent: return {};
+    case PrimaryAudio::silent:
+        return {};
     case PrimaryAudio::wholeSource:
         (void)track.insertTimeRange(source, {MediaTime::zero(), media->durationTime}, MediaTime::zero());
         return {};
     case PrimaryAudio::clips:
-        for (const EditorClip& c : clipsByStart(visibleAudioTracks(tracks).front()->clips)) insertAudioClip(track, *media, c);
+        for (const EditorClip& c : clipsByStart(visibleAudioTracks(tracks).front()->clips))
+            insertAudioClip(track, *media, c);
         return {};
     }
     return {};
@@ -59,8 +62,10 @@ Expected<void, BuildError> addAdditionalAudioTrack(composition::Composition& com
 
 } // namespace
 
-Expected<void, BuildError> addAudioTracks(composition::Composition& composition, const PreviewBuildInputs& in) {
-    const QUrl source = in.microphoneAudioURL && in.cameraAudioEnabled ? *in.microphoneAudioURL : in.mainVideoURL;
+Expected<void, BuildError> addAudioTracks(composition::Composition& composition,
+                                          const PreviewBuildInputs& in) {
+    const QUrl source =
+        in.microphoneAudioURL && in.cameraAudioEnabled ? *in.microphoneAudioURL : in.mainVideoURL;
     if (auto r = addPrimaryAudioTrack(composition, source, in.timeline.tracks); !r) return r;
     for (const AudioTrackPairing& p : audioTrackPairings(in.timeline.tracks)) {
         if (p.trackID == audioTrackID) continue;

@@ -13,7 +13,7 @@ namespace zavoro::preview {
 struct BuildMedia {
     QUrl url;
     bool hasVideo = false, hasAudio = false;
-    QSizeF displaySize; // natural size under the display matrix, both sides positive
+    QSizeF displaySize;  // natural size under the display matrix, both sides positive
     double duration = 0; // seconds (the container's, else the longest stream's)
     MediaTime durationTime;
 };

@@ -32,7 +32,8 @@ struct FaceCenterClipInfo {
     double duration = 0;
     double offsetX = 0, offsetY = 0;
     double animationDuration = 0;
-    timeline::FaceCenterClipData::FaceCenterEasing easing = timeline::FaceCenterClipData::FaceCenterEasing::easeInOut;
+    timeline::FaceCenterClipData::FaceCenterEasing easing =
+        timeline::FaceCenterClipData::FaceCenterEasing::easeInOut;
 };
 
 // A move of the camera overlay; it holds until the next one starts.
@@ -58,9 +59,9 @@ struct VideoClipInfo {
     std::optional<timeline::VideoTransition> inTransition, outTransition;
     std::optional<timeline::VideoClipSettings> videoSettings;
 
-    static VideoClipInfo of(const timeline::EditorClip& clip); // every field
+    static VideoClipInfo of(const timeline::EditorClip& clip);      // every field
     static VideoClipInfo audioOf(const timeline::EditorClip& clip); // timing only
-    static VideoClipInfo wholeRecording(double duration);      // the placeholder record
+    static VideoClipInfo wholeRecording(double duration);           // the placeholder record
 };
 
 // A transition between two neighbouring clips of one video track (one record with the compositors).

@@ -17,18 +17,22 @@ namespace {
 // Each clip of the visible tracks of `kind` whose payload is of `clipType`, made into a
 // record by `make`, sorted stably by start.
 template <class Info, class Data, class Make>
-std::vector<Info> kindList(const std::vector<EditorTrack>& tracks, TrackType kind, ClipType clipType, Make make) {
+std::vector<Info> kindList(const std::vector<EditorTrack>& tracks, TrackType kind, ClipType clipType,
+                           Make make) {
     std::vector<Info> out;
     for (const EditorTrack& t : tracks) {
         if (t.type != kind || !t.isVisible) continue;
         for (const EditorClip& c : t.clips)
-            if (const Data* d = c.clipData.get<Data>(); d && c.clipData.type() == clipType) out.push_back(make(c, *d));
+            if (const Data* d = c.clipData.get<Data>(); d && c.clipData.type() == clipType)
+                out.push_back(make(c, *d));
     }
-    std::stable_sort(out.begin(), out.end(), [](const Info& a, const Info& b) { return a.startTime < b.startTime; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Info& a, const Info& b) { return a.startTime < b.startTime; });
     return out;
 }
 
-std::vector<CameraZoomClipInfo> zoomList(const std::vector<EditorTrack>& tracks, TrackType kind, ClipType clipType) {
+std::vector<CameraZoomClipInfo> zoomList(const std::vector<EditorTrack>& tracks, TrackType kind,
+                                         ClipType clipType) {
     return kindList<CameraZoomClipInfo, timeline::CameraZoomClipData>(
         tracks, kind, clipType, [](const EditorClip& c, const timeline::CameraZoomClipData& d) {
             return CameraZoomClipInfo{c.startTime, c.duration, d.targetScale, d.animationDuration, d.easing};
@@ -41,7 +45,8 @@ std::vector<OverlayClipInfo> makeOverlayClips(const std::vector<EditorTrack>& tr
     std::vector<OverlayClipInfo> out;
     for (const EditorTrack& t : tracks)
         if (t.type == kind && t.isVisible)
-            for (const EditorClip& c : t.clips) out.push_back({c.id, c.startTime, c.duration, c.clipData});
+            for (const EditorClip& c : t.clips)
+                out.push_back({c.id, c.startTime, c.duration, c.clipData});
     return out;
 }
 
@@ -49,8 +54,8 @@ std::vector<CameraPositionClipInfo> makeCameraPositionClips(const std::vector<Ed
     return kindList<CameraPositionClipInfo, timeline::CameraPositionClipData>(
         tracks, TrackType::cameraPosition, ClipType::cameraPosition,
         [](const EditorClip& c, const timeline::CameraPositionClipData& d) {
-            return CameraPositionClipInfo{c.startTime, d.positionX, d.positionY, d.animationDuration, d.easing,
-                                          d.transitionType};
+            return CameraPositionClipInfo{c.startTime,         d.positionX, d.positionY,
+                                          d.animationDuration, d.easing,    d.transitionType};
         });
 }
 
@@ -58,7 +63,8 @@ std::vector<FaceCenterClipInfo> makeFaceCenterClips(const std::vector<EditorTrac
     return kindList<FaceCenterClipInfo, timeline::FaceCenterClipData>(
         tracks, TrackType::faceCenter, ClipType::faceCenter,
         [](const EditorClip& c, const timeline::FaceCenterClipData& d) {
-            return FaceCenterClipInfo{c.startTime, c.duration, d.offsetX, d.offsetY, d.animationDuration, d.easing};
+            return FaceCenterClipInfo{c.startTime, c.duration,          d.offsetX,
+                                      d.offsetY,   d.animationDuration, d.easing};
         });
 }
 

@@ -19,12 +19,18 @@ using timeline::TrackType;
 
 QString BuildError::description() const {
     switch (kind) {
-    case Kind::insertionFailed: return QStringLiteral("Failed to insert track segment: ") + message;
-    case Kind::noVideoAsset: return QStringLiteral("No video asset available");
-    case Kind::noAudioAsset: return QStringLiteral("No audio asset available");
-    case Kind::noVideoTrack: return QStringLiteral("Could not find video track in asset");
-    case Kind::noAudioTrack: return QStringLiteral("Could not find audio track in asset");
-    case Kind::loadingFailed: return message;
+    case Kind::insertionFailed:
+        return QStringLiteral("Failed to insert track segment: ") + message;
+    case Kind::noVideoAsset:
+        return QStringLiteral("No video asset available");
+    case Kind::noAudioAsset:
+        return QStringLiteral("No audio asset available");
+    case Kind::noVideoTrack:
+        return QStringLiteral("Could not find video track in asset");
+    case Kind::noAudioTrack:
+        return QStringLiteral("Could not find audio track in asset");
+    case Kind::loadingFailed:
+        return message;
     }
     return message;
 }
@@ -49,10 +55,14 @@ std::vector<timeline::MagicZoomSegment> PreviewCompositionBuilder::effectiveMagi
 QSizeF PreviewCompositionBuilder::canvasSize(timeline::VideoAspectRatio ratio, QSizeF source) {
     const double s = std::min(source.width(), source.height());
     switch (ratio) {
-    case timeline::VideoAspectRatio::landscape16x9: return {std::round(16 * s / 9), s};
-    case timeline::VideoAspectRatio::portrait9x16: return {s, std::round(16 * s / 9)};
-    case timeline::VideoAspectRatio::square1x1: return {s, s};
-    case timeline::VideoAspectRatio::classic4x3: return {std::round(4 * s / 3), s};
+    case timeline::VideoAspectRatio::landscape16x9:
+        return {std::round(16 * s / 9), s};
+    case timeline::VideoAspectRatio::portrait9x16:
+        return {s, std::round(16 * s / 9)};
+    case timeline::VideoAspectRatio::square1x1:
+        return {s, s};
+    case timeline::VideoAspectRatio::classic4x3:
+        return {std::round(4 * s / 3), s};
     }
     return {s, s};
 }
@@ -80,18 +90,22 @@ std::vector<double> PreviewCompositionBuilder::clipEndTimes(const std::vector<Ed
     std::vector<double> out;
     for (const EditorTrack& t : tracks)
         if (t.isVisible)
-            for (const EditorClip& c : t.clips) out.push_back(c.startTime + c.duration);
+            for (const EditorClip& c : t.clips)
+                out.push_back(c.startTime + c.duration);
     return out;
 }
 
-std::vector<EditorClip> PreviewCompositionBuilder::clipsOfTrack(int index, const std::vector<EditorTrack>& tracks) {
+std::vector<EditorClip> PreviewCompositionBuilder::clipsOfTrack(int index,
+                                                                const std::vector<EditorTrack>& tracks) {
     if (index < 0 || std::size_t(index) >= tracks.size()) return {};
     return tracks[std::size_t(index)].clips;
 }
 
 namespace {
 
-BuildError insertionFailed(const av::AvError& e) { return {BuildError::Kind::insertionFailed, e.description()}; }
+BuildError insertionFailed(const av::AvError& e) {
+    return {BuildError::Kind::insertionFailed, e.description()};
+}
 
 // The build's state, passed from stage to stage.
 struct Build {
@@ -111,7 +125,9 @@ struct Build {
 // Track 1: the whole recording, or the main clips with their speeds.
 Expected<void, BuildError> insertMainClips(Build& b, CompositionTrack& track) {
     if (b.wholeRecording) {
-        if (auto r = track.insertTimeRange(b.main.url, {MediaTime::zero(), b.main.durationTime}, MediaTime::zero()); !r)
+        if (auto r = track.insertTimeRange(b.main.url, {MediaTime::zero(), b.main.durationTime},
+                                           MediaTime::zero());
+            !r)
             return unexpected(insertionFailed(r.error()));
         return {};
     }
@@ -120,11 +136,13 @@ Expected<void, BuildError> insertMainClips(Build& b, CompositionTrack& track) {
         if (!video || c.clipData.type() != timeline::ClipType::video) continue;
         const double d = safeSeconds(c.duration);
         double length = sourceSeconds(d, c.playbackSpeed);
-        const bool fromMain = trackContainsVideoSource(EditorTrack{QUuid(), TrackType::video, {c}}, b.main.url);
+        const bool fromMain =
+            trackContainsVideoSource(EditorTrack{QUuid(), TrackType::video, {c}}, b.main.url);
         QUrl url = b.main.url;
         if (!fromMain) {
             auto other = probeBuildMedia(video->url);
-            if (!other) return unexpected(BuildError{BuildError::Kind::insertionFailed, other.error().message});
+            if (!other)
+                return unexpected(BuildError{BuildError::Kind::insertionFailed, other.error().message});
             if (!other->hasVideo) continue;
             if (safeSeconds(c.sourceStartTime) + length > other->duration)
                 length = other->duration - safeSeconds(c.sourceStartTime);
@@ -133,10 +151,12 @@ Expected<void, BuildError> insertMainClips(Build& b, CompositionTrack& track) {
         }
         const MediaTime at = safeTime(c.startTime);
         const MediaTimeRange source = safeRange(c.sourceStartTime, length);
-        if (auto r = track.insertTimeRange(url, source, at); !r) return unexpected(insertionFailed(r.error()));
+        if (auto r = track.insertTimeRange(url, source, at); !r)
+            return unexpected(insertionFailed(r.error()));
         if (!isNormalSpeed(c.playbackSpeed)) {
             // A clamped stretch keeps its speed and ends early.
-            const double target = fromMain ? d : d * (length / std::max(d * effectiveSpeed(c.playbackSpeed), 0.0001));
+            const double target =
+                fromMain ? d : d * (length / std::max(d * effectiveSpeed(c.playbackSpeed), 0.0001));
             track.scaleTimeRange({at, source.duration}, safeTime(target));
         }
     }
@@ -155,9 +175,11 @@ Expected<void, BuildError> addAdditionalVideoTrack(Composition& composition, std
         if (!media) return unexpected(media.error());
         if (!media->hasVideo) continue;
         const MediaTime at = safeTime(c.startTime);
-        const MediaTimeRange source = safeRange(c.sourceStartTime, sourceSeconds(c.duration, c.playbackSpeed));
+        const MediaTimeRange source =
+            safeRange(c.sourceStartTime, sourceSeconds(c.duration, c.playbackSpeed));
         if (!track.insertTimeRange(video->url, source, at)) continue;
-        if (!isNormalSpeed(c.playbackSpeed)) track.scaleTimeRange({at, source.duration}, safeTime(c.duration));
+        if (!isNormalSpeed(c.playbackSpeed))
+            track.scaleTimeRange({at, source.duration}, safeTime(c.duration));
     }
     return {};
 }
@@ -194,14 +216,16 @@ void insertCameraClips(Build& b, CompositionTrack& track, const BuildMedia& came
         const MediaTime at = safeTime(c.startTime);
         const MediaTimeRange source = safeRange(c.sourceStartTime, length);
         if (!track.insertTimeRange(camera.url, source, at)) return; // the rest stays without camera
-        if (!isNormalSpeed(speed)) track.scaleTimeRange({at, source.duration}, safeTime(filledSeconds(c.duration, speed, length)));
+        if (!isNormalSpeed(speed))
+            track.scaleTimeRange({at, source.duration}, safeTime(filledSeconds(c.duration, speed, length)));
     }
 }
 
 Expected<void, BuildError> cameraStage(Build& b) {
     const auto& in = b.in;
     if (!in.cameraVideoURL) return {};
-    if (!PreviewCompositionBuilder::hasVisibleCameraOnlyClips(in.timeline.tracks) && !in.showCameraOverlay) return {};
+    if (!PreviewCompositionBuilder::hasVisibleCameraOnlyClips(in.timeline.tracks) && !in.showCameraOverlay)
+        return {};
     b.cameraTrackID = cameraVideoTrackID;
     CompositionTrack& track = b.composition->addTrack(cameraVideoTrackID, TrackKind::video);
     auto camera = probeBuildMedia(*in.cameraVideoURL);
@@ -253,19 +277,22 @@ std::shared_ptr<PreviewVideoCompositionInstruction> makeInstruction(Build& b, in
     if (placeholder)
         videoClips.push_back(VideoClipInfo::wholeRecording(b.main.duration));
     else
-        for (const EditorClip& c : b.mainClips) videoClips.push_back(VideoClipInfo::of(c));
+        for (const EditorClip& c : b.mainClips)
+            videoClips.push_back(VideoClipInfo::of(c));
     instruction->setVideoClips(videoClips);
     const auto visibleAudio = visibleAudioTracks(tracks);
     std::vector<VideoClipInfo> audioClips;
     if (!visibleAudio.empty())
-        for (const EditorClip& c : visibleAudio.front()->clips) audioClips.push_back(VideoClipInfo::audioOf(c));
+        for (const EditorClip& c : visibleAudio.front()->clips)
+            audioClips.push_back(VideoClipInfo::audioOf(c));
     instruction->setAudioClips(audioClips);
     if (b.visibleVideo.size() == 1 && placeholder) {
         instruction->allVideoTrackClips = {videoClips};
     } else {
         for (const EditorTrack* t : b.visibleVideo) {
             std::vector<VideoClipInfo> list;
-            for (const EditorClip& c : t->clips) list.push_back(VideoClipInfo::of(c));
+            for (const EditorClip& c : t->clips)
+                list.push_back(VideoClipInfo::of(c));
             instruction->allVideoTrackClips.push_back(std::move(list));
         }
     }
@@ -289,12 +316,14 @@ std::shared_ptr<PreviewVideoCompositionInstruction> makeInstruction(Build& b, in
         instruction->transitionTrackID = transitionVideoTrackID;
         CompositionTrack& t4 = b.composition->addTrack(transitionVideoTrackID, TrackKind::video);
         for (const TransitionClipInfo& t : transitions) {
-            if (t.incomingTrackIndex < 0 || std::size_t(t.incomingTrackIndex) >= instruction->videoTrackIDs.size())
+            if (t.incomingTrackIndex < 0 ||
+                std::size_t(t.incomingTrackIndex) >= instruction->videoTrackIDs.size())
                 continue;
             const CompositionTrack* from =
                 b.composition->track(instruction->videoTrackIDs[std::size_t(t.incomingTrackIndex)]);
             if (!from) continue;
-            copyTrackRange(*from, safeRange(t.incomingClipTimelineStart, t.duration), t4, safeTime(t.timelineStart));
+            copyTrackRange(*from, safeRange(t.incomingClipTimelineStart, t.duration), t4,
+                           safeTime(t.timelineStart));
         }
         instruction->addTransitionTrackToRequiredSources();
     }
@@ -310,7 +339,8 @@ std::shared_ptr<PreviewVideoCompositionInstruction> makeInstruction(Build& b, in
 
 } // namespace
 
-Expected<PreviewBuildResult, BuildError> PreviewCompositionBuilder::buildComposition(const PreviewBuildInputs& in) {
+Expected<PreviewBuildResult, BuildError>
+PreviewCompositionBuilder::buildComposition(const PreviewBuildInputs& in) {
     Build b{in};
     const int frameRate = std::max(1, std::min(clampedPreviewFrameRate(in.previewFrameRate), in.projectFPS));
 
@@ -346,11 +376,12 @@ Expected<PreviewBuildResult, BuildError> PreviewCompositionBuilder::buildComposi
 
     PreviewBuildResult result;
     const QSizeF canvas = canvasSize(in.outputAspectRatio, b.main.displaySize);
-    result.videoComposition.renderSize = renderSize(canvas, in.previewScale, std::min(in.previewHeight, 480.0));
+    result.videoComposition.renderSize =
+        renderSize(canvas, in.previewScale, std::min(in.previewHeight, 480.0));
     result.videoComposition.frameRate = frameRate;
     result.videoComposition.instruction = makeInstruction(b, frameRate);
-    result.videoComposition.compositorInstruction =
-        makeCompositorInstruction(in, *result.videoComposition.instruction, result.videoComposition.renderSize);
+    result.videoComposition.compositorInstruction = makeCompositorInstruction(
+        in, *result.videoComposition.instruction, result.videoComposition.renderSize);
 
     if (auto r = addAudioTracks(*b.composition, in); !r) return unexpected(r.error());
     result.audioMix = buildAudioMix(*b.composition, in.timeline.tracks);

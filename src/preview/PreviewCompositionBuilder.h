@@ -9,8 +9,8 @@
 // A build runs on the calling thread (it probes the media files it uses) and shares
 // nothing with an earlier build, so a player can keep playing the last one meanwhile.
 
-#include "composition/AudioMix.h"
 #include "compositing/PreviewInstruction.h"
+#include "composition/AudioMix.h"
 #include "composition/Composition.h"
 #include "core/Expected.h"
 #include "preview/CompositionRules.h"
@@ -46,9 +46,9 @@ struct PreviewBuildInputs {
     std::optional<QUrl> cameraVideoURL;
     std::optional<QUrl> microphoneAudioURL;
     RecordingType recordingType = RecordingType::screen; // the project's
-    double previewScale = 1.0;    // 0.33, 0.45, 0.5, 0.67 or 1.0
-    double previewHeight = 480;   // 360 ... 1080; the render size's short side stays at most 480
-    int previewFrameRate = 30;    // the "previewFPS" preference
+    double previewScale = 1.0;                           // 0.33, 0.45, 0.5, 0.67 or 1.0
+    double previewHeight = 480; // 360 ... 1080; the render size's short side stays at most 480
+    int previewFrameRate = 30;  // the "previewFPS" preference
     int projectFPS = 30;
     timeline::TransformSettings transformSettings;
     std::vector<timeline::MagicZoomSegment> magicZoomSegments;
@@ -57,8 +57,8 @@ struct PreviewBuildInputs {
     std::optional<QUrl> cursorImagesFolder;
     bool stabilizationEnabled = false, denoiseEnabled = false, autoEnhanceEnabled = false,
          lensCorrectionEnabled = false, sharpenEnabled = false;
-    double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0, lensCorrectionStrength = 0,
-           sharpenStrength = 0;
+    double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0,
+           lensCorrectionStrength = 0, sharpenStrength = 0;
     bool showCameraOverlay = false;
     bool cameraAudioEnabled = false;
     timeline::VideoAspectRatio outputAspectRatio = timeline::VideoAspectRatio::landscape16x9;
@@ -91,8 +91,9 @@ public:
     // 24 below 25, 30 above 30.
     static int clampedPreviewFrameRate(int rate);
     // The segments in force: none when every "Vuzev Adaz" track is hidden.
-    static std::vector<timeline::MagicZoomSegment> effectiveMagicZoomSegments(
-        const std::vector<EditorTrack>& tracks, const std::vector<timeline::MagicZoomSegment>& segments);
+    static std::vector<timeline::MagicZoomSegment>
+    effectiveMagicZoomSegments(const std::vector<EditorTrack>& tracks,
+                               const std::vector<timeline::MagicZoomSegment>& segments);
     // The output canvas for an aspect ratio over a displayed source size.
     static QSizeF canvasSize(timeline::VideoAspectRatio ratio, QSizeF source);
     // The render size of a canvas at a scale, its short side held at `maxShortSide`.

@@ -27,8 +27,16 @@ template <class T> const T* windowed(const TimedList<T>& list, double t) {
 } // namespace
 
 VideoClipInfo VideoClipInfo::of(const timeline::EditorClip& c) {
-    return {c.id,          c.startTime, c.duration,   c.sourceStartTime,        c.playbackSpeed,
-            c.applySpeedToCamera, c.effects, c.inTransition, c.outTransition, c.videoSettingsOverride};
+    return {c.id,
+            c.startTime,
+            c.duration,
+            c.sourceStartTime,
+            c.playbackSpeed,
+            c.applySpeedToCamera,
+            c.effects,
+            c.inTransition,
+            c.outTransition,
+            c.videoSettingsOverride};
 }
 
 VideoClipInfo VideoClipInfo::audioOf(const timeline::EditorClip& c) {
@@ -54,9 +62,9 @@ PreviewVideoCompositionInstruction::PreviewVideoCompositionInstruction(PreviewIn
       cameraPosition_(positions(in_.cameraPositionClips)), faceCenter_(byStart(in_.faceCenterClips)),
       cameraOnly_(byStart(in_.cameraOnlyClips)), cameraZoom_(byStart(in_.cameraZoomClips)),
       mainZoom_(byStart(in_.mainVideoZoomClips)), video_(byStart<VideoClipInfo>({})),
-      audio_(byStart<VideoClipInfo>({})),
-      transitions_({}, [](const TransitionClipInfo& i) { return i.timelineStart; },
-                   [](const TransitionClipInfo& i) { return i.duration; }) {
+      audio_(byStart<VideoClipInfo>({})), transitions_(
+                                              {}, [](const TransitionClipInfo& i) { return i.timelineStart; },
+                                              [](const TransitionClipInfo& i) { return i.duration; }) {
     required_.push_back(in_.mainTrackID);
     if (in_.cameraTrackID) required_.push_back(*in_.cameraTrackID);
     required_.insert(required_.end(), in_.additionalVideoTrackIDs.begin(), in_.additionalVideoTrackIDs.end());
@@ -68,12 +76,17 @@ PreviewVideoCompositionInstruction::PreviewVideoCompositionInstruction(PreviewIn
                      [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
 }
 
-void PreviewVideoCompositionInstruction::setVideoClips(std::vector<VideoClipInfo> clips) { video_ = byStart(std::move(clips)); }
-void PreviewVideoCompositionInstruction::setAudioClips(std::vector<VideoClipInfo> clips) { audio_ = byStart(std::move(clips)); }
+void PreviewVideoCompositionInstruction::setVideoClips(std::vector<VideoClipInfo> clips) {
+    video_ = byStart(std::move(clips));
+}
+void PreviewVideoCompositionInstruction::setAudioClips(std::vector<VideoClipInfo> clips) {
+    audio_ = byStart(std::move(clips));
+}
 
 void PreviewVideoCompositionInstruction::prepareAllVideoTrackLookups() {
     tracks_.clear();
-    for (const auto& track : allVideoTrackClips) tracks_.push_back(byStart(track));
+    for (const auto& track : allVideoTrackClips)
+        tracks_.push_back(byStart(track));
 }
 
 void PreviewVideoCompositionInstruction::prepareTransitionLookups() {
@@ -114,19 +127,22 @@ std::optional<ActiveTrackClip> PreviewVideoCompositionInstruction::activeTrackCl
     return std::nullopt;
 }
 
-std::optional<compositing::CameraOnlyState> PreviewVideoCompositionInstruction::activeCameraOnlyClip(double t) const {
+std::optional<compositing::CameraOnlyState>
+PreviewVideoCompositionInstruction::activeCameraOnlyClip(double t) const {
     const CameraOnlyClipInfo* c = windowed(cameraOnly_, t);
     if (!c) return std::nullopt;
     return compositing::cameraOnlyStateAt(c->startTime, c->duration, c->data, t);
 }
 
-std::optional<compositing::CameraPositionState> PreviewVideoCompositionInstruction::cameraPositionClip(double t) const {
+std::optional<compositing::CameraPositionState>
+PreviewVideoCompositionInstruction::cameraPositionClip(double t) const {
     const int i = cameraPosition_.lastStartingBy(t);
     if (i < 0) return std::nullopt;
     const auto& items = cameraPosition_.items();
     const auto& c = items[std::size_t(i)];
-    const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].positionX, items[std::size_t(i - 1)].positionY)
-                               : QPointF(in_.transformSettings.cameraPositionX, in_.transformSettings.cameraPositionY);
+    const QPointF from =
+        i > 0 ? QPointF(items[std::size_t(i - 1)].positionX, items[std::size_t(i - 1)].positionY)
+              : QPointF(in_.transformSettings.cameraPositionX, in_.transformSettings.cameraPositionY);
     timeline::CameraPositionClipData data;
     data.positionX = c.positionX;
     data.positionY = c.positionY;
@@ -143,7 +159,8 @@ std::optional<QPointF> PreviewVideoCompositionInstruction::faceCenterOffset(doub
     const auto& items = faceCenter_.items();
     const auto& c = items[std::size_t(i)];
     if (!faceCenter_.covers(c, t)) return std::nullopt;
-    const QPointF from = i > 0 ? QPointF(items[std::size_t(i - 1)].offsetX, items[std::size_t(i - 1)].offsetY) : QPointF(0, 0);
+    const QPointF from =
+        i > 0 ? QPointF(items[std::size_t(i - 1)].offsetX, items[std::size_t(i - 1)].offsetY) : QPointF(0, 0);
     timeline::FaceCenterClipData data;
     data.offsetX = c.offsetX;
     data.offsetY = c.offsetY;

@@ -48,8 +48,8 @@ struct PreviewInstructionInputs {
     bool isSelfieRecording = false;
     bool stabilizationEnabled = false, denoiseEnabled = false, autoEnhanceEnabled = false,
          lensCorrectionEnabled = false, sharpenEnabled = false;
-    double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0, lensCorrectionStrength = 0,
-           sharpenStrength = 0;
+    double stabilizationStrength = 0, denoiseStrength = 0, autoEnhanceStrength = 0,
+           lensCorrectionStrength = 0, sharpenStrength = 0;
     bool allowDirectFrameGeneration = false;
 };
 

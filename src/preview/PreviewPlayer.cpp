@@ -24,7 +24,9 @@ constexpr int audioChunk = 512; // frames per write, about 11 ms
 constexpr double tickSeconds = 0.03;
 constexpr std::size_t composedAhead = 4; // frames composed before their time
 
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 } // namespace
 
@@ -32,12 +34,14 @@ FrameStep compositorFrameStep(const PreviewBuildResult& build) {
     auto compositor = std::make_shared<compositing::PreviewVideoCompositor>();
     auto instruction = build.videoComposition.compositorInstruction;
     const QSize size = build.videoComposition.renderSize;
-    return [compositor, instruction, size](double t, const std::map<std::int32_t, av::VideoFrame>& frames)
-               -> Expected<raster::Frame8, QString> {
+    return [compositor, instruction,
+            size](double t,
+                  const std::map<std::int32_t, av::VideoFrame>& frames) -> Expected<raster::Frame8, QString> {
         compositing::CompositionRequest request{instruction, t, frames, size};
         auto outcome = compositor->renderFrame(request);
         if (outcome.status != compositing::CompositionOutcome::Status::composed || outcome.frame.sdr.isNull())
-            return unexpected(outcome.error ? outcome.error->message : QStringLiteral("The frame was not composed"));
+            return unexpected(outcome.error ? outcome.error->message
+                                            : QStringLiteral("The frame was not composed"));
         return outcome.frame.sdr;
     };
 }
@@ -45,8 +49,9 @@ FrameStep compositorFrameStep(const PreviewBuildResult& build) {
 QImage imageOf(const raster::Frame8& frame) {
     if (frame.isNull()) return {};
     auto* keep = new raster::Frame8(frame);
-    return QImage(keep->bytes(), keep->width(), keep->height(), qsizetype(keep->stride()),
-                  QImage::Format_ARGB32_Premultiplied, [](void* p) { delete static_cast<raster::Frame8*>(p); }, keep);
+    return QImage(
+        keep->bytes(), keep->width(), keep->height(), qsizetype(keep->stride()),
+        QImage::Format_ARGB32_Premultiplied, [](void* p) { delete static_cast<raster::Frame8*>(p); }, keep);
 }
 
 // The shared state of the two workers and the GUI thread, guarded by `m`.
@@ -64,11 +69,11 @@ struct PreviewPlayer::Engine {
     double rate = 1;
     std::int64_t generation = 0;
     bool seekPending = true;
-    double anchor = 0;              // composition seconds where the clock was last set
-    Clock::time_point anchorTime;   // system time of that
-    bool audioMaster = false;       // the sound worker drives the clock
-    double audioClock = 0;          // composition seconds played, as of audioStamp
-    bool audioStarted = false;      // some sound of this run has been played
+    double anchor = 0;            // composition seconds where the clock was last set
+    Clock::time_point anchorTime; // system time of that
+    bool audioMaster = false;     // the sound worker drives the clock
+    double audioClock = 0;        // composition seconds played, as of audioStamp
+    bool audioStarted = false;    // some sound of this run has been played
     Clock::time_point audioStamp;
     double lastClock = 0;
     bool primed = true;           // playing, the first frame is queued: the clock runs
@@ -151,15 +156,17 @@ struct PreviewPlayer::Engine {
 };
 
 void PreviewPlayer::Engine::videoLoop() {
-    std::vector<std::int32_t> ids = build.videoComposition.compositorInstruction
-                                        ? build.videoComposition.compositorInstruction->requiredSourceTrackIDs()
-                                        : std::vector<std::int32_t>{mainVideoTrackID};
+    std::vector<std::int32_t> ids =
+        build.videoComposition.compositorInstruction
+            ? build.videoComposition.compositorInstruction->requiredSourceTrackIDs()
+            : std::vector<std::int32_t>{mainVideoTrackID};
     const MediaTime stepTime(1, std::int32_t(fps));
     std::map<std::int32_t, std::unique_ptr<composition::CompositionFrameSource>> sources;
     for (std::int32_t id : ids)
         if (build.composition->track(id))
             sources[id] = std::make_unique<composition::CompositionFrameSource>(
-                *build.composition, id, composition::CompositionFrameSource::Options{stepTime, MediaTime::zero(), 6});
+                *build.composition, id,
+                composition::CompositionFrameSource::Options{stepTime, MediaTime::zero(), 6});
 
     std::int64_t seen = -1, next = 0;
     std::int64_t sourcesNext = -1; // the frame the sources deliver next without a seek
@@ -191,7 +198,8 @@ void PreviewPlayer::Engine::videoLoop() {
         moved = false;
         lock.unlock();
         if (reposition)
-            for (auto& [id, s] : sources) s->seek(composition::compositionTime(t));
+            for (auto& [id, s] : sources)
+                s->seek(composition::compositionTime(t));
         std::map<std::int32_t, av::VideoFrame> frames;
         QString error;
         for (auto& [id, s] : sources) {
@@ -248,7 +256,8 @@ void PreviewPlayer::Engine::presentLoop() {
             ended = true;
             continue;
         }
-        while (!ready.empty() && ready.front().generation != generation) ready.pop_front();
+        while (!ready.empty() && ready.front().generation != generation)
+            ready.pop_front();
         if (ready.empty() || now < ready.front().time) {
             // until the next frame's time (a queued frame or a change of state wakes it sooner),
             // at most 10 ms: the sound clock moves in steps, and the end is looked for meanwhile
@@ -271,8 +280,9 @@ void PreviewPlayer::Engine::presentLoop() {
 
 void PreviewPlayer::Engine::post(std::int64_t gen, std::int64_t index, double t, QImage image) {
     shownIndex = index;
-    QMetaObject::invokeMethod(owner, [o = owner, gen, t, image = std::move(image)] { o->deliver(gen, t, image); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        owner, [o = owner, gen, t, image = std::move(image)] { o->deliver(gen, t, image); },
+        Qt::QueuedConnection);
 }
 
 void PreviewPlayer::Engine::audioLoop() {
@@ -307,7 +317,8 @@ void PreviewPlayer::Engine::audioLoop() {
                 break;
             }
             if (const float gain = volume.load(); gain != 1.0f)
-                for (float& sample : *pcm) sample *= gain;
+                for (float& sample : *pcm)
+                    sample *= gain;
             if (!output->write(pcm->data(), audioChunk)) {
                 problem = output->lastError();
                 ok = false;
@@ -338,7 +349,9 @@ PreviewPlayer::PreviewPlayer(QObject* parent) : QObject(parent) {
     connect(&ticker_, &QTimer::timeout, this, &PreviewPlayer::tick);
 }
 
-PreviewPlayer::~PreviewPlayer() { stopEngine(); }
+PreviewPlayer::~PreviewPlayer() {
+    stopEngine();
+}
 
 void PreviewPlayer::stopEngine() {
     if (!engine_) return;
@@ -444,7 +457,9 @@ double PreviewPlayer::currentTime() const {
     return engine_->clockLocked();
 }
 
-double PreviewPlayer::duration() const { return engine_ ? engine_->duration : 0; }
+double PreviewPlayer::duration() const {
+    return engine_ ? engine_->duration : 0;
+}
 
 bool PreviewPlayer::hasSound() const {
     if (!engine_) return false;

@@ -25,7 +25,8 @@
 namespace zavoro::preview {
 
 // Composes the frame at composition time `t` from the source frames of the required tracks.
-using FrameStep = std::function<Expected<raster::Frame8, QString>(double t, const std::map<std::int32_t, av::VideoFrame>&)>;
+using FrameStep =
+    std::function<Expected<raster::Frame8, QString>(double t, const std::map<std::int32_t, av::VideoFrame>&)>;
 
 // The preview compositor's step for a build (renders on the calling worker).
 FrameStep compositorFrameStep(const PreviewBuildResult& build);

@@ -49,11 +49,13 @@ void ProjectRepository::setProjects(QList<ProjectPtr> projects) {
     // A project taken off the list is read again when a later load finds its folder; while a
     // load runs, what that load saw of it is dropped.
     QSet<const Project*> kept;
-    for (const ProjectPtr& p : projects) kept.insert(p.get());
+    for (const ProjectPtr& p : projects)
+        kept.insert(p.get());
     for (const ProjectPtr& p : projects_) {
         if (kept.contains(p.get())) continue;
         const QString folder = p->folder();
-        if (const auto it = known_.constFind(folder); it != known_.cend() && it->project == p) known_.erase(it);
+        if (const auto it = known_.constFind(folder); it != known_.cend() && it->project == p)
+            known_.erase(it);
         if (backgroundRunning_) goneDuringLoad_.insert(folder);
     }
     replaceList(std::move(projects));
@@ -88,7 +90,8 @@ void ProjectRepository::remember(const ProjectPtr& project) {
 QHash<QString, FolderStamp> ProjectRepository::knownStamps() const {
     QHash<QString, FolderStamp> stamps;
     stamps.reserve(known_.size());
-    for (auto it = known_.cbegin(); it != known_.cend(); ++it) stamps.insert(it.key(), it->stamp);
+    for (auto it = known_.cbegin(); it != known_.cend(); ++it)
+        stamps.insert(it.key(), it->stamp);
     return stamps;
 }
 
@@ -154,7 +157,8 @@ void ProjectRepository::finishLoad(ProjectScan scan) {
     // whoever holds it (an open editor) keeps working on the listed object.
     QHash<QString, ProjectPtr> listed;
     listed.reserve(projects_.size());
-    for (const ProjectPtr& p : projects_) listed.insert(p->folder(), p);
+    for (const ProjectPtr& p : projects_)
+        listed.insert(p->folder(), p);
     QHash<QString, Known> next;
     next.reserve(qsizetype(scan.folders.size()));
     QList<ProjectPtr> list;
@@ -262,7 +266,8 @@ Expected<void, QString> ProjectRepository::deleteProject(const ProjectPtr& proje
     emit projectDeleted(project->id());
     const QString dir = QDir::cleanPath(project->folder());
     if (QFileInfo(dir).absolutePath() != QDir::cleanPath(projectsDirectory_))
-        return unexpected(QStringLiteral("the project folder is not inside the projects folder; it was left alone"));
+        return unexpected(
+            QStringLiteral("the project folder is not inside the projects folder; it was left alone"));
     if (auto removed = project->deleteProjectFolder(); !removed) return removed;
     QList<ProjectPtr> rest;
     rest.reserve(projects_.size());

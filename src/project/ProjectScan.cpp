@@ -27,7 +27,8 @@ std::int64_t changedNs(const struct stat& st) {
 // Reads the project in one folder of the projects folder; none when it cannot be used (after
 // reporting why, and with `failed` set). A folder without project.json is skipped
 // silently; one that may not be looked into (another account's copy, say) is reported.
-ProjectPtr loadFolder(const QString& folderPath, const QString& folderName, bool& failed, int& documentsRead) {
+ProjectPtr loadFolder(const QString& folderPath, const QString& folderName, bool& failed,
+                      int& documentsRead) {
     failed = false;
     const QString plainPath = folderPath + QLatin1Char('/') + QLatin1String(projectDocumentName);
     auto fail = [&](const QString& why) -> ProjectPtr {
@@ -60,7 +61,8 @@ ProjectPtr loadFolder(const QString& folderPath, const QString& folderName, bool
 
 FolderStamp stampOfFolder(const QString& folderPath) {
     FolderStamp stamp;
-    struct stat folder {}, document {};
+    struct stat folder {
+    }, document{};
     const QByteArray path = QFile::encodeName(folderPath);
     if (::stat(path.constData(), &folder) != 0) return stamp;
     if (::stat((path + '/' + projectDocumentName).constData(), &document) != 0) return stamp;

@@ -4,8 +4,8 @@
 //
 // Every key is always written and required on reading, except `zoomEvents`, which the editor
 // adds and older files lack; reading is all or nothing (a missing key, a wrong JSON type or an
-// unknown event kind rejects the whole document). Keys the document does not define are ignored. The file is pretty-printed, members in the order
-// below, and always replaced whole through a temporary file.
+// unknown event kind rejects the whole document). Keys the document does not define are ignored. The file is
+// pretty-printed, members in the order below, and always replaced whole through a temporary file.
 
 #include "core/Expected.h"
 #include "timeline/Geometry.h"

@@ -1,7 +1,7 @@
 #include "recording/CaptureAdapters.h"
 
-#include "capture/CaptureClock.h"
 #include "capture/CameraRecorderService.h"
+#include "capture/CaptureClock.h"
 #include "capture/CursorTracker.h"
 #include "capture/DeviceManager.h"
 #include "capture/MicrophoneRecorderService.h"
@@ -54,7 +54,8 @@ std::optional<RecordingError> recordingError(const Expected<void, CaptureError>&
 }
 
 // A stop's outcome in the coordinators' terms; `timeZero` is what the file's time 0 stands for.
-RecorderStopResult stopResult(const RecordingResult& r, const QString& domain, std::optional<double> timeZero) {
+RecorderStopResult stopResult(const RecordingResult& r, const QString& domain,
+                              std::optional<double> timeZero) {
     RecorderStopResult out;
     switch (r.status) {
     case RecordingResult::Status::recorded:
@@ -67,7 +68,8 @@ RecorderStopResult stopResult(const RecordingResult& r, const QString& domain, s
         out.status = RecorderStopResult::Status::failed;
         out.error = RecordingError{domain, -2, r.error};
         break;
-    case RecordingResult::Status::noMedia: break;
+    case RecordingResult::Status::noMedia:
+        break;
     }
     return out;
 }
@@ -110,8 +112,10 @@ std::optional<QImage> ScreenRecorderAdapter::capturedThumbnail() const {
 }
 
 void ScreenRecorderAdapter::setOnThumbnailCaptured(std::function<void(QImage)> callback) {
-    if (callback) service_.onThumbnailCaptured = [callback](const QImage& image) { callback(image); };
-    else service_.onThumbnailCaptured = nullptr;
+    if (callback)
+        service_.onThumbnailCaptured = [callback](const QImage& image) { callback(image); };
+    else
+        service_.onThumbnailCaptured = nullptr;
 }
 
 void ScreenRecorderAdapter::startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& s,
@@ -131,7 +135,8 @@ void ScreenRecorderAdapter::startWindowRecording(std::uint32_t windowID, const S
 }
 
 void ScreenRecorderAdapter::startAreaRecording(const QRectF& rect, const ScreenCaptureSettings& s,
-                                               std::vector<std::uint32_t> exceptingWindowIDs, StartCompletion done) {
+                                               std::vector<std::uint32_t> exceptingWindowIDs,
+                                               StartCompletion done) {
     origin_ = s.origin;
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
     auto error = recordingError(service_.startAreaRecording(rect, output(s, settings_), exceptingWindowIDs));
@@ -159,8 +164,8 @@ void ScreenRecorderAdapter::resumeRecording() {
 std::optional<RecordingError> MicrophoneRecorderAdapter::startRecording(const MicrophoneStartSettings& s) {
     const double zero = s.origin.value_or(recordingClockNow());
     service_.onWriteFailed = onGuiThread(s.onWriteFailure);
-    auto error = recordingError(service_.startRecording(s.outputURL, s.microphoneID, s.bitrate, s.lpcm, s.gainDecibels,
-                                                        secondsToNs(zero)));
+    auto error = recordingError(service_.startRecording(s.outputURL, s.microphoneID, s.bitrate, s.lpcm,
+                                                        s.gainDecibels, secondsToNs(zero)));
     if (!error) timeZero_ = zero;
     return error;
 }
@@ -277,7 +282,8 @@ std::optional<QString> DeviceCatalogAdapter::selectedMicrophoneId() const {
 
 std::vector<QString> DeviceCatalogAdapter::availableMicrophoneIds() const {
     std::vector<QString> ids;
-    for (const MediaDevice& m : devices_.availableMicrophones()) ids.push_back(m.id);
+    for (const MediaDevice& m : devices_.availableMicrophones())
+        ids.push_back(m.id);
     return ids;
 }
 

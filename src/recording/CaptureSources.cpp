@@ -40,7 +40,8 @@ SystemElementsService& CaptureSources::systemElements() {
     return owned_->systemElements;
 }
 
-DependencyContainer CaptureSources::container(RecordingCountdown* countdown, RecordingStatusItem* statusItem) const {
+DependencyContainer CaptureSources::container(RecordingCountdown* countdown,
+                                              RecordingStatusItem* statusItem) const {
     DependencyContainer c;
     c.screenRecorder = &owned_->screen;
     c.cameraRecorder = &owned_->camera;

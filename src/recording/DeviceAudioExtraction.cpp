@@ -17,11 +17,16 @@ namespace zavoro {
 namespace {
 
 RecordingError extractionError(int code) {
-    static const char* const texts[] = {
-        "No audio track found in iOS recording", "Failed to create AAC export session", "AAC audio export failed",
-        "No source audio track for LPCM export", "Cannot add LPCM reader output", "Cannot add LPCM writer input",
-        "Failed to start LPCM reader",           "Failed to start LPCM writer",        "Failed appending LPCM audio sample",
-        "LPCM writer finished with failure"};
+    static const char* const texts[] = {"No audio track found in iOS recording",
+                                        "Failed to create AAC export session",
+                                        "AAC audio export failed",
+                                        "No source audio track for LPCM export",
+                                        "Cannot add LPCM reader output",
+                                        "Cannot add LPCM writer input",
+                                        "Failed to start LPCM reader",
+                                        "Failed to start LPCM writer",
+                                        "Failed appending LPCM audio sample",
+                                        "LPCM writer finished with failure"};
     return {QString::fromLatin1(recording_errors::deviceCoordinatorDomain), code,
             QString::fromLatin1(texts[-3001 - code])};
 }
@@ -38,8 +43,8 @@ Expected<void, RecordingError> extractAudioTrack(const QString& source, const QS
     av::AudioEncoderSettings a;
     a.codec = lpcm ? av::AudioCodec::pcmS16 : av::AudioCodec::aac;
     a.bitRate = audioBitrate;
-    auto writer = av::MediaWriter::create({output, lpcm ? av::ContainerFormat::caf : av::ContainerFormat::m4a, false,
-                                           std::nullopt, a});
+    auto writer = av::MediaWriter::create(
+        {output, lpcm ? av::ContainerFormat::caf : av::ContainerFormat::m4a, false, std::nullopt, a});
     if (!writer) return unexpected(extractionError(lpcm ? -3006 : -3002));
     const int failedCopy = lpcm ? -3009 : -3003;
     double reached = 0;
@@ -62,13 +67,14 @@ Expected<void, RecordingError> extractAudioTrack(const QString& source, const QS
     return {};
 }
 
-QFuture<std::optional<QString>> extractDeviceAudio(const QString& source, const QString& projectFolder, bool lpcm,
-                                                   std::int64_t audioBitrate) {
+QFuture<std::optional<QString>> extractDeviceAudio(const QString& source, const QString& projectFolder,
+                                                   bool lpcm, std::int64_t audioBitrate) {
     return QtConcurrent::run(&recorded_media::checkPool(), [=]() -> std::optional<QString> {
         const QString name = recording_rules::microphoneFileName(lpcm);
         auto done = extractAudioTrack(source, QDir(projectFolder).filePath(name), lpcm, audioBitrate);
         if (!done) {
-            logLine(QStringLiteral("[IOSRecording] Failed to extract iOS device audio: ") + done.error().message);
+            logLine(QStringLiteral("[IOSRecording] Failed to extract iOS device audio: ") +
+                    done.error().message);
             return std::nullopt;
         }
         logLine(QStringLiteral("[IOSRecording] Extracted iOS device audio to ") + name);

@@ -23,7 +23,8 @@ QImage drawOnDeviceCanvas(const QImage& frame, QSize canvas) {
     QImage source = frame;
     if (frame.height() < frame.width() && canvas.width() < canvas.height())
         source = frame.transformed(QTransform().rotate(-90));
-    const double scale = std::min(double(canvas.width()) / source.width(), double(canvas.height()) / source.height());
+    const double scale =
+        std::min(double(canvas.width()) / source.width(), double(canvas.height()) / source.height());
     const QSizeF scaled(source.width() * scale, source.height() * scale);
     const QRectF target((canvas.width() - scaled.width()) / 2, (canvas.height() - scaled.height()) / 2,
                         scaled.width(), scaled.height());
@@ -37,8 +38,10 @@ bool DeviceScreenWriter::ensureWriter(const QImage& first) {
     if (writer_) return true;
     if (failed_) return false;
     canvas_ = deviceCanvasSize(first.width(), first.height());
-    const VideoWriterConfiguration video{canvas_.width(), canvas_.height(), std::max(config_.frameRate, 1),
-                                         config_.codec, config_.videoBitrate, true, VideoColorMode::sdr};
+    const VideoWriterConfiguration video{
+        canvas_.width(),    canvas_.height(),     std::max(config_.frameRate, 1),
+        config_.codec,      config_.videoBitrate, true,
+        VideoColorMode::sdr};
     auto encoder = encoderSettings(video.videoSettings(false));
     if (!encoder) {
         logLine(QStringLiteral("[IOSDeviceRecorder] Writer init failed: ") + encoder.error().detail);
@@ -64,7 +67,8 @@ void DeviceScreenWriter::appendVideo(const QImage& frame, double time) {
     if (t <= lastVideoTime_) return; // times only move forward
     const QImage drawn = drawOnDeviceCanvas(frame, canvas_);
     if (auto written = writer_->writeVideo(drawn, av::MediaTime(std::llround(t * 1e6), 1000000)); !written) {
-        logLine(QStringLiteral("[IOSDeviceRecorder] Failed to append frame at ") + QString::number(t) + QStringLiteral("s"));
+        logLine(QStringLiteral("[IOSDeviceRecorder] Failed to append frame at ") + QString::number(t) +
+                QStringLiteral("s"));
         return;
     }
     lastVideoTime_ = t;
@@ -77,7 +81,9 @@ void DeviceScreenWriter::appendAudio(const void* data, int frames, av::AudioForm
     const double t = time - *firstVideoTime_ - pausedTotal_;
     if (t < 0) return;
     // The first buffer sets where the sound begins; later ones follow on without gaps.
-    const av::MediaTime at = audioStarted_ ? av::MediaTime() : av::MediaTime(std::llround(t * format.sampleRate), format.sampleRate);
+    const av::MediaTime at = audioStarted_
+                                 ? av::MediaTime()
+                                 : av::MediaTime(std::llround(t * format.sampleRate), format.sampleRate);
     if (writer_->writeAudio(data, frames, format, at)) audioStarted_ = true;
 }
 
@@ -111,7 +117,8 @@ RecorderStopResult DeviceScreenWriter::finish() {
     writer_.reset();
     if (!done) {
         r.status = RecorderStopResult::Status::failed;
-        r.error = RecordingError{QString::fromLatin1(recording_errors::deviceRecorderDomain), -22, done.error().description()};
+        r.error = RecordingError{QString::fromLatin1(recording_errors::deviceRecorderDomain), -22,
+                                 done.error().description()};
         return r;
     }
     r.status = RecorderStopResult::Status::recorded;

@@ -24,8 +24,13 @@ std::optional<RecordingError> IOSDeviceRecorderService::startRecording(const Dev
     auto writer = std::make_shared<DeviceScreenWriter>(config);
     std::weak_ptr<DeviceScreenWriter> weak = writer;
     auto error = source->start(
-        deviceId, [weak](const QImage& f, double t) { if (auto w = weak.lock()) w->appendVideo(f, t); },
-        [weak](const void* d, int n, av::AudioFormat fmt, double t) { if (auto w = weak.lock()) w->appendAudio(d, n, fmt, t); });
+        deviceId,
+        [weak](const QImage& f, double t) {
+            if (auto w = weak.lock()) w->appendVideo(f, t);
+        },
+        [weak](const void* d, int n, av::AudioFormat fmt, double t) {
+            if (auto w = weak.lock()) w->appendAudio(d, n, fmt, t);
+        });
     if (error) return error;
     logLine(QStringLiteral("[IOSDeviceRecorder] Start recording, waiting for the first frame"));
     source_ = std::move(source);
@@ -35,7 +40,8 @@ std::optional<RecordingError> IOSDeviceRecorderService::startRecording(const Dev
 
 void IOSDeviceRecorderService::stopRecording(StopCompletion done) {
     if (!writer_) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done({}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done] { done({}); }, Qt::QueuedConnection);
         return;
     }
     source_->stop();
@@ -43,7 +49,8 @@ void IOSDeviceRecorderService::stopRecording(StopCompletion done) {
     auto writer = std::move(writer_);
     std::thread([writer, done] {
         auto result = writer->finish();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, result] { done(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done, result] { done(result); }, Qt::QueuedConnection);
     }).detach();
 }
 

@@ -21,8 +21,10 @@ class DeviceScreenSource {
 public:
     virtual ~DeviceScreenSource() = default;
     using FrameSink = std::function<void(const QImage& frame, double captureTime)>;
-    using AudioSink = std::function<void(const void* data, int frames, av::AudioFormat format, double captureTime)>;
-    virtual std::optional<RecordingError> start(const QString& deviceId, FrameSink frames, AudioSink audio) = 0;
+    using AudioSink =
+        std::function<void(const void* data, int frames, av::AudioFormat format, double captureTime)>;
+    virtual std::optional<RecordingError> start(const QString& deviceId, FrameSink frames,
+                                                AudioSink audio) = 0;
     virtual bool deliversAudio() const = 0;
     virtual void stop() = 0;
 };
@@ -31,7 +33,8 @@ using DeviceScreenSourceFactory = std::function<std::unique_ptr<DeviceScreenSour
 class IOSDeviceRecorderProtocol {
 public:
     virtual ~IOSDeviceRecorderProtocol() = default;
-    virtual std::optional<RecordingError> startRecording(const DeviceWriterConfig& config, const QString& deviceId) = 0;
+    virtual std::optional<RecordingError> startRecording(const DeviceWriterConfig& config,
+                                                         const QString& deviceId) = 0;
     // The device's own sound goes into the main video.
     virtual bool capturesDeviceAudio() const = 0;
     virtual void stopRecording(StopCompletion done) = 0;
@@ -42,11 +45,13 @@ public:
 class IOSDeviceRecorderService final : public IOSDeviceRecorderProtocol {
 public:
     // No factory: no source exists on this system.
-    explicit IOSDeviceRecorderService(DeviceScreenSourceFactory factory = {}) : factory_(std::move(factory)) {}
+    explicit IOSDeviceRecorderService(DeviceScreenSourceFactory factory = {})
+        : factory_(std::move(factory)) {}
     ~IOSDeviceRecorderService() override;
 
     bool isRecording() const { return writer_ != nullptr; }
-    std::optional<RecordingError> startRecording(const DeviceWriterConfig& config, const QString& deviceId) override;
+    std::optional<RecordingError> startRecording(const DeviceWriterConfig& config,
+                                                 const QString& deviceId) override;
     bool capturesDeviceAudio() const override { return source_ && source_->deliversAudio(); }
     void stopRecording(StopCompletion done) override;
     void pauseRecording() override;

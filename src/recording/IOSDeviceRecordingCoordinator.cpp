@@ -16,7 +16,8 @@ namespace zavoro {
 namespace rules = recording_rules;
 
 IOSDeviceRecordingCoordinator::IOSDeviceRecordingCoordinator(DependencyContainer container,
-                                                             IOSDeviceRecorderProtocol& deviceRecorder, QObject* parent)
+                                                             IOSDeviceRecorderProtocol& deviceRecorder,
+                                                             QObject* parent)
     : SimpleRecordingCoordinator(container, parent), device_(deviceRecorder) {}
 
 void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, const QString& deviceName) {
@@ -36,10 +37,11 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
     const auto cameraId = deps_.devices ? deps_.devices->selectedCameraId() : std::nullopt;
     int cameraRate = frameRate;
     if (!cameraDisabled && cameraId)
-        if (auto best = deps_.devices->maxSupportedFrameRate(*cameraId)) cameraRate = std::min(*best, frameRate);
+        if (auto best = deps_.devices->maxSupportedFrameRate(*cameraId))
+            cameraRate = std::min(*best, frameRate);
 
-    auto project = Project::make(defaultProjectName(), 0, deviceName, size.width(), size.height(), frameRate, false,
-                                 QString::fromUtf8(toRaw(ZoomMode::magic).data()));
+    auto project = Project::make(defaultProjectName(), 0, deviceName, size.width(), size.height(), frameRate,
+                                 false, QString::fromUtf8(toRaw(ZoomMode::magic).data()));
     project->setRecordingKind(RecordingType::iosDevice);
     project->setVideoAspectRatio(QStringLiteral("16:9"));
     project->setOutputAspectRatio(QStringLiteral("16:9"));
@@ -77,12 +79,18 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
             micId = deps_.devices->availableMicrophoneIds().front();
         if (settings.micEnabled() && micId) {
             const bool lpcm = rules::isLinearPCM(settings.audioCodec());
-            MicrophoneStartSettings m{folder.filePath(rules::microphoneFileName(lpcm)), micId, settings.audioBitrate(),
-                                      lpcm, settings.micBoost(), origin};
+            MicrophoneStartSettings m{folder.filePath(rules::microphoneFileName(lpcm)),
+                                      micId,
+                                      settings.audioBitrate(),
+                                      lpcm,
+                                      settings.micBoost(),
+                                      origin};
             m.onWriteFailure = stopOnWriteFailure(project);
             if (auto error = deps_.microphoneRecorder->startRecording(m))
-                logLine(QStringLiteral("[IOSRecording] Mac microphone recording failed to start: ") + error->message);
-            else project->setMicrophoneAudioPath(rules::microphoneFileName(lpcm));
+                logLine(QStringLiteral("[IOSRecording] Mac microphone recording failed to start: ") +
+                        error->message);
+            else
+                project->setMicrophoneAudioPath(rules::microphoneFileName(lpcm));
         }
     }
     cameraStarted_ = false;
@@ -100,7 +108,8 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
         c.origin = origin;
         c.onWriteFailure = stopOnWriteFailure(project);
         if (auto error = deps_.cameraRecorder->startRecording(c))
-            logLine(QStringLiteral("Camera recording failed to start during iOS recording: ") + error->message);
+            logLine(QStringLiteral("Camera recording failed to start during iOS recording: ") +
+                    error->message);
         else {
             cameraStarted_ = true;
             project->setCameraVideoPath(name);
@@ -113,9 +122,9 @@ void IOSDeviceRecordingCoordinator::startRecording(const QString& deviceId, cons
 
 std::vector<SimpleRecordingCoordinator::Recorder> IOSDeviceRecordingCoordinator::recorders() {
     IOSDeviceRecorderProtocol* device = &device_;
-    std::vector<Recorder> running{{[device](double) { device->pauseRecording(); },
-                                   [device](double) { device->resumeRecording(); },
-                                   [device](StopCompletion done) { device->stopRecording(std::move(done)); }}};
+    std::vector<Recorder> running{
+        {[device](double) { device->pauseRecording(); }, [device](double) { device->resumeRecording(); },
+         [device](StopCompletion done) { device->stopRecording(std::move(done)); }}};
     if (cameraStarted_) running.push_back(recorder(deps_.cameraRecorder));
     if (!usingDeviceAudio_) running.push_back(recorder(deps_.microphoneRecorder));
     return running;

@@ -22,8 +22,8 @@ namespace zavoro::recorded_media {
 namespace {
 
 const QStringList kRecordingNames = {
-    QStringLiteral("main.mov"),       QStringLiteral("main.mp4"),       QStringLiteral("camera.mov"),
-    QStringLiteral("camera.mp4"),     QStringLiteral("microphone.m4a"), QStringLiteral("microphone.caf"),
+    QStringLiteral("main.mov"),   QStringLiteral("main.mp4"),       QStringLiteral("camera.mov"),
+    QStringLiteral("camera.mp4"), QStringLiteral("microphone.m4a"), QStringLiteral("microphone.caf"),
 };
 
 av::ContainerFormat containerOf(const QString& name) {
@@ -78,8 +78,10 @@ QSet<QUuid>& beingRecorded() {
 } // namespace
 
 void setBeingRecorded(const QUuid& project, bool active) {
-    if (active) beingRecorded().insert(project);
-    else beingRecorded().remove(project);
+    if (active)
+        beingRecorded().insert(project);
+    else
+        beingRecorded().remove(project);
 }
 
 bool isBeingRecorded(const QUuid& project) {

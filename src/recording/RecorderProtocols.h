@@ -39,10 +39,10 @@ using StartCompletion = std::function<void(std::optional<RecordingError>)>;
 struct RecorderStopResult {
     enum class Status { recorded, failed, noMedia };
     Status status = Status::noMedia;
-    std::optional<QString> url;            // the file written (recorded only)
-    std::optional<RecordingError> error;   // failed only
-    std::optional<double> fileTimeZero; // the clock time that the file's time 0 stands for
-    std::optional<QString> warning;       // recorded: what the user is told of the file (its sound ends early)
+    std::optional<QString> url;          // the file written (recorded only)
+    std::optional<RecordingError> error; // failed only
+    std::optional<double> fileTimeZero;  // the clock time that the file's time 0 stands for
+    std::optional<QString> warning;      // recorded: what the user is told of the file (its sound ends early)
 };
 using StopCompletion = std::function<void(RecorderStopResult)>;
 

@@ -35,8 +35,8 @@ void RecordingCoordinator::setRepository(ProjectRepository* repository) {
     if (deps_.systemElements) deps_.systemElements->restoreLeftovers();
     // A store still loading in the background lists its projects when it is done.
     if (!repository->hasLoaded())
-        connect(repository, &ProjectRepository::loaded, this, &RecordingCoordinator::recoverInterruptedRecordings,
-                Qt::SingleShotConnection);
+        connect(repository, &ProjectRepository::loaded, this,
+                &RecordingCoordinator::recoverInterruptedRecordings, Qt::SingleShotConnection);
     recoverInterruptedRecordings();
 }
 
@@ -60,7 +60,8 @@ void RecordingCoordinator::setIsRecording(bool value) {
 }
 
 void RecordingCoordinator::setCurrentProject(ProjectPtr project) {
-    const bool changed = (project ? project->id() : QUuid()) != (currentProject_ ? currentProject_->id() : QUuid());
+    const bool changed =
+        (project ? project->id() : QUuid()) != (currentProject_ ? currentProject_->id() : QUuid());
     currentProject_ = std::move(project);
     if (changed) emit currentProjectChanged();
 }
@@ -75,9 +76,9 @@ void RecordingCoordinator::setRecordingDuration(double value) {
 
 namespace {
 
-RecordingStartRequest makeRequest(RecordingStartRequest::Kind kind, QRectF bounds, bool magicZoom, int frameRate,
-                                  bool camera, bool microphone, std::optional<QString> cameraId,
-                                  std::optional<QString> microphoneId) {
+RecordingStartRequest makeRequest(RecordingStartRequest::Kind kind, QRectF bounds, bool magicZoom,
+                                  int frameRate, bool camera, bool microphone,
+                                  std::optional<QString> cameraId, std::optional<QString> microphoneId) {
     RecordingStartRequest r;
     r.kind = kind;
     r.bounds = bounds;
@@ -93,7 +94,8 @@ RecordingStartRequest makeRequest(RecordingStartRequest::Kind kind, QRectF bound
 } // namespace
 
 void RecordingCoordinator::startDisplayRecording(const DisplayInfo& display, bool magicZoom, int frameRate,
-                                                 bool camera, bool microphone, std::optional<QString> cameraId,
+                                                 bool camera, bool microphone,
+                                                 std::optional<QString> cameraId,
                                                  std::optional<QString> microphoneId) {
     auto r = makeRequest(RecordingStartRequest::Kind::display, display.frame, magicZoom, frameRate, camera,
                          microphone, std::move(cameraId), std::move(microphoneId));
@@ -156,18 +158,24 @@ void RecordingCoordinator::beginStart(const RecordingStartRequest& request) {
     r.lpcm = rules::isLinearPCM(settings.audioCodec());
 
     if (r.camera && deps_.devices)
-        if (auto id = deps_.devices->selectedCameraId()) r.cameraLimit = deps_.devices->maxSupportedFrameRate(*id);
+        if (auto id = deps_.devices->selectedCameraId())
+            r.cameraLimit = deps_.devices->maxSupportedFrameRate(*id);
 
     std::optional<int> screenMax;
     if (deps_.devices) {
-        if (isDisplay) screenMax = deps_.devices->screenMaxFrameRate(r.display->id);
-        else if (isWindow) screenMax = deps_.devices->screenMaxFrameRate(r.window->displayID);
-        else screenMax = deps_.devices->screenMaxFrameRate(std::nullopt);
+        if (isDisplay)
+            screenMax = deps_.devices->screenMaxFrameRate(r.display->id);
+        else if (isWindow)
+            screenMax = deps_.devices->screenMaxFrameRate(r.window->displayID);
+        else
+            screenMax = deps_.devices->screenMaxFrameRate(std::nullopt);
     }
     const QSizeF size = isDisplay ? r.display->resolution : isWindow ? r.window->frame.size() : r.area.size();
-    const int fps = rules::screenFrameRate(r.requestedFrameRate, screenMax, r.camera ? r.cameraLimit : std::nullopt,
-                                           size.width() * size.height());
-    const std::int64_t bitrate = bitsPerSecond(level, std::int64_t(size.width()), std::int64_t(size.height()), fps);
+    const int fps =
+        rules::screenFrameRate(r.requestedFrameRate, screenMax, r.camera ? r.cameraLimit : std::nullopt,
+                               size.width() * size.height());
+    const std::int64_t bitrate =
+        bitsPerSecond(level, std::int64_t(size.width()), std::int64_t(size.height()), fps);
 
     auto project = isDisplay  ? Project::make(defaultProjectName(), r.display->id, r.display->name,
                                               size.width(), size.height(), fps, r.magicZoom,
@@ -245,8 +253,10 @@ void RecordingCoordinator::afterCountdown(const RecordingStartRequest& request, 
     auto next = [self, request] {
         if (self) self->startScreen(request);
     };
-    if (deps_.systemElements) deps_.systemElements->hideElements(next);
-    else next();
+    if (deps_.systemElements)
+        deps_.systemElements->hideElements(next);
+    else
+        next();
 }
 
 void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
@@ -273,7 +283,8 @@ void RecordingCoordinator::startScreen(const RecordingStartRequest& request) {
                 auto p = weak.lock();
                 if (!self || !p || !self->deps_.thumbnails || self->discarding_) return;
                 self->deps_.thumbnails->generateThumbnail(p, image).then(self, [weak](QImage made) {
-                    if (auto q = weak.lock(); q && !made.isNull()) q->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                    if (auto q = weak.lock(); q && !made.isNull())
+                        q->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
                 });
             },
             Qt::QueuedConnection);
@@ -319,7 +330,8 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         c.onWriteFailure = r.screen.onWriteFailure;
         const auto error = deps_.cameraRecorder
                                ? deps_.cameraRecorder->startRecording(c)
-                               : std::optional(RecordingError{QStringLiteral("CameraRecorder"), -1, QStringLiteral("Camera not found")});
+                               : std::optional(RecordingError{QStringLiteral("CameraRecorder"), -1,
+                                                              QStringLiteral("Camera not found")});
         if (error)
             logLine(QStringLiteral("Camera recording failed to start: ") + error->message);
         else {
@@ -339,7 +351,8 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
         m.onWriteFailure = r.screen.onWriteFailure;
         const auto error = deps_.microphoneRecorder
                                ? deps_.microphoneRecorder->startRecording(m)
-                               : std::optional(RecordingError{QStringLiteral("MicrophoneRecorder"), -1, QStringLiteral("Microphone not found")});
+                               : std::optional(RecordingError{QStringLiteral("MicrophoneRecorder"), -1,
+                                                              QStringLiteral("Microphone not found")});
         if (error)
             logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
         else {
@@ -351,10 +364,10 @@ void RecordingCoordinator::startOptionalSources(const RecordingStartRequest& r) 
     setIsRecording(true);
     setState(RecordingState::of(RecordingState::Kind::recording));
     if (deps_.analytics)
-        deps_.analytics->recordingStarted(r.kind == RecordingStartRequest::Kind::display ? AnalyticsService::RecordingKind::display
-                                          : r.kind == RecordingStartRequest::Kind::window
-                                              ? AnalyticsService::RecordingKind::window
-                                              : AnalyticsService::RecordingKind::area);
+        deps_.analytics->recordingStarted(
+            r.kind == RecordingStartRequest::Kind::display  ? AnalyticsService::RecordingKind::display
+            : r.kind == RecordingStartRequest::Kind::window ? AnalyticsService::RecordingKind::window
+                                                            : AnalyticsService::RecordingKind::area);
     if (abortRequested_) {
         cancelRecording();
     } else if (writeFailure_) {

@@ -82,7 +82,7 @@ signals:
     void isRecordingChanged();
     void currentProjectChanged();
     void recordingDurationChanged();
-    void targetChanged(); // displayInfo, windowInfo
+    void targetChanged();  // displayInfo, windowInfo
     void sourcesChanged(); // cameraEnabled, micEnabled and the two identifiers
     // A recovered project was finalised and saved.
     void recordingRecovered(const zavoro::ProjectPtr& project);
@@ -130,16 +130,16 @@ private:
     std::optional<QString> selectedCameraId_;
     std::optional<QString> selectedMicrophoneId_;
 
-    bool startActive_ = false;     // a start is between its guards and recording
+    bool startActive_ = false; // a start is between its guards and recording
     bool countdownRunning_ = false;
-    bool abortRequested_ = false;  // cancel arrived while the screen recorder was starting
-    bool ending_ = false;          // a stop or a cancel is under way
-    bool discarding_ = false;      // a cancel is under way: no more thumbnails for its project
+    bool abortRequested_ = false; // cancel arrived while the screen recorder was starting
+    bool ending_ = false;         // a stop or a cancel is under way
+    bool discarding_ = false;     // a cancel is under way: no more thumbnails for its project
     bool mouseTracking_ = false;
     bool cursorTracking_ = false;
     bool cameraStarted_ = false;
     bool microphoneStarted_ = false;
-    QRectF recordedBounds_; // the recorded display, window or area
+    QRectF recordedBounds_;               // the recorded display, window or area
     std::optional<QString> writeFailure_; // what stopped the recording by itself, told at its end
     int recoveriesRunning_ = 0;
 };

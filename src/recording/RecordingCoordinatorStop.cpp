@@ -73,10 +73,14 @@ void RecordingCoordinator::stopRecorders(
         };
     };
     deps_.screenRecorder->stopRecording(arrive(0));
-    if (cameraEnabled_ && deps_.cameraRecorder) deps_.cameraRecorder->stopRecording(arrive(1));
-    else arrive(1)({});
-    if (micEnabled_ && deps_.microphoneRecorder) deps_.microphoneRecorder->stopRecording(arrive(2));
-    else arrive(2)({});
+    if (cameraEnabled_ && deps_.cameraRecorder)
+        deps_.cameraRecorder->stopRecording(arrive(1));
+    else
+        arrive(1)({});
+    if (micEnabled_ && deps_.microphoneRecorder)
+        deps_.microphoneRecorder->stopRecording(arrive(2));
+    else
+        arrive(2)({});
 }
 
 void RecordingCoordinator::stopRecording() {
@@ -99,29 +103,31 @@ void RecordingCoordinator::stopRecording() {
     if (cursorTracking_ && deps_.cursorTracker && deps_.cursorTracker->isTracking()) {
         cursorTracking_ = false;
         QPointer<RecordingCoordinator> self(this);
-        deps_.cursorTracker->stopTracking([self, project, duration, thumbnail, events](timeline::CursorRecording track) mutable {
-            if (!self) return;
-            const QString path = QDir(project->folder()).filePath(QString::fromLatin1(timeline::cursorRecordingFileName));
-            if (auto written = timeline::writeCursorRecording(track, path); !written) {
-                logLine(QStringLiteral("Failed to save cursor data: ") + written.error());
-            } else {
-                QFile::remove(QDir(project->folder()).filePath(QString::fromLatin1(cursorJournalName)));
-                project->setCursorDataPath(QString::fromLatin1(timeline::cursorRecordingFileName));
-                if (!project->magicZoomEnabled() && !track.clicks.empty()) {
-                    auto clicks = recording_rules::deriveClickEvents(track, self->recordedBounds_);
-                    if (!clicks.empty()) events = std::move(clicks);
+        deps_.cursorTracker->stopTracking(
+            [self, project, duration, thumbnail, events](timeline::CursorRecording track) mutable {
+                if (!self) return;
+                const QString path =
+                    QDir(project->folder()).filePath(QString::fromLatin1(timeline::cursorRecordingFileName));
+                if (auto written = timeline::writeCursorRecording(track, path); !written) {
+                    logLine(QStringLiteral("Failed to save cursor data: ") + written.error());
+                } else {
+                    QFile::remove(QDir(project->folder()).filePath(QString::fromLatin1(cursorJournalName)));
+                    project->setCursorDataPath(QString::fromLatin1(timeline::cursorRecordingFileName));
+                    if (!project->magicZoomEnabled() && !track.clicks.empty()) {
+                        auto clicks = recording_rules::deriveClickEvents(track, self->recordedBounds_);
+                        if (!clicks.empty()) events = std::move(clicks);
+                    }
                 }
-            }
-            self->continueStop(project, duration, std::move(thumbnail), std::move(events));
-        });
+                self->continueStop(project, duration, std::move(thumbnail), std::move(events));
+            });
         return;
     }
     cursorTracking_ = false;
     continueStop(project, duration, std::move(thumbnail), std::move(events));
 }
 
-void RecordingCoordinator::continueStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
-                                        std::vector<MagicZoomEvent> events) {
+void RecordingCoordinator::continueStop(const ProjectPtr& project, double duration,
+                                        std::optional<QImage> thumbnail, std::vector<MagicZoomEvent> events) {
     ZoomData zooms;
     zooms.cursorEvents = std::move(events);
     const QString zoomsPath = QDir(project->folder()).filePath(QString::fromLatin1(zoomsDocumentName));
@@ -133,20 +139,23 @@ void RecordingCoordinator::continueStop(const ProjectPtr& project, double durati
     }
 
     QPointer<RecordingCoordinator> self(this);
-    stopRecorders([self, project, duration, thumbnail](RecorderStopResult s, RecorderStopResult c, RecorderStopResult m) {
+    stopRecorders([self, project, duration, thumbnail](RecorderStopResult s, RecorderStopResult c,
+                                                       RecorderStopResult m) {
         if (self) self->finishStop(project, duration, thumbnail, std::move(s), std::move(c), std::move(m));
     });
 }
 
-void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration, std::optional<QImage> thumbnail,
-                                      RecorderStopResult screen, RecorderStopResult camera,
-                                      RecorderStopResult microphone) {
+void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration,
+                                      std::optional<QImage> thumbnail, RecorderStopResult screen,
+                                      RecorderStopResult camera, RecorderStopResult microphone) {
     QPointer<RecordingCoordinator> self(this);
-    checkRecordedFiles(*project).then(this, [self, project, duration, thumbnail, screen, camera, microphone](RecordedFileChecks f) {
+    checkRecordedFiles(*project).then(this, [self, project, duration, thumbnail, screen, camera,
+                                             microphone](RecordedFileChecks f) {
         if (!self) return;
         clearUnusableFiles(*project, f);
         const auto start = screen.fileTimeZero;
-        if (start && f.camera && camera.fileTimeZero) project->setCameraStartOffset(*camera.fileTimeZero - *start);
+        if (start && f.camera && camera.fileTimeZero)
+            project->setCameraStartOffset(*camera.fileTimeZero - *start);
         if (start && f.microphone && microphone.fileTimeZero)
             project->setMicrophoneStartOffset(*microphone.fileTimeZero - *start);
         if (screen.status == RecorderStopResult::Status::failed && screen.error)
@@ -175,10 +184,11 @@ void RecordingCoordinator::finishStop(const ProjectPtr& project, double duration
             finish();
             return;
         }
-        self->deps_.thumbnails->generateThumbnail(project, thumbnail).then(self, [project, finish](QImage made) {
-            if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
-            finish();
-        });
+        self->deps_.thumbnails->generateThumbnail(project, thumbnail)
+            .then(self, [project, finish](QImage made) {
+                if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                finish();
+            });
     });
 }
 
@@ -288,7 +298,8 @@ void RecordingCoordinator::recoverInterruptedRecordings() {
             Found found;
             found.present = recorded_media::finaliseInterrupted(folder);
             for (const QString& name : found.present)
-                if (name.startsWith(QLatin1String("main.")) && recorded_media::isUsable(QDir(folder).filePath(name))) {
+                if (name.startsWith(QLatin1String("main.")) &&
+                    recorded_media::isUsable(QDir(folder).filePath(name))) {
                     found.main = name;
                     found.duration = recorded_media::durationSeconds(QDir(folder).filePath(name));
                 }

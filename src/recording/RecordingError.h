@@ -23,7 +23,8 @@ inline constexpr const char* deviceRecorderDomain = "IOSDeviceRecorder";
 inline constexpr const char* deviceCoordinatorDomain = "IOSDeviceRecordingCoordinator";
 
 inline RecordingError folderFailed(const QString& detail) {
-    return {QString::fromLatin1(coordinatorDomain), 1, QStringLiteral("Could not create the project folder: ") + detail};
+    return {QString::fromLatin1(coordinatorDomain), 1,
+            QStringLiteral("Could not create the project folder: ") + detail};
 }
 inline RecordingError mainVideoUnusable() {
     return {QString::fromLatin1(coordinatorDomain), 2,

@@ -25,7 +25,8 @@ void discardProject(ProjectRepository* repository, const ProjectPtr& project) {
 }
 
 QFuture<RecordedFileChecks> checkRecordedFiles(const Project& project) {
-    const auto main = project.mainVideoURL(), camera = project.cameraVideoURL(), mic = project.microphoneAudioURL();
+    const auto main = project.mainVideoURL(), camera = project.cameraVideoURL(),
+               mic = project.microphoneAudioURL();
     return QtConcurrent::run(&recorded_media::checkPool(), [main, camera, mic] {
         RecordedFileChecks f;
         f.main = main && recorded_media::isUsable(*main);
@@ -45,22 +46,23 @@ void clearUnusableFiles(Project& project, const RecordedFileChecks& checks) {
 void completeRecordedProject(const ProjectPtr& project, double duration, ThumbnailService* thumbnails,
                              QObject* context, std::function<void(bool)> done) {
     QPointer<QObject> guard(context);
-    checkRecordedFiles(*project).then(context, [project, duration, thumbnails, guard, done](RecordedFileChecks f) {
-        clearUnusableFiles(*project, f);
-        recorded_media::setBeingRecorded(project->id(), false);
-        project->setDuration(duration);
-        project->setIsComplete(f.main);
-        project->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        auto save = [project, done, main = f.main] {
-            project->saveJSONBackup();
-            done(main);
-        };
-        if (project->thumbnailPath() || !f.main || !thumbnails || !guard) return save();
-        thumbnails->generateThumbnail(project).then(guard.data(), [project, save](QImage made) {
-            if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
-            save();
+    checkRecordedFiles(*project).then(
+        context, [project, duration, thumbnails, guard, done](RecordedFileChecks f) {
+            clearUnusableFiles(*project, f);
+            recorded_media::setBeingRecorded(project->id(), false);
+            project->setDuration(duration);
+            project->setIsComplete(f.main);
+            project->setUpdatedAt(QDateTime::currentDateTimeUtc());
+            auto save = [project, done, main = f.main] {
+                project->saveJSONBackup();
+                done(main);
+            };
+            if (project->thumbnailPath() || !f.main || !thumbnails || !guard) return save();
+            thumbnails->generateThumbnail(project).then(guard.data(), [project, save](QImage made) {
+                if (!made.isNull()) project->setThumbnailPath(QStringLiteral("thumbnail.jpg"));
+                save();
+            });
         });
-    });
 }
 
 void RecordedTime::start(double now) {

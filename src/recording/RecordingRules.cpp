@@ -38,9 +38,12 @@ CameraResolution cameraResolution(const QString& raw, CameraResolution fallback)
 
 QSize nominalSize(CameraResolution resolution) {
     switch (resolution) {
-    case CameraResolution::sd: return {854, 480};
-    case CameraResolution::hd: return {1280, 720};
-    case CameraResolution::fullHD: break;
+    case CameraResolution::sd:
+        return {854, 480};
+    case CameraResolution::hd:
+        return {1280, 720};
+    case CameraResolution::fullHD:
+        break;
     }
     return {1920, 1080};
 }

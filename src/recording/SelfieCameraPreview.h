@@ -43,7 +43,8 @@ public:
     // The default detector of the vision layer, opened on the worker at the first blurred picture.
     static DetectorFactory defaultDetector();
 
-    SelfieCameraPreview(Camera camera, DetectorFactory detector = defaultDetector(), QObject* parent = nullptr);
+    SelfieCameraPreview(Camera camera, DetectorFactory detector = defaultDetector(),
+                        QObject* parent = nullptr);
     // Stops; waits for an opening still under way (which lets its camera go) and for the
     // picture in flight.
     ~SelfieCameraPreview() override;

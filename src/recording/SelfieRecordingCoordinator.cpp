@@ -24,11 +24,16 @@ struct Framing {
 
 Framing framing(CameraAspectRatio a) {
     switch (a) {
-    case CameraAspectRatio::circle: return {"circle", "1:1"};
-    case CameraAspectRatio::fullscreen: return {"fullscreen", "16:9"};
-    case CameraAspectRatio::square: return {"square", "1:1"};
-    case CameraAspectRatio::mobile: return {"mobile", "9:16"};
-    case CameraAspectRatio::fourByThree: break;
+    case CameraAspectRatio::circle:
+        return {"circle", "1:1"};
+    case CameraAspectRatio::fullscreen:
+        return {"fullscreen", "16:9"};
+    case CameraAspectRatio::square:
+        return {"square", "1:1"};
+    case CameraAspectRatio::mobile:
+        return {"mobile", "9:16"};
+    case CameraAspectRatio::fourByThree:
+        break;
     }
     return {"4x3", "4:3"};
 }
@@ -85,8 +90,8 @@ void SelfieRecordingManager::setRecordingError(std::optional<QString> e) {
     emit changed();
 }
 
-SelfieRecordingCoordinator::SelfieRecordingCoordinator(DependencyContainer container, SelfieRecordingManager& manager,
-                                                       QObject* parent)
+SelfieRecordingCoordinator::SelfieRecordingCoordinator(DependencyContainer container,
+                                                       SelfieRecordingManager& manager, QObject* parent)
     : SimpleRecordingCoordinator(container, parent), manager_(manager) {}
 
 void SelfieRecordingCoordinator::startRecording() {
@@ -153,7 +158,8 @@ void SelfieRecordingCoordinator::startRecording() {
         m.onWriteFailure = c.onWriteFailure;
         if (auto error = deps_.microphoneRecorder->startRecording(m))
             logLine(QStringLiteral("Microphone recording failed to start: ") + error->message);
-        else project->setMicrophoneAudioPath(name);
+        else
+            project->setMicrophoneAudioPath(name);
     }
     began(project, *c.origin);
 }
@@ -168,7 +174,8 @@ std::vector<SimpleRecordingCoordinator::Recorder> SelfieRecordingCoordinator::re
     return {recorder(deps_.cameraRecorder), recorder(deps_.microphoneRecorder)};
 }
 
-void SelfieRecordingCoordinator::complete(const ProjectPtr& project, double duration, const RecorderStopResult&) {
+void SelfieRecordingCoordinator::complete(const ProjectPtr& project, double duration,
+                                          const RecorderStopResult&) {
     QPointer<SelfieRecordingCoordinator> self(this);
     completeRecordedProject(project, duration, deps_.thumbnails, this, [self](bool mainUsable) {
         if (self) self->finish(mainUsable);

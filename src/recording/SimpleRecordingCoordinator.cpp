@@ -20,11 +20,13 @@ SimpleRecordingCoordinator::SimpleRecordingCoordinator(DependencyContainer conta
 }
 
 SimpleRecordingCoordinator::Recorder SimpleRecordingCoordinator::recorder(CameraRecorderProtocol* camera) {
-    return {[camera](double t) { camera->pauseRecording(t); }, [camera](double t) { camera->resumeRecording(t); },
+    return {[camera](double t) { camera->pauseRecording(t); },
+            [camera](double t) { camera->resumeRecording(t); },
             [camera](StopCompletion done) { camera->stopRecording(std::move(done)); }};
 }
 
-SimpleRecordingCoordinator::Recorder SimpleRecordingCoordinator::recorder(MicrophoneRecorderProtocol* microphone) {
+SimpleRecordingCoordinator::Recorder
+SimpleRecordingCoordinator::recorder(MicrophoneRecorderProtocol* microphone) {
     return {[microphone](double t) { microphone->pauseRecording(t); },
             [microphone](double t) { microphone->resumeRecording(t); },
             [microphone](StopCompletion done) { microphone->stopRecording(std::move(done)); }};
@@ -68,13 +70,15 @@ void SimpleRecordingCoordinator::pauseRecording() {
     const double now = recordingClockNow();
     setState(SimpleRecordingState::of(SimpleRecordingState::Kind::paused));
     time_.pause(now);
-    for (const Recorder& r : recorders()) r.pause(now);
+    for (const Recorder& r : recorders())
+        r.pause(now);
 }
 
 void SimpleRecordingCoordinator::resumeRecording() {
     if (!isRecording_ || ending_ || state_.kind != SimpleRecordingState::Kind::paused) return;
     const double now = recordingClockNow();
-    for (const Recorder& r : recorders()) r.resume(now);
+    for (const Recorder& r : recorders())
+        r.resume(now);
     time_.resume(now);
     setState(SimpleRecordingState::of(SimpleRecordingState::Kind::recording));
 }
@@ -87,7 +91,8 @@ void SimpleRecordingCoordinator::end(bool keep) {
     std::vector<Recorder> running = recorders();
     // Held at one clock value, every file ends at the same instant.
     if (state_.kind == SimpleRecordingState::Kind::recording)
-        for (const Recorder& r : running) r.pause(now);
+        for (const Recorder& r : running)
+            r.pause(now);
     setState(SimpleRecordingState::of(SimpleRecordingState::Kind::stopping));
     durationTimer_.stop();
     QPointer<SimpleRecordingCoordinator> self(this);
@@ -109,10 +114,12 @@ void SimpleRecordingCoordinator::stopFrom(std::size_t index, std::vector<Recorde
     if (index >= recorders.size()) return done(main.value_or(RecorderStopResult{}));
     QPointer<SimpleRecordingCoordinator> self(this);
     const std::function<void(StopCompletion)> stop = recorders[index].stop;
-    stop([self, index, recorders = std::move(recorders), main, done = std::move(done)](RecorderStopResult r) mutable {
+    stop([self, index, recorders = std::move(recorders), main,
+          done = std::move(done)](RecorderStopResult r) mutable {
         if (!self) return;
         if (r.warning) self->warnings_ << *r.warning;
-        self->stopFrom(index + 1, std::move(recorders), main ? main : std::optional(std::move(r)), std::move(done));
+        self->stopFrom(index + 1, std::move(recorders), main ? main : std::optional(std::move(r)),
+                       std::move(done));
     });
 }
 

@@ -71,9 +71,11 @@ std::vector<Found> decodeMarker(const QByteArray& text) {
 void hideOnWorker(desktop::DesktopSettings& desktop, const QString& markerPath, bool dock, bool icons) {
     std::vector<const Switch*> wanted;
     if (dock)
-        for (const Switch& s : kDockSwitches) wanted.push_back(&s);
+        for (const Switch& s : kDockSwitches)
+            wanted.push_back(&s);
     if (icons)
-        for (const Switch& s : kDesktopIconSwitches) wanted.push_back(&s);
+        for (const Switch& s : kDesktopIconSwitches)
+            wanted.push_back(&s);
     if (wanted.empty()) return;
     std::vector<Found> found;
     std::vector<const Switch*> present;
@@ -85,7 +87,8 @@ void hideOnWorker(desktop::DesktopSettings& desktop, const QString& markerPath, 
         }
     }
     if (found.empty()) {
-        logLine(QStringLiteral("[SystemElements] This desktop offers no switch to hide the dock or the icons"));
+        logLine(
+            QStringLiteral("[SystemElements] This desktop offers no switch to hide the dock or the icons"));
         return;
     }
     QDir().mkpath(QFileInfo(markerPath).absolutePath());
@@ -94,7 +97,8 @@ void hideOnWorker(desktop::DesktopSettings& desktop, const QString& markerPath, 
         return;
     }
     for (const Switch* s : present)
-        desktop.write(QString::fromLatin1(s->schema), QString::fromLatin1(s->key), QString::fromLatin1(s->hiddenValue));
+        desktop.write(QString::fromLatin1(s->schema), QString::fromLatin1(s->key),
+                      QString::fromLatin1(s->hiddenValue));
 }
 
 // Worker side: writes back what the marker recorded and removes it.
@@ -104,7 +108,8 @@ void restoreOnWorker(desktop::DesktopSettings& desktop, const QString& markerPat
     if (text)
         for (const Found& f : decodeMarker(*text))
             if (!desktop.write(f.schema, f.key, f.value))
-                logLine(QStringLiteral("[SystemElements] Could not restore ") + f.schema + QLatin1Char(' ') + f.key);
+                logLine(QStringLiteral("[SystemElements] Could not restore ") + f.schema + QLatin1Char(' ') +
+                        f.key);
     QFile::remove(markerPath);
 }
 
@@ -144,7 +149,8 @@ void SystemElementsService::enqueue(std::function<void()> work, std::function<vo
         work();
         if (!done) return;
         if (self)
-            QMetaObject::invokeMethod(self, [done] { done(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self, [done] { done(); }, Qt::QueuedConnection);
     });
 }
 

@@ -100,7 +100,8 @@ QString AppConfig::analyticsURL() const {
 QString AppConfig::websiteURL() const {
     QString url = lookup(websiteURLKey, false, webSiteRoot()).trimmed();
     if (!url.startsWith(QLatin1String("https://")) || url.size() <= 8) return {};
-    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
     return url;
 }
 
@@ -110,6 +111,8 @@ QString AppConfig::appVersion() const {
 QString AppConfig::buildNumber() const {
     return lookup(buildNumberKey, true, QStringLiteral("1"));
 }
-QString AppConfig::updatePublicKey() { return QStringLiteral(ZAVORO_UPDATE_PUBLIC_KEY); }
+QString AppConfig::updatePublicKey() {
+    return QStringLiteral(ZAVORO_UPDATE_PUBLIC_KEY);
+}
 
 } // namespace zavoro

@@ -24,7 +24,8 @@ std::optional<QUrl> backendAddress(const QString& text) {
     QUrl url(text, QUrl::StrictMode);
     if (!isSecureAddress(url)) return std::nullopt;
     QString path = url.path();
-    while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
     url.setPath(path);
     return url;
 }
@@ -45,7 +46,9 @@ AuthError notConfigured() {
 
 } // namespace
 
-double nowSeconds() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+double nowSeconds() {
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
 
 AuthClient::AuthClient(const QString& address, QString publishableKey, AppStorageAuthLocalStorage* storage,
                        QObject* parent)
@@ -54,10 +57,12 @@ AuthClient::AuthClient(const QString& address, QString publishableKey, AppStorag
 AuthClient::AuthClient(const QString& address, QString publishableKey, AppStorageAuthLocalStorage* storage,
                        Options options, QObject* parent)
     : QObject(parent), base_(backendAddress(address)), key_(std::move(publishableKey)), storage_(storage),
-      options_(std::move(options)), network_(new QNetworkAccessManager(this)), refreshTimer_(new QTimer(this)) {
+      options_(std::move(options)), network_(new QNetworkAccessManager(this)),
+      refreshTimer_(new QTimer(this)) {
     refreshTimer_->setSingleShot(true);
     connect(refreshTimer_, &QTimer::timeout, this, [this] {
-        if (session_ && refreshWaiters_.empty()) refreshSession(session_->refreshToken, [](const SessionResult&) {});
+        if (session_ && refreshWaiters_.empty())
+            refreshSession(session_->refreshToken, [](const SessionResult&) {});
     });
 }
 
@@ -77,19 +82,20 @@ void AuthClient::send(const QByteArray& method, const QString& path, const QStri
     request.setRawHeader("apikey", key_.toUtf8());
     request.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? key_ : bearer).toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply = network_->sendCustomRequest(request, method, body ? QByteArray::fromStdString(body->dump())
-                                                                             : QByteArray());
+    QNetworkReply* reply = network_->sendCustomRequest(
+        request, method, body ? QByteArray::fromStdString(body->dump()) : QByteArray());
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray bytes = reply->readAll();
-        const auto parsed = bytes.isEmpty() ? nlohmann::json()
-                                            : nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        const auto parsed = bytes.isEmpty()
+                                ? nlohmann::json()
+                                : nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
         if (status >= 200 && status < 300) {
             if (parsed.is_discarded())
-                return done(unexpected(AuthError{AuthError::Kind::invalidResponse,
-                                                 QStringLiteral("The sign-in service sent an unreadable answer"),
-                                                 status}));
+                return done(unexpected(
+                    AuthError{AuthError::Kind::invalidResponse,
+                              QStringLiteral("The sign-in service sent an unreadable answer"), status}));
             return done(parsed);
         }
         if (status >= 300 && status < 400)
@@ -97,7 +103,8 @@ void AuthClient::send(const QByteArray& method, const QString& path, const QStri
                                              QStringLiteral("The sign-in service answered with a redirect"),
                                              status}));
         if (status >= 400 && status < 500)
-            return done(unexpected(AuthError{AuthError::Kind::rejected, refusalText(parsed, status), status}));
+            return done(
+                unexpected(AuthError{AuthError::Kind::rejected, refusalText(parsed, status), status}));
         const QString why = status ? QStringLiteral("The sign-in service failed (HTTP %1)").arg(status)
                                    : QStringLiteral("The sign-in service cannot be reached");
         done(unexpected(AuthError{AuthError::Kind::network, why, status}));
@@ -130,18 +137,20 @@ void AuthClient::setSession(const QString& accessToken, const QString& refreshTo
     if (expiry && *expiry <= nowSeconds()) return refreshSession(refreshToken, std::move(done));
     fetchUser(accessToken, [this, accessToken, refreshToken, expiry, done = std::move(done)](auto user) {
         if (!user) return done(unexpected(user.error()));
-        AuthSession session{accessToken, refreshToken, expiry.value_or(nowSeconds() + kDefaultLifetimeSeconds),
-                            user.value()};
+        AuthSession session{accessToken, refreshToken,
+                            expiry.value_or(nowSeconds() + kDefaultLifetimeSeconds), user.value()};
         adopt(session, AuthChangeEvent::signedIn, done);
     });
 }
 
 void AuthClient::exchangeCodeForSession(const QString& code, const QString& codeVerifier, SessionDone done) {
-    const nlohmann::json body = {{"auth_code", code.toStdString()}, {"code_verifier", codeVerifier.toStdString()}};
-    send("POST", QStringLiteral("/token?grant_type=pkce"), {}, &body, [this, done = std::move(done)](auto answer) {
-        if (!answer) return done(unexpected(answer.error()));
-        adoptAnswer(answer.value(), AuthChangeEvent::signedIn, done);
-    });
+    const nlohmann::json body = {{"auth_code", code.toStdString()},
+                                 {"code_verifier", codeVerifier.toStdString()}};
+    send("POST", QStringLiteral("/token?grant_type=pkce"), {}, &body,
+         [this, done = std::move(done)](auto answer) {
+             if (!answer) return done(unexpected(answer.error()));
+             adoptAnswer(answer.value(), AuthChangeEvent::signedIn, done);
+         });
 }
 
 void AuthClient::refreshSession(const QString& refreshToken, SessionDone done) {
@@ -153,7 +162,8 @@ void AuthClient::refreshSession(const QString& refreshToken, SessionDone done) {
         std::vector<SessionDone> waiters;
         waiters.swap(refreshWaiters_);
         const auto finish = [&waiters](const SessionResult& result) {
-            for (auto& w : waiters) w(result);
+            for (auto& w : waiters)
+                w(result);
         };
         if (!answer && answer.error().kind == AuthError::Kind::rejected) {
             // The backend no longer knows this session: forget it here, nowhere else.
@@ -162,7 +172,8 @@ void AuthClient::refreshSession(const QString& refreshToken, SessionDone done) {
             return finish(unexpected(answer.error()));
         }
         if (!answer) {
-            if (session_) scheduleRefresh(nowSeconds() + options_.refreshMarginSeconds + options_.refreshRetrySeconds);
+            if (session_)
+                scheduleRefresh(nowSeconds() + options_.refreshMarginSeconds + options_.refreshRetrySeconds);
             return finish(unexpected(answer.error()));
         }
         adoptAnswer(answer.value(), AuthChangeEvent::tokenRefreshed, finish);
@@ -176,7 +187,8 @@ void AuthClient::fetchUser(const QString& accessToken, UserDone done) {
             done(userFromJson(answer.value()));
         } catch (const std::exception&) {
             done(unexpected(AuthError{AuthError::Kind::invalidResponse,
-                                      QStringLiteral("The sign-in service sent an unreadable user record"), 0}));
+                                      QStringLiteral("The sign-in service sent an unreadable user record"),
+                                      0}));
         }
     });
 }
@@ -203,8 +215,9 @@ void AuthClient::adoptAnswer(const nlohmann::json& answer, AuthChangeEvent event
     } catch (const std::exception&) {
     }
     if (!session)
-        return done(unexpected(AuthError{AuthError::Kind::invalidResponse,
-                                         QStringLiteral("The sign-in service sent an unreadable session"), 0}));
+        return done(
+            unexpected(AuthError{AuthError::Kind::invalidResponse,
+                                 QStringLiteral("The sign-in service sent an unreadable session"), 0}));
     adopt(*session, event, std::move(done));
 }
 

@@ -48,8 +48,8 @@ public:
 
     AuthClient(const QString& address, QString publishableKey, AppStorageAuthLocalStorage* storage,
                QObject* parent = nullptr);
-    AuthClient(const QString& address, QString publishableKey, AppStorageAuthLocalStorage* storage, Options options,
-               QObject* parent = nullptr);
+    AuthClient(const QString& address, QString publishableKey, AppStorageAuthLocalStorage* storage,
+               Options options, QObject* parent = nullptr);
     ~AuthClient() override;
 
     bool isConfigured() const { return base_.has_value(); }
@@ -76,8 +76,8 @@ signals:
 
 private:
     using JsonDone = std::function<void(Expected<nlohmann::json, AuthError>)>;
-    void send(const QByteArray& method, const QString& path, const QString& bearer, const nlohmann::json* body,
-              JsonDone done);
+    void send(const QByteArray& method, const QString& path, const QString& bearer,
+              const nlohmann::json* body, JsonDone done);
     // Reads a session answer and adopts it; an unreadable one fails with `invalidResponse`.
     void adoptAnswer(const nlohmann::json& answer, AuthChangeEvent event, SessionDone done);
     void adopt(const AuthSession& session, AuthChangeEvent event, SessionDone done);

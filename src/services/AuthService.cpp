@@ -23,13 +23,14 @@ AuthService::AuthService(const AppConfig& config, UserDefaults& defaults, Worksp
 AuthService::AuthService(const AppConfig& config, UserDefaults& defaults, WorkspaceRouter& router,
                          ToastManager* toasts, Options options, QObject* parent)
     : QObject(parent), router_(router), options_(std::move(options)), webSignInURL_(config.webSignInURL()),
-      storage_(new AppStorageAuthLocalStorage(defaults, QString::fromLatin1(AppStorageAuthLocalStorage::kStorageKey),
-                                              this)),
+      storage_(new AppStorageAuthLocalStorage(
+          defaults, QString::fromLatin1(AppStorageAuthLocalStorage::kStorageKey), this)),
       client_(new AuthClient(config.supabaseURL(), config.supabaseKey(), storage_, options_.client, this)) {
     if (toasts)
         connect(storage_, &AppStorageAuthLocalStorage::keptForThisRunOnly, toasts, [toasts] {
-            toasts->show(QStringLiteral("No keyring is available, so you stay signed in only until Zavoro quits."),
-                         ToastManager::ToastStyle::warning, 6.0);
+            toasts->show(
+                QStringLiteral("No keyring is available, so you stay signed in only until Zavoro quits."),
+                ToastManager::ToastStyle::warning, 6.0);
         });
     connect(client_, &AuthClient::authStateChanged, this,
             [this](AuthChangeEvent event, const std::optional<AuthSession>& session) {
@@ -75,8 +76,8 @@ QUrl AuthService::beginSignIn() {
 
 bool AuthService::isOurCallback(const QUrl& url) const {
     const QUrl ours(options_.callbackURL);
-    return url.isValid() && url.scheme() == ours.scheme() && url.host() == ours.host() && url.port() == ours.port() &&
-           url.userInfo().isEmpty() && url.path() == ours.path();
+    return url.isValid() && url.scheme() == ours.scheme() && url.host() == ours.host() &&
+           url.port() == ours.port() && url.userInfo().isEmpty() && url.path() == ours.path();
 }
 
 void AuthService::handleAuthCallback(const QUrl& url) {
@@ -118,9 +119,10 @@ void AuthService::callbackFailed(const QString& why) {
 }
 
 void AuthService::signOut(std::function<void(std::optional<AuthError>)> done) {
-    client_->signOut(AuthClient::SignOutScope::global, [done = std::move(done)](const Expected<void, AuthError>& r) {
-        if (done) done(r ? std::nullopt : std::optional<AuthError>(r.error()));
-    });
+    client_->signOut(AuthClient::SignOutScope::global,
+                     [done = std::move(done)](const Expected<void, AuthError>& r) {
+                         if (done) done(r ? std::nullopt : std::optional<AuthError>(r.error()));
+                     });
     apply(std::nullopt);
 }
 

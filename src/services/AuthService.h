@@ -50,8 +50,8 @@ public:
     // `toasts`, when given, tells the user when the session cannot be kept in the keyring.
     AuthService(const AppConfig& config, UserDefaults& defaults, WorkspaceRouter& router,
                 ToastManager* toasts = nullptr, QObject* parent = nullptr);
-    AuthService(const AppConfig& config, UserDefaults& defaults, WorkspaceRouter& router, ToastManager* toasts,
-                Options options, QObject* parent = nullptr);
+    AuthService(const AppConfig& config, UserDefaults& defaults, WorkspaceRouter& router,
+                ToastManager* toasts, Options options, QObject* parent = nullptr);
     ~AuthService() override;
 
     const std::optional<AuthSession>& session() const { return session_; }

@@ -7,7 +7,8 @@
 
 namespace zavoro {
 
-AppStorageAuthLocalStorage::AppStorageAuthLocalStorage(UserDefaults& defaults, QString storageKey, QObject* parent)
+AppStorageAuthLocalStorage::AppStorageAuthLocalStorage(UserDefaults& defaults, QString storageKey,
+                                                       QObject* parent)
     : QObject(parent), defaults_(defaults), storageKey_(std::move(storageKey)),
       keyring_(new KeyringStore(storageKey_, this)) {}
 

@@ -35,7 +35,8 @@ public:
     using Done = std::function<void(Expected<void, AuthError>)>;
     using Retrieved = std::function<void(Expected<std::optional<QByteArray>, AuthError>)>;
 
-    explicit AppStorageAuthLocalStorage(UserDefaults& defaults, QString storageKey = QString::fromLatin1(kStorageKey),
+    explicit AppStorageAuthLocalStorage(UserDefaults& defaults,
+                                        QString storageKey = QString::fromLatin1(kStorageKey),
                                         QObject* parent = nullptr);
     ~AppStorageAuthLocalStorage() override;
 

@@ -15,7 +15,8 @@ AuthUser userFromJson(const nlohmann::json& j) {
         if (!meta->is_object()) json::fail("user_metadata", "expected an object");
         user.userMetadata = *meta;
     }
-    if (const auto* meta = json::optional(j, "app_metadata"); meta && meta->is_object()) user.appMetadata = *meta;
+    if (const auto* meta = json::optional(j, "app_metadata"); meta && meta->is_object())
+        user.appMetadata = *meta;
     if (const auto* created = json::optional(j, "created_at"); created && created->is_string())
         user.createdAt = QString::fromStdString(created->get<std::string>());
     return user;
@@ -52,8 +53,8 @@ nlohmann::json toJson(const AuthSession& session) {
 std::optional<double> tokenExpiry(const QString& accessToken) {
     const QStringList parts = accessToken.split(QLatin1Char('.'));
     if (parts.size() != 3) return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(parts[1].toLatin1(), QByteArray::Base64UrlEncoding |
-                                                                                 QByteArray::OmitTrailingEquals);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     if (!decoded) return std::nullopt;
     const QByteArray& payload = *decoded;
     const auto claims = nlohmann::json::parse(payload.begin(), payload.end(), nullptr, false);

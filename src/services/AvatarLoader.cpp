@@ -38,12 +38,13 @@ void AvatarLoader::load(const AuthUser& user, std::function<void(std::optional<Q
     request.setTransferTimeout(options_.timeoutMs);
     QNetworkReply* reply = network_->get(request);
     auto tooLarge = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply, tooLarge](qint64 received, qint64 total) {
-        if (received > options_.maxBytes || total > options_.maxBytes) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [this, reply, tooLarge](qint64 received, qint64 total) {
+                if (received > options_.maxBytes || total > options_.maxBytes) {
+                    *tooLarge = true;
+                    reply->abort();
+                }
+            });
     connect(reply, &QNetworkReply::finished, this, [this, reply, tooLarge, done = std::move(done)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

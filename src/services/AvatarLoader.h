@@ -23,8 +23,8 @@ public:
     struct Options {
         qint64 maxBytes = 2 * 1024 * 1024;
         int timeoutMs = 15'000;
-        int maxSide = 2048;              // pixels, each way
-        bool allowLoopbackHttp = false;  // plain HTTP to this machine (a test's server)
+        int maxSide = 2048;             // pixels, each way
+        bool allowLoopbackHttp = false; // plain HTTP to this machine (a test's server)
     };
 
     explicit AvatarLoader(QObject* parent = nullptr);

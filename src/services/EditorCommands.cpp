@@ -3,8 +3,10 @@
 namespace zavoro {
 
 void EditorCommands::post(const QString& name) {
-    if (name == QLatin1String(undoName)) emit undoEditor();
-    else if (name == QLatin1String(redoName)) emit redoEditor();
+    if (name == QLatin1String(undoName))
+        emit undoEditor();
+    else if (name == QLatin1String(redoName))
+        emit redoEditor();
 }
 
 } // namespace zavoro

@@ -18,7 +18,8 @@ int toMilliseconds(double seconds) {
 ToastManager::ToastManager(QObject* parent)
     : QObject(parent), ownScheduler_(std::make_unique<core::TimerScheduler>()), scheduler_(*ownScheduler_) {}
 
-ToastManager::ToastManager(core::Scheduler& scheduler, QObject* parent) : QObject(parent), scheduler_(scheduler) {}
+ToastManager::ToastManager(core::Scheduler& scheduler, QObject* parent)
+    : QObject(parent), scheduler_(scheduler) {}
 
 void ToastManager::show(const QString& message, ToastStyle style, double duration) {
     const quint64 number = ++shown_;

@@ -10,7 +10,8 @@ namespace zavoro::update {
 
 Expected<QString, QString> sha256OfFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return unexpected(QStringLiteral("The update archive cannot be read"));
+    if (!file.open(QIODevice::ReadOnly))
+        return unexpected(QStringLiteral("The update archive cannot be read"));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file)) return unexpected(QStringLiteral("The update archive cannot be read"));
     return QString::fromLatin1(hash.result().toHex());
@@ -18,7 +19,8 @@ Expected<QString, QString> sha256OfFile(const QString& path) {
 
 std::optional<QString> findApplicationFolder(const QString& unpacked, const QString& executableName) {
     const QDir dir(unpacked);
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         if (entry.isSymLink()) continue;
         const QFileInfo program(entry.filePath() + QLatin1Char('/') + executableName);
         if (program.isFile() && !program.isSymLink() && program.isExecutable()) return entry.filePath();

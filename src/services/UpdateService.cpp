@@ -44,7 +44,8 @@ QUrl withTimeQuery(const QString& address) {
 
 } // namespace
 
-UpdateService::UpdateService(const AppConfig& config, Options options, UpdatePrompter* prompter, QObject* parent)
+UpdateService::UpdateService(const AppConfig& config, Options options, UpdatePrompter* prompter,
+                             QObject* parent)
     : QObject(parent), options_(std::move(options)), prompter_(prompter), backendURL_(config.supabaseURL()),
       currentVersion_(config.appVersion()), network_(new QNetworkAccessManager(this)) {
     if (options_.publicKey.isEmpty())
@@ -127,9 +128,10 @@ UpdateAlert UpdateService::updateAlert(const UpdateInfo& info) {
 
 UpdateAlert UpdateService::readyAlert() {
     return {QStringLiteral("Update Ready"),
-            QStringLiteral("The update has been downloaded. Zavoro will restart and the new version will be "
-                           "installed.\n\nThe new app will be placed in your Downloads folder. You can move it to "
-                           "Applications after installation."),
+            QStringLiteral(
+                "The update has been downloaded. Zavoro will restart and the new version will be "
+                "installed.\n\nThe new app will be placed in your Downloads folder. You can move it to "
+                "Applications after installation."),
             QStringLiteral("Install & Restart"), QStringLiteral("Later")};
 }
 
@@ -158,33 +160,37 @@ void UpdateService::fetch(const QUrl& url, qint64 maxBytes, Fetched done) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
         if (status == 0) return done(std::nullopt, reply->errorString());
-        if (status != 200 || body.size() > maxBytes) return done(std::nullopt, description(UpdateError::serverError));
+        if (status != 200 || body.size() > maxBytes)
+            return done(std::nullopt, description(UpdateError::serverError));
         done(body, {});
     });
 }
 
 void UpdateService::fetchVersionInfo(std::function<void(std::optional<UpdateInfo>, QString)> done) {
     const QString address = feedAddress();
-    if (!isSecureAddress(QUrl(address, QUrl::StrictMode))) return done(std::nullopt, description(UpdateError::invalidURL));
-    fetch(withTimeQuery(address), kMaxFeedBytes, [this, address, done](std::optional<QByteArray> feed, QString error) {
-        if (!feed) return done(std::nullopt, error);
-        fetch(withTimeQuery(address + QStringLiteral(".sig")), kMaxSignatureBytes,
-              [this, feed, done](std::optional<QByteArray> sig, QString error) {
-                  if (!sig && error == description(UpdateError::serverError))
-                      return done(std::nullopt, description(UpdateError::unsignedFeed));
-                  if (!sig) return done(std::nullopt, error);
-                  const QByteArray signature = QByteArray::fromBase64(sig->trimmed());
-                  if (!signature::verifyDetached(*feed, signature, options_.publicKey))
-                      return done(std::nullopt, description(UpdateError::unsignedFeed));
-                  const auto j = nlohmann::json::parse(feed->begin(), feed->end(), nullptr, false);
-                  if (j.is_discarded()) return done(std::nullopt, QStringLiteral("The update information is not JSON"));
-                  try {
-                      done(updateInfoFromJson(j), {});
-                  } catch (const std::exception& e) {
-                      done(std::nullopt, QString::fromUtf8(e.what()));
-                  }
-              });
-    });
+    if (!isSecureAddress(QUrl(address, QUrl::StrictMode)))
+        return done(std::nullopt, description(UpdateError::invalidURL));
+    fetch(withTimeQuery(address), kMaxFeedBytes,
+          [this, address, done](std::optional<QByteArray> feed, QString error) {
+              if (!feed) return done(std::nullopt, error);
+              fetch(withTimeQuery(address + QStringLiteral(".sig")), kMaxSignatureBytes,
+                    [this, feed, done](std::optional<QByteArray> sig, QString error) {
+                        if (!sig && error == description(UpdateError::serverError))
+                            return done(std::nullopt, description(UpdateError::unsignedFeed));
+                        if (!sig) return done(std::nullopt, error);
+                        const QByteArray signature = QByteArray::fromBase64(sig->trimmed());
+                        if (!signature::verifyDetached(*feed, signature, options_.publicKey))
+                            return done(std::nullopt, description(UpdateError::unsignedFeed));
+                        const auto j = nlohmann::json::parse(feed->begin(), feed->end(), nullptr, false);
+                        if (j.is_discarded())
+                            return done(std::nullopt, QStringLiteral("The update information is not JSON"));
+                        try {
+                            done(updateInfoFromJson(j), {});
+                        } catch (const std::exception& e) {
+                            done(std::nullopt, QString::fromUtf8(e.what()));
+                        }
+                    });
+          });
 }
 
 void UpdateService::downloadAndInstallUpdate() {
@@ -210,8 +216,10 @@ void UpdateService::downloadUpdate(const UpdateInfo& info,
     if (info.downloadUrl.isEmpty() || !isSecureAddress(url))
         return done(std::nullopt, description(UpdateError::invalidURL));
     const auto temp = files::privateTempFolder();
-    auto folder = std::make_unique<QTemporaryDir>((temp ? *temp : QDir::tempPath()) + QStringLiteral("/update-XXXXXX"));
-    if (!temp || !folder->isValid()) return done(std::nullopt, QStringLiteral("No private folder for the download"));
+    auto folder =
+        std::make_unique<QTemporaryDir>((temp ? *temp : QDir::tempPath()) + QStringLiteral("/update-XXXXXX"));
+    if (!temp || !folder->isValid())
+        return done(std::nullopt, QStringLiteral("No private folder for the download"));
     auto file = std::make_shared<QFile>(folder->filePath(QLatin1String(kArchiveName)));
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return done(std::nullopt, QStringLiteral("The update cannot be saved"));
@@ -281,10 +289,11 @@ void UpdateService::install(const QString& archivePath, const UpdateInfo& info) 
 
     const QString installed = options_.installFolder;
     const QString parent = QFileInfo(installed).absolutePath();
-    const bool inPlace = !installed.isEmpty() && QFileInfo(installed).isDir() && QFileInfo(parent).isWritable() &&
-                         !update::isInBuildTree(installed);
+    const bool inPlace = !installed.isEmpty() && QFileInfo(installed).isDir() &&
+                         QFileInfo(parent).isWritable() && !update::isInBuildTree(installed);
     const QString unpackParent = inPlace ? parent : options_.downloadsFolder;
-    if (unpackParent.isEmpty() || !QDir().mkpath(unpackParent)) return failed(QStringLiteral("No folder to unpack into"));
+    if (unpackParent.isEmpty() || !QDir().mkpath(unpackParent))
+        return failed(QStringLiteral("No folder to unpack into"));
     unpackFolder_ = std::make_unique<QTemporaryDir>(unpackParent + QStringLiteral("/.zavoro-update-XXXXXX"));
     if (!unpackFolder_->isValid()) return failed(QStringLiteral("The unpack folder cannot be made"));
 
@@ -304,7 +313,8 @@ void UpdateService::install(const QString& archivePath, const UpdateInfo& info) 
         return setState(UpdateState::available(info));
     }
     QPointer<UpdateService> self(this);
-    prompter_->ask(readyAlert(), [self, app = *app, info, installed, inPlace, matches, failed](bool accepted) {
+    prompter_->ask(readyAlert(), [self, app = *app, info, installed, inPlace, matches,
+                                  failed](bool accepted) {
         if (!self) return;
         if (!accepted) {
             // "Later" keeps the whole entry, so "Update Now" works afterwards.

@@ -36,10 +36,10 @@ namespace zavoro {
 class AppConfig;
 
 struct UpdateAlert {
-    QString message;         // "New Version Available", "Update Ready"
+    QString message; // "New Version Available", "Update Ready"
     QString informativeText;
-    QString acceptButton;    // "Update Now", "Install & Restart"
-    QString laterButton;     // "Later"
+    QString acceptButton; // "Update Now", "Install & Restart"
+    QString laterButton;  // "Later"
 };
 
 class UpdatePrompter {
@@ -110,7 +110,8 @@ private:
 
     void fetch(const QUrl& url, qint64 maxBytes, Fetched done);
     void fetchVersionInfo(std::function<void(std::optional<UpdateInfo>, QString error)> done);
-    void downloadUpdate(const UpdateInfo& info, std::function<void(std::optional<QString> archive, QString error)> done);
+    void downloadUpdate(const UpdateInfo& info,
+                        std::function<void(std::optional<QString> archive, QString error)> done);
     void install(const QString& archivePath, const UpdateInfo& info);
     void fail(const QString& message);
     void setLatestVersion(const QString& version);
@@ -129,7 +130,7 @@ private:
     bool hasCheckedOnLaunch_ = false;
     Work busy_ = Work::none;
     QNetworkReply* downloadTask_ = nullptr;
-    std::optional<UpdateInfo> downloaded_;         // the entry the archive in hand belongs to
+    std::optional<UpdateInfo> downloaded_;          // the entry the archive in hand belongs to
     std::unique_ptr<QTemporaryDir> downloadFolder_; // private, one per download
     std::unique_ptr<QTemporaryDir> unpackFolder_;   // private, one per installation
     QString programToStart_;

@@ -19,7 +19,8 @@ std::optional<QString> optionalString(const nlohmann::json& j, const char* key) 
 std::vector<qint64> versionNumbers(const QString& text) {
     std::vector<qint64> numbers;
     for (const QString& piece : text.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        const qsizetype digitsFrom = piece.startsWith(QLatin1Char('+')) || piece.startsWith(QLatin1Char('-')) ? 1 : 0;
+        const qsizetype digitsFrom =
+            piece.startsWith(QLatin1Char('+')) || piece.startsWith(QLatin1Char('-')) ? 1 : 0;
         if (piece.size() == digitsFrom) continue;
         bool digitsOnly = true;
         for (qsizetype i = digitsFrom; i < piece.size(); ++i)
@@ -44,7 +45,8 @@ UpdateInfo updateInfoFromJson(const nlohmann::json& j) {
     info.publishedAt = optionalString(j, "published_at");
     info.sha256 = json::asQString(json::required(j, "sha256"), "sha256").toLower();
     const bool hex = std::all_of(info.sha256.begin(), info.sha256.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
     });
     if (info.sha256.size() != 64 || !hex) json::fail("sha256", "expected 64 hexadecimal digits");
     info.size = json::asInt64(json::required(j, "size"), "size");
@@ -55,33 +57,48 @@ UpdateInfo updateInfoFromJson(const nlohmann::json& j) {
 bool UpdateState::operator==(const UpdateState& other) const {
     if (kind != other.kind) return false;
     switch (kind) {
-    case Kind::available: return info.version == other.info.version;
-    case Kind::downloading: return progress == other.progress;
-    case Kind::readyToInstall: return archivePath == other.archivePath;
-    case Kind::error: return message == other.message;
-    default: return true;
+    case Kind::available:
+        return info.version == other.info.version;
+    case Kind::downloading:
+        return progress == other.progress;
+    case Kind::readyToInstall:
+        return archivePath == other.archivePath;
+    case Kind::error:
+        return message == other.message;
+    default:
+        return true;
     }
 }
 
 QString updateButtonHelp(const UpdateState& state) {
     switch (state.kind) {
-    case UpdateState::Kind::available: return QStringLiteral("Update available - Click to download");
-    case UpdateState::Kind::downloading: return QStringLiteral("Downloading update...");
-    case UpdateState::Kind::readyToInstall: return QStringLiteral("Installing update...");
-    default: return QStringLiteral("Check for updates");
+    case UpdateState::Kind::available:
+        return QStringLiteral("Update available - Click to download");
+    case UpdateState::Kind::downloading:
+        return QStringLiteral("Downloading update...");
+    case UpdateState::Kind::readyToInstall:
+        return QStringLiteral("Installing update...");
+    default:
+        return QStringLiteral("Check for updates");
     }
 }
 
 QString description(UpdateError error) {
     switch (error) {
-    case UpdateError::invalidURL: return QStringLiteral("Invalid update URL");
-    case UpdateError::serverError: return QStringLiteral("Could not connect to update server");
-    case UpdateError::downloadFailed: return QStringLiteral("Failed to download update");
-    case UpdateError::installationFailed: return QStringLiteral("Failed to install update");
-    case UpdateError::unsignedFeed: return QStringLiteral("The update information is not signed by Zavoro's publisher");
+    case UpdateError::invalidURL:
+        return QStringLiteral("Invalid update URL");
+    case UpdateError::serverError:
+        return QStringLiteral("Could not connect to update server");
+    case UpdateError::downloadFailed:
+        return QStringLiteral("Failed to download update");
+    case UpdateError::installationFailed:
+        return QStringLiteral("Failed to install update");
+    case UpdateError::unsignedFeed:
+        return QStringLiteral("The update information is not signed by Zavoro's publisher");
     case UpdateError::archiveChanged:
         return QStringLiteral("The downloaded update is not the one its signed description names");
-    case UpdateError::notNewer: return QStringLiteral("The update is not newer than the installed version");
+    case UpdateError::notNewer:
+        return QStringLiteral("The update is not newer than the installed version");
     }
     return {};
 }

@@ -13,14 +13,14 @@ namespace zavoro {
 // One entry of the update feed ("version.json"). The feed is signed as a whole, so the
 // archive's SHA-256 and size that it names can be trusted once its signature holds.
 struct UpdateInfo {
-    QString version;                      // "version"
-    std::optional<QString> build;         // "build", kept, not consulted
-    QString downloadUrl;                  // "download_url"
-    std::optional<QString> releaseNotes;  // "release_notes"
-    std::optional<QString> minOsVersion;  // "min_os_version", kept, not consulted
-    std::optional<QString> publishedAt;   // "published_at", kept as text
-    QString sha256;                       // "sha256": the archive's digest, 64 lower-case hex digits
-    qint64 size = 0;                      // "size": the archive's length in bytes
+    QString version;                     // "version"
+    std::optional<QString> build;        // "build", kept, not consulted
+    QString downloadUrl;                 // "download_url"
+    std::optional<QString> releaseNotes; // "release_notes"
+    std::optional<QString> minOsVersion; // "min_os_version", kept, not consulted
+    std::optional<QString> publishedAt;  // "published_at", kept as text
+    QString sha256;                      // "sha256": the archive's digest, 64 lower-case hex digits
+    qint64 size = 0;                     // "size": the archive's length in bytes
 
     bool operator==(const UpdateInfo&) const = default;
 };

@@ -36,11 +36,13 @@ public:
                                model = model_, contextualStrings] {
             auto report = [&started](Expected<void, QString> outcome) {
                 QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [started, outcome] { started(outcome); }, Qt::QueuedConnection);
+                    QCoreApplication::instance(), [started, outcome] { started(outcome); },
+                    Qt::QueuedConnection);
             };
             auto decoder = sphinx::Decoder::create(model, contextualStrings);
             if (!decoder) return report(unexpected(decoder.error()));
-            auto stream = platform::pulse::CaptureStream::open(sphinx::sampleRate, 1, QStringLiteral("Teleprompter"));
+            auto stream =
+                platform::pulse::CaptureStream::open(sphinx::sampleRate, 1, QStringLiteral("Teleprompter"));
             if (!stream) return report(unexpected(stream.error()));
             if (!*running) return report(unexpected(QStringLiteral("Listening was stopped")));
             report({});

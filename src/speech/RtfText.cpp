@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <utility>
-#include <cstdlib>
 #include <vector>
 
 namespace zavoro::speech {
@@ -14,10 +14,10 @@ namespace {
 constexpr int maxDepth = 512;
 
 // Windows-1252 at 0x80–0x9F; the rest of the page is Latin-1.
-constexpr std::array<char16_t, 32> cp1252High{
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> cp1252High{0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                              0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 QChar fromCp1252(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F) return QChar(cp1252High[byte - 0x80]);
@@ -26,12 +26,15 @@ QChar fromCp1252(unsigned char byte) {
 
 // Groups whose content is not document text.
 bool isSkippedDestination(const QByteArray& word) {
-    static const char* const names[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "headerl",
-                                        "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "object",
-                                        "themedata", "colorschememapping", "datastore", "latentstyles",
-                                        "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
-                                        "fldinst", "filetbl", "revtbl", "pgdsctbl", "footnote", "bkmkstart",
-                                        "bkmkend", "nonshppict", "shppict", "mmathPr"};
+    static const char* const names[] = {"fonttbl",   "colortbl",     "stylesheet", "info",
+                                        "pict",      "header",       "headerl",    "headerr",
+                                        "headerf",   "footer",       "footerl",    "footerr",
+                                        "footerf",   "object",       "themedata",  "colorschememapping",
+                                        "datastore", "latentstyles", "listtable",  "listoverridetable",
+                                        "rsidtbl",   "generator",    "xmlnstbl",   "fldinst",
+                                        "filetbl",   "revtbl",       "pgdsctbl",   "footnote",
+                                        "bkmkstart", "bkmkend",      "nonshppict", "shppict",
+                                        "mmathPr"};
     for (const char* n : names)
         if (word == n) return true;
     return false;
@@ -40,7 +43,7 @@ bool isSkippedDestination(const QByteArray& word) {
 // Control words that stand for one character.
 std::optional<QChar> symbolOf(const QByteArray& word) {
     static const std::pair<const char*, char16_t> symbols[] = {
-        {"emdash", 0x2014}, {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
+        {"emdash", 0x2014},    {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
         {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}};
     for (const auto& [name, c] : symbols)
         if (word == name) return QChar(c);
@@ -119,13 +122,17 @@ std::optional<QString> rtfPlainText(const QByteArray& rtf) {
                 i += 2;
             } else if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
                 qsizetype j = i + 1;
-                while (j < n && ((rtf[j] >= 'a' && rtf[j] <= 'z') || (rtf[j] >= 'A' && rtf[j] <= 'Z'))) ++j;
+                while (j < n && ((rtf[j] >= 'a' && rtf[j] <= 'z') || (rtf[j] >= 'A' && rtf[j] <= 'Z')))
+                    ++j;
                 const QByteArray word = rtf.mid(i + 1, j - i - 1);
                 const qsizetype numberStart = j;
                 if (j < n && rtf[j] == '-') ++j;
-                while (j < n && j - numberStart < 10 && rtf[j] >= '0' && rtf[j] <= '9') ++j;
+                while (j < n && j - numberStart < 10 && rtf[j] >= '0' && rtf[j] <= '9')
+                    ++j;
                 const bool hasNumber = j > numberStart && rtf[j - 1] != '-';
-                const long number = hasNumber ? std::strtol(rtf.mid(numberStart, j - numberStart).constData(), nullptr, 10) : 0;
+                const long number =
+                    hasNumber ? std::strtol(rtf.mid(numberStart, j - numberStart).constData(), nullptr, 10)
+                              : 0;
                 if (j < n && rtf[j] == ' ') ++j; // the delimiter belongs to the word
                 i = j;
                 Group* g = groups.empty() ? nullptr : &groups.back();

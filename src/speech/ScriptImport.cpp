@@ -19,7 +19,9 @@ QString unifyLineBreaks(QString text) {
 
 Expected<QByteArray, ScriptFailure> readBytes(const QString& path) {
     auto bytes = files::readAll(path);
-    if (!bytes) return unexpected(ScriptFailure::other(QStringLiteral("The file could not be read: %1").arg(bytes.error())));
+    if (!bytes)
+        return unexpected(
+            ScriptFailure::other(QStringLiteral("The file could not be read: %1").arg(bytes.error())));
     return *bytes;
 }
 
@@ -43,10 +45,11 @@ Expected<ScriptText, ScriptFailure> readScriptFile(const QString& path) {
     ScriptText result;
     result.title = info.completeBaseName();
     const QString ext = info.suffix().toLower();
-    const bool known = ext == QLatin1String("txt") || ext == QLatin1String("md") || ext == QLatin1String("rtf") ||
-                       ext == QLatin1String("pdf");
+    const bool known = ext == QLatin1String("txt") || ext == QLatin1String("md") ||
+                       ext == QLatin1String("rtf") || ext == QLatin1String("pdf");
     if (!known) return unexpected(ScriptFailure::of(TeleprompterError::unsupportedFormat));
-    if (info.size() > maxScriptFileSize) return unexpected(ScriptFailure::of(TeleprompterError::fileTooLarge));
+    if (info.size() > maxScriptFileSize)
+        return unexpected(ScriptFailure::of(TeleprompterError::fileTooLarge));
 
     if (ext == QLatin1String("pdf")) {
         auto text = extractPDFText(path);
@@ -64,7 +67,8 @@ Expected<ScriptText, ScriptFailure> readScriptFile(const QString& path) {
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8.decode(*bytes);
-        if (utf8.hasError()) return unexpected(ScriptFailure::other(QStringLiteral("The file is not valid UTF-8 text")));
+        if (utf8.hasError())
+            return unexpected(ScriptFailure::other(QStringLiteral("The file is not valid UTF-8 text")));
         if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     }
     result.text = cleanImportedText(unifyLineBreaks(text));

@@ -35,8 +35,8 @@ Expected<QString, SpeechFailure> extractAudioFile(const QString& videoPath, cons
     if (!probe) return unexpected(fromAv(probe.error()));
     av::AudioReader& reader = *probe;
 
-    const QString path = folder + QStringLiteral("/transcription_audio_") + json::uuidQText(QUuid::createUuid()) +
-                         QStringLiteral(".m4a");
+    const QString path = folder + QStringLiteral("/transcription_audio_") +
+                         json::uuidQText(QUuid::createUuid()) + QStringLiteral(".m4a");
     QFile::remove(path);
     av::WriterSettings settings;
     settings.path = path;
@@ -50,7 +50,8 @@ Expected<QString, SpeechFailure> extractAudioFile(const QString& videoPath, cons
         if (!chunk) return unexpected(fromAv(chunk.error())); // the writer drops its file
         if (!*chunk) break;
         const av::AudioChunk& c = **chunk;
-        if (!writer->writeAudio(c.data.constData(), c.frames, c.format, first ? av::MediaTime::zero() : c.time))
+        if (!writer->writeAudio(c.data.constData(), c.frames, c.format,
+                                first ? av::MediaTime::zero() : c.time))
             return unexpected(SpeechFailure::of(TranscriptionError::exportFailed));
         first = false;
     }
@@ -75,7 +76,8 @@ Expected<std::vector<std::int16_t>, SpeechFailure> decodeSpeechAudio(const QStri
     return samples;
 }
 
-Expected<void, QString> writeWavFile(const QString& path, const std::vector<std::int16_t>& samples, int sampleRate) {
+Expected<void, QString> writeWavFile(const QString& path, const std::vector<std::int16_t>& samples,
+                                     int sampleRate) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t));
     QByteArray out;
     out.reserve(static_cast<qsizetype>(44 + dataBytes));
@@ -91,7 +93,8 @@ Expected<void, QString> writeWavFile(const QString& path, const std::vector<std:
     appendLE<std::uint16_t>(out, 16);
     out.append("data");
     appendLE<std::uint32_t>(out, dataBytes);
-    for (std::int16_t s : samples) appendLE<std::int16_t>(out, s);
+    for (std::int16_t s : samples)
+        appendLE<std::int16_t>(out, s);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return unexpected(QStringLiteral("The audio file for transcription could not be created"));

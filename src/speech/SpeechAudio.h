@@ -26,6 +26,7 @@ Expected<QString, SpeechFailure> extractAudioFile(const QString& videoPath, cons
 Expected<std::vector<std::int16_t>, SpeechFailure> decodeSpeechAudio(const QString& path);
 
 // A 16-bit mono WAV file of the samples, created exclusively (an existing file fails).
-Expected<void, QString> writeWavFile(const QString& path, const std::vector<std::int16_t>& samples, int sampleRate);
+Expected<void, QString> writeWavFile(const QString& path, const std::vector<std::int16_t>& samples,
+                                     int sampleRate);
 
 } // namespace zavoro::speech

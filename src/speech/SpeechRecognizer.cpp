@@ -39,7 +39,8 @@ RecognitionOutcome recognizeFile(const QString& path, const sphinx::ModelFiles& 
 
 class SphinxRecognizer final : public SpeechRecognizer {
 public:
-    SphinxRecognizer(QString locale, sphinx::ModelFiles model) : locale_(std::move(locale)), model_(std::move(model)) {}
+    SphinxRecognizer(QString locale, sphinx::ModelFiles model)
+        : locale_(std::move(locale)), model_(std::move(model)) {}
     ~SphinxRecognizer() override {
         cancel();
         pool_.waitForDone();
@@ -56,7 +57,9 @@ public:
             // Answered on the GUI thread, also when the recogniser was replaced meanwhile.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [done = std::move(done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); },
+                [done = std::move(done), outcome = std::move(outcome)]() mutable {
+                    done(std::move(outcome));
+                },
                 Qt::QueuedConnection);
         });
     }

@@ -40,16 +40,24 @@ std::optional<SubtitleLanguage> fromRawValue(const QString& text) {
 QString TranslationFailure::message() const {
     if (!kind) return detail;
     switch (*kind) {
-    case SubtitleTranslationError::transcriptionFailed: return QStringLiteral("Transcription failed: ") + detail;
-    case SubtitleTranslationError::apiError: return QStringLiteral("Translation failed: ") + detail;
-    case SubtitleTranslationError::networkError: return QStringLiteral("Network error: ") + detail;
-    case SubtitleTranslationError::decodingError: return QStringLiteral("Failed to parse response: ") + detail;
+    case SubtitleTranslationError::transcriptionFailed:
+        return QStringLiteral("Transcription failed: ") + detail;
+    case SubtitleTranslationError::apiError:
+        return QStringLiteral("Translation failed: ") + detail;
+    case SubtitleTranslationError::networkError:
+        return QStringLiteral("Network error: ") + detail;
+    case SubtitleTranslationError::decodingError:
+        return QStringLiteral("Failed to parse response: ") + detail;
     case SubtitleTranslationError::notAuthenticated:
         return QStringLiteral("Please sign in to use AI subtitle translation");
-    case SubtitleTranslationError::noAudioSource: return QStringLiteral("No audio available for transcription");
-    case SubtitleTranslationError::fileTooLarge: return QStringLiteral("Audio file too large (max 4MB)");
-    case SubtitleTranslationError::invalidFileType: return QStringLiteral("Invalid file type");
-    case SubtitleTranslationError::invalidResponse: return QStringLiteral("Invalid response from server");
+    case SubtitleTranslationError::noAudioSource:
+        return QStringLiteral("No audio available for transcription");
+    case SubtitleTranslationError::fileTooLarge:
+        return QStringLiteral("Audio file too large (max 4MB)");
+    case SubtitleTranslationError::invalidFileType:
+        return QStringLiteral("Invalid file type");
+    case SubtitleTranslationError::invalidResponse:
+        return QStringLiteral("Invalid response from server");
     }
     return detail;
 }

@@ -100,9 +100,11 @@ AccessTokenProvider accessTokenOf(const AuthService& auth) {
     };
 }
 
-SubtitleTranslationService::SubtitleTranslationService(TranscriptionService& transcription, AccessTokenProvider token,
-                                                       QString apiBaseUrl, QObject* parent)
-    : QObject(parent), transcription_(transcription), token_(std::move(token)), apiBaseUrl_(std::move(apiBaseUrl)) {}
+SubtitleTranslationService::SubtitleTranslationService(TranscriptionService& transcription,
+                                                       AccessTokenProvider token, QString apiBaseUrl,
+                                                       QObject* parent)
+    : QObject(parent), transcription_(transcription), token_(std::move(token)),
+      apiBaseUrl_(std::move(apiBaseUrl)) {}
 
 SubtitleTranslationService::~SubtitleTranslationService() {
     for (const auto& weak : calls_)
@@ -117,7 +119,8 @@ void SubtitleTranslationService::translate(const QString& audioPath, SubtitleLan
     call->language = targetLanguage;
     call->progress = std::move(progress);
     call->done = std::move(done);
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& w) { return w.expired(); }), calls_.end());
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& w) { return w.expired(); }),
+                 calls_.end());
     calls_.push_back(call);
     const std::optional<QString> token = token_ ? token_() : std::nullopt;
     if (!token || token->isEmpty()) return call->finish(failure(SubtitleTranslationError::notAuthenticated));
@@ -134,15 +137,20 @@ void SubtitleTranslationService::transcribeToSrt(std::shared_ptr<Call> call) {
     stage(0.2);
     QPointer<SubtitleTranslationService> self(this);
     auto transcribe = [self, call, stage](const QString& audio) {
-        if (!self) return call->finish(unexpected(TranslationFailure::passOn(QStringLiteral("Translation was stopped"))));
+        if (!self)
+            return call->finish(
+                unexpected(TranslationFailure::passOn(QStringLiteral("Translation was stopped"))));
         stage(0.5);
         self->transcription_.transcribe(audio, {}, [self, call](SegmentsResult segments) {
             if (!call->extractedPath.isEmpty()) {
                 QFile::remove(call->extractedPath);
                 call->extractedPath.clear();
             }
-            if (!segments) return call->finish(unexpected(TranslationFailure::passOn(segments.error().message)));
-            if (!self) return call->finish(unexpected(TranslationFailure::passOn(QStringLiteral("Translation was stopped"))));
+            if (!segments)
+                return call->finish(unexpected(TranslationFailure::passOn(segments.error().message)));
+            if (!self)
+                return call->finish(
+                    unexpected(TranslationFailure::passOn(QStringLiteral("Translation was stopped"))));
             std::vector<srt::Cue> cues;
             for (const TranscriptionSegment& s : *segments)
                 cues.push_back({s.startTime, s.endTime, s.text});
@@ -151,7 +159,8 @@ void SubtitleTranslationService::transcribeToSrt(std::shared_ptr<Call> call) {
 
             const auto folder = files::privateTempFolder();
             if (!folder)
-                return call->finish(unexpected(TranslationFailure::passOn(QStringLiteral("No private temporary folder is available"))));
+                return call->finish(unexpected(
+                    TranslationFailure::passOn(QStringLiteral("No private temporary folder is available"))));
             call->srtPath = *folder + QStringLiteral("/subtitle_") + json::uuidQText(QUuid::createUuid()) +
                             QStringLiteral(".srt");
             if (auto written = files::writeAtomically(call->srtPath, document); !written)
@@ -159,17 +168,20 @@ void SubtitleTranslationService::transcribeToSrt(std::shared_ptr<Call> call) {
                     QStringLiteral("The subtitle file could not be written: %1").arg(written.error()))));
             const QFileInfo info(call->srtPath);
             if (!info.exists()) return call->finish(failure(SubtitleTranslationError::invalidFileType));
-            if (info.size() > maxFileSize) return call->finish(failure(SubtitleTranslationError::fileTooLarge));
+            if (info.size() > maxFileSize)
+                return call->finish(failure(SubtitleTranslationError::fileTooLarge));
             call->report(0.6);
             self->upload(call);
         });
     };
     if (isAudioFile(call->audioPath)) return transcribe(call->audioPath);
-    transcription_.extractAudio(call->audioPath, [call, transcribe](Expected<QString, SpeechFailure> extracted) {
-        if (!extracted) return call->finish(unexpected(TranslationFailure::passOn(extracted.error().message)));
-        call->extractedPath = *extracted;
-        transcribe(*extracted);
-    });
+    transcription_.extractAudio(
+        call->audioPath, [call, transcribe](Expected<QString, SpeechFailure> extracted) {
+            if (!extracted)
+                return call->finish(unexpected(TranslationFailure::passOn(extracted.error().message)));
+            call->extractedPath = *extracted;
+            transcribe(*extracted);
+        });
 }
 
 QByteArray SubtitleTranslationService::multipartBody(const QString& boundary, SubtitleLanguage language,
@@ -196,8 +208,8 @@ void SubtitleTranslationService::upload(std::shared_ptr<Call> call) {
                                     QStringLiteral("The translation service address must use HTTPS")));
     auto content = files::readAll(call->srtPath);
     if (!content)
-        return call->finish(unexpected(
-            TranslationFailure::passOn(QStringLiteral("The subtitle file could not be read: %1").arg(content.error()))));
+        return call->finish(unexpected(TranslationFailure::passOn(
+            QStringLiteral("The subtitle file could not be read: %1").arg(content.error()))));
     const QString boundary = json::uuidQText(QUuid::createUuid());
     const QByteArray body =
         multipartBody(boundary, call->language, QFileInfo(call->srtPath).fileName(), *content);
@@ -213,7 +225,8 @@ void SubtitleTranslationService::upload(std::shared_ptr<Call> call) {
     auto tooLarge = std::make_shared<bool>(false);
     auto guard = [reply, tooLarge] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if ((length.isValid() && length.toLongLong() > maxReplySize) || reply->bytesAvailable() > maxReplySize) {
+        if ((length.isValid() && length.toLongLong() > maxReplySize) ||
+            reply->bytesAvailable() > maxReplySize) {
             *tooLarge = true;
             reply->abort();
         }
@@ -234,13 +247,15 @@ void SubtitleTranslationService::upload(std::shared_ptr<Call> call) {
 void SubtitleTranslationService::answer(std::shared_ptr<Call> call, int status, const QByteArray& body,
                                         const QString& transportError) {
     if (status == 0) {
-        if (!transportError.isEmpty()) return call->finish(unexpected(TranslationFailure::passOn(transportError)));
+        if (!transportError.isEmpty())
+            return call->finish(unexpected(TranslationFailure::passOn(transportError)));
         return call->finish(failure(SubtitleTranslationError::invalidResponse));
     }
     if (status == 401) return call->finish(failure(SubtitleTranslationError::notAuthenticated));
     if (status >= 400 && status <= 499) {
         QString message = QStringLiteral("Bad request");
-        const auto parsed = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+        const auto parsed =
+            nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
         if (parsed.is_object() && parsed.contains("message") && parsed["message"].is_string())
             message = QString::fromStdString(parsed["message"].get<std::string>());
         return call->finish(failure(SubtitleTranslationError::apiError, message));
@@ -248,7 +263,8 @@ void SubtitleTranslationService::answer(std::shared_ptr<Call> call, int status, 
     if (status >= 500 && status <= 599)
         return call->finish(failure(SubtitleTranslationError::apiError, QStringLiteral("Server error")));
     if (status < 200 || status > 299)
-        return call->finish(failure(SubtitleTranslationError::apiError, QStringLiteral("HTTP %1").arg(status)));
+        return call->finish(
+            failure(SubtitleTranslationError::apiError, QStringLiteral("HTTP %1").arg(status)));
     auto content = decodeReply(body);
     if (!content) return call->finish(unexpected(content.error()));
     srt::ReadResult cues = srt::read(*content, {maxCues, 4000});
@@ -289,7 +305,8 @@ Expected<QString, TranslationFailure> SubtitleTranslationService::decodeReply(co
         if (!translated) return unexpected(TranslationFailure::of(SubtitleTranslationError::invalidResponse));
         return *translated;
     } catch (const json::DecodeError& e) {
-        return decodingError(QStringLiteral("The data could not be read: %1").arg(QString::fromUtf8(e.what())));
+        return decodingError(
+            QStringLiteral("The data could not be read: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

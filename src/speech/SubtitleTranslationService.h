@@ -52,18 +52,18 @@ public:
     static constexpr int maxCues = 20000;
 
     // `apiBaseUrl` is the web API's base address (the configuration's API_BASE_URL).
-    SubtitleTranslationService(TranscriptionService& transcription, AccessTokenProvider token, QString apiBaseUrl,
-                               QObject* parent = nullptr);
+    SubtitleTranslationService(TranscriptionService& transcription, AccessTokenProvider token,
+                               QString apiBaseUrl, QObject* parent = nullptr);
     ~SubtitleTranslationService() override;
 
     // `audioPath` is an audio file (m4a, mp3, wav, any case) or a video whose sound is
     // extracted first. `progress` sees 0.1 … 1.0; `done` is called once.
-    void translate(const QString& audioPath, SubtitleLanguage targetLanguage, std::function<void(double)> progress,
-                   std::function<void(TranslationResult)> done);
+    void translate(const QString& audioPath, SubtitleLanguage targetLanguage,
+                   std::function<void(double)> progress, std::function<void(TranslationResult)> done);
 
     // The multipart body of the upload, as sent.
-    static QByteArray multipartBody(const QString& boundary, SubtitleLanguage language, const QString& fileName,
-                                    const QByteArray& content);
+    static QByteArray multipartBody(const QString& boundary, SubtitleLanguage language,
+                                    const QString& fileName, const QByteArray& content);
     // Reads a 2xx reply; snake_case keys and camelCase keys are both accepted.
     static Expected<QString, TranslationFailure> decodeReply(const QByteArray& body);
 
@@ -71,7 +71,8 @@ private:
     struct Call;
     void transcribeToSrt(std::shared_ptr<Call> call);
     void upload(std::shared_ptr<Call> call);
-    void answer(std::shared_ptr<Call> call, int status, const QByteArray& body, const QString& transportError);
+    void answer(std::shared_ptr<Call> call, int status, const QByteArray& body,
+                const QString& transportError);
 
     TranscriptionService& transcription_;
     AccessTokenProvider token_;

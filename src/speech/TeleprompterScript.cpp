@@ -37,11 +37,14 @@ void from_json(const nlohmann::json& j, TeleprompterScript& s) {
 
 QString errorDescription(TeleprompterError error) {
     switch (error) {
-    case TeleprompterError::accessDenied: return QStringLiteral("Cannot access the selected file");
+    case TeleprompterError::accessDenied:
+        return QStringLiteral("Cannot access the selected file");
     case TeleprompterError::unsupportedFormat:
         return QStringLiteral("Unsupported file format. Please use TXT, PDF, or RTF files.");
-    case TeleprompterError::extractionFailed: return QStringLiteral("Failed to extract text from the file");
-    case TeleprompterError::fileTooLarge: return QStringLiteral("File is too large (max 10MB)");
+    case TeleprompterError::extractionFailed:
+        return QStringLiteral("Failed to extract text from the file");
+    case TeleprompterError::fileTooLarge:
+        return QStringLiteral("File is too large (max 10MB)");
     }
     return {};
 }
@@ -120,8 +123,10 @@ std::vector<ScriptSegment> splitScriptIntoSegments(const QString& text) {
         const QString sentence = text.mid(start, end - start).simplified();
         start = end;
         if (sentence.isEmpty()) continue;
-        if (wordsOf(sentence).size() <= maxWordsPerSegment) append(out, sentence);
-        else splitLongSentence(sentence, out);
+        if (wordsOf(sentence).size() <= maxWordsPerSegment)
+            append(out, sentence);
+        else
+            splitLongSentence(sentence, out);
     }
     if (out.empty()) append(out, text);
     return out;

@@ -19,9 +19,10 @@ TeleprompterSettings readTeleprompterSettings(const AppSettingsStore& settings) 
 }
 
 TeleprompterService::TeleprompterService(AppSettingsStore& settings, UserDefaults& defaults,
-                                         std::unique_ptr<TeleprompterSpeechTracker> tracker, core::Scheduler& scheduler,
-                                         QObject* parent)
-    : QObject(parent), settings_(settings), defaults_(defaults), tracker_(std::move(tracker)), scheduler_(scheduler) {
+                                         std::unique_ptr<TeleprompterSpeechTracker> tracker,
+                                         core::Scheduler& scheduler, QObject* parent)
+    : QObject(parent), settings_(settings), defaults_(defaults), tracker_(std::move(tracker)),
+      scheduler_(scheduler) {
     matcherThread_.setMaxThreadCount(1);
     files_.setMaxThreadCount(1);
     if (auto stored = defaults_.boolValue(speechRecognitionEnabledKey)) {
@@ -80,8 +81,8 @@ void TeleprompterService::setTrackingActive(bool active) {
     emit isSpeechTrackingActiveChanged();
 }
 
-void TeleprompterService::importScript(const QString& path,
-                                       std::function<void(Expected<TeleprompterScript, ScriptFailure>)> done) {
+void TeleprompterService::importScript(
+    const QString& path, std::function<void(Expected<TeleprompterScript, ScriptFailure>)> done) {
     auto work = [path]() -> Expected<TeleprompterScript, ScriptFailure> {
         auto text = readScriptFile(path);
         if (!text) return unexpected(text.error());
@@ -92,10 +93,11 @@ void TeleprompterService::importScript(const QString& path,
         script.createdAt = QDateTime::currentDateTimeUtc();
         return script;
     };
-    QtConcurrent::run(&files_, work).then(this, [this, done = std::move(done)](Expected<TeleprompterScript, ScriptFailure> r) {
-        if (r) applyImportedScript(*r);
-        done(std::move(r));
-    });
+    QtConcurrent::run(&files_, work)
+        .then(this, [this, done = std::move(done)](Expected<TeleprompterScript, ScriptFailure> r) {
+            if (r) applyImportedScript(*r);
+            done(std::move(r));
+        });
 }
 
 void TeleprompterService::applyImportedScript(TeleprompterScript script) {
@@ -170,8 +172,10 @@ void TeleprompterService::setSpeechRecognitionEnabled(bool enabled) {
     emit isSpeechRecognitionEnabledChanged();
     setLastSpeech(QString());
     setProgress(0, 0);
-    if (!enabled) stopSpeechTracking();
-    else updateSpeechTracking(lastContextIsRecording_, lastContextIsPaused_);
+    if (!enabled)
+        stopSpeechTracking();
+    else
+        updateSpeechTracking(lastContextIsRecording_, lastContextIsPaused_);
 }
 
 void TeleprompterService::requestPermissions(std::function<void()> done) {
@@ -202,13 +206,14 @@ void TeleprompterService::startSpeechTracking() {
         self->setTrackingActive(false);
         self->scheduleSpeechRestart();
     };
-    tracker_->start(settings_.speechRecognitionLanguage(), script_->segments, onResult, onStop, [self, task](bool running) {
-        if (!self || self->trackingTask_ != task) return; // stopped meanwhile
-        self->setTrackingActive(running);
-        if (running) self->restartAttempts_ = 0;
-        self->trackingTask_ = 0;
-        if (!running) self->scheduleSpeechRestart();
-    });
+    tracker_->start(settings_.speechRecognitionLanguage(), script_->segments, onResult, onStop,
+                    [self, task](bool running) {
+                        if (!self || self->trackingTask_ != task) return; // stopped meanwhile
+                        self->setTrackingActive(running);
+                        if (running) self->restartAttempts_ = 0;
+                        self->trackingTask_ = 0;
+                        if (!running) self->scheduleSpeechRestart();
+                    });
 }
 
 void TeleprompterService::stopSpeechTracking() {
@@ -225,7 +230,8 @@ void TeleprompterService::stopSpeechTracking() {
 }
 
 void TeleprompterService::scheduleSpeechRestart() {
-    if (!trackingRequested_ || trackingTask_ || restartTask_ || restartAttempts_ >= maxRestartAttempts) return;
+    if (!trackingRequested_ || trackingTask_ || restartTask_ || restartAttempts_ >= maxRestartAttempts)
+        return;
     const int n = ++restartAttempts_;
     const quint64 task = ++nextTaskId_;
     restartTask_ = task;
@@ -261,19 +267,22 @@ void TeleprompterService::runMatcher(std::function<SpeechMatchProgress(Telepromp
     const quint64 stamp = ++processingSequence_;
     std::shared_ptr<TeleprompterSpeechMatcher> matcher = matcher_;
     ++pendingMatches_;
-    QtConcurrent::run(&matcherThread_, [matcher, work = std::move(work)] { return work(*matcher); })
-        .then(this, [this, stamp, isRecognitionResult](SpeechMatchProgress progress) {
-            --pendingMatches_;
-            if (processingSequence_ == stamp) applySpeechMatch(progress, isRecognitionResult);
-        });
+    QtConcurrent::run(&matcherThread_, [matcher, work = std::move(work)] {
+        return work(*matcher);
+    }).then(this, [this, stamp, isRecognitionResult](SpeechMatchProgress progress) {
+        --pendingMatches_;
+        if (processingSequence_ == stamp) applySpeechMatch(progress, isRecognitionResult);
+    });
 }
 
 void TeleprompterService::applySpeechMatch(const SpeechMatchProgress& result, bool isRecognitionResult) {
     if (isRecognitionResult && !result.didMatch) return;
     setProgress(result.matchedCharacterCount, result.segmentProgress);
     if (result.segmentIndex == segmentIndex_) return;
-    if (result.segmentIndex > segmentIndex_) setSegmentIndex(segmentIndex_ + 1, false);
-    else setSegmentIndex(result.segmentIndex, false);
+    if (result.segmentIndex > segmentIndex_)
+        setSegmentIndex(segmentIndex_ + 1, false);
+    else
+        setSegmentIndex(result.segmentIndex, false);
 }
 
 } // namespace zavoro::speech

@@ -68,7 +68,8 @@ public:
 
     // Reads the file off the GUI thread and makes it the current script; `done` gets the
     // script or what failed (the state is then untouched).
-    void importScript(const QString& path, std::function<void(Expected<TeleprompterScript, ScriptFailure>)> done);
+    void importScript(const QString& path,
+                      std::function<void(Expected<TeleprompterScript, ScriptFailure>)> done);
     void clearScript();
     void goToSegment(int index, bool animated);
     // The views' own scrolling moves the reader's place: the segment and the progress in it
@@ -101,7 +102,8 @@ private:
     void refreshSpeechProgress();
     void rebuildSpeechMatcher(const std::vector<ScriptSegment>& segments, int startIndex);
     void applySpeechMatch(const SpeechMatchProgress& result, bool isRecognitionResult);
-    void runMatcher(std::function<SpeechMatchProgress(TeleprompterSpeechMatcher&)> work, bool isRecognitionResult);
+    void runMatcher(std::function<SpeechMatchProgress(TeleprompterSpeechMatcher&)> work,
+                    bool isRecognitionResult);
     void setSegmentIndex(int index, bool animated);
     void setLastSpeech(const QString& text);
     void setProgress(int matched, double progress);

@@ -39,7 +39,8 @@ bool startsEither(const QString& a, const QString& b) {
 
 } // namespace
 
-TeleprompterSpeechMatcher::TeleprompterSpeechMatcher(const std::vector<ScriptSegment>& segments, int startIndex) {
+TeleprompterSpeechMatcher::TeleprompterSpeechMatcher(const std::vector<ScriptSegment>& segments,
+                                                     int startIndex) {
     QString source;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         offsets_.push_back(graphemeCount(source));
@@ -60,7 +61,8 @@ std::vector<TeleprompterWordEntry> TeleprompterSpeechMatcher::makeWordEntries(co
     qsizetype wordAt = 0;
     auto close = [&](int endCharacter, qsizetype endAt) {
         if (wordStart < 0) return;
-        const QString normalized = lettersNumbersAndSpaces(foldText(sourceText.mid(wordAt, endAt - wordAt))).trimmed();
+        const QString normalized =
+            lettersNumbersAndSpaces(foldText(sourceText.mid(wordAt, endAt - wordAt))).trimmed();
         if (!normalized.isEmpty()) out.push_back({wordStart, endCharacter, normalized});
         wordStart = -1;
     };
@@ -158,8 +160,9 @@ SpeechMatchProgress TeleprompterSpeechMatcher::currentProgress(bool didMatch) co
     for (std::size_t i = 0; i < offsets_.size(); ++i)
         if (offsets_[i] <= charCount_) segment = int(i);
     const int s = offsets_[std::size_t(segment)];
-    const int e = std::size_t(segment + 1) < offsets_.size() ? std::max(offsets_[std::size_t(segment + 1)] - 1, s)
-                                                             : sourceLength_;
+    const int e = std::size_t(segment + 1) < offsets_.size()
+                      ? std::max(offsets_[std::size_t(segment + 1)] - 1, s)
+                      : sourceLength_;
     const double span = e - s >= 2 ? double(e - s) : 1.0;
     return {segment, charCount_, didMatch, std::clamp((charCount_ - s) / span, 0.0, 1.0)};
 }
@@ -175,7 +178,8 @@ bool TeleprompterSpeechMatcher::wordsMatch(const QString& a, const QString& b) {
     if (startsEither(la, lb) || la.contains(lb) || lb.contains(la)) return true;
     if (soundKey(la) == soundKey(lb) || soundKey(ra) == soundKey(rb)) return true;
     int shared = 0;
-    while (shared < m && la[shared] == lb[shared]) ++shared;
+    while (shared < m && la[shared] == lb[shared])
+        ++shared;
     if (3 * m >= 10 ? shared >= 3 * m / 5 : shared >= 2) return true;
     const int d1 = editDistance(la, lb), d2 = editDistance(ra, rb);
     const int d = std::min(d1, d2);
@@ -187,8 +191,8 @@ bool TeleprompterSpeechMatcher::wordsMatch(const QString& a, const QString& b) {
 QString TeleprompterSpeechMatcher::soundKey(const QString& word) {
     if (word.isEmpty()) return {};
     QString w = word;
-    static const std::pair<const char*, const char*> table[] = {{"ph", "f"}, {"ck", "k"}, {"qu", "k"}, {"q", "k"},
-                                                                {"x", "ks"}, {"z", "s"},  {"v", "w"},  {"y", "i"}};
+    static const std::pair<const char*, const char*> table[] = {
+        {"ph", "f"}, {"ck", "k"}, {"qu", "k"}, {"q", "k"}, {"x", "ks"}, {"z", "s"}, {"v", "w"}, {"y", "i"}};
     for (const auto& [from, to] : table)
         w.replace(QLatin1String(from), QLatin1String(to));
     QString key(w[0]);
@@ -210,7 +214,8 @@ int TeleprompterSpeechMatcher::editDistance(const QString& a, const QString& b) 
         row[0] = int(i);
         for (qsizetype j = 1; j <= b.size(); ++j) {
             const int above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[std::size_t(j)] =
+                std::min({above + 1, row[std::size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }

@@ -19,14 +19,15 @@ constexpr std::size_t recentSegments = 12;
 
 SpeechPermissions SpeechPermissions::from(PermissionService& service) {
     return {[&service](std::function<void(bool)> done) {
-                service.requestMicrophonePermission(
-                    [done = std::move(done)](PermissionStatus status) { done(status == PermissionStatus::granted); });
+                service.requestMicrophonePermission([done = std::move(done)](PermissionStatus status) {
+                    done(status == PermissionStatus::granted);
+                });
             },
             {}};
 }
 
-TeleprompterSpeechTracker::TeleprompterSpeechTracker(LiveRecognizerFactory recognizers, SpeechPermissions permissions,
-                                                     QObject* parent)
+TeleprompterSpeechTracker::TeleprompterSpeechTracker(LiveRecognizerFactory recognizers,
+                                                     SpeechPermissions permissions, QObject* parent)
     : QObject(parent), recognizers_(std::move(recognizers)), permissions_(std::move(permissions)) {}
 
 TeleprompterSpeechTracker::~TeleprompterSpeechTracker() {
@@ -91,7 +92,8 @@ void TeleprompterSpeechTracker::handleRecognitionResult(const std::optional<Live
     if (result) {
         const QString whole = result->formattedText.trimmed();
         if (whole.isEmpty()) return;
-        const std::size_t from = result->words.size() > recentSegments ? result->words.size() - recentSegments : 0;
+        const std::size_t from =
+            result->words.size() > recentSegments ? result->words.size() - recentSegments : 0;
         QStringList kept;
         for (std::size_t i = from; i < result->words.size(); ++i) {
             const LiveWord& w = result->words[i];

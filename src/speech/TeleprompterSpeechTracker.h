@@ -42,7 +42,8 @@ public:
     // locale and starts it; `done` says whether recognition is running. A stop() while
     // the start waits for an answer makes the start report false.
     void start(const QString& localeId, const std::vector<ScriptSegment>& segments,
-               std::function<void(QString)> onResult, std::function<void()> onStop, std::function<void(bool)> done);
+               std::function<void(QString)> onResult, std::function<void()> onStop,
+               std::function<void(bool)> done);
     void stop();
     bool isRunning() const { return recognizer_ != nullptr; }
 
@@ -50,11 +51,13 @@ public:
     void requestSpeechPermission(std::function<void(bool)> done) const;
 
     // The recogniser's result handler.
-    void handleRecognitionResult(const std::optional<LiveResult>& result, const std::optional<QString>& error);
+    void handleRecognitionResult(const std::optional<LiveResult>& result,
+                                 const std::optional<QString>& error);
 
     // Up to 12 words of 3 or more letters of each segment and every pair of neighbouring
     // such words, without repeats, at most 180 in all.
-    static QStringList makeContextualStrings(const std::vector<ScriptSegment>& segments, const QString& localeId);
+    static QStringList makeContextualStrings(const std::vector<ScriptSegment>& segments,
+                                             const QString& localeId);
 
 private:
     LiveRecognizerFactory recognizers_;

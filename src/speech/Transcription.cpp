@@ -49,13 +49,16 @@ constexpr double minimumSentenceSeconds = 1.5;
 QString trimSpacesAndTabs(const QString& text) {
     qsizetype begin = 0, end = text.size();
     auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
     return text.mid(begin, end - begin);
 }
 
 bool endsSentence(const QString& word) {
-    return word.endsWith(QLatin1Char('.')) || word.endsWith(QLatin1Char('?')) || word.endsWith(QLatin1Char('!'));
+    return word.endsWith(QLatin1Char('.')) || word.endsWith(QLatin1Char('?')) ||
+           word.endsWith(QLatin1Char('!'));
 }
 
 } // namespace
@@ -69,7 +72,8 @@ std::vector<TranscriptionSegment> makeSegments(const std::vector<RecognizedWord>
         const RecognizedWord& last = *open.back();
         TranscriptionSegment s;
         s.startTime = first.timestamp;
-        s.endTime = s.startTime + std::max(minimumSentenceSeconds, last.timestamp + last.duration - s.startTime);
+        s.endTime =
+            s.startTime + std::max(minimumSentenceSeconds, last.timestamp + last.duration - s.startTime);
         s.text = trimSpacesAndTabs(text);
         s.confidence = last.confidence;
         for (const RecognizedWord* w : open)

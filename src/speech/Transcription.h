@@ -16,9 +16,9 @@
 namespace zavoro::speech {
 
 struct TranscriptionWord {
-    QString text;          // as the recogniser wrote it, punctuation attached, untrimmed
-    double startTime = 0;  // seconds from the start of the audio
-    double endTime = 0;    // start plus the word's duration
+    QString text;         // as the recogniser wrote it, punctuation attached, untrimmed
+    double startTime = 0; // seconds from the start of the audio
+    double endTime = 0;   // start plus the word's duration
     bool operator==(const TranscriptionWord&) const = default;
 };
 
@@ -31,7 +31,7 @@ struct TranscriptionSegment {
     QString text;
     double startTime = 0;
     double endTime = 0;
-    float confidence = 1.0f; // 0 to 1; 1 for every segment of the speech-model engine
+    float confidence = 1.0f;              // 0 to 1; 1 for every segment of the speech-model engine
     std::vector<TranscriptionWord> words; // empty for segments of the speech-model engine
 };
 

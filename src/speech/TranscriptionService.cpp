@@ -19,7 +19,8 @@ namespace zavoro::speech {
 TranscriptionService::TranscriptionService(AppSettingsStore& settings, WhisperModelManager& models,
                                            WhisperTranscriber& whisper, RecognizerFactory recognizers,
                                            QObject* parent)
-    : QObject(parent), settings_(settings), models_(models), whisper_(whisper), recognizers_(std::move(recognizers)) {
+    : QObject(parent), settings_(settings), models_(models), whisper_(whisper),
+      recognizers_(std::move(recognizers)) {
     currentLanguage_ = settings_.speechRecognitionLanguage();
     recognizer_ = recognizers_ ? recognizers_(currentLanguage_) : nullptr;
 }
@@ -60,16 +61,14 @@ void TranscriptionService::extractAudio(const QString& videoPath,
     if (!folder) return done(unexpected(SpeechFailure::of(TranscriptionError::exportFailed)));
     auto made = std::make_shared<QString>();
     undeliveredExtractions_.push_back(made);
-    QtConcurrent::run(&workers_,
-                      [videoPath, folder = *folder, made] {
-                          auto result = extractAudioFile(videoPath, folder);
-                          if (result) *made = *result;
-                          return result;
-                      })
-        .then(this, [this, made, done = std::move(done)](Expected<QString, SpeechFailure> result) {
-            std::erase(undeliveredExtractions_, made);
-            done(std::move(result));
-        });
+    QtConcurrent::run(&workers_, [videoPath, folder = *folder, made] {
+        auto result = extractAudioFile(videoPath, folder);
+        if (result) *made = *result;
+        return result;
+    }).then(this, [this, made, done = std::move(done)](Expected<QString, SpeechFailure> result) {
+        std::erase(undeliveredExtractions_, made);
+        done(std::move(result));
+    });
 }
 
 void TranscriptionService::transcribe(const QString& audioPath, std::function<void(double)> /*progress*/,
@@ -82,10 +81,12 @@ void TranscriptionService::transcribeWithWhisper(const QString& audioPath, const
                                                  std::function<void(SegmentsResult)> done) {
     const QString language = whisperLanguageCode();
     const auto folder = files::privateTempFolder();
-    if (!folder) return done(unexpected(SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
+    if (!folder)
+        return done(
+            unexpected(SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
     // The program reads 16 kHz WAV: the audio is decoded into a private copy first.
-    const QString wav = *folder + QStringLiteral("/transcription_audio_") + json::uuidQText(QUuid::createUuid()) +
-                        QStringLiteral(".wav");
+    const QString wav = *folder + QStringLiteral("/transcription_audio_") +
+                        json::uuidQText(QUuid::createUuid()) + QStringLiteral(".wav");
     temporaryFiles_.insert(wav);
     auto decode = [audioPath, wav]() -> Expected<void, SpeechFailure> {
         auto samples = decodeSpeechAudio(audioPath);
@@ -97,22 +98,24 @@ void TranscriptionService::transcribeWithWhisper(const QString& audioPath, const
         return {};
     };
     QtConcurrent::run(&workers_, decode)
-        .then(this, [this, wav, modelFile, language, done = std::move(done)](Expected<void, SpeechFailure> ready) {
-            if (!ready) {
-                QFile::remove(wav);
-                temporaryFiles_.erase(wav);
-                return done(unexpected(ready.error()));
-            }
-            QPointer<TranscriptionService> self(this);
-            whisper_.transcribe(wav, modelFile, language, [self, wav, done](SegmentsResult result) {
-                QFile::remove(wav);
-                if (self) self->temporaryFiles_.erase(wav);
-                done(std::move(result));
-            });
-        });
+        .then(this,
+              [this, wav, modelFile, language, done = std::move(done)](Expected<void, SpeechFailure> ready) {
+                  if (!ready) {
+                      QFile::remove(wav);
+                      temporaryFiles_.erase(wav);
+                      return done(unexpected(ready.error()));
+                  }
+                  QPointer<TranscriptionService> self(this);
+                  whisper_.transcribe(wav, modelFile, language, [self, wav, done](SegmentsResult result) {
+                      QFile::remove(wav);
+                      if (self) self->temporaryFiles_.erase(wav);
+                      done(std::move(result));
+                  });
+              });
 }
 
-void TranscriptionService::transcribeWithRecognizer(const QString& audioPath, std::function<void(SegmentsResult)> done) {
+void TranscriptionService::transcribeWithRecognizer(const QString& audioPath,
+                                                    std::function<void(SegmentsResult)> done) {
     updateRecognizerIfNeeded();
     if (!recognizer_ || !recognizer_->isAvailable())
         return done(unexpected(SpeechFailure::of(TranscriptionError::recognizerUnavailable)));

@@ -64,7 +64,8 @@ bool WhisperModelManager::isDownloaded(WhisperModel model) const {
 }
 
 bool WhisperModelManager::isLarge(WhisperModel model) {
-    return model == WhisperModel::medium || model == WhisperModel::largeV3 || model == WhisperModel::largeV3Turbo;
+    return model == WhisperModel::medium || model == WhisperModel::largeV3 ||
+           model == WhisperModel::largeV3Turbo;
 }
 
 void WhisperModelManager::downloadModel(WhisperModel model, DownloadTrigger trigger) {
@@ -133,7 +134,8 @@ void WhisperModelManager::received(WhisperModel model, QNetworkReply* reply) {
     const QByteArray chunk = reply->readAll();
     t->hash.addData(chunk);
     t->bytes += chunk.size();
-    if (t->file->write(chunk) != chunk.size()) fail(model, QStringLiteral("The model file could not be written"));
+    if (t->file->write(chunk) != chunk.size())
+        fail(model, QStringLiteral("The model file could not be written"));
 }
 
 void WhisperModelManager::finished(WhisperModel model, QNetworkReply* reply) {

@@ -43,7 +43,8 @@ bool WhisperTranscriber::isAvailable() const {
 
 SegmentsResult WhisperTranscriber::decodeOutput(const QByteArray& document) {
     try {
-        const nlohmann::json root = nlohmann::json::parse(document.constData(), document.constData() + document.size());
+        const nlohmann::json root =
+            nlohmann::json::parse(document.constData(), document.constData() + document.size());
         std::vector<TranscriptionSegment> out;
         auto add = [&](double start, double end, const nlohmann::json& segment) {
             TranscriptionSegment s;
@@ -58,8 +59,8 @@ SegmentsResult WhisperTranscriber::decodeOutput(const QByteArray& document) {
             if (!list.is_array()) json::fail("transcription", "expected an array");
             for (const auto& segment : list) {
                 const auto& offsets = json::required(segment, "offsets");
-                add(json::requiredDouble(offsets, "from") / 1000.0, json::requiredDouble(offsets, "to") / 1000.0,
-                    segment);
+                add(json::requiredDouble(offsets, "from") / 1000.0,
+                    json::requiredDouble(offsets, "to") / 1000.0, segment);
             }
             return out;
         }
@@ -71,33 +72,37 @@ SegmentsResult WhisperTranscriber::decodeOutput(const QByteArray& document) {
     } catch (const nlohmann::json::exception&) {
         return unexpected(SpeechFailure::other(QStringLiteral("The transcription output is not valid JSON")));
     } catch (const json::DecodeError& e) {
-        return unexpected(SpeechFailure::other(QStringLiteral("The transcription output could not be read: %1")
-                                                   .arg(QString::fromUtf8(e.what()))));
+        return unexpected(
+            SpeechFailure::other(QStringLiteral("The transcription output could not be read: %1")
+                                     .arg(QString::fromUtf8(e.what()))));
     }
 }
 
-void WhisperTranscriber::transcribe(const QString& audioPath, const QString& modelPath, const QString& languageCode,
-                                    std::function<void(SegmentsResult)> done) {
+void WhisperTranscriber::transcribe(const QString& audioPath, const QString& modelPath,
+                                    const QString& languageCode, std::function<void(SegmentsResult)> done) {
     const QString program = locate_();
     if (program.isEmpty()) return done(unexpected(SpeechFailure::of(TranscriptionError::whisperUnavailable)));
     const auto folder = files::privateTempFolder();
     if (!folder)
-        return done(unexpected(SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
+        return done(
+            unexpected(SpeechFailure::other(QStringLiteral("No private temporary folder is available"))));
     const QString base = *folder + QLatin1Char('/') + json::uuidQText(QUuid::createUuid());
     const QString output = base + QStringLiteral(".json");
 
     auto* process = new QProcess(this);
     running_.push_back({process, output});
     process->setProgram(program);
-    process->setArguments({QStringLiteral("-m"), QFileInfo(modelPath).absoluteFilePath(), QStringLiteral("-f"),
-                           QFileInfo(audioPath).absoluteFilePath(), QStringLiteral("-l"), languageCode,
-                           QStringLiteral("-oj"), QStringLiteral("-of"), base});
+    process->setArguments({QStringLiteral("-m"), QFileInfo(modelPath).absoluteFilePath(),
+                           QStringLiteral("-f"), QFileInfo(audioPath).absoluteFilePath(),
+                           QStringLiteral("-l"), languageCode, QStringLiteral("-oj"), QStringLiteral("-of"),
+                           base});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
 
     auto finish = [this, process, output, done = std::move(done)](SegmentsResult result) {
-        running_.erase(std::remove_if(running_.begin(), running_.end(), [process](const Run& r) { return r.process == process; }),
+        running_.erase(std::remove_if(running_.begin(), running_.end(),
+                                      [process](const Run& r) { return r.process == process; }),
                        running_.end());
         process->disconnect(this);
         process->deleteLater();
@@ -108,16 +113,17 @@ void WhisperTranscriber::transcribe(const QString& audioPath, const QString& mod
 
     connect(process, &QProcess::errorOccurred, this, [process, shared](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return; // a crash also reports finished()
-        (*shared)(unexpected(SpeechFailure::other(
-            QStringLiteral("The speech-model program could not be started: %1").arg(process->errorString()))));
+        (*shared)(unexpected(
+            SpeechFailure::other(QStringLiteral("The speech-model program could not be started: %1")
+                                     .arg(process->errorString()))));
     });
     connect(process, &QProcess::finished, this, [output, shared](int code, QProcess::ExitStatus status) {
         if (status != QProcess::NormalExit || code != 0)
             return (*shared)(unexpected(SpeechFailure::of(TranscriptionError::whisperFailed)));
         auto bytes = files::readAll(output);
         if (!bytes)
-            return (*shared)(unexpected(
-                SpeechFailure::other(QStringLiteral("The transcription output could not be read: %1").arg(bytes.error()))));
+            return (*shared)(unexpected(SpeechFailure::other(
+                QStringLiteral("The transcription output could not be read: %1").arg(bytes.error()))));
         (*shared)(decodeOutput(*bytes));
     });
     process->start();

@@ -1,15 +1,15 @@
 // The application's services: each made once, and the same objects reach the shell, the command
 // menu and every editor the shell opens.
 
-#include "ShellFixture.h"
 #include "app/AppServices.h"
+#include "ShellFixture.h"
 #include "editor/EditorViewModel.h"
 #include "editor/SubtitleSpeech.h"
+#include "project/ProjectRepository.h"
 #include "speech/SubtitleTranslationService.h"
 #include "speech/TranscriptionService.h"
 #include "speech/WhisperModelManager.h"
 #include "speech/WhisperTranscriber.h"
-#include "project/ProjectRepository.h"
 
 #include <gtest/gtest.h>
 

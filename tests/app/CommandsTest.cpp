@@ -100,9 +100,8 @@ TEST_F(Commands, ToggleFloatingBarOpensTheLibraryAndClosesAVisibleWorkspace) {
 
 TEST_F(Commands, OpenLibraryAndOpenSettingsChooseTheTabBeforeTheWindowOpens) {
     std::vector<WorkspaceTab> tabsAtOpen;
-    QObject::connect(&app.windows(), &ShellWindows::windowOpened, [&](QWidget*) {
-        tabsAtOpen.push_back(f.router.selectedTab());
-    });
+    QObject::connect(&app.windows(), &ShellWindows::windowOpened,
+                     [&](QWidget*) { tabsAtOpen.push_back(f.router.selectedTab()); });
     press(Qt::CTRL | Qt::Key_Comma);
     ASSERT_NE(workspace(), nullptr);
     EXPECT_EQ(tabsAtOpen, std::vector<WorkspaceTab>{WorkspaceTab::settings});
@@ -168,7 +167,8 @@ TEST_F(TrayItem, HasTheRecordSymbolAndItsMenu) {
                                     QStringLiteral("Selfie Ctrl+E"), QStringLiteral("-"),
                                     QStringLiteral("Quit App Ctrl+Q")}));
 
-    for (QAction* a : tray->menu()->actions()) a->trigger();
+    for (QAction* a : tray->menu()->actions())
+        a->trigger();
     EXPECT_EQ(f.pickerCalls,
               (QStringList{QStringLiteral("display"), QStringLiteral("area"), QStringLiteral("selfie")}));
     EXPECT_TRUE(waitUntil([&] { return f.terminateCalls == 1; })) << "Quit App quits, on a later turn";
@@ -178,8 +178,9 @@ TEST_F(TrayItem, FollowsTheShowInMenuBarPreference) {
     UserDefaults::standard().setBool("showInMenuBar", false);
     AppSettingsStore settings(UserDefaults::standard());
     ShellServices services = f.services();
-    ZavoroApp app(ShellServices{settings, services.analytics, services.toasts, services.theme, services.router,
-                                services.editorCommands, services.recording, services.windowSystem});
+    ZavoroApp app(ShellServices{settings, services.analytics, services.toasts, services.theme,
+                                services.router, services.editorCommands, services.recording,
+                                services.windowSystem});
     app.launch();
     MenuBarManager* tray = app.menuBar();
     ASSERT_NE(tray->statusItem(), nullptr) << "the item exists while hidden";

@@ -54,7 +54,10 @@ TEST_F(ShellOverCoordinator, FollowsItsStatesAndStopsAndCancelsIt) {
     ASSERT_TRUE(waitFor(Kind::idle));
     EXPECT_FALSE(QFileInfo::exists(folder))
         << "a cancel through the shell discards the recording; left: "
-        << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
+        << QDir(folder)
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .join(u' ')
+               .toStdString();
 }
 
 } // namespace

@@ -56,13 +56,14 @@ public slots:
 class PrivateBus {
 public:
     PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
         if (daemon_.waitForStarted(5000) && waitUntil([this] { return daemon_.canReadLine(); }))
             address_ = QString::fromUtf8(daemon_.readLine().trimmed());
     }
     ~PrivateBus() {
-        for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
+        for (const QString& name : names_)
+            QDBusConnection::disconnectFromBus(name);
         daemon_.kill();
         daemon_.waitForFinished(3000);
     }
@@ -78,9 +79,9 @@ private:
 };
 
 void sendSignal(QDBusConnection& bus, const char* member, const QVariantList& arguments) {
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                     QStringLiteral("org.freedesktop.Notifications"),
-                                                     QLatin1String(member));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                   QStringLiteral("org.freedesktop.Notifications"), QLatin1String(member));
     signal.setArguments(arguments);
     bus.send(signal);
 }
@@ -182,7 +183,8 @@ TEST_F(Notifications, AClickRevealsNothingWithoutAnExistingExportedFile) {
         {{QStringLiteral("exportedFilePath"), exported + QStringLiteral("x")}}, // moved or deleted
         {{QStringLiteral("path"), exported}},                                   // another key
     };
-    for (const QVariantMap& userInfo : nothing) app.notificationClicked(userInfo);
+    for (const QVariantMap& userInfo : nothing)
+        app.notificationClicked(userInfo);
     app.notificationClicked({{QStringLiteral("exportedFilePath"), exported}});
     EXPECT_EQ(revealed.count(), 0) << "revealed on a later turn";
     ASSERT_TRUE(waitUntil([&] { return !files.shownItems.isEmpty(); }));

@@ -1,8 +1,8 @@
 // The camera-only and device recordings as the shell sees them, recorded for real through their
 // coordinators and recorders: Clear All Data waits while one runs, a quit finishes one before
-// the windows close, and a full disk stops a camera-only recording by itself. No camera and no iPhone exist here: a lavfi test picture stands in
-// for the camera device, and a thread of synthetic pictures for the iPhone's screen; the rest
-// (recorders, writers, project store, thumbnails) is the program's own.
+// the windows close, and a full disk stops a camera-only recording by itself. No camera and no iPhone exist
+// here: a lavfi test picture stands in for the camera device, and a thread of synthetic pictures for the
+// iPhone's screen; the rest (recorders, writers, project store, thumbnails) is the program's own.
 
 #include "ShellFixture.h"
 
@@ -49,7 +49,6 @@ public:
     std::optional<int> maxSupportedFrameRate(const QString&) const override { return 30; }
     std::optional<int> screenMaxFrameRate(std::optional<std::uint32_t>) const override { return 60; }
 };
-
 
 // Whether the main video being written into the folder (still under its hidden partial name)
 // holds a picture that decodes.
@@ -99,7 +98,10 @@ protected:
         return {
             {"camera-only", [](OtherRecordings& t) { t.selfie->startRecording(); },
              [](OtherRecordings& t) -> SimpleRecordingCoordinator* { return t.selfie.get(); }},
-            {"device", [](OtherRecordings& t) { t.device->startRecording(QStringLiteral("usb"), QStringLiteral("My iPhone")); },
+            {"device",
+             [](OtherRecordings& t) {
+                 t.device->startRecording(QStringLiteral("usb"), QStringLiteral("My iPhone"));
+             },
              [](OtherRecordings& t) -> SimpleRecordingCoordinator* { return t.device.get(); }},
         };
     }
@@ -114,7 +116,8 @@ protected:
     MicrophoneRecorderAdapter microphone{microphoneService};
     StandInCameraDeviceList devices;
     SelfieRecordingManager manager;
-    IOSDeviceRecorderService deviceRecorder{[] { return std::make_unique<test::SyntheticDeviceSource>(true); }};
+    IOSDeviceRecorderService deviceRecorder{
+        [] { return std::make_unique<test::SyntheticDeviceSource>(true); }};
     std::unique_ptr<SelfieRecordingCoordinator> selfie;
     std::unique_ptr<IOSDeviceRecordingCoordinator> device;
     std::unique_ptr<ZavoroApp> app;
@@ -122,7 +125,8 @@ protected:
 
 TEST_F(OtherRecordings, ClearAllDataWaitsForACameraOnlyOrADeviceRecording) {
     std::unique_ptr<QWidget> tab(app->makeSettingsPage(nullptr));
-    auto* general = qobject_cast<settings::GeneralSection*>(static_cast<settings::SettingsContentView*>(tab.get())->page());
+    auto* general = qobject_cast<settings::GeneralSection*>(
+        static_cast<settings::SettingsContentView*>(tab.get())->page());
     ASSERT_NE(general, nullptr);
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);

@@ -7,9 +7,9 @@
 
 #include "app/RecordingStack.h"
 #include "app/SelectionPickers.h"
-#include "ui/teleprompter/TeleprompterQuickControls.h"
 #include "media/ThumbnailGeneratorActor.h"
 #include "services/PermissionService.h"
+#include "ui/teleprompter/TeleprompterQuickControls.h"
 
 #include <QFile>
 

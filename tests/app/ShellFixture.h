@@ -127,7 +127,7 @@ struct ShellFixture {
     DeviceManager devices{UserDefaults::standard(), deviceEnvironment()};
     AudioLevelMonitor levelMonitor{
         [this] { return permissions.checkMicrophonePermission() == PermissionStatus::granted; }};
-    std::unique_ptr<AuthService> auth; // made when first asked for, over a configuration of no backend
+    std::unique_ptr<AuthService> auth;        // made when first asked for, over a configuration of no backend
     std::unique_ptr<ProjectRepository> store; // made when the windows are first built
     QStringList pickerCalls;
     QStringList launchLog;
@@ -153,8 +153,9 @@ struct ShellFixture {
         s.levelMonitor = &levelMonitor;
         s.signInService = [this]() -> AuthService& {
             if (!auth)
-                auth = std::make_unique<AuthService>(AppConfig(QStringList{home.path() + QStringLiteral("/config.json")}),
-                                                     UserDefaults::standard(), router);
+                auth = std::make_unique<AuthService>(
+                    AppConfig(QStringList{home.path() + QStringLiteral("/config.json")}),
+                    UserDefaults::standard(), router);
             return *auth;
         };
         return s;

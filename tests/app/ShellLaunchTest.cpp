@@ -2,9 +2,9 @@
 
 #include "ShellFixture.h"
 #include "app/ShellContents.h"
-#include "ui/settings/SettingsContentView.h"
 #include "ui/kit/ToastOverlay.h"
 #include "ui/kit/ToastWindow.h"
+#include "ui/settings/SettingsContentView.h"
 
 #include <QAbstractButton>
 #include <QScreen>
@@ -105,7 +105,8 @@ TEST_F(ShellLaunch, ReopenBringsForwardTheWorkspaceElseTheMainWindow) {
     app.handleReopen();
     EXPECT_FALSE(workspace->isMinimized());
     ASSERT_FALSE(f.windowSystem.activated.isEmpty());
-    EXPECT_EQ(f.windowSystem.activated.first(), nativeWindowId(workspace)) << "the workspace, not the main window";
+    EXPECT_EQ(f.windowSystem.activated.first(), nativeWindowId(workspace))
+        << "the workspace, not the main window";
     EXPECT_FALSE(f.windowSystem.activated.contains(nativeWindowId(main)));
 }
 

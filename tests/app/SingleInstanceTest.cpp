@@ -43,8 +43,8 @@ TEST_F(SingleInstanceTest, ALaterStartHandsItsCallbackUrlToTheRunningInstance) {
     QSignalSpy received(&running, &SingleInstance::argumentsReceived);
     const auto role = running.start({});
     ASSERT_EQ(role.role, SingleInstance::Role::running) << role.problem.toStdString();
-    EXPECT_EQ(QFileInfo(socket).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup |
-                                                 QFile::WriteGroup),
+    EXPECT_EQ(QFileInfo(socket).permissions() &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFileDevice::Permissions{})
         << "only the owner may open the socket";
 
@@ -121,8 +121,8 @@ TEST_F(SingleInstanceTest, AnAddressOverTheMessageLimitIsLeftOutAndTheRestHanded
     QSignalSpy received(&running, &SingleInstance::argumentsReceived);
     ASSERT_EQ(running.start({}).role, SingleInstance::Role::running);
 
-    const QString tooLong =
-        QStringLiteral("zavoro://auth/callback#access_token=") + QString(int(SingleInstance::maxMessageBytes), u'a');
+    const QString tooLong = QStringLiteral("zavoro://auth/callback#access_token=") +
+                            QString(int(SingleInstance::maxMessageBytes), u'a');
     const QString callback = QStringLiteral("zavoro://auth/callback#access_token=aaa");
     struct Case {
         const char* name;

@@ -34,7 +34,8 @@ TEST(TeleprompterScriptPicker, OpensAmongTheUsersFilesNotInTheWorkingFolder) {
         ASSERT_NE(QDir::currentPath(), expected);
         PermissionService permissions;
         ThumbnailGeneratorActor thumbnails;
-        RecordingStack::Services services{f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnails};
+        RecordingStack::Services services{f.settings, f.analytics, UserDefaults::standard(), permissions,
+                                          thumbnails};
         services.theme = &f.theme;
         RecordingStack recording(services, {});
         std::unique_ptr<QWidget> bar(recording.floatingBar({}, f.router)(FloatingBarHost{}, nullptr));
@@ -55,7 +56,8 @@ TEST(TeleprompterScriptPicker, OpensAmongTheUsersFilesNotInTheWorkingFolder) {
         look.start(20);
         teleprompter->click();
         look.stop();
-        EXPECT_EQ(opened, QDir(expected).absolutePath()) << (withDocuments ? "with" : "without") << " Documents";
+        EXPECT_EQ(opened, QDir(expected).absolutePath())
+            << (withDocuments ? "with" : "without") << " Documents";
     }
 }
 

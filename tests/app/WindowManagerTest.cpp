@@ -1,8 +1,8 @@
 // The recording state moving the companions, and window placement, on the offscreen platform.
 
+#include "app/WindowManager.h"
 #include "ShellFixture.h"
 #include "app/ShellWindows.h"
-#include "app/WindowManager.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -20,7 +20,8 @@ class WindowManagerStates : public ::testing::Test {
 protected:
     // Sends the states and returns the companions' calls once they have all arrived.
     QStringList drive(const std::vector<RecordingState>& states) {
-        for (const auto& s : states) recording.enter(s, s.kind == Kind::recording || s.kind == Kind::paused);
+        for (const auto& s : states)
+            recording.enter(s, s.kind == Kind::recording || s.kind == Kind::paused);
         letEventsRunFor(20);
         return companions.log;
     }
@@ -101,7 +102,8 @@ protected:
         });
     }
     void TearDown() override {
-        for (QWidget* w : windows.windows()) delete w;
+        for (QWidget* w : windows.windows())
+            delete w;
     }
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
     WindowManager::Placement toTopLeft() {
@@ -151,7 +153,8 @@ TEST_F(WindowPositioning, AWindowLargerThanTheScreenOpensShrunkToItsAvailableAre
     QWidget* large = windows.openWindow(QStringLiteral("large"));
     EXPECT_TRUE(area.contains(large->frameGeometry())) << "opened beyond the screen";
     EXPECT_EQ(large->size(), area.size());
-    EXPECT_EQ(large->minimumSize(), QSize(area.width(), area.height() / 2)) << "only what the screen lacks gives way";
+    EXPECT_EQ(large->minimumSize(), QSize(area.width(), area.height() / 2))
+        << "only what the screen lacks gives way";
 
     // One that fits keeps its size and place, opened again too.
     windows.setContentFactory(QStringLiteral("small"), QStringLiteral("Small"), [] {

@@ -84,7 +84,8 @@ TEST(CameraRecorder, RecordsThroughTheHubBesideAPreviewWithLavfiStandInForCamera
     for (std::size_t i = 1; i < frames.size(); ++i)
         largestGap = std::max(largestGap, frames[i].time - frames[i - 1].time);
     EXPECT_LT(largestGap, 0.3) << "the paused half second leaves no gap";
-    EXPECT_NEAR(frames.back().time, nsToSeconds(stopAt - origin) - 0.5, 0.2) << "the paused half second is left out";
+    EXPECT_NEAR(frames.back().time, nsToSeconds(stopAt - origin) - 0.5, 0.2)
+        << "the paused half second is left out";
     const QImage picture = frameAt(file, 1.0);
     EXPECT_TRUE(near(picture.pixelColor(100, 240), Qt::red));
 }

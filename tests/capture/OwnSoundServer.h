@@ -35,8 +35,10 @@ public:
     }
     ~OwnSoundServer() {
         kill();
-        if (oldServer_.isEmpty()) qunsetenv("PULSE_SERVER");
-        else qputenv("PULSE_SERVER", oldServer_);
+        if (oldServer_.isEmpty())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", oldServer_);
     }
 
     // Starts the daemon and waits until its null output runs and this process's socket is open.
@@ -58,8 +60,9 @@ public:
         daemon_->setStandardOutputFile(dir_.filePath(QStringLiteral("pulse.log")), QIODevice::Append);
         daemon_->setStandardErrorFile(dir_.filePath(QStringLiteral("pulse.log")), QIODevice::Append);
         daemon_->start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+                        QStringLiteral("--use-pid-file=no"),
                         QStringLiteral("--load=module-native-protocol-unix socket=") + warm,
                         QStringLiteral("--load=module-null-sink sink_name=zavoro_null")});
         if (!daemon_->waitForStarted()) return false;
@@ -87,8 +90,8 @@ public:
         };
         if (withBlockySource &&
             !(pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
-                     QStringLiteral("source_name=") + QLatin1String(blockySource), QStringLiteral("rate=48000"),
-                     QStringLiteral("frequency=300")}) &&
+                     QStringLiteral("source_name=") + QLatin1String(blockySource),
+                     QStringLiteral("rate=48000"), QStringLiteral("frequency=300")}) &&
               pactl({QStringLiteral("set-default-source"), QStringLiteral("zavoro_null.monitor")})))
             return false;
         // The recorders' socket opens last: a client that finds the server finds it whole.

@@ -246,7 +246,8 @@ TEST(PointerTrackers, LeaveOutPressesOnWindowsOfThisProgram) {
     std::vector<std::pair<Type, double>> clicks;
     for (const auto& e : events)
         if (e.type != Type::mouseMove && e.type != Type::scroll) clicks.emplace_back(e.type, e.positionX);
-    EXPECT_EQ(clicks, (std::vector<std::pair<Type, double>>{{Type::rightClick, 700}, {Type::leftClick, 1100}}));
+    EXPECT_EQ(clicks,
+              (std::vector<std::pair<Type, double>>{{Type::rightClick, 700}, {Type::leftClick, 1100}}));
     std::vector<std::tuple<std::int64_t, bool, double>> buttons;
     for (const auto& c : track.clicks)
         buttons.emplace_back(c.cursor_num, c.down, std::round(*c.x * display.width()));

@@ -40,15 +40,18 @@ TEST(RecordedSound, ATrackStartsOnTimeAndLeavesOutWhatCameAfterAPauseBegan) {
         const char* what;
         std::optional<std::int64_t> pausedAtNs; // before the last buffer comes
         std::vector<Buffer> buffers;
-        int lastFrames;              // of the last buffer, as it goes into the file (-1: none)
-        std::int64_t lastFileNs;     // where it goes
+        int lastFrames;          // of the last buffer, as it goes into the file (-1: none)
+        std::int64_t lastFileNs; // where it goes
     };
     const Case cases[] = {
         {"captured before the start: cut off", {}, {{950 * ms, 100}}, 50, 0},
         {"captured after the start: at its offset", {}, {{1200 * ms, 100}}, 100, 200 * ms},
         {"all of it before the start", {}, {{800 * ms, 100}}, -1, 0},
         {"a second buffer keeps its own time", {}, {{1000 * ms, 100}, {1300 * ms, 100}}, 100, 300 * ms},
-        {"captured before the pause began, come after", 1350 * ms, {{1000 * ms, 100}, {1300 * ms, 100}}, 50,
+        {"captured before the pause began, come after",
+         1350 * ms,
+         {{1000 * ms, 100}, {1300 * ms, 100}},
+         50,
          300 * ms},
         {"captured once the pause began", 1250 * ms, {{1000 * ms, 100}, {1300 * ms, 100}}, -1, 0},
     };

@@ -494,8 +494,8 @@ TEST_F(ScreenRecorderTest, OurWindowsStayLeftOutWhenTheCompositingManagerQuits) 
     for (const DecodedFrame& f : frames)
         if (!near(f.picture.pixelColor(100, 70), QColor(0, 200, 0))) ++shown;
     EXPECT_EQ(shown, 0) << "of " << frames.size() << " frames, " << shown << " show another colour than "
-                        << "the window beneath ours (" << frames.back().picture.pixelColor(100, 70).name().toStdString()
-                        << " at the end)";
+                        << "the window beneath ours ("
+                        << frames.back().picture.pixelColor(100, 70).name().toStdString() << " at the end)";
 }
 
 TEST_F(ScreenRecorderTest, WhereOurWindowCoversTheBareDesktopItsBackgroundPictureShows) {
@@ -710,6 +710,7 @@ TEST_F(ScreenRecorderTest, UnderACompositingManagerWithoutABackgroundOurWindowSh
             !near(f.picture.pixelColor(52, 127), f.picture.pixelColor(20, 20)))
             ++wrong;
     EXPECT_EQ(wrong, 0) << "of " << frames.size() << " frames, " << wrong << " show our window's place as "
-                        << frames.front().picture.pixelColor(100, 90).name().toStdString() << " on a desktop of "
+                        << frames.front().picture.pixelColor(100, 90).name().toStdString()
+                        << " on a desktop of "
                         << frames.front().picture.pixelColor(20, 20).name().toStdString();
 }

@@ -36,7 +36,7 @@ constexpr int rate = 48000;
 
 // The first channel of a sound file at 48 kHz, placed by its frames' times.
 struct Pcm {
-    double start = -1; // where the first decoded frame lies
+    double start = -1;          // where the first decoded frame lies
     std::vector<float> samples; // from file time 0; silence where nothing was decoded
     double end() const { return double(samples.size()) / rate; }
 
@@ -49,7 +49,8 @@ struct Pcm {
     // The loudest sample in [from, to).
     double peak(double from, double to) const {
         float p = 0;
-        for (std::size_t i = std::size_t(std::max(0.0, from) * rate); i < samples.size() && i < to * rate; ++i)
+        for (std::size_t i = std::size_t(std::max(0.0, from) * rate); i < samples.size() && i < to * rate;
+             ++i)
             p = std::max(p, std::abs(samples[i]));
         return p;
     }
@@ -149,10 +150,10 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
     output.originNs = origin;
     ASSERT_TRUE(screen.startDisplayRecording(desktop->displays.front().id, output));
     MicrophoneRecorderService monitor, blocky;
-    ASSERT_TRUE(monitor.startRecording(tracks[1].file, QStringLiteral("zavoro_null.monitor"), 128000, false, 0,
-                                       origin));
-    ASSERT_TRUE(blocky.startRecording(tracks[2].file, QString::fromLatin1(OwnSoundServer::blockySource), 128000,
-                                      false, 0, origin));
+    ASSERT_TRUE(monitor.startRecording(tracks[1].file, QStringLiteral("zavoro_null.monitor"), 128000, false,
+                                       0, origin));
+    ASSERT_TRUE(blocky.startRecording(tracks[2].file, QString::fromLatin1(OwnSoundServer::blockySource),
+                                      128000, false, 0, origin));
     auto waitFor = [](std::int64_t ns) {
         while (clockNowNs() < ns)
             sleepMs(5);
@@ -190,7 +191,8 @@ TEST(SoundAfterServerReturn, SoundKeepsItsPlaceAgainstThePictureAndTheGapIsAsLon
     screen.pauseRecording(stopAt);
     monitor.pauseRecording(stopAt);
     blocky.pauseRecording(stopAt);
-    const RecordingResult results[] = {screen.stopRecording(), monitor.stopRecording(), blocky.stopRecording()};
+    const RecordingResult results[] = {screen.stopRecording(), monitor.stopRecording(),
+                                       blocky.stopRecording()};
     for (const RecordingResult& r : results) {
         ASSERT_TRUE(r.recorded()) << r.error.toStdString();
         EXPECT_EQ(r.warning.toStdString(), "") << "the sound came back: nothing is missing";

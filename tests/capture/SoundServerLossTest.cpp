@@ -130,8 +130,8 @@ TEST_F(SoundServerLoss, TheSoundGoesOnWhenTheServerComesBackAndTheGapIsSilent) {
     for (const Case& c : {Case{"system audio", screenFile}, Case{"microphone", microphoneFile}}) {
         SCOPED_TRACE(c.what);
         const Sound gap = readSound(c.file, gone + 0.1, restarted);
-        std::printf("%s: sound to %.2f s of a %.2f s recording (the server gone from %.2f to %.2f s)\n", c.what,
-                    gap.end, video, gone, restarted);
+        std::printf("%s: sound to %.2f s of a %.2f s recording (the server gone from %.2f to %.2f s)\n",
+                    c.what, gap.end, video, gone, restarted);
         EXPECT_NEAR(gap.end, video, 0.2) << "the sound lasts as long as the video";
         EXPECT_LT(gap.peak, 0.001) << "silence where the server was gone";
         EXPECT_NEAR(gap.decoded, gap.end, 0.1) << "the track runs on through the gap, not over a hole";

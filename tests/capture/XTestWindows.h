@@ -161,7 +161,8 @@ public:
     }
 
     static std::int64_t hash(std::int64_t v) {
-        return std::int64_t((std::uint64_t(v) * 0x9E3779B97F4A7C15ull) >> 42) & ((std::int64_t(1) << bits) - 1);
+        return std::int64_t((std::uint64_t(v) * 0x9E3779B97F4A7C15ull) >> 42) &
+               ((std::int64_t(1) << bits) - 1);
     }
 
 private:

@@ -16,8 +16,9 @@ TEST(BackgroundPicture, PresetsComeFromTheFixedTableOnly) {
         const char* name;
         bool found;
     };
-    for (const Case& c : {Case{"bg-1.webp", true}, Case{"bg-2", true}, Case{"bg-9", false}, Case{"../bg-1", false},
-                          Case{"backgrounds/bg-1", false}, Case{"bg-1\\x", false}, Case{"", false}})
+    for (const Case& c :
+         {Case{"bg-1.webp", true}, Case{"bg-2", true}, Case{"bg-9", false}, Case{"../bg-1", false},
+          Case{"backgrounds/bg-1", false}, Case{"bg-1\\x", false}, Case{"", false}})
         EXPECT_EQ(presetBackgroundPicture(QString::fromLatin1(c.name)).has_value(), c.found) << c.name;
     EXPECT_FALSE(presetBackgroundPicture(QStringLiteral("bg-1") + QChar(0)).has_value());
 }

@@ -49,22 +49,50 @@ std::vector<Kind> kinds() {
                    std::function<bool(const I&, double)> acts, bool ends = true) {
         out.push_back({std::move(name), fill, std::move(acts), ends});
     };
-    add("blur", [](CompositionInstructionInputs& in, double s, double d) { in.blurClips = one<timeline::BlurClipData>(s, d); },
+    add(
+        "blur",
+        [](CompositionInstructionInputs& in, double s, double d) {
+            in.blurClips = one<timeline::BlurClipData>(s, d);
+        },
         [](const I& i, double t) { return !i.activeBlurClips(t).empty(); });
-    add("face blur", [](CompositionInstructionInputs& in, double s, double d) { in.faceBlurClips = one<timeline::FaceBlurClipData>(s, d); },
+    add(
+        "face blur",
+        [](CompositionInstructionInputs& in, double s, double d) {
+            in.faceBlurClips = one<timeline::FaceBlurClipData>(s, d);
+        },
         [](const I& i, double t) { return !i.activeFaceBlurClips(t).empty(); });
-    add("text", [](CompositionInstructionInputs& in, double s, double d) { in.textClips = one<timeline::TextClipData>(s, d); },
+    add(
+        "text",
+        [](CompositionInstructionInputs& in, double s, double d) {
+            in.textClips = one<timeline::TextClipData>(s, d);
+        },
         [](const I& i, double t) { return !i.activeTextClips(t).empty(); });
-    add("subtitle", [](CompositionInstructionInputs& in, double s, double d) { in.subtitleClips = one<timeline::SubtitleClipData>(s, d); },
+    add(
+        "subtitle",
+        [](CompositionInstructionInputs& in, double s, double d) {
+            in.subtitleClips = one<timeline::SubtitleClipData>(s, d);
+        },
         [](const I& i, double t) { return !i.activeSubtitleClips(t).empty(); });
-    add("shape", [](CompositionInstructionInputs& in, double s, double d) { in.shapeClips = one<timeline::ShapeClipData>(s, d); },
+    add(
+        "shape",
+        [](CompositionInstructionInputs& in, double s, double d) {
+            in.shapeClips = one<timeline::ShapeClipData>(s, d);
+        },
         [](const I& i, double t) { return !i.activeShapeClips(t).empty(); });
-    add("camera only", [](CompositionInstructionInputs& in, double s, double d) { in.cameraOnlyClips = one<timeline::CameraOnlyClipData>(s, d); },
+    add(
+        "camera only",
+        [](CompositionInstructionInputs& in, double s, double d) {
+            in.cameraOnlyClips = one<timeline::CameraOnlyClipData>(s, d);
+        },
         [](const I& i, double t) { return i.activeCameraOnlyClip(t).has_value(); });
-    add("camera position",
-        [](CompositionInstructionInputs& in, double s, double d) { in.cameraPositionClips = one<timeline::CameraPositionClipData>(s, d); },
+    add(
+        "camera position",
+        [](CompositionInstructionInputs& in, double s, double d) {
+            in.cameraPositionClips = one<timeline::CameraPositionClipData>(s, d);
+        },
         [](const I& i, double t) { return i.cameraPositionClip(t).has_value(); }, false);
-    add("face centre",
+    add(
+        "face centre",
         [](CompositionInstructionInputs& in, double s, double d) {
             in.isSelfieRecording = true;
             in.faceCenterClips = one<timeline::FaceCenterClipData>(s, d);
@@ -72,20 +100,37 @@ std::vector<Kind> kinds() {
         [](const I& i, double t) { return i.faceCenterOffset(t).has_value(); });
     timeline::CameraZoomClipData zoom;
     zoom.targetScale = 2;
-    add("camera zoom", [zoom](CompositionInstructionInputs& in, double s, double d) { in.cameraZoomClips = one(s, d, zoom); },
+    add(
+        "camera zoom",
+        [zoom](CompositionInstructionInputs& in, double s, double d) {
+            in.cameraZoomClips = one(s, d, zoom);
+        },
         [](const I& i, double t) { return I::activeZoomClip(i.sortedCameraZoomClips(), t) != nullptr; });
-    add("main-video zoom", [zoom](CompositionInstructionInputs& in, double s, double d) { in.mainVideoZoomClips = one(s, d, zoom); },
+    add(
+        "main-video zoom",
+        [zoom](CompositionInstructionInputs& in, double s, double d) {
+            in.mainVideoZoomClips = one(s, d, zoom);
+        },
         [](const I& i, double t) { return I::activeZoomClip(i.sortedMainVideoZoomClips(), t) != nullptr; });
-    add("main video", [](CompositionInstructionInputs& in, double s, double d) { in.videoClips = {clip(s, d)}; },
-        [](const I& i, double t) { return i.activeTrackClip(t).has_value() && i.mainSourceTime(t).has_value(); });
+    add(
+        "main video",
+        [](CompositionInstructionInputs& in, double s, double d) { in.videoClips = {clip(s, d)}; },
+        [](const I& i, double t) {
+            return i.activeTrackClip(t).has_value() && i.mainSourceTime(t).has_value();
+        });
     // the export's render paths: the stretch of a blur is composed in full, the rest is not
-    add("blur's render path", [](CompositionInstructionInputs& in, double s, double d) { in.blurClips = one<timeline::BlurClipData>(s, d); },
+    add(
+        "blur's render path",
+        [](CompositionInstructionInputs& in, double s, double d) {
+            in.blurClips = one<timeline::BlurClipData>(s, d);
+        },
         [](const I& i, double t) { return i.renderPathMode(t) == RenderPathMode::fullComposite; });
     return out;
 }
 
 // The instruction of an edit holding the one clip, as the render pass completes it.
-std::unique_ptr<ExportVideoCompositionInstruction> instructionWith(const Kind& kind, double start, double duration) {
+std::unique_ptr<ExportVideoCompositionInstruction> instructionWith(const Kind& kind, double start,
+                                                                   double duration) {
     CompositionInstructionInputs in;
     in.duration = 20;
     in.backgroundSettings.type = timeline::BackgroundType::solid;
@@ -106,7 +151,8 @@ struct FrameClock {
 const FrameClock clocks[] = {
     {"index / rate", [](std::int64_t k, int r) { return double(k) / r; }},
     {"time at the rate's timescale", [](std::int64_t k, int r) { return av::MediaTime(k, r).seconds(); }},
-    {"time at timescale 600", [](std::int64_t k, int r) { return av::MediaTime(k * (600 / r), 600).seconds(); }},
+    {"time at timescale 600",
+     [](std::int64_t k, int r) { return av::MediaTime(k * (600 / r), 600).seconds(); }},
 };
 
 // How the clip's start and end came out of the arithmetic that made them.
@@ -116,8 +162,10 @@ struct Edges {
 };
 const Edges edges[] = {
     {"exact", [](double x) { return x; }},
-    {"a rounding step late", [](double x) { return std::nextafter(x, std::numeric_limits<double>::infinity()); }},
-    {"a rounding step early", [](double x) { return std::nextafter(x, -std::numeric_limits<double>::infinity()); }},
+    {"a rounding step late",
+     [](double x) { return std::nextafter(x, std::numeric_limits<double>::infinity()); }},
+    {"a rounding step early",
+     [](double x) { return std::nextafter(x, -std::numeric_limits<double>::infinity()); }},
     {"0.4 ms late (shown as the frame's time)", [](double x) { return x + 0.0004; }},
     {"0.4 ms early", [](double x) { return x - 0.0004; }},
 };
@@ -131,8 +179,8 @@ TEST(ClipFrames, EveryKindCoversTheFrameAtItsStartAndNotTheFrameAtItsEnd) {
                 const double start = e.from(double(first) / rate), stop = e.from(double(end) / rate);
                 const auto ins = instructionWith(kind, start, stop - start);
                 for (const FrameClock& c : clocks) {
-                    SCOPED_TRACE(kind.name + " at " + std::to_string(rate) + " fps, edges " + e.name + ", frame time " +
-                                 c.name);
+                    SCOPED_TRACE(kind.name + " at " + std::to_string(rate) + " fps, edges " + e.name +
+                                 ", frame time " + c.name);
                     EXPECT_FALSE(kind.acts(*ins, c.at(first - 1, rate))) << "the frame before the start";
                     EXPECT_TRUE(kind.acts(*ins, c.at(first, rate))) << "the frame at the start";
                     EXPECT_TRUE(kind.acts(*ins, c.at(first + 1, rate))) << "the frame after the start";

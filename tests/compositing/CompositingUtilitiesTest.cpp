@@ -19,7 +19,7 @@ TEST(CompositingUtilities, SolidAndGradientCanvases) {
     const timeline::Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
     EXPECT_EQ(bgraAt(makeGradientImage({red}, 4, 4), 2, 3), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(bgraAt(makeGradientImage({}, 4, 4), 1, 1), (std::array<int, 4>{0, 0, 0, 255}));
-    const auto g = makeGradientImage({red, blue, green}, 3, 11); // the third colour is ignored
+    const auto g = makeGradientImage({red, blue, green}, 3, 11);       // the third colour is ignored
     EXPECT_EQ(bgraAt(g, 1, 0), (std::array<int, 4>{0, 0, 255, 255}));  // first colour on top
     EXPECT_EQ(bgraAt(g, 1, 10), (std::array<int, 4>{255, 0, 0, 255})); // second at the bottom
     const auto odd = makeSolidColorImage(red, 10.2, std::nan(""));
@@ -62,7 +62,8 @@ TEST(CompositingUtilities, ColourAdjustmentsAndCornerRadius) {
     a.vignette = 20;                        // only decides that the colour controls run, at neutral values
     const auto m = colorAdjustmentMatrix(a);
     ASSERT_TRUE(m);
-    for (int i = 0; i < 12; ++i) EXPECT_NEAR(m->m[std::size_t(i)], raster::ColorMatrix{}.m[std::size_t(i)], 1e-12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(m->m[std::size_t(i)], raster::ColorMatrix{}.m[std::size_t(i)], 1e-12);
     a = {};
     a.warmth = 60;
     EXPECT_EQ(temperatureTargetNeutral(a), (std::array<double, 2>{7000, 0}));
@@ -119,7 +120,8 @@ TEST(CompositingUtilities, CropsAndKeys) {
     ASSERT_TRUE(fillWide);
     EXPECT_DOUBLE_EQ(fillWide->scale, 1.0);
     EXPECT_EQ(fillWide->sourceRect, QRectF(50, 0, 100, 100));
-    EXPECT_EQ(roundedMaskCacheKey(10, 20, 200, 100, 12, 1920, 1080), QStringLiteral("10_20_200_100_12_1920_1080"));
+    EXPECT_EQ(roundedMaskCacheKey(10, 20, 200, 100, 12, 1920, 1080),
+              QStringLiteral("10_20_200_100_12_1920_1080"));
     // never undefined: NaN and out-of-range values are pinned
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(roundedMaskCacheKey(std::nan(""), -inf, 1e300, 1.9, -0.5, inf, 7),

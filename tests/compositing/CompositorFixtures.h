@@ -14,9 +14,12 @@ namespace zavoro::test {
 // lavfi's own conversion to YUV would use BT.601; the fixtures are BT.709 throughout.
 inline av::VideoFrame lavfiFrame(const QTemporaryDir& dir, const QString& name, const QString& source) {
     const QString path = dir.filePath(name);
-    const QStringList sdr8{"-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
-                           "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
-    if (!makeLavfi(path, source + QStringLiteral(",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"), sdr8))
+    const QStringList sdr8{
+        "-frames:v",    "1",           "-c:v",  "libx264",          "-qp",   "0",          "-pix_fmt",
+        "yuv420p",      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+        "-color_range", "tv"};
+    if (!makeLavfi(path, source + QStringLiteral(",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"),
+                   sdr8))
         return {};
     auto reader = av::VideoReader::open(path);
     if (!reader) return {};

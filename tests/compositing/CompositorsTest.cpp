@@ -38,8 +38,10 @@ TEST(Compositors, MainVideoFitsOverTheBackgroundInBothProfiles) {
     in.transformSettings.videoScale = 0.5;
     PreviewVideoCompositor preview;
     ExportVideoCompositor exporter;
-    const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {128, 128}, blue));
-    const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {128, 128}, blue));
+    const auto p = preview.renderFrame(
+        request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {128, 128}, blue));
+    const auto e = exporter.renderFrame(
+        request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {128, 128}, blue));
     for (const auto* o : {&p, &e}) {
         const int blueTolerance = 3; // the preview's 1:1 quick path converts as the export does
         ASSERT_EQ(o->status, CompositionOutcome::Status::composed);
@@ -65,11 +67,13 @@ TEST(Compositors, EveryRequestFinishesOnceAndACancelDoesNotStopLaterOnes) {
     PreviewVideoCompositor preview;
     std::atomic<int> finished{0};
     for (int i = 0; i < 5; ++i)
-        preview.startVideoCompositionRequest(request(ins, 0, {64, 36}, blue), [&](CompositionOutcome) { ++finished; });
+        preview.startVideoCompositionRequest(request(ins, 0, {64, 36}, blue),
+                                             [&](CompositionOutcome) { ++finished; });
     preview.cancelAllPendingVideoCompositionRequests();
     EXPECT_EQ(finished.load(), 5);
     std::promise<CompositionOutcome> last;
-    preview.startVideoCompositionRequest(request(ins, 0, {64, 36}, blue), [&](CompositionOutcome o) { last.set_value(o); });
+    preview.startVideoCompositionRequest(request(ins, 0, {64, 36}, blue),
+                                         [&](CompositionOutcome o) { last.set_value(o); });
     EXPECT_EQ(last.get_future().get().status, CompositionOutcome::Status::composed);
 }
 
@@ -83,11 +87,13 @@ TEST(CompositorWorker, JobsQueuedBeforeACancelFinishAsCancelled) {
         open.wait();
         (c ? cancelled : ran)++;
     });
-    for (int i = 0; i < 3; ++i) w.enqueue([&](bool c) { (c ? cancelled : ran)++; });
+    for (int i = 0; i < 3; ++i)
+        w.enqueue([&](bool c) { (c ? cancelled : ran)++; });
     started.get_future().wait();
     const auto before = w.generation();
     auto cancel = std::async(std::launch::async, [&] { w.cancelAll(); });
-    while (w.generation() == before) std::this_thread::yield();
+    while (w.generation() == before)
+        std::this_thread::yield();
     gate.set_value();
     cancel.wait();
     EXPECT_EQ(ran.load(), 1); // the job being rendered completes
@@ -107,7 +113,8 @@ TEST(Compositors, ErrorsForAMissingInstructionOrOutput) {
     EXPECT_EQ(p.error->code, -1);
     EXPECT_EQ(p.error->message, "Missing instruction or main video frame");
     EXPECT_EQ(exporter.renderFrame(r).status, CompositionOutcome::Status::failed);
-    r.instruction = test::makeInstruction<PreviewVideoCompositionInstruction>(test::plainEdit({32, 32}, {32, 32}));
+    r.instruction =
+        test::makeInstruction<PreviewVideoCompositionInstruction>(test::plainEdit({32, 32}, {32, 32}));
     r.renderSize = {};
     EXPECT_EQ(preview.renderFrame(r).error->code, -2);
 }
@@ -122,13 +129,15 @@ TEST(CompositorWorker, DestructionFinishesQueuedJobsAsCancelled) {
         started.set_value();
         open.wait();
     });
-    for (int i = 0; i < 4; ++i) w->enqueue([&](bool c) { cancelled += c ? 1 : 0; });
+    for (int i = 0; i < 4; ++i)
+        w->enqueue([&](bool c) { cancelled += c ? 1 : 0; });
     started.get_future().wait();
     const auto before = worker->generation();
     // The destructor waits for the job being rendered, so it runs beside this thread; the
     // worker lives until that job is let go.
     auto destroy = std::async(std::launch::async, [&] { w.reset(); });
-    while (worker->generation() == before) std::this_thread::yield();
+    while (worker->generation() == before)
+        std::this_thread::yield();
     gate.set_value();
     destroy.wait();
     EXPECT_EQ(cancelled.load(), 4);
@@ -146,7 +155,8 @@ TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
     in.colorMode = VideoColorMode::hdr;
     in.backgroundSettings.solidColor = timeline::Color{1, 1, 1, 1};
     ExportVideoCompositor exporter;
-    const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {64, 64}, white));
+    const auto e = exporter.renderFrame(
+        request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {64, 64}, white));
     ASSERT_EQ(e.status, CompositionOutcome::Status::composed);
     ASSERT_FALSE(e.frame.hdr.isNull());
     EXPECT_EQ(e.frame.colors, av::ColorTags::hdrHlg());
@@ -154,7 +164,8 @@ TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
     EXPECT_NEAR(e.frame.hdr.row(2)[2 * 4 + 1] / 65535.0, 0.75, 0.01);
     EXPECT_NEAR(e.frame.hdr.row(32)[32 * 4 + 1] / 65535.0, 0.75, 0.02);
     PreviewVideoCompositor preview;
-    const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {64, 64}, white));
+    const auto p = preview.renderFrame(
+        request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {64, 64}, white));
     EXPECT_FALSE(p.frame.sdr.isNull());
     EXPECT_EQ(p.frame.colors, av::ColorTags::sdr());
 }
@@ -165,7 +176,8 @@ TEST(Compositors, HdrExportConvertsSdrColoursToHlgAndThePreviewStaysSdr) {
 TEST(Compositors, HighRangeSourcesLookAlikeInThePreviewAndAStandardRangeExport) {
     QTemporaryDir dir;
     for (const char* transfer : {"arib-std-b67", "smpte2084"}) {
-        const QString path = test::highRangePatches(dir.filePath(QString(transfer) + ".mov"), transfer, 0xC4793B, 0x30C040);
+        const QString path =
+            test::highRangePatches(dir.filePath(QString(transfer) + ".mov"), transfer, 0xC4793B, 0x30C040);
         ASSERT_FALSE(path.isEmpty()) << transfer;
         auto reader = av::VideoReader::open(path);
         ASSERT_TRUE(reader);
@@ -174,8 +186,10 @@ TEST(Compositors, HighRangeSourcesLookAlikeInThePreviewAndAStandardRangeExport) 
         const auto in = test::plainEdit({320, 180}, {320, 180});
         PreviewVideoCompositor preview;
         ExportVideoCompositor exporter;
-        const auto p = preview.renderFrame(request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {320, 180}, **frame));
-        const auto e = exporter.renderFrame(request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {320, 180}, **frame));
+        const auto p = preview.renderFrame(
+            request(test::makeInstruction<PreviewVideoCompositionInstruction>(in), 1, {320, 180}, **frame));
+        const auto e = exporter.renderFrame(
+            request(test::makeInstruction<ExportVideoCompositionInstruction>(in), 1, {320, 180}, **frame));
         ASSERT_FALSE(p.frame.sdr.isNull());
         ASSERT_FALSE(e.frame.sdr.isNull());
         for (int x : {80, 240}) {
@@ -230,15 +244,18 @@ TEST(ExportRenderPaths, StretchesAreClassifiedByWhatCanShow) {
         RenderPathMode mode;
     };
     auto ins = test::makeInstruction<ExportVideoCompositionInstruction>(in);
-    for (const Case& c : {Case{1, RenderPathMode::passthroughCandidate}, Case{5, RenderPathMode::mainOnly},
-                          Case{6.5, RenderPathMode::passthroughCandidate}, Case{7.5, RenderPathMode::fullComposite},
-                          Case{20, RenderPathMode::passthroughCandidate}})
+    for (const Case& c :
+         {Case{1, RenderPathMode::passthroughCandidate}, Case{5, RenderPathMode::mainOnly},
+          Case{6.5, RenderPathMode::passthroughCandidate}, Case{7.5, RenderPathMode::fullComposite},
+          Case{20, RenderPathMode::passthroughCandidate}})
         EXPECT_EQ(ins->renderPathMode(c.t), c.mode) << c.t;
     in.transformSettings.cursorSettings.enabled = true;
-    EXPECT_EQ(test::makeInstruction<ExportVideoCompositionInstruction>(in)->renderPathMode(1), RenderPathMode::fullComposite);
+    EXPECT_EQ(test::makeInstruction<ExportVideoCompositionInstruction>(in)->renderPathMode(1),
+              RenderPathMode::fullComposite);
     in.transformSettings.cursorSettings.enabled = false;
     in.backgroundSettings.solidColor = timeline::Color{1, 0, 0, 1};
-    EXPECT_EQ(test::makeInstruction<ExportVideoCompositionInstruction>(in)->renderPathMode(1), RenderPathMode::mainOnly);
+    EXPECT_EQ(test::makeInstruction<ExportVideoCompositionInstruction>(in)->renderPathMode(1),
+              RenderPathMode::mainOnly);
 }
 
 } // namespace
@@ -250,8 +267,10 @@ TEST(Compositors, TheExportReadsUndeliveredFramesKeyedOnTheFullPath) {
     QDir().mkpath(a.filePath("x"));
     QDir().mkpath(b.filePath("x"));
     // two files of the same name in different folders
-    ASSERT_TRUE(test::makeLavfi(a.filePath("x/main.mp4"), "color=c=red:s=32x18:d=2", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
-    ASSERT_TRUE(test::makeLavfi(b.filePath("x/main.mp4"), "color=c=blue:s=32x18:d=2", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(test::makeLavfi(a.filePath("x/main.mp4"), "color=c=red:s=32x18:d=2",
+                                {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(test::makeLavfi(b.filePath("x/main.mp4"), "color=c=blue:s=32x18:d=2",
+                                {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     auto in = test::plainEdit({32, 18}, {32, 18});
     in.backgroundSettings.solidColor = timeline::Color{0, 1, 0, 1};
     ExportVideoCompositor exporter;
@@ -309,7 +328,8 @@ TEST(EncoderPictures, ComposedFramesBecomeTheEncodersFormat) {
         EXPECT_EQ(yuv.colors(), c.colors);
         const double luma = c.kr * r + (1 - c.kr - c.kb) * g + c.kb * b;
         const double scale = c.bits == 8 ? 1 : 4;
-        const double expected[3] = {(16 + 219 * luma) * scale, (128 + 224 * (b - luma) / (2 * (1 - c.kb))) * scale,
+        const double expected[3] = {(16 + 219 * luma) * scale,
+                                    (128 + 224 * (b - luma) / (2 * (1 - c.kb))) * scale,
                                     (128 + 224 * (r - luma) / (2 * (1 - c.kr))) * scale};
         for (int plane = 0; plane < 3; ++plane) {
             const std::uint8_t* row = yuv.planeData(plane) + 10 * yuv.lineSize(plane);
@@ -479,7 +499,8 @@ TEST(Compositors, CompositorsSharingTheirPicturesDrawOnlyTheirOwn) {
     auto sameRows = [](const auto& a, const auto& b) {
         if (a.isNull() || b.isNull() || a.width() != b.width() || a.height() != b.height()) return false;
         for (int y = 0; y < a.height(); ++y)
-            if (std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 4 * sizeof(*a.row(y))) != 0) return false;
+            if (std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 4 * sizeof(*a.row(y))) != 0)
+                return false;
         return true;
     };
     for (bool hdr : {false, true}) {
@@ -487,10 +508,12 @@ TEST(Compositors, CompositorsSharingTheirPicturesDrawOnlyTheirOwn) {
         std::vector<std::vector<ComposedFrame>> expected{std::size_t(n)};
         for (int e = 0; e < n; ++e) {
             edits[std::size_t(e)].colorMode = hdr ? VideoColorMode::hdr : VideoColorMode::sdr;
-            instructions.push_back(test::makeInstruction<ExportVideoCompositionInstruction>(edits[std::size_t(e)]));
+            instructions.push_back(
+                test::makeInstruction<ExportVideoCompositionInstruction>(edits[std::size_t(e)]));
             for (double t : times) {
                 ExportVideoCompositor own;
-                expected[std::size_t(e)].push_back(own.renderFrame(request(instructions.back(), t, {320, 180}, main)).frame);
+                expected[std::size_t(e)].push_back(
+                    own.renderFrame(request(instructions.back(), t, {320, 180}, main)).frame);
             }
         }
         const auto shared = ExportVideoCompositor::sharedPictures();
@@ -501,17 +524,20 @@ TEST(Compositors, CompositorsSharingTheirPicturesDrawOnlyTheirOwn) {
                 for (int round = 0; round < 2 * n; ++round) {
                     const int e = (k + round) % n;
                     for (std::size_t i = 0; i < times.size(); ++i) {
-                        const ComposedFrame f =
-                            compositor.renderFrame(request(instructions[std::size_t(e)], times[i], {320, 180}, main)).frame;
+                        const ComposedFrame f = compositor
+                                                    .renderFrame(request(instructions[std::size_t(e)],
+                                                                         times[i], {320, 180}, main))
+                                                    .frame;
                         const ComposedFrame& x = expected[std::size_t(e)][i];
                         if (!(hdr ? sameRows(f.hdr, x.hdr) : sameRows(f.sdr, x.sdr)))
-                            return "compositor " + std::to_string(k) + ", edit " + std::to_string(e) + ", frame " +
-                                   std::to_string(i);
+                            return "compositor " + std::to_string(k) + ", edit " + std::to_string(e) +
+                                   ", frame " + std::to_string(i);
                     }
                 }
                 return {};
             }));
-        for (auto& t : threads) EXPECT_EQ(t.get(), "") << (hdr ? "HDR" : "SDR");
+        for (auto& t : threads)
+            EXPECT_EQ(t.get(), "") << (hdr ? "HDR" : "SDR");
     }
 }
 

@@ -8,7 +8,8 @@ using timeline::EditorClip;
 
 namespace {
 
-EditorClip clip(double start, double duration, double source = 0, double speed = 1, bool cameraSpeed = false) {
+EditorClip clip(double start, double duration, double source = 0, double speed = 1,
+                bool cameraSpeed = false) {
     EditorClip c;
     c.startTime = start;
     c.duration = duration;
@@ -30,12 +31,12 @@ TEST(ExportInstruction, SourceTimesAndTheWindowedSearch) {
     // a long clip, a later overlapping one at speed 2, zero-length clips
     in.videoClips = {clip(5, 2, 10, 2.0, false), clip(0, 30, 100), clip(40, 0), clip(40, 0)};
     ExportVideoCompositionInstruction ins(in);
-    EXPECT_DOUBLE_EQ(*ins.mainSourceTime(1.0), 101.0);   // the long clip is found: D bounds the walk
-    EXPECT_DOUBLE_EQ(*ins.mainSourceTime(6.0), 12.0);    // the later start wins while both run
-    EXPECT_DOUBLE_EQ(*ins.cameraSourceTime(6.0), 11.0);  // the camera ignores the speed unless asked
-    EXPECT_DOUBLE_EQ(*ins.mainSourceTime(7.0), 107.0);   // the end is exclusive
-    EXPECT_DOUBLE_EQ(*ins.mainSourceTime(5.0), 10.0);    // the start inclusive
-    EXPECT_FALSE(ins.mainSourceTime(40.0));              // zero-length clips never answer
+    EXPECT_DOUBLE_EQ(*ins.mainSourceTime(1.0), 101.0);  // the long clip is found: D bounds the walk
+    EXPECT_DOUBLE_EQ(*ins.mainSourceTime(6.0), 12.0);   // the later start wins while both run
+    EXPECT_DOUBLE_EQ(*ins.cameraSourceTime(6.0), 11.0); // the camera ignores the speed unless asked
+    EXPECT_DOUBLE_EQ(*ins.mainSourceTime(7.0), 107.0);  // the end is exclusive
+    EXPECT_DOUBLE_EQ(*ins.mainSourceTime(5.0), 10.0);   // the start inclusive
+    EXPECT_FALSE(ins.mainSourceTime(40.0));             // zero-length clips never answer
     EXPECT_FALSE(ins.mainSourceTime(35.0));
 }
 
@@ -90,13 +91,13 @@ TEST(ExportInstruction, CameraOnlyAndCameraPositionStates) {
     EXPECT_DOUBLE_EQ(first->progress, 0.0);
     EXPECT_DOUBLE_EQ(first->underlayBlurRadius, 20.0);
     EXPECT_DOUBLE_EQ(ins.activeCameraOnlyClip(1.0)->progress, 1.0); // enter capped at half the clip
-    EXPECT_LT(ins.activeCameraOnlyClip(1.9)->progress, 1.0);         // exit ramp
+    EXPECT_LT(ins.activeCameraOnlyClip(1.9)->progress, 1.0);        // exit ramp
     EXPECT_DOUBLE_EQ(ins.activeCameraOnlyClip(10.0)->progress, 1.0);
     EXPECT_DOUBLE_EQ(ins.activeCameraOnlyClip(10.0)->underlayBlurRadius, 0.0);
 
     EXPECT_FALSE(ins.cameraPositionClip(1.0)); // before the first clip
     const auto half = ins.cameraPositionClip(2.5);
-    EXPECT_DOUBLE_EQ(half->positionX, 0.6); // halfway from the project's position
+    EXPECT_DOUBLE_EQ(half->positionX, 0.6);        // halfway from the project's position
     const auto held = ins.cameraPositionClip(8.0); // long after its own end
     EXPECT_DOUBLE_EQ(held->positionX, 0.2);
     const auto shrink = ins.cameraPositionClip(10.25), reappear = ins.cameraPositionClip(10.75);
@@ -121,14 +122,17 @@ TEST(ExportInstruction, ZoomClipsFaceCentreAndVuzevAdaz) {
     in.faceCenterClips = {pair(0.0, 10.0, f), pair(5.0, 1.0, f)};
     in.isSelfieRecording = true;
     timeline::MagicZoomSegment a, b;
-    a.startTime = 0, a.endTime = 4, a.keyframes = {{0, {0.2, 0.2}, 1}, {1, {0.2, 0.2}, 2}, {3.7, {0.2, 0.2}, 2}, {4, {0.2, 0.2}, 1}};
-    b.startTime = 5, b.endTime = 8, b.keyframes = {{5, {0.7, 0.7}, 1}, {5.5, {0.7, 0.7}, 2}, {8, {0.7, 0.7}, 1}};
+    a.startTime = 0, a.endTime = 4,
+    a.keyframes = {{0, {0.2, 0.2}, 1}, {1, {0.2, 0.2}, 2}, {3.7, {0.2, 0.2}, 2}, {4, {0.2, 0.2}, 1}};
+    b.startTime = 5, b.endTime = 8,
+    b.keyframes = {{5, {0.7, 0.7}, 1}, {5.5, {0.7, 0.7}, 2}, {8, {0.7, 0.7}, 1}};
     in.magicZoomSegments = {a, b};
     ExportVideoCompositionInstruction ins(in);
     const auto& list = ins.sortedCameraZoomClips();
     EXPECT_DOUBLE_EQ(ExportVideoCompositionInstruction::zoomClipScale(list, 0.5), 1.5); // 1 s ramps on 4 s
     EXPECT_DOUBLE_EQ(ExportVideoCompositionInstruction::zoomClipScale(list, 2.0), 2.0);
-    EXPECT_DOUBLE_EQ(ExportVideoCompositionInstruction::zoomClipScale(list, 10.5), 2.0); // 0.5 s ramps, no hold
+    EXPECT_DOUBLE_EQ(ExportVideoCompositionInstruction::zoomClipScale(list, 10.5),
+                     2.0); // 0.5 s ramps, no hold
     EXPECT_DOUBLE_EQ(ExportVideoCompositionInstruction::zoomClipScale(list, 10.75), 1.5);
     EXPECT_DOUBLE_EQ(ExportVideoCompositionInstruction::zoomClipScale(list, 21.0), 1.0); // below 1 is ignored
     // face centring eases over at least 0.18 s; only the last clip starting by t counts

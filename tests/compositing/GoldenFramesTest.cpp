@@ -21,7 +21,8 @@ namespace {
 double meanDifference(const QImage& a, const QImage& b) {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width() * 4; ++x) sum += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+        for (int x = 0; x < a.width() * 4; ++x)
+            sum += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
     return sum / (a.width() * a.height() * 4.0);
 }
 
@@ -156,7 +157,8 @@ TEST(GoldenFrames, EveryLayerKindInBothProfiles) {
         EXPECT_EQ(deep.colors, av::ColorTags::hdrHlg());
         // sRGB red of the background's corner at its HLG value
         const raster::Rgba red = raster::hlgFromSrgb({1, 0, 0, 1});
-        const bool cornerIsRed = exported.row(0)[0] == 0 && exported.row(0)[1] == 0 && exported.row(0)[2] == 255;
+        const bool cornerIsRed =
+            exported.row(0)[0] == 0 && exported.row(0)[1] == 0 && exported.row(0)[2] == 255;
         if (cornerIsRed) {
             EXPECT_NEAR(deep.hdr.row(0)[0] / 65535.0, red.r, 0.01) << edit.name;
         }

@@ -50,7 +50,8 @@ QRect greenBox(const raster::Frame8& f) {
 double meanDiff(const raster::Frame8& a, const raster::Frame8& b) {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width() * 4; ++x) sum += std::abs(int(a.row(y)[x]) - int(b.row(y)[x]));
+        for (int x = 0; x < a.width() * 4; ++x)
+            sum += std::abs(int(a.row(y)[x]) - int(b.row(y)[x]));
     return sum / (a.width() * a.height() * 4.0);
 }
 
@@ -68,7 +69,8 @@ TEST(Layers, CameraOverlaySitsInItsCornerInBothProfiles) {
     in.transformSettings.cameraPadding = 20;
     const Outputs o = renderBoth(in, {216, 216}, main, camera);
     // side 250 × 216 / 1080 = 50, padding 4, at the bottom-right corner
-    for (const auto* f : {&o.preview, &o.exported}) EXPECT_EQ(greenBox(*f), QRect(162, 162, 50, 50));
+    for (const auto* f : {&o.preview, &o.exported})
+        EXPECT_EQ(greenBox(*f), QRect(162, 162, 50, 50));
 }
 
 TEST(Layers, ShadowsScaleWithTheExportsHeightAndNeverShrinkInThePreview) {
@@ -132,7 +134,8 @@ TEST(Layers, AZoomedPictureCoveringTheCanvasLeavesNoBackgroundShowing) {
     auto red = [](const raster::Frame8& f) {
         int n = 0;
         for (int y = 0; y < f.height(); ++y)
-            for (int x = 0; x < f.width(); ++x) n += f.row(y)[4 * x + 2] > 100;
+            for (int x = 0; x < f.width(); ++x)
+                n += f.row(y)[4 * x + 2] > 100;
         return n;
     };
     for (double t : {1.0, 5.0, 9.5, 6.0}) {
@@ -147,8 +150,10 @@ TEST(Layers, AZoomedPictureCoveringTheCanvasLeavesNoBackgroundShowing) {
         const bool zoomed = t > 2 && t < 8;
         for (const auto* f : {&p, &e}) {
             ASSERT_FALSE(f->isNull());
-            if (zoomed) EXPECT_EQ(red(*f), 0) << "at " << t;
-            else EXPECT_GT(red(*f), 1000) << "at " << t; // the background around the picture
+            if (zoomed)
+                EXPECT_EQ(red(*f), 0) << "at " << t;
+            else
+                EXPECT_GT(red(*f), 1000) << "at " << t; // the background around the picture
         }
     }
 }
@@ -164,7 +169,8 @@ TEST(Layers, CameraOnlySixteenByNineCameraFillsAPortraitProject) {
     c.duration = 10;
     in.cameraOnlyClips = {{c, timeline::CameraOnlyClipData{0.5, 0.5, 0}}};
     const Outputs o = renderBoth(in, {72, 128}, main, camera, 5);
-    for (const auto* f : {&o.preview, &o.exported}) EXPECT_EQ(greenBox(*f), QRect(0, 0, 72, 128));
+    for (const auto* f : {&o.preview, &o.exported})
+        EXPECT_EQ(greenBox(*f), QRect(0, 0, 72, 128));
 }
 
 TEST(Layers, BlurRegionsAndFaceBlurAgreeBetweenPreviewAndExport) {
@@ -234,7 +240,8 @@ TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
     ASSERT_FALSE(pb.isEmpty());
     EXPECT_NEAR(pb.center().x(), 48, 3);
     EXPECT_NEAR(pb.center().y(), 54, 4);
-    EXPECT_LE(std::abs(pb.left() - eb.left()) + std::abs(pb.right() - eb.right()), 2); // preview and export agree
+    EXPECT_LE(std::abs(pb.left() - eb.left()) + std::abs(pb.right() - eb.right()),
+              2); // preview and export agree
     // only the colour changes: the same compositor must not reuse the green picture
     in.textClips[0].data.textColor = timeline::Color{0, 0, 1, 1};
     const auto blue = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
@@ -437,7 +444,8 @@ TEST(Layers, SubtitlesSitAtTheTopInBothAndOnlyTheHighlightColoursWords) {
     EXPECT_LE(std::abs(greenBox(none.preview).top() - greenBox(none.exported).top()), 1);
     in.subtitleClips[0].data.animationType = timeline::SubtitleClipData::SubtitleAnimationType::highlight;
     const Outputs lit = renderBoth(in, {320, 180}, main, {}, 0.95); // word 0 nearly all highlight
-    for (const auto* f : {&lit.preview, &lit.exported}) EXPECT_FALSE(blueBox(*f).isEmpty());
+    for (const auto* f : {&lit.preview, &lit.exported})
+        EXPECT_FALSE(blueBox(*f).isEmpty());
 }
 
 } // namespace
@@ -507,7 +515,8 @@ TEST(Layers, FaceMasksFollowTheSelfieCropOfALandscapeCameraInAPortraitProject) {
     auto in = test::plainEdit({72, 128}, {128, 72});
     in.isSelfieRecording = true;
     in.transformSettings.videoAspectRatio = timeline::VideoAspectRatio::portrait9x16;
-    in.transformSettings.cameraFlipHorizontal = true; // the main picture is not mirrored, so neither are its masks
+    in.transformSettings.cameraFlipHorizontal =
+        true; // the main picture is not mirrored, so neither are its masks
     const Outputs sharp = renderBoth(in, {72, 128}, main);
     timeline::FaceBlurClipData face;
     face.shape = timeline::FaceBlurClipData::FaceBlurShape::box;
@@ -520,7 +529,8 @@ TEST(Layers, FaceMasksFollowTheSelfieCropOfALandscapeCameraInAPortraitProject) {
     const Outputs hidden = renderBoth(in, {72, 128}, main);
     // the source is cropped to x 43.75 … 84.25 and scaled by 128 / 72: the face lands at
     // x 13.2 … 24.9, y 51.2 … 76.8 of the canvas
-    for (const auto& [s, h] : {std::pair{&sharp.preview, &hidden.preview}, std::pair{&sharp.exported, &hidden.exported}}) {
+    for (const auto& [s, h] :
+         {std::pair{&sharp.preview, &hidden.preview}, std::pair{&sharp.exported, &hidden.exported}}) {
         const QRect box = changedBox(*s, *h);
         ASSERT_FALSE(box.isEmpty());
         EXPECT_NEAR(box.left(), 13, 2);
@@ -543,7 +553,8 @@ TEST(Layers, TransitionsFadeAndSlideTheVideoLayerInBothProfiles) {
     in.videoClips[0].inTransition = timeline::VideoTransition{timeline::TransitionType::crossDissolve, 2};
     // half way through the fade: e = 0.5² × (3 − 1) = 0.5
     const Outputs half = renderBoth(in, {64, 36}, white, {}, 1);
-    for (const auto* f : {&half.preview, &half.exported}) EXPECT_NEAR(pixel(*f, 32, 18)[1], 128, 4);
+    for (const auto* f : {&half.preview, &half.exported})
+        EXPECT_NEAR(pixel(*f, 32, 18)[1], 128, 4);
     in.videoClips[0].inTransition = timeline::VideoTransition{timeline::TransitionType::slideLeft, 2};
     // entering from the right: at e = 0.5 the layer sits 0.1 × W = 6.4 pixels right
     const Outputs slide = renderBoth(in, {64, 36}, white, {}, 1);
@@ -560,7 +571,8 @@ namespace {
 // Clip A (reddish) runs to 4 s and goes out over 2 s into clip B (bluish) at 4 s; at 3 s the
 // transition track delivers B's head, half way through the transition (e = 0.5).
 template <class I>
-std::shared_ptr<I> transitionInstruction(const CompositionInstructionInputs& in, const TransitionClipInfo& tr) {
+std::shared_ptr<I> transitionInstruction(const CompositionInstructionInputs& in,
+                                         const TransitionClipInfo& tr) {
     auto ins = test::makeInstruction<I>(in);
     ins->transitionClips = {tr};
     ins->transitionTrackID = 4;
@@ -622,7 +634,10 @@ TEST(Layers, TransitionsBlendTheIncomingClipInBothProfiles) {
             const int tolerance = 4;
             for (const Probe& probe : c.probes) {
                 const auto px = pixel(*f, probe.x, 18);
-                const auto where = [&] { return std::string(rawValue(c.type)) + " x " + std::to_string(probe.x) + (f == &p ? " preview" : " export"); };
+                const auto where = [&] {
+                    return std::string(rawValue(c.type)) + " x " + std::to_string(probe.x) +
+                           (f == &p ? " preview" : " export");
+                };
                 EXPECT_NEAR(px[2], 0xC0 * probe.outgoing + 0x20 * probe.incoming, tolerance) << where();
                 EXPECT_NEAR(px[0], 0x20 * probe.outgoing + 0xC0 * probe.incoming, tolerance) << where();
             }

@@ -1,5 +1,5 @@
-#include "compositing/ClipZoom.h"
 #include "compositing/MagicZoomResolver.h"
+#include "compositing/ClipZoom.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,9 @@ MagicZoomSegment segment(double start, double end, std::vector<MagicZoomSegment:
 
 // Zooms in to `scale` at `center` for the middle of [start, end].
 MagicZoomSegment zoom(double start, double end, timeline::Point center, double scale) {
-    return segment(start, end,
-                   {{start, center, 1.0}, {start + 0.3, center, scale}, {end - 0.3, center, scale}, {end, center, 1.0}});
+    return segment(
+        start, end,
+        {{start, center, 1.0}, {start + 0.3, center, scale}, {end - 0.3, center, scale}, {end, center, 1.0}});
 }
 
 TEST(MagicZoomState, InvalidSegmentsAreIgnoredWhole) {
@@ -76,8 +77,10 @@ TEST(MagicZoomState, ZoomOutStartAndCameraScale) {
     struct Case {
         std::optional<double> z;
         double b, expected;
-    } cases[] = {{1.2, 2.0, 1.5}, {1.4, 2.0, 1.0}, {3.0, 2.0, 1.0}, {1.2, 1.39, 1.39}, {std::nullopt, 2.0, 2.0}};
-    for (const Case& c : cases) EXPECT_NEAR(zoomAdjustedCameraScale(c.z, c.b, 1.4), c.expected, 1e-12);
+    } cases[] = {
+        {1.2, 2.0, 1.5}, {1.4, 2.0, 1.0}, {3.0, 2.0, 1.0}, {1.2, 1.39, 1.39}, {std::nullopt, 2.0, 2.0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(zoomAdjustedCameraScale(c.z, c.b, 1.4), c.expected, 1e-12);
 }
 
 TEST(ClipZoomEffects, RampsHoldsAndTheExtentIsKept) {
@@ -95,7 +98,8 @@ TEST(ClipZoomEffects, RampsHoldsAndTheExtentIsKept) {
     EXPECT_DOUBLE_EQ(clipZoomEffectScale(effect(0, 10, 2), 5), 2.0);
     EXPECT_DOUBLE_EQ(clipZoomEffectScale(effect(0, 10, 2), 10), 1.0); // over at its end
     EXPECT_DOUBLE_EQ(clipZoomEffectScale(effect(0, 10, 2), 0), 1.0);  // at its start: 1, skipped
-    EXPECT_DOUBLE_EQ(clipZoomEffectScale(effect(0, 0.01, 3), 0.009), 1 + 2 * (1 - std::pow(2 - 2 * 0.9, 3) / 2));
+    EXPECT_DOUBLE_EQ(clipZoomEffectScale(effect(0, 0.01, 3), 0.009),
+                     1 + 2 * (1 - std::pow(2 - 2 * 0.9, 3) / 2));
     // zoomed 2×: the layer keeps its extent and shows the centred half of the picture
     const QRectF extent(100, 50, 400, 200);
     EXPECT_EQ(applyClipZoomEffects(extent, effect(0, 10, 2), 5), QRectF(200, 100, 200, 100));
@@ -106,7 +110,9 @@ TEST(ClipZoomEffects, RampsHoldsAndTheExtentIsKept) {
 
 TEST(ZoomClips, LatestStartWinsAndRampsEase) {
     using E = timeline::CameraZoomClipData::CameraZoomEasing;
-    const auto list = zoomClipList({{0, 10, 2.0, 0, E::linear}, {4, 2, 3.0, 0, E::linear}, {20, 4, 0.8, 0, E::linear},
+    const auto list = zoomClipList({{0, 10, 2.0, 0, E::linear},
+                                    {4, 2, 3.0, 0, E::linear},
+                                    {20, 4, 0.8, 0, E::linear},
                                     {30, 4, 2.0, 0, E::spring}});
     EXPECT_DOUBLE_EQ(activeZoomClip(list, 5)->targetScale, 3.0); // the later start decides while both run
     EXPECT_DOUBLE_EQ(zoomClipFactor(list, 0.5), 1.5);
@@ -114,7 +120,8 @@ TEST(ZoomClips, LatestStartWinsAndRampsEase) {
     EXPECT_DOUBLE_EQ(zoomClipFactor(list, 21), 1.0); // below 1 never zooms out
     EXPECT_DOUBLE_EQ(zoomClipFactor(list, 15), 1.0);
     double peak = 0;
-    for (double t = 30; t < 31; t += 0.01) peak = std::max(peak, zoomClipFactor(list, t));
+    for (double t = 30; t < 31; t += 0.01)
+        peak = std::max(peak, zoomClipFactor(list, t));
     EXPECT_GT(peak, 2.0); // the spring overshoots, then settles
     EXPECT_DOUBLE_EQ(zoomClipFactor(list, 32), 2.0);
 }
@@ -130,10 +137,12 @@ TEST(OverlayLookup, WindowedWalkStopsAtTheLongestDuration) {
     const auto list = overlayClipList(clips);
     auto starts = [&](double t) {
         std::vector<std::pair<double, double>> out;
-        for (const auto* c : activeOverlayClips(list, t)) out.emplace_back(c->startTime, c->duration);
+        for (const auto* c : activeOverlayClips(list, t))
+            out.emplace_back(c->startTime, c->duration);
         return out;
     };
-    EXPECT_EQ(starts(4.2), (std::vector<std::pair<double, double>>{{0.5, 10.0}, {3.0, 2.0}, {4.0, 0.5}, {4.0, 3.0}}));
+    EXPECT_EQ(starts(4.2),
+              (std::vector<std::pair<double, double>>{{0.5, 10.0}, {3.0, 2.0}, {4.0, 0.5}, {4.0, 3.0}}));
     EXPECT_EQ(starts(1.0), (std::vector<std::pair<double, double>>{{0.5, 10.0}}));
     EXPECT_TRUE(starts(-1).empty());
     // a window shorter than a clip's length misses it: the list's own longest duration is the bound

@@ -42,10 +42,11 @@ TEST(SyntheticCursor, PositionsAcrossGapsClicksAndStyles) {
     const QPointF half = CursorAnimator::cursorPosition(close, CursorMovementStyle::raw, 0.05);
     EXPECT_NEAR(half.x(), 0.2, 1e-12);
     EXPECT_NEAR(half.y(), 0.3, 1e-12);
-    EXPECT_EQ(CursorAnimator::cursorPosition({event(1, 0.4, 0.6)}, CursorMovementStyle::easy, 7), QPointF(0.4, 0.6));
+    EXPECT_EQ(CursorAnimator::cursorPosition({event(1, 0.4, 0.6)}, CursorMovementStyle::easy, 7),
+              QPointF(0.4, 0.6));
     // next to a click every style draws the straight line
-    const std::vector<CursorEvent> click{event(0, 0.0, 0.0), event(0.1, 0.1, 0.1), event(0.2, 0.3, 0.1, Type::click),
-                                         event(0.3, 0.3, 0.4)};
+    const std::vector<CursorEvent> click{event(0, 0.0, 0.0), event(0.1, 0.1, 0.1),
+                                         event(0.2, 0.3, 0.1, Type::click), event(0.3, 0.3, 0.4)};
     for (auto style : allStyles) {
         const QPointF p = CursorAnimator::cursorPosition(click, style, 0.15);
         EXPECT_NEAR(p.x(), 0.2, 1e-12);

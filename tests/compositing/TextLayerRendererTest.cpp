@@ -10,8 +10,8 @@
 
 using namespace zavoro;
 using namespace zavoro::compositing;
-using TextLayerRenderer::renderText;
 using TextLayerRenderer::RenderSpec;
+using TextLayerRenderer::renderText;
 
 namespace {
 
@@ -87,7 +87,8 @@ TEST(TextLayerRenderer, RendersOnWorkerThreadsAlike) {
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < results.size(); ++i)
         threads.emplace_back([&, i] { results[i] = renderText(spec("Threads alike")); });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     for (auto& r : results) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->size, reference->size);

@@ -1,5 +1,5 @@
-#include "CompositionFixtures.h"
 #include "composition/AudioRenderer.h"
+#include "CompositionFixtures.h"
 #include "platform/av/AudioFilterChain.h"
 #include "platform/av/AudioReader.h"
 
@@ -16,7 +16,8 @@ constexpr int rate = 48000;
 double rms(const std::vector<float>& pcm, double from, double length) {
     const std::size_t a = std::size_t(from * rate), b = std::size_t((from + length) * rate);
     double sum = 0;
-    for (std::size_t i = a; i < b; ++i) sum += double(pcm[2 * i]) * pcm[2 * i];
+    for (std::size_t i = a; i < b; ++i)
+        sum += double(pcm[2 * i]) * pcm[2 * i];
     return std::sqrt(sum / double(b - a));
 }
 
@@ -52,12 +53,16 @@ TEST(AudioTempo, ChainsStagesBelowHalfAndAboveDouble) {
 }
 
 TEST(AudioMixGain, BaseVolumeRampsAndHolds) {
-    AudioMixTrack t{3, 0.8f, {{{MediaTime(4, 1), MediaTime(2, 1)}, 1.0f, 0.0f}, {{MediaTime(1, 1), MediaTime(1, 1)}, 0.0f, 1.0f}}};
+    AudioMixTrack t{
+        3,
+        0.8f,
+        {{{MediaTime(4, 1), MediaTime(2, 1)}, 1.0f, 0.0f}, {{MediaTime(1, 1), MediaTime(1, 1)}, 0.0f, 1.0f}}};
     struct Case {
         double at;
         float gain;
     } cases[] = {{0.5, 0.8f}, {1.0, 0.0f}, {1.5, 0.5f}, {3.0, 1.0f}, {5.0, 0.5f}, {7.0, 0.0f}};
-    for (const Case& c : cases) EXPECT_NEAR(t.gainAt(c.at), c.gain, 1e-6) << c.at;
+    for (const Case& c : cases)
+        EXPECT_NEAR(t.gainAt(c.at), c.gain, 1e-6) << c.at;
     AudioMix mix{{t}};
     EXPECT_EQ(mix.parameters(3), &mix.tracks[0]);
     EXPECT_EQ(mix.parameters(4), nullptr);
@@ -66,10 +71,12 @@ TEST(AudioMixGain, BaseVolumeRampsAndHolds) {
 TEST_F(AudioMixing, TracksSumWithGapsAndEnvelopes) {
     Composition c;
     CompositionTrack& t1 = c.addTrack(3, TrackKind::audio);
-    ASSERT_TRUE(t1.insertTimeRange(QUrl::fromLocalFile(tone), {MediaTime(0, 1), MediaTime(2, 1)}, MediaTime(0, 1)));
+    ASSERT_TRUE(
+        t1.insertTimeRange(QUrl::fromLocalFile(tone), {MediaTime(0, 1), MediaTime(2, 1)}, MediaTime(0, 1)));
     t1.insertEmptyTimeRange({MediaTime(1, 1), MediaTime(1, 1)}); // silence from 1 s to 2 s
     CompositionTrack& t2 = c.addTrack(100, TrackKind::audio);
-    ASSERT_TRUE(t2.insertTimeRange(QUrl::fromLocalFile(low), {MediaTime(0, 1), MediaTime(3, 1)}, MediaTime(0, 1)));
+    ASSERT_TRUE(
+        t2.insertTimeRange(QUrl::fromLocalFile(low), {MediaTime(0, 1), MediaTime(3, 1)}, MediaTime(0, 1)));
     AudioMix mix;
     // track 3: fade in over its first second; track 100 at half volume, faded out over 2.5..3 s
     mix.tracks.push_back({3, 1.0f, {{{MediaTime(0, 1), MediaTime(1, 1)}, 0.0f, 1.0f}}});
@@ -83,13 +90,13 @@ TEST_F(AudioMixing, TracksSumWithGapsAndEnvelopes) {
         pcm.insert(pcm.end(), chunk->begin(), chunk->end());
     }
     const double lowRms = 0.25 / std::sqrt(2.0);
-    EXPECT_NEAR(rms(pcm, 0.0, 0.05), lowRms * 0.5, 0.01);       // tone faded to ~0, low at half
-    EXPECT_NEAR(rms(pcm, 1.5, 0.1), lowRms * 0.5, 0.003);       // tone's gap
+    EXPECT_NEAR(rms(pcm, 0.0, 0.05), lowRms * 0.5, 0.01); // tone faded to ~0, low at half
+    EXPECT_NEAR(rms(pcm, 1.5, 0.1), lowRms * 0.5, 0.003); // tone's gap
     // after the gap the tone resumes where it left off (1 s into the file) at full gain
     const double both = std::sqrt(toneRms * toneRms + lowRms * lowRms * 0.25);
     EXPECT_NEAR(rms(pcm, 2.1, 0.35), both, 0.01);
     EXPECT_LT(rms(pcm, 2.9, 0.1), toneRms + 0.01); // the low tone nearly faded out
-    EXPECT_NEAR(rms(pcm, 3.5, 0.4), 0.0, 1e-6); // everything over
+    EXPECT_NEAR(rms(pcm, 3.5, 0.4), 0.0, 1e-6);    // everything over
     // the fade-in rises: the second quarter is quieter than the last quarter of that second
     EXPECT_LT(rms(pcm, 0.25, 0.1), rms(pcm, 0.85, 0.1));
 }
@@ -147,7 +154,8 @@ TEST_F(AudioMixing, SpeedChangesLengthButKeepsPitch) {
     for (double speed : {2.0, 0.5, 0.25}) {
         Composition c;
         CompositionTrack& t = c.addTrack(3, TrackKind::audio);
-        ASSERT_TRUE(t.insertTimeRange(QUrl::fromLocalFile(tone), {MediaTime(0, 1), MediaTime(1, 1)}, MediaTime(0, 1)));
+        ASSERT_TRUE(t.insertTimeRange(QUrl::fromLocalFile(tone), {MediaTime(0, 1), MediaTime(1, 1)},
+                                      MediaTime(0, 1)));
         const MediaTime stretched = compositionTime(1.0 / speed);
         t.scaleTimeRange({MediaTime(0, 1), MediaTime(1, 1)}, stretched);
         AudioRenderer renderer(c, {});
@@ -162,8 +170,9 @@ TEST_F(AudioMixing, SpeedChangesLengthButKeepsPitch) {
 
 TEST_F(AudioMixing, WritesTheMixAsAFile) {
     Composition c;
-    ASSERT_TRUE(c.addTrack(3, TrackKind::audio)
-                    .insertTimeRange(QUrl::fromLocalFile(tone), {MediaTime(0, 1), MediaTime(1, 1)}, MediaTime(0, 1)));
+    ASSERT_TRUE(
+        c.addTrack(3, TrackKind::audio)
+            .insertTimeRange(QUrl::fromLocalFile(tone), {MediaTime(0, 1), MediaTime(1, 1)}, MediaTime(0, 1)));
     AudioRenderer renderer(c, {});
     const QString out = dir.filePath("mix.caf");
     double last = 0;

@@ -35,7 +35,8 @@ inline int fileCodeOf(const av::VideoFrame& f) {
 }
 
 // A sine tone of `seconds` at `hz`, 48 kHz stereo PCM in WAV, amplitude `amp`.
-inline QString makeTone(const QTemporaryDir& dir, const QString& name, double hz, double seconds, double amp = 0.5) {
+inline QString makeTone(const QTemporaryDir& dir, const QString& name, double hz, double seconds,
+                        double amp = 0.5) {
     const QString path = dir.filePath(name);
     const QString src = QStringLiteral("aevalsrc='%1*sin(2*PI*%2*t)|%1*sin(2*PI*%2*t)':s=48000:d=%3")
                             .arg(amp)

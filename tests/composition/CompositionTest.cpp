@@ -1,5 +1,5 @@
-#include "CompositionFixtures.h"
 #include "composition/Composition.h"
+#include "CompositionFixtures.h"
 #include "composition/FrameSource.h"
 #include "composition/OfflinePump.h"
 
@@ -36,8 +36,9 @@ TEST(CompositionTime, RoundsSecondsOntoTimescale600AndMapsExactly) {
     const MediaTimeRange source{MediaTime(0, 1), MediaTime(2, 1)};
     EXPECT_EQ(mapTime(MediaTime(900, 600), target, source), MediaTime(1, 1));
     // a third of a second at speed 1/3 is a ninth, floored onto the source grid
-    EXPECT_EQ(mapTime(MediaTime(1, 3), {MediaTime(0, 1), MediaTime(3, 1)}, {MediaTime(0, 1), MediaTime(1, 1)}),
-              MediaTime(66666, 600000));
+    EXPECT_EQ(
+        mapTime(MediaTime(1, 3), {MediaTime(0, 1), MediaTime(3, 1)}, {MediaTime(0, 1), MediaTime(1, 1)}),
+        MediaTime(66666, 600000));
 }
 
 TEST_F(CompositionEngine, InsertMovesLaterContentAndEmptyRangesShowNothing) {
@@ -53,7 +54,7 @@ TEST_F(CompositionEngine, InsertMovesLaterContentAndEmptyRangesShowNothing) {
     TrackFrameReader reader(c, 1);
     struct Case {
         int at, index, file;
-    } cases[] = {{0, 0, 64},  {4, 4, 64},   {5, -1, -1},  {9, -1, -1}, {10, 5, 64},
+    } cases[] = {{0, 0, 64},   {4, 4, 64},   {5, -1, -1},  {9, -1, -1},  {10, 5, 64},
                  {15, 0, 192}, {24, 9, 192}, {25, 10, 64}, {34, 19, 64}, {35, -1, -1}};
     for (const Case& k : cases) {
         auto f = reader.frameAt(frame(k.at));
@@ -126,8 +127,9 @@ TEST_F(CompositionEngine, OfflinePumpGivesEveryTrackInOrder) {
 TEST_F(CompositionEngine, OnlyLocalRegularFilesAreInserted) {
     Composition c;
     CompositionTrack& t = c.addTrack(1, TrackKind::video);
-    for (const QUrl& u : {QUrl("http://127.0.0.1/a.mp4"), QUrl::fromLocalFile(dir.path()),
-                          QUrl::fromLocalFile(dir.filePath("missing.mp4")), QUrl::fromLocalFile("/dev/zero")}) {
+    for (const QUrl& u :
+         {QUrl("http://127.0.0.1/a.mp4"), QUrl::fromLocalFile(dir.path()),
+          QUrl::fromLocalFile(dir.filePath("missing.mp4")), QUrl::fromLocalFile("/dev/zero")}) {
         auto r = t.insertTimeRange(u, {frame(0), frame(1)}, frame(0));
         ASSERT_FALSE(r) << u.toString().toStdString();
         EXPECT_EQ(r.error().code, av::AvErrorCode::notRegularFile);

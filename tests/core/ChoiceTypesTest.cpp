@@ -72,24 +72,31 @@ TEST(ChoiceTypes, SpeechLanguagesAreDistinctAndNorwegianUsesNo) {
 TEST(ChoiceTypes, StoredTextsOfTheRecordingChoices) {
     const auto toText = [](auto value) { return toRaw(value); };
     const auto read = []<class E>(E) { return [](std::string_view text) { return fromRaw<E>(text); }; };
-    const std::pair<VideoBitrate, std::string_view> bitrates[] = {
-        {VideoBitrate::performance, "performance"}, {VideoBitrate::normal, "normal"}, {VideoBitrate::ultra, "ultra"}};
+    const std::pair<VideoBitrate, std::string_view> bitrates[] = {{VideoBitrate::performance, "performance"},
+                                                                  {VideoBitrate::normal, "normal"},
+                                                                  {VideoBitrate::ultra, "ultra"}};
     test::expectStoredTexts(bitrates, read(VideoBitrate{}), toText);
     const std::pair<CameraResolution, std::string_view> cameras[] = {
         {CameraResolution::sd, "480p"}, {CameraResolution::hd, "720p"}, {CameraResolution::fullHD, "1080p"}};
     test::expectStoredTexts(cameras, read(CameraResolution{}), toText);
     const std::pair<PreviewResolution, std::string_view> previews[] = {
-        {PreviewResolution::p360, "360p"}, {PreviewResolution::p480, "480p"}, {PreviewResolution::p540, "540p"},
-        {PreviewResolution::p720, "720p"}, {PreviewResolution::p1080, "1080p (Full)"}};
+        {PreviewResolution::p360, "360p"},
+        {PreviewResolution::p480, "480p"},
+        {PreviewResolution::p540, "540p"},
+        {PreviewResolution::p720, "720p"},
+        {PreviewResolution::p1080, "1080p (Full)"}};
     test::expectStoredTexts(previews, read(PreviewResolution{}), toText);
     const std::pair<CameraAspectRatio, std::string_view> shapes[] = {
-        {CameraAspectRatio::circle, "circle"}, {CameraAspectRatio::fullscreen, "fullscreen"},
-        {CameraAspectRatio::square, "square"}, {CameraAspectRatio::mobile, "mobile"},
+        {CameraAspectRatio::circle, "circle"},
+        {CameraAspectRatio::fullscreen, "fullscreen"},
+        {CameraAspectRatio::square, "square"},
+        {CameraAspectRatio::mobile, "mobile"},
         {CameraAspectRatio::fourByThree, "4x3"}};
     test::expectStoredTexts(shapes, read(CameraAspectRatio{}), toText);
-    const std::pair<RecordingType, std::string_view> recordings[] = {{RecordingType::screen, "screen"},
-                                                                      {RecordingType::cameraOnly, "me"},
-                                                                      {RecordingType::iosDevice, "ios_device"}};
+    const std::pair<RecordingType, std::string_view> recordings[] = {
+        {RecordingType::screen, "screen"},
+        {RecordingType::cameraOnly, "me"},
+        {RecordingType::iosDevice, "ios_device"}};
     test::expectStoredTexts(recordings, read(RecordingType{}), toText);
     EXPECT_EQ(toRaw(CameraBitrate::low), 6'000'000);
     EXPECT_EQ(toRaw(CameraBitrate::normal), 12'000'000);

@@ -1,6 +1,6 @@
+#include "editing/ClipSettings.h"
 #include "EditingFixture.h"
 #include "editing/AddClips.h"
-#include "editing/ClipSettings.h"
 #include "editing/OverlayText.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +39,13 @@ TEST(ClipSettings, ZoomScaleRenamesAndIsClampedPositive) {
     EXPECT_EQ(*edit.undoGroup, *setSelectedZoomClipScale(edit.document, camera.selection(), 1.7).undoGroup);
 
     edit = setSelectedZoomClipScale(camera.edit.document, camera.selection(), -3.0);
-    EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].clipData.get<CameraZoomClipData>()->targetScale, minimumZoomScale);
+    EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].clipData.get<CameraZoomClipData>()->targetScale,
+              minimumZoomScale);
     const auto main = added(addMainVideoZoomClip, 2.0, 1.2);
-    EXPECT_EQ(setSelectedZoomClipScale(main.edit.document, main.selection(), 2.0).document.timeline.tracks[1].clips[0].name,
+    EXPECT_EQ(setSelectedZoomClipScale(main.edit.document, main.selection(), 2.0)
+                  .document.timeline.tracks[1]
+                  .clips[0]
+                  .name,
               "Main Zoom 2.0x");
 }
 
@@ -63,7 +67,8 @@ TEST(ClipSettings, ZoomLengthStaysInsideTheMainVideo) {
 TEST(ClipSettings, CameraPositionKeepsLengthAndNameInStep) {
     const auto position = added(
         [](const EditDocument& d, double start, double) {
-            return addCameraPositionClip(d, 1, CameraPositionClipData::CameraPositionTransitionType::slide, start);
+            return addCameraPositionClip(d, 1, CameraPositionClipData::CameraPositionTransitionType::slide,
+                                         start);
         },
         1.0, 0);
     auto edit = setSelectedCameraPosition(position.edit.document, position.selection(), 9);
@@ -80,24 +85,28 @@ TEST(ClipSettings, CameraPositionKeepsLengthAndNameInStep) {
     const auto blur = added(addBlurClip, 1.0, 3.0);
     EXPECT_EQ(setSelectedCameraPosition(blur.edit.document, blur.selection(), 5).refusal, Refusal::wrongKind);
     edit = setSelectedBlurRadius(blur.edit.document, blur.selection(), 25);
-    EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].clipData.get<zavoro::timeline::BlurClipData>()->blurRadius, 25);
+    EXPECT_EQ(
+        edit.document.timeline.tracks[1].clips[0].clipData.get<zavoro::timeline::BlurClipData>()->blurRadius,
+        25);
 }
 
 TEST(ClipSettings, SpeedKeepsTheSourceSpanAndLinkedAudio) {
     struct Case {
         double duration, speed, requested, expectedSpeed, expectedDuration;
     };
-    for (const auto& c : {Case{10, 1, 2, 2, 5}, Case{5, 2, 0.5, 0.5, 20}, Case{10, 1, 8, 4, 2.5}, Case{10, 1, 0.1, 0.5, 20},
-                          Case{0.3, 1, 4, 4, 0.1}}) {
+    for (const auto& c : {Case{10, 1, 2, 2, 5}, Case{5, 2, 0.5, 0.5, 20}, Case{10, 1, 8, 4, 2.5},
+                          Case{10, 1, 0.1, 0.5, 20}, Case{0.3, 1, 4, 4, 0.1}}) {
         auto document = documentOf({trackOf(TrackType::video, {{0, c.duration}})});
         document.timeline.tracks[0].clips[0].playbackSpeed = c.speed;
-        const auto edit = setSelectedClipSpeed(document, {document.timeline.tracks[0].clips[0].id}, c.requested);
+        const auto edit =
+            setSelectedClipSpeed(document, {document.timeline.tracks[0].clips[0].id}, c.requested);
         const auto& clip = edit.document.timeline.tracks[0].clips[0];
         EXPECT_EQ(clip.playbackSpeed, c.expectedSpeed);
         EXPECT_NEAR(clip.duration, c.expectedDuration, 1e-9);
     }
 
-    auto document = documentOf({trackOf(TrackType::video, {{0, 10}}), trackOf(TrackType::audio, {{0.01, 10.005}, {20, 1}})});
+    auto document = documentOf(
+        {trackOf(TrackType::video, {{0, 10}}), trackOf(TrackType::audio, {{0.01, 10.005}, {20, 1}})});
     auto& video = document.timeline.tracks[0].clips[0];
     video.applySpeedToCamera = true;
     auto edit = setSelectedClipSpeed(document, {video.id}, 2.0);
@@ -116,15 +125,18 @@ TEST(ClipSettings, DurationStopsAtTheSourceAndLockedIsRefused) {
     auto& clip = document.timeline.tracks[0].clips[0];
     clip.sourceDuration = 20, clip.sourceStartTime = 4, clip.playbackSpeed = 2;
     const Selection selection{clip.id};
-    EXPECT_EQ(setSelectedClipDuration(document, selection, 30).document.timeline.tracks[0].clips[0].duration, 8.0);
-    EXPECT_EQ(setSelectedClipDuration(document, selection, 0.0).document.timeline.tracks[0].clips[0].duration, 0.1);
+    EXPECT_EQ(setSelectedClipDuration(document, selection, 30).document.timeline.tracks[0].clips[0].duration,
+              8.0);
+    EXPECT_EQ(setSelectedClipDuration(document, selection, 0.0).document.timeline.tracks[0].clips[0].duration,
+              0.1);
     document.timeline.tracks[0].isLocked = true;
     EXPECT_EQ(setSelectedClipDuration(document, selection, 3).refusal, Refusal::lockedTrack);
     EXPECT_EQ(setSelectedClipSpeed(document, selection, 3).refusal, Refusal::lockedTrack);
 }
 
 TEST(OverlayText, TextSettersChangeOnlyTextClips) {
-    const auto text = added([](const EditDocument& d, double s, double l) { return addTextClip(d, "Hi", s, l); }, 1, 3);
+    const auto text =
+        added([](const EditDocument& d, double s, double l) { return addTextClip(d, "Hi", s, l); }, 1, 3);
     auto edit = setSelectedTextContent(text.edit.document, text.selection(), "  Hello \n");
     EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].clipData.get<TextClipData>()->text, "  Hello \n");
     edit = setSelectedTextVerticalPosition(edit.document, text.selection(), 0.8);
@@ -133,8 +145,10 @@ TEST(OverlayText, TextSettersChangeOnlyTextClips) {
     EXPECT_EQ(data->position.x, 0.5);
     EXPECT_FALSE(setSelectedTextContent(text.edit.document, {}, "x").changed);
 
-    const auto subtitle = added([](const EditDocument& d, double s, double l) { return addSubtitleClip(d, "Hi", s, l); }, 1, 3);
-    EXPECT_EQ(setSelectedTextContent(subtitle.edit.document, subtitle.selection(), "x").refusal, Refusal::wrongKind);
+    const auto subtitle =
+        added([](const EditDocument& d, double s, double l) { return addSubtitleClip(d, "Hi", s, l); }, 1, 3);
+    EXPECT_EQ(setSelectedTextContent(subtitle.edit.document, subtitle.selection(), "x").refusal,
+              Refusal::wrongKind);
 }
 
 TEST(OverlayText, SubtitleWordTimingsSurvive) {
@@ -157,7 +171,8 @@ TEST(OverlayText, SubtitleWordTimingsSurvive) {
 }
 
 TEST(OverlayText, SubtitleSettersRenameAndApplyToAll) {
-    const auto subtitle = added([](const EditDocument& d, double s, double l) { return addSubtitleClip(d, "Hi", s, l); }, 1, 3);
+    const auto subtitle =
+        added([](const EditDocument& d, double s, double l) { return addSubtitleClip(d, "Hi", s, l); }, 1, 3);
     auto edit = setSelectedSubtitleText(subtitle.edit.document, subtitle.selection(), "Hello\nthere");
     EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].name, "Hello there");
     EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].clipData.get<SubtitleClipData>()->words.size(), 2u);
@@ -168,5 +183,6 @@ TEST(OverlayText, SubtitleSettersRenameAndApplyToAll) {
     document.timeline.tracks.back().isLocked = true;
     edit = updateAllSubtitleClips(document, "fontSize", subtitleFontSize(40));
     EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].clipData.get<SubtitleClipData>()->fontSize, 40);
-    EXPECT_EQ(edit.document.timeline.tracks[2].clips[0].clipData.get<SubtitleClipData>()->fontSize, 24); // locked
+    EXPECT_EQ(edit.document.timeline.tracks[2].clips[0].clipData.get<SubtitleClipData>()->fontSize,
+              24); // locked
 }

@@ -80,8 +80,8 @@ TEST(AddClips, ZoomAndPositionClipsShareTheirTrackInTimeOrder) {
     EXPECT_EQ(zooms.clips[1].name, "Zoom 1.5x");
     EXPECT_EQ(zooms.clips[0].duration, 1.0);
 
-    auto position = addCameraPositionClip(document, 12,
-                                          zavoro::timeline::CameraPositionClipData::CameraPositionTransitionType::scale, 1.0);
+    auto position = addCameraPositionClip(
+        document, 12, zavoro::timeline::CameraPositionClipData::CameraPositionTransitionType::scale, 1.0);
     const auto& clip = position.document.timeline.tracks.at(1).clips.at(0);
     EXPECT_EQ(clip.name, "Cam \u2192 12");
     EXPECT_EQ(clip.duration, 0.5);

@@ -60,7 +60,8 @@ TEST(DeleteClips, MagicZoomClipTakesItsSegmentAndEvents) {
 TEST(Gaps, ListingClosingAndPacking) {
     const auto gapsOf = [](Spans spans) {
         EditorTrack track;
-        for (const auto& [start, end] : spans) track.clips.push_back(clipAt(start, end - start));
+        for (const auto& [start, end] : spans)
+            track.clips.push_back(clipAt(start, end - start));
         return findTrackGaps(track);
     };
     auto gaps = gapsOf({{0, 2}, {2.25, 3}});
@@ -102,11 +103,14 @@ TEST(Gaps, ListingClosingAndPacking) {
 }
 
 TEST(TrackOperations, MoveDeleteAndFlags) {
-    auto document = documentOf({trackOf(TrackType::text, {}), trackOf(TrackType::blur, {}), trackOf(TrackType::shape, {})});
-    const auto a = document.timeline.tracks[0].id, b = document.timeline.tracks[1].id, c = document.timeline.tracks[2].id;
+    auto document = documentOf(
+        {trackOf(TrackType::text, {}), trackOf(TrackType::blur, {}), trackOf(TrackType::shape, {})});
+    const auto a = document.timeline.tracks[0].id, b = document.timeline.tracks[1].id,
+               c = document.timeline.tracks[2].id;
     const auto order = [](const Edit& edit) {
         std::vector<QUuid> ids;
-        for (const auto& track : edit.document.timeline.tracks) ids.push_back(track.id);
+        for (const auto& track : edit.document.timeline.tracks)
+            ids.push_back(track.id);
         return ids;
     };
     EXPECT_EQ(order(moveTrack(document, a, c)), (std::vector<QUuid>{b, c, a}));

@@ -21,8 +21,9 @@ inline EditorTrack trackOf(TrackType type, std::initializer_list<std::pair<doubl
     track.type = type;
     for (const auto& [start, duration] : spans) {
         auto clip = clipAt(start, duration);
-        clip.clipData = type == TrackType::video ? timeline::ClipData::video(QUrl::fromLocalFile("/tmp/v.mp4"))
-                                                 : timeline::ClipData::text(timeline::TextClipData::forText("t"));
+        clip.clipData = type == TrackType::video
+                            ? timeline::ClipData::video(QUrl::fromLocalFile("/tmp/v.mp4"))
+                            : timeline::ClipData::text(timeline::TextClipData::forText("t"));
         track.clips.push_back(clip);
     }
     return track;
@@ -37,7 +38,8 @@ inline EditDocument documentOf(std::initializer_list<EditorTrack> tracks) {
 
 inline std::vector<std::pair<double, double>> spansOf(const EditorTrack& track) {
     std::vector<std::pair<double, double>> spans;
-    for (const auto& clip : track.clips) spans.emplace_back(clip.startTime, clip.startTime + clip.duration);
+    for (const auto& clip : track.clips)
+        spans.emplace_back(clip.startTime, clip.startTime + clip.duration);
     return spans;
 }
 

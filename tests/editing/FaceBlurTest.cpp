@@ -1,8 +1,8 @@
-#include "EditingFixture.h"
 #include "editing/FaceBlur.h"
+#include "EditingFixture.h"
+#include "editing/ClipSettings.h"
 #include "editing/MoveClips.h"
 #include "editing/SplitClips.h"
-#include "editing/ClipSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,8 @@ TEST(FaceBlur, StaysOnTheFaceAfterMoveSplitAndSpeedChange) {
     ASSERT_TRUE(pass);
     EXPECT_EQ(pass->fileStart, 5);
     EXPECT_EQ(pass->fileDuration, 10);
-    const auto added = addFaceBlurClip(document, *pass, scriptedDetection(*pass), zavoro::timeline::Size{1920, 1080});
+    const auto added =
+        addFaceBlurClip(document, *pass, scriptedDetection(*pass), zavoro::timeline::Size{1920, 1080});
     ASSERT_TRUE(added.changed);
     ASSERT_EQ(added.document.timeline.tracks[1].type, TrackType::faceBlur);
     const auto& faceBlur = added.document.timeline.tracks[1].clips[0];
@@ -88,7 +89,8 @@ TEST(FaceBlur, StaysOnTheFaceAfterMoveSplitAndSpeedChange) {
     const auto moved = redetect(added.document, moveClip(added.document, videoId, 4.0, false));
     expectFacesOnVideo(moved.document.timeline, faceBlurId);
 
-    const auto split = redetect(added.document, splitClip(added.document, added.document.timeline.tracks[0].id, 6.0));
+    const auto split =
+        redetect(added.document, splitClip(added.document, added.document.timeline.tracks[0].id, 6.0));
     expectFacesOnVideo(split.document.timeline, faceBlurId);
 
     const auto faster = redetect(added.document, setSelectedClipSpeed(added.document, {videoId}, 2.0));
@@ -101,7 +103,8 @@ TEST(FaceBlur, AFailedRedetectionKeepsTheOldFaces) {
     const auto pass = faceDetectionForSelection(document.timeline, {videoId});
     const auto added = addFaceBlurClip(document, *pass, scriptedDetection(*pass), std::nullopt);
     const QUuid faceBlurId = added.document.timeline.tracks[1].clips[0].id;
-    const auto failed = applyRedetectedFaces(added.document, faceBlurId, {{*pass, std::nullopt}}, std::nullopt);
+    const auto failed =
+        applyRedetectedFaces(added.document, faceBlurId, {{*pass, std::nullopt}}, std::nullopt);
     EXPECT_TRUE(failed.refused());
     EXPECT_EQ(failed.document, added.document);
     EXPECT_TRUE(faceBlurClipsToRedetect(added.document.timeline, added.document.timeline).empty());

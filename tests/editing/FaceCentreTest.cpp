@@ -1,5 +1,5 @@
-#include "EditingFixture.h"
 #include "editing/FaceCentre.h"
+#include "EditingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ namespace {
 DetectedFaceSequence faceAt(std::initializer_list<double> times, double centreX, double size = 0.2) {
     DetectedFaceSequence face;
     face.id = QUuid::createUuid();
-    for (double t : times) face.keyframes.push_back({t, QRectF(centreX - size / 2, 0.5 - size / 2, size, size)});
+    for (double t : times)
+        face.keyframes.push_back({t, QRectF(centreX - size / 2, 0.5 - size / 2, size, size)});
     face.duration = face.keyframes.empty() ? 0 : face.keyframes.back().time - face.keyframes.front().time;
     return face;
 }

@@ -1,5 +1,5 @@
-#include "EditingFixture.h"
 #include "editing/MediaImport.h"
+#include "EditingFixture.h"
 #include "editing/StillVideo.h"
 #include "platform/av/AvFixtures.h"
 
@@ -25,7 +25,8 @@ Imported added(const EditDocument& document, const zavoro::Expected<ImportedCopy
     if (!copied) return {refuse(document, Refusal::invalidValue), copied.error()};
     const QUrl file = QUrl::fromLocalFile(copied->path);
     return {asAudio ? addImportedAudio(document, file, copied->baseName, copied->length, playhead)
-                    : addImportedVideo(document, file, copied->baseName, copied->length, copied->hasAudio, playhead),
+                    : addImportedVideo(document, file, copied->baseName, copied->length, copied->hasAudio,
+                                       playhead),
             std::nullopt};
 }
 
@@ -49,9 +50,9 @@ Imported importImageFile(const EditDocument& document, const QString& picked, co
 TEST(MediaImport, AVideoWithSoundIsCopiedIntoTheProjectAndGetsTwoTracks) {
     QTemporaryDir picked, project;
     const QString source = picked.filePath("talk.mp4");
-    ASSERT_TRUE(zavoro::test::makeLavfi(source, "testsrc=size=160x120:rate=25:duration=2",
-                                        {"-f", "lavfi", "-i", "sine=duration=2", "-c:v", "libx264", "-c:a", "aac",
-                                         "-shortest"}));
+    ASSERT_TRUE(zavoro::test::makeLavfi(
+        source, "testsrc=size=160x120:rate=25:duration=2",
+        {"-f", "lavfi", "-i", "sine=duration=2", "-c:v", "libx264", "-c:a", "aac", "-shortest"}));
     auto document = documentOf({trackOf(TrackType::video, {{0, 10}}), trackOf(TrackType::audio, {{0, 10}}),
                                 trackOf(TrackType::text, {{0, 1}})});
     const auto imported = importVideoFile(document, source, project.path(), 3.0);
@@ -75,7 +76,10 @@ TEST(MediaImport, AVideoWithSoundIsCopiedIntoTheProjectAndGetsTwoTracks) {
 
     // A second import of the same file is a second copy.
     const auto again = importVideoFile(document, source, project.path(), 0.0);
-    EXPECT_NE(again.edit.document.timeline.tracks[1].clips[0].clipData.get<zavoro::timeline::VideoClipData>()->url.toLocalFile(),
+    EXPECT_NE(again.edit.document.timeline.tracks[1]
+                  .clips[0]
+                  .clipData.get<zavoro::timeline::VideoClipData>()
+                  ->url.toLocalFile(),
               copy);
 }
 
@@ -111,7 +115,9 @@ TEST(MediaImport, APictureBecomesASilentStillVideo) {
     ASSERT_TRUE(picture.save(image));
     StillVideoSettings settings;
     settings.codec = zavoro::av::VideoCodec::h264;
-    settings.bitRateFor = [](int width, int height) { return std::int64_t(width) * height * 30 * 3 / 10 + 5000000; };
+    settings.bitRateFor = [](int width, int height) {
+        return std::int64_t(width) * height * 30 * 3 / 10 + 5000000;
+    };
     auto document = documentOf({trackOf(TrackType::video, {{0, 4}})});
     const auto imported = importImageFile(document, image, project.path(), 1.0, 0.2, settings);
     ASSERT_FALSE(imported.error) << imported.error->toStdString();
@@ -146,7 +152,8 @@ TEST(MediaImport, StillsOfTheUsualKindsAreReadAndOthersAreRefusedBeforeAnythingI
         ASSERT_FALSE(done.error) << done.error->toStdString();
         const auto& clip = done.edit.document.timeline.tracks.at(1).clips.at(0);
         const QString video = clip.clipData.get<zavoro::timeline::VideoClipData>()->url.toLocalFile();
-        EXPECT_EQ(zavoro::test::probeStream(zavoro::test::ffprobe(video), "video").value("width").toInt(), 48);
+        EXPECT_EQ(zavoro::test::probeStream(zavoro::test::ffprobe(video), "video").value("width").toInt(),
+                  48);
     }
     const int copies = int(QDir(imported).entryList(QDir::Files).size());
 
@@ -169,8 +176,8 @@ TEST(MediaImport, StillsOfTheUsualKindsAreReadAndOthersAreRefusedBeforeAnythingI
         {"cut.png", "\u201Ccut.png\u201D is not a picture Zavoro can read"},
     };
     for (const auto& r : refusals) {
-        const auto done = importImageFile(document, picked.filePath(QLatin1String(r.file)), project.path(), 0, 1,
-                                          settings);
+        const auto done =
+            importImageFile(document, picked.filePath(QLatin1String(r.file)), project.path(), 0, 1, settings);
         ASSERT_TRUE(done.error) << r.file;
         EXPECT_EQ(*done.error, QString::fromUtf8(r.text));
         EXPECT_FALSE(done.edit.changed);
@@ -195,11 +202,13 @@ TEST(MediaImport, AVideoImportRefusesFilesWithoutAPictureInWordsTheUserCanActOn)
     } cases[] = {
         {"empty.mp4", "\u201Cempty.mp4\u201D is empty"},
         {"notes.mp4", "\u201Cnotes.mp4\u201D is not a video Zavoro can read"},
-        {"tone.m4a", "\u201Ctone.m4a\u201D has no picture: add its sound to a project with Import Audio in the "
-                     "editor"},
+        {"tone.m4a",
+         "\u201Ctone.m4a\u201D has no picture: add its sound to a project with Import Audio in the "
+         "editor"},
     };
     for (const auto& c : cases) {
-        const auto done = importVideoFile(document, picked.filePath(QLatin1String(c.file)), project.path(), 0);
+        const auto done =
+            importVideoFile(document, picked.filePath(QLatin1String(c.file)), project.path(), 0);
         ASSERT_TRUE(done.error) << c.file;
         EXPECT_EQ(*done.error, QString::fromUtf8(c.text));
     }

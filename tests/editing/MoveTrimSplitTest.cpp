@@ -70,7 +70,8 @@ TEST(MoveClips, AcrossTracksOfTheSameKindOnly) {
     const auto edit = moveClipToTrack(document, id, tracks[1].id, tracks[2].id, 6.5, false);
     const auto& after = edit.document.timeline.tracks;
     ASSERT_EQ(after.size(), 3u); // the emptied text track went
-    EXPECT_EQ(spansOf(after[1]), (std::vector<std::pair<double, double>>{{6, 8}, {8, 10}})); // pushed off the nearer side
+    EXPECT_EQ(spansOf(after[1]),
+              (std::vector<std::pair<double, double>>{{6, 8}, {8, 10}})); // pushed off the nearer side
     EXPECT_EQ(*edit.selectedTrackId, tracks[2].id);
 }
 
@@ -78,7 +79,8 @@ TEST(MoveClips, SelectionMovesEachClipByItselfAndSkipsLockedTracks) {
     auto document = documentOf({trackOf(TrackType::video, {{0, 10}}), trackOf(TrackType::text, {{1, 2}}),
                                 trackOf(TrackType::blur, {{7, 2}})});
     document.timeline.tracks[2].isLocked = false;
-    const std::vector<QUuid> ids{document.timeline.tracks[1].clips[0].id, document.timeline.tracks[2].clips[0].id};
+    const std::vector<QUuid> ids{document.timeline.tracks[1].clips[0].id,
+                                 document.timeline.tracks[2].clips[0].id};
     auto edit = moveSelectedClips(document, ids, 2.0);
     EXPECT_EQ(edit.document.timeline.tracks[1].clips[0].startTime, 3.0);
     EXPECT_EQ(edit.document.timeline.tracks[2].clips[0].startTime, 8.0); // stopped at the video's end
@@ -89,8 +91,9 @@ TEST(MoveClips, SelectionMovesEachClipByItselfAndSkipsLockedTracks) {
 }
 
 TEST(MoveClips, SelectionOntoAnotherTrackTakesOnlyItsKind) {
-    auto document = documentOf({trackOf(TrackType::video, {{0, 20}}), trackOf(TrackType::text, {{1, 1}, {3, 1}}),
-                                trackOf(TrackType::blur, {{5, 1}}), trackOf(TrackType::text, {})});
+    auto document =
+        documentOf({trackOf(TrackType::video, {{0, 20}}), trackOf(TrackType::text, {{1, 1}, {3, 1}}),
+                    trackOf(TrackType::blur, {{5, 1}}), trackOf(TrackType::text, {})});
     const auto& t = document.timeline.tracks;
     const std::vector<QUuid> ids{t[1].clips[0].id, t[1].clips[1].id, t[2].clips[0].id};
     const auto edit = moveSelectedClipsToTrack(document, ids, t[1].clips[1].id, t[1].id, t[3].id, 10.0);
@@ -116,7 +119,8 @@ TEST(TrimClips, LimitsWithSpeed) {
         {"source end", TrackType::video, 0, 5, 2, 10, 1, false, 9, 0, 8, 2},
         {"source end at speed 2", TrackType::video, 0, 2, 2, 10, 2, false, 9, 0, 4, 2},
         {"text stops at the main video", TrackType::text, 8, 1, 0, 0, 1, false, 5, 8, 2, 0},
-        {"left trim moves the source by offset times speed", TrackType::video, 2, 4, 4, 20, 2, true, 3, 3, 3, 6},
+        {"left trim moves the source by offset times speed", TrackType::video, 2, 4, 4, 20, 2, true, 3, 3, 3,
+         6},
         {"left trim stops at source start 0", TrackType::video, 5, 2, 1, 20, 2, true, 1, 4.5, 2.5, 0},
         {"left trim stops at timeline 0", TrackType::video, 0.4, 2, 5, 20, 1, true, -1, 0, 2.4, 4.6},
     };
@@ -130,7 +134,8 @@ TEST(TrimClips, LimitsWithSpeed) {
         clip.playbackSpeed = c.speed;
         track.clips.push_back(clip);
         document.timeline.tracks.push_back(track);
-        const auto edit = c.left ? trimClipStart(document, clip.id, c.request) : trimClipEnd(document, clip.id, c.request);
+        const auto edit =
+            c.left ? trimClipStart(document, clip.id, c.request) : trimClipEnd(document, clip.id, c.request);
         const auto& trimmed = edit.document.timeline.tracks.back().clips[0];
         EXPECT_NEAR(trimmed.startTime, c.start2, 1e-9) << c.what;
         EXPECT_NEAR(trimmed.duration, c.duration2, 1e-9) << c.what;
@@ -147,13 +152,15 @@ TEST(TrimClips, EdgeLimitsAreWhatTheTrimsStopAt) {
     };
     const double unbounded = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {"the left edge stops at time 0 before the source start", TrackType::video, 1, 4, 3, 20, 1, -1, 3.9, -3.9, 13},
+        {"the left edge stops at time 0 before the source start", TrackType::video, 1, 4, 3, 20, 1, -1, 3.9,
+         -3.9, 13},
         {"the left edge stops at the source start", TrackType::audio, 5, 4, 2, 20, 1, -2, 3.9, -3.9, 1},
         {"the source start at speed 2", TrackType::video, 5, 2, 2, 20, 2, -1, 1.9, -1.9, 7},
-        {"no source bound on the right without a source length", TrackType::video, 2, 3, 0, 0, 1, -2, 2.9, -2.9,
-         unbounded},
+        {"no source bound on the right without a source length", TrackType::video, 2, 3, 0, 0, 1, -2, 2.9,
+         -2.9, unbounded},
         {"off the video track the main video's end", TrackType::text, 2, 3, 0, 0, 1, -2, 2.9, -2.9, 5},
-        {"a clip shorter than the minimum cannot shrink", TrackType::video, 0, 0.05, 0, 0, 1, 0, 0, 0.05, unbounded},
+        {"a clip shorter than the minimum cannot shrink", TrackType::video, 0, 0.05, 0, 0, 1, 0, 0, 0.05,
+         unbounded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +181,8 @@ TEST(TrimClips, EdgeLimitsAreWhatTheTrimsStopAt) {
 
 TEST(TrimClips, LinkedAudioFollowsAndLockedIsRefused) {
     auto document = documentOf({trackOf(TrackType::video, {{0, 10}}), trackOf(TrackType::audio, {{0, 10}})});
-    for (auto& track : document.timeline.tracks) track.clips[0].sourceDuration = 10;
+    for (auto& track : document.timeline.tracks)
+        track.clips[0].sourceDuration = 10;
     const QUuid id = document.timeline.tracks[0].clips[0].id;
     auto edit = trimClipStart(document, id, 2.0);
     const auto& audio = edit.document.timeline.tracks[1].clips[0];
@@ -209,7 +217,8 @@ TEST(SplitClips, PiecesKeepSpeedLookSourceAndTheirEdgesTransitions) {
     video.applySpeedToCamera = true;
     video.videoSettingsOverride = zavoro::timeline::VideoClipSettings{};
     video.inTransition = zavoro::timeline::VideoTransition{zavoro::timeline::TransitionType::slideLeft, 0.5};
-    video.outTransition = zavoro::timeline::VideoTransition{zavoro::timeline::TransitionType::crossDissolve, 0.7};
+    video.outTransition =
+        zavoro::timeline::VideoTransition{zavoro::timeline::TransitionType::crossDissolve, 0.7};
     video.audioFade = zavoro::timeline::AudioFadeEffect{1.0, 2.0};
     auto& audio = document.timeline.tracks[1].clips[0];
     audio.sourceDuration = 12;
@@ -222,7 +231,8 @@ TEST(SplitClips, PiecesKeepSpeedLookSourceAndTheirEdgesTransitions) {
     ASSERT_EQ(pieces.size(), 2u);
     const auto& first = pieces[0];
     const auto& second = pieces[1];
-    EXPECT_EQ(spansOf(edit.document.timeline.tracks[0]), (std::vector<std::pair<double, double>>{{0, 4}, {4, 10}}));
+    EXPECT_EQ(spansOf(edit.document.timeline.tracks[0]),
+              (std::vector<std::pair<double, double>>{{0, 4}, {4, 10}}));
     EXPECT_EQ(second.name, original.name + " (2)");
     EXPECT_EQ(first.sourceStartTime, 2);
     EXPECT_EQ(second.sourceStartTime, 10); // 2 + 4 s × speed 2
@@ -245,7 +255,8 @@ TEST(SplitClips, PiecesKeepSpeedLookSourceAndTheirEdgesTransitions) {
 
     const auto& audioPieces = edit.document.timeline.tracks[1].clips;
     ASSERT_EQ(audioPieces.size(), 2u);
-    EXPECT_EQ(spansOf(edit.document.timeline.tracks[1]), (std::vector<std::pair<double, double>>{{0, 4}, {4, 12}}));
+    EXPECT_EQ(spansOf(edit.document.timeline.tracks[1]),
+              (std::vector<std::pair<double, double>>{{0, 4}, {4, 12}}));
     EXPECT_EQ(audioPieces[1].sourceStartTime, 4);
     EXPECT_EQ(audioPieces[0].audioFade->fadeInDuration, 0.5);
     EXPECT_EQ(audioPieces[1].audioFade->fadeOutDuration, 0.5);

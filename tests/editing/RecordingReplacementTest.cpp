@@ -1,5 +1,5 @@
-#include "EditingFixture.h"
 #include "editing/RecordingReplacement.h"
+#include "EditingFixture.h"
 #include "platform/av/AvFixtures.h"
 
 #include <QDir>
@@ -36,8 +36,8 @@ TEST(RecordingReplacement, CameraAndMicrophoneFilesReplaceTheOldOnes) {
     const QString project = projectDir.path();
     const QString video = picked.filePath("Me.MOV");
     ASSERT_TRUE(zavoro::test::makeLavfi(video, "testsrc=size=160x120:rate=25:duration=1",
-                                        {"-f", "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-c:a", "aac",
-                                         "-shortest", "-f", "mov"}));
+                                        {"-f", "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-c:a",
+                                         "aac", "-shortest", "-f", "mov"}));
     touch(QDir(project).filePath("camera.mp4"));
     touch(outside.filePath("x"));
 
@@ -48,7 +48,9 @@ TEST(RecordingReplacement, CameraAndMicrophoneFilesReplaceTheOldOnes) {
     EXPECT_FALSE(QFile::exists(QDir(project).filePath("camera.mp4")));
     EXPECT_TRUE(QFile::exists(video)); // the user's file is copied, not moved
     EXPECT_EQ(zavoro::test::probeStream(zavoro::test::ffprobe(QDir(project).filePath("camera.mov")), "video")
-                  .value("width").toInt(), 160);
+                  .value("width")
+                  .toInt(),
+              160);
 
     // A stored "../x" is no file of the project and is never removed.
     const QString sound = picked.filePath("extracted.m4a");

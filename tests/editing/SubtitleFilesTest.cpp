@@ -31,10 +31,12 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 TEST(SubtitleFiles, ExportNamesAndTimes) {
-    const std::pair<const char*, const char*> names[] = {
-        {"/d/talk", "/d/talk.srt"}, {"/d/talk.txt", "/d/talk.txt.srt"}, {"/d/talk.srt.srt", "/d/talk.srt"},
-        {"/d/talk.SRT", "/d/talk.SRT"}};
-    for (const auto& [chosen, saved] : names) EXPECT_EQ(normalizedSrtExportPath(chosen), saved);
+    const std::pair<const char*, const char*> names[] = {{"/d/talk", "/d/talk.srt"},
+                                                         {"/d/talk.txt", "/d/talk.txt.srt"},
+                                                         {"/d/talk.srt.srt", "/d/talk.srt"},
+                                                         {"/d/talk.SRT", "/d/talk.SRT"}};
+    for (const auto& [chosen, saved] : names)
+        EXPECT_EQ(normalizedSrtExportPath(chosen), saved);
 
     EditorTrack track;
     track.type = TrackType::subtitle;
@@ -104,13 +106,15 @@ TEST(SubtitleFiles, ImportRefusesBadFilesAndChangesNothing) {
         ASSERT_TRUE(result.notice) << c.what;
         EXPECT_EQ(result.notice->style, c.style) << c.what;
     }
-    writeFile(dir.filePath("ok.vtt"), "WEBVTT - title\r\n\r\n00:00:01.000 --> 00:00:02.500 align:start\r\nHi\r\n");
+    writeFile(dir.filePath("ok.vtt"),
+              "WEBVTT - title\r\n\r\n00:00:01.000 --> 00:00:02.500 align:start\r\nHi\r\n");
     const auto vtt = importSubtitlesFromFile(document, trackId, dir.filePath("ok.vtt"));
     ASSERT_TRUE(vtt.edit.changed);
     EXPECT_EQ(vtt.edit.document.timeline.tracks[0].clips.at(0).duration, 1.5);
 
     document.timeline.tracks[0].isLocked = true;
-    EXPECT_EQ(importSubtitlesFromFile(document, trackId, dir.filePath("ok.vtt")).edit.refusal, Refusal::lockedTrack);
+    EXPECT_EQ(importSubtitlesFromFile(document, trackId, dir.filePath("ok.vtt")).edit.refusal,
+              Refusal::lockedTrack);
 }
 
 // WebVTT as FFmpeg writes it (no hours under an hour), with cues whose times cannot be read.

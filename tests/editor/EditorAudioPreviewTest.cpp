@@ -53,7 +53,8 @@ TEST_F(EditorAudio, ASecondFadeKeepsFullLevelPoints) {
 
 TEST_F(EditorAudio, NoClipOrNoAudioPayloadChangesNothing) {
     vm.setAudioFadeIn(QUuid::createUuid(), 2.0);
-    vm.timeline.modify([](auto& doc) { doc.tracks[0].clips[0].clipData = timeline::ClipData::video(QUrl()); });
+    vm.timeline.modify(
+        [](auto& doc) { doc.tracks[0].clips[0].clipData = timeline::ClipData::video(QUrl()); });
     vm.setAudioFadeOut(id, 2.0);
     vm.setAudioClipVolume(id, 0.5);
     EXPECT_TRUE(vm.undoStack().empty());
@@ -121,7 +122,8 @@ TEST_F(EditorPlayback, SeekAndTicksMoveThePlayheadWithinTheEdit) {
 }
 
 TEST_F(EditorPlayback, AReleasedEditorIgnoresALateBuild) {
-    auto other = std::make_unique<EditorViewModel>(EditorServices{&scheduler, nullptr, nullptr, &player, &saver});
+    auto other =
+        std::make_unique<EditorViewModel>(EditorServices{&scheduler, nullptr, nullptr, &player, &saver});
     other->mainVideoURL.set(QStringLiteral("/nonexistent/main.mp4"));
     other->rebuildComposition(true);
     const std::size_t index = player.calls.size() - 1;

@@ -170,7 +170,11 @@ TEST_F(EditorHistory, TheHistoryHoldsWhatAnEditLeftAloneOnce) {
          [&] { return std::vector<QUuid>{audioClip(2)}; }},
         {"move of a video clip", [&] { return vm.moveClip(videoClip(2), 20.0); },
          [] { return std::vector<QUuid>{}; }},
-        {"fade of an audio clip", [&] { vm.setAudioFadeIn(audioClip(0), 1.0); return true; },
+        {"fade of an audio clip",
+         [&] {
+             vm.setAudioFadeIn(audioClip(0), 1.0);
+             return true;
+         },
          [&] { return std::vector<QUuid>{audioClip(0)}; }},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,9 @@ protected:
             if (std::string_view(name) == "isAnalyzing") analysing.push_back(vm->isAnalyzing());
         });
     }
-    void applyDenoise(bool on) { vm->applyEnhancementSettings({false, on, false, false, false}, {0.5, 0.5, 0.5, 0.5, 0.5}); }
+    void applyDenoise(bool on) {
+        vm->applyEnhancementSettings({false, on, false, false, false}, {0.5, 0.5, 0.5, 0.5, 0.5});
+    }
 
     std::unique_ptr<EditorViewModel> vm;
     std::vector<bool> analysing;

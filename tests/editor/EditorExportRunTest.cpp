@@ -38,7 +38,9 @@ protected:
         result.reset();
         return vm->startExport(config(name), [this](const exporting::ExportResult& r) { result = r; });
     }
-    bool finished() { return test::waitUntil([this] { return result.has_value(); }, 60000); }
+    bool finished() {
+        return test::waitUntil([this] { return result.has_value(); }, 60000);
+    }
 
     std::unique_ptr<EditorViewModel> vm;
     std::optional<exporting::ExportResult> result;

@@ -39,8 +39,9 @@ public:
     QFuture<FaceResult> detectFaces(const QString& path, std::optional<av::MediaTimeRange> range,
                                     std::optional<int> analysisFPS) override {
         calls.push_back({path, range, analysisFPS});
-        const FaceResult answer = failing ? FaceResult(unexpected(AnalysisError{"FaceDetection", -3, "unreadable"}))
-                                          : FaceResult(faces(range));
+        const FaceResult answer =
+            failing ? FaceResult(unexpected(AnalysisError{"FaceDetection", -3, "unreadable"}))
+                    : FaceResult(faces(range));
         if (hold) {
             auto promise = std::make_shared<QPromise<FaceResult>>();
             promise->start();
@@ -67,7 +68,8 @@ public:
         face.id = QUuid::createUuid();
         face.startTime = from;
         face.duration = to - from;
-        for (double t = from; t <= to + 1e-9; t += 0.5) face.keyframes.push_back({t, QRectF(t / 100.0, 0.25, 0.5, 0.5)});
+        for (double t = from; t <= to + 1e-9; t += 0.5)
+            face.keyframes.push_back({t, QRectF(t / 100.0, 0.25, 0.5, 0.5)});
         return {face};
     }
 
@@ -110,7 +112,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(test::makeLavfi(dir.filePath("take.mp4"), "testsrc=size=64x48:rate=10:duration=1",
                                     {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
-        vm = std::make_unique<EditorViewModel>(EditorServices{&scheduler, nullptr, nullptr, nullptr, nullptr, &toasts});
+        vm = std::make_unique<EditorViewModel>(
+            EditorServices{&scheduler, nullptr, nullptr, nullptr, nullptr, &toasts});
         vm->setFaceDetector(&detector);
         EditorClip take;
         take.name = "Take";
@@ -298,7 +301,8 @@ protected:
 class FaceBlurOnARecording : public FacesOnARecording {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(test::makeLavfi(folder + "/mic.wav", "aevalsrc='if(between(t,1,2),0,0.5*sin(2*PI*440*t))':s=48000:d=3",
+        ASSERT_TRUE(test::makeLavfi(folder + "/mic.wav",
+                                    "aevalsrc='if(between(t,1,2),0,0.5*sin(2*PI*440*t))':s=48000:d=3",
                                     {"-c:a", "pcm_s16le"}));
         project->setMicrophoneAudioPath(QStringLiteral("mic.wav"));
         start(3.0);
@@ -399,7 +403,8 @@ TEST(EditorFaceDetection, TheFaceDetectionServiceRunsForTheSelectedClip) {
         return test::waitUntil([&] { return !vm.isAnalyzing(); }, 30000);
     };
     const QString plain = dir.filePath("plain.mp4");
-    ASSERT_TRUE(test::makeLavfi(plain, "testsrc=size=160x120:rate=10:duration=1", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(test::makeLavfi(plain, "testsrc=size=160x120:rate=10:duration=1",
+                                {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     ASSERT_TRUE(load(plain, 1.0));
     EXPECT_FALSE(faceBlurClip(vm.timeline()));
     EXPECT_FALSE(toasts.currentToast());
@@ -407,7 +412,8 @@ TEST(EditorFaceDetection, TheFaceDetectionServiceRunsForTheSelectedClip) {
     const QImage photo(QStringLiteral("/usr/share/doc/libdlib19.1/examples/faces/2008_002506.jpg"));
     if (photo.isNull()) GTEST_SKIP() << "the example photo is not installed";
     const QImage even = photo.copy(0, 0, 500, 374).convertToFormat(QImage::Format_RGBA8888);
-    const QString people = test::writeVideo(dir.filePath("people.mov"), 500, 374, 6, 10, [&](int) { return even; });
+    const QString people =
+        test::writeVideo(dir.filePath("people.mov"), 500, 374, 6, 10, [&](int) { return even; });
     ASSERT_FALSE(people.isEmpty());
     ASSERT_TRUE(load(people, 0.6));
     const EditorClip* clip = faceBlurClip(vm.timeline());

@@ -9,8 +9,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QThreadPool>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,9 @@ namespace {
 // Answers the file dialogs with a path the test chose (or a cancel).
 class ScriptedChooser final : public editing::FileChooser {
 public:
-    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QStringList&) override { return {}; }
+    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QStringList&) override {
+        return {};
+    }
     std::optional<QString> chooseOpenFile(const QString& title, const QStringList&) override {
         titles << title;
         return answer;
@@ -49,7 +51,8 @@ protected:
 
     // Waits until the track list holds `count` tracks, or a toast says why not.
     bool waitForTracks(std::size_t count) {
-        return test::waitUntil([&] { return vm->timeline().tracks.size() == count || toasts.currentToast(); }, 20000) &&
+        return test::waitUntil([&] { return vm->timeline().tracks.size() == count || toasts.currentToast(); },
+                               20000) &&
                vm->timeline().tracks.size() == count;
     }
 
@@ -72,7 +75,7 @@ TEST_F(EditorMediaRuns, AVideoWithSoundIsCopiedIntoTheProjectAndGetsTwoTracks) {
     ASSERT_TRUE(vm->chooseAndImport(EditorViewModel::ImportKind::video, chooser));
     EXPECT_EQ(chooser.titles, QStringList{"Import Video"});
     EXPECT_EQ(vm->timeline().tracks.size(), before.tracks.size()); // nothing before the copy is made
-    vm->currentTime.set(0.75); // read when the copy is ready
+    vm->currentTime.set(0.75);                                     // read when the copy is ready
     ASSERT_TRUE(waitForTracks(4));
 
     const auto& tracks = vm->timeline().tracks;
@@ -148,11 +151,13 @@ TEST_F(EditorMediaRuns, APictureBecomesAStillVideoOfHalfASecondAtLeast) {
         const QString still = clip.clipData.get<VideoClipData>()->url.toLocalFile();
         EXPECT_TRUE(still.startsWith(importFolder() + "/" + e.name + "_") && still.endsWith("_still.mp4"))
             << still.toStdString();
-        EXPECT_TRUE(QFile::exists(still.left(still.size() - int(qstrlen("_still.mp4"))) + ".png")); // the copy
+        EXPECT_TRUE(
+            QFile::exists(still.left(still.size() - int(qstrlen("_still.mp4"))) + ".png")); // the copy
         const auto video = test::probeStream(test::ffprobe(still), "video");
         EXPECT_EQ(video.value("width").toInt(), e.width) << e.name;
         EXPECT_EQ(video.value("height").toInt(), e.height) << e.name;
-        EXPECT_EQ(video.value("codec_name").toString(), e.codec) << e.name; // HEVC: the recording codec when never set
+        EXPECT_EQ(video.value("codec_name").toString(), e.codec)
+            << e.name; // HEVC: the recording codec when never set
         EXPECT_EQ(video.value("nb_read_packets").toString().toInt(), e.frames) << e.name;
     }
 }
@@ -256,7 +261,8 @@ TEST_F(CameraReplacement, AVideoWithoutSoundFailsAndKeepsEverything) {
                                 {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     project->setCameraVideoPath(QStringLiteral("camera.mp4"));
     const QString file = picked.filePath("Silent.mov");
-    ASSERT_TRUE(test::makeLavfi(file, "testsrc=size=48x32:rate=25:duration=1", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    ASSERT_TRUE(test::makeLavfi(file, "testsrc=size=48x32:rate=25:duration=1",
+                                {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     const auto before = vm->timeline();
     const auto result = replace(file);
     ASSERT_FALSE(result);
@@ -295,7 +301,8 @@ TEST_F(EditorMediaRuns, PicturesAndWaveformsAreMadeOncePerClipWithoutUndoStepOrR
     EXPECT_EQ(vm->pendingThumbnailClipIds(), EditorViewModel::Ids{video.id});
     EXPECT_EQ(vm->pendingWaveformClipIds(), EditorViewModel::Ids{sound.id});
     ASSERT_TRUE(test::waitUntil(
-        [&] { return vm->pendingThumbnailClipIds().empty() && vm->pendingWaveformClipIds().empty(); }, 20000));
+        [&] { return vm->pendingThumbnailClipIds().empty() && vm->pendingWaveformClipIds().empty(); },
+        20000));
 
     const auto& tracks = vm->timeline().tracks;
     const auto& thumbnails = tracks[0].clips.at(0).clipData.get<VideoClipData>()->thumbnails;

@@ -41,13 +41,15 @@ struct Span {
     bool operator==(const Span&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Span& s) {
-    return os << "{" << s.start << ", " << s.duration << ", " << s.sourceStart << (s.silent ? ", silent}" : "}");
+    return os << "{" << s.start << ", " << s.duration << ", " << s.sourceStart
+              << (s.silent ? ", silent}" : "}");
 }
 
 std::vector<Span> spans(const EditorTrack& t) {
     std::vector<Span> out;
     for (const auto& c : t.clips)
-        out.push_back({c.startTime, c.duration, c.sourceStartTime, c.name == "Silence" || c.name == "Silent Audio"});
+        out.push_back(
+            {c.startTime, c.duration, c.sourceStartTime, c.name == "Silence" || c.name == "Silent Audio"});
     return out;
 }
 
@@ -71,7 +73,7 @@ TEST(SilenceSplit, AnAlreadyCutTimelineKeepsItsEdits) {
     const auto textBefore = doc.tracks[0];
     EXPECT_EQ(splitAtSilence(doc, {{0, 2}, {18, 32}, {40, 44}}), 4);
     const std::vector<Span> expected{
-        {0, 2, 0, true},  {2, 16, 2, false},  {18, 2, 18, true},    // first take
+        {0, 2, 0, true},   {2, 16, 2, false},  {18, 2, 18, true},                     // first take
         {25, 1, 30, true}, {26, 4, 32, false}, {30, 2, 40, true}, {32, 3, 44, false}, // sped-up take
     };
     EXPECT_EQ(spans(doc.tracks[1]), expected);

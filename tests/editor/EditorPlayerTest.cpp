@@ -23,17 +23,21 @@ protected:
     void SetUp() override { ASSERT_TRUE(ok); }
     // Lets the delayed rebuilds run until the newest one is in.
     bool settled(EditorViewModel& vm) {
-        return test::waitUntil([&] {
-            scheduler.advance(0.1);
-            return !vm.isRebuildingComposition();
-        }, 20000);
+        return test::waitUntil(
+            [&] {
+                scheduler.advance(0.1);
+                return !vm.isRebuildingComposition();
+            },
+            20000);
     }
     // The frame the player shows at `t` once it is there (seeking first).
     QImage frameAt(EditorViewModel& vm, double t) {
         vm.seek(t);
-        test::waitUntil([&] {
-            return preview.player().currentFrameTime() == t && !preview.player().currentFrame().isNull();
-        }, 20000);
+        test::waitUntil(
+            [&] {
+                return preview.player().currentFrameTime() == t && !preview.player().currentFrame().isNull();
+            },
+            20000);
         return preview.player().currentFrame().copy();
     }
     PlayerPreview preview;
@@ -47,7 +51,9 @@ int differingPixels(const QImage& a, const QImage& b) {
     for (int row = 0; row < x.height(); ++row)
         for (int col = 0; col < x.width(); ++col) {
             const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 48)
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                    std::abs(qBlue(p) - qBlue(q)) >
+                48)
                 ++count;
         }
     return count;
@@ -57,7 +63,8 @@ TEST_F(EditorWithPlayer, ARecordingOpensPlaysSeeksAndReportsThePlayhead) {
     EditorViewModel vm(EditorServices{&scheduler, nullptr, nullptr, &preview, &saver});
     vm.loadProject(project, store.get());
     ASSERT_TRUE(settled(vm));
-    EXPECT_NEAR(vm.timeline().tracks[0].clips[0].duration, 2.0, 0.05); // the placeholder took the file's length
+    EXPECT_NEAR(vm.timeline().tracks[0].clips[0].duration, 2.0,
+                0.05); // the placeholder took the file's length
     EXPECT_GT(vm.videoSize().width, 0.0);
 
     vm.play();
@@ -75,7 +82,8 @@ TEST_F(EditorWithPlayer, ARecordingOpensPlaysSeeksAndReportsThePlayhead) {
     ASSERT_TRUE(settled(vm));
     EXPECT_EQ(vm.playbackState(), timeline::PlaybackState::playing);
     EXPECT_TRUE(preview.player().isPlaying());
-    ASSERT_TRUE(test::waitUntil([&] { return vm.playbackState() != timeline::PlaybackState::playing; }, 20000));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return vm.playbackState() != timeline::PlaybackState::playing; }, 20000));
     EXPECT_NEAR(vm.currentTime(), vm.timelineDuration(), 0.1); // played to the end
     vm.cleanup();
 }

@@ -23,7 +23,8 @@ class PreviewInputs : public ::testing::Test, protected test::EditorProjectFixtu
 protected:
     void SetUp() override {
         ASSERT_TRUE(ok);
-        ASSERT_TRUE(test::makeLavfi(folder + "/microphone.wav", "sine=f=300:d=1:sample_rate=48000", {"-c:a", "pcm_s16le"}));
+        ASSERT_TRUE(test::makeLavfi(folder + "/microphone.wav", "sine=f=300:d=1:sample_rate=48000",
+                                    {"-c:a", "pcm_s16le"}));
         project->setMicrophoneAudioPath(QStringLiteral("microphone.wav"));
         auto s = services();
         s.cleanup = &cleanup;
@@ -32,11 +33,13 @@ protected:
         player.answer(0, 2.0);
     }
     // The microphone file of the next build after the settings changed.
-    std::optional<QString> nextBuildsMicrophone(bool enabled, AudioChannelMode mode, double echo, double noise) {
+    std::optional<QString> nextBuildsMicrophone(bool enabled, AudioChannelMode mode, double echo,
+                                                double noise) {
         const std::size_t before = player.calls.size();
         vm->updateAudioCleanup(enabled, mode, echo, noise);
         scheduler.advance(EditorViewModel::rebuildDelay);
-        if (!test::waitUntil([&] { return player.calls.size() > before; }, 30000)) return QStringLiteral("no build");
+        if (!test::waitUntil([&] { return player.calls.size() > before; }, 30000))
+            return QStringLiteral("no build");
         return player.calls.back().request.microphoneAudio;
     }
     QString microphone() const { return folder + "/microphone.wav"; }
@@ -129,7 +132,8 @@ TEST_F(PreviewInputs, OnlyTheNewestOfTwoWaitingRequestsBuilds) {
     ASSERT_TRUE(test::waitUntil([&] { return player.calls.size() > before; }, 30000));
     // Both heard the copy, the older first: it built nothing.
     EXPECT_EQ(player.calls.size(), before + 1);
-    EXPECT_EQ(player.calls.back().request.microphoneAudio->startsWith(*AudioCleanupService::outputFolder()), true);
+    EXPECT_EQ(player.calls.back().request.microphoneAudio->startsWith(*AudioCleanupService::outputFolder()),
+              true);
 }
 
 TEST_F(PreviewInputs, ResolutionLookAndColourRangeReachTheBuild) {
@@ -148,9 +152,10 @@ TEST_F(PreviewInputs, ResolutionLookAndColourRangeReachTheBuild) {
     EXPECT_EQ(request.transformSettings.cameraPositionX, 0.2) << "the rest is live";
     EXPECT_TRUE(request.highDynamicRange);
 
-    const std::pair<PreviewResolution, double> scales[] = {
-        {PreviewResolution::p360, 0.33}, {PreviewResolution::p480, 0.45}, {PreviewResolution::p720, 0.67},
-        {PreviewResolution::p1080, 1.0}};
+    const std::pair<PreviewResolution, double> scales[] = {{PreviewResolution::p360, 0.33},
+                                                           {PreviewResolution::p480, 0.45},
+                                                           {PreviewResolution::p720, 0.67},
+                                                           {PreviewResolution::p1080, 1.0}};
     for (const auto& [resolution, scale] : scales)
         EXPECT_EQ(EditorViewModel::previewRenderScale(resolution), scale);
 

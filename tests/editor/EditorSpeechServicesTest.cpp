@@ -25,8 +25,9 @@ using timeline::TrackType;
 
 namespace {
 
-const QByteArray okReply = R"({"success":true,"data":{"original_filename":"a.srt","target_language":"Spanish",)"
-                           R"("translated_content":"1\n00:00:00,000 --> 00:00:01,200\nHola\n"}})";
+const QByteArray okReply =
+    R"({"success":true,"data":{"original_filename":"a.srt","target_language":"Spanish",)"
+    R"("translated_content":"1\n00:00:00,000 --> 00:00:01,200\nHola\n"}})";
 
 class EditorSpeechServices : public ::testing::Test, protected test::EditorProjectFixture {
 protected:
@@ -34,8 +35,10 @@ protected:
     struct Stack {
         explicit Stack(EditorSpeechServices& t)
             : models(t.home.path() + QStringLiteral("/models"), t.modelSource()),
-              whisper([&t] { return t.program; }), transcription(t.settings, models, whisper, speech::makeSphinxRecognizer),
-              translation(transcription, [&t] { return t.token; }, t.api.url()),
+              whisper([&t] { return t.program; }),
+              transcription(t.settings, models, whisper, speech::makeSphinxRecognizer),
+              translation(
+                  transcription, [&t] { return t.token; }, t.api.url()),
               services(transcription, translation, models, t.settings) {}
         speech::WhisperModelManager models;
         speech::WhisperTranscriber whisper;
@@ -67,11 +70,13 @@ protected:
                                               QStringLiteral(R"({"segments":%1})").arg(segments), exitCode);
     }
     bool transcriptionEnded() {
-        return test::waitUntil([this] { return vm->transcriptionProgress() == 1.0 || vm->transcriptionError(); }, 40000);
+        return test::waitUntil(
+            [this] { return vm->transcriptionProgress() == 1.0 || vm->transcriptionError(); }, 40000);
     }
     bool translationEnded() {
         return test::waitUntil(
-            [this] { return vm->subtitleTranslationProgress() == 1.0 || vm->subtitleTranslationError(); }, 40000);
+            [this] { return vm->subtitleTranslationProgress() == 1.0 || vm->subtitleTranslationError(); },
+            40000);
     }
     const timeline::EditorTrack& lastTrack() const { return vm->timeline().tracks.back(); }
 
@@ -93,7 +98,8 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
     vm->generateSubtitles();
     EXPECT_TRUE(stack->models.downloading().count(WhisperModel::tiny));
     ASSERT_TRUE(transcriptionEnded());
-    EXPECT_TRUE(stack->models.downloading().count(WhisperModel::tiny)) << "the transcription ran without the model";
+    EXPECT_TRUE(stack->models.downloading().count(WhisperModel::tiny))
+        << "the transcription ran without the model";
     ASSERT_TRUE(test::waitUntil([this] { return !modelHost.requests.empty(); }));
     EXPECT_EQ(modelHost.requests[0].path(), QByteArray("/models/ggml-tiny.bin"));
 
@@ -128,7 +134,8 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
 }
 
 TEST_F(EditorSpeechServices, TheExtractedSoundIsRemovedAfterSuccessAndAfterFailure) {
-    modelAnswers(QStringLiteral(R"([{"start":0.2,"end":1.0,"text":"Hello"},{"start":1.1,"end":1.8,"text":"again"}])"));
+    modelAnswers(
+        QStringLiteral(R"([{"start":0.2,"end":1.0,"text":"Hello"},{"start":1.1,"end":1.8,"text":"again"}])"));
     vm->generateSubtitles();
     ASSERT_TRUE(transcriptionEnded());
     ASSERT_FALSE(vm->transcriptionError()) << vm->transcriptionError()->toStdString();
@@ -162,7 +169,8 @@ TEST_F(EditorSpeechServices, TranslatedSubtitlesComeFromTheLocalApiAsANewTrack) 
     api.answerNext({200, okReply});
     std::vector<double> progress;
     QObject::connect(vm.get(), &PropertyOwner::propertyChanged, [&](const char* name) {
-        if (std::string_view(name) == "subtitleTranslationProgress") progress.push_back(vm->subtitleTranslationProgress());
+        if (std::string_view(name) == "subtitleTranslationProgress")
+            progress.push_back(vm->subtitleTranslationProgress());
     });
     vm->translateSubtitles(speech::SubtitleLanguage::spanish);
     EXPECT_TRUE(vm->isTranslatingSubtitles());
@@ -174,7 +182,7 @@ TEST_F(EditorSpeechServices, TranslatedSubtitlesComeFromTheLocalApiAsANewTrack) 
     EXPECT_NEAR(lastTrack().clips[0].duration, 1.2, 1e-6);
     ASSERT_FALSE(progress.empty());
     EXPECT_DOUBLE_EQ(progress.front(), 0.1); // the sign-in is confirmed
-    EXPECT_DOUBLE_EQ(progress.back(), 1.0);   // the track is in
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);  // the track is in
 
     ASSERT_EQ(api.requests.size(), 1u);
     EXPECT_EQ(api.requests[0].path(), QByteArray("/api/chat/subtitle"));
@@ -199,12 +207,15 @@ TEST_F(EditorSpeechServices, AFailedTranslationSaysWhyAndLeavesTheTimeline) {
         {true,
          {200, R"({"success":true,"data":{"original_filename":"a.srt","target_language":"Spanish",)"
                R"("translated_content":"no cues here"}})"},
-         "Translation failed: No valid subtitle entries found in translation", 2},
+         "Translation failed: No valid subtitle entries found in translation",
+         2},
         {false, {}, "Please sign in to use AI subtitle translation", 2},
     };
     for (const auto& c : cases) {
-        if (c.signedIn) api.answerNext(c.reply);
-        else token.reset();
+        if (c.signedIn)
+            api.answerNext(c.reply);
+        else
+            token.reset();
         vm->translateSubtitles(speech::SubtitleLanguage::spanish);
         ASSERT_TRUE(translationEnded()) << c.message;
         ASSERT_TRUE(vm->subtitleTranslationError()) << c.message;
@@ -213,7 +224,8 @@ TEST_F(EditorSpeechServices, AFailedTranslationSaysWhyAndLeavesTheTimeline) {
         EXPECT_EQ(vm->subtitleTranslationProgress(), 0.0);
         EXPECT_EQ(vm->timeline().tracks.size(), tracks);
         EXPECT_EQ(api.requests.size(), c.requests);
-        EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
+        EXPECT_TRUE(test::privateTempEntries().isEmpty())
+            << test::privateTempEntries().join(' ').toStdString();
     }
 }
 

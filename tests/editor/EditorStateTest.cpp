@@ -132,7 +132,8 @@ TEST_F(EditorState, DurationsAndTimecodes) {
     vm.timeline.modify([&](auto& doc) { doc.tracks = {trackOf(TrackType::audio, {clipAt(0, 1.5)})}; });
     EXPECT_EQ(vm.timelineDuration(), 4.0);
     EXPECT_EQ(vm.mainVideoDuration(), 4.0);
-    vm.timeline.modify([&](auto& doc) { doc.tracks.push_back(trackOf(TrackType::video, {clipAt(0.5, 1.5)})); });
+    vm.timeline.modify(
+        [&](auto& doc) { doc.tracks.push_back(trackOf(TrackType::video, {clipAt(0.5, 1.5)})); });
     EXPECT_EQ(vm.timelineDuration(), 2.0);
     EXPECT_EQ(vm.mainVideoDuration(), 2.0);
 

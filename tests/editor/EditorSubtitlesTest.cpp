@@ -74,8 +74,8 @@ TEST_F(EditorSubtitles, SentencesBecomeNonOverlappingClipsOnANewTrack) {
     EXPECT_TRUE(vm->isTranscribing());
     vm->generateSubtitles(); // ignored while one runs
     ASSERT_EQ(speech.transcriptions.size(), 1u);
-    speech.transcriptions[0](std::vector{sentence("two", 0.9, 1.6), sentence("one", 0.2, 1.0),
-                                         sentence("three", 1.0, 1.02)});
+    speech.transcriptions[0](
+        std::vector{sentence("two", 0.9, 1.6), sentence("one", 0.2, 1.0), sentence("three", 1.0, 1.02)});
     ASSERT_EQ(lastTrack().type, TrackType::subtitle);
     ASSERT_EQ(lastTrack().clips.size(), 3u);
     const auto& c = lastTrack().clips;
@@ -135,8 +135,9 @@ TEST_F(EditorSubtitles, TranslatedTextBecomesATrack) {
     vm->translateSubtitles(speech::SubtitleLanguage::german);
     EXPECT_EQ(vm->subtitleTranslationProgress(), 0.5);
     ASSERT_EQ(speech.translations.size(), 1u);
-    speech.translations[0](QStringLiteral("WEBVTT\r\n\r\n00:00:01.000 --> 00:00:01.500 align:start\r\nHallo\r\n"
-                                          "\r\n1\n00:00:00,100 --> 00:00:00,600\nErste\nZeile\n"));
+    speech.translations[0](
+        QStringLiteral("WEBVTT\r\n\r\n00:00:01.000 --> 00:00:01.500 align:start\r\nHallo\r\n"
+                       "\r\n1\n00:00:00,100 --> 00:00:00,600\nErste\nZeile\n"));
     ASSERT_EQ(lastTrack().clips.size(), 2u);
     EXPECT_EQ(lastTrack().clips[0].name, "Erste\nZeile");
     EXPECT_EQ(lastTrack().clips[1].name, "Hallo");

@@ -51,16 +51,17 @@ TEST_F(ZoomSegments, SegmentsNearTheEndStayValid) {
     struct Case {
         double timeline, start, length;
     };
-    for (const Case c : {Case{10.0, 9.95, 3.0}, Case{10.0, 12.0, 3.0}, Case{2.5, 0.0, 3.0}, Case{1.1, 0.0, 3.0}}) {
+    for (const Case c :
+         {Case{10.0, 9.95, 3.0}, Case{10.0, 12.0, 3.0}, Case{2.5, 0.0, 3.0}, Case{1.1, 0.0, 3.0}}) {
         EditorViewModel fresh{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
         fresh.duration.set(c.timeline);
         fresh.addMagicZoomSegment(MagicZoomEffect::smooth, c.start, 1.5, c.length);
         const auto& s = fresh.magicZoomSegments().at(0);
         EXPECT_GE(s.endTime - s.startTime, 0.2 - 1e-9) << c.start;
         EXPECT_LE(s.endTime, std::max(c.timeline, 0.2) + 1e-9) << c.start;
-        EXPECT_TRUE(std::is_sorted(s.keyframes.begin(), s.keyframes.end(),
-                                   [](const auto& a, const auto& b) { return a.time < b.time; }))
-            << c.start;
+        EXPECT_TRUE(std::is_sorted(s.keyframes.begin(), s.keyframes.end(), [](const auto& a, const auto& b) {
+            return a.time < b.time;
+        })) << c.start;
     }
 }
 

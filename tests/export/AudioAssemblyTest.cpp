@@ -2,9 +2,9 @@
 // measured by windowed RMS of a tone, clips that cannot be heard, and the picture of a
 // sped-up clip in the render composition.
 
+#include "export/AudioAssembly.h"
 #include "ExportFixtures.h"
 #include "composition/FrameSource.h"
-#include "export/AudioAssembly.h"
 #include "export/RenderComposition.h"
 #include "platform/av/AudioReader.h"
 
@@ -74,23 +74,25 @@ TEST(AudioAssemblyTest, FadesAndEnvelopesShapeTheMix) {
     faded.audioFade = timeline::AudioFadeEffect{1, 1};
     EditorClip enveloped = audioClip(tone, 0, 4);
     auto* data = enveloped.clipData.get<timeline::AudioClipData>();
-    data->volumeAutomation = {{QUuid::createUuid(), 1, 0}, {QUuid::createUuid(), 0, 1}}; // out of order: 1 → 0
+    data->volumeAutomation = {{QUuid::createUuid(), 1, 0},
+                              {QUuid::createUuid(), 0, 1}}; // out of order: 1 → 0
     const double full = 0.5 / std::sqrt(2.0);
     {
         const TimelineAudio audio = buildTimelineAudio({{faded}}, {}, {}, false);
         ASSERT_TRUE(audio.anyPlaced);
         auto mixed = mixAudioTracks(audio, dir.path(), 10);
         ASSERT_TRUE(mixed) << mixed.error().description().toStdString();
-        EXPECT_NEAR(rms(*mixed, 0.0, 0.2), full * 0.1, full * 0.1);  // rising from silence
+        EXPECT_NEAR(rms(*mixed, 0.0, 0.2), full * 0.1, full * 0.1); // rising from silence
         EXPECT_NEAR(rms(*mixed, 1.5, 2.5), full, full * 0.05);      // held
-        EXPECT_NEAR(rms(*mixed, 3.8, 4.0), full * 0.1, full * 0.1);  // falling to silence
+        EXPECT_NEAR(rms(*mixed, 3.8, 4.0), full * 0.1, full * 0.1); // falling to silence
         EXPECT_NEAR(test::streamSeconds(probeStream(ffprobe(*mixed), "audio")), 4, 0.05);
     }
     {
         const TimelineAudio audio = buildTimelineAudio({{enveloped}}, {}, {}, false);
         auto mixed = mixAudioTracks(audio, dir.path(), 10);
         ASSERT_TRUE(mixed);
-        const double early = rms(*mixed, 0.4, 0.6), middle = rms(*mixed, 1.9, 2.1), late = rms(*mixed, 3.4, 3.6);
+        const double early = rms(*mixed, 0.4, 0.6), middle = rms(*mixed, 1.9, 2.1),
+                     late = rms(*mixed, 3.4, 3.6);
         EXPECT_NEAR(early, full * 0.875, full * 0.05);
         EXPECT_NEAR(middle, full * 0.5, full * 0.05);
         EXPECT_NEAR(late, full * 0.125, full * 0.05);
@@ -102,15 +104,17 @@ TEST(AudioAssemblyTest, ClipsThatCannotBeHeardAreSkippedAndNamed) {
     const QString tone = test::makeTone(dir, "tone.wav", 440, 2);
     const QString silentVideo = makeVideo(dir, "silent.mp4", 2);
     EditorClip nan = audioClip(tone, 0, std::nan(""));
-    const TimelineAudio audio = buildTimelineAudio(
-        {{audioClip(dir.filePath("missing.wav"), 0, 1), audioClip(silentVideo, 1, 1), nan}, {audioClip(tone, 0, 2)}},
-        {}, {}, true);
+    const TimelineAudio audio =
+        buildTimelineAudio({{audioClip(dir.filePath("missing.wav"), 0, 1), audioClip(silentVideo, 1, 1), nan},
+                            {audioClip(tone, 0, 2)}},
+                           {}, {}, true);
     EXPECT_TRUE(audio.anyPlaced);
     EXPECT_EQ(audio.skippedClips, QStringList({"missing.wav", "tone.wav", "silent.mp4"}));
 }
 
 TEST(AudioAssemblyTest, TheMicrophoneReadsItsPreparedCopy) {
-    const std::optional<QString> mic = QStringLiteral("/p/mic.wav"), prepared = QStringLiteral("/c/clean.caf");
+    const std::optional<QString> mic = QStringLiteral("/p/mic.wav"),
+                                 prepared = QStringLiteral("/c/clean.caf");
     EXPECT_EQ(audioSourceFor("/p/./mic.wav", mic, prepared), "/c/clean.caf");
     EXPECT_EQ(audioSourceFor("/p/mic.wav", mic, std::nullopt), "/p/mic.wav");
     EXPECT_EQ(audioSourceFor("/p/other.wav", mic, prepared), "/p/other.wav");

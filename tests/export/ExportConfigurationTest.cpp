@@ -50,10 +50,12 @@ TEST(ExportConfigurationTest, BitrateFollowsTheRuleTable) {
 }
 
 TEST(ExportConfigurationTest, OverrideOnlyRaisesTheBitrate) {
-    ExportConfiguration c = config(ExportQuality::hd1080p, AspectRatio::landscape16x9, VideoBitrate::ultra, 30,
-                                   VideoCodec::h264);
+    ExportConfiguration c =
+        config(ExportQuality::hd1080p, AspectRatio::landscape16x9, VideoBitrate::ultra, 30, VideoCodec::h264);
     for (auto [override, expected] : {std::pair<std::int64_t, std::int64_t>{20'000'000, 20'000'000},
-                                      {1'000'000, 14'929'920}, {0, 14'929'920}, {-5, 14'929'920}}) {
+                                      {1'000'000, 14'929'920},
+                                      {0, 14'929'920},
+                                      {-5, 14'929'920}}) {
         c.overrideBitrate = override;
         EXPECT_EQ(c.exportBitrate(1920, 1080), expected) << override;
     }
@@ -114,8 +116,11 @@ TEST(NormalizationTest, DecidesByEncodedAndDisplaySize) {
     const av::DisplayTransform quarter{0, 1, -1, 0, 0, 0};
     const av::DisplayTransform stretch{1, 0, 0, 1088.0 / 1080.0, 0, 0};
     const av::DisplayTransform stretchFar{1, 0, 0, 1090.0 / 1080.0, 0, 0};
-    const Case cases[] = {{1920, 1080, id, false},      {1921, 1080, id, true},      {1080, 1920, quarter, true},
-                          {1920, 1080, stretch, false}, {1920, 1080, stretchFar, true}};
+    const Case cases[] = {{1920, 1080, id, false},
+                          {1921, 1080, id, true},
+                          {1080, 1920, quarter, true},
+                          {1920, 1080, stretch, false},
+                          {1920, 1080, stretchFar, true}};
     for (const Case& k : cases) {
         av::VideoStreamInfo v;
         v.width = k.w;

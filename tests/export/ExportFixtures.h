@@ -13,12 +13,24 @@
 namespace zavoro::test {
 
 // A `seconds` long 320 × 180 recording at 30 fps with a 440 Hz tone.
-inline QString makeRecording(const QTemporaryDir& dir, const QString& name, double seconds, bool withAudio = true) {
+inline QString makeRecording(const QTemporaryDir& dir, const QString& name, double seconds,
+                             bool withAudio = true) {
     const QString path = dir.filePath(name);
-    QStringList args{"-f", "lavfi", "-i", QStringLiteral("testsrc=size=320x180:rate=30:duration=%1").arg(seconds)};
-    if (withAudio) args << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds);
-    args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
-    if (withAudio) args << "-c:a" << "aac";
+    QStringList args{"-f", "lavfi", "-i",
+                     QStringLiteral("testsrc=size=320x180:rate=30:duration=%1").arg(seconds)};
+    if (withAudio)
+        args << "-f"
+             << "lavfi"
+             << "-i" << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds);
+    args << "-c:v"
+         << "libx264"
+         << "-preset"
+         << "ultrafast"
+         << "-pix_fmt"
+         << "yuv420p";
+    if (withAudio)
+        args << "-c:a"
+             << "aac";
     args << path;
     return runFfmpeg(args) ? path : QString();
 }

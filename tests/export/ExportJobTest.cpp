@@ -32,7 +32,8 @@ protected:
         // a private runtime folder of this test's own, so its temporary folders can be counted
         runtime = dir.filePath("runtime");
         QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         // and a cache of its own, where the exports keep their working folders
         qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
@@ -50,7 +51,8 @@ protected:
     // folders in the scratch folder.
     QStringList leftovers() const {
         QStringList out;
-        QDirIterator it(runtime, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(runtime, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString p = it.next();
             if (p.contains("export-")) out << p;
@@ -87,7 +89,8 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
     EXPECT_EQ(v.value("color_primaries").toString(), hdr ? "bt2020" : "bt709");
     EXPECT_EQ(v.value("color_transfer").toString(), hdr ? "arib-std-b67" : "bt709");
     EXPECT_EQ(v.value("color_space").toString(), hdr ? "bt2020nc" : "bt709");
-    const QString brand = probe.value("format").toObject().value("tags").toObject().value("major_brand").toString();
+    const QString brand =
+        probe.value("format").toObject().value("tags").toObject().value("major_brand").toString();
     EXPECT_EQ(brand, k.format == VideoFormat::mov ? "qt  " : "isom");
     // 90 frames at 30 per second: the last one keeps its duration through the join
     auto info = av::probeMedia(path);
@@ -100,7 +103,8 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
     const QImage picture(still);
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 8)
-        for (int x = 0; x < picture.width(); x += 8) colours.insert(picture.pixel(x, y));
+        for (int x = 0; x < picture.width(); x += 8)
+            colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 20);
     QFile::remove(still);
     // the encoder's own settings string carries the rule's bit rate (in kbit/s), its two
@@ -109,7 +113,8 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString settings = QString::fromLatin1(f.readAll());
     const auto setting = [&](const char* name) {
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("[ :]%1=(\\d+)").arg(QLatin1String(name))).match(settings);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("[ :]%1=(\\d+)").arg(QLatin1String(name))).match(settings);
         return m.hasMatch() ? m.captured(1).toLongLong() : -1;
     };
     EXPECT_EQ(setting("bitrate"), c.exportBitrate(size.width(), size.height()) / 1000);
@@ -120,10 +125,14 @@ void checkFile(const QString& path, const TableCase& k, const ExportConfiguratio
 
 TEST_F(ExportJobTest, FilesMatchTheTableOfChoices) {
     std::vector<TableCase> cases = {
-        {ExportQuality::sd720p, AspectRatio::square1x1, VideoCodec::h264, VideoColorMode::sdr, VideoFormat::mp4},
-        {ExportQuality::sd720p, AspectRatio::portrait9x16, VideoCodec::h264, VideoColorMode::hdr, VideoFormat::mov},
-        {ExportQuality::sd720p, AspectRatio::classic4x3, VideoCodec::h265, VideoColorMode::hdr, VideoFormat::mov},
-        {ExportQuality::sd720p, AspectRatio::landscape16x9, VideoCodec::h265, VideoColorMode::sdr, VideoFormat::mp4},
+        {ExportQuality::sd720p, AspectRatio::square1x1, VideoCodec::h264, VideoColorMode::sdr,
+         VideoFormat::mp4},
+        {ExportQuality::sd720p, AspectRatio::portrait9x16, VideoCodec::h264, VideoColorMode::hdr,
+         VideoFormat::mov},
+        {ExportQuality::sd720p, AspectRatio::classic4x3, VideoCodec::h265, VideoColorMode::hdr,
+         VideoFormat::mov},
+        {ExportQuality::sd720p, AspectRatio::landscape16x9, VideoCodec::h265, VideoColorMode::sdr,
+         VideoFormat::mp4},
     };
     if (qEnvironmentVariableIsSet("ZAVORO_EXPORT_FULL_TABLE")) {
         cases.clear();
@@ -136,7 +145,8 @@ TEST_F(ExportJobTest, FilesMatchTheTableOfChoices) {
     }
     int n = 0;
     for (const TableCase& k : cases) {
-        ExportConfiguration c = test::smallConfig(dir.filePath(QStringLiteral("out%1.%2").arg(n++).arg(k.format == VideoFormat::mov ? "mov" : "mp4")));
+        ExportConfiguration c = test::smallConfig(dir.filePath(
+            QStringLiteral("out%1.%2").arg(n++).arg(k.format == VideoFormat::mov ? "mov" : "mp4")));
         c.quality = k.quality;
         c.aspectRatio = k.aspect;
         c.codec = k.codec;
@@ -157,9 +167,9 @@ TEST_F(ExportJobTest, FilesMatchTheTableOfChoices) {
 TEST_F(ExportJobTest, EveryFrameIsTheOneComposedForItsTime) {
     // one flat grey a frame, each a different one (losslessly coded)
     const QString levels = dir.filePath("levels.mp4");
-    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "color=c=gray:size=320x180:rate=30:duration=1",
-                                 "-vf", "geq=lum='16+7*N':cb=128:cr=128", "-c:v", "libx264", "-preset",
-                                 "ultrafast", "-qp", "0", "-pix_fmt", "yuv420p", levels}));
+    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "color=c=gray:size=320x180:rate=30:duration=1", "-vf",
+                                 "geq=lum='16+7*N':cb=128:cr=128", "-c:v", "libx264", "-preset", "ultrafast",
+                                 "-qp", "0", "-pix_fmt", "yuv420p", levels}));
     ExportContextInputs in;
     in.mainVideoURL = levels;
     in.duration = 1;
@@ -197,7 +207,8 @@ TEST_F(ExportJobTest, AudioIsJoinedWithoutTouchingThePicture) {
     ASSERT_GE(progress.size(), 3u);
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     EXPECT_DOUBLE_EQ(progress[progress.size() - 2], 0.9);
-    for (std::size_t i = 0; i + 2 < progress.size(); ++i) EXPECT_LE(progress[i], 0.9);
+    for (std::size_t i = 0; i + 2 < progress.size(); ++i)
+        EXPECT_LE(progress[i], 0.9);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
 
@@ -206,14 +217,16 @@ TEST_F(ExportJobTest, EndStates) {
     ExportContext missing = context();
     missing.mainVideoURL = dir.filePath("gone.mp4");
     bool reported = false;
-    const ExportResult r = service.run(missing, test::smallConfig(dir.filePath("x.mp4")), [&](double) { reported = true; });
+    const ExportResult r =
+        service.run(missing, test::smallConfig(dir.filePath("x.mp4")), [&](double) { reported = true; });
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), ExportError::invalidVideoURL());
     EXPECT_FALSE(reported);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.mp4")));
 
     // a join that cannot write is a failure, never a silent success
-    const ExportResult unwritable = service.run(context(), test::smallConfig(dir.filePath("no/such/folder/x.mp4")));
+    const ExportResult unwritable =
+        service.run(context(), test::smallConfig(dir.filePath("no/such/folder/x.mp4")));
     ASSERT_FALSE(unwritable);
     EXPECT_FALSE(unwritable.error().isCancelled());
 
@@ -318,11 +331,14 @@ TEST_F(ExportJobTest, RetryLadder) {
                 return ExportError::writerFailed(QStringLiteral("attempt %1").arg(attempt));
             return std::nullopt;
         });
-        const ExportResult r = service.run(k.zooms ? withZooms : context(), test::smallConfig(dir.filePath("ladder.mp4")));
+        const ExportResult r =
+            service.run(k.zooms ? withZooms : context(), test::smallConfig(dir.filePath("ladder.mp4")));
         EXPECT_EQ(attempts, k.attempts);
         ASSERT_EQ(bool(r), k.ok);
-        if (!k.ok) EXPECT_EQ(r.error(), ExportError::writerFailed(QStringLiteral("attempt %1").arg(k.attempts - 1)));
-        else EXPECT_EQ(r->withoutZooms, k.withoutZooms);
+        if (!k.ok)
+            EXPECT_EQ(r.error(), ExportError::writerFailed(QStringLiteral("attempt %1").arg(k.attempts - 1)));
+        else
+            EXPECT_EQ(r->withoutZooms, k.withoutZooms);
         EXPECT_EQ(lastDropped, k.zooms && k.attempts == 4);
     }
     // a cancelled render is never retried
@@ -365,18 +381,19 @@ TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
         QStringList skipped;
     };
     const Case cases[] = {
-        {{{first}}, true, 0.0, {}},      // one untouched clip at the start: copied, cut at the video's end
-        {{{clip}}, true, 0.0, {}},       // placed at 1 s: the track still starts with the picture, silent up to 1 s
-        {{{pcm}}, true, 0.0, {}},        // PCM cannot go into MP4 as it is: mixed (silent up to 1 s)
-        {{{}}, false, 0, {}},            // the user's removed audio does not come back as the recording's
-        {{{lost}}, false, 0, {"lost"}},  // a missing file is skipped and named, never replaced
+        {{{first}}, true, 0.0, {}}, // one untouched clip at the start: copied, cut at the video's end
+        {{{clip}}, true, 0.0, {}}, // placed at 1 s: the track still starts with the picture, silent up to 1 s
+        {{{pcm}}, true, 0.0, {}},  // PCM cannot go into MP4 as it is: mixed (silent up to 1 s)
+        {{{}}, false, 0, {}},      // the user's removed audio does not come back as the recording's
+        {{{lost}}, false, 0, {"lost"}}, // a missing file is skipped and named, never replaced
     };
     int n = 0;
     for (const Case& k : cases) {
         ExportContext c = context();
         c.hasAudioTracks = true;
         c.allAudioTracks = k.tracks;
-        const ExportResult r = service.run(c, test::smallConfig(dir.filePath(QStringLiteral("audio%1.mp4").arg(n++))));
+        const ExportResult r =
+            service.run(c, test::smallConfig(dir.filePath(QStringLiteral("audio%1.mp4").arg(n++))));
         ASSERT_TRUE(r) << r.error().description().toStdString();
         const QJsonObject audio = probeStream(ffprobe(r->url), "audio");
         EXPECT_EQ(!audio.isEmpty(), k.audio);
@@ -384,7 +401,8 @@ TEST_F(ExportJobTest, TheTimelinesAudioDecidesWhatIsHeard) {
         EXPECT_EQ(r->skippedAudioClips, k.skipped);
         if (k.audio) {
             EXPECT_NEAR(audio.value("start_time").toString().toDouble(), k.start, 0.05);
-            EXPECT_NEAR(audio.value("start_time").toString().toDouble() + test::streamSeconds(audio), 3.0, 0.05);
+            EXPECT_NEAR(audio.value("start_time").toString().toDouble() + test::streamSeconds(audio), 3.0,
+                        0.05);
         }
     }
 }
@@ -470,7 +488,8 @@ QImage exportedPicture(const QString& path) {
 // one export as they are shown: upright in a portrait frame, every corner in its place.
 TEST_F(ExportJobTest, TurnedAndMirroredVideosExportAsTheyAreShown) {
     for (const test::ShownTurn& c : {test::portraitTurn, test::transposeTurn}) {
-        const QString source = test::turnedQuarters(dir.filePath(QString(c.name) + ".mov"), 320, 180, "yuv420p", c.matrix);
+        const QString source =
+            test::turnedQuarters(dir.filePath(QString(c.name) + ".mov"), 320, 180, "yuv420p", c.matrix);
         ASSERT_FALSE(source.isEmpty()) << c.name;
         ExportContextInputs in;
         in.mainVideoURL = source;
@@ -515,8 +534,10 @@ TEST_F(ExportJobTest, AHighRangeVideoExportsInStandardRangeWithItsColours) {
                 const QColor got = picture.pixelColor(4 * x, 360);
                 ASSERT_TRUE(want.isValid());
                 EXPECT_NEAR(got.red(), want.red(), 6) << transfer << " enhanced " << enhanced << " at " << x;
-                EXPECT_NEAR(got.green(), want.green(), 6) << transfer << " enhanced " << enhanced << " at " << x;
-                EXPECT_NEAR(got.blue(), want.blue(), 6) << transfer << " enhanced " << enhanced << " at " << x;
+                EXPECT_NEAR(got.green(), want.green(), 6)
+                    << transfer << " enhanced " << enhanced << " at " << x;
+                EXPECT_NEAR(got.blue(), want.blue(), 6)
+                    << transfer << " enhanced " << enhanced << " at " << x;
             }
         }
     }

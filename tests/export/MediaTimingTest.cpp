@@ -36,15 +36,18 @@ bool makeMarkedVideo(const QString& path, const QString& rate, int flash, double
                                        "if(gte(Y,120)*between(N,%1,%2),235,16))")
                             .arg(flash)
                             .arg(flash + 2);
-    QStringList args{"-f", "lavfi", "-i",
-                     QStringLiteral("color=c=black:s=%1x%2:r=%3:d=%4,format=yuv420p,geq=lum='%5':cb=128:cr=128")
-                         .arg(markerWidth)
-                         .arg(markerHeight)
-                         .arg(rate)
-                         .arg(seconds)
-                         .arg(lum)};
+    QStringList args{
+        "-f", "lavfi", "-i",
+        QStringLiteral("color=c=black:s=%1x%2:r=%3:d=%4,format=yuv420p,geq=lum='%5':cb=128:cr=128")
+            .arg(markerWidth)
+            .arg(markerHeight)
+            .arg(rate)
+            .arg(seconds)
+            .arg(lum)};
     if (sound)
-        args << "-f" << "lavfi" << "-i"
+        args << "-f"
+             << "lavfi"
+             << "-i"
              << QStringLiteral("aevalsrc='0.5*sin(2*PI*1000*t)*between(t,%1,%2)':s=48000:d=%3")
                     .arg(flash / fps, 0, 'f', 9)
                     .arg(flash / fps + 0.1, 0, 'f', 9)
@@ -56,12 +59,15 @@ bool makeMarkedVideo(const QString& path, const QString& rate, int flash, double
 
 // A sound file with a 1 kHz burst of 0.1 s at `at` seconds.
 bool makeBurst(const QString& path, double at, double seconds, int channels, const QStringList& codecArgs) {
-    QStringList args{"-f", "lavfi", "-i",
+    QStringList args{"-f",
+                     "lavfi",
+                     "-i",
                      QStringLiteral("aevalsrc='0.5*sin(2*PI*1000*t)*between(t,%1,%2)':s=48000:d=%3")
                          .arg(at)
                          .arg(at + 0.1)
                          .arg(seconds),
-                     "-ac", QString::number(channels)};
+                     "-ac",
+                     QString::number(channels)};
     args += codecArgs;
     args << path;
     return test::runFfmpeg(args);
@@ -82,8 +88,8 @@ struct SeenFrame {
 // Every video frame of `path` in order, at the marker's size.
 std::vector<SeenFrame> seenFrames(const QString& path) {
     const QByteArray raw = ffmpegOutput({"-i", path, "-map", "0:v:0", "-vsync", "0", "-vf",
-                                         QStringLiteral("scale=%1:%2").arg(markerWidth).arg(markerHeight), "-f",
-                                         "rawvideo", "-pix_fmt", "gray", "pipe:"});
+                                         QStringLiteral("scale=%1:%2").arg(markerWidth).arg(markerHeight),
+                                         "-f", "rawvideo", "-pix_fmt", "gray", "pipe:"});
     const int size = markerWidth * markerHeight;
     std::vector<SeenFrame> out;
     for (int at = 0; at + size <= raw.size(); at += size) {
@@ -103,7 +109,8 @@ std::vector<SeenFrame> seenFrames(const QString& path) {
 double burstTime(const QString& path) {
     const QJsonObject audio = probeStream(ffprobe(path), "audio");
     const double start = audio.value("start_time").toString().toDouble();
-    const QByteArray raw = ffmpegOutput({"-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f", "s16le", "pipe:"});
+    const QByteArray raw =
+        ffmpegOutput({"-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f", "s16le", "pipe:"});
     const auto* s = reinterpret_cast<const qint16*>(raw.constData());
     for (qsizetype i = 0; i < raw.size() / 2; ++i)
         if (std::abs(int(s[i])) > 32767 / 5) return start + double(i) / 48000;
@@ -178,7 +185,8 @@ std::vector<double> sourceFrameTimes(const QString& path) {
     const QJsonObject format = ffprobe(path).value("format").toObject();
     const double origin = format.value("start_time").toString().toDouble();
     std::vector<double> times;
-    for (const test::ProbedFrame& f : test::probeFrames(path)) times.push_back(f.time - origin);
+    for (const test::ProbedFrame& f : test::probeFrames(path))
+        times.push_back(f.time - origin);
     return times;
 }
 
@@ -193,12 +201,15 @@ TEST_F(MediaTimingTest, EveryExportedFrameShowsTheSourceFrameOfItsTime) {
         const char* rate;
         QStringList codec;
     };
-    const QStringList h264{"-c:v", "libx264", "-preset", "superfast", "-bf", "2", "-g", "12", "-pix_fmt", "yuv420p"};
+    const QStringList h264{"-c:v", "libx264", "-preset", "superfast", "-bf",
+                           "2",    "-g",      "12",      "-pix_fmt",  "yuv420p"};
     const Case cases[] = {
         {"transport stream", "camera.ts", "30", h264 + QStringList{"-c:a", "aac", "-f", "mpegts"}},
         {"23.976 fps", "film.mp4", "24000/1001", h264 + QStringList{"-c:a", "aac"}},
         {"59.94 fps", "sport.mp4", "60000/1001", h264 + QStringList{"-c:a", "aac"}},
-        {"VP9 WebM", "browser.webm", "30",
+        {"VP9 WebM",
+         "browser.webm",
+         "30",
          {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-g", "15", "-c:a", "libopus"}},
     };
     for (const Case& k : cases) {
@@ -226,7 +237,8 @@ TEST_F(MediaTimingTest, EveryExportedFrameShowsTheSourceFrameOfItsTime) {
         for (std::size_t i = 0; i < seen.size(); ++i) {
             const double middle = double(i) / fps + half;
             int want = 0; // the last source frame that starts at or before the middle
-            while (want + 1 < int(times.size()) && times[std::size_t(want) + 1] <= middle + 0.0005) ++want;
+            while (want + 1 < int(times.size()) && times[std::size_t(want) + 1] <= middle + 0.0005)
+                ++want;
             if (seen[i].number != (want & 0xFF) && ++wrong <= 5)
                 misses += QStringLiteral(" frame %1 shows %2, want %3;").arg(i).arg(seen[i].number).arg(want);
             if (i > 0) hold = seen[i].number == seen[i - 1].number ? hold + 1 : 1;
@@ -235,10 +247,11 @@ TEST_F(MediaTimingTest, EveryExportedFrameShowsTheSourceFrameOfItsTime) {
         }
         const double tone = burstTime(result->url);
         const double offset = tone - firstFlash / fps;
-        std::printf("[timing] %s: %zu frames (want %ld), %d off their time, longest hold %d, sound %.1f ms after "
-                    "the flash\n",
-                    k.name, seen.size(), std::lround(imported.project->duration() * fps), wrong, longestHold,
-                    1000 * offset);
+        std::printf(
+            "[timing] %s: %zu frames (want %ld), %d off their time, longest hold %d, sound %.1f ms after "
+            "the flash\n",
+            k.name, seen.size(), std::lround(imported.project->duration() * fps), wrong, longestHold,
+            1000 * offset);
         EXPECT_EQ(wrong, 0) << misses.toStdString();
         ASSERT_GE(firstFlash, 0);
         ASSERT_GE(tone, 0);
@@ -300,8 +313,9 @@ TEST_F(MediaTimingTest, TheSoundTrackStartsWithThePicture) {
         const QJsonObject audio = probeStream(ffprobe(result->url), "audio");
         const double start = audio.value("start_time").toString().toDouble();
         const double tone = burstTime(result->url);
-        std::printf("[timing] %s at %.2f s: the track starts at %.3f s with %d channels, the burst at %.1f ms\n",
-                    k.file, k.at, start, audio.value("channels").toInt(), 1000 * tone);
+        std::printf(
+            "[timing] %s at %.2f s: the track starts at %.3f s with %d channels, the burst at %.1f ms\n",
+            k.file, k.at, start, audio.value("channels").toInt(), 1000 * tone);
         EXPECT_NEAR(start, 0.0, 0.001);
         EXPECT_EQ(audio.value("channels").toInt(), 2);
         EXPECT_NEAR(tone, k.at + 0.5, 0.002);

@@ -2,8 +2,8 @@
 // encoder, whose threads keep the caller's priority, and what they compose is what one
 // composer alone composes, frame for frame.
 
-#include "ExportFixtures.h"
 #include "export/RenderPass.h"
+#include "ExportFixtures.h"
 
 #include <QFile>
 
@@ -38,7 +38,8 @@ std::map<int, ThreadState> threadStates() {
         // after the name: state (3), ..., priority (18), nice (19)
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
         if (fields.size() < 17) continue;
-        out[tid.toInt()] = ThreadState{line.mid(open + 1, close - open - 1).toStdString(), fields[16].toInt()};
+        out[tid.toInt()] =
+            ThreadState{line.mid(open + 1, close - open - 1).toStdString(), fields[16].toInt()};
     }
     return out;
 }
@@ -100,7 +101,8 @@ TEST(RenderPassTest, ComposersAndDecodersRunBelowTheEncoderAndComposeAsOneDoes) 
     EXPECT_GE(count["Exporter"], 2); // the writer and the encoder's own threads
 
     // the same pictures, so the same packets
-    EXPECT_EQ(test::videoPacketHash(dir.filePath("parallel.mp4")), test::videoPacketHash(dir.filePath("alone.mp4")));
+    EXPECT_EQ(test::videoPacketHash(dir.filePath("parallel.mp4")),
+              test::videoPacketHash(dir.filePath("alone.mp4")));
     EXPECT_EQ(test::probeFrames(dir.filePath("parallel.mp4")).size(), 90u);
 }
 

@@ -41,7 +41,8 @@ Pcm readAll(const QString& path) {
 double rms(const Pcm& p, int ch, size_t skip) {
     double sum = 0;
     size_t n = 0;
-    for (size_t i = skip; i < p.frames(); ++i, ++n) sum += double(p.at(i, ch)) * p.at(i, ch);
+    for (size_t i = skip; i < p.frames(); ++i, ++n)
+        sum += double(p.at(i, ch)) * p.at(i, ch);
     return n ? std::sqrt(sum / double(n)) : 0;
 }
 
@@ -70,15 +71,23 @@ TEST(AudioCleanup, WhenItRunsAndItsKey) {
         double echo, noise;
         bool needed;
     };
-    for (Case c : {Case{AudioChannelMode::source, false, 1, 1, false}, Case{AudioChannelMode::source, true, 0.001, 0.001, false},
-                   Case{AudioChannelMode::source, true, 0.002, 0, true}, Case{AudioChannelMode::source, true, NAN, 0, true},
-                   Case{AudioChannelMode::mono, false, 0, 0, true}, Case{AudioChannelMode::stereo, false, 0, 0, true}})
-        EXPECT_EQ(AudioCleanupService::needsProcessing(request("a.wav", c.mode, c.on, c.echo, c.noise)), c.needed);
+    for (Case c :
+         {Case{AudioChannelMode::source, false, 1, 1, false},
+          Case{AudioChannelMode::source, true, 0.001, 0.001, false},
+          Case{AudioChannelMode::source, true, 0.002, 0, true},
+          Case{AudioChannelMode::source, true, NAN, 0, true}, Case{AudioChannelMode::mono, false, 0, 0, true},
+          Case{AudioChannelMode::stereo, false, 0, 0, true}})
+        EXPECT_EQ(AudioCleanupService::needsProcessing(request("a.wav", c.mode, c.on, c.echo, c.noise)),
+                  c.needed);
 
-    const QString key = AudioCleanupService::requestKey(request("/x/../a.wav", AudioChannelMode::mono, true, 0.5, 0.25));
+    const QString key =
+        AudioCleanupService::requestKey(request("/x/../a.wav", AudioChannelMode::mono, true, 0.5, 0.25));
     EXPECT_EQ(key, "preview-test|v2|/a.wav|e500|n250|cmono|on");
-    for (auto [echo, e] : std::vector<std::pair<double, QString>>{{1.7, "|e1000|"}, {-0.2, "|e0|"}, {0.3339, "|e333|"}, {NAN, "|e1000|"}})
-        EXPECT_TRUE(AudioCleanupService::requestKey(request("/a.wav", AudioChannelMode::mono, true, echo, 0)).contains(e)) << e.toStdString();
+    for (auto [echo, e] : std::vector<std::pair<double, QString>>{
+             {1.7, "|e1000|"}, {-0.2, "|e0|"}, {0.3339, "|e333|"}, {NAN, "|e1000|"}})
+        EXPECT_TRUE(AudioCleanupService::requestKey(request("/a.wav", AudioChannelMode::mono, true, echo, 0))
+                        .contains(e))
+            << e.toStdString();
     EXPECT_NE(AudioCleanupService::requestKey(request("/a.wav", AudioChannelMode::mono, true)),
               AudioCleanupService::requestKey(request("/a.wav", AudioChannelMode::mono, false)));
     // FNV-1a of the empty text is its offset basis.
@@ -127,8 +136,10 @@ TEST(AudioCleanup, ChannelConversions) {
     const Pcm s = readAll(*both);
     ASSERT_EQ(s.channels, 2);
     // The silent right channel takes the left one block by block (blocks of 4096 from the start).
-    for (size_t i = 0; i < 40960; i += 101) EXPECT_EQ(s.at(i, 1), s.at(i, 0)) << i;
-    for (size_t i = 53248; i < s.frames(); i += 101) EXPECT_EQ(s.at(i, 1), source.at(i, 1)) << i;
+    for (size_t i = 0; i < 40960; i += 101)
+        EXPECT_EQ(s.at(i, 1), s.at(i, 0)) << i;
+    for (size_t i = 53248; i < s.frames(); i += 101)
+        EXPECT_EQ(s.at(i, 1), source.at(i, 1)) << i;
 
     // A mono file in stereo mode has the same samples on both sides.
     const QString single = filtered(dir, "one.wav", "sine=frequency=300:sample_rate=44100:duration=0.5");
@@ -183,7 +194,8 @@ TEST(AudioCleanup, ReusesFinishedFilesAndLeavesNothingOnFailure) {
     EXPECT_EQ(*again, first);
     EXPECT_EQ(QFileInfo(first).lastModified(), made);
     const QFileInfo folder(QFileInfo(first).path());
-    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
 
     // Not audio: the media error, and no file at all.
     const QString text = dir.filePath("notes.wav");

@@ -26,7 +26,8 @@ QImage texture(int w, int h, int dx = 0, int dy = 0) {
     QImage img(w, h, QImage::Format_RGBA8888);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const std::uint32_t bx = std::uint32_t((x - dx + 4096) / 6), by = std::uint32_t((y - dy + 4096) / 6);
+            const std::uint32_t bx = std::uint32_t((x - dx + 4096) / 6),
+                                by = std::uint32_t((y - dy + 4096) / 6);
             std::uint32_t v = bx * 73856093u ^ by * 19349663u;
             v = v * 2654435761u;
             img.setPixelColor(x, y, QColor(int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255)));
@@ -39,7 +40,8 @@ double meanAbsDiff(const QImage& a, const QImage& b) {
     for (int y = 0; y < a.height(); ++y) {
         const uchar* p = a.constScanLine(y);
         const uchar* q = b.constScanLine(y);
-        for (int x = 0; x < a.width() * 4; ++x) sum += std::abs(int(p[x]) - int(q[x]));
+        for (int x = 0; x < a.width() * 4; ++x)
+            sum += std::abs(int(p[x]) - int(q[x]));
     }
     return sum / (double(a.width()) * a.height() * 4);
 }
@@ -67,7 +69,8 @@ TEST(EnhancementRegistration, MeasuresTheContentShiftWithItsSign) {
         int dx, dy;
         QPointF expected;
     };
-    for (const Case& c : {Case{6, 3, {6, 3}}, Case{-5, 8, {-5, 8}}, Case{0, 0, {0, 0}}, Case{40, -30, {20, -20}}}) {
+    for (const Case& c :
+         {Case{6, 3, {6, 3}}, Case{-5, 8, {-5, 8}}, Case{0, 0, {0, 0}}, Case{40, -30, {20, -20}}}) {
         const QImage after = texture(320, 180, c.dx, c.dy);
         const auto d = measureFrameTranslation(vision::greyFrame(after, 480), vision::greyFrame(before, 480));
         ASSERT_TRUE(d) << c.dx << "," << c.dy;
@@ -79,7 +82,8 @@ TEST(EnhancementRegistration, MeasuresTheContentShiftWithItsSign) {
                                              vision::greyFrame(texture(960, 540), 240));
     ASSERT_TRUE(big);
     EXPECT_NEAR(big->x(), 8, 1.0);
-    EXPECT_FALSE(measureFrameTranslation(vision::greyFrame(before, 480), vision::greyFrame(texture(100, 60), 480)));
+    EXPECT_FALSE(
+        measureFrameTranslation(vision::greyFrame(before, 480), vision::greyFrame(texture(100, 60), 480)));
 }
 
 TEST(EnhancementStabilization, WeightedMeanZoomAndMargins) {
@@ -137,7 +141,8 @@ TEST(EnhancementPipeline, StateFollowsTimeJumpsAndKeepsTenEntries) {
     stab.stabilizationEnabled = true;
     stab.stabilizationStrength = 7; // counts as 1
     double t = 0;
-    for (int i = 0; i < 25; ++i, t += 0.1) pipe.process(texture(160, 90, i, 0), t, stab);
+    for (int i = 0; i < 25; ++i, t += 0.1)
+        pipe.process(texture(160, 90, i, 0), t, stab);
     ASSERT_EQ(pipe.state().translationHistory.size(), 10u);
     EXPECT_NEAR(pipe.state().translationHistory.back().x(), 24, 1.5);
     EXPECT_NEAR(pipe.state().translationHistory.front().x(), 15, 1.5);

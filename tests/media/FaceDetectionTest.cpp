@@ -18,7 +18,8 @@ const QRectF kFace(0.4, 0.4, 0.1, 0.1);
 
 std::vector<DetectedFaceSequence> track(const std::vector<std::pair<double, std::vector<QRectF>>>& frames) {
     FaceTracker t;
-    for (const auto& [time, boxes] : frames) t.update(boxes, time);
+    for (const auto& [time, boxes] : frames)
+        t.update(boxes, time);
     return t.finish();
 }
 
@@ -64,7 +65,10 @@ TEST(FaceTracker, LostFacesCoastUpToTheTimeoutAndThenClose) {
     EXPECT_DOUBLE_EQ(split[0].startTime, 0);
     EXPECT_DOUBLE_EQ(split[1].startTime, 4.2);
     // Far away (centre more than 0.42 off) is another face.
-    const auto apart = track({{0, {kFace}}, {0.3, {kFace}}, {0.4, {QRectF(0.95, 0.95, 0.04, 0.04)}}, {0.7, {QRectF(0.95, 0.95, 0.04, 0.04)}}});
+    const auto apart = track({{0, {kFace}},
+                              {0.3, {kFace}},
+                              {0.4, {QRectF(0.95, 0.95, 0.04, 0.04)}},
+                              {0.7, {QRectF(0.95, 0.95, 0.04, 0.04)}}});
     EXPECT_EQ(apart.size(), 2u);
 }
 
@@ -89,10 +93,13 @@ TEST(FaceDetection, ReadPlan) {
         int fps, stride;
         QSize size;
     };
-    for (const Case& c : {Case{1920, 1080, {30, 1}, 0, 20, 1, {1706, 960}}, Case{1280, 720, {25, 1}, 0, 20, 1, {1280, 720}},
-                          Case{1280, 720, {60, 1}, 0, 20, 3, {1280, 720}}, Case{1280, 720, {60000, 1001}, 0, 20, 2, {1280, 720}},
-                          Case{1280, 720, {0, 1}, 0, 20, 1, {1280, 720}}, Case{1920, 1080, {30, 1}, 90, 20, 1, {540, 960}},
-                          Case{1920, 1080, {30, 1}, 180, 20, 1, {1706, 960}}, Case{1280, 720, {60, 1}, 0, 0, 3, {1280, 720}}}) {
+    for (const Case& c :
+         {Case{1920, 1080, {30, 1}, 0, 20, 1, {1706, 960}}, Case{1280, 720, {25, 1}, 0, 20, 1, {1280, 720}},
+          Case{1280, 720, {60, 1}, 0, 20, 3, {1280, 720}},
+          Case{1280, 720, {60000, 1001}, 0, 20, 2, {1280, 720}},
+          Case{1280, 720, {0, 1}, 0, 20, 1, {1280, 720}}, Case{1920, 1080, {30, 1}, 90, 20, 1, {540, 960}},
+          Case{1920, 1080, {30, 1}, 180, 20, 1, {1706, 960}},
+          Case{1280, 720, {60, 1}, 0, 0, 3, {1280, 720}}}) {
         av::VideoStreamInfo v;
         v.width = c.w;
         v.height = c.h;
@@ -117,8 +124,10 @@ TEST(FaceDetection, FilesWithoutVideoOrFacesAndAMissingModel) {
     EXPECT_EQ(none.result().error().message, "No video track found");
 
     const QString plain = dir.filePath("plain.mp4");
-    ASSERT_TRUE(test::makeLavfi(plain, "testsrc=size=320x240:rate=30:duration=2", {"-c:v", "libx264", "-preset", "ultrafast"}));
-    const auto faces = FaceDetectionService::detectNow(plain, av::MediaTimeRange{av::MediaTime(600, 600), av::MediaTime(300, 600)});
+    ASSERT_TRUE(test::makeLavfi(plain, "testsrc=size=320x240:rate=30:duration=2",
+                                {"-c:v", "libx264", "-preset", "ultrafast"}));
+    const auto faces = FaceDetectionService::detectNow(
+        plain, av::MediaTimeRange{av::MediaTime(600, 600), av::MediaTime(300, 600)});
     ASSERT_TRUE(faces) << faces.error().message.toStdString();
     EXPECT_TRUE(faces->empty());
 
@@ -131,7 +140,8 @@ TEST(FaceDetection, FindsThePeopleOfAPackagedPhotoUprightTurnedAndMirrored) {
     const QString photo = QStringLiteral("/usr/share/doc/libdlib19.1/examples/faces/2008_002506.jpg");
     const QImage picture(photo);
     if (picture.isNull()) GTEST_SKIP() << "the example photo is not installed";
-    const std::vector<QPointF> centres{{329 + 54.5, 78 + 54.5}, {224 + 45.5, 95 + 45.5}, {125 + 45, 65 + 45.5}};
+    const std::vector<QPointF> centres{
+        {329 + 54.5, 78 + 54.5}, {224 + 45.5, 95 + 45.5}, {125 + 45, 65 + 45.5}};
     QTemporaryDir dir;
     const QImage even = picture.copy(0, 0, 500, 374).convertToFormat(QImage::Format_RGBA8888);
     struct Variant {
@@ -140,10 +150,12 @@ TEST(FaceDetection, FindsThePeopleOfAPackagedPhotoUprightTurnedAndMirrored) {
         QImage stored;
         bool mirrored; // stored mirrored, shown the right way round by a mirroring matrix
     };
-    for (const Variant& v : {Variant{"upright", 0, even, false}, Variant{"turned", 90, even.transformed(QTransform().rotate(-90)), false},
+    for (const Variant& v : {Variant{"upright", 0, even, false},
+                             Variant{"turned", 90, even.transformed(QTransform().rotate(-90)), false},
                              Variant{"mirrored", 0, even.mirrored(true, false), true}}) {
-        const QString path = test::writeVideo(dir.filePath(QString(v.name) + ".mov"), v.stored.width(), v.stored.height(), 6,
-                                              10, [&](int) { return v.stored; }, v.rotation);
+        const QString path = test::writeVideo(
+            dir.filePath(QString(v.name) + ".mov"), v.stored.width(), v.stored.height(), 6, 10,
+            [&](int) { return v.stored; }, v.rotation);
         ASSERT_FALSE(path.isEmpty());
         if (v.mirrored) {
             ASSERT_TRUE(test::setDisplayMatrix(path, -1, 0, 0, 1));
@@ -157,6 +169,7 @@ TEST(FaceDetection, FindsThePeopleOfAPackagedPhotoUprightTurnedAndMirrored) {
             });
             EXPECT_TRUE(found) << v.name << " face at " << c.x() << "," << c.y();
         }
-        for (const auto& s : *faces) EXPECT_NEAR(s.duration, 0.5, 1e-9) << v.name;
+        for (const auto& s : *faces)
+            EXPECT_NEAR(s.duration, 0.5, 1e-9) << v.name;
     }
 }

@@ -121,9 +121,9 @@ TEST(ImportedProject, ARefusalSaysWhatTheUserCanDoAndMakesNoProject) {
     const QString song = dir.filePath("song.mp3");
     // with its cover picture, as music files carry one
     ASSERT_TRUE(test::makeLavfi(song, "sine=d=2",
-                                {"-f", "lavfi", "-i", "color=c=red:s=64x64:d=0.04", "-map", "0:a", "-map", "1:v",
-                                 "-c:a", "libmp3lame", "-c:v", "mjpeg", "-frames:v", "1", "-disposition:v",
-                                 "attached_pic"}));
+                                {"-f", "lavfi", "-i", "color=c=red:s=64x64:d=0.04", "-map", "0:a", "-map",
+                                 "1:v", "-c:a", "libmp3lame", "-c:v", "mjpeg", "-frames:v", "1",
+                                 "-disposition:v", "attached_pic"}));
     QFile(dir.filePath("empty.mp4")).open(QIODevice::WriteOnly);
     QFile notes(dir.filePath("notes.mp4"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
@@ -137,10 +137,12 @@ TEST(ImportedProject, ARefusalSaysWhatTheUserCanDoAndMakesNoProject) {
         {"notes.mp4", "\u201Cnotes.mp4\u201D is not a video Zavoro can read"},
         // A project draws everything from its main video's picture: sound alone goes on a
         // project's audio track instead.
-        {"voice.m4a", "\u201Cvoice.m4a\u201D has no picture: add its sound to a project with Import Audio in the "
-                      "editor"},
-        {"song.mp3", "\u201Csong.mp3\u201D has no picture: add its sound to a project with Import Audio in the "
-                     "editor"},
+        {"voice.m4a",
+         "\u201Cvoice.m4a\u201D has no picture: add its sound to a project with Import Audio in the "
+         "editor"},
+        {"song.mp3",
+         "\u201Csong.mp3\u201D has no picture: add its sound to a project with Import Audio in the "
+         "editor"},
     };
     for (const auto& c : cases) {
         ImportResult r = import(dir.filePath(QLatin1String(c.file)));

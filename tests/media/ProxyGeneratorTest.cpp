@@ -2,9 +2,9 @@
 // bands, orientation, audio format, source times of a stretch, cancellation and pacing.
 
 #include "media/FrameGrabber.h"
+#include "media/MediaFixtures.h"
 #include "media/ProxyFrameProcessor.h"
 #include "media/ProxyVideoGenerator.h"
-#include "media/MediaFixtures.h"
 #include "platform/av/AvFixtures.h"
 
 #include <QDir>
@@ -20,9 +20,21 @@ QString lavfi(const QTemporaryDir& dir, const QString& name, const QString& vide
               const QString& duration) {
     const QString path = dir.filePath(name);
     QStringList args{"-f", "lavfi", "-i", video};
-    if (withAudio) args << "-f" << "lavfi" << "-i" << ("sine=frequency=440:sample_rate=44100:duration=" + duration);
-    args << "-t" << duration << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
-    if (withAudio) args << "-c:a" << "aac" << "-ac" << "1";
+    if (withAudio)
+        args << "-f"
+             << "lavfi"
+             << "-i" << ("sine=frequency=440:sample_rate=44100:duration=" + duration);
+    args << "-t" << duration << "-c:v"
+         << "libx264"
+         << "-preset"
+         << "ultrafast"
+         << "-pix_fmt"
+         << "yuv420p";
+    if (withAudio)
+        args << "-c:a"
+             << "aac"
+             << "-ac"
+             << "1";
     args << path;
     return test::runFfmpeg(args) ? path : QString();
 }
@@ -46,8 +58,9 @@ TEST(ProxyVideoGenerator, BitRateTable) {
         double w, h;
         std::int64_t expected;
     };
-    for (Case c : {Case{640, 360, 700000}, Case{853, 480, 982656}, Case{853.9, 480, 982656}, Case{960, 540, 1244160},
-                   Case{1280, 720, 2211840}, Case{1920, 1080, 4000000}, Case{0, 0, 700000}, Case{NAN, 1e300, 700000}})
+    for (Case c :
+         {Case{640, 360, 700000}, Case{853, 480, 982656}, Case{853.9, 480, 982656}, Case{960, 540, 1244160},
+          Case{1280, 720, 2211840}, Case{1920, 1080, 4000000}, Case{0, 0, 700000}, Case{NAN, 1e300, 700000}})
         EXPECT_EQ(ProxyVideoGenerator::proxyBitrate(30, c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
@@ -90,12 +103,14 @@ TEST(ProxyVideoGenerator, FitsTurnsAndEncodesWithAudio) {
     EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 1.5, 0.1);
     const auto frame = grabFrame(out, 0.5, false, {});
     ASSERT_TRUE(frame);
-    for (int x : {0, 100, 750, 853}) EXPECT_LT(qGray(frame->image.pixel(x, 240)), 30) << x;
-    for (int x : {112, 427, 741}) EXPECT_GT(qGray(frame->image.pixel(x, 240)), 220) << x;
+    for (int x : {0, 100, 750, 853})
+        EXPECT_LT(qGray(frame->image.pixel(x, 240)), 30) << x;
+    for (int x : {112, 427, 741})
+        EXPECT_GT(qGray(frame->image.pixel(x, 240)), 220) << x;
 
     // A picture stored turned a quarter comes out upright, filling a frame of its shape.
-    const QString turned = test::writeVideo(dir.filePath("turned.mov"), 160, 96, 5, 10,
-                                            [](int) { return test::halves(160, 96); }, 90);
+    const QString turned = test::writeVideo(
+        dir.filePath("turned.mov"), 160, 96, 5, 10, [](int) { return test::halves(160, 96); }, 90);
     ASSERT_FALSE(turned.isEmpty());
     const auto upright = grabFrame(turned, 0.1, true, {});
     ASSERT_TRUE(upright);
@@ -128,7 +143,8 @@ TEST(ProxyVideoGenerator, HighRangeVideosKeepTheirColoursInProxiesAndThumbnails)
         for (int x : {80, 240}) {
             const QColor want = test::referenceStandardRange(source, transfer, x, 90);
             ASSERT_TRUE(want.isValid());
-            for (const auto& [picture, tolerance] : {std::pair{proxy->image, 6}, std::pair{still->image, 3}}) {
+            for (const auto& [picture, tolerance] :
+                 {std::pair{proxy->image, 6}, std::pair{still->image, 3}}) {
                 const QColor got = picture.pixelColor(x, 90);
                 EXPECT_NEAR(got.red(), want.red(), tolerance) << transfer << " at " << x;
                 EXPECT_NEAR(got.green(), want.green(), tolerance) << transfer << " at " << x;
@@ -172,8 +188,10 @@ TEST(ProxyVideoGenerator, FailuresAndCancellationLeaveNothing) {
 
     const QString soundOnly = dir.filePath("sound.m4a");
     ASSERT_TRUE(test::makeLavfi(soundOnly, "sine=duration=1", {"-c:a", "aac"}));
-    EXPECT_FALSE(ProxyVideoGenerator::generateNow(request(soundOnly, dir.filePath("no-video.mp4"), {160, 120})));
-    EXPECT_FALSE(ProxyVideoGenerator::generateNow(request(dir.filePath("missing.mp4"), dir.filePath("x.mp4"), {160, 120})));
+    EXPECT_FALSE(
+        ProxyVideoGenerator::generateNow(request(soundOnly, dir.filePath("no-video.mp4"), {160, 120})));
+    EXPECT_FALSE(ProxyVideoGenerator::generateNow(
+        request(dir.filePath("missing.mp4"), dir.filePath("x.mp4"), {160, 120})));
     EXPECT_FALSE(ProxyVideoGenerator::generateNow(request(source, dir.filePath("tiny.mp4"), {1, 120})));
     EXPECT_EQ(entries(dir), before + QStringList{"sound.m4a"});
 
@@ -184,8 +202,10 @@ TEST(ProxyVideoGenerator, FailuresAndCancellationLeaveNothing) {
     // Every filter on: the full-size pictures go through the pass and are then fitted.
     ProxyRequest enhanced = request(source, dir.filePath("enhanced.mp4"), {320, 180});
     ProxyProcessingOptions& o = enhanced.options;
-    o.stabilizationEnabled = o.denoiseEnabled = o.autoEnhanceEnabled = o.lensCorrectionEnabled = o.sharpenEnabled = true;
-    o.stabilizationStrength = o.denoiseStrength = o.autoEnhanceStrength = o.lensCorrectionStrength = o.sharpenStrength = 0.5;
+    o.stabilizationEnabled = o.denoiseEnabled = o.autoEnhanceEnabled = o.lensCorrectionEnabled =
+        o.sharpenEnabled = true;
+    o.stabilizationStrength = o.denoiseStrength = o.autoEnhanceStrength = o.lensCorrectionStrength =
+        o.sharpenStrength = 0.5;
     ASSERT_TRUE(ProxyVideoGenerator::generateNow(enhanced));
     const QJsonObject v = test::probeStream(test::ffprobe(enhanced.output), "video");
     EXPECT_EQ(v.value("width").toInt(), 320);
@@ -208,7 +228,8 @@ TEST(ProxyFrameProcessor, FittingAndEnhancedFirstFrame) {
     QImage img(200, 100, QImage::Format_RGBA8888);
     img.fill(Qt::white);
     for (int x = 0; x < 200; x += 20)
-        for (int y = 0; y < 100; ++y) img.setPixelColor(x, y, Qt::black);
+        for (int y = 0; y < 100; ++y)
+            img.setPixelColor(x, y, Qt::black);
     const QImage out = enhanced.process(img, 0);
     ASSERT_EQ(out.size(), QSize(200, 100));
     EXPECT_TRUE(enhanced.state().translationHistory.empty());

@@ -38,7 +38,8 @@ std::int64_t mtimeOf(const QString& path) {
 }
 
 QStringList names(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 } // namespace
@@ -48,15 +49,18 @@ TEST(SegmentCache, NamesIndicesAndFrameSizes) {
     EXPECT_EQ(Cache::segmentFileName(false, 12), "main_000012.mp4");
     EXPECT_EQ(Cache::segmentFileName(true, 12), "camera_000012.mp4");
     EXPECT_EQ(Cache::segmentFileName(false, 1234567), "main_1234567.mp4");
-    for (auto [t, index] : std::vector<std::pair<double, std::int64_t>>{{-3, 0}, {0, 0}, {9.99, 0}, {10, 1}, {125.5, 12}, {NAN, 0}})
+    for (auto [t, index] : std::vector<std::pair<double, std::int64_t>>{
+             {-3, 0}, {0, 0}, {9.99, 0}, {10, 1}, {125.5, 12}, {NAN, 0}})
         EXPECT_EQ(Cache::segmentIndex(t), index) << t;
     struct Case {
         QSize upright, frame;
     };
-    for (Case c : {Case{{3840, 2160}, {1280, 720}}, Case{{2560, 1440}, {960, 540}}, Case{{1920, 1080}, {960, 540}},
-                   Case{{1920, 1079}, {854, 480}}, Case{{1366, 768}, {852, 480}}, Case{{1280, 720}, {852, 480}},
-                   Case{{1080, 1920}, {302, 540}}})
-        EXPECT_EQ(Cache::segmentFrameSize(c.upright), c.frame) << c.upright.width() << "x" << c.upright.height();
+    for (Case c :
+         {Case{{3840, 2160}, {1280, 720}}, Case{{2560, 1440}, {960, 540}}, Case{{1920, 1080}, {960, 540}},
+          Case{{1920, 1079}, {854, 480}}, Case{{1366, 768}, {852, 480}}, Case{{1280, 720}, {852, 480}},
+          Case{{1080, 1920}, {302, 540}}})
+        EXPECT_EQ(Cache::segmentFrameSize(c.upright), c.frame)
+            << c.upright.width() << "x" << c.upright.height();
 }
 
 TEST(SegmentCache, MakesReusesAndNeverLeavesAPartialSegment) {
@@ -71,7 +75,8 @@ TEST(SegmentCache, MakesReusesAndNeverLeavesAPartialSegment) {
     cancelled->cancel();
 
     EXPECT_FALSE(Cache::cachedSegmentNow(cache, false, 12, source, VideoColorMode::sdr, cancelled));
-    EXPECT_FALSE(Cache::cachedSegmentNow(cache, false, 12, dir.filePath("gone.mp4"), VideoColorMode::sdr, {}));
+    EXPECT_FALSE(
+        Cache::cachedSegmentNow(cache, false, 12, dir.filePath("gone.mp4"), VideoColorMode::sdr, {}));
     EXPECT_TRUE(names(cache).isEmpty());
 
     ASSERT_TRUE(Cache::cachedSegmentNow(cache, false, 12, source, VideoColorMode::sdr, {}));
@@ -115,9 +120,12 @@ TEST(SegmentCache, TrimsTheLeastRecentlyUsedSegmentsOnly) {
 
     Cache::enforceSizeLimit(cache);
     QStringList kept = names(cache);
-    for (int i = 0; i < 6; ++i) EXPECT_FALSE(kept.contains(Cache::segmentFileName(i % 2 == 1, i))) << i;
-    for (int i = 6; i < 16; ++i) EXPECT_TRUE(kept.contains(Cache::segmentFileName(i % 2 == 1, i))) << i;
-    for (const char* other : {".hidden_000001.mp4", "main_000099.mp4.part", "notes.txt", "main_000200.mp4", "main_000300.mp4"})
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(kept.contains(Cache::segmentFileName(i % 2 == 1, i))) << i;
+    for (int i = 6; i < 16; ++i)
+        EXPECT_TRUE(kept.contains(Cache::segmentFileName(i % 2 == 1, i))) << i;
+    for (const char* other :
+         {".hidden_000001.mp4", "main_000099.mp4.part", "notes.txt", "main_000200.mp4", "main_000300.mp4"})
         EXPECT_TRUE(kept.contains(other)) << other;
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("outside.mp4")));
 
@@ -139,7 +147,8 @@ TEST(SegmentCache, TrimsTheLeastRecentlyUsedSegmentsOnly) {
 
 TEST(SegmentCache, AProjectsCacheLivesInItsFolder) {
     test::ScopedXdgHome home;
-    Project project(QStringLiteral("Rec"), 1, QStringLiteral("Screen"), 1920, 1080, 30, false, QStringLiteral("Vuzev Adaz"));
+    Project project(QStringLiteral("Rec"), 1, QStringLiteral("Screen"), 1920, 1080, 30, false,
+                    QStringLiteral("Vuzev Adaz"));
     const QString cache = Cache::cacheDirectory(project);
     EXPECT_EQ(cache, project.folder() + "/cache");
     EXPECT_TRUE(project.folder().endsWith(project.id().toString(QUuid::WithoutBraces).toUpper()));

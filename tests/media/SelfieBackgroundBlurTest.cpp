@@ -92,4 +92,3 @@ TEST(SelfieBackgroundBlur, TheFaceIsLookedForEveryFewPicturesOnASmallCopy) {
     EXPECT_FALSE(blur.lastFace());
     EXPECT_NEAR(greyAt(later, 384, 252), 127.5, 12);
 }
-

@@ -86,7 +86,8 @@ TEST(ThumbnailGenerator, FromVideoTakesTheFrameAtTheRightTimeUpright) {
 TEST(ThumbnailGenerator, TurnedAndMirroredVideosAsTheyAreShown) {
     QTemporaryDir dir;
     for (const test::ShownTurn& c : {test::portraitTurn, test::flipTurn, test::halfTurn, test::mirrorTurn}) {
-        const QString path = test::turnedQuarters(dir.filePath(QString(c.name) + ".mov"), 64, 32, "yuv420p", c.matrix);
+        const QString path =
+            test::turnedQuarters(dir.filePath(QString(c.name) + ".mov"), 64, 32, "yuv420p", c.matrix);
         ASSERT_FALSE(path.isEmpty()) << c.name;
         EXPECT_EQ(test::cornersOf(TG::generateThumbnailNow(path)), c.corners) << c.name;
     }

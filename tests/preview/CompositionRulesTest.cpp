@@ -14,8 +14,7 @@ namespace {
 
 const QUrl mainURL = QUrl::fromLocalFile("/rec/main.mov");
 
-EditorClip videoClip(double start, double duration, double source = 0, double speed = 1,
-                     QUrl url = mainURL) {
+EditorClip videoClip(double start, double duration, double source = 0, double speed = 1, QUrl url = mainURL) {
     EditorClip c;
     c.startTime = start;
     c.duration = duration;
@@ -47,8 +46,14 @@ TEST(NormalSpeed, OneDefinitionForInsertionAndLookup) {
         double speed;
         bool normal;
         double source; // seconds of source for 4 s of timeline
-    } cases[] = {{1.0, true, 4.0},   {1.005, true, 4.0},  {0.995, true, 4.0}, {1.011, false, 4.044},
-                 {2.0, false, 8.0},  {0.5, false, 2.0},   {0.0, true, 4.0},  {-2.0, true, 4.0},
+    } cases[] = {{1.0, true, 4.0},
+                 {1.005, true, 4.0},
+                 {0.995, true, 4.0},
+                 {1.011, false, 4.044},
+                 {2.0, false, 8.0},
+                 {0.5, false, 2.0},
+                 {0.0, true, 4.0},
+                 {-2.0, true, 4.0},
                  {std::numeric_limits<double>::quiet_NaN(), true, 4.0},
                  {std::numeric_limits<double>::infinity(), true, 4.0}};
     for (const Case& c : cases) {
@@ -97,9 +102,9 @@ TEST(WholeRecording, OnlyWithoutClipsOrForThePlaceholder) {
 
 TEST(MainVideoTrack, FirstVisibleTrackHoldingTheMainRecordingElseTheFirst) {
     const QUrl other = QUrl::fromLocalFile("/rec/other.mov");
-    std::vector<EditorTrack> tracks{track(TrackType::video, {videoClip(0, 2, 0, 1, other)}),
-                                    track(TrackType::text, {}),
-                                    track(TrackType::video, {videoClip(0, 3, 0, 1, QUrl::fromLocalFile("/rec/./x/../main.mov"))})};
+    std::vector<EditorTrack> tracks{
+        track(TrackType::video, {videoClip(0, 2, 0, 1, other)}), track(TrackType::text, {}),
+        track(TrackType::video, {videoClip(0, 3, 0, 1, QUrl::fromLocalFile("/rec/./x/../main.mov"))})};
     EXPECT_EQ(mainVideoTrackIndex(visibleVideoTracks(tracks), mainURL), 1);
     EXPECT_DOUBLE_EQ(mainVideoClips(tracks, mainURL).at(0).duration, 3.0);
     tracks[2].isVisible = false;
@@ -114,7 +119,8 @@ TEST(PrimaryAudioRule, EmptyVisibleTrackIsSilentAndOnlyNoTrackPlaysTheWholeSourc
     EXPECT_EQ(primaryAudio({track(TrackType::video, {})}), PrimaryAudio::wholeSource);
     EXPECT_EQ(primaryAudio({track(TrackType::audio, {})}), PrimaryAudio::silent);
     EXPECT_EQ(primaryAudio({track(TrackType::audio, {audioClip(0, 1)}, false)}), PrimaryAudio::silent);
-    EXPECT_EQ(primaryAudio({track(TrackType::audio, {audioClip(0, 1)}, false), track(TrackType::audio, {audioClip(0, 1)})}),
+    EXPECT_EQ(primaryAudio({track(TrackType::audio, {audioClip(0, 1)}, false),
+                            track(TrackType::audio, {audioClip(0, 1)})}),
               PrimaryAudio::clips);
 }
 

@@ -27,14 +27,15 @@ timeline::CursorRecordingMove move(double seconds, double x, double y) {
     return m;
 }
 
-std::vector<MagicZoomSegment> build(std::vector<EditorZoomEvent> events, std::vector<timeline::CursorRecordingMove> moves,
-                                    double duration) {
+std::vector<MagicZoomSegment> build(std::vector<EditorZoomEvent> events,
+                                    std::vector<timeline::CursorRecordingMove> moves, double duration) {
     return MagicZoomSegmentBuilder().buildSegments(events, moves, duration);
 }
 
 std::vector<double> starts(const std::vector<MagicZoomSegment>& s) {
     std::vector<double> out;
-    for (const auto& x : s) out.push_back(x.startTime);
+    for (const auto& x : s)
+        out.push_back(x.startTime);
     return out;
 }
 
@@ -49,7 +50,12 @@ TEST(MagicZoomSegments, ClustersLeadInHoldAndGaps) {
         std::vector<double> starts, ends;
     } cases[] = {
         {"no click", {}, {}, 30, {}, {}},
-        {"scroll, drag and manual events alone", {event(2, .5, .5, Type::scroll), event(3, .5, .5, Type::drag), event(4, .5, .5, Type::manual)}, {}, 30, {}, {}},
+        {"scroll, drag and manual events alone",
+         {event(2, .5, .5, Type::scroll), event(3, .5, .5, Type::drag), event(4, .5, .5, Type::manual)},
+         {},
+         30,
+         {},
+         {}},
         // no moves: the hold runs 8 s past the click
         {"one click", {event(2, .3, .3)}, {}, 30, {1.65}, {11.0}},
         {"a click at 0.2 s starts at 0", {event(0.2, .3, .3)}, {}, 30, {0.0}, {9.2}},
@@ -58,9 +64,19 @@ TEST(MagicZoomSegments, ClustersLeadInHoldAndGaps) {
         {"1.2 s apart: two clusters", {event(2, .3, .3), event(3.2, .35, .3)}, {}, 30, {2.85}, {12.2}},
         {"0.12 apart: two clusters", {event(2, .3, .3), event(3.0, .42, .3)}, {}, 30, {2.65}, {12.0}},
         {"successor 2.4 s later: no room", {event(5, .1, .1), event(7.4, .9, .9)}, {}, 30, {7.05}, {16.4}},
-        {"successor 2.5 s later: a segment", {event(5, .1, .1), event(7.5, .9, .9)}, {}, 30, {4.65, 7.15}, {7.05, 16.5}},
+        {"successor 2.5 s later: a segment",
+         {event(5, .1, .1), event(7.5, .9, .9)},
+         {},
+         30,
+         {4.65, 7.15},
+         {7.05, 16.5}},
         // the cursor leaves the clicked area 2 s after the zoom-in, or within the minimum hold
-        {"cursor leaves after 2 s", {event(2, .3, .3)}, {move(2.0, .3, .3), move(4.0, .6, .6)}, 30, {1.65}, {5.0}},
+        {"cursor leaves after 2 s",
+         {event(2, .3, .3)},
+         {move(2.0, .3, .3), move(4.0, .6, .6)},
+         30,
+         {1.65},
+         {5.0}},
         {"cursor leaves at once", {event(2, .3, .3)}, {move(2.5, .6, .6)}, 30, {1.65}, {3.8}},
     };
     for (const Case& c : cases) {
@@ -85,7 +101,7 @@ TEST(MagicZoomSegments, KeyframesOfOneClick) {
     const auto s = build({event(2, .3, .4)}, {}, 30);
     ASSERT_EQ(s.size(), 1u);
     std::vector<std::tuple<double, double, double>> expected{
-        {1.65, .3, 1.0}, {1.93, .3, 0.965}, {2.0, .3, 1.9}, {10.0, .3, 1.9},
+        {1.65, .3, 1.0},  {1.93, .3, 0.965},  {2.0, .3, 1.9},    {10.0, .3, 1.9},
         {10.3, .4, 1.45}, {10.7, .47, 1.135}, {10.9, .5, 0.985}, {11.0, .5, 1.0}};
     ASSERT_EQ(s[0].keyframes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -120,7 +136,8 @@ TEST(MagicZoomSegments, NearbySegmentsMerge) {
         if (c.segments == 1) {
             EXPECT_GT(s[0].endTime, second);
             double peak = 0;
-            for (const auto& k : s[0].keyframes) peak = std::max(peak, k.scale);
+            for (const auto& k : s[0].keyframes)
+                peak = std::max(peak, k.scale);
             EXPECT_NEAR(peak, 1.9, 1e-9);
             EXPECT_EQ(s[0].keyframes.back().center, (timeline::Point{0.5, 0.5}));
         }

@@ -63,7 +63,8 @@ protected:
 double rms(const std::vector<float>& pcm, double from, double length) {
     const std::size_t a = std::size_t(from * 48000), b = std::size_t((from + length) * 48000);
     double sum = 0;
-    for (std::size_t i = a; i < b; ++i) sum += double(pcm[2 * i]) * pcm[2 * i];
+    for (std::size_t i = a; i < b; ++i)
+        sum += double(pcm[2 * i]) * pcm[2 * i];
     return std::sqrt(sum / double(b - a));
 }
 
@@ -122,7 +123,8 @@ TEST_F(PreviewBuild, TrackAndInstructionAgreeOnTheWholeRecording) {
 }
 
 TEST_F(PreviewBuild, NearNormalSpeedTakesExactlyItsDurationOfSource) {
-    in.timeline.tracks = {track(TrackType::video, {clip(0, 4.0, 0, 1.005, mainVideo()), clip(4.0, 1.0, 4.0, 1, mainVideo())})};
+    in.timeline.tracks = {
+        track(TrackType::video, {clip(0, 4.0, 0, 1.005, mainVideo()), clip(4.0, 1.0, 4.0, 1, mainVideo())})};
     const auto r = build();
     ASSERT_TRUE(r.composition);
     // the second clip starts exactly at 4 s showing source 4 s: nothing splits or drifts

@@ -11,27 +11,45 @@ namespace zavoro::test {
 inline QString makeTimedVideo(const QTemporaryDir& dir, const QString& name, double seconds, int fileCode,
                               bool withTone = false) {
     const QString path = dir.filePath(name);
-    QStringList args{"-f", "lavfi", "-i",
-                     QStringLiteral("color=c=black:s=32x32:r=10:d=%1,format=yuv420p,geq=lum='16+4*N':cb=%2:cr=128")
-                         .arg(seconds)
-                         .arg(fileCode)};
-    if (withTone) args << "-f" << "lavfi" << "-i" << QStringLiteral("sine=f=440:r=48000:d=%1").arg(seconds);
-    args << "-c:v" << "libx264" << "-qp" << "0" << "-g" << "10" << "-bf" << "0" << "-pix_fmt" << "yuv420p";
-    if (withTone) args << "-c:a" << "pcm_s16le";
+    QStringList args{
+        "-f", "lavfi", "-i",
+        QStringLiteral("color=c=black:s=32x32:r=10:d=%1,format=yuv420p,geq=lum='16+4*N':cb=%2:cr=128")
+            .arg(seconds)
+            .arg(fileCode)};
+    if (withTone)
+        args << "-f"
+             << "lavfi"
+             << "-i" << QStringLiteral("sine=f=440:r=48000:d=%1").arg(seconds);
+    args << "-c:v"
+         << "libx264"
+         << "-qp"
+         << "0"
+         << "-g"
+         << "10"
+         << "-bf"
+         << "0"
+         << "-pix_fmt"
+         << "yuv420p";
+    if (withTone)
+        args << "-c:a"
+             << "pcm_s16le";
     args << path;
     return runFfmpeg(args) ? path : QString();
 }
 
 // A tone whose frequency at source time t is 200 + 100 t Hz, stereo 48 kHz WAV.
-inline QString makeRisingTone(const QTemporaryDir& dir, const QString& name, double seconds, double amp = 0.5) {
+inline QString makeRisingTone(const QTemporaryDir& dir, const QString& name, double seconds,
+                              double amp = 0.5) {
     const QString path = dir.filePath(name);
-    const QString src = QStringLiteral("aevalsrc='%1*sin(2*PI*(200*t+50*t*t))|%1*sin(2*PI*(200*t+50*t*t))':s=48000:d=%2")
-                            .arg(amp)
-                            .arg(seconds);
+    const QString src =
+        QStringLiteral("aevalsrc='%1*sin(2*PI*(200*t+50*t*t))|%1*sin(2*PI*(200*t+50*t*t))':s=48000:d=%2")
+            .arg(amp)
+            .arg(seconds);
     return makeLavfi(path, src, {"-c:a", "pcm_f32le"}) ? path : QString();
 }
 
-inline timeline::EditorClip clip(double start, double duration, double source, double speed, timeline::ClipData data) {
+inline timeline::EditorClip clip(double start, double duration, double source, double speed,
+                                 timeline::ClipData data) {
     timeline::EditorClip c;
     c.startTime = start;
     c.duration = duration;
@@ -42,7 +60,8 @@ inline timeline::EditorClip clip(double start, double duration, double source, d
     return c;
 }
 
-inline timeline::EditorTrack track(timeline::TrackType type, std::vector<timeline::EditorClip> clips, bool visible = true) {
+inline timeline::EditorTrack track(timeline::TrackType type, std::vector<timeline::EditorClip> clips,
+                                   bool visible = true) {
     timeline::EditorTrack t;
     t.type = type;
     t.clips = std::move(clips);

@@ -24,7 +24,8 @@ VideoClipInfo info(double start, double duration, double source = 0, double spee
     return i;
 }
 
-PreviewVideoCompositionInstruction instructionWith(std::vector<VideoClipInfo> clips, PreviewInstructionInputs in = {}) {
+PreviewVideoCompositionInstruction instructionWith(std::vector<VideoClipInfo> clips,
+                                                   PreviewInstructionInputs in = {}) {
     PreviewVideoCompositionInstruction ins(std::move(in));
     ins.setVideoClips(std::move(clips));
     return ins;
@@ -40,9 +41,9 @@ TEST(PreviewInstructionLookups, VideoClipsAndSourceTimes) {
         std::optional<double> start; // of the clip found
         std::optional<double> main, camera;
     } cases[] = {
-        {0.0, 0.0, 0.0, 0.0},      {6.0, 5.0, 51.0, 51.0}, // the later-starting clip wins
-        {7.0, 0.0, 7.0, 7.0},      {9.5, 9.0, 70.5, 70.5}, {14.99, 0.0, 14.99, 14.99},
-        {15.0, {}, {}, {}},        // a clip's end is exclusive
+        {0.0, 0.0, 0.0, 0.0},       {6.0, 5.0, 51.0, 51.0}, // the later-starting clip wins
+        {7.0, 0.0, 7.0, 7.0},       {9.5, 9.0, 70.5, 70.5}, {14.99, 0.0, 14.99, 14.99},
+        {15.0, {}, {}, {}}, // a clip's end is exclusive
         {21.0, 20.0, 102.0, 101.0}, {22.0, {}, {}, {}},     {-1.0, {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -80,7 +81,8 @@ TEST(PreviewInstructionLookups, CameraOnlyPositionAndFaceCentre) {
     in.transformSettings.cameraPositionY = 0.9;
     using Easing = timeline::CameraPositionClipData::CameraPositionEasing;
     using Kind = timeline::CameraPositionClipData::CameraPositionTransitionType;
-    in.cameraPositionClips = {{5, 0.1, 0.1, 1.0, Easing::linear, Kind::slide}, {8, 0.5, 0.5, 1.0, Easing::linear, Kind::scale}};
+    in.cameraPositionClips = {{5, 0.1, 0.1, 1.0, Easing::linear, Kind::slide},
+                              {8, 0.5, 0.5, 1.0, Easing::linear, Kind::scale}};
     in.isSelfieRecording = true;
     using FaceEasing = timeline::FaceCenterClipData::FaceCenterEasing;
     in.faceCenterClips = {{1, 1, 0.4, 0.2, 0.05, FaceEasing::linear}, {3, 1, 0, 0, 1, FaceEasing::linear}};
@@ -102,7 +104,7 @@ TEST(PreviewInstructionLookups, CameraOnlyPositionAndFaceCentre) {
     EXPECT_NEAR(half->scale, 0.0, 1e-9);
 
     EXPECT_NEAR(ins.faceCenterOffset(1.09)->x(), 0.2, 1e-9); // 0.05 s counts as 0.18 s, from (0, 0)
-    EXPECT_FALSE(ins.faceCenterOffset(2.5));                  // between two clips
+    EXPECT_FALSE(ins.faceCenterOffset(2.5));                 // between two clips
     EXPECT_NEAR(ins.faceCenterOffset(3.5)->x(), 0.2, 1e-9);  // from the first clip's target
 }
 
@@ -116,8 +118,9 @@ TEST(PreviewClipLists, KindsVisibilityAndOrder) {
         track(TrackType::text, {clip(0, 1, 0, 1, text)}, false),
         track(TrackType::faceBlur, {clip(0, 2, 0, 1, ClipData::faceBlur({}))}),
         track(TrackType::blur, {clip(3, 1, 0, 1, ClipData::blur({}))}),
-        track(TrackType::cameraZoom, {clip(4, 1, 0, 1, ClipData::cameraZoom(zoomA)), clip(2, 1, 0, 1, ClipData::cameraZoom(zoomB)),
-                                      clip(2, 1, 0, 1, ClipData::cameraZoom(zoomA)), clip(1, 1, 0, 1, ClipData::videoZoom(zoomA))}),
+        track(TrackType::cameraZoom,
+              {clip(4, 1, 0, 1, ClipData::cameraZoom(zoomA)), clip(2, 1, 0, 1, ClipData::cameraZoom(zoomB)),
+               clip(2, 1, 0, 1, ClipData::cameraZoom(zoomA)), clip(1, 1, 0, 1, ClipData::videoZoom(zoomA))}),
         track(TrackType::cameraPosition, {clip(0, 1, 0, 1, ClipData::faceCenter({}))}),
     };
     const auto texts = makeOverlayClips(tracks, TrackType::text);
@@ -141,7 +144,8 @@ TEST(PreviewClipLists, TransitionsNeedBothSidesAndCountVisibleTracks) {
     auto c = clip(13, 3, 50, 1, video);
     b.outTransition = timeline::VideoTransition{timeline::TransitionType::slideLeft, 1.0};
     b.inTransition = timeline::VideoTransition{};
-    std::vector<timeline::EditorTrack> tracks{track(TrackType::video, {a, b}, false), track(TrackType::video, {c, b, a})};
+    std::vector<timeline::EditorTrack> tracks{track(TrackType::video, {a, b}, false),
+                                              track(TrackType::video, {c, b, a})};
     auto list = makeTransitionClips(tracks);
     ASSERT_EQ(list.size(), 1u); // b to c has no incoming inTransition
     EXPECT_DOUBLE_EQ(list[0].timelineStart, 9.5);
@@ -178,13 +182,15 @@ TEST(PreviewVideoCompositionSize, CanvasAndRenderSize) {
 }
 
 TEST(PreviewBuildStart, FrameRatesAndVuzevAdazGating) {
-    for (auto [in, out] : std::vector<std::pair<int, int>>{{0, 24}, {24, 24}, {25, 25}, {30, 30}, {50, 30}, {60, 30}})
+    for (auto [in, out] :
+         std::vector<std::pair<int, int>>{{0, 24}, {24, 24}, {25, 25}, {30, 30}, {50, 30}, {60, 30}})
         EXPECT_EQ(PreviewCompositionBuilder::clampedPreviewFrameRate(in), out);
     std::vector<timeline::MagicZoomSegment> segments(2);
     using B = PreviewCompositionBuilder;
     EXPECT_EQ(B::effectiveMagicZoomSegments({track(TrackType::video, {})}, segments).size(), 2u);
     EXPECT_TRUE(B::effectiveMagicZoomSegments({track(TrackType::magicZoom, {}, false)}, segments).empty());
-    EXPECT_EQ(B::effectiveMagicZoomSegments({track(TrackType::magicZoom, {}, false), track(TrackType::magicZoom, {})}, segments)
+    EXPECT_EQ(B::effectiveMagicZoomSegments(
+                  {track(TrackType::magicZoom, {}, false), track(TrackType::magicZoom, {})}, segments)
                   .size(),
               2u);
 }
@@ -196,23 +202,26 @@ TEST(PreviewAudioMixEnvelopes, BaseVolumeFadesAndAutomation) {
     fade.audioFade = timeline::AudioFadeEffect{1.0, 1.5};
     timeline::AudioClipData autoData;
     autoData.baseVolume = 2;
-    autoData.volumeAutomation = {{QUuid::createUuid(), 1.0, 0.5}, {QUuid::createUuid(), 0.0, 1.0}, {QUuid::createUuid(), 0.5, 1.5}};
+    autoData.volumeAutomation = {
+        {QUuid::createUuid(), 1.0, 0.5}, {QUuid::createUuid(), 0.0, 1.0}, {QUuid::createUuid(), 0.5, 1.5}};
     auto automated = clip(10, 4, 0, 1, ClipData::audio(autoData));
     auto overlapping = clip(13, 2, 0, 1, test::audioData("/a.wav", 1.0));
-    const auto mix = PreviewCompositionBuilder::buildAudioMix(c, {track(TrackType::audio, {overlapping, automated, fade})});
+    const auto mix = PreviewCompositionBuilder::buildAudioMix(
+        c, {track(TrackType::audio, {overlapping, automated, fade})});
     ASSERT_TRUE(mix);
     const auto& t = mix->tracks.at(0);
     struct Case {
         double at;
         double gain;
-    } cases[] = {{0.5, 0.0}, {2.0, 0.0},  {2.5, 0.4},  {3.5, 0.8}, {5.25, 0.4}, {6.0, 0.0},  {8, 0},
-                 {10.0, 2.0}, {11.0, 2.0}, {13.0, 1.5}, {14.0, 0}, {14.5, 0.0},  {16.0, 0.0}};
+    } cases[] = {{0.5, 0.0},  {2.0, 0.0},  {2.5, 0.4},  {3.5, 0.8}, {5.25, 0.4}, {6.0, 0.0}, {8, 0},
+                 {10.0, 2.0}, {11.0, 2.0}, {13.0, 1.5}, {14.0, 0},  {14.5, 0.0}, {16.0, 0.0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.at);
         EXPECT_NEAR(t.gainAt(k.at), k.gain, 1e-6);
     }
     EXPECT_FALSE(PreviewCompositionBuilder::buildAudioMix(c, {track(TrackType::audio, {}, false)}));
-    EXPECT_FALSE(PreviewCompositionBuilder::buildAudioMix(composition::Composition{}, {track(TrackType::audio, {})}));
+    EXPECT_FALSE(
+        PreviewCompositionBuilder::buildAudioMix(composition::Composition{}, {track(TrackType::audio, {})}));
 }
 
 TEST(PreviewClipLists, BackgroundPictureFromALocalFileOnly) {

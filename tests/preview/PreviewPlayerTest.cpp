@@ -1,5 +1,5 @@
-#include "PreviewFixtures.h"
 #include "preview/PreviewPlayer.h"
+#include "PreviewFixtures.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,7 +27,8 @@ void runFor(int ms) {
 template <class F> bool runUntil(F done, int ms) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms) runFor(10);
+    while (!done() && t.elapsed() < ms)
+        runFor(10);
     return done();
 }
 
@@ -71,7 +72,8 @@ TEST_F(Player, PlaysSeeksAndPausesOnTheAudioClock) {
     std::vector<std::pair<double, double>> shown; // (frame time, clock when shown)
     std::vector<double> playheads;
     QString silent;
-    QObject::connect(&player, &PreviewPlayer::frameChanged, [&](double t) { shown.emplace_back(t, player.currentTime()); });
+    QObject::connect(&player, &PreviewPlayer::frameChanged,
+                     [&](double t) { shown.emplace_back(t, player.currentTime()); });
     QObject::connect(&player, &PreviewPlayer::playheadChanged, [&](double t) { playheads.push_back(t); });
     QObject::connect(&player, &PreviewPlayer::playingSilently, [&](const QString& why) { silent = why; });
     player.setBuild(build, 0, step);
@@ -116,7 +118,8 @@ TEST_F(Player, PlaysSeeksAndPausesOnTheAudioClock) {
     ASSERT_TRUE(runUntil([&] { return std::abs(player.currentFrameTime() - 37.0 / 30) < 1e-9; }, 3000));
     {
         std::lock_guard lock(m);
-        for (auto [t, index] : sourceFrames) EXPECT_EQ(index, int(std::floor(t * 10 + 1e-6))) << t;
+        for (auto [t, index] : sourceFrames)
+            EXPECT_EQ(index, int(std::floor(t * 10 + 1e-6))) << t;
     }
     EXPECT_TRUE(silent.isEmpty()) << silent.toStdString();
 }
@@ -144,8 +147,10 @@ TEST_F(Player, WithoutSoundServerPlaysSilentlyOnTheSystemClock) {
     int told = 0;
     QObject::connect(&player, &PreviewPlayer::playingSilently, [&](const QString&) { ++told; });
     player.setBuild(build, 0, step);
-    if (saved.isEmpty()) qunsetenv("PULSE_SERVER");
-    else qputenv("PULSE_SERVER", saved);
+    if (saved.isEmpty())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", saved);
     EXPECT_FALSE(player.hasSound());
     QElapsedTimer wall;
     player.play();

@@ -206,10 +206,10 @@ TEST(ProjectLook, AspectRatioOfCameraOnlyRecordings) {
     }
 
     // The stored type read as its kind: a type this version does not know is a screen recording.
-    for (const auto& [stored, kind] : {std::pair{"me", RecordingType::cameraOnly},
-                                       std::pair{"ios_device", RecordingType::iosDevice},
-                                       std::pair{"screen", RecordingType::screen}, std::pair{"Me", RecordingType::screen},
-                                       std::pair{"", RecordingType::screen}}) {
+    for (const auto& [stored, kind] :
+         {std::pair{"me", RecordingType::cameraOnly}, std::pair{"ios_device", RecordingType::iosDevice},
+          std::pair{"screen", RecordingType::screen}, std::pair{"Me", RecordingType::screen},
+          std::pair{"", RecordingType::screen}}) {
         auto p = newProject();
         p->setRecordingType(stored);
         EXPECT_EQ(p->recordingKind(), kind) << stored;

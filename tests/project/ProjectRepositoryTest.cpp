@@ -169,7 +169,8 @@ TEST_F(Store, AFolderThatMayNotBeReadIsNamedInTheLogWithWhy) {
         listed = names(store);
     });
     ::chmod(QFile::encodeName(foreign).constData(), 0700);
-    if (!problem.isEmpty()) GTEST_SKIP() << "permissions cannot bind this superuser: " << problem.toStdString();
+    if (!problem.isEmpty())
+        GTEST_SKIP() << "permissions cannot bind this superuser: " << problem.toStdString();
     EXPECT_EQ(listed, QStringList{"mine"});
     EXPECT_EQ(out, "Failed to load project from From another account: the folder cannot be read: "
                    "Permission denied\n");
@@ -317,8 +318,8 @@ TEST_F(Store, AReloadReadsOnlyTheFoldersThatChanged) {
     EXPECT_EQ(out.rfind("Failed to load project from Damaged: ", 0), 0u) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_EQ(store.documentsRead(), 6 + 3);
-    EXPECT_EQ(names(store),
-              (QStringList{"new elsewhere", "saved by us", "p3", "p2", "p1 renamed elsewhere", "added by us"}));
+    EXPECT_EQ(names(store), (QStringList{"new elsewhere", "saved by us", "p3", "p2", "p1 renamed elsewhere",
+                                         "added by us"}));
     EXPECT_EQ(store.projects()[4].get(), held.get()) << "updated in place";
     EXPECT_EQ(store.projects()[1].get(), first[0].get());
     EXPECT_FALSE(QFileInfo::exists(stale));
@@ -329,7 +330,8 @@ TEST_F(Store, AReloadReadsOnlyTheFoldersThatChanged) {
 }
 
 TEST_F(Store, ABackgroundLoadFillsTheListFromTheWorker) {
-    for (int i = 0; i < 20; ++i) writeProject(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
+    for (int i = 0; i < 20; ++i)
+        writeProject(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
     ProjectRepository store(ProjectRepository::Loading::inBackground);
     // The constructor read nothing; the list is filled on a later turn of the event loop.
     EXPECT_EQ(store.documentsRead(), 0);
@@ -344,7 +346,8 @@ TEST_F(Store, ABackgroundLoadFillsTheListFromTheWorker) {
     ASSERT_EQ(store.projects().size(), 21);
     EXPECT_EQ(store.projects().front().get(), recorded.get());
     EXPECT_EQ(store.projects().back()->name(), "p0");
-    for (const ProjectPtr& p : store.projects()) EXPECT_EQ(p->thread(), store.thread()) << p->name().toStdString();
+    for (const ProjectPtr& p : store.projects())
+        EXPECT_EQ(p->thread(), store.thread()) << p->name().toStdString();
 
     // Asked again while one runs: one more follows it; only the new folder is read.
     const int readBefore = store.documentsRead();
@@ -362,7 +365,8 @@ TEST_F(Store, ABackgroundLoadFillsTheListFromTheWorker) {
 }
 
 TEST_F(Store, AStoreGoneWhileItsLoadRunsStopsIt) {
-    for (int i = 0; i < 50; ++i) writeProject(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
+    for (int i = 0; i < 50; ++i)
+        writeProject(projectCreatedAt(1000 + i, QStringLiteral("p%1").arg(i)));
     for (int run = 0; run < 5; ++run) {
         ProjectRepository store(ProjectRepository::Loading::inBackground);
         store.scheduleRefresh();

@@ -48,7 +48,11 @@ TEST(ProjectStorage, SumsWhatDuSeesAndClearAllDataEmptiesTheProjectsFolderOnly) 
 
     // du over the visible regular files, links not followed.
     QProcess find;
-    find.start("sh", {"-c", "cd '" + root + "' && find . -path '*/.*' -prune -o -type f -printf '%s\\n' | awk '{s+=$1} END {print s}'"});
+    find.start(
+        "sh",
+        {"-c",
+         "cd '" + root +
+             "' && find . -path '*/.*' -prune -o -type f -printf '%s\\n' | awk '{s+=$1} END {print s}'"});
     ASSERT_TRUE(find.waitForFinished());
     const qint64 expected = find.readAllStandardOutput().trimmed().toLongLong();
     EXPECT_EQ(expected, 8010);
@@ -69,7 +73,9 @@ TEST(ProjectStorage, SumsWhatDuSeesAndClearAllDataEmptiesTheProjectsFolderOnly) 
     EXPECT_EQ(announced, QList<QUuid>{listed->id()});
     EXPECT_TRUE(store.projects().isEmpty());
     EXPECT_TRUE(QDir(root).exists());
-    EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty());
+    EXPECT_TRUE(QDir(root)
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                    .isEmpty());
     EXPECT_TRUE(QFile::exists(outside.filePath("kept.bin"))) << "a link's target survives";
     EXPECT_TRUE(QFile::exists(outside.path())) << "a linked folder survives";
 }

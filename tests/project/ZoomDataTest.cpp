@@ -1,8 +1,8 @@
 #include "project/ZoomData.h"
 
 #include "core/Files.h"
-#include "support/TempDir.h"
 #include "support/JsonKeys.h"
+#include "support/TempDir.h"
 
 #include <QFile>
 

@@ -40,9 +40,9 @@ struct CollectingSink final : AnalyticsSink {
 // Seconds of a file's container duration, read by ffprobe.
 inline double probedDuration(const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                        QStringLiteral("format=duration"), QStringLiteral("-of"),
-                                        QStringLiteral("csv=p=0"), path});
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
 }
@@ -53,7 +53,8 @@ struct CoordinatorFixture : ::testing::Test {
     UserDefaults defaults{home.configHome() + QStringLiteral("/Zavoro/preferences.json")};
     AppSettingsStore settings{defaults};
     desktop::GSettingsDesktopSettings desktopSettings;
-    SystemElementsService systemElements{settings, desktopSettings, home.path() + QStringLiteral("/desktop.json")};
+    SystemElementsService systemElements{settings, desktopSettings,
+                                         home.path() + QStringLiteral("/desktop.json")};
     CollectingSink sink;
     AnalyticsService analytics{sink, [] { return true; }};
     ProjectRepository repository;
@@ -128,9 +129,10 @@ struct CoordinatorFixture : ::testing::Test {
         return QDir(projectsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
     }
     void recordDisplay(bool camera = false, bool mic = false) {
-        coordinator->startDisplayRecording(display, false, 30, camera, mic,
-                                           camera ? std::optional<QString>(QStringLiteral("cam")) : std::nullopt,
-                                           mic ? std::optional<QString>(QStringLiteral("mic")) : std::nullopt);
+        coordinator->startDisplayRecording(
+            display, false, 30, camera, mic,
+            camera ? std::optional<QString>(QStringLiteral("cam")) : std::nullopt,
+            mic ? std::optional<QString>(QStringLiteral("mic")) : std::nullopt);
     }
 };
 

@@ -58,8 +58,10 @@ public:
 
 private:
     static void restore(const char* name, const QByteArray& value) {
-        if (value.isNull()) qunsetenv(name);
-        else qputenv(name, value);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
     QByteArray oldDir_, oldBackend_;
 };

@@ -26,12 +26,17 @@ QImage sides(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(QColor(0, 0, 230));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w / 2; ++x) img.setPixelColor(x, y, QColor(230, 0, 0));
+        for (int x = 0; x < w / 2; ++x)
+            img.setPixelColor(x, y, QColor(230, 0, 0));
     return img;
 }
 
-bool reddish(QColor c) { return c.red() > 150 && c.blue() < 100; }
-bool bluish(QColor c) { return c.blue() > 150 && c.red() < 100; }
+bool reddish(QColor c) {
+    return c.red() > 150 && c.blue() < 100;
+}
+bool bluish(QColor c) {
+    return c.blue() > 150 && c.red() < 100;
+}
 
 // A movie of `seconds` with a tone, written by our writer.
 QString movieWithSound(const QString& path, double seconds, bool withSound = true) {
@@ -48,8 +53,10 @@ QString movieWithSound(const QString& path, double seconds, bool withSound = tru
         if (!w->writeVideo(sides(160, 90), av::MediaTime(i, 30))) return {};
         if (withSound) {
             std::vector<float> tone(1600 * 2);
-            for (int s = 0; s < 1600; ++s) tone[2 * s] = tone[2 * s + 1] = float(0.2 * std::sin(s * 0.1));
-            if (!w->writeAudio(tone.data(), 1600, {48000, 2, av::SampleFormat::f32}, av::MediaTime(i * 1600, 48000)))
+            for (int s = 0; s < 1600; ++s)
+                tone[2 * s] = tone[2 * s + 1] = float(0.2 * std::sin(s * 0.1));
+            if (!w->writeAudio(tone.data(), 1600, {48000, 2, av::SampleFormat::f32},
+                               av::MediaTime(i * 1600, 48000)))
                 return {};
         }
     }
@@ -74,7 +81,7 @@ TEST(DeviceCanvas, ALandscapeFrameIsTurnedToFillThePortraitCanvas) {
     // Turned a quarter counter-clockwise: the left (red) side is now at the bottom.
     EXPECT_TRUE(reddish(out.pixelColor(585, 2400)));
     EXPECT_TRUE(bluish(out.pixelColor(585, 100)));
-    EXPECT_TRUE(reddish(out.pixelColor(5, 2520)));  // filled to the edges
+    EXPECT_TRUE(reddish(out.pixelColor(5, 2520))); // filled to the edges
     EXPECT_TRUE(bluish(out.pixelColor(1165, 10)));
 
     // A portrait frame of another size is fitted and centred on black.
@@ -87,9 +94,11 @@ TEST(DeviceCanvas, ALandscapeFrameIsTurnedToFillThePortraitCanvas) {
 TEST(DeviceScreenWriter, SyntheticFramesMakeAPortraitMovieWithThePauseClosedUp) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("main.mov"));
-    DeviceScreenWriter writer({path, av::ContainerFormat::mov, 2'000'000, VideoCodecType::h264(), 30, 128000});
+    DeviceScreenWriter writer(
+        {path, av::ContainerFormat::mov, 2'000'000, VideoCodecType::h264(), 30, 128000});
     std::vector<float> sound(480 * 2, 0.1f);
-    writer.appendAudio(sound.data(), 480, {48000, 2, av::SampleFormat::f32}, 99.9); // before any frame: dropped
+    writer.appendAudio(sound.data(), 480, {48000, 2, av::SampleFormat::f32},
+                       99.9); // before any frame: dropped
     const QImage frame = sides(2532, 1170);
     double t = 100;
     for (int i = 0; i < 15; ++i, t += 1.0 / 30) {
@@ -100,7 +109,8 @@ TEST(DeviceScreenWriter, SyntheticFramesMakeAPortraitMovieWithThePauseClosedUp) 
     writer.appendVideo(frame, t + 0.5); // while paused: dropped
     writer.setPaused(false, t + 2);
     t += 2;
-    for (int i = 0; i < 15; ++i, t += 1.0 / 30) writer.appendVideo(frame, t);
+    for (int i = 0; i < 15; ++i, t += 1.0 / 30)
+        writer.appendVideo(frame, t);
     EXPECT_EQ(writer.canvas(), QSize(1170, 2532));
     EXPECT_EQ(writer.framesWritten(), 30);
     const RecorderStopResult r = writer.finish();
@@ -185,5 +195,6 @@ TEST(DeviceAudioExtraction, NoSoundAndATruncatedSourceAreFailuresThatLeaveNoFile
     EXPECT_FALSE(truncated);
     EXPECT_FALSE(QFile::exists(out));
     QDir d(dir.path());
-    EXPECT_TRUE(d.entryList({QStringLiteral(".microphone.caf.partial-*")}, QDir::Hidden | QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        d.entryList({QStringLiteral(".microphone.caf.partial-*")}, QDir::Hidden | QDir::Files).isEmpty());
 }

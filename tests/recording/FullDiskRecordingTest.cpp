@@ -45,9 +45,10 @@ int filesWithFragments(int fragments) {
 double picturesIn(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-             QStringLiteral("-count_packets"), QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
-             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v:0"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+             path});
     p.waitForFinished(30000);
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble();
 }
@@ -102,8 +103,8 @@ TEST(FullDiskRecording, TheRecordingStopsByItselfKeepsWhatWasWrittenAndTheNextSt
         // The rate stored is that of the pictures written, not the one asked for.
         ASSERT_TRUE(waitUntil([&] { return project->actualRecordedFPS() > 0; }, 20000)) << "no rate measured";
         const double written = picturesIn(main);
-        std::cout << written << " pictures in " << plays << " s; the project says " << project->actualRecordedFPS()
-                  << " per second" << std::endl;
+        std::cout << written << " pictures in " << plays << " s; the project says "
+                  << project->actualRecordedFPS() << " per second" << std::endl;
         EXPECT_NEAR(project->actualRecordedFPS(), written / plays, written / plays * 0.05 + 0.1);
         ASSERT_EQ(project->microphoneAudioPath(), QStringLiteral("microphone.m4a"));
         EXPECT_TRUE(recorded_media::isUsable(dir.filePath(QStringLiteral("microphone.m4a"))));

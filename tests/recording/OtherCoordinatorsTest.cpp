@@ -97,7 +97,8 @@ TEST_F(OtherCoordinators, CancelDiscardsCameraOnlyAndDeviceRecordingsAlike) {
 TEST_F(OtherCoordinators, ADeviceRecordingIsNotAvailableHereAndLeavesNothing) {
     devices.camera = QStringLiteral("cam");
     device->startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone"));
-    EXPECT_EQ(device->recordingState(), SimpleRecordingState::failed(recording_errors::notAvailable().message));
+    EXPECT_EQ(device->recordingState(),
+              SimpleRecordingState::failed(recording_errors::notAvailable().message));
     EXPECT_TRUE(device->recordingState().message.contains(QStringLiteral("not available on this system")));
     EXPECT_FALSE(device->isRecording());
     EXPECT_FALSE(camera.isRecording());
@@ -105,7 +106,6 @@ TEST_F(OtherCoordinators, ADeviceRecordingIsNotAvailableHereAndLeavesNothing) {
     EXPECT_EQ(projectFolders(), 0);
     EXPECT_TRUE(repository.projects().isEmpty());
 }
-
 
 TEST_F(OtherCoordinators, ADeviceRecordingFromASyntheticSourceCopiesTheDeviceSoundIntoTheMicrophoneFile) {
     for (bool lpcm : {false, true}) {
@@ -119,7 +119,8 @@ TEST_F(OtherCoordinators, ADeviceRecordingFromASyntheticSourceCopiesTheDeviceSou
         IOSDeviceRecordingCoordinator coordinatorWithSource(c, withSource);
         coordinatorWithSource.setRepository(&repository);
         coordinatorWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone"));
-        ASSERT_TRUE(coordinatorWithSource.isRecording()) << coordinatorWithSource.recordingState().message.toStdString();
+        ASSERT_TRUE(coordinatorWithSource.isRecording())
+            << coordinatorWithSource.recordingState().message.toStdString();
         EXPECT_TRUE(coordinatorWithSource.usingIOSDeviceAudio());
         EXPECT_FALSE(microphone.isRecording()); // the device brings its own sound
         const ProjectPtr project = coordinatorWithSource.currentProject();
@@ -178,7 +179,8 @@ TEST_F(OtherCoordinators, AMirroredCameraIsMirroredOnceInEveryKindOfRecording) {
          [&] { return coordinator->isRecording(); }, [&] { coordinator->stopRecording(); }, false, true},
         {"camera only", [&] { selfie->startRecording(); }, [&] { return selfie->currentProject(); },
          [&] { return selfie->isRecording(); }, [&] { selfie->stopRecording(); }, true, false},
-        {"device", [&] { deviceWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone")); },
+        {"device",
+         [&] { deviceWithSource.startRecording(QStringLiteral("usb-device"), QStringLiteral("My iPhone")); },
          [&] { return deviceWithSource.currentProject(); }, [&] { return deviceWithSource.isRecording(); },
          [&] { deviceWithSource.stopRecording(); }, false, true},
     };

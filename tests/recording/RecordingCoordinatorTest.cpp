@@ -99,7 +99,8 @@ TEST_F(CoordinatorFixture, ADisplayRecordingPausedAndResumedLeavesACompleteProje
     EXPECT_LT(*stored->cameraStartOffset(), 5.0);
 
     ASSERT_TRUE(sink.find(QStringLiteral("recording_started")));
-    EXPECT_EQ(std::get<QString>(sink.find(QStringLiteral("recording_started"))->parameters->at(QStringLiteral("type"))),
+    EXPECT_EQ(std::get<QString>(
+                  sink.find(QStringLiteral("recording_started"))->parameters->at(QStringLiteral("type"))),
               "display");
     EXPECT_TRUE(sink.find(QStringLiteral("recording_stopped")));
     EXPECT_TRUE(sink.find(QStringLiteral("project_created")));
@@ -109,10 +110,12 @@ TEST_F(CoordinatorFixture, ADisplayRecordingPausedAndResumedLeavesACompleteProje
     ASSERT_TRUE(waitFor(Kind::idle, 5000));
     EXPECT_FALSE(coordinator->currentProject());
     // The measured frame rate reaches project.json.
-    EXPECT_TRUE(waitUntil([&] {
-        ProjectRepository again;
-        return !again.projects().empty() && again.projects().front()->actualRecordedFPS() > 0;
-    }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            ProjectRepository again;
+            return !again.projects().empty() && again.projects().front()->actualRecordedFPS() > 0;
+        },
+        10000));
 }
 
 TEST_F(CoordinatorFixture, CancelRemovesTheFolderAndTheProjectAlsoWhilePaused) {
@@ -175,9 +178,8 @@ TEST_F(CoordinatorFixture, AFailedStartLeavesNothingBehindAndTheNextStartRecords
     const auto* failed = sink.find(QStringLiteral("recording_failed"));
     ASSERT_TRUE(failed);
     EXPECT_EQ(std::get<QString>(failed->parameters->at(QStringLiteral("error"))), "Recorder:1");
-    ASSERT_TRUE(waitUntil([&] {
-        return DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")) == "true";
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")) == "true"; }));
 
     // The same failure again is sent again, but observers of the state hear of no change.
     int changes = 0;
@@ -273,7 +275,8 @@ TEST_F(CoordinatorFixture, AnAreaRecordingTiesItsClicksToTheArea) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_DOUBLE_EQ(events[0].positionX, global.x() + 0.25 * 640);
     EXPECT_DOUBLE_EQ(events[0].positionY, global.y() + 0.5 * 360);
-    EXPECT_EQ(QRectF(events[0].boundsX, events[0].boundsY, events[0].boundsWidth, events[0].boundsHeight), global);
+    EXPECT_EQ(QRectF(events[0].boundsX, events[0].boundsY, events[0].boundsWidth, events[0].boundsHeight),
+              global);
 }
 
 TEST_F(CoordinatorFixture, AnUnusableMainVideoIsNeverSavedAsComplete) {
@@ -298,8 +301,14 @@ TEST_F(CoordinatorFixture, AnUnusableMainVideoIsNeverSavedAsComplete) {
 TEST_F(CoordinatorFixture, AWindowRecordingIsAlwaysStandardRangeAndNamedAfterItsApplication) {
     settings.setRecordingColorMode(QStringLiteral("hdr"));
     settings.setRecordingCodec(QStringLiteral("vp9"));
-    const WindowInfo window{42, QStringLiteral("Notes"), QStringLiteral("Editor"), std::nullopt, 1234, std::nullopt,
-                            QRectF(100, 200, 800, 600), 0};
+    const WindowInfo window{42,
+                            QStringLiteral("Notes"),
+                            QStringLiteral("Editor"),
+                            std::nullopt,
+                            1234,
+                            std::nullopt,
+                            QRectF(100, 200, 800, 600),
+                            0};
     coordinator->startWindowRecording(window, false, 60, false, true, std::nullopt, std::nullopt);
     ASSERT_TRUE(waitFor(Kind::recording));
     const ProjectPtr project = coordinator->currentProject();

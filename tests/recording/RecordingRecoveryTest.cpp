@@ -71,15 +71,18 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
                 {QStringLiteral("--gtest_filter=RecordingRecovery.ChildRecordsUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray output;
-    ASSERT_TRUE(waitUntil([&] {
-        output += child.readAll();
-        return output.contains("RECORDING");
-    }, 30000)) << output.constData();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            output += child.readAll();
+            return output.contains("RECORDING");
+        },
+        30000))
+        << output.constData();
     // Once both unfinished files hold three fragments (half a second each), kill it outright.
     auto fragmentsWritten = [] {
         int files = 0;
-        QDirIterator it(Project::projectsDirectory(), {QStringLiteral(".*.partial-*")}, QDir::Files | QDir::Hidden,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(Project::projectsDirectory(), {QStringLiteral(".*.partial-*")},
+                        QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
             if (f.open(QIODevice::ReadOnly) && f.readAll().count("moof") >= 3) ++files;
@@ -99,7 +102,8 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
     ASSERT_TRUE(waitUntil(fragmentsWritten, 20000));
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
-    EXPECT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")), "false"); // left hidden
+    EXPECT_EQ(DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")),
+              "false"); // left hidden
 
     // The next start loads the library on the store's worker, as the application does: the
     // recovery follows the load.
@@ -137,9 +141,8 @@ TEST(RecordingRecovery, AKilledRecordingIsFinalisedAtTheNextStartAndTheDesktopRe
     ASSERT_TRUE(waitUntil([&] { return project->actualRecordedFPS() > 0; }, 30000));
     EXPECT_GT(project->actualRecordedFPS(), 1.0);
     EXPECT_LE(project->actualRecordedFPS(), 31.0);
-    EXPECT_TRUE(waitUntil([] {
-        return DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")) == "true";
-    }));
+    EXPECT_TRUE(waitUntil(
+        [] { return DesktopSchemas::get(DesktopSchemas::dock(), QStringLiteral("dock-fixed")) == "true"; }));
     ProjectRepository reloaded;
     ASSERT_EQ(reloaded.projects().size(), 1);
     EXPECT_TRUE(reloaded.projects().front()->isComplete());

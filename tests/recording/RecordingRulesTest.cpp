@@ -12,9 +12,10 @@ TEST(RecordingRules, TheFrameRateIsCappedThenSnappedTo30_50Or60) {
         double w, h;
         int expected;
     };
-    for (Case c : {Case{60, 60, {}, 3840, 2160, 30}, Case{60, 60, {}, 2560, 1440, 60}, Case{50, 60, {}, 1920, 1080, 50},
-                   Case{48, 60, {}, 1920, 1080, 30}, Case{120, 60, {}, 1920, 1080, 60},
-                   Case{60, 60, 30, 1920, 1080, 30}, Case{60, {}, {}, 1920, 1080, 60}}) {
+    for (Case c : {Case{60, 60, {}, 3840, 2160, 30}, Case{60, 60, {}, 2560, 1440, 60},
+                   Case{50, 60, {}, 1920, 1080, 50}, Case{48, 60, {}, 1920, 1080, 30},
+                   Case{120, 60, {}, 1920, 1080, 60}, Case{60, 60, 30, 1920, 1080, 30},
+                   Case{60, {}, {}, 1920, 1080, 60}}) {
         EXPECT_EQ(rules::screenFrameRate(c.requested, c.screen, c.camera, c.w * c.h), c.expected)
             << c.requested << " on " << c.w << "x" << c.h;
     }

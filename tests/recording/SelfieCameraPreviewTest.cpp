@@ -85,7 +85,7 @@ TEST_F(CameraPreviewOnHub, PicturesArrivingWhileOneIsInFlightAreDropped) {
 
 TEST_F(CameraPreviewOnHub, APreviewAskedForAgainWhileAnOpeningRunsOpensAfterItAndHoldsTheCameraOnce) {
     preview->update(false, false);
-    preview->update(true, false); // a start while the camera opens
+    preview->update(true, false);  // a start while the camera opens
     preview->update(false, false); // and back before that opening returned
     ASSERT_TRUE(waitUntil([&] { return preview->isRunning(); }, 20000));
     EXPECT_TRUE(hub.isOpen());

@@ -76,8 +76,9 @@ public:
         stopAndFinish();
     }
 
-    std::optional<RecordingError> start(av::WriterSettings settings, double step,
-                                        std::function<Expected<void, av::AvError>(av::MediaWriter&, double t)> produce) {
+    std::optional<RecordingError>
+    start(av::WriterSettings settings, double step,
+          std::function<Expected<void, av::AvError>(av::MediaWriter&, double t)> produce) {
         auto writer = av::MediaWriter::create(settings);
         if (!writer) return RecordingError{QStringLiteral("StandIn"), -1, writer.error().description()};
         writer_.emplace(std::move(*writer));
@@ -167,17 +168,23 @@ public:
     }
     bool isPaused() const override { return writer_.clock.isPaused(); }
     std::optional<QImage> capturedThumbnail() const override { return thumbnail_; }
-    void setOnThumbnailCaptured(std::function<void(QImage)> callback) override { onThumbnail_ = std::move(callback); }
+    void setOnThumbnailCaptured(std::function<void(QImage)> callback) override {
+        onThumbnail_ = std::move(callback);
+    }
 
-    void startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& s, StartCompletion done) override {
+    void startDisplayRecording(std::uint32_t displayID, const ScreenCaptureSettings& s,
+                               StartCompletion done) override {
         if (displayID == unknownDisplay) {
-            onGuiThread([done] { done(RecordingError{QStringLiteral("Recorder"), 1, QStringLiteral("Display not found")}); });
+            onGuiThread([done] {
+                done(RecordingError{QStringLiteral("Recorder"), 1, QStringLiteral("Display not found")});
+            });
             return;
         }
         lastDisplayID = displayID;
         begin(s, std::move(done));
     }
-    void startWindowRecording(std::uint32_t windowID, const ScreenCaptureSettings& s, StartCompletion done) override {
+    void startWindowRecording(std::uint32_t windowID, const ScreenCaptureSettings& s,
+                              StartCompletion done) override {
         lastWindowID = windowID;
         begin(s, std::move(done));
     }
@@ -210,11 +217,10 @@ private:
         lastSettings = s;
         lastDuration_ = 0;
         const int fps = s.fps;
-        auto error = writer_.start(standInVideoSettings(s.outputURL, fps), 1.0 / fps,
-                                   [fps](av::MediaWriter& w, double t) {
-                                       return w.writeVideo(standInPicture(320, 180, t),
-                                                           av::MediaTime(std::llround(t * fps), fps));
-                                   });
+        auto error = writer_.start(
+            standInVideoSettings(s.outputURL, fps), 1.0 / fps, [fps](av::MediaWriter& w, double t) {
+                return w.writeVideo(standInPicture(320, 180, t), av::MediaTime(std::llround(t * fps), fps));
+            });
         if (!error) {
             thumbnail_ = standInPicture(320, 180, 0);
             if (onThumbnail_) onThumbnail_(*thumbnail_);
@@ -259,7 +265,8 @@ public:
 
     std::optional<RecordingError> startRecording(const CameraStartSettings& s) override {
         lastStart = s;
-        if (refuse) return RecordingError{QStringLiteral("CameraRecorder"), -1, QStringLiteral("Camera not found")};
+        if (refuse)
+            return RecordingError{QStringLiteral("CameraRecorder"), -1, QStringLiteral("Camera not found")};
         auto settings = standInVideoSettings(s.outputURL, s.fps);
         settings.container = s.fileType;
         const int fps = s.fps;
@@ -281,8 +288,8 @@ public:
         av::AudioEncoderSettings a;
         a.codec = s.lpcm ? av::AudioCodec::pcmS16 : av::AudioCodec::aac;
         a.bitRate = s.bitrate;
-        av::WriterSettings w{s.outputURL, s.lpcm ? av::ContainerFormat::caf : av::ContainerFormat::m4a, !s.lpcm,
-                             std::nullopt, a};
+        av::WriterSettings w{s.outputURL, s.lpcm ? av::ContainerFormat::caf : av::ContainerFormat::m4a,
+                             !s.lpcm, std::nullopt, a};
         return writer_.start(w, 0.1, [](av::MediaWriter& writer, double t) {
             std::vector<float> tone(4800 * 2);
             for (int i = 0; i < 4800; ++i)
@@ -363,8 +370,10 @@ public:
     std::function<void(bool)> pending;
     void showCountdown(int seconds, std::function<void(bool)> done) override {
         asked.push_back(seconds);
-        if (holdUntilFinished) pending = std::move(done);
-        else onGuiThread([done] { done(true); });
+        if (holdUntilFinished)
+            pending = std::move(done);
+        else
+            onGuiThread([done] { done(true); });
     }
     void cancelCountdown() override {
         if (auto d = std::exchange(pending, nullptr)) d(false);

@@ -34,7 +34,8 @@ struct DesktopFixture : ::testing::Test {
 
 TEST_F(DesktopFixture, HideRecordsTheValuesFoundAndRestorePutsExactlyThoseBack) {
     DesktopSchemas schemas(home.path());
-    DesktopSchemas::set(DesktopSchemas::dock(), QStringLiteral("autohide"), QStringLiteral("true")); // the user's own
+    DesktopSchemas::set(DesktopSchemas::dock(), QStringLiteral("autohide"),
+                        QStringLiteral("true")); // the user's own
     DesktopSchemas::set(DesktopSchemas::icons(), QStringLiteral("show-trash"), QStringLiteral("false"));
     settings.setHideDock(true);
     settings.setHideDesktopIcons(true);

@@ -25,7 +25,8 @@ public:
     QString base() const { return server_.base(); }
     int count(const QByteArray& method, const QByteArray& path) const {
         int n = 0;
-        for (const auto& r : server_.requests) n += r.method == method && r.path() == path;
+        for (const auto& r : server_.requests)
+            n += r.method == method && r.path() == path;
         return n;
     }
     const std::vector<HttpRequest>& requests() const { return server_.requests; }
@@ -38,8 +39,11 @@ private:
     HttpResponse session(const std::string& access) {
         const std::string refresh = "refresh-" + std::to_string(++issued_);
         refreshTokens.insert(refresh);
-        const nlohmann::json s = {{"access_token", access}, {"refresh_token", refresh}, {"token_type", "bearer"},
-                                  {"expires_in", 3600}, {"user", user()}};
+        const nlohmann::json s = {{"access_token", access},
+                                  {"refresh_token", refresh},
+                                  {"token_type", "bearer"},
+                                  {"expires_in", 3600},
+                                  {"user", user()}};
         return {200, QByteArray::fromStdString(s.dump())};
     }
     static HttpResponse refuse(int status, const char* text) {
@@ -47,7 +51,8 @@ private:
     }
 
     HttpResponse answer(const HttpRequest& r) {
-        const auto body = nlohmann::json::parse(r.body.isEmpty() ? std::string("{}") : r.body.toStdString(), nullptr, false);
+        const auto body = nlohmann::json::parse(r.body.isEmpty() ? std::string("{}") : r.body.toStdString(),
+                                                nullptr, false);
         const QByteArray path = r.path();
         if (r.header("apikey") != "test-key") return refuse(401, "No API key found in request");
         if (r.method == "GET" && path == "/auth/v1/user")

@@ -28,7 +28,8 @@ namespace {
 class AuthServiceTest : public ::testing::Test {
 protected:
     AuthServiceTest() {
-        options.client.sessionKey = QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        options.client.sessionKey =
+            QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         writeConfig(backend.base());
     }
     ~AuthServiceTest() override { clearStored(); }
@@ -42,7 +43,8 @@ protected:
     QString configFile() const { return home.path() + "/config.json"; }
 
     std::unique_ptr<AuthService> makeService() {
-        return std::make_unique<AuthService>(AppConfig(QStringList{configFile()}), defaults, router, nullptr, options);
+        return std::make_unique<AuthService>(AppConfig(QStringList{configFile()}), defaults, router, nullptr,
+                                             options);
     }
     std::unique_ptr<AuthService> startedService() {
         auto service = makeService();
@@ -163,7 +165,8 @@ TEST_F(AuthServiceTest, ACallbackWithTokensInTheFragmentSignsIn) {
     router.setShowLogin(true);
     const QString state = beginSignIn(*service);
     EXPECT_EQ(callback(*service, "zavoro://auth/callback#access_token=good-access&refresh_token=r1"
-                                 "&token_type=bearer&expires_in=3600&state=" + state),
+                                 "&token_type=bearer&expires_in=3600&state=" +
+                                     state),
               AuthService::CallbackOutcome::signedIn);
     EXPECT_TRUE(service->isAuthenticated());
     EXPECT_EQ(service->user()->id, "user-1");
@@ -185,8 +188,9 @@ TEST_F(AuthServiceTest, ACallbackWithACodeIsExchangedWithTheVerifier) {
 TEST_F(AuthServiceTest, TokensOrCodesTheBackendRejectsLeaveTheUserSignedOut) {
     auto service = startedService();
     const QString state = beginSignIn(*service);
-    EXPECT_EQ(callback(*service, "zavoro://auth/callback#access_token=forged&refresh_token=r1&state=" + state),
-              AuthService::CallbackOutcome::failed);
+    EXPECT_EQ(
+        callback(*service, "zavoro://auth/callback#access_token=forged&refresh_token=r1&state=" + state),
+        AuthService::CallbackOutcome::failed);
     // A code issued for another sign-in's challenge does not match this sign-in's verifier.
     const QString next = beginSignIn(*service);
     backend.codeChallenge = "challenge-of-another-sign-in";
@@ -263,7 +267,8 @@ TEST_F(AuthServiceTest, AStateIsGoodForOneAnswerAndOnlyWhileItLasts) {
     options.signInValiditySeconds = -1;
     auto late = startedService();
     const QString lateState = beginSignIn(*late);
-    EXPECT_EQ(callback(*late, "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + lateState),
+    EXPECT_EQ(callback(*late,
+                       "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + lateState),
               AuthService::CallbackOutcome::refused);
     EXPECT_FALSE(late->isAuthenticated());
 }
@@ -308,19 +313,21 @@ TEST_F(AuthServiceTest, WithoutAKeyringTheUserStaysSignedInForThisRunAndIsTold) 
         env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=AuthServiceTest.WithoutAKeyringTheUserStaysSignedInForThisRunAndIsTold"});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=AuthServiceTest.WithoutAKeyringTheUserStaysSignedInForThisRunAndIsTold"});
         ASSERT_TRUE(child.waitForFinished(60'000));
         EXPECT_EQ(child.exitCode(), 0);
         return;
     }
     ToastManager toasts;
-    auto service = std::make_unique<AuthService>(AppConfig(QStringList{configFile()}), defaults, router, &toasts,
-                                                 options);
+    auto service = std::make_unique<AuthService>(AppConfig(QStringList{configFile()}), defaults, router,
+                                                 &toasts, options);
     ASSERT_TRUE(test::waitUntil([&] { return !service->isLoading(); }));
     const QString state = beginSignIn(*service);
-    ASSERT_EQ(callback(*service, "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + state),
-              AuthService::CallbackOutcome::signedIn);
+    ASSERT_EQ(
+        callback(*service, "zavoro://auth/callback#access_token=good-access&refresh_token=r1&state=" + state),
+        AuthService::CallbackOutcome::signedIn);
     EXPECT_TRUE(service->isAuthenticated());
     ASSERT_TRUE(test::waitUntil([&] { return toasts.currentToast().has_value(); }));
     EXPECT_TRUE(toasts.currentToast()->message.contains("keyring"));

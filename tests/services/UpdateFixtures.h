@@ -21,7 +21,7 @@ namespace zavoro::test {
 
 struct ZipEntry {
     QByteArray name;
-    QByteArray content;        // a file's bytes, or a link's target
+    QByteArray content; // a file's bytes, or a link's target
     enum { file, folder, link } type = file;
     int mode = 0644;
 };
@@ -85,7 +85,8 @@ public:
     QString base() const { return server_.base(); }
     int count(const QByteArray& path) const {
         int n = 0;
-        for (const auto& r : server_.requests) n += r.path() == path;
+        for (const auto& r : server_.requests)
+            n += r.path() == path;
         return n;
     }
 

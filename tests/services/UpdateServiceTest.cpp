@@ -58,18 +58,20 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        f.setPermissions(mode == 0755 ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther
-                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        f.setPermissions(mode == 0755
+                             ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther
+                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 
     // A new version of the application: its program writes the marker file when started.
     static std::vector<test::ZipEntry> application() {
-        return {{"Zavoro/", {}, test::ZipEntry::folder},
-                {"Zavoro/zavoro", "#!/bin/sh\necho new > \"$ZAVORO_TEST_MARKER\"\n", test::ZipEntry::file, 0755},
-                {"Zavoro/lib/", {}, test::ZipEntry::folder},
-                {"Zavoro/lib/data.txt", "the new version"},
-                {"Zavoro/current", "lib", test::ZipEntry::link}};
+        return {
+            {"Zavoro/", {}, test::ZipEntry::folder},
+            {"Zavoro/zavoro", "#!/bin/sh\necho new > \"$ZAVORO_TEST_MARKER\"\n", test::ZipEntry::file, 0755},
+            {"Zavoro/lib/", {}, test::ZipEntry::folder},
+            {"Zavoro/lib/data.txt", "the new version"},
+            {"Zavoro/current", "lib", test::ZipEntry::link}};
     }
 
     // Publishes `version` with the archive made of `entries`; `serve` replaces what the store
@@ -110,7 +112,9 @@ protected:
     void expectUntouched() {
         EXPECT_TRUE(QFileInfo::exists(installed() + "/old.txt"));
         EXPECT_FALSE(QFileInfo::exists(installed() + "/lib"));
-        EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(".zavoro"),
+        EXPECT_EQ(QDir(root.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(".zavoro"),
                   QStringList());
         EXPECT_EQ(quits, 0);
     }
@@ -145,9 +149,11 @@ TEST_F(UpdateServiceTest, AnUpdateIsOfferedDownloadedVerifiedAndInstalled) {
     // The installed folder is the new version now, links and modes intact, nothing left over.
     EXPECT_FALSE(QFileInfo::exists(installed() + "/old.txt"));
     EXPECT_TRUE(QFileInfo(installed() + "/zavoro").isExecutable());
-    EXPECT_EQ(QFileInfo(installed() + "/current").symLinkTarget(), QFileInfo(installed() + "/lib").absoluteFilePath());
-    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(".zavoro"),
-              QStringList());
+    EXPECT_EQ(QFileInfo(installed() + "/current").symLinkTarget(),
+              QFileInfo(installed() + "/lib").absoluteFilePath());
+    EXPECT_EQ(
+        QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(".zavoro"),
+        QStringList());
     // The lock went before the new process started, and the new process did start.
     EXPECT_EQ(lockReleases, 1);
     EXPECT_TRUE(lockReleasedBeforeStart);
@@ -178,9 +184,14 @@ TEST_F(UpdateServiceTest, UpdatesThatMustBeRefusedLeaveTheInstallationUntouched)
     const std::vector<Case> cases = {
         {"a bad signature", [&] { publish("1.3.0", application(), std::nullopt, &stranger); },
          description(UpdateError::unsignedFeed)},
-        {"no signature", [&] { publish("1.3.0", application()); store.files.erase(QByteArray(kFeed) + ".sig"); },
+        {"no signature",
+         [&] {
+             publish("1.3.0", application());
+             store.files.erase(QByteArray(kFeed) + ".sig");
+         },
          description(UpdateError::unsignedFeed)},
-        {"a changed archive", [&] { publish("1.3.0", application(), QByteArray("PK not the signed archive")); },
+        {"a changed archive",
+         [&] { publish("1.3.0", application(), QByteArray("PK not the signed archive")); },
          description(UpdateError::archiveChanged)},
         {"a traversal entry", [&] { publish("1.3.0", traversal); }, "Failed to extract update"},
         {"a link leading out", [&] { publish("1.3.0", linkOut); }, "Failed to extract update"},
@@ -325,9 +336,17 @@ TEST(UpdateVersion, ComparesTheNumericPiecesInOrder) {
         bool newer;
     };
     const Case cases[] = {
-        {"1.10", "1.9", true},     {"1.9", "1.10", false},  {"1.2", "1.2.0", false},   {"1.2.0", "1.2", false},
-        {"2.0-beta", "1.9", true}, {"1.2.3-beta", "1.2.3", false}, {"1.2.1", "1.2", true}, {"beta", "0.0", false},
-        {"+2", "1", true},         {"1.-1", "1", false},    {"99999999999999999999.1", "1", false},
+        {"1.10", "1.9", true},
+        {"1.9", "1.10", false},
+        {"1.2", "1.2.0", false},
+        {"1.2.0", "1.2", false},
+        {"2.0-beta", "1.9", true},
+        {"1.2.3-beta", "1.2.3", false},
+        {"1.2.1", "1.2", true},
+        {"beta", "0.0", false},
+        {"+2", "1", true},
+        {"1.-1", "1", false},
+        {"99999999999999999999.1", "1", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isNewerVersion(c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;

@@ -2,8 +2,8 @@
 // Stand-ins for the live parts of speech following: a scripted live recogniser whose word
 // stream the test plays (no one speaks into a microphone here), and a virtual clock.
 
-#include "speech/LiveSpeechRecognizer.h"
 #include "core/Scheduler.h"
+#include "speech/LiveSpeechRecognizer.h"
 
 #include <QStringList>
 

@@ -43,7 +43,8 @@ TEST(LiveRecognition, SpeechPlayedIntoTheSoundServerIsHeard) {
     auto recognizer = makeSphinxLiveRecognizer(QStringLiteral("en-US"));
     ASSERT_NE(recognizer, nullptr);
     QTemporaryDir dir;
-    const QString wav = test::synthesizeSpeech(QStringLiteral("hello world"), dir.path() + QStringLiteral("/s.wav"));
+    const QString wav =
+        test::synthesizeSpeech(QStringLiteral("hello world"), dir.path() + QStringLiteral("/s.wav"));
     ASSERT_FALSE(wav.isEmpty());
 
     QStringList heard;
@@ -63,7 +64,10 @@ TEST(LiveRecognition, SpeechPlayedIntoTheSoundServerIsHeard) {
     player.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink.name, wav});
     ASSERT_TRUE(player.waitForFinished(30000));
     const bool found = test::waitUntil(
-        [&] { return failed || heard.join(' ').contains(QLatin1String("hello")) || heard.join(' ').contains(QLatin1String("world")); },
+        [&] {
+            return failed || heard.join(' ').contains(QLatin1String("hello")) ||
+                   heard.join(' ').contains(QLatin1String("world"));
+        },
         20000);
     recognizer->stop();
     EXPECT_FALSE(failed);

@@ -28,7 +28,8 @@ inline QString writeWhisperStandIn(const QString& path, const QString& body) {
 
 // A stand-in that logs its arguments one per line to `argLog` and writes `json` as its
 // output document, then exits with `exitCode`.
-inline QString whisperStandInWriting(const QString& path, const QString& argLog, const QString& json, int exitCode = 0) {
+inline QString whisperStandInWriting(const QString& path, const QString& argLog, const QString& json,
+                                     int exitCode = 0) {
     return writeWhisperStandIn(path, QStringLiteral("printf '%s\\n' \"$@\" > '%1'\n"
                                                     "echo 'progress noise' >&2\n"
                                                     "cat > \"$9.json\" <<'JSON'\n%2\nJSON\n"
@@ -40,8 +41,9 @@ inline QString whisperStandInWriting(const QString& path, const QString& argLog,
 // A WAV file of `text` spoken by espeak-ng; empty when it cannot be made.
 inline QString synthesizeSpeech(const QString& text, const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("en-us+m3"), QStringLiteral("-s"),
-                                          QStringLiteral("140"), QStringLiteral("-w"), path, text});
+    p.start(QStringLiteral("espeak-ng"),
+            {QStringLiteral("-v"), QStringLiteral("en-us+m3"), QStringLiteral("-s"), QStringLiteral("140"),
+             QStringLiteral("-w"), path, text});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     return QFile::exists(path) ? path : QString();
 }
@@ -57,7 +59,8 @@ inline std::vector<speech::ScriptSegment> segmentsOf(const QStringList& texts) {
 // The names in the application's private temporary folder.
 inline QStringList privateTempEntries() {
     const auto folder = files::privateTempFolder();
-    return folder ? QDir(*folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot) : QStringList();
+    return folder ? QDir(*folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                  : QStringList();
 }
 
 } // namespace zavoro::test
@@ -73,8 +76,10 @@ public:
         qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
     }
     ~ScopedRuntimeDir() {
-        if (old_.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
-        else qputenv("XDG_RUNTIME_DIR", old_);
+        if (old_.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", old_);
     }
 
 private:

@@ -7,10 +7,10 @@
 #include "core/UserDefaults.h"
 #include "platform/av/MediaWriter.h"
 #include "services/AppSettingsStore.h"
+#include "speech/ScriptedHttp.h"
 #include "speech/SpeechFixtures.h"
 #include "speech/TranscriptionService.h"
 #include "speech/WhisperModelManager.h"
-#include "speech/ScriptedHttp.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -23,8 +23,9 @@ namespace {
 
 using test::HttpResponse;
 
-const QByteArray okReply = R"({"success":true,"data":{"original_filename":"a.srt","target_language":"Spanish",)"
-                           R"("translated_content":"1\n00:00:00,000 --> 00:00:01,200\nHola\n","usage":{"total_tokens":9}}})";
+const QByteArray okReply =
+    R"({"success":true,"data":{"original_filename":"a.srt","target_language":"Spanish",)"
+    R"("translated_content":"1\n00:00:00,000 --> 00:00:01,200\nHola\n","usage":{"total_tokens":9}}})";
 
 class TranslationTest : public ::testing::Test {
 protected:
@@ -33,7 +34,8 @@ protected:
         ASSERT_FALSE(wav.isEmpty());
         QFile model(models.modelPath(WhisperModel::base));
         ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-        transcribes(QStringLiteral(R"([{"start":0,"end":1.2,"text":"  Hi there "},{"start":1.2,"end":2.5,"text":"Second"}])"));
+        transcribes(QStringLiteral(
+            R"([{"start":0,"end":1.2,"text":"  Hi there "},{"start":1.2,"end":2.5,"text":"Second"}])"));
     }
 
     QString path(const QString& name) const { return home.path() + QLatin1Char('/') + name; }
@@ -45,10 +47,14 @@ protected:
     TranslationResult translate(const QString& audio, std::vector<double>* progress = nullptr) {
         std::optional<TranslationResult> result;
         service.translate(
-            audio, SubtitleLanguage::spanish, [&](double p) { if (progress) progress->push_back(p); },
+            audio, SubtitleLanguage::spanish,
+            [&](double p) {
+                if (progress) progress->push_back(p);
+            },
             [&](TranslationResult r) { result = std::move(r); });
         EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }, 30000));
-        return result ? std::move(*result) : unexpected(TranslationFailure::passOn(QStringLiteral("no answer")));
+        return result ? std::move(*result)
+                      : unexpected(TranslationFailure::passOn(QStringLiteral("no answer")));
     }
 
     test::ScopedXdgHome home;
@@ -98,14 +104,20 @@ TEST_F(TranslationTest, UploadsTheTranscriptAsMultipartWithTheBearerToken) {
     const QByteArray type = r.header("content-type");
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
     const QString boundary = QString::fromUtf8(type.mid(30));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-                    .match(boundary)
-                    .hasMatch());
-    const auto name = QRegularExpression(QStringLiteral("filename=\"(subtitle_[0-9A-F-]{36}\\.srt)\"")).match(QString::fromUtf8(r.body));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+            .match(boundary)
+            .hasMatch());
+    const auto name = QRegularExpression(QStringLiteral("filename=\"(subtitle_[0-9A-F-]{36}\\.srt)\""))
+                          .match(QString::fromUtf8(r.body));
     ASSERT_TRUE(name.hasMatch());
-    const QByteArray srt = "1\n00:00:00,000 --> 00:00:01,200\nHi there\n\n2\n00:00:01,200 --> 00:00:02,500\nSecond\n";
-    EXPECT_EQ(r.body, SubtitleTranslationService::multipartBody(boundary, SubtitleLanguage::spanish, name.captured(1), srt));
-    EXPECT_TRUE(r.body.startsWith("--" + boundary.toUtf8() + "\r\nContent-Disposition: form-data; name=\"target_language\"\r\n\r\nSpanish\r\n"));
+    const QByteArray srt =
+        "1\n00:00:00,000 --> 00:00:01,200\nHi there\n\n2\n00:00:01,200 --> 00:00:02,500\nSecond\n";
+    EXPECT_EQ(r.body, SubtitleTranslationService::multipartBody(boundary, SubtitleLanguage::spanish,
+                                                                name.captured(1), srt));
+    EXPECT_TRUE(
+        r.body.startsWith("--" + boundary.toUtf8() +
+                          "\r\nContent-Disposition: form-data; name=\"target_language\"\r\n\r\nSpanish\r\n"));
     EXPECT_TRUE(r.body.endsWith("\r\n--" + boundary.toUtf8() + "--\r\n"));
     EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
 }
@@ -120,14 +132,16 @@ TEST_F(TranslationTest, EveryReplyIsJudgedByItsStatusAndBody) {
         {{401, "{}"}, "Please sign in to use AI subtitle translation"},
         {{503, "{}"}, "Translation failed: Server error"},
         {{304, ""}, "Translation failed: HTTP 304"},
-        {test::respond(302, "", HttpResponse::Framing::contentLength, {{"Location", "http://127.0.0.1:9/elsewhere"}}),
+        {test::respond(302, "", HttpResponse::Framing::contentLength,
+                       {{"Location", "http://127.0.0.1:9/elsewhere"}}),
          "Translation failed: HTTP 302"},
         {{200, R"({"success":false})"}, "Translation failed: Translation failed"},
         {{200, R"({"success":false,"message":"Quota used up"})"}, "Translation failed: Quota used up"},
         {{200, R"({"success":true})"}, "Invalid response from server"},
         {{200, "garbage"}, "Failed to parse response: "},
         {{200, R"({"success":"yes"})"}, "Failed to parse response: "},
-        {{200, R"({"success":true,"data":{"originalFilename":"a","targetLanguage":"b"}})"}, "Failed to parse response: "},
+        {{200, R"({"success":true,"data":{"originalFilename":"a","targetLanguage":"b"}})"},
+         "Failed to parse response: "},
     };
     for (const auto& c : cases) {
         server.answerNext(c.response);
@@ -139,7 +153,9 @@ TEST_F(TranslationTest, EveryReplyIsJudgedByItsStatusAndBody) {
     }
     EXPECT_EQ(server.requests.size(), std::size(cases)); // the redirect was not followed
 
-    server.answerNext({200, R"({"success":true,"data":{"originalFilename":"a","targetLanguage":"b","translatedContent":"x"}})"});
+    server.answerNext(
+        {200,
+         R"({"success":true,"data":{"originalFilename":"a","targetLanguage":"b","translatedContent":"x"}})"});
     const auto camel = translate(wav);
     ASSERT_TRUE(camel.hasValue());
     EXPECT_EQ(camel->srt, QStringLiteral("x"));
@@ -156,7 +172,8 @@ TEST_F(TranslationTest, VideosHaveTheirSoundExtractedAndAudioFilesAreUsedAsTheyA
         const auto result = translate(input);
         ASSERT_TRUE(result.hasValue()) << result.error().message().toStdString();
         EXPECT_TRUE(QFile::exists(input));
-        EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
+        EXPECT_TRUE(test::privateTempEntries().isEmpty())
+            << test::privateTempEntries().join(' ').toStdString();
     }
 }
 
@@ -164,7 +181,8 @@ TEST_F(TranslationTest, TranscriptsOverFourMegabytesAreNotUploaded) {
     const int overhead = int(QByteArray("1\n00:00:00,000 --> 00:00:01,000\n\n").size());
     for (int extra : {0, 1}) {
         const int textLength = int(SubtitleTranslationService::maxFileSize) - overhead + extra;
-        transcribes(QStringLiteral(R"([{"start":0,"end":1,"text":"%1"}])").arg(QString(textLength, QLatin1Char('x'))));
+        transcribes(QStringLiteral(R"([{"start":0,"end":1,"text":"%1"}])")
+                        .arg(QString(textLength, QLatin1Char('x'))));
         server.answerNext({200, okReply});
         const auto result = translate(wav);
         EXPECT_EQ(result.hasValue(), extra == 0);
@@ -183,14 +201,16 @@ TEST_F(TranslationTest, RepliesOverTheLimitAreRefused) {
         server.answerNext(test::respond(200, huge, framing));
         const auto result = translate(wav);
         ASSERT_FALSE(result.hasValue());
-        EXPECT_TRUE(result.error().is(SubtitleTranslationError::invalidResponse)) << result.error().message().toStdString();
+        EXPECT_TRUE(result.error().is(SubtitleTranslationError::invalidResponse))
+            << result.error().message().toStdString();
         EXPECT_TRUE(test::privateTempEntries().isEmpty());
     }
 }
 
 TEST_F(TranslationTest, ClosingDuringTheUploadRemovesTheTranscript) {
     server.answerNext(test::respond(200, okReply, HttpResponse::Framing::stallHalfway));
-    auto closing = std::make_unique<SubtitleTranslationService>(transcription, [] { return QStringLiteral("t"); }, server.url());
+    auto closing = std::make_unique<SubtitleTranslationService>(
+        transcription, [] { return QStringLiteral("t"); }, server.url());
     bool answered = false;
     closing->translate(wav, SubtitleLanguage::french, {}, [&](TranslationResult) { answered = true; });
     ASSERT_TRUE(test::waitUntil([&] { return !server.requests.empty(); }, 30000));
@@ -201,8 +221,8 @@ TEST_F(TranslationTest, ClosingDuringTheUploadRemovesTheTranscript) {
 }
 
 TEST_F(TranslationTest, OnlySecureAddressesReceiveTheToken) {
-    SubtitleTranslationService plain(transcription, [] { return QStringLiteral("t"); },
-                                     QStringLiteral("http://api.invalid"));
+    SubtitleTranslationService plain(
+        transcription, [] { return QStringLiteral("t"); }, QStringLiteral("http://api.invalid"));
     std::optional<TranslationResult> result;
     plain.translate(wav, SubtitleLanguage::german, {}, [&](TranslationResult r) { result = std::move(r); });
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, 30000));

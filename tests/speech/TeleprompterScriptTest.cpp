@@ -1,5 +1,5 @@
-#include "speech/ScriptImport.h"
 #include "speech/TeleprompterScript.h"
+#include "speech/ScriptImport.h"
 
 #include <QFile>
 #include <QPainter>
@@ -36,10 +36,11 @@ TEST(ScriptSegmentation, SentencesOfUpTo24WordsAreCutAtClausesThenIntoChunks) {
         {words(24) + QLatin1Char('.'), {24}},
         {words(25) + QLatin1Char('.'), {24, 1}},
         {words(60) + QLatin1Char('.'), {24, 24, 12}},
-        {words(10, QStringLiteral("a")) + QLatin1Char(';') + words(10, QStringLiteral("b")) + QLatin1Char(':') +
-             words(10, QStringLiteral("c")) + QLatin1Char('.'),
+        {words(10, QStringLiteral("a")) + QLatin1Char(';') + words(10, QStringLiteral("b")) +
+             QLatin1Char(':') + words(10, QStringLiteral("c")) + QLatin1Char('.'),
          {20, 10}},
-        {words(20, QStringLiteral("a")) + QLatin1Char(',') + words(30, QStringLiteral("b")) + QLatin1Char('.'),
+        {words(20, QStringLiteral("a")) + QLatin1Char(',') + words(30, QStringLiteral("b")) +
+             QLatin1Char('.'),
          {20, 24, 6}},
         {QStringLiteral("One two. Three four five? Six!"), {2, 3, 1}},
     };
@@ -49,7 +50,8 @@ TEST(ScriptSegmentation, SentencesOfUpTo24WordsAreCutAtClausesThenIntoChunks) {
     const auto clauses = splitScriptIntoSegments(words(10, QStringLiteral("a")) + QStringLiteral("; ") +
                                                  words(10, QStringLiteral("b")) + QStringLiteral(": ") +
                                                  words(10, QStringLiteral("c")) + QLatin1Char('.'));
-    EXPECT_EQ(clauses[0].text, words(10, QStringLiteral("a")) + QStringLiteral(", ") + words(10, QStringLiteral("b")));
+    EXPECT_EQ(clauses[0].text,
+              words(10, QStringLiteral("a")) + QStringLiteral(", ") + words(10, QStringLiteral("b")));
     EXPECT_EQ(clauses[1].text, words(10, QStringLiteral("c")) + QLatin1Char('.'));
 }
 
@@ -65,21 +67,26 @@ TEST(ScriptSegmentation, WhitespaceIsSingleSpacedAndAnEmptyTextGivesOneEmptySegm
 TEST(ScriptText, CleaningJoinsHyphenatedWordsAndCollapsesBlankLines) {
     EXPECT_EQ(cleanImportedText(QStringLiteral("  hyph-\nenated  word\there \n\n\n\n\n next  \n")),
               QStringLiteral("hyphenated word here\n\nnext"));
-    EXPECT_EQ(cleanImportedText(QStringLiteral("a \r\nb")), QStringLiteral("a \r\nb")); // CR is not a break here
+    EXPECT_EQ(cleanImportedText(QStringLiteral("a \r\nb")),
+              QStringLiteral("a \r\nb")); // CR is not a break here
 }
 
 TEST(ScriptText, OffsetsCountUserPerceivedCharacters) {
-    std::vector<ScriptSegment> segments{{QUuid::createUuid(), QStringLiteral("Hello world.")},
-                                        {QUuid::createUuid(), QStringLiteral("Second one.")},
-                                        {QUuid::createUuid(), QStringLiteral("Cafe\u0301 👩‍👩‍👧")}};
+    std::vector<ScriptSegment> segments{
+        {QUuid::createUuid(), QStringLiteral("Hello world.")},
+        {QUuid::createUuid(), QStringLiteral("Second one.")},
+        {QUuid::createUuid(), QStringLiteral("Cafe\u0301 👩‍👩‍👧")}};
     EXPECT_EQ(computeSegmentStartOffsets(segments), (std::vector<int>{0, 13, 25}));
     EXPECT_EQ(graphemeCount(QStringLiteral("Cafe\u0301 👩‍👩‍👧")), 6);
     EXPECT_TRUE(computeSegmentStartOffsets({}).empty());
 }
 
 TEST(ScriptText, ScriptsCodeWithTheirFieldNames) {
-    TeleprompterScript script{QUuid::createUuid(), QStringLiteral("Talk"), QStringLiteral("Hi."),
-                              {{QUuid::createUuid(), QStringLiteral("Hi.")}}, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)};
+    TeleprompterScript script{QUuid::createUuid(),
+                              QStringLiteral("Talk"),
+                              QStringLiteral("Hi."),
+                              {{QUuid::createUuid(), QStringLiteral("Hi.")}},
+                              QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)};
     const nlohmann::json j = script;
     for (const char* key : {"id", "title", "content", "segments", "createdAt"})
         EXPECT_TRUE(j.contains(key)) << key;
@@ -102,7 +109,8 @@ protected:
 };
 
 TEST_F(ScriptFiles, TextFilesAreReadAsUtf8WithUnifiedLineBreaks) {
-    const auto txt = readScriptFile(write(QStringLiteral("Talk.final.TXT"), "\xEF\xBB\xBFLine one \r\nline two\rend\xC3\xA9"));
+    const auto txt = readScriptFile(
+        write(QStringLiteral("Talk.final.TXT"), "\xEF\xBB\xBFLine one \r\nline two\rend\xC3\xA9"));
     ASSERT_TRUE(txt.hasValue()) << txt.error().message.toStdString();
     EXPECT_EQ(txt->title, QStringLiteral("Talk.final"));
     EXPECT_EQ(txt->text, QStringLiteral("Line one\nline two\nend\u00e9"));
@@ -145,15 +153,17 @@ TEST_F(ScriptFiles, UnreadableOrUnsupportedFilesFailClearly) {
 }
 
 TEST_F(ScriptFiles, RtfGivesItsTextWithoutControlWordsAndTables) {
-    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}"
-                           "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\generator Some Writer;}"
-                           "\\f0\\fs24 Caf\\'e9 \\b bold\\b0  text\\par\n"
-                           "Price: \\u8364? 5 \\{braces\\} and a back\\\\slash\\line "
-                           "{\\uc2\\u20320\\'c4\\'e3 done}\\tab end\\'85\\emdash\\ldblquote x\\rdblquote{\\pict\\bin3 }{x}}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\generator Some Writer;}"
+        "\\f0\\fs24 Caf\\'e9 \\b bold\\b0  text\\par\n"
+        "Price: \\u8364? 5 \\{braces\\} and a back\\\\slash\\line "
+        "{\\uc2\\u20320\\'c4\\'e3 done}\\tab end\\'85\\emdash\\ldblquote x\\rdblquote{\\pict\\bin3 }{x}}";
     const auto r = readScriptFile(write(QStringLiteral("letter.rtf"), rtf));
     ASSERT_TRUE(r.hasValue()) << r.error().message.toStdString();
     EXPECT_EQ(r->title, QStringLiteral("letter"));
-    EXPECT_EQ(r->text, QStringLiteral("Café bold text\nPrice: € 5 {braces} and a back\\slash\n你 done end…—“x”"));
+    EXPECT_EQ(r->text,
+              QStringLiteral("Café bold text\nPrice: € 5 {braces} and a back\\slash\n你 done end…—“x”"));
 }
 
 TEST_F(ScriptFiles, PdfPagesAreJoinedByABlankLine) {

@@ -19,7 +19,8 @@ class Teleprompter : public ::testing::Test {
 protected:
     std::unique_ptr<TeleprompterService> makeService() {
         auto tracker = std::make_unique<TeleprompterSpeechTracker>(
-            live.factory(), SpeechPermissions{[this](std::function<void(bool)> done) { done(microphoneGranted); }, {}});
+            live.factory(),
+            SpeechPermissions{[this](std::function<void(bool)> done) { done(microphoneGranted); }, {}});
         return std::make_unique<TeleprompterService>(settings, defaults, std::move(tracker), clock);
     }
 
@@ -30,7 +31,8 @@ protected:
         f.write(text.toUtf8());
         f.close();
         std::optional<Expected<TeleprompterScript, ScriptFailure>> result;
-        service->importScript(file, [&](Expected<TeleprompterScript, ScriptFailure> r) { result = std::move(r); });
+        service->importScript(file,
+                              [&](Expected<TeleprompterScript, ScriptFailure> r) { result = std::move(r); });
         ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
         ASSERT_TRUE(result->hasValue());
         settle();
@@ -78,7 +80,8 @@ TEST_F(Teleprompter, ImportingShowsTheScriptAndSegmentMovesAreClamped) {
     EXPECT_EQ(service->currentSegmentIndex(), 0);
 
     std::optional<Expected<TeleprompterScript, ScriptFailure>> failed;
-    service->importScript(home.path() + QStringLiteral("/slides.key"), [&](auto r) { failed = std::move(r); });
+    service->importScript(home.path() + QStringLiteral("/slides.key"),
+                          [&](auto r) { failed = std::move(r); });
     ASSERT_TRUE(test::waitUntil([&] { return failed.has_value(); }));
     EXPECT_TRUE(failed->error().is(TeleprompterError::unsupportedFormat));
     EXPECT_EQ(service->currentScript()->segments.size(), 3u); // untouched

@@ -12,10 +12,10 @@ namespace {
 using test::segmentsOf;
 
 QString numbered(int from, int to) {
-    static const QStringList names{"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
-                                   "india", "juliet", "kilo", "lima", "mike", "november", "oscar", "papa",
-                                   "quebec", "romeo", "sierra", "tango", "uniform", "victor", "whiskey", "xray",
-                                   "yankee", "zulu"};
+    static const QStringList names{"alpha",  "bravo",   "charlie", "delta",  "echo",   "foxtrot", "golf",
+                                   "hotel",  "india",   "juliet",  "kilo",   "lima",   "mike",    "november",
+                                   "oscar",  "papa",    "quebec",  "romeo",  "sierra", "tango",   "uniform",
+                                   "victor", "whiskey", "xray",    "yankee", "zulu"};
     QStringList words;
     for (int i = from; i < to; ++i)
         words << names[i % names.size()] + QString::number(i);
@@ -23,13 +23,14 @@ QString numbered(int from, int to) {
 }
 
 TEST(SpeechMatcher, FollowsTheReaderThroughTwoSegments) {
-    TeleprompterSpeechMatcher m(segmentsOf({QStringLiteral("Hello world."), QStringLiteral("Second one.")}), 0);
+    TeleprompterSpeechMatcher m(segmentsOf({QStringLiteral("Hello world."), QStringLiteral("Second one.")}),
+                                0);
     EXPECT_EQ(m.sourceLength(), 24);
     EXPECT_EQ(m.segmentStartOffsets(), (std::vector<int>{0, 13}));
     EXPECT_EQ(m.wordEntries(), (std::vector<TeleprompterWordEntry>{{0, 5, QStringLiteral("hello")},
-                                                                    {6, 11, QStringLiteral("world")},
-                                                                    {13, 19, QStringLiteral("second")},
-                                                                    {20, 23, QStringLiteral("one")}}));
+                                                                   {6, 11, QStringLiteral("world")},
+                                                                   {13, 19, QStringLiteral("second")},
+                                                                   {20, 23, QStringLiteral("one")}}));
     const auto match = m.findWordMatch({QStringLiteral("hello"), QStringLiteral("world")}, 2, 0);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->index, 0);
@@ -44,7 +45,8 @@ TEST(SpeechMatcher, FollowsTheReaderThroughTwoSegments) {
     EXPECT_EQ(m.recognizedWordCursor(), 4);
 
     // One word is not enough and changes nothing.
-    EXPECT_EQ(m.matchRecognizedText(QStringLiteral("hello")), (SpeechMatchProgress{1, 23, false, 10.0 / 11.0}));
+    EXPECT_EQ(m.matchRecognizedText(QStringLiteral("hello")),
+              (SpeechMatchProgress{1, 23, false, 10.0 / 11.0}));
 }
 
 TEST(SpeechMatcher, WordVariantsMatchByTheRulesAndShortWordsDoNot) {
@@ -53,15 +55,26 @@ TEST(SpeechMatcher, WordVariantsMatchByTheRulesAndShortWordsDoNot) {
         const char* b;
         bool match;
     } cases[] = {
-        {"color", "colour", true},  {"photo", "foto", true},   {"knight", "night", true}, {"play", "replay", true},
-        {"testing", "tested", true}, {"cat", "bat", true},     {"an", "and", false},      {"dog", "cat", false},
-        {"house", "mouse", true},   {"table", "chair", false}, {"", "x", false},          {"recognition", "recondition", true},
+        {"color", "colour", true},
+        {"photo", "foto", true},
+        {"knight", "night", true},
+        {"play", "replay", true},
+        {"testing", "tested", true},
+        {"cat", "bat", true},
+        {"an", "and", false},
+        {"dog", "cat", false},
+        {"house", "mouse", true},
+        {"table", "chair", false},
+        {"", "x", false},
+        {"recognition", "recondition", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TeleprompterSpeechMatcher::wordsMatch(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.match)
+        EXPECT_EQ(TeleprompterSpeechMatcher::wordsMatch(QString::fromLatin1(c.a), QString::fromLatin1(c.b)),
+                  c.match)
             << c.a << " / " << c.b;
     EXPECT_EQ(TeleprompterSpeechMatcher::soundKey(QStringLiteral("colour")), QStringLiteral("clr"));
-    EXPECT_EQ(TeleprompterSpeechMatcher::editDistance(QStringLiteral("kitten"), QStringLiteral("sitting")), 3);
+    EXPECT_EQ(TeleprompterSpeechMatcher::editDistance(QStringLiteral("kitten"), QStringLiteral("sitting")),
+              3);
     EXPECT_EQ(TeleprompterSpeechMatcher::editDistance(QString(), QStringLiteral("abc")), 3);
 }
 
@@ -114,7 +127,8 @@ TEST(SpeechMatcher, EqualScoresGoToTheEarlierPositionAndNearerRunsWin) {
 
     TeleprompterSpeechMatcher nearer(segmentsOf({QStringLiteral("qq1 qq2 ab1 ab2 cur ab1 ab2 zz1 zz2")}), 0);
     ASSERT_TRUE(nearer.matchRecognizedText(QStringLiteral("qq1 qq2 ab1 ab2")).didMatch);
-    EXPECT_EQ(nearer.findWordMatch({QStringLiteral("ab1"), QStringLiteral("ab2")}, 2, 0)->index, 5); // 1 after
+    EXPECT_EQ(nearer.findWordMatch({QStringLiteral("ab1"), QStringLiteral("ab2")}, 2, 0)->index,
+              5); // 1 after
 }
 
 TEST(SpeechMatcher, ResettingAndProgressAtTheEdges) {

@@ -17,16 +17,17 @@ class SpeechTracker : public ::testing::Test {
 protected:
     bool start(const QString& locale = QStringLiteral("en-US")) {
         std::optional<bool> running;
-        tracker.start(locale, segmentsOf({QStringLiteral("Hello there world.")}), [this](QString t) { results << t; },
-                      [this] { ++stopCalls; }, [&](bool r) { running = r; });
+        tracker.start(
+            locale, segmentsOf({QStringLiteral("Hello there world.")}), [this](QString t) { results << t; },
+            [this] { ++stopCalls; }, [&](bool r) { running = r; });
         EXPECT_TRUE(running.has_value());
         return running.value_or(false);
     }
 
     test::ScriptedLiveSpeech live;
     bool microphoneGranted = true;
-    TeleprompterSpeechTracker tracker{live.factory(),
-                                      {[this](std::function<void(bool)> done) { done(microphoneGranted); }, {}}};
+    TeleprompterSpeechTracker tracker{
+        live.factory(), {[this](std::function<void(bool)> done) { done(microphoneGranted); }, {}}};
     QStringList results;
     int stopCalls = 0;
 };
@@ -56,7 +57,9 @@ TEST_F(SpeechTracker, HandsOnTheRecentWordsOfEachResult) {
     LiveResult twenty;
     QStringList all;
     for (int i = 0; i < 20; ++i) {
-        const QString w = i == 10 ? QStringLiteral("a") : i == 12 ? QStringLiteral("b") : QStringLiteral("w%1").arg(i);
+        const QString w = i == 10   ? QStringLiteral("a")
+                          : i == 12 ? QStringLiteral("b")
+                                    : QStringLiteral("w%1").arg(i);
         twenty.words.push_back({w, i == 10 ? 0.5f : i == 12 ? 0.05f : 1.0f});
         all << w;
     }
@@ -65,8 +68,9 @@ TEST_F(SpeechTracker, HandsOnTheRecentWordsOfEachResult) {
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0], QStringLiteral("w8 w9 a w11 w13 w14 w15 w16 w17 w18 w19"));
 
-    tracker.handleRecognitionResult(LiveResult{QStringLiteral(" I a "), {{QStringLiteral("I"), 0.5f}, {QStringLiteral("a"), 0.01f}}},
-                                    std::nullopt);
+    tracker.handleRecognitionResult(
+        LiveResult{QStringLiteral(" I a "), {{QStringLiteral("I"), 0.5f}, {QStringLiteral("a"), 0.01f}}},
+        std::nullopt);
     EXPECT_EQ(results.back(), QStringLiteral("I a")); // the kept words are too short
 }
 
@@ -85,7 +89,8 @@ TEST(ContextualStrings, AreCappedPerSegmentAndInAll) {
     QStringList twenty;
     for (int i = 0; i < 20; ++i)
         twenty << QStringLiteral("word%1").arg(QChar('a' + i));
-    auto strings = TeleprompterSpeechTracker::makeContextualStrings(segmentsOf({twenty.join(' ')}), QStringLiteral("en-US"));
+    auto strings = TeleprompterSpeechTracker::makeContextualStrings(segmentsOf({twenty.join(' ')}),
+                                                                    QStringLiteral("en-US"));
     EXPECT_EQ(strings.size(), 12 + 19);
 
     QStringList many;
@@ -94,10 +99,11 @@ TEST(ContextualStrings, AreCappedPerSegmentAndInAll) {
     std::vector<ScriptSegment> segments;
     for (int i = 0; i < 300; i += 3)
         segments.push_back({QUuid::createUuid(), many.mid(i, 3).join(' ')});
-    EXPECT_EQ(TeleprompterSpeechTracker::makeContextualStrings(segments, QStringLiteral("en-US")).size(), 180);
+    EXPECT_EQ(TeleprompterSpeechTracker::makeContextualStrings(segments, QStringLiteral("en-US")).size(),
+              180);
 
-    strings = TeleprompterSpeechTracker::makeContextualStrings(segmentsOf({QStringLiteral("Go to the Café, ok")}),
-                                                               QStringLiteral("en-US"));
+    strings = TeleprompterSpeechTracker::makeContextualStrings(
+        segmentsOf({QStringLiteral("Go to the Café, ok")}), QStringLiteral("en-US"));
     EXPECT_EQ(strings, (QStringList{"the", "cafe", "the cafe"}));
 }
 

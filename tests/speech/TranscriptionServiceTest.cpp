@@ -46,7 +46,8 @@ protected:
 };
 
 TEST_F(TranscriptionServiceTest, SpokenEnglishBecomesTimedWordsThroughTheLocalRecognizer) {
-    const QString wav = test::synthesizeSpeech(QStringLiteral("hello world"), path(QStringLiteral("speech.wav")));
+    const QString wav =
+        test::synthesizeSpeech(QStringLiteral("hello world"), path(QStringLiteral("speech.wav")));
     ASSERT_FALSE(wav.isEmpty()) << "espeak-ng could not synthesise speech";
     EXPECT_TRUE(service.requestAuthorization());
     EXPECT_FALSE(service.isWhisperAvailable());
@@ -72,7 +73,8 @@ TEST_F(TranscriptionServiceTest, SpokenEnglishBecomesTimedWordsThroughTheLocalRe
 }
 
 TEST_F(TranscriptionServiceTest, ANewRecognitionCancelsTheRunningOneAndEachCallerIsAnsweredOnce) {
-    const QString wav = test::synthesizeSpeech(QStringLiteral("hello world"), path(QStringLiteral("speech.wav")));
+    const QString wav =
+        test::synthesizeSpeech(QStringLiteral("hello world"), path(QStringLiteral("speech.wav")));
     ASSERT_FALSE(wav.isEmpty());
     int first = 0, second = 0;
     std::optional<SegmentsResult> last;
@@ -172,7 +174,8 @@ TEST_F(TranscriptionServiceTest, ExtractionWritesANewM4aOrSaysThereIsNoSound) {
     auto reader = av::AudioReader::open(*first, {});
     ASSERT_TRUE(reader.hasValue());
     EXPECT_EQ(reader->stream().audio->codecName, QStringLiteral("aac"));
-    EXPECT_NEAR(reader->info().duration.seconds(), av::AudioReader::open(wav, {})->info().duration.seconds(), 0.1);
+    EXPECT_NEAR(reader->info().duration.seconds(), av::AudioReader::open(wav, {})->info().duration.seconds(),
+                0.1);
     QFile::remove(*first);
     QFile::remove(*second);
 
@@ -197,7 +200,8 @@ TEST(TranscriptionShutdown, QuittingDuringARunKillsTheProgramAndRemovesItsFiles)
     const QString program = test::writeWhisperStandIn(
         home.path() + QStringLiteral("/slow-whisper"),
         QStringLiteral("printf '%s\\n' \"$@\" > '%1'\necho '{}' > \"$9.json\"\nexec sleep 60").arg(log));
-    const QString wav = test::synthesizeSpeech(QStringLiteral("hello"), home.path() + QStringLiteral("/s.wav"));
+    const QString wav =
+        test::synthesizeSpeech(QStringLiteral("hello"), home.path() + QStringLiteral("/s.wav"));
     ASSERT_FALSE(wav.isEmpty());
     UserDefaults defaults(home.configHome() + QStringLiteral("/preferences.json"));
     AppSettingsStore settings(defaults);
@@ -207,7 +211,8 @@ TEST(TranscriptionShutdown, QuittingDuringARunKillsTheProgramAndRemovesItsFiles)
     auto service = std::make_unique<TranscriptionService>(settings, models, *whisper, makeSphinxRecognizer);
     bool answered = false;
     service->transcribe(wav, {}, [&](SegmentsResult) { answered = true; });
-    ASSERT_TRUE(test::waitUntil([&] { return files::readAll(log).hasValue() && test::privateTempEntries().size() == 2; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return files::readAll(log).hasValue() && test::privateTempEntries().size() == 2; }));
 
     whisper.reset();
     service.reset();

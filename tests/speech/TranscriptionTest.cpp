@@ -24,7 +24,8 @@ TEST(Transcription, SentencesCloseAtTheEighthWordOrAnEndMark) {
         std::vector<QString> sentences;
     } cases[] = {
         {{}, {}},
-        {QStringLiteral("a b c d e f g h i").split(' '), {QStringLiteral("a b c d e f g h"), QStringLiteral("i")}},
+        {QStringLiteral("a b c d e f g h i").split(' '),
+         {QStringLiteral("a b c d e f g h"), QStringLiteral("i")}},
         {{QStringLiteral("Dr."), QStringLiteral("Who"), QStringLiteral("came?"), QStringLiteral("Yes!")},
          {QStringLiteral("Dr."), QStringLiteral("Who came?"), QStringLiteral("Yes!")}},
         {QStringLiteral("一 二。 三 四 五 六 七 八 九").split(' '),
@@ -66,7 +67,8 @@ TEST(Transcription, WordsCodeWithTheirThreeRequiredKeys) {
 }
 
 TEST(Transcription, EveryErrorHasItsMessage) {
-    EXPECT_EQ(errorDescription(TranscriptionError::recognizerUnavailable), QStringLiteral("Speech recognition is not available"));
+    EXPECT_EQ(errorDescription(TranscriptionError::recognizerUnavailable),
+              QStringLiteral("Speech recognition is not available"));
     EXPECT_EQ(SpeechFailure::of(TranscriptionError::whisperModelDownloadFailed).message,
               QStringLiteral("Failed to download transcription model"));
 }

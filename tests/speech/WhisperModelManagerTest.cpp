@@ -35,14 +35,17 @@ protected:
             return std::nullopt;
         };
         source.stallTimeoutMs = 400;
-        manager = std::make_unique<WhisperModelManager>(dir.path() + QStringLiteral("/Zavoro/Settings"), source);
+        manager =
+            std::make_unique<WhisperModelManager>(dir.path() + QStringLiteral("/Zavoro/Settings"), source);
         QObject::connect(manager.get(), &WhisperModelManager::downloadProgressChanged, [this] {
             auto it = manager->downloadProgress().find(WhisperModel::base);
             if (it != manager->downloadProgress().end()) progressSeen.push_back(it->second);
         });
     }
 
-    bool settled(WhisperModel m) const { return test::waitUntil([&] { return !manager->downloading().count(m); }, 10000); }
+    bool settled(WhisperModel m) const {
+        return test::waitUntil([&] { return !manager->downloading().count(m); }, 10000);
+    }
     QStringList folderEntries() const {
         return QDir(manager->modelsDirectory()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
@@ -117,7 +120,8 @@ TEST_F(ModelDownloads, CancellingForgetsTheDownloadAndFailsTheWaiter) {
     server.answerNext(test::respond(200, modelBytes(), HttpResponse::Framing::stallHalfway));
     std::optional<Expected<void, SpeechFailure>> waited;
     QObject context;
-    manager->ensureModelDownloaded(WhisperModel::base, &context, [&](Expected<void, SpeechFailure> r) { waited = r; });
+    manager->ensureModelDownloaded(WhisperModel::base, &context,
+                                   [&](Expected<void, SpeechFailure> r) { waited = r; });
     ASSERT_TRUE(test::waitUntil([&] { return !server.requests.empty(); }));
     manager->cancelDownload(WhisperModel::base);
     EXPECT_TRUE(manager->downloading().empty());
@@ -130,7 +134,8 @@ TEST_F(ModelDownloads, CancellingForgetsTheDownloadAndFailsTheWaiter) {
 
     waited.reset();
     server.answerNext({200, modelBytes()});
-    manager->ensureModelDownloaded(WhisperModel::base, &context, [&](Expected<void, SpeechFailure> r) { waited = r; });
+    manager->ensureModelDownloaded(WhisperModel::base, &context,
+                                   [&](Expected<void, SpeechFailure> r) { waited = r; });
     ASSERT_TRUE(test::waitUntil([&] { return waited.has_value(); }));
     EXPECT_TRUE(waited->hasValue());
 }
@@ -194,11 +199,13 @@ TEST_F(ModelDownloads, ARedirectIsFollowedOnlyToASecureAddress) {
 }
 
 TEST_F(ModelDownloads, OnlySecureAddressesAreUsed) {
-    WhisperModelManager plain(dir.path() + QStringLiteral("/other"), {QStringLiteral("http://models.invalid/"), {}, 400});
+    WhisperModelManager plain(dir.path() + QStringLiteral("/other"),
+                              {QStringLiteral("http://models.invalid/"), {}, 400});
     plain.downloadModel(WhisperModel::base);
     EXPECT_TRUE(plain.downloading().empty());
     EXPECT_TRUE(plain.errors().at(WhisperModel::base).contains(QLatin1String("HTTPS")));
-    EXPECT_EQ(WhisperModelManager::standardModelsDirectory().section('/', -2), QStringLiteral("Zavoro/Settings"));
+    EXPECT_EQ(WhisperModelManager::standardModelsDirectory().section('/', -2),
+              QStringLiteral("Zavoro/Settings"));
 }
 
 } // namespace

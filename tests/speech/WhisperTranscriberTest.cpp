@@ -48,9 +48,10 @@ TEST_F(WhisperStandIn, PassesTheNineArgumentsAndReadsTheSegments) {
 
     const QStringList args = QString::fromUtf8(files::readAll(log).value()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(args.size(), 9);
-    EXPECT_EQ(args.mid(0, 7), (QStringList{QStringLiteral("-m"), QStringLiteral("/models/ggml-base.bin"), QStringLiteral("-f"),
-                                           QStringLiteral("/tmp/in.wav"), QStringLiteral("-l"), QStringLiteral("de"),
-                                           QStringLiteral("-oj")}));
+    EXPECT_EQ(args.mid(0, 7),
+              (QStringList{QStringLiteral("-m"), QStringLiteral("/models/ggml-base.bin"),
+                           QStringLiteral("-f"), QStringLiteral("/tmp/in.wav"), QStringLiteral("-l"),
+                           QStringLiteral("de"), QStringLiteral("-oj")}));
     EXPECT_EQ(args[7], QStringLiteral("-of"));
     EXPECT_TRUE(args[8].startsWith(*files::privateTempFolder() + QLatin1Char('/')));
     EXPECT_FALSE(QFile::exists(args[8] + QStringLiteral(".json"))); // the output document is gone
@@ -62,12 +63,14 @@ TEST_F(WhisperStandIn, FailuresSayWhatFailedAndLeaveNoOutputBehind) {
         QString script;
         std::optional<TranscriptionError> code;
     } cases[] = {
-        {test::whisperStandInWriting(path(QStringLiteral("exit3")), log, QStringLiteral(R"({"segments":[]})"), 3),
+        {test::whisperStandInWriting(path(QStringLiteral("exit3")), log, QStringLiteral(R"({"segments":[]})"),
+                                     3),
          TranscriptionError::whisperFailed},
         {test::writeWhisperStandIn(path(QStringLiteral("killed")), QStringLiteral("kill -9 $$")),
          TranscriptionError::whisperFailed},
         {test::writeWhisperStandIn(path(QStringLiteral("nofile")), QStringLiteral("exit 0")), std::nullopt},
-        {test::whisperStandInWriting(path(QStringLiteral("garbage")), log, QStringLiteral("not json")), std::nullopt},
+        {test::whisperStandInWriting(path(QStringLiteral("garbage")), log, QStringLiteral("not json")),
+         std::nullopt},
         {test::whisperStandInWriting(path(QStringLiteral("wrongtype")), log,
                                      QStringLiteral(R"({"segments":[{"start":"0","end":1,"text":"x"}]})")),
          std::nullopt},
@@ -79,7 +82,8 @@ TEST_F(WhisperStandIn, FailuresSayWhatFailedAndLeaveNoOutputBehind) {
         EXPECT_EQ(result.error().code, c.code) << c.script.toStdString();
         EXPECT_FALSE(result.error().message.isEmpty());
         if (auto args = files::readAll(log)) {
-            EXPECT_FALSE(QFile::exists(QString::fromUtf8(*args).split('\n').value(8) + QStringLiteral(".json")));
+            EXPECT_FALSE(
+                QFile::exists(QString::fromUtf8(*args).split('\n').value(8) + QStringLiteral(".json")));
             QFile::remove(log);
         }
     }
@@ -101,19 +105,25 @@ TEST_F(WhisperStandIn, AnEmptySegmentListAndIntegerTimesAreAccepted) {
 }
 
 TEST_F(WhisperStandIn, TwoRunsAtOnceWriteToDifferentOutputs) {
-    const QString a = test::whisperStandInWriting(path(QStringLiteral("a")), path(QStringLiteral("log-a")),
-                                                  QStringLiteral(R"({"segments":[{"start":0,"end":1,"text":"A"}]})"));
-    const QString b = test::whisperStandInWriting(path(QStringLiteral("b")), path(QStringLiteral("log-b")),
-                                                  QStringLiteral(R"({"segments":[{"start":0,"end":1,"text":"B"}]})"));
+    const QString a =
+        test::whisperStandInWriting(path(QStringLiteral("a")), path(QStringLiteral("log-a")),
+                                    QStringLiteral(R"({"segments":[{"start":0,"end":1,"text":"A"}]})"));
+    const QString b =
+        test::whisperStandInWriting(path(QStringLiteral("b")), path(QStringLiteral("log-b")),
+                                    QStringLiteral(R"({"segments":[{"start":0,"end":1,"text":"B"}]})"));
     WhisperTranscriber runnerA([a] { return a; }), runnerB([b] { return b; });
     std::optional<SegmentsResult> ra, rb;
-    runnerA.transcribe(QStringLiteral("/x.wav"), QStringLiteral("/m.bin"), QStringLiteral("en"), [&](SegmentsResult r) { ra = r; });
-    runnerB.transcribe(QStringLiteral("/x.wav"), QStringLiteral("/m.bin"), QStringLiteral("en"), [&](SegmentsResult r) { rb = r; });
+    runnerA.transcribe(QStringLiteral("/x.wav"), QStringLiteral("/m.bin"), QStringLiteral("en"),
+                       [&](SegmentsResult r) { ra = r; });
+    runnerB.transcribe(QStringLiteral("/x.wav"), QStringLiteral("/m.bin"), QStringLiteral("en"),
+                       [&](SegmentsResult r) { rb = r; });
     ASSERT_TRUE(test::waitUntil([&] { return ra && rb; }, 20000));
     EXPECT_EQ((*ra)->at(0).text, QStringLiteral("A"));
     EXPECT_EQ((*rb)->at(0).text, QStringLiteral("B"));
-    const QString outA = QString::fromUtf8(files::readAll(path(QStringLiteral("log-a"))).value()).split('\n')[8];
-    const QString outB = QString::fromUtf8(files::readAll(path(QStringLiteral("log-b"))).value()).split('\n')[8];
+    const QString outA =
+        QString::fromUtf8(files::readAll(path(QStringLiteral("log-a"))).value()).split('\n')[8];
+    const QString outB =
+        QString::fromUtf8(files::readAll(path(QStringLiteral("log-b"))).value()).split('\n')[8];
     EXPECT_NE(outA, outB);
 }
 

@@ -27,7 +27,8 @@ inline int maxDifference(const QImage& a, const QImage& b) {
     for (int r = 0; r < x.height(); ++r) {
         const uchar* p = x.constScanLine(r);
         const uchar* q = y.constScanLine(r);
-        for (int i = 0; i < x.width() * 4; ++i) worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
+        for (int i = 0; i < x.width() * 4; ++i)
+            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
     }
     return worst;
 }

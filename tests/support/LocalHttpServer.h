@@ -10,19 +10,21 @@
 
 #include <functional>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zavoro::test {
 
 struct HttpRequest {
     QByteArray method;
-    QByteArray target;                      // path and query, as sent
+    QByteArray target;                        // path and query, as sent
     std::map<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
-    QByteArray path() const { return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')); }
+    QByteArray path() const {
+        return target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+    }
     QByteArray header(const QByteArray& name) const {
         auto it = headers.find(name);
         return it == headers.end() ? QByteArray() : it->second;
@@ -71,7 +73,8 @@ private:
         request.target = first.value(1);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const int colon = lines[i].indexOf(':');
-            if (colon > 0) request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+            if (colon > 0)
+                request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
         }
         const int length = request.header("content-length").toInt();
         if (buffer.size() < end + 4 + length) return;
@@ -83,8 +86,8 @@ private:
     }
 
     static void answer(QTcpSocket* s, const HttpResponse& r) {
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.contentType +
-                          "\r\nConnection: close\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) +
+                          " X\r\nContent-Type: " + r.contentType + "\r\nConnection: close\r\n";
         for (const auto& [name, value] : r.headers)
             head += name + ": " + value + "\r\n";
         const QByteArray length = "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";

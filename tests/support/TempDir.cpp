@@ -8,7 +8,8 @@
 namespace zavoro::test {
 
 ScopedXdgHome::ScopedXdgHome()
-    : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldData_(qgetenv("XDG_DATA_HOME")), oldCache_(qgetenv("XDG_CACHE_HOME")) {
+    : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldData_(qgetenv("XDG_DATA_HOME")),
+      oldCache_(qgetenv("XDG_CACHE_HOME")) {
     QDir().mkpath(configHome());
     QDir().mkpath(dataHome());
     QDir().mkpath(dir_.path() + QStringLiteral("/cache"));
@@ -19,8 +20,10 @@ ScopedXdgHome::ScopedXdgHome()
 
 ScopedXdgHome::~ScopedXdgHome() {
     auto restore = [](const char* name, const QByteArray& old) {
-        if (old.isEmpty()) qunsetenv(name);
-        else qputenv(name, old);
+        if (old.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, old);
     };
     restore("XDG_CONFIG_HOME", oldConfig_);
     restore("XDG_DATA_HOME", oldData_);

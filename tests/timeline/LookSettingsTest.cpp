@@ -99,8 +99,8 @@ TEST(EnhancementSettings, JsonRoundTripAndRequiredKeys) {
 
 TEST(BackgroundSettings, StoredNamesOfKindsAndPatterns) {
     const std::pair<BackgroundType, std::string_view> kinds[] = {
-        {BackgroundType::solid, "Solid"}, {BackgroundType::gradient, "Gradient"},
-        {BackgroundType::blur, "Blur"},   {BackgroundType::image, "Image"},
+        {BackgroundType::solid, "Solid"},     {BackgroundType::gradient, "Gradient"},
+        {BackgroundType::blur, "Blur"},       {BackgroundType::image, "Image"},
         {BackgroundType::pattern, "Pattern"}, {BackgroundType::transparent, "Transparent"},
     };
     test::expectStoredTexts(kinds, backgroundTypeFromRawValue);

@@ -28,7 +28,8 @@ TEST(SrtText, TimestampsAreRoundedToTheNearestMillisecond) {
 }
 
 TEST(SrtText, DocumentNumbersCuesAndSeparatesThemByOneEmptyLine) {
-    const QString doc = makeDocument({{0, 1.2, QStringLiteral("  Hello there \n")}, {1.2, 2.5, QStringLiteral("Second\nline")}});
+    const QString doc = makeDocument(
+        {{0, 1.2, QStringLiteral("  Hello there \n")}, {1.2, 2.5, QStringLiteral("Second\nline")}});
     EXPECT_EQ(doc, QStringLiteral("1\n00:00:00,000 --> 00:00:01,200\nHello there\n\n"
                                   "2\n00:00:01,200 --> 00:00:02,500\nSecond\nline\n"));
     EXPECT_EQ(makeDocument({}), QString());

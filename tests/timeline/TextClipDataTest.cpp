@@ -222,16 +222,19 @@ TEST(TextAnimationData, SlideOffsets) {
 
 TEST(TextClipDataJson, StoredNamesOfEffectsAndAnimations) {
     const std::pair<TextEffect, std::string_view> effects[] = {
-        {TextEffect::none, "None"},           {TextEffect::glow, "Glow"},
-        {TextEffect::outline, "Outline"},     {TextEffect::neon, "Neon"},
-        {TextEffect::shadow3D, "3D Shadow"},  {TextEffect::gradient, "Gradient"},
+        {TextEffect::none, "None"},          {TextEffect::glow, "Glow"},
+        {TextEffect::outline, "Outline"},    {TextEffect::neon, "Neon"},
+        {TextEffect::shadow3D, "3D Shadow"}, {TextEffect::gradient, "Gradient"},
         {TextEffect::blur, "Motion Blur"},
     };
     zavoro::test::expectStoredTexts(effects, textEffectFromRaw);
     const std::pair<Type, std::string_view> animations[] = {
-        {Type::none, "None"},                {Type::fade, "Fade"},
-        {Type::zoom, "Zoom"},                {Type::slideLeft, "Slide Left"},
-        {Type::slideRight, "Slide Right"},   {Type::slideTop, "Slide Top"},
+        {Type::none, "None"},
+        {Type::fade, "Fade"},
+        {Type::zoom, "Zoom"},
+        {Type::slideLeft, "Slide Left"},
+        {Type::slideRight, "Slide Right"},
+        {Type::slideTop, "Slide Top"},
         {Type::slideBottom, "Slide Bottom"},
     };
     zavoro::test::expectStoredTexts(animations, textAnimationTypeFromRaw);

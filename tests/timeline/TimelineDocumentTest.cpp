@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 
 using namespace zavoro::timeline;
 using ojson = nlohmann::ordered_json;

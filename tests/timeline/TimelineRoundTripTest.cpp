@@ -1,6 +1,6 @@
-#include "timeline/EditorTimeline.h"
 #include "support/JsonKeys.h"
 #include "support/StoredTexts.h"
+#include "timeline/EditorTimeline.h"
 
 #include <gtest/gtest.h>
 
@@ -307,9 +307,12 @@ TEST(VideoClipSettingsTest, CapturesAndAppliesTheMainVideoLook) {
 
 TEST(TimelineRoundTripTest, StoredNamesOfTransitions) {
     const std::pair<TransitionType, std::string_view> transitions[] = {
-        {TransitionType::crossDissolve, "crossDissolve"}, {TransitionType::zoomOutIn, "zoomOutIn"},
-        {TransitionType::slideLeft, "slideLeft"},         {TransitionType::slideRight, "slideRight"},
-        {TransitionType::slideUp, "slideUp"},             {TransitionType::slideDown, "slideDown"},
+        {TransitionType::crossDissolve, "crossDissolve"},
+        {TransitionType::zoomOutIn, "zoomOutIn"},
+        {TransitionType::slideLeft, "slideLeft"},
+        {TransitionType::slideRight, "slideRight"},
+        {TransitionType::slideUp, "slideUp"},
+        {TransitionType::slideDown, "slideDown"},
     };
     zavoro::test::expectStoredTexts(transitions, transitionTypeFromRaw);
 }

@@ -88,7 +88,9 @@ TEST_F(TimelineLook, Pictures) {
         theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
         settle();
         for (double dpr : {1.0, 2.0})
-            grab(dpr).save(dir + QStringLiteral("/timeline-placeholder-%1-%2x.png").arg(dark ? "dark" : "light").arg(dpr));
+            grab(dpr).save(
+                dir +
+                QStringLiteral("/timeline-placeholder-%1-%2x.png").arg(dark ? "dark" : "light").arg(dpr));
     }
 }
 

@@ -26,11 +26,13 @@ TEST(Toast, Pictures) {
     } looks[] = {
         {QStringLiteral("\u201Cempty.mp4\u201D is empty"), Style::error, 1000},
         {QStringLiteral("\u201Cnotes.mp4\u201D is not a video Zavoro can read"), Style::error, 1000},
-        {QStringLiteral("\u201Cvoice memo.m4a\u201D has no picture: add its sound to a project with Import Audio "
-                        "in the editor"),
+        {QStringLiteral(
+             "\u201Cvoice memo.m4a\u201D has no picture: add its sound to a project with Import Audio "
+             "in the editor"),
          Style::error, 1000},
-        {QStringLiteral("\u201Cvoice memo.m4a\u201D has no picture: add its sound to a project with Import Audio "
-                        "in the editor"),
+        {QStringLiteral(
+             "\u201Cvoice memo.m4a\u201D has no picture: add its sound to a project with Import Audio "
+             "in the editor"),
          Style::error, 420},
         {QStringLiteral("Subtitles imported"), Style::success, 1000},
     };

@@ -74,8 +74,9 @@ Expected<void, QString> extractZip(const QString& archivePath, const QString& fo
     archive_read_support_format_zip(in.get());
     // Entry names are checked below before the folder is put in front of them, so the
     // library's absolute-path refusal is replaced by that check.
-    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                  ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME);
+    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                  ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_PERM |
+                                                  ARCHIVE_EXTRACT_TIME);
     const QByteArray path = archivePath.toLocal8Bit();
     if (archive_read_open_filename(in.get(), path.constData(), 64 * 1024) != ARCHIVE_OK)
         return unexpected(QStringLiteral("The archive cannot be opened"));
@@ -85,11 +86,14 @@ Expected<void, QString> extractZip(const QString& archivePath, const QString& fo
         archive_entry* entry = nullptr;
         const int r = archive_read_next_header(in.get(), &entry);
         if (r == ARCHIVE_EOF) break;
-        if (r != ARCHIVE_OK) return unexpected(QStringLiteral("The archive is damaged: ") + libraryError(in.get()));
+        if (r != ARCHIVE_OK)
+            return unexpected(QStringLiteral("The archive is damaged: ") + libraryError(in.get()));
 
-        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
-                                                                                  : archive_entry_pathname(entry));
-        if (!isSafeEntryName(name)) return refuse(QStringLiteral("The archive holds an unsafe entry name"), name);
+        const QString name =
+            QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
+                                                                 : archive_entry_pathname(entry));
+        if (!isSafeEntryName(name))
+            return refuse(QStringLiteral("The archive holds an unsafe entry name"), name);
         const mode_t type = archive_entry_filetype(entry);
         if (type == AE_IFLNK) {
             const char* target = archive_entry_symlink(entry);
@@ -105,11 +109,13 @@ Expected<void, QString> extractZip(const QString& archivePath, const QString& fo
                 const QString target = QString::fromUtf8(hard);
                 if (!isSafeEntryName(target))
                     return refuse(QStringLiteral("The archive holds a link leading out of it"), name);
-                archive_entry_set_hardlink(entry, (root + QLatin1Char('/') + target).toLocal8Bit().constData());
+                archive_entry_set_hardlink(entry,
+                                           (root + QLatin1Char('/') + target).toLocal8Bit().constData());
             }
             archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0755) | 0600);
         } else {
-            return refuse(QStringLiteral("The archive holds an entry that is not a file, folder or link"), name);
+            return refuse(QStringLiteral("The archive holds an entry that is not a file, folder or link"),
+                          name);
         }
         archive_entry_set_pathname(entry, (root + QLatin1Char('/') + name).toLocal8Bit().constData());
 

@@ -33,14 +33,17 @@ AudioFilterChain::~AudioFilterChain() = default;
 AudioFilterChain::AudioFilterChain(AudioFilterChain&&) noexcept = default;
 AudioFilterChain& AudioFilterChain::operator=(AudioFilterChain&&) noexcept = default;
 
-Expected<AudioFilterChain, AvError> AudioFilterChain::create(int sampleRate, int channels, const QString& chain) {
+Expected<AudioFilterChain, AvError> AudioFilterChain::create(int sampleRate, int channels,
+                                                             const QString& chain) {
     auto d = std::make_unique<Impl>();
     d->sampleRate = sampleRate;
     d->channels = channels;
     if (sampleRate <= 0 || channels <= 0)
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, QString(), QStringLiteral("no audio format")));
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, QString(), QStringLiteral("no audio format")));
     const QString full = (chain.isEmpty() ? QStringLiteral("anull") : chain) +
-                         QStringLiteral(",aformat=sample_fmts=flt:channel_layouts=") + detail::defaultLayoutName(channels);
+                         QStringLiteral(",aformat=sample_fmts=flt:channel_layouts=") +
+                         detail::defaultLayoutName(channels);
     if (const int rc = detail::buildFloatAudioGraph(sampleRate, channels, full, d->graph); rc < 0)
         return unexpected(d->fail(rc));
     return AudioFilterChain(std::move(d));

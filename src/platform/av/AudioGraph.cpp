@@ -25,8 +25,8 @@ int buildFloatAudioGraph(int sampleRate, int channels, const QString& chain, Aud
                                 .arg(sampleRate)
                                 .arg(defaultLayoutName(channels))
                                 .toLatin1();
-    int rc = avfilter_graph_create_filter(&out.src, avfilter_get_by_name("abuffer"), "in", args.constData(), nullptr,
-                                          out.graph.get());
+    int rc = avfilter_graph_create_filter(&out.src, avfilter_get_by_name("abuffer"), "in", args.constData(),
+                                          nullptr, out.graph.get());
     if (rc < 0) return rc;
     rc = avfilter_graph_create_filter(&out.sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
                                       out.graph.get());

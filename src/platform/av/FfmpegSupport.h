@@ -89,7 +89,7 @@ struct StreamDecoder {
     int streamIndex = -1;
     AVRational timeBase{1, 1};
     std::int64_t originTicks = 0; // the file's origin (fileOrigin) in the stream's ticks
-    bool draining = false; // the end of the stream has been sent to the decoder
+    bool draining = false;        // the end of the stream has been sent to the decoder
 
     // Opens `path` and a decoder (threads: 0 = automatic) for its first stream of `kind`;
     // the file's other streams are discarded.

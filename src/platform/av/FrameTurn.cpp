@@ -60,7 +60,8 @@ AVPixelFormat turnedFormat(AVPixelFormat format) {
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
     if (d->log2_chroma_w == d->log2_chroma_h) return format;
     for (const AVPixFmtDescriptor* o = av_pix_fmt_desc_next(nullptr); o; o = av_pix_fmt_desc_next(o))
-        if (o->log2_chroma_w == d->log2_chroma_h && o->log2_chroma_h == d->log2_chroma_w && sameComponents(d, o))
+        if (o->log2_chroma_w == d->log2_chroma_h && o->log2_chroma_h == d->log2_chroma_w &&
+            sameComponents(d, o))
             return av_pix_fmt_desc_get_id(o);
     return AV_PIX_FMT_NONE;
 }
@@ -69,7 +70,7 @@ AVPixelFormat turnedFormat(AVPixelFormat format) {
 AVPixelFormat spreadFormat(const AVPixFmtDescriptor* d) {
     const int depth = d->comp[0].depth;
     if (d->flags & AV_PIX_FMT_FLAG_RGB) return depth > 8 ? AV_PIX_FMT_RGBA64LE : AV_PIX_FMT_RGBA;
-    return depth > 12 ? AV_PIX_FMT_YUV444P16LE
+    return depth > 12   ? AV_PIX_FMT_YUV444P16LE
            : depth > 10 ? AV_PIX_FMT_YUV444P12LE
            : depth > 8  ? AV_PIX_FMT_YUV444P10LE
                         : AV_PIX_FMT_YUV444P;
@@ -91,23 +92,41 @@ void turnPlane(const std::uint8_t* src, std::ptrdiff_t srcStride, int w, int h, 
             for (int y = y0; y < y1; ++y) {
                 const std::uint8_t* s = src + y * srcStride + std::ptrdiff_t(x0) * E;
                 std::uint8_t* o = origin + y * perRow + x0 * perColumn;
-                for (int x = x0; x < x1; ++x, s += E, o += perColumn) std::memcpy(o, s, E);
+                for (int x = x0; x < x1; ++x, s += E, o += perColumn)
+                    std::memcpy(o, s, E);
             }
         }
 }
 
-bool turnPlaneOf(int bytes, const std::uint8_t* src, std::ptrdiff_t srcStride, int w, int h, std::uint8_t* dst,
-                 std::ptrdiff_t dstStride, const Turn& t) {
+bool turnPlaneOf(int bytes, const std::uint8_t* src, std::ptrdiff_t srcStride, int w, int h,
+                 std::uint8_t* dst, std::ptrdiff_t dstStride, const Turn& t) {
     switch (bytes) {
-    case 1: turnPlane<1>(src, srcStride, w, h, dst, dstStride, t); return true;
-    case 2: turnPlane<2>(src, srcStride, w, h, dst, dstStride, t); return true;
-    case 3: turnPlane<3>(src, srcStride, w, h, dst, dstStride, t); return true;
-    case 4: turnPlane<4>(src, srcStride, w, h, dst, dstStride, t); return true;
-    case 6: turnPlane<6>(src, srcStride, w, h, dst, dstStride, t); return true;
-    case 8: turnPlane<8>(src, srcStride, w, h, dst, dstStride, t); return true;
-    case 12: turnPlane<12>(src, srcStride, w, h, dst, dstStride, t); return true;
-    case 16: turnPlane<16>(src, srcStride, w, h, dst, dstStride, t); return true;
-    default: return false;
+    case 1:
+        turnPlane<1>(src, srcStride, w, h, dst, dstStride, t);
+        return true;
+    case 2:
+        turnPlane<2>(src, srcStride, w, h, dst, dstStride, t);
+        return true;
+    case 3:
+        turnPlane<3>(src, srcStride, w, h, dst, dstStride, t);
+        return true;
+    case 4:
+        turnPlane<4>(src, srcStride, w, h, dst, dstStride, t);
+        return true;
+    case 6:
+        turnPlane<6>(src, srcStride, w, h, dst, dstStride, t);
+        return true;
+    case 8:
+        turnPlane<8>(src, srcStride, w, h, dst, dstStride, t);
+        return true;
+    case 12:
+        turnPlane<12>(src, srcStride, w, h, dst, dstStride, t);
+        return true;
+    case 16:
+        turnPlane<16>(src, srcStride, w, h, dst, dstStride, t);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -151,8 +170,8 @@ FramePtr turnFrame(const AVFrame* frame, const Turn& t, CachedScaler& scaler) {
             std::memcpy(out->data[1], frame->data[1], AVPALETTE_SIZE);
             continue;
         }
-        if (!turnPlaneOf(planes.bytes[i], frame->data[i], frame->linesize[i], planes.width[i], planes.height[i],
-                         out->data[i], out->linesize[i], t))
+        if (!turnPlaneOf(planes.bytes[i], frame->data[i], frame->linesize[i], planes.width[i],
+                         planes.height[i], out->data[i], out->linesize[i], t))
             return nullptr;
     }
     return out;

@@ -16,10 +16,14 @@ struct OutputFreer {
 
 const char* muxerFor(ContainerFormat c) {
     switch (c) {
-    case ContainerFormat::mp4: return "mp4";
-    case ContainerFormat::m4a: return "ipod";
-    case ContainerFormat::caf: return "caf";
-    case ContainerFormat::mov: break;
+    case ContainerFormat::mp4:
+        return "mp4";
+    case ContainerFormat::m4a:
+        return "ipod";
+    case ContainerFormat::caf:
+        return "caf";
+    case ContainerFormat::mov:
+        break;
     }
     return "mov";
 }
@@ -42,7 +46,8 @@ using OutputPtr = std::unique_ptr<AVFormatContext, OutputFreer>;
 
 // A stream-copy output over `out`: one stream per input stream (same parameters and time
 // base), its header written.
-Expected<OutputPtr, AvError> openCopyOutput(detail::OutputFile& out, const QString& to, ContainerFormat container,
+Expected<OutputPtr, AvError> openCopyOutput(detail::OutputFile& out, const QString& to,
+                                            ContainerFormat container,
                                             const std::vector<const AVStream*>& streams) {
     AVFormatContext* raw = nullptr;
     int rc = avformat_alloc_output_context2(&raw, nullptr, muxerFor(container), nullptr);
@@ -71,9 +76,11 @@ bool sameParameters(const AVCodecParameters* a, const AVCodecParameters* b) {
 
 } // namespace
 
-Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QString& to, ContainerFormat container) {
+Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QString& to,
+                                  ContainerFormat container) {
     if (parts.empty())
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, to, QStringLiteral("nothing to join")));
+        return unexpected(
+            detail::makeError(AvErrorCode::invalidArgument, to, QStringLiteral("nothing to join")));
     std::vector<detail::InputPtr> inputs;
     for (const QString& p : parts) {
         auto in = detail::openInput(p);
@@ -81,12 +88,15 @@ Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QStri
         inputs.push_back(std::move(*in));
     }
     const std::vector<int> first = copiedStreams(inputs.front().get());
-    if (first.empty()) return unexpected(detail::makeError(AvErrorCode::noStream, parts.front(), QStringLiteral("nothing to copy")));
+    if (first.empty())
+        return unexpected(
+            detail::makeError(AvErrorCode::noStream, parts.front(), QStringLiteral("nothing to copy")));
     for (std::size_t k = 1; k < inputs.size(); ++k) {
         const std::vector<int> s = copiedStreams(inputs[k].get());
         bool same = s.size() == first.size();
         for (std::size_t i = 0; same && i < s.size(); ++i)
-            same = sameParameters(inputs[k]->streams[s[i]]->codecpar, inputs.front()->streams[first[i]]->codecpar);
+            same = sameParameters(inputs[k]->streams[s[i]]->codecpar,
+                                  inputs.front()->streams[first[i]]->codecpar);
         if (!same)
             return unexpected(detail::makeError(AvErrorCode::unsupported, parts[k],
                                                 QStringLiteral("its streams differ from the first part's")));
@@ -95,7 +105,8 @@ Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QStri
     auto out = detail::OutputFile::create(to);
     if (!out) return unexpected(out.error());
     std::vector<const AVStream*> copied;
-    for (int index : first) copied.push_back(inputs.front()->streams[index]);
+    for (int index : first)
+        copied.push_back(inputs.front()->streams[index]);
     auto output = openCopyOutput(*out, to, container, copied);
     if (!output) return unexpected(output.error());
     OutputPtr oc = std::move(*output);
@@ -125,14 +136,16 @@ Expected<void, AvError> joinFiles(const std::vector<QString>& parts, const QStri
             const std::int64_t shift = offset[o] - start[o];
             if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += shift;
             if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += shift;
-            const std::int64_t last = (pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts) + std::max<std::int64_t>(pkt->duration, 0);
+            const std::int64_t last =
+                (pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts) + std::max<std::int64_t>(pkt->duration, 0);
             end[o] = std::max(end[o], last);
             pkt->stream_index = int(o);
             pkt->pos = -1;
             rc = av_interleaved_write_frame(oc.get(), pkt.get());
             if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
         }
-        for (std::size_t o = 0; o < offset.size(); ++o) offset[o] = std::max(offset[o], end[o]);
+        for (std::size_t o = 0; o < offset.size(); ++o)
+            offset[o] = std::max(offset[o], end[o]);
     }
     rc = av_write_trailer(oc.get());
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::writeFailed, to, rc));
@@ -144,27 +157,31 @@ namespace {
 
 int firstStream(const AVFormatContext* ic, AVMediaType type) {
     for (unsigned i = 0; i < ic->nb_streams; ++i)
-        if (ic->streams[i]->codecpar->codec_type == type && !(ic->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        if (ic->streams[i]->codecpar->codec_type == type &&
+            !(ic->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
             return int(i);
     return -1;
 }
 
 std::int64_t toBase(MediaTime t, AVRational tb) {
-    return av_rescale_q_rnd(t.value(), AVRational{1, t.timescale()}, tb, AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    return av_rescale_q_rnd(t.value(), AVRational{1, t.timescale()}, tb,
+                            AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
 }
 
 // The length of a stream: its own duration, else the file's.
 std::int64_t streamLength(const AVFormatContext* ic, int index) {
     const AVStream* s = ic->streams[index];
     if (s->duration != AV_NOPTS_VALUE && s->duration > 0) return s->duration;
-    if (ic->duration != AV_NOPTS_VALUE && ic->duration > 0) return av_rescale_q(ic->duration, AV_TIME_BASE_Q, s->time_base);
+    if (ic->duration != AV_NOPTS_VALUE && ic->duration > 0)
+        return av_rescale_q(ic->duration, AV_TIME_BASE_Q, s->time_base);
     return INT64_MAX;
 }
 
 } // namespace
 
-Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QString& audioPath, const QString& to,
-                                          ContainerFormat container, const AudioPlacement& placement) {
+Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QString& audioPath,
+                                          const QString& to, ContainerFormat container,
+                                          const AudioPlacement& placement) {
     auto vin = detail::openInput(videoPath);
     if (!vin) return unexpected(vin.error());
     auto ain = detail::openInput(audioPath);
@@ -172,12 +189,17 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
     AVFormatContext* vic = vin->get();
     AVFormatContext* aic = ain->get();
     const int vs = firstStream(vic, AVMEDIA_TYPE_VIDEO);
-    if (vs < 0) return unexpected(detail::makeError(AvErrorCode::noStream, videoPath, QStringLiteral("no video stream")));
+    if (vs < 0)
+        return unexpected(
+            detail::makeError(AvErrorCode::noStream, videoPath, QStringLiteral("no video stream")));
     const int as = firstStream(aic, AVMEDIA_TYPE_AUDIO);
-    if (as < 0) return unexpected(detail::makeError(AvErrorCode::noStream, audioPath, QStringLiteral("no audio stream")));
-    if (!placement.sourceStart.isValid() || !placement.at.isValid() || placement.sourceStart < MediaTime::zero() ||
-        placement.at < MediaTime::zero())
-        return unexpected(detail::makeError(AvErrorCode::invalidArgument, audioPath, QStringLiteral("invalid audio placement")));
+    if (as < 0)
+        return unexpected(
+            detail::makeError(AvErrorCode::noStream, audioPath, QStringLiteral("no audio stream")));
+    if (!placement.sourceStart.isValid() || !placement.at.isValid() ||
+        placement.sourceStart < MediaTime::zero() || placement.at < MediaTime::zero())
+        return unexpected(detail::makeError(AvErrorCode::invalidArgument, audioPath,
+                                            QStringLiteral("invalid audio placement")));
 
     auto out = detail::OutputFile::create(to);
     if (!out) return unexpected(out.error());
@@ -219,7 +241,8 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
                 continue;
             }
             if (s.out == 1) {
-                const std::int64_t pts = (s.pkt->pts != AV_NOPTS_VALUE ? s.pkt->pts : s.pkt->dts) - audioOrigin;
+                const std::int64_t pts =
+                    (s.pkt->pts != AV_NOPTS_VALUE ? s.pkt->pts : s.pkt->dts) - audioOrigin;
                 if (pts < from) {
                     av_packet_unref(s.pkt.get());
                     continue;
@@ -254,7 +277,8 @@ Expected<void, AvError> muxVideoWithAudio(const QString& videoPath, const QStrin
         }
         if (!next) break;
         AVPacket* pkt = next->pkt.get();
-        av_packet_rescale_ts(pkt, next->ic->streams[next->stream]->time_base, oc->streams[next->out]->time_base);
+        av_packet_rescale_ts(pkt, next->ic->streams[next->stream]->time_base,
+                             oc->streams[next->out]->time_base);
         pkt->stream_index = next->out;
         pkt->pos = -1;
         next->have = false;

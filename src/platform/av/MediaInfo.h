@@ -43,12 +43,12 @@ struct DisplayTransform {
 struct VideoStreamInfo {
     int width = 0;
     int height = 0;
-    Rational nominalFrameRate;  // the stream's base rate (r_frame_rate)
-    Rational averageFrameRate;  // frames ÷ duration
+    Rational nominalFrameRate; // the stream's base rate (r_frame_rate)
+    Rational averageFrameRate; // frames ÷ duration
     // How the stored picture is shown upright (the display matrix's nearest quarter turn):
     // flipped top to bottom when `mirrored` (a matrix of negative determinant), then turned
     // clockwise by `rotationDegrees`. Readers give their frames turned so.
-    int rotationDegrees = 0;    // 0, 90, 180 or 270
+    int rotationDegrees = 0; // 0, 90, 180 or 270
     bool mirrored = false;
     DisplayTransform transform; // the full display matrix, identity when none is stored
     QString codecName;          // "h264", "hevc", ...

@@ -20,7 +20,8 @@ Expected<std::int64_t, AvError> videoBitRate(const QString& path) {
     int index = -1;
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
         const AVStream* st = ic->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             index = int(i);
             break;
         }
@@ -46,7 +47,8 @@ Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& p
     int index = -1;
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
         const AVStream* st = ic->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             index = int(i);
             break;
         }
@@ -69,10 +71,12 @@ Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& p
     }
     if (count == 0) return std::optional<WrittenPictures>{};
     double span = double(lastEnd - first) * av_q2d(tb);
-    if (lastEnd == last && count > 1) span = double(last - first) * av_q2d(tb) * double(count) / double(count - 1);
+    if (lastEnd == last && count > 1)
+        span = double(last - first) * av_q2d(tb) * double(count) / double(count - 1);
     // A cut-short file may state a longer last picture than its packet does.
     const AVStream* st = ic->streams[index];
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) span = std::max(span, double(st->duration) * av_q2d(tb));
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        span = std::max(span, double(st->duration) * av_q2d(tb));
     return std::optional<WrittenPictures>{WrittenPictures{count, span}};
 }
 

@@ -20,9 +20,9 @@ struct VideoReader::Impl {
     MediaTime seekTarget, enteredAt;
     MediaTime seekBack;
     bool seeking = false;
-    detail::Turn turn;                 // of the stream, to show it upright
+    detail::Turn turn; // of the stream, to show it upright
     bool upright = true;
-    detail::CachedScaler scaler;       // for pictures that are converted before the turn
+    detail::CachedScaler scaler; // for pictures that are converted before the turn
 
     Expected<std::optional<VideoFrame>, AvError> nextStored();
     Expected<std::optional<VideoFrame>, AvError> shown(std::optional<VideoFrame> frame);
@@ -86,9 +86,10 @@ Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::shown(std::optio
     if (!frame || !upright || turn.isIdentity()) return frame;
     detail::FramePtr turned = detail::turnFrame(detail::FrameAccess::frame(*frame), turn, scaler);
     if (!turned)
-        return unexpected(
-            detail::makeError(AvErrorCode::decodeFailed, dec.path, QStringLiteral("the picture could not be turned upright")));
-    return std::optional<VideoFrame>(detail::FrameAccess::wrap(std::move(turned), frame->time(), frame->duration()));
+        return unexpected(detail::makeError(AvErrorCode::decodeFailed, dec.path,
+                                            QStringLiteral("the picture could not be turned upright")));
+    return std::optional<VideoFrame>(
+        detail::FrameAccess::wrap(std::move(turned), frame->time(), frame->duration()));
 }
 
 Expected<std::optional<VideoFrame>, AvError> VideoReader::Impl::nextStored() {
@@ -191,7 +192,8 @@ Expected<void, AvError> VideoReader::Impl::enter(MediaTime at) {
     std::int64_t ts = dec.streamTicks(at);
     if (st->start_time != AV_NOPTS_VALUE && ts < st->start_time) ts = st->start_time;
     int rc = av_seek_frame(dec.input.get(), dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD);
-    if (rc < 0) rc = av_seek_frame(dec.input.get(), dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    if (rc < 0)
+        rc = av_seek_frame(dec.input.get(), dec.streamIndex, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     if (rc < 0) return unexpected(detail::makeError(AvErrorCode::seekFailed, dec.path, rc));
     avcodec_flush_buffers(dec.codec.get());
     dec.draining = false;

@@ -53,8 +53,8 @@ void DesktopNotifications::post(const QString& title, const QString& body, const
     });
 }
 
-std::map<uint, DesktopNotifications::Pending>::iterator DesktopNotifications::fromPoster(
-    uint id, const QDBusMessage& message) {
+std::map<uint, DesktopNotifications::Pending>::iterator
+DesktopNotifications::fromPoster(uint id, const QDBusMessage& message) {
     auto it = pending_.find(id);
     if (it == pending_.end() || it->second.sender.isEmpty() || message.service() != it->second.sender)
         return pending_.end();

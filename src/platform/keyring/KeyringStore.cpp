@@ -10,10 +10,13 @@ KeyringError errorOf(const QKeychain::Job& job) {
     using K = KeyringError::Kind;
     switch (job.error()) {
     case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented: return {K::unavailable, job.errorString()};
+    case QKeychain::NotImplemented:
+        return {K::unavailable, job.errorString()};
     case QKeychain::AccessDenied:
-    case QKeychain::AccessDeniedByUser: return {K::denied, job.errorString()};
-    default: return {K::failed, job.errorString()};
+    case QKeychain::AccessDeniedByUser:
+        return {K::denied, job.errorString()};
+    default:
+        return {K::failed, job.errorString()};
     }
 }
 
@@ -30,7 +33,8 @@ template <class Job> Job* makeJob(const QString& service, const QString& key) {
 
 } // namespace
 
-KeyringStore::KeyringStore(QString service, QObject* parent) : QObject(parent), service_(std::move(service)) {}
+KeyringStore::KeyringStore(QString service, QObject* parent)
+    : QObject(parent), service_(std::move(service)) {}
 
 void KeyringStore::read(const QString& key, std::function<void(ReadResult)> done) {
     auto* job = makeJob<QKeychain::ReadPasswordJob>(service_, key);

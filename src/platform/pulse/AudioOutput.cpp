@@ -34,7 +34,8 @@ public:
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(rate), std::uint8_t(channels)};
         stream_ = pa_stream_new(pulse_.context(), "Preview", &spec, nullptr);
         pa_stream_set_state_callback(stream_, &StreamOutput::signal, this);
-        pa_stream_set_write_callback(stream_, [](pa_stream*, size_t, void* self) { static_cast<StreamOutput*>(self)->wake(); }, this);
+        pa_stream_set_write_callback(
+            stream_, [](pa_stream*, size_t, void* self) { static_cast<StreamOutput*>(self)->wake(); }, this);
         pa_buffer_attr attr;
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = pa_usec_to_bytes(50000, &spec); // 50 ms

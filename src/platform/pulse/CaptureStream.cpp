@@ -31,17 +31,20 @@ Expected<CaptureStream, QString> CaptureStream::open(int sampleRate, int channel
     const QByteArray name = streamName.toUtf8(), source = sourceName.toUtf8();
     int error = 0;
     auto d = std::make_unique<Impl>();
-    d->stream = pa_simple_new(nullptr, "Zavoro", PA_STREAM_RECORD, sourceName.isEmpty() ? nullptr : source.constData(),
-                              name.constData(), &spec, nullptr, &attr, &error);
+    d->stream = pa_simple_new(nullptr, "Zavoro", PA_STREAM_RECORD,
+                              sourceName.isEmpty() ? nullptr : source.constData(), name.constData(), &spec,
+                              nullptr, &attr, &error);
     if (!d->stream)
-        return unexpected(QStringLiteral("The microphone could not be opened: %1").arg(QString::fromUtf8(pa_strerror(error))));
+        return unexpected(QStringLiteral("The microphone could not be opened: %1")
+                              .arg(QString::fromUtf8(pa_strerror(error))));
     return CaptureStream(std::move(d));
 }
 
 Expected<void, QString> CaptureStream::read(std::int16_t* samples, std::size_t count) {
     int error = 0;
     if (pa_simple_read(d_->stream, samples, count * sizeof(std::int16_t), &error) < 0)
-        return unexpected(QStringLiteral("Reading the microphone failed: %1").arg(QString::fromUtf8(pa_strerror(error))));
+        return unexpected(
+            QStringLiteral("Reading the microphone failed: %1").arg(QString::fromUtf8(pa_strerror(error))));
     return {};
 }
 

@@ -31,9 +31,9 @@ struct BandPool::Impl {
     const std::function<void(int, int)>* work = nullptr; // guarded by lock
     int count = 0, bandCount = 0;                        // guarded by lock
     std::atomic<int> nextBand{0};
-    int running = 0;              // workers inside the current job; guarded by lock
-    std::uint64_t job = 0;        // guarded by lock
-    bool stopping = false;        // guarded by lock
+    int running = 0;       // workers inside the current job; guarded by lock
+    std::uint64_t job = 0; // guarded by lock
+    bool stopping = false; // guarded by lock
 
     void band(int b) const {
         const int begin = int(std::int64_t(count) * b / bandCount);
@@ -45,7 +45,8 @@ struct BandPool::Impl {
         insideBand = outer;
     }
     void drain() {
-        for (int b; (b = nextBand.fetch_add(1)) < bandCount;) band(b);
+        for (int b; (b = nextBand.fetch_add(1)) < bandCount;)
+            band(b);
     }
     void loop() {
         std::uint64_t seen = 0;
@@ -81,7 +82,8 @@ BandPool::~BandPool() {
         d_->stopping = true;
     }
     d_->wake.notify_all();
-    for (auto& t : d_->workers) t.join();
+    for (auto& t : d_->workers)
+        t.join();
 }
 
 int BandPool::currentThreadIndex() {
@@ -92,7 +94,8 @@ int BandPool::threads() const {
     return d_->threads;
 }
 
-void BandPool::run(int count, const std::function<void(int, int)>& work, int bands, int minimum, WhenBusy whenBusy) {
+void BandPool::run(int count, const std::function<void(int, int)>& work, int bands, int minimum,
+                   WhenBusy whenBusy) {
     if (count <= 0) return;
     if (bands <= 0) bands = d_->threads;
     bands = std::min(bands, count);

@@ -22,7 +22,8 @@ template <class P, class Op> void eachPixel(Frame<P>& dst, QRect rect, Rgba colo
     pool.run(rect.height(), [&](int y0, int y1) {
         for (int y = rect.top() + y0; y < rect.top() + y1; ++y) {
             auto* d = dst.row(y) + rect.left() * 4;
-            for (int x = 0; x < rect.width(); ++x, d += 4) op(d, px.data());
+            for (int x = 0; x < rect.width(); ++x, d += 4)
+                op(d, px.data());
         }
     });
 }
@@ -33,7 +34,8 @@ template <class P> void fill(Frame<P>& dst, QRect rect, Rgba color, BandPool& po
     if (rect.isEmpty()) return;
     const auto px = premultiplied<P>(color);
     pool.run(rect.height(), [&](int y0, int y1) {
-        for (int y = rect.top() + y0; y < rect.top() + y1; ++y) fillRow<P>(dst.row(y) + rect.left() * 4, px, rect.width());
+        for (int y = rect.top() + y0; y < rect.top() + y1; ++y)
+            fillRow<P>(dst.row(y) + rect.left() * 4, px, rect.width());
     });
 }
 
@@ -50,7 +52,8 @@ inline int nextCovered(const std::uint8_t* m, int x, int n) {
         if (w) break;
         x += 8;
     }
-    while (x < n && !m[x]) ++x;
+    while (x < n && !m[x])
+        ++x;
     return x;
 }
 
@@ -73,7 +76,8 @@ void over(Frame<P>& dst, const Frame<P>& src, QPoint at, double opacity, QRect c
         for (int y = r.top() + y0; y < r.top() + y1; ++y) {
             auto* d = dst.row(y) + r.left() * 4;
             const auto* s = src.row(y - at.y()) + (r.left() - at.x()) * 4;
-            for (int x = 0; x < r.width(); ++x, d += 4, s += 4) blendOver<P>(d, s, k);
+            for (int x = 0; x < r.width(); ++x, d += 4, s += 4)
+                blendOver<P>(d, s, k);
         }
     });
 }
@@ -81,7 +85,8 @@ void over(Frame<P>& dst, const Frame<P>& src, QPoint at, double opacity, QRect c
 template <class P>
 void overMasked(Frame<P>& dst, const Frame<P>& src, QPoint at, const Mask& mask, double opacity, QRect clip,
                 BandPool& pool) {
-    const QRect r = placed(dst, std::min(src.width(), mask.width), std::min(src.height(), mask.height), at, clip);
+    const QRect r =
+        placed(dst, std::min(src.width(), mask.width), std::min(src.height(), mask.height), at, clip);
     if (r.isEmpty()) return;
     const int k = unitToChannel<P>(opacity);
     pool.run(r.height(), [&](int y0, int y1) {
@@ -94,7 +99,8 @@ void overMasked(Frame<P>& dst, const Frame<P>& src, QPoint at, const Mask& mask,
                 // a span of opaque, fully covered pixels: the source replaces dst
                 int j = x;
                 if (k == P::maxValue)
-                    while (j < n && m[j] == 255 && s[j * 4 + 3] == P::maxValue) ++j;
+                    while (j < n && m[j] == 255 && s[j * 4 + 3] == P::maxValue)
+                        ++j;
                 if (j > x) {
                     std::copy_n(s + x * 4, (j - x) * 4, d + x * 4);
                     x = j;
@@ -109,14 +115,16 @@ void overMasked(Frame<P>& dst, const Frame<P>& src, QPoint at, const Mask& mask,
 
 template <class P>
 void lerpMasked(Frame<P>& dst, const Frame<P>& src, QPoint at, const Mask& mask, QRect clip, BandPool& pool) {
-    const QRect r = placed(dst, std::min(src.width(), mask.width), std::min(src.height(), mask.height), at, clip);
+    const QRect r =
+        placed(dst, std::min(src.width(), mask.width), std::min(src.height(), mask.height), at, clip);
     if (r.isEmpty()) return;
     pool.run(r.height(), [&](int y0, int y1) {
         for (int y = r.top() + y0; y < r.top() + y1; ++y) {
             auto* d = dst.row(y) + r.left() * 4;
             const auto* s = src.row(y - at.y()) + (r.left() - at.x()) * 4;
             const std::uint8_t* m = mask.row(y - at.y()) + (r.left() - at.x());
-            for (int x = 0; x < r.width(); ++x, d += 4, s += 4) blendLerp<P>(d, s, coverageToChannel<P>(m[x]));
+            for (int x = 0; x < r.width(); ++x, d += 4, s += 4)
+                blendLerp<P>(d, s, coverageToChannel<P>(m[x]));
         }
     });
 }
@@ -135,16 +143,16 @@ __attribute__((target("avx2"))) inline __m256i mul255(__m256i a, __m256i b) {
 __attribute__((target("avx2"))) int fillMaskedRow8Avx2(std::uint8_t* d, const std::uint8_t* m, int x, int end,
                                                        const std::array<std::uint8_t, 4>& px, int k) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i colour = _mm256_setr_epi16(px[0], px[1], px[2], px[3], px[0], px[1], px[2], px[3], px[0], px[1],
-                                             px[2], px[3], px[0], px[1], px[2], px[3]);
+    const __m256i colour = _mm256_setr_epi16(px[0], px[1], px[2], px[3], px[0], px[1], px[2], px[3], px[0],
+                                             px[1], px[2], px[3], px[0], px[1], px[2], px[3]);
     const __m256i alpha = _mm256_set1_epi16(px[3]), opacity = _mm256_set1_epi16(std::int16_t(k));
     const __m256i full = _mm256_set1_epi16(255);
     // each coverage spread over its pixel's four channels, in the lanes unpacking gives:
     // pixels 0, 1 | 4, 5 and 2, 3 | 6, 7
-    const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1, 4, -1,
-                                              4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
-    const __m256i spreadHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1, 6, -1,
-                                              6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1,
+                                              4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i spreadHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1,
+                                              6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
     for (; x + 8 <= end; x += 8) {
         std::uint64_t cover;
         std::memcpy(&cover, m + x, 8);
@@ -183,7 +191,8 @@ void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double o
     for (int m = 0; m < 256; ++m) {
         const int f = mulChannel<P>(k, coverageToChannel<P>(std::uint8_t(m)));
         Entry& e = lut[std::size_t(m)];
-        for (int c = 0; c < 4; ++c) e.c[std::size_t(c)] = C(mulChannel<P>(px[std::size_t(c)], f));
+        for (int c = 0; c < 4; ++c)
+            e.c[std::size_t(c)] = C(mulChannel<P>(px[std::size_t(c)], f));
         e.inv = P::maxValue - e.c[3];
     }
 #if defined(__x86_64__)
@@ -199,7 +208,8 @@ void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double o
                 if constexpr (P::maxValue == 255) {
                     if (avx2) {
                         int end = x;
-                        while (end < n && m[end]) ++end;
+                        while (end < n && m[end])
+                            ++end;
                         x = fillMaskedRow8Avx2(d, m, x, end, px, k);
                     }
                 }
@@ -207,7 +217,8 @@ void fillMasked(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, double o
                 for (; x < n && m[x]; ++x) {
                     const Entry& e = lut[m[x]];
                     auto* dp = d + x * 4;
-                    for (int c = 0; c < 4; ++c) dp[c] = C(e.c[std::size_t(c)] + mulChannel<P>(dp[c], e.inv));
+                    for (int c = 0; c < 4; ++c)
+                        dp[c] = C(e.c[std::size_t(c)] + mulChannel<P>(dp[c], e.inv));
                 }
             }
         }
@@ -228,12 +239,12 @@ void fillMaskedAround(Frame<P>& dst, const Mask& mask, QPoint at, Rgba color, do
         if (!s.isEmpty()) fillMasked(dst, mask, at, color, opacity, s, pool);
 }
 
-#define ZAVORO_BLEND_INSTANCES(P)                                                                           \
-    template void fill<P>(Frame<P>&, QRect, Rgba, BandPool&);                                               \
-    template void fillOver<P>(Frame<P>&, QRect, Rgba, BandPool&);                                           \
-    template void over<P>(Frame<P>&, const Frame<P>&, QPoint, double, QRect, BandPool&);                    \
-    template void overMasked<P>(Frame<P>&, const Frame<P>&, QPoint, const Mask&, double, QRect, BandPool&); \
-    template void lerpMasked<P>(Frame<P>&, const Frame<P>&, QPoint, const Mask&, QRect, BandPool&);         \
+#define ZAVORO_BLEND_INSTANCES(P)                                                                            \
+    template void fill<P>(Frame<P>&, QRect, Rgba, BandPool&);                                                \
+    template void fillOver<P>(Frame<P>&, QRect, Rgba, BandPool&);                                            \
+    template void over<P>(Frame<P>&, const Frame<P>&, QPoint, double, QRect, BandPool&);                     \
+    template void overMasked<P>(Frame<P>&, const Frame<P>&, QPoint, const Mask&, double, QRect, BandPool&);  \
+    template void lerpMasked<P>(Frame<P>&, const Frame<P>&, QPoint, const Mask&, QRect, BandPool&);          \
     template void fillMasked<P>(Frame<P>&, const Mask&, QPoint, Rgba, double, QRect, BandPool&);             \
     template void fillMaskedAround<P>(Frame<P>&, const Mask&, QPoint, Rgba, double, QRect, BandPool&);
 ZAVORO_BLEND_INSTANCES(Bgra8)

@@ -31,24 +31,32 @@ template <class P> void pixellate(Frame<P>& frame, QRect roi, int cell, QPointF 
     auto cellOf = [cell](int v, int a) { return int(std::floor(double(v - a) / cell)); };
     const int cy0 = cellOf(roi.top(), ay), cy1 = cellOf(roi.bottom(), ay);
     const int cx0 = cellOf(roi.left(), ax), cx1 = cellOf(roi.right(), ax);
-    pool.run(cy1 - cy0 + 1, [&](int b0, int b1) {
-        for (int cy = cy0 + b0; cy < cy0 + b1; ++cy) {
-            const int y0 = std::max(ay + cy * cell, 0), y1 = std::min(ay + (cy + 1) * cell, frame.height());
-            for (int cx = cx0; cx <= cx1; ++cx) {
-                const int x0 = std::max(ax + cx * cell, 0), x1 = std::min(ax + (cx + 1) * cell, frame.width());
-                std::uint64_t sum[4] = {0, 0, 0, 0};
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x)
-                        for (int c = 0; c < 4; ++c) sum[c] += frame.row(y)[x * 4 + c];
-                const std::uint64_t n = std::uint64_t(y1 - y0) * std::uint64_t(x1 - x0);
-                C px[4];
-                for (int c = 0; c < 4; ++c) px[c] = C((sum[c] + n / 2) / n);
-                const QRect write = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)) & roi;
-                for (int y = write.top(); y <= write.bottom(); ++y)
-                    for (int x = write.left(); x <= write.right(); ++x) std::copy_n(px, 4, frame.row(y) + x * 4);
+    pool.run(
+        cy1 - cy0 + 1,
+        [&](int b0, int b1) {
+            for (int cy = cy0 + b0; cy < cy0 + b1; ++cy) {
+                const int y0 = std::max(ay + cy * cell, 0),
+                          y1 = std::min(ay + (cy + 1) * cell, frame.height());
+                for (int cx = cx0; cx <= cx1; ++cx) {
+                    const int x0 = std::max(ax + cx * cell, 0),
+                              x1 = std::min(ax + (cx + 1) * cell, frame.width());
+                    std::uint64_t sum[4] = {0, 0, 0, 0};
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x)
+                            for (int c = 0; c < 4; ++c)
+                                sum[c] += frame.row(y)[x * 4 + c];
+                    const std::uint64_t n = std::uint64_t(y1 - y0) * std::uint64_t(x1 - x0);
+                    C px[4];
+                    for (int c = 0; c < 4; ++c)
+                        px[c] = C((sum[c] + n / 2) / n);
+                    const QRect write = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)) & roi;
+                    for (int y = write.top(); y <= write.bottom(); ++y)
+                        for (int x = write.left(); x <= write.right(); ++x)
+                            std::copy_n(px, 4, frame.row(y) + x * 4);
+                }
             }
-        }
-    }, 0, 1);
+        },
+        0, 1);
 }
 template void pixellate<Bgra8>(Frame8&, QRect, int, QPointF, BandPool&);
 template void pixellate<Rgba16>(Frame16&, QRect, int, QPointF, BandPool&);
@@ -58,14 +66,16 @@ ColorMatrix ColorMatrix::then(const ColorMatrix& n) const {
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) {
             double v = c == 3 ? n.m[std::size_t(r * 4 + 3)] : 0.0;
-            for (int k = 0; k < 3; ++k) v += n.m[std::size_t(r * 4 + k)] * m[std::size_t(k * 4 + c)];
+            for (int k = 0; k < 3; ++k)
+                v += n.m[std::size_t(r * 4 + k)] * m[std::size_t(k * 4 + c)];
             out.m[std::size_t(r * 4 + c)] = v;
         }
     }
     return out;
 }
 
-template <class P> void applyColorMatrix(Frame<P>& frame, QRect roi, const ColorMatrix& matrix, BandPool& pool) {
+template <class P>
+void applyColorMatrix(Frame<P>& frame, QRect roi, const ColorMatrix& matrix, BandPool& pool) {
     using C = typename P::Channel;
     constexpr bool deep = P::maxValue > 255;
     roi &= frame.rect();
@@ -73,8 +83,8 @@ template <class P> void applyColorMatrix(Frame<P>& frame, QRect roi, const Color
     // Fixed point: coefficients × 2^14; the offset × max × 2^14 is scaled by alpha / max.
     std::int64_t k[12];
     for (int i = 0; i < 12; ++i)
-        k[i] = std::llround(std::clamp(matrix.m[std::size_t(i)], -64.0, 64.0) * (i % 4 == 3 ? double(P::maxValue) : 1.0) *
-                            16384.0);
+        k[i] = std::llround(std::clamp(matrix.m[std::size_t(i)], -64.0, 64.0) *
+                            (i % 4 == 3 ? double(P::maxValue) : 1.0) * 16384.0);
     pool.run(roi.height(), [&](int y0, int y1) {
         for (int y = roi.top() + y0; y < roi.top() + y1; ++y) {
             C* p = frame.row(y) + roi.left() * 4;

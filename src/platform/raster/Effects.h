@@ -18,7 +18,8 @@ void verticalGradient(Frame<P>& dst, QRect rect, Rgba top, Rgba bottom, BandPool
 // takes the average of its pixels within the frame; only pixels inside `roi` change, so a
 // moving region never shifts the grid.
 template <class P>
-void pixellate(Frame<P>& frame, QRect roi, int cell, QPointF anchor = {}, BandPool& pool = BandPool::shared());
+void pixellate(Frame<P>& frame, QRect roi, int cell, QPointF anchor = {},
+               BandPool& pool = BandPool::shared());
 
 // An affine colour transform on straight RGB from 0 to 1: out = M × (r, g, b) + offset.
 // Rows are r, g, b; columns r, g, b, offset.
@@ -35,7 +36,8 @@ struct ColorMatrix {
 // Applies the matrix to premultiplied pixels (the offset is scaled by alpha), clamped.
 // 16-bit frames hold R, G, B in that order; 8-bit ones B, G, R.
 template <class P>
-void applyColorMatrix(Frame<P>& frame, QRect roi, const ColorMatrix& matrix, BandPool& pool = BandPool::shared());
+void applyColorMatrix(Frame<P>& frame, QRect roi, const ColorMatrix& matrix,
+                      BandPool& pool = BandPool::shared());
 
 // An sRGB interface colour as an HLG BT.2020 signal: decoded to linear light, converted to
 // BT.2020 primaries, scaled so that sRGB white sits at the reference white (203 cd/m² on a

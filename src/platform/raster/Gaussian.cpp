@@ -17,7 +17,8 @@ std::array<int, 3> boxSizesForSigma(double sigma) {
     const double mIdeal = (12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0);
     const int m = int(std::lround(mIdeal));
     std::array<int, 3> sizes{};
-    for (int i = 0; i < n; ++i) sizes[std::size_t(i)] = i < m ? wl : wu;
+    for (int i = 0; i < n; ++i)
+        sizes[std::size_t(i)] = i < m ? wl : wu;
     return sizes;
 }
 
@@ -34,8 +35,11 @@ template <int C, class T = std::uint8_t> struct Plane {
 struct BoxDivider {
     std::uint64_t recip;
     int half;
-    explicit BoxDivider(int len) : recip(((std::uint64_t(1) << 32) + std::uint64_t(len) - 1) / std::uint64_t(len)), half(len / 2) {}
-    std::uint32_t operator()(std::int64_t sum) const { return std::uint32_t((std::uint64_t(sum + half) * recip) >> 32); }
+    explicit BoxDivider(int len)
+        : recip(((std::uint64_t(1) << 32) + std::uint64_t(len) - 1) / std::uint64_t(len)), half(len / 2) {}
+    std::uint32_t operator()(std::int64_t sum) const {
+        return std::uint32_t((std::uint64_t(sum + half) * recip) >> 32);
+    }
 };
 
 // The divider's rows for the vectoriser: 32-bit sums (a box of 2r + 1 samples of at most 16
@@ -63,11 +67,14 @@ void boxColumns(const Plane<C, T>& in, Plane<C, T>& out, int x0, int x1, int r,
     const BoxDivider div(2 * r + 1);
     const int n = (x1 - x0) * C, h = in.h;
     const std::size_t rowLen = std::size_t(in.w) * C;
-    auto row = [&](int y) { return in.px.data() + std::size_t(std::clamp(y, 0, h - 1)) * rowLen + std::size_t(x0) * C; };
+    auto row = [&](int y) {
+        return in.px.data() + std::size_t(std::clamp(y, 0, h - 1)) * rowLen + std::size_t(x0) * C;
+    };
     sum.assign(std::size_t(n), 0);
     for (int i = -r; i <= r; ++i) {
         const T* p = row(i);
-        for (int k = 0; k < n; ++k) sum[std::size_t(k)] += p[k];
+        for (int k = 0; k < n; ++k)
+            sum[std::size_t(k)] += p[k];
     }
     const auto recip = std::uint32_t(div.recip), half = std::uint32_t(div.half);
     for (int y = 0; y < h; ++y) {
@@ -92,7 +99,8 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
             side.px.resize(std::size_t(n) * std::size_t(p.w) * C);
             other.px.resize(side.px.size());
             for (int x = 0; x < p.w; ++x)
-                for (int k = 0; k < n; ++k) std::copy_n(p.at(x, yb + k), C, side.at(k, x));
+                for (int k = 0; k < n; ++k)
+                    std::copy_n(p.at(x, yb + k), C, side.at(k, x));
             Plane<C, T>* from = &side;
             Plane<C, T>* to = &other;
             for (int s : sizes) {
@@ -101,7 +109,8 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
                 std::swap(from, to);
             }
             for (int x = 0; x < p.w; ++x)
-                for (int k = 0; k < n; ++k) std::copy_n(from->at(k, x), C, p.at(x, yb + k));
+                for (int k = 0; k < n; ++k)
+                    std::copy_n(from->at(k, x), C, p.at(x, yb + k));
         }
     });
     // columns: three passes, ping-ponging between the plane and a second one
@@ -123,7 +132,8 @@ template <int C, class T> void blurPlane(Plane<C, T>& p, const std::array<int, 3
 
 int reach(const std::array<int, 3>& sizes) {
     int r = 0;
-    for (int s : sizes) r += s / 2;
+    for (int s : sizes)
+        r += s / 2;
     return r;
 }
 
@@ -138,7 +148,8 @@ void blurRegion(QRect bounds, QRect roi, double sigma, Row row, BandPool& pool) 
     p.w = work.width();
     p.h = work.height();
     p.px.resize(std::size_t(p.w) * std::size_t(p.h) * C);
-    for (int y = 0; y < p.h; ++y) std::copy_n(row(work.top() + y) + work.left() * C, p.w * C, p.at(0, y));
+    for (int y = 0; y < p.h; ++y)
+        std::copy_n(row(work.top() + y) + work.left() * C, p.w * C, p.at(0, y));
     blurPlane<C, T>(p, sizes, pool);
     for (int y = roi.top(); y <= roi.bottom(); ++y)
         std::copy_n(p.at(roi.left() - work.left(), y - work.top()), roi.width() * C, row(y) + roi.left() * C);
@@ -149,7 +160,8 @@ constexpr double previewSigma = 8.0;
 // Large σ in the preview: average f × f blocks, blur with σ / f, scale back bilinearly.
 void blurDownscaled(Frame8& frame, QRect roi, double sigma, BandPool& pool) {
     int f = 1;
-    while (sigma / f > previewSigma) f *= 2;
+    while (sigma / f > previewSigma)
+        f *= 2;
     const auto sizes = boxSizesForSigma(sigma / f);
     const int pad = (reach(sizes) + 2) * f;
     const QRect work = roi.adjusted(-pad, -pad, pad, pad) & frame.rect();
@@ -215,19 +227,23 @@ void gaussianBlur(Frame8& frame, QRect roi, double sigma, BlurQuality quality, B
     if (frame.isNull()) return;
     roi &= frame.rect();
     if (roi.isEmpty() || !(sigma > 0) || !std::isfinite(sigma)) return;
-    if (quality == BlurQuality::preview && sigma > previewSigma) return blurDownscaled(frame, roi, sigma, pool);
-    blurRegion<4, std::uint8_t>(frame.rect(), roi, sigma, [&](int y) { return frame.row(y); }, pool);
+    if (quality == BlurQuality::preview && sigma > previewSigma)
+        return blurDownscaled(frame, roi, sigma, pool);
+    blurRegion<4, std::uint8_t>(
+        frame.rect(), roi, sigma, [&](int y) { return frame.row(y); }, pool);
 }
 
 void gaussianBlur(Frame16& frame, QRect roi, double sigma, BandPool& pool) {
     if (frame.isNull()) return;
     roi &= frame.rect();
     if (roi.isEmpty() || !(sigma > 0) || !std::isfinite(sigma)) return;
-    blurRegion<4, std::uint16_t>(frame.rect(), roi, sigma, [&](int y) { return frame.row(y); }, pool);
+    blurRegion<4, std::uint16_t>(
+        frame.rect(), roi, sigma, [&](int y) { return frame.row(y); }, pool);
 }
 
 void gaussianBlur(Mask& mask, QRect roi, double sigma, BandPool& pool) {
-    blurRegion<1, std::uint8_t>(QRect(0, 0, mask.width, mask.height), roi, sigma, [&](int y) { return mask.row(y); }, pool);
+    blurRegion<1, std::uint8_t>(
+        QRect(0, 0, mask.width, mask.height), roi, sigma, [&](int y) { return mask.row(y); }, pool);
 }
 
 } // namespace zavoro::raster

@@ -39,7 +39,8 @@ MaskPtr roundedRectMask(QSize size, QRectF rect, double radius, double feather) 
     const double cx = rect.center().x(), cy = rect.center().y();
     for (int y = 0; y < m->height; ++y) {
         std::uint8_t* row = m->row(y);
-        for (int x = 0; x < m->width; ++x) row[x] = coverage(roundedRectDistance(x + 0.5, y + 0.5, cx, cy, hw, hh, r), feather);
+        for (int x = 0; x < m->width; ++x)
+            row[x] = coverage(roundedRectDistance(x + 0.5, y + 0.5, cx, cy, hw, hh, r), feather);
     }
     return m;
 }
@@ -47,7 +48,8 @@ MaskPtr roundedRectMask(QSize size, QRectF rect, double radius, double feather) 
 MaskPtr roundedRingMask(QSize size, QRectF rect, double radius, double width) {
     auto outer = std::const_pointer_cast<Mask>(roundedRectMask(size, rect, radius));
     if (!(width > 0)) return outer;
-    const auto inner = roundedRectMask(size, rect.adjusted(width, width, -width, -width), std::max(radius - width, 0.0));
+    const auto inner =
+        roundedRectMask(size, rect.adjusted(width, width, -width, -width), std::max(radius - width, 0.0));
     for (std::size_t i = 0; i < outer->data.size(); ++i)
         outer->data[i] = std::uint8_t(std::max(0, int(outer->data[i]) - int(inner->data[i])));
     return outer;
@@ -102,7 +104,8 @@ MaskPtr shadowMask(QSize rectSize, double radius, double sigma) {
     }
     // A small template with the same corners, blurred, then stretched along the sides.
     const int tw = 2 * c + 1 + 2 * pad;
-    auto t = std::const_pointer_cast<Mask>(roundedRectMask(QSize(tw, tw), QRectF(pad, pad, 2 * c + 1, 2 * c + 1), radius));
+    auto t = std::const_pointer_cast<Mask>(
+        roundedRectMask(QSize(tw, tw), QRectF(pad, pad, 2 * c + 1, 2 * c + 1), radius));
     gaussianBlur(*t, QRect(0, 0, tw, tw), sigma);
     auto m = blank(full);
     const int mid = pad + c; // the template's constant middle row and column
@@ -110,7 +113,8 @@ MaskPtr shadowMask(QSize rectSize, double radius, double sigma) {
     for (int y = 0; y < full.height(); ++y) {
         const std::uint8_t* in = t->row(source(y, full.height()));
         std::uint8_t* out = m->row(y);
-        for (int x = 0; x < full.width(); ++x) out[x] = in[source(x, full.width())];
+        for (int x = 0; x < full.width(); ++x)
+            out[x] = in[source(x, full.width())];
     }
     return m;
 }

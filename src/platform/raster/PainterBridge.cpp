@@ -25,7 +25,8 @@ QImage painterImage(Frame16& frame, QRect region) {
 Frame8 frameFromImage(const QImage& image, FramePool& pool) {
     const QImage src = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     Frame8 f = pool.frame8(src.width(), src.height(), false);
-    for (int y = 0; y < src.height(); ++y) std::memcpy(f.row(y), src.constScanLine(y), std::size_t(src.width()) * 4);
+    for (int y = 0; y < src.height(); ++y)
+        std::memcpy(f.row(y), src.constScanLine(y), std::size_t(src.width()) * 4);
     return f;
 }
 

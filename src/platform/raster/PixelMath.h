@@ -30,8 +30,10 @@ template <class P> inline int unitToChannel(double v) {
 }
 
 template <class P> inline int coverageToChannel(std::uint8_t m) {
-    if constexpr (P::maxValue == 255) return m;
-    else return m * 257;
+    if constexpr (P::maxValue == 255)
+        return m;
+    else
+        return m * 257;
 }
 
 // Channel order in memory: B, G, R, A for 8-bit, R, G, B, A for 16-bit.
@@ -41,12 +43,15 @@ template <class P> inline std::array<typename P::Channel, 4> premultiplied(Rgba 
     const C r = C(mulChannel<P>(unitToChannel<P>(c.r), a));
     const C g = C(mulChannel<P>(unitToChannel<P>(c.g), a));
     const C b = C(mulChannel<P>(unitToChannel<P>(c.b), a));
-    if constexpr (P::maxValue == 255) return {b, g, r, C(a)};
-    else return {r, g, b, C(a)};
+    if constexpr (P::maxValue == 255)
+        return {b, g, r, C(a)};
+    else
+        return {r, g, b, C(a)};
 }
 
 // `n` pixels of one premultiplied colour, as whole-pixel words.
-template <class P> inline void fillRow(typename P::Channel* d, const std::array<typename P::Channel, 4>& px, int n) {
+template <class P>
+inline void fillRow(typename P::Channel* d, const std::array<typename P::Channel, 4>& px, int n) {
     using Word = std::conditional_t<P::maxValue == 255, std::uint32_t, std::uint64_t>;
     Word w;
     std::memcpy(&w, px.data(), sizeof w);
@@ -70,7 +75,8 @@ template <class P> inline void blendOver(typename P::Channel* d, const typename 
 template <class P> inline void blendLerp(typename P::Channel* d, const typename P::Channel* s, int m) {
     using C = typename P::Channel;
     if (m == 0) return;
-    for (int c = 0; c < 4; ++c) d[c] = C(mulChannel<P>(s[c], m) + mulChannel<P>(d[c], P::maxValue - m));
+    for (int c = 0; c < 4; ++c)
+        d[c] = C(mulChannel<P>(s[c], m) + mulChannel<P>(d[c], P::maxValue - m));
 }
 
 } // namespace zavoro::raster

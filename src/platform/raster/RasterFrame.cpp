@@ -12,7 +12,8 @@ struct PoolState {
     std::size_t maxBytes = std::size_t(96) << 20; // idle buffers held at most
     std::size_t freeBytes = 0;
     ~PoolState() {
-        for (auto& f : free) std::free(f.second);
+        for (auto& f : free)
+            std::free(f.second);
     }
 };
 

@@ -70,7 +70,8 @@ ZAVORO_BILINEAR_CLONES void bilinearRow8(const std::uint8_t* ra, const std::uint
 } // namespace
 
 template <class P>
-void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect, bool mirror, BandPool& pool) {
+void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect dstRect, bool mirror,
+                      BandPool& pool) {
     using C = typename P::Channel;
     const auto geo = geometry(src, srcRect, dst, dstRect);
     if (!geo) return;
@@ -84,12 +85,19 @@ void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect 
     std::vector<Tap> cols(std::size_t(clipped.width()));
     for (int x = clipped.left(); x <= clipped.right(); ++x) {
         const int ox = mirror ? dstRect.right() - (x - dstRect.left()) : x;
-        cols[std::size_t(x - clipped.left())] = tap(srcRect.left() + (ox - dstRect.left() + 0.5) * sx - 0.5, minX, maxX);
+        cols[std::size_t(x - clipped.left())] =
+            tap(srcRect.left() + (ox - dstRect.left() + 0.5) * sx - 0.5, minX, maxX);
     }
     // Vertical first into a row of sums (× 256), then horizontal: the same integers as
     // weighting the four neighbours at once, in loops the compiler vectorises.
-    const int spanA = cols.empty() ? 0 : std::min_element(cols.begin(), cols.end(), [](const Tap& l, const Tap& r) { return l.a < r.a; })->a;
-    const int spanB = cols.empty() ? 0 : std::max_element(cols.begin(), cols.end(), [](const Tap& l, const Tap& r) { return l.b < r.b; })->b;
+    const int spanA =
+        cols.empty() ? 0 : std::min_element(cols.begin(), cols.end(), [](const Tap& l, const Tap& r) {
+                               return l.a < r.a;
+                           })->a;
+    const int spanB =
+        cols.empty() ? 0 : std::max_element(cols.begin(), cols.end(), [](const Tap& l, const Tap& r) {
+                               return l.b < r.b;
+                           })->b;
     pool.run(clipped.height(), [&](int y0, int y1) {
         std::vector<std::uint32_t> sums(std::size_t(spanB - spanA + 1) * 4);
         for (int y = clipped.top() + y0; y < clipped.top() + y1; ++y) {
@@ -107,8 +115,10 @@ void resampleBilinear(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect 
             for (const Tap& c : cols) {
                 const std::uint32_t* pa = sums.data() + (c.a - spanA) * 4;
                 const std::uint32_t* pb = sums.data() + (c.b - spanA) * 4;
-                const std::uint32_t ca = std::uint32_t(256 - c.w), cb = std::uint32_t(c.w); // fits: max × 2^16 < 2^32
-                for (int k = 0; k < 4; ++k) d[k] = C((pa[k] * ca + pb[k] * cb + 32768) >> 16);
+                const std::uint32_t ca = std::uint32_t(256 - c.w),
+                                    cb = std::uint32_t(c.w); // fits: max × 2^16 < 2^32
+                for (int k = 0; k < 4; ++k)
+                    d[k] = C((pa[k] * ca + pb[k] * cb + 32768) >> 16);
                 d += 4;
             }
         }
@@ -325,7 +335,8 @@ template <class C> void storeRow(const float* sums, int width, float maxValue, C
 
 TapTable flatten(const std::vector<Taps>& taps, int lo, int hi) {
     TapTable t;
-    for (const Taps& s : taps) t.count = std::max(t.count, int(s.w.size()));
+    for (const Taps& s : taps)
+        t.count = std::max(t.count, int(s.w.size()));
     t.count = std::min(t.count, hi - lo + 1);
     t.first.resize(taps.size());
     t.w.assign(taps.size() * std::size_t(t.count), 0.0f);
@@ -355,12 +366,14 @@ std::vector<Taps> lanczosTaps(double srcStart, double step, int count, int lo, i
             t.w.push_back(float(w));
             sum += w;
         }
-        for (float& w : t.w) w = float(w / sum);
+        for (float& w : t.w)
+            w = float(w / sum);
         // clamp the indices into [lo, hi] by folding the weights of outside taps onto the edge
         std::vector<float> folded;
         const int first = std::clamp(a, lo, hi), last = std::clamp(b, lo, hi);
         folded.assign(std::size_t(last - first + 1), 0.0f);
-        for (int k = a; k <= b; ++k) folded[std::size_t(std::clamp(k, lo, hi) - first)] += t.w[std::size_t(k - a)];
+        for (int k = a; k <= b; ++k)
+            folded[std::size_t(std::clamp(k, lo, hi) - first)] += t.w[std::size_t(k - a)];
         t.first = first;
         t.w = std::move(folded);
     }
@@ -413,7 +426,8 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
     for (std::size_t x = 0; x < offsets.size(); ++x)
         offsets[x] = (cols.first[x] - spanLo) * 4;
     pool.run(clipped.height(), [&](int y0, int y1) {
-        std::vector<float> ring(std::size_t(ringRows) * rowFloats), line(std::size_t(spanHi - spanLo + 1) * 4);
+        std::vector<float> ring(std::size_t(ringRows) * rowFloats),
+            line(std::size_t(spanHi - spanLo + 1) * 4);
         std::vector<int> held(std::size_t(ringRows), -1); // the source row in each slot
         auto filtered = [&](int r) -> const float* {
             const std::size_t slot = std::size_t(r % ringRows);
@@ -421,7 +435,8 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
             if (held[slot] == r) return out;
             held[slot] = r;
             const C* in = src.row(r) + spanLo * 4;
-            for (std::size_t i = 0; i < line.size(); ++i) line[i] = float(in[i]);
+            for (std::size_t i = 0; i < line.size(); ++i)
+                line[i] = float(in[i]);
             filterRow(line.data(), offsets.data(), cols.w.data(), cols.count, w, out);
             return out;
         };

@@ -37,13 +37,18 @@ struct SourceLayout {
 
 SourceLayout layoutOf(const QString& fmt) {
     static const std::map<QString, SourceLayout> known{
-        {QStringLiteral("yuv420p"), {1, 1, 8, true}},      {QStringLiteral("yuvj420p"), {1, 1, 8, true}},
-        {QStringLiteral("yuv422p"), {1, 0, 8, true}},      {QStringLiteral("yuvj422p"), {1, 0, 8, true}},
-        {QStringLiteral("yuv444p"), {0, 0, 8, true}},      {QStringLiteral("yuvj444p"), {0, 0, 8, true}},
-        {QStringLiteral("yuv420p10le"), {1, 1, 10, true}}, {QStringLiteral("yuv422p10le"), {1, 0, 10, true}},
+        {QStringLiteral("yuv420p"), {1, 1, 8, true}},
+        {QStringLiteral("yuvj420p"), {1, 1, 8, true}},
+        {QStringLiteral("yuv422p"), {1, 0, 8, true}},
+        {QStringLiteral("yuvj422p"), {1, 0, 8, true}},
+        {QStringLiteral("yuv444p"), {0, 0, 8, true}},
+        {QStringLiteral("yuvj444p"), {0, 0, 8, true}},
+        {QStringLiteral("yuv420p10le"), {1, 1, 10, true}},
+        {QStringLiteral("yuv422p10le"), {1, 0, 10, true}},
         {QStringLiteral("yuv444p10le"), {0, 0, 10, true}},
         // 4:2:2 pictures given upright after a quarter turn
-        {QStringLiteral("yuv440p"), {0, 1, 8, true}},      {QStringLiteral("yuvj440p"), {0, 1, 8, true}},
+        {QStringLiteral("yuv440p"), {0, 1, 8, true}},
+        {QStringLiteral("yuvj440p"), {0, 1, 8, true}},
         {QStringLiteral("yuv440p10le"), {0, 1, 10, true}},
     };
     auto it = known.find(fmt);
@@ -52,24 +57,34 @@ SourceLayout layoutOf(const QString& fmt) {
 
 zimg_matrix_coefficients_e matrixOf(av::ColorMatrix m) {
     switch (m) {
-    case av::ColorMatrix::bt2020: return ZIMG_MATRIX_BT2020_NCL;
-    case av::ColorMatrix::bt601: return ZIMG_MATRIX_ST170_M; // only when the file says so
-    default: return ZIMG_MATRIX_BT709;
+    case av::ColorMatrix::bt2020:
+        return ZIMG_MATRIX_BT2020_NCL;
+    case av::ColorMatrix::bt601:
+        return ZIMG_MATRIX_ST170_M; // only when the file says so
+    default:
+        return ZIMG_MATRIX_BT709;
     }
 }
 zimg_transfer_characteristics_e transferOf(av::TransferFunction t) {
     switch (t) {
-    case av::TransferFunction::hlg: return ZIMG_TRANSFER_ARIB_B67;
-    case av::TransferFunction::pq: return ZIMG_TRANSFER_ST2084;
-    case av::TransferFunction::srgb: return ZIMG_TRANSFER_IEC_61966_2_1;
-    default: return ZIMG_TRANSFER_BT709;
+    case av::TransferFunction::hlg:
+        return ZIMG_TRANSFER_ARIB_B67;
+    case av::TransferFunction::pq:
+        return ZIMG_TRANSFER_ST2084;
+    case av::TransferFunction::srgb:
+        return ZIMG_TRANSFER_IEC_61966_2_1;
+    default:
+        return ZIMG_TRANSFER_BT709;
     }
 }
 zimg_color_primaries_e primariesOf(av::ColorPrimaries p) {
     switch (p) {
-    case av::ColorPrimaries::bt2020: return ZIMG_PRIMARIES_BT2020;
-    case av::ColorPrimaries::bt601: return ZIMG_PRIMARIES_ST170_M;
-    default: return ZIMG_PRIMARIES_BT709;
+    case av::ColorPrimaries::bt2020:
+        return ZIMG_PRIMARIES_BT2020;
+    case av::ColorPrimaries::bt601:
+        return ZIMG_PRIMARIES_ST170_M;
+    default:
+        return ZIMG_PRIMARIES_BT709;
     }
 }
 
@@ -478,7 +493,9 @@ void sampleQuickBilinear(const av::VideoFrame& frame, const YuvMatrix& m, QRectF
         bands, 8);
 }
 
-using GraphKey = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, int, int>; // src w h subsampling depth matrix transfer primaries range, dst transfer primaries w h depth
+using GraphKey = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, int,
+                            int>; // src w h subsampling depth matrix transfer primaries range, dst transfer
+                                  // primaries w h depth
 
 } // namespace
 
@@ -490,10 +507,20 @@ struct VideoSampler::Impl {
     std::map<GraphKey, GraphPtr> graphs; // guarded by lock; each used by one band at a time
 
     GraphPtr graph(const zimg_image_format& src, const zimg_image_format& dst) {
-        const GraphKey key{int(src.width), int(src.height), int(src.subsample_w), int(src.subsample_h),
-                           int(src.depth), int(src.matrix_coefficients), int(src.transfer_characteristics),
-                           int(src.color_primaries), int(src.pixel_range), int(dst.transfer_characteristics),
-                           int(dst.color_primaries), int(dst.width), int(dst.height), int(dst.depth)};
+        const GraphKey key{int(src.width),
+                           int(src.height),
+                           int(src.subsample_w),
+                           int(src.subsample_h),
+                           int(src.depth),
+                           int(src.matrix_coefficients),
+                           int(src.transfer_characteristics),
+                           int(src.color_primaries),
+                           int(src.pixel_range),
+                           int(dst.transfer_characteristics),
+                           int(dst.color_primaries),
+                           int(dst.width),
+                           int(dst.height),
+                           int(dst.depth)};
         std::lock_guard g(lock);
         auto it = graphs.find(key);
         if (it != graphs.end()) return it->second;
@@ -604,8 +631,10 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
         // Rare formats: our own converter to RGBA first, then a plain scale.
         QImage img = frame.toImage();
         if (img.isNull()) return false;
-        img = img.copy(sourceRect.toAlignedRect()).scaled(dstRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        img = img.convertToFormat(deep ? QImage::Format_RGBA64_Premultiplied : QImage::Format_ARGB32_Premultiplied);
+        img = img.copy(sourceRect.toAlignedRect())
+                  .scaled(dstRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        img = img.convertToFormat(deep ? QImage::Format_RGBA64_Premultiplied
+                                       : QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < dstRect.height(); ++y)
             std::memcpy(dst.row(dstRect.top() + y) + dstRect.left() * 4, img.constScanLine(y),
                         std::size_t(dstRect.width()) * 4 * sizeof(typename P::Channel));
@@ -624,9 +653,10 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
     src.transfer_characteristics = transferOf(tags.transfer);
     src.color_primaries = primariesOf(tags.primaries);
     src.depth = unsigned(layout.depth);
-    src.pixel_range = tags.range == av::ColorRange::full || frame.pixelFormat().startsWith(QStringLiteral("yuvj"))
-                          ? ZIMG_RANGE_FULL
-                          : ZIMG_RANGE_LIMITED;
+    src.pixel_range =
+        tags.range == av::ColorRange::full || frame.pixelFormat().startsWith(QStringLiteral("yuvj"))
+            ? ZIMG_RANGE_FULL
+            : ZIMG_RANGE_LIMITED;
     src.chroma_location = ZIMG_CHROMA_LEFT;
 
     zimg_image_format out;
@@ -683,70 +713,75 @@ bool VideoSampler::Impl::run(const av::VideoFrame& frame, QRectF sourceRect, Fra
     constexpr int bandRows = 64, bandMargin = 4; // margins keep chroma upsampling seamless
     const int bytes = layout.depth > 8 ? 2 : 1;
     std::atomic<bool> failed{false};
-    if (!converted) pool->run((ch + bandRows - 1) / bandRows, [&](int b0, int b1) {
-        for (int band = b0; band < b1; ++band) {
-            const int a = band * bandRows, e = std::min(a + bandRows, ch);
-            const int ra = std::max(a - bandMargin, 0), rb = std::min(e + bandMargin, ch);
-            zimg_image_format s = src, o = out;
-            s.width = o.width = unsigned(cw);
-            s.height = o.height = unsigned(rb - ra);
-            const GraphPtr holder = graph(s, o);
-            if (!holder) {
-                failed = true;
-                return;
-            }
-            std::size_t tmpSize = 0;
-            zimg_filter_graph_get_tmp_size(holder.get(), &tmpSize);
-            const std::size_t outBytes = deep ? 2 : 1;
-            const std::ptrdiff_t planeStride = std::ptrdiff_t((std::size_t(cw) * outBytes + 63) / 64 * 64);
-            const std::size_t planeSize = std::size_t(planeStride) * std::size_t(rb - ra);
-            std::vector<std::uint8_t> storage(3 * planeSize + tmpSize + 128);
-            auto* base = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(storage.data()) + 63) &
-                                                         ~std::uintptr_t(63));
-            void* tmp = base + 3 * planeSize;
-            zimg_image_buffer_const in;
-            std::memset(&in, 0, sizeof in);
-            in.version = ZIMG_API_VERSION;
-            for (int p = 0; p < 3; ++p) {
-                const int shiftX = p == 0 ? 0 : layout.subW, shiftY = p == 0 ? 0 : layout.subH;
-                in.plane[p].data = frame.planeData(p) + std::ptrdiff_t((cy + ra) >> shiftY) * frame.lineSize(p) +
-                                   std::ptrdiff_t(cx >> shiftX) * bytes;
-                in.plane[p].stride = frame.lineSize(p);
-                in.plane[p].mask = ZIMG_BUFFER_MAX;
-            }
-            zimg_image_buffer ob;
-            std::memset(&ob, 0, sizeof ob);
-            ob.version = ZIMG_API_VERSION;
-            for (int p = 0; p < 3; ++p) { // zimg's RGB plane order: R, G, B
-                ob.plane[p].data = base + std::size_t(p) * planeSize;
-                ob.plane[p].stride = planeStride;
-                ob.plane[p].mask = ZIMG_BUFFER_MAX;
-            }
-            if (zimg_filter_graph_process(holder.get(), &in, &ob, tmp, nullptr, nullptr, nullptr, nullptr) !=
-                ZIMG_ERROR_SUCCESS) {
-                failed = true;
-                return;
-            }
-            using C = typename P::Channel;
-            for (int y = a; y < e; ++y) {
-                const std::ptrdiff_t off = std::ptrdiff_t(y - ra) * planeStride;
-                const auto* r = reinterpret_cast<const C*>(base + off);
-                const auto* g = reinterpret_cast<const C*>(base + planeSize + off);
-                const auto* bl = reinterpret_cast<const C*>(base + 2 * planeSize + off);
-                C* d = crop.row(y);
-                int x = 0;
-                if constexpr (!deep) x = interleaveBgra(r, g, bl, d, cw);
-                d += 4 * x;
-                for (; x < cw; ++x, d += 4) {
-                    if constexpr (deep) {
-                        d[0] = r[x], d[1] = g[x], d[2] = bl[x], d[3] = C(P::maxValue);
-                    } else {
-                        d[0] = bl[x], d[1] = g[x], d[2] = r[x], d[3] = C(P::maxValue);
-                    }
-                }
-            }
-        }
-    }, bands > 0 ? bands : pool->threads(), 1);
+    if (!converted)
+        pool->run((ch + bandRows - 1) / bandRows,
+                  [&](int b0, int b1) {
+                      for (int band = b0; band < b1; ++band) {
+                          const int a = band * bandRows, e = std::min(a + bandRows, ch);
+                          const int ra = std::max(a - bandMargin, 0), rb = std::min(e + bandMargin, ch);
+                          zimg_image_format s = src, o = out;
+                          s.width = o.width = unsigned(cw);
+                          s.height = o.height = unsigned(rb - ra);
+                          const GraphPtr holder = graph(s, o);
+                          if (!holder) {
+                              failed = true;
+                              return;
+                          }
+                          std::size_t tmpSize = 0;
+                          zimg_filter_graph_get_tmp_size(holder.get(), &tmpSize);
+                          const std::size_t outBytes = deep ? 2 : 1;
+                          const std::ptrdiff_t planeStride =
+                              std::ptrdiff_t((std::size_t(cw) * outBytes + 63) / 64 * 64);
+                          const std::size_t planeSize = std::size_t(planeStride) * std::size_t(rb - ra);
+                          std::vector<std::uint8_t> storage(3 * planeSize + tmpSize + 128);
+                          auto* base = reinterpret_cast<std::uint8_t*>(
+                              (reinterpret_cast<std::uintptr_t>(storage.data()) + 63) & ~std::uintptr_t(63));
+                          void* tmp = base + 3 * planeSize;
+                          zimg_image_buffer_const in;
+                          std::memset(&in, 0, sizeof in);
+                          in.version = ZIMG_API_VERSION;
+                          for (int p = 0; p < 3; ++p) {
+                              const int shiftX = p == 0 ? 0 : layout.subW, shiftY = p == 0 ? 0 : layout.subH;
+                              in.plane[p].data = frame.planeData(p) +
+                                                 std::ptrdiff_t((cy + ra) >> shiftY) * frame.lineSize(p) +
+                                                 std::ptrdiff_t(cx >> shiftX) * bytes;
+                              in.plane[p].stride = frame.lineSize(p);
+                              in.plane[p].mask = ZIMG_BUFFER_MAX;
+                          }
+                          zimg_image_buffer ob;
+                          std::memset(&ob, 0, sizeof ob);
+                          ob.version = ZIMG_API_VERSION;
+                          for (int p = 0; p < 3; ++p) { // zimg's RGB plane order: R, G, B
+                              ob.plane[p].data = base + std::size_t(p) * planeSize;
+                              ob.plane[p].stride = planeStride;
+                              ob.plane[p].mask = ZIMG_BUFFER_MAX;
+                          }
+                          if (zimg_filter_graph_process(holder.get(), &in, &ob, tmp, nullptr, nullptr,
+                                                        nullptr, nullptr) != ZIMG_ERROR_SUCCESS) {
+                              failed = true;
+                              return;
+                          }
+                          using C = typename P::Channel;
+                          for (int y = a; y < e; ++y) {
+                              const std::ptrdiff_t off = std::ptrdiff_t(y - ra) * planeStride;
+                              const auto* r = reinterpret_cast<const C*>(base + off);
+                              const auto* g = reinterpret_cast<const C*>(base + planeSize + off);
+                              const auto* bl = reinterpret_cast<const C*>(base + 2 * planeSize + off);
+                              C* d = crop.row(y);
+                              int x = 0;
+                              if constexpr (!deep) x = interleaveBgra(r, g, bl, d, cw);
+                              d += 4 * x;
+                              for (; x < cw; ++x, d += 4) {
+                                  if constexpr (deep) {
+                                      d[0] = r[x], d[1] = g[x], d[2] = bl[x], d[3] = C(P::maxValue);
+                                  } else {
+                                      d[0] = bl[x], d[1] = g[x], d[2] = r[x], d[3] = C(P::maxValue);
+                                  }
+                              }
+                          }
+                      }
+                  },
+                  bands > 0 ? bands : pool->threads(), 1);
     if (failed) return false;
     const QRectF local = sourceRect.translated(-cx, -cy);
     if (local.size() == QSizeF(dstRect.size()) && local.left() == std::floor(local.left()) &&

@@ -235,7 +235,8 @@ struct Decoder::Impl {
     }
 
     Expected<void, QString> endUtterance() {
-        if (ps_end_utt(ps) < 0) return unexpected(QStringLiteral("The speech decoder could not end an utterance"));
+        if (ps_end_utt(ps) < 0)
+            return unexpected(QStringLiteral("The speech decoder could not end an utterance"));
         if (inUtterance) {
             auto words = utteranceWords(true);
             finished.insert(finished.end(), words.begin(), words.end());
@@ -278,7 +279,8 @@ Expected<void, QString> Decoder::process(const std::int16_t* samples, std::size_
         if (speaking) d_->inUtterance = true;
         if (!speaking && d_->inUtterance) {
             if (auto ended = d_->endUtterance(); !ended) return ended;
-            if (ps_start_utt(d_->ps) < 0) return unexpected(QStringLiteral("The speech decoder could not restart"));
+            if (ps_start_utt(d_->ps) < 0)
+                return unexpected(QStringLiteral("The speech decoder could not restart"));
         }
     }
     return {};

@@ -34,9 +34,9 @@ struct ModelFiles {
 std::optional<ModelFiles> modelForLocale(const QString& localeId);
 
 struct Word {
-    QString text;       // the dictionary word, without its pronunciation variant mark
-    double start = 0;   // seconds from the start of the stream
-    double end = 0;     // seconds
+    QString text;         // the dictionary word, without its pronunciation variant mark
+    double start = 0;     // seconds from the start of the stream
+    double end = 0;       // seconds
     float confidence = 1; // posterior probability, 0 to 1 (1 while an utterance is open)
 };
 

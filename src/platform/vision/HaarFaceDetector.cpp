@@ -19,9 +19,10 @@ public:
     std::vector<QRectF> detect(const QImage& picture) override {
         std::vector<QRectF> out;
         if (picture.isNull() || picture.width() < 24 || picture.height() < 24) return out;
-        const QImage rgba = picture.format() == QImage::Format_RGBA8888 || picture.format() == QImage::Format_RGBX8888
-                                ? picture
-                                : picture.convertToFormat(QImage::Format_RGBA8888);
+        const QImage rgba =
+            picture.format() == QImage::Format_RGBA8888 || picture.format() == QImage::Format_RGBX8888
+                ? picture
+                : picture.convertToFormat(QImage::Format_RGBA8888);
         const cv::Mat view(rgba.height(), rgba.width(), CV_8UC4, const_cast<uchar*>(rgba.constBits()),
                            static_cast<size_t>(rgba.bytesPerLine()));
         detail::shareBandPoolWithOpenCv();
@@ -35,7 +36,8 @@ public:
             return out; // a picture the detector cannot take has no faces it can report
         }
         const double w = rgba.width(), h = rgba.height();
-        for (const cv::Rect& r : faces) out.emplace_back(r.x / w, r.y / h, r.width / w, r.height / h);
+        for (const cv::Rect& r : faces)
+            out.emplace_back(r.x / w, r.y / h, r.width / w, r.height / h);
         return out;
     }
 

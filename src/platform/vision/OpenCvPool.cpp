@@ -16,8 +16,8 @@ public:
     void parallel_for(int tasks, FN_parallel_for_body_cb_t body, void* data) override {
         // OpenCV hands over its own stripes: every one may become a band, however few. Its
         // stripes may index per-thread state by getThreadNum(), so they always run on the pool.
-        BandPool::shared().run(tasks, [&](int begin, int end) { body(begin, end, data); }, 0, 1,
-                               BandPool::WhenBusy::wait);
+        BandPool::shared().run(
+            tasks, [&](int begin, int end) { body(begin, end, data); }, 0, 1, BandPool::WhenBusy::wait);
     }
     int getThreadNum() const override { return BandPool::currentThreadIndex(); }
     int getNumThreads() const override { return BandPool::shared().threads(); }
@@ -29,7 +29,8 @@ public:
 
 void shareBandPoolWithOpenCv() {
     static std::once_flag once;
-    std::call_once(once, [] { cv::parallel::setParallelForBackend(std::make_shared<BandPoolBackend>(), false); });
+    std::call_once(once,
+                   [] { cv::parallel::setParallelForBackend(std::make_shared<BandPoolBackend>(), false); });
 }
 
 } // namespace zavoro::vision::detail

@@ -16,8 +16,10 @@ void paintFromAround(QImage& picture, const QRect& part, const QImage& source, c
     QPoint nearest;
     long best = -1;
     for (const QRect& r : known) {
-        const QPoint p(std::clamp(centre.x(), r.left(), r.right()), std::clamp(centre.y(), r.top(), r.bottom()));
-        const long d = long(p.x() - centre.x()) * (p.x() - centre.x()) + long(p.y() - centre.y()) * (p.y() - centre.y());
+        const QPoint p(std::clamp(centre.x(), r.left(), r.right()),
+                       std::clamp(centre.y(), r.top(), r.bottom()));
+        const long d =
+            long(p.x() - centre.x()) * (p.x() - centre.x()) + long(p.y() - centre.y()) * (p.y() - centre.y());
         if (best < 0 || d < best) {
             best = d;
             nearest = p;
@@ -27,7 +29,7 @@ void paintFromAround(QImage& picture, const QRect& part, const QImage& source, c
     for (int y = part.top(); y <= part.bottom(); ++y) {
         // In each row, the known pixels nearest to the left and to the right of the part.
         int left = -1, right = -1;
-        for (const QRect& r : known & QRect(0, y, source.width(), 1)) {
+        for (const QRect& r : known& QRect(0, y, source.width(), 1)) {
             if (r.right() < part.left()) left = std::max(left, r.right());
             if (r.left() > part.right() && (right < 0 || r.left() < right)) right = r.left();
         }

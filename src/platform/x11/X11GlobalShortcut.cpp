@@ -20,7 +20,8 @@ std::optional<uint8_t> keycodeOf(xcb_connection_t* c, xcb_keysym_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const uint8_t first = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto* reply = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, uint8_t(count)), nullptr);
+    auto* reply =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, uint8_t(count)), nullptr);
     if (!reply) return std::nullopt;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
     const int perCode = reply->keysyms_per_keycode;
@@ -55,7 +56,8 @@ QString describe(QKeyCombination keys) {
 }
 
 // Caps Lock and Num Lock (Mod2 on every common layout) must not stop the combination.
-constexpr uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                      XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 
 } // namespace
 
@@ -79,11 +81,9 @@ X11GlobalShortcut::~X11GlobalShortcut() {
 Expected<void, QString> X11GlobalShortcut::grab(QKeyCombination keys) {
     release();
     const auto keysym = keysymOf(keys.key());
-    if (!keysym)
-        return unexpected(QStringLiteral("Only letters, digits and Escape can be global shortcuts"));
+    if (!keysym) return unexpected(QStringLiteral("Only letters, digits and Escape can be global shortcuts"));
     const auto keycode = keycodeOf(c_.get(), *keysym);
-    if (!keycode)
-        return unexpected(QStringLiteral("The keyboard has no key for %1").arg(describe(keys)));
+    if (!keycode) return unexpected(QStringLiteral("The keyboard has no key for %1").arg(describe(keys)));
     const uint16_t modifiers = modifierMask(keys.keyboardModifiers());
     for (uint16_t lock : kLockVariants) {
         auto cookie = xcb_grab_key_checked(c_.get(), 1, root_, uint16_t(modifiers | lock), *keycode,
@@ -107,7 +107,8 @@ Expected<void, QString> X11GlobalShortcut::grab(QKeyCombination keys) {
 }
 
 void X11GlobalShortcut::release() {
-    for (uint16_t mods : grabbed_) xcb_ungrab_key(c_.get(), keycode_, root_, mods);
+    for (uint16_t mods : grabbed_)
+        xcb_ungrab_key(c_.get(), keycode_, root_, mods);
     if (!grabbed_.isEmpty()) xcb_flush(c_.get());
     grabbed_.clear();
     keycode_ = 0;

@@ -240,7 +240,8 @@ PointerState X11InputMonitor::pointer() {
 
 std::int64_t X11InputMonitor::processUnderPointer() {
     xcb_connection_t* c = c_.get();
-    Reply<xcb_query_pointer_reply_t> r{xcb_query_pointer_reply(c, xcb_query_pointer(c, screen_->root), nullptr)};
+    Reply<xcb_query_pointer_reply_t> r{
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, screen_->root), nullptr)};
     if (!r || r->child == XCB_WINDOW_NONE) return 0;
     const xcb_window_t client = clientOf(c, r->child, atom(c, "WM_STATE"));
     const auto pid = cardinals(c, client, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);

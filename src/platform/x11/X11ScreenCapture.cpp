@@ -400,7 +400,8 @@ Owner X11ScreenCapture::processOf(xcb_window_t frame) {
     const auto pidCookie = xcb_get_property(c, 0, client, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
     const auto standsCookie = xcb_get_window_attributes(c, frame);
     Reply<xcb_get_property_reply_t> pid{xcb_get_property_reply(c, pidCookie, nullptr)};
-    Reply<xcb_get_window_attributes_reply_t> stands{xcb_get_window_attributes_reply(c, standsCookie, nullptr)};
+    Reply<xcb_get_window_attributes_reply_t> stands{
+        xcb_get_window_attributes_reply(c, standsCookie, nullptr)};
     Owner o{0, from, standsCookie.sequence};
     if (!stands) { // gone before its owner could be read
         o.process = -1;
@@ -452,8 +453,9 @@ std::vector<Seen> X11ScreenCapture::readEvents() {
         // Whether it was ours is settled once the readings are checked (see patchOwnWindows).
         const std::optional<Owner> owner = knownProcessOf(w);
         // A window that comes and goes again keeps one place, drawn over only after its last going.
-        const auto same = std::find_if(left_.begin(), left_.end(),
-                                       [&](const Left& l) { return l.window.top.frame == w && l.place == place; });
+        const auto same = std::find_if(left_.begin(), left_.end(), [&](const Left& l) {
+            return l.window.top.frame == w && l.place == place;
+        });
         if (same != left_.end()) {
             same->undrawn = QRegion(place);
             return;
@@ -552,7 +554,8 @@ std::vector<Seen> X11ScreenCapture::readEvents() {
     for (Seen& s : mapped)
         if (s.owner.process == unread) s.owner = processOf(s.top.frame);
     for (std::size_t i = leftBefore; i < left_.size(); ++i)
-        if (left_[i].window.owner.process == unread) left_[i].window.owner = processOf(left_[i].window.top.frame);
+        if (left_[i].window.owner.process == unread)
+            left_[i].window.owner = processOf(left_[i].window.top.frame);
     return mapped;
 }
 

@@ -58,7 +58,8 @@ void X11WindowSystem::activateWindow(quintptr window) {
     if (!windowManagerRuns()) {
         // Nobody would answer the request: stack the window on top and give it the keyboard.
         const uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c_.get(), static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_configure_window(c_.get(), static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_STACK_MODE,
+                             &above);
         xcb_set_input_focus(c_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window),
                             XCB_CURRENT_TIME);
         xcb_flush(c_.get());

@@ -24,7 +24,8 @@ std::optional<QString> DialogFileChooser::chooseSaveFile(const QString& title, c
 }
 
 std::optional<QString> DialogFileChooser::chooseOpenFile(const QString& title, const QStringList& fileTypes) {
-    const QString path = QFileDialog::getOpenFileName(parent_, title, startFolder_, fileTypeFilter(fileTypes));
+    const QString path =
+        QFileDialog::getOpenFileName(parent_, title, startFolder_, fileTypeFilter(fileTypes));
     if (path.isEmpty()) return std::nullopt;
     return path;
 }

@@ -1,9 +1,9 @@
 #include "ui/editor/EditorView.h"
 
+#include "core/Scheduler.h"
 #include "editor/EditorViewModel.h"
 #include "editor/PlayerPreview.h"
 #include "project/ProjectRepository.h"
-#include "core/Scheduler.h"
 #include "ui/editor/DialogFileChooser.h"
 #include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorExportPanel.h"
@@ -15,13 +15,13 @@
 #include "ui/editor/EditorToolbar.h"
 #include "ui/editor/ImportMediaButton.h"
 #include "ui/editor/ResizableDivider.h"
-#include "ui/properties/PropertyPanels.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/FixedTooltip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/panels/EditorPanelContainer.h"
 #include "ui/panels/EditorPanels.h"
+#include "ui/properties/PropertyPanels.h"
 #include "ui/timeline/EditorTimelineView.h"
 
 #include <QLabel>
@@ -238,7 +238,8 @@ void EditorView::buildLayout() {
             shadow_->hide();
         }
     });
-    for (QWidget* w : {static_cast<QWidget*>(main_), static_cast<QWidget*>(toolbar_), static_cast<QWidget*>(overlay_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(main_), static_cast<QWidget*>(toolbar_), static_cast<QWidget*>(overlay_)})
         w->show();
     showPanel(vm_->activePanel());
     finishAnimations();

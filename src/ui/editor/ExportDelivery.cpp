@@ -84,7 +84,8 @@ QString uniqueDestination(const QString& folder, const QString& fileName) {
     }
 }
 
-std::optional<QString> roomProblem(const QString& runFolder, const QString& destination, double expectedBytes) {
+std::optional<QString> roomProblem(const QString& runFolder, const QString& destination,
+                                   double expectedBytes) {
     if (!(expectedBytes > 0)) return std::nullopt;
     const QStorageInfo scratch(runFolder), target(destination);
     const auto tooSmall = [&](const QStorageInfo& disk) {
@@ -94,7 +95,8 @@ std::optional<QString> roomProblem(const QString& runFolder, const QString& dest
     const auto problem = [&](const QString& where, const QStorageInfo& disk) {
         const QLocale locale;
         return QStringLiteral("There is not enough space in %1 for this video: about %2 needed, %3 free")
-            .arg(where, locale.formattedDataSize(qint64(expectedBytes), 1, QLocale::DataSizeTraditionalFormat),
+            .arg(where,
+                 locale.formattedDataSize(qint64(expectedBytes), 1, QLocale::DataSizeTraditionalFormat),
                  locale.formattedDataSize(disk.bytesAvailable(), 1, QLocale::DataSizeTraditionalFormat));
     };
     // The destination is the one the user knows; on the same disk the run's file only moves.

@@ -35,7 +35,8 @@ inline constexpr double clearlyTooLittleShare = 0.25;
 // private folder, or its copy in the destination folder on another disk ("There is not enough
 // space in Desktop for this video: about 12.4 MB needed, 16 KB free"); none when both may hold
 // it or their room cannot be told.
-std::optional<QString> roomProblem(const QString& runFolder, const QString& destination, double expectedBytes);
+std::optional<QString> roomProblem(const QString& runFolder, const QString& destination,
+                                   double expectedBytes);
 // What the delivered file left out, one sentence each (none when nothing).
 QStringList omissions(const exporting::ExportOutcome& outcome);
 // The error's case for analytics: "writerFailed", "cancelled", ...

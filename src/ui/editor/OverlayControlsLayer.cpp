@@ -1,7 +1,7 @@
 #include "ui/editor/OverlayControlsLayer.h"
 
-#include "editor/EditorViewModel.h"
 #include "core/Scheduler.h"
+#include "editor/EditorViewModel.h"
 #include "ui/kit/Style.h"
 
 #include <QMouseEvent>

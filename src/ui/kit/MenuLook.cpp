@@ -128,7 +128,8 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, 
         painter->restore();
         return;
     }
-    if (item->menuItemType != QStyleOptionMenuItem::Normal && item->menuItemType != QStyleOptionMenuItem::SubMenu &&
+    if (item->menuItemType != QStyleOptionMenuItem::Normal &&
+        item->menuItemType != QStyleOptionMenuItem::SubMenu &&
         item->menuItemType != QStyleOptionMenuItem::DefaultItem) {
         painter->restore();
         return;
@@ -180,14 +181,16 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, 
 QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                   const QWidget* widget) const {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    if (type != CT_MenuItem || !item || !isMenu(widget)) return QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type != CT_MenuItem || !item || !isMenu(widget))
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
     if (item->menuItemType == QStyleOptionMenuItem::Separator) return {size.width(), kSeparatorHeight};
     const QFontMetricsF metrics(item->font);
     const auto [title, shortcut] = titleAndShortcut(item->text);
     int width = kPad + int(std::ceil(metrics.horizontalAdvance(title))) + 1 + kPad;
     if (item->maxIconWidth > 0) width += kSymbol + kPad;
     // The trailing column, a little apart from the longest title.
-    if (item->menuHasCheckableItems || item->menuItemType == QStyleOptionMenuItem::SubMenu) width += kCheck + 2 * kPad;
+    if (item->menuHasCheckableItems || item->menuItemType == QStyleOptionMenuItem::SubMenu)
+        width += kCheck + 2 * kPad;
     if (!shortcut.isEmpty()) width += 2 * kPad; // the menu adds the shortcut's own width
     return {width, std::max(kItemHeight, int(std::ceil(metrics.height())) + 6)};
 }

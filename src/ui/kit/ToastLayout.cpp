@@ -54,8 +54,12 @@ ToastMotion toastMotion(double phase, const QRectF& bubble) {
 
 QRect toastWindowFrame(const QRect& anchor, QSize size, const QRect& area) {
     const int w = size.width(), h = size.height();
-    const auto clampX = [&](int x) { return std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - w)); };
-    const auto clampY = [&](int y) { return std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - h)); };
+    const auto clampX = [&](int x) {
+        return std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - w));
+    };
+    const auto clampY = [&](int y) {
+        return std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - h));
+    };
     const int centredX = clampX(anchor.x() + (anchor.width() - w) / 2);
     const int centredY = clampY(anchor.y() + (anchor.height() - h) / 2);
     const QRect places[] = {

@@ -81,7 +81,8 @@ void ToastWindow::refresh() {
     }
     shown_ = current;
     const ToastBubbleGeometry g = geometry();
-    setFixedSize(int(std::ceil(g.bubble.width() + 2 * kMargin)), int(std::ceil(g.bubble.height() + 2 * kMargin)));
+    setFixedSize(int(std::ceil(g.bubble.width() + 2 * kMargin)),
+                 int(std::ceil(g.bubble.height() + 2 * kMargin)));
     bubble_->setGeometry(g.bubble.toAlignedRect());
     close_->setGeometry(g.close.toAlignedRect().translated(-bubble_->pos()));
     bubble_->tell(*current);
@@ -118,7 +119,8 @@ void ToastWindow::paintEvent(QPaintEvent*) {
     if (floating && !floating->isTranslucent()) {
         // Shaped to the capsule: its edge shows the bubble's own colour, not the window's.
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(continuousRoundedRect(g.bubble, g.bubble.height() / 2.0), theme_.colors().backgroundSecondary);
+        p.fillPath(continuousRoundedRect(g.bubble, g.bubble.height() / 2.0),
+                   theme_.colors().backgroundSecondary);
     }
     paintToastBubble(p, g, *shown_, theme_.colors());
 }

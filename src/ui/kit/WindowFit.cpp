@@ -20,8 +20,8 @@ WindowFit fitWindow(const QRect& wanted, QSize minimum, const QRect& available, 
         at = {inside(wanted.x(), size.width(), available.x(), available.width()),
               inside(wanted.y(), size.height(), available.y(), available.height())};
     else
-        at = available.topLeft() + QPoint((available.width() - size.width()) / 2,
-                                          (available.height() - size.height()) / 2);
+        at = available.topLeft() +
+             QPoint((available.width() - size.width()) / 2, (available.height() - size.height()) / 2);
     return {QRect(at, size), least};
 }
 
@@ -31,8 +31,8 @@ void fitToScreen(QWidget* window) {
     if (!screen) return;
     // The frame the window manager adds, where it is known yet (none for a frameless window).
     const QRect frame = window->frameGeometry(), client = window->geometry();
-    const QMargins edges(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                         frame.bottom() - client.bottom());
+    const QMargins edges(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
     const QSize edgeSize(edges.left() + edges.right(), edges.top() + edges.bottom());
     const bool fixed = window->minimumSize() == window->maximumSize();
     const bool placed = window->testAttribute(Qt::WA_Moved);

@@ -26,11 +26,12 @@ struct ShapeChip {
     const char* title;
     const char* name; // for assistive technology: the title alone leaves circle and square alike
 };
-constexpr ShapeChip kShapes[] = {{timeline::CameraShape::circle, "circle", "1:1", "Circle (1:1)"},
-                                 {timeline::CameraShape::square, "square", "1:1", "Square (1:1)"},
-                                 {timeline::CameraShape::fullscreen, "rectangle", "16:9", "Fullscreen (16:9)"},
-                                 {timeline::CameraShape::mobile, "rectangle.portrait", "9:16", "Mobile (9:16)"},
-                                 {timeline::CameraShape::fourByThree, "tv", "4:3", "Classic (4:3)"}};
+constexpr ShapeChip kShapes[] = {
+    {timeline::CameraShape::circle, "circle", "1:1", "Circle (1:1)"},
+    {timeline::CameraShape::square, "square", "1:1", "Square (1:1)"},
+    {timeline::CameraShape::fullscreen, "rectangle", "16:9", "Fullscreen (16:9)"},
+    {timeline::CameraShape::mobile, "rectangle.portrait", "9:16", "Mobile (9:16)"},
+    {timeline::CameraShape::fourByThree, "tv", "4:3", "Classic (4:3)"}};
 
 kit::PanelToggleRow* toggleRow(ThemeManager& theme, const char* label, const char* symbol) {
     return new kit::PanelToggleRow(theme, QString::fromLatin1(label), QString::fromLatin1(symbol), false,

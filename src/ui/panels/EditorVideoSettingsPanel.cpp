@@ -1,12 +1,12 @@
 #include "ui/panels/EditorVideoSettingsPanel.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/properties/VideoEffectsSection.h"
-#include "ui/properties/VideoSpeedSection.h"
-#include "ui/properties/VideoTransformSection.h"
 #include "ui/kit/ThemeManager.h"
 #include "ui/panels/EditorPanelContainer.h"
 #include "ui/panels/FaceCenterSection.h"
+#include "ui/properties/VideoEffectsSection.h"
+#include "ui/properties/VideoSpeedSection.h"
+#include "ui/properties/VideoTransformSection.h"
 
 #include <QVBoxLayout>
 

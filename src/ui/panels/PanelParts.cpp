@@ -93,7 +93,8 @@ const QString& PanelText::fontKey() const {
 
 namespace {
 // A size kept under the measures `widthKind` and `widthKind + 1`, measured once.
-QSize keptSize(const PanelText& t, const QString& font, int widthKind, const std::function<QSize()>& measure) {
+QSize keptSize(const PanelText& t, const QString& font, int widthKind,
+               const std::function<QSize()>& measure) {
     QHash<MeasureKey, int>& measures = textMeasures();
     const MeasureKey w = keyOf(t, font, widthKind, 0), h = keyOf(t, font, widthKind + 1, 0);
     const auto iw = measures.constFind(w), ih = measures.constFind(h);

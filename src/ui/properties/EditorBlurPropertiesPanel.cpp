@@ -1,8 +1,8 @@
 #include "ui/properties/EditorBlurPropertiesPanel.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/properties/PropertyFormat.h"
 #include "ui/kit/Style.h"
+#include "ui/properties/PropertyFormat.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,13 +2,13 @@
 
 #include "editor/EditorViewModel.h"
 #include "timeline/TransformSettings.h"
-#include "ui/properties/PropertyFormat.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/NumpadPositionPicker.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
+#include "ui/properties/PropertyFormat.h"
 
 #include <QMenu>
 #include <QVBoxLayout>

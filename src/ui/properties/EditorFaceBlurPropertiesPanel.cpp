@@ -1,10 +1,10 @@
 #include "ui/properties/EditorFaceBlurPropertiesPanel.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/properties/EditorBlurPropertiesPanel.h"
-#include "ui/properties/PropertyFormat.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/Style.h"
+#include "ui/properties/EditorBlurPropertiesPanel.h"
+#include "ui/properties/PropertyFormat.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -143,11 +143,11 @@ void EditorFaceBlurPropertiesPanel::refresh() {
     setText(faces_, model_.faces);
     for (int i = 0; i < 2; ++i) {
         properties::setButtonStyle(modes_[std::size_t(i)], timeline::allFaceBlurModes[i] == model_.mode
-                                                              ? kit::AppButtonStyle::primary
-                                                              : kit::AppButtonStyle::secondary);
-        properties::setButtonStyle(shapes_[std::size_t(i)], timeline::allFaceBlurShapes[i] == model_.shape
                                                                ? kit::AppButtonStyle::primary
                                                                : kit::AppButtonStyle::secondary);
+        properties::setButtonStyle(shapes_[std::size_t(i)], timeline::allFaceBlurShapes[i] == model_.shape
+                                                                ? kit::AppButtonStyle::primary
+                                                                : kit::AppButtonStyle::secondary);
     }
     setText(strengthRow_.title, model_.strengthTitle);
     setText(strengthRow_.value, model_.strengthText);

@@ -1,13 +1,13 @@
 #include "ui/properties/EditorSubtitlePropertiesPanel.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/properties/PropertyFormat.h"
 #include "ui/kit/LabeledColorPicker.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/PanelToggleRow.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/properties/PropertyFormat.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

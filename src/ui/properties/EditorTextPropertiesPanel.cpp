@@ -1,7 +1,6 @@
 #include "ui/properties/EditorTextPropertiesPanel.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/properties/PropertyFormat.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/LabeledColorPicker.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/properties/PropertyFormat.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

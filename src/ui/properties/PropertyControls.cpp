@@ -244,7 +244,7 @@ SymbolView* PropertyPanelView::symbol(const QString& name, double pixelSize, Ton
 }
 
 ValueSlider* PropertyPanelView::slider(double lo, double hi, std::optional<double> step, Tone tint,
-                                   QWidget* parent) {
+                                       QWidget* parent) {
     auto* s = new ValueSlider(lo, hi, step, parent);
     s->setTint(toneColor(theme_.colors(), tint));
     sliders_.emplace_back(s, tint);
@@ -253,7 +253,7 @@ ValueSlider* PropertyPanelView::slider(double lo, double hi, std::optional<doubl
 }
 
 ValueSlider* PropertyPanelView::slider(double lo, double hi, std::optional<double> step, const QColor& tint,
-                                   QWidget* parent) {
+                                       QWidget* parent) {
     auto* s = new ValueSlider(lo, hi, step, parent);
     s->setTint(tint);
     connect(s, &ValueSlider::gestureEnded, this, &PropertyPanelView::endGesture);
@@ -277,8 +277,8 @@ QWidget* PropertyPanelView::divider(QWidget* parent) {
     return d;
 }
 
-PropertyPanelView::ValueRow PropertyPanelView::valueRow(const QString& title, const QFont& titleFont, Tone titleTone,
-                                                QWidget* parent) {
+PropertyPanelView::ValueRow PropertyPanelView::valueRow(const QString& title, const QFont& titleFont,
+                                                        Tone titleTone, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -291,8 +291,8 @@ PropertyPanelView::ValueRow PropertyPanelView::valueRow(const QString& title, co
     return {row, t, v};
 }
 
-QWidget* PropertyPanelView::emptyState(const QString& symbolName, const QString& title, const QString& message,
-                                   QWidget* parent) {
+QWidget* PropertyPanelView::emptyState(const QString& symbolName, const QString& title,
+                                       const QString& message, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 40, 0, 40);

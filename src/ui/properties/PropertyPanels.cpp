@@ -17,8 +17,8 @@ template <class Panel> PropertyPanel make(editor::EditorViewModel& viewModel, Th
 
 } // namespace
 
-std::optional<PropertyPanel> makePropertyPanel(editor::ActivePanel panel,
-                                                 editor::EditorViewModel& viewModel, ThemeManager& theme) {
+std::optional<PropertyPanel> makePropertyPanel(editor::ActivePanel panel, editor::EditorViewModel& viewModel,
+                                               ThemeManager& theme) {
     using editor::ActivePanel;
     switch (panel) {
     case ActivePanel::properties:

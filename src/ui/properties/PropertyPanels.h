@@ -26,7 +26,7 @@ struct PropertyPanel {
 };
 
 // The panel of `panel` when it is one of the property panels, made afresh; none otherwise.
-std::optional<PropertyPanel> makePropertyPanel(editor::ActivePanel panel,
-                                                 editor::EditorViewModel& viewModel, ThemeManager& theme);
+std::optional<PropertyPanel> makePropertyPanel(editor::ActivePanel panel, editor::EditorViewModel& viewModel,
+                                               ThemeManager& theme);
 
 } // namespace zavoro::properties

@@ -2,11 +2,11 @@
 
 #include "core/RawValue.h"
 #include "editor/EditorViewModel.h"
-#include "ui/properties/PropertyFormat.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DropdownSelector.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/Style.h"
+#include "ui/properties/PropertyFormat.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,12 +1,12 @@
 #include "ui/properties/VideoSpeedSection.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/properties/PropertyFormat.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/SelectionChip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/properties/PropertyFormat.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

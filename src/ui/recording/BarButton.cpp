@@ -187,8 +187,10 @@ void BarButton::setAction(std::function<void()> action) {
     action_ = std::move(action);
     if (QMenu* old = menu()) {
         setMenu(nullptr);
-        if (old->isVisible()) connect(old, &QMenu::aboutToHide, old, &QObject::deleteLater);
-        else old->deleteLater();
+        if (old->isVisible())
+            connect(old, &QMenu::aboutToHide, old, &QObject::deleteLater);
+        else
+            old->deleteLater();
     }
     setPopupMode(QToolButton::DelayedPopup);
 }
@@ -200,8 +202,10 @@ void BarButton::setPullDown(QMenu* menu) {
     setPopupMode(QToolButton::InstantPopup);
     if (old && old != menu) {
         // A menu on screen runs its own loop: it goes once it has closed.
-        if (old->isVisible()) connect(old, &QMenu::aboutToHide, old, &QObject::deleteLater);
-        else old->deleteLater();
+        if (old->isVisible())
+            connect(old, &QMenu::aboutToHide, old, &QObject::deleteLater);
+        else
+            old->deleteLater();
     }
 }
 

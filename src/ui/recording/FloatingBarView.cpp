@@ -3,12 +3,12 @@
 #include "capture/AudioLevelMonitor.h"
 #include "capture/DeviceManager.h"
 #include "core/Log.h"
+#include "core/Scheduler.h"
 #include "editing/SubtitleFiles.h"
 #include "project/ProjectStorage.h"
 #include "services/AppSettingsStore.h"
 #include "services/UpdateService.h"
 #include "services/WorkspaceRouter.h"
-#include "core/Scheduler.h"
 #include "speech/TeleprompterService.h"
 #include "speech/WhisperModelManager.h"
 #include "ui/kit/FloatingWindow.h"
@@ -195,8 +195,8 @@ QList<BarButton*> FloatingBarView::buildToolButtons() {
     teleprompterMenu_ = new TeleprompterMenuButton(*hover_, s_.theme, teleprompterMenuCallbacks(), this);
     BarButton* settings = plainButton(QStringLiteral("settings"), QStringLiteral("gearshape"),
                                       QStringLiteral("Settings"), a_.openSettings);
-    BarButton* close = plainButton(QStringLiteral("close"), QStringLiteral("xmark"), QStringLiteral("Close"),
-                                   a_.close);
+    BarButton* close =
+        plainButton(QStringLiteral("close"), QStringLiteral("xmark"), QStringLiteral("Close"), a_.close);
     QList<BarButton*> tools{library};
     if (update_) tools << update_;
     tools << teleprompterMenu_ << settings << close;
@@ -273,7 +273,8 @@ IPhoneMenuCallbacks FloatingBarView::iPhoneMenuCallbacks() {
                     setCameraStatus(status);
                     if (status == PermissionStatus::granted)
                         s_.devices.refreshDevices();
-                    else if (status == PermissionStatus::denied && !s_.permissions.openSettings(PermissionPane::camera))
+                    else if (status == PermissionStatus::denied &&
+                             !s_.permissions.openSettings(PermissionPane::camera))
                         tell(QString::fromLatin1(kIPhoneNeeds));
                 });
             },

@@ -1,10 +1,10 @@
 #include "ui/recording/RecordingFallbackControl.h"
 
 #include "ui/kit/FloatingWindow.h"
-#include "ui/recording/BarButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/recording/BarButton.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

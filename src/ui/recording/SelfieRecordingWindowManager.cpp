@@ -5,10 +5,10 @@
 
 #include "ui/teleprompter/DraggableTeleprompterView.h"
 
+#include "core/Scheduler.h"
 #include "editing/SubtitleFiles.h"
 #include "recording/SelfieRecordingCoordinator.h"
 #include "services/AppSettingsStore.h"
-#include "core/Scheduler.h"
 #include "speech/TeleprompterService.h"
 
 #include <QGuiApplication>

@@ -51,7 +51,8 @@ StatusBarRecordingController::~StatusBarRecordingController() = default;
 
 StatusBarRecordingController::Reading StatusBarRecordingController::read() const {
     if (f_.device && f_.device->isRecording())
-        return {f_.device->recordingDuration(), f_.device->recordingState().kind == SimpleRecordingState::Kind::paused};
+        return {f_.device->recordingDuration(),
+                f_.device->recordingState().kind == SimpleRecordingState::Kind::paused};
     if (f_.selfie && f_.selfie->isRecording())
         return {f_.selfieManager ? f_.selfieManager->recordingDuration() : f_.selfie->recordingDuration(),
                 f_.selfie->recordingState().kind == SimpleRecordingState::Kind::paused};
@@ -61,11 +62,13 @@ StatusBarRecordingController::Reading StatusBarRecordingController::read() const
 
 QString StatusBarRecordingController::title() const {
     const Reading r = read();
-    return (r.paused ? QStringLiteral("\u25AE\u25AE") : QStringLiteral("\u25CF")) + elapsedTimeText(r.duration);
+    return (r.paused ? QStringLiteral("\u25AE\u25AE") : QStringLiteral("\u25CF")) +
+           elapsedTimeText(r.duration);
 }
 
-void StatusBarRecordingController::setFallbackControl(ThemeManager* theme, platform::WindowSystem* windowSystem,
-                                                     std::function<bool()> trayAvailable) {
+void StatusBarRecordingController::setFallbackControl(ThemeManager* theme,
+                                                      platform::WindowSystem* windowSystem,
+                                                      std::function<bool()> trayAvailable) {
     fallbackTheme_ = theme;
     fallbackWindows_ = windowSystem;
     trayAvailable_ = std::move(trayAvailable);
@@ -126,15 +129,21 @@ void StatusBarRecordingController::refresh() {
 }
 
 void StatusBarRecordingController::pauseRecording() {
-    if (f_.device && f_.device->isRecording()) f_.device->pauseRecording();
-    else if (f_.selfie && f_.selfie->isRecording()) f_.selfie->pauseRecording();
-    else if (f_.screen) f_.screen->pauseRecording();
+    if (f_.device && f_.device->isRecording())
+        f_.device->pauseRecording();
+    else if (f_.selfie && f_.selfie->isRecording())
+        f_.selfie->pauseRecording();
+    else if (f_.screen)
+        f_.screen->pauseRecording();
 }
 
 void StatusBarRecordingController::resumeRecording() {
-    if (f_.device && f_.device->isRecording()) f_.device->resumeRecording();
-    else if (f_.selfie && f_.selfie->isRecording()) f_.selfie->resumeRecording();
-    else if (f_.screen) f_.screen->resumeRecording();
+    if (f_.device && f_.device->isRecording())
+        f_.device->resumeRecording();
+    else if (f_.selfie && f_.selfie->isRecording())
+        f_.selfie->resumeRecording();
+    else if (f_.screen)
+        f_.screen->resumeRecording();
 }
 
 // Stop and cancel run after the menu has closed, and check again then.
@@ -142,9 +151,12 @@ void StatusBarRecordingController::stopRecording() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (f_.device && f_.device->isRecording()) f_.device->stopRecording();
-            else if (f_.selfie && f_.selfie->isRecording()) f_.selfie->stopRecording();
-            else if (f_.screen) f_.screen->stopRecording();
+            if (f_.device && f_.device->isRecording())
+                f_.device->stopRecording();
+            else if (f_.selfie && f_.selfie->isRecording())
+                f_.selfie->stopRecording();
+            else if (f_.screen)
+                f_.screen->stopRecording();
         },
         Qt::QueuedConnection);
 }
@@ -153,9 +165,12 @@ void StatusBarRecordingController::cancelRecording() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (f_.device && f_.device->isRecording()) f_.device->cancelRecording();
-            else if (f_.selfie && f_.selfie->isRecording()) f_.selfie->cancelRecording();
-            else if (f_.screen) f_.screen->cancelRecording();
+            if (f_.device && f_.device->isRecording())
+                f_.device->cancelRecording();
+            else if (f_.selfie && f_.selfie->isRecording())
+                f_.selfie->cancelRecording();
+            else if (f_.screen)
+                f_.screen->cancelRecording();
         },
         Qt::QueuedConnection);
 }

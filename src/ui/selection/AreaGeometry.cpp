@@ -225,16 +225,20 @@ QPointF controlPanelOrigin(const QRectF& area, QSizeF size, const QRectF& screen
                            const std::vector<QRectF>& keepClear) {
     const double w = size.width(), h = size.height();
     const auto inScreen = [&](double centreY) {
-        const double x = std::clamp(area.center().x() - w / 2, screen.left(), std::max(screen.left(), screen.right() - w));
+        const double x =
+            std::clamp(area.center().x() - w / 2, screen.left(), std::max(screen.left(), screen.right() - w));
         return QRectF(x, centreY - h / 2, w, h);
     };
     // Below; above, its bottom edge 60 above the area (the size label takes the 45 nearest);
     // inside, 20 above the area's bottom edge.
     const QRectF places[] = {inScreen(area.bottom() + 80), inScreen(area.top() - 60 - h / 2),
                              inScreen(area.bottom() - 20 - h / 2)};
-    const auto fits = [&](const QRectF& r) { return r.top() >= screen.top() && r.bottom() <= screen.bottom(); };
+    const auto fits = [&](const QRectF& r) {
+        return r.top() >= screen.top() && r.bottom() <= screen.bottom();
+    };
     const auto clear = [&](const QRectF& r) {
-        return std::none_of(keepClear.begin(), keepClear.end(), [&](const QRectF& k) { return k.intersects(r); });
+        return std::none_of(keepClear.begin(), keepClear.end(),
+                            [&](const QRectF& k) { return k.intersects(r); });
     };
     for (const QRectF& r : places)
         if (fits(r) && clear(r)) return r.topLeft();

@@ -55,8 +55,7 @@ void AreaSelectionManager::show() {
     parts.start = [this] { startRecording(); };
     if (s_.teleprompter)
         parts.makeQuickControls = [t = s_.teleprompter](QWidget* p) { return t->makeQuickControls(p); };
-    auto* view = new AreaSelectionOverlayView(s_.theme, state_, std::move(parts),
-                                              std::move(picture), window);
+    auto* view = new AreaSelectionOverlayView(s_.theme, state_, std::move(parts), std::move(picture), window);
     view->setUnitsPerPoint(widgetRect.width() / std::max(1.0, display_.width()));
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

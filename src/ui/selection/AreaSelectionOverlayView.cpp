@@ -110,7 +110,8 @@ std::vector<QRectF> AreaSelectionOverlayView::floatingWindowsBeside() const {
     std::vector<QRectF> found;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != window() && w->isVisible() && kit::FloatingWindow::of(w))
-            found.emplace_back(QRectF(mapFromGlobal(w->frameGeometry().topLeft()), w->frameGeometry().size()));
+            found.emplace_back(
+                QRectF(mapFromGlobal(w->frameGeometry().topLeft()), w->frameGeometry().size()));
     return found;
 }
 

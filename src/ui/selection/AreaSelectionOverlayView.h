@@ -3,8 +3,8 @@
 // rectangle dimmed, the rectangle's gradient outline, its size above it, four round corner
 // handles and four pill-shaped edge handles that resize it, the inner region that moves it,
 // and the control panel below it (above it or inside it where below leaves the screen or covers
-// another floating window of ours, such as the recording bar). Every drag step writes the new rectangle into the state;
-// presses elsewhere change nothing. Over a handle or the inner region the pointer takes that
+// another floating window of ours, such as the recording bar). Every drag step writes the new rectangle into
+// the state; presses elsewhere change nothing. Over a handle or the inner region the pointer takes that
 // region's cursor through the application's cursor stack, and whatever the view pushed there
 // is popped again when the pointer leaves, reaches the panel, or the view goes.
 //

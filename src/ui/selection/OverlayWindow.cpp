@@ -37,8 +37,8 @@ QPixmap screenPicture(platform::WindowSystem& windowSystem, const QRect& widgetR
         if (w.processId != QCoreApplication::applicationPid()) continue;
         const QRect place = w.geometry.intersected(root).translated(-root.topLeft());
         if (place.isEmpty()) continue;
-        ours += QRectF(place.x() * toImage.width(), place.y() * toImage.height(), place.width() * toImage.width(),
-                       place.height() * toImage.height())
+        ours += QRectF(place.x() * toImage.width(), place.y() * toImage.height(),
+                       place.width() * toImage.width(), place.height() * toImage.height())
                     .toAlignedRect()
                     .intersected(image.rect());
     }

@@ -28,7 +28,8 @@ QString aboutVersionLine(const AboutInfo& info) {
 
 QString architectureLabel(const QString& cpu) {
     if (cpu == QLatin1String("x86_64")) return QStringLiteral("Intel (x86_64)");
-    if (cpu == QLatin1String("arm64") || cpu == QLatin1String("aarch64")) return QStringLiteral("ARM (") + cpu + QLatin1Char(')');
+    if (cpu == QLatin1String("arm64") || cpu == QLatin1String("aarch64"))
+        return QStringLiteral("ARM (") + cpu + QLatin1Char(')');
     return cpu;
 }
 
@@ -70,7 +71,8 @@ kit::AppButton* linkCard(ThemeManager& theme, const QString& icon, const QString
             kit::icons::draw(p, QRectF(r.left(), r.top() + 16, r.width(), 20), icon, 20, ink);
             p.setFont(caption);
             p.setPen(ink);
-            p.drawText(QRectF(r.left(), r.top() + 44, r.width(), r.height() - 60), Qt::AlignHCenter | Qt::AlignTop, title);
+            p.drawText(QRectF(r.left(), r.top() + 44, r.width(), r.height() - 60),
+                       Qt::AlignHCenter | Qt::AlignTop, title);
         },
         QSize(w, h)});
     b->setEnabled(!url.isEmpty());
@@ -84,16 +86,16 @@ kit::AppButton* textLink(ThemeManager& theme, const QString& title, const QStrin
     b->setAttribute(Qt::WA_Hover);
     QPointer<kit::AppButton> self(b);
     const QFont caption = kit::font(TextStyle::caption);
-    b->setCustomLabel(kit::AppButton::CustomLabel{
-        [&theme, title, caption, self](QPainter& p, const QRectF& r) {
-            QFont f = caption;
-            f.setUnderline(self && self->underMouse());
-            p.setFont(f);
-            p.setPen(theme.colors().accentPrimary);
-            p.drawText(r, Qt::AlignCenter, title);
-        },
-        QSize(int(std::ceil(QFontMetricsF(caption).horizontalAdvance(title))) + 2,
-              int(std::ceil(QFontMetricsF(caption).height())))});
+    b->setCustomLabel(
+        kit::AppButton::CustomLabel{[&theme, title, caption, self](QPainter& p, const QRectF& r) {
+                                        QFont f = caption;
+                                        f.setUnderline(self && self->underMouse());
+                                        p.setFont(f);
+                                        p.setPen(theme.colors().accentPrimary);
+                                        p.drawText(r, Qt::AlignCenter, title);
+                                    },
+                                    QSize(int(std::ceil(QFontMetricsF(caption).horizontalAdvance(title))) + 2,
+                                          int(std::ceil(QFontMetricsF(caption).height())))});
     b->setEnabled(!url.isEmpty());
     b->setAction([url] { QDesktopServices::openUrl(QUrl(url)); });
     return b;
@@ -108,7 +110,8 @@ AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInf
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
-    column->addWidget(new SectionHeader(theme, QStringLiteral("About"), QStringLiteral("App info, updates, and links")));
+    column->addWidget(
+        new SectionHeader(theme, QStringLiteral("About"), QStringLiteral("App info, updates, and links")));
     auto* grid = new SettingsSectionGrid;
 
     auto* app = new SettingsCard(theme, 16);
@@ -124,8 +127,10 @@ AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInf
     }
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
-    lines->addWidget(new ThemedLabel(theme, info_.name, kit::font(TextStyle::headline), &ThemeColors::textPrimary));
-    auto* version = new ThemedLabel(theme, aboutVersionLine(info_), kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    lines->addWidget(
+        new ThemedLabel(theme, info_.name, kit::font(TextStyle::headline), &ThemeColors::textPrimary));
+    auto* version = new ThemedLabel(theme, aboutVersionLine(info_), kit::font(TextStyle::caption),
+                                    &ThemeColors::textTertiary);
     version->setObjectName(QStringLiteral("versionLine"));
     lines->addWidget(version);
     lines->addWidget(new ThemedLabel(theme, architectureLabel(QSysInfo::currentCpuArchitecture()),
@@ -150,13 +155,16 @@ AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInf
             const int kind = updates_ ? int(updates_->state().kind) : int(Kind::idle);
             const QRectF inner = r.adjusted(20, 12, -20, -12);
             kit::icons::draw(p, QRectF(inner.left(), inner.top(), 14, inner.height()),
-                             kind == int(Kind::checking) ? QStringLiteral("hourglass") : QStringLiteral("arrow.triangle.2.circlepath"),
+                             kind == int(Kind::checking) ? QStringLiteral("hourglass")
+                                                         : QStringLiteral("arrow.triangle.2.circlepath"),
                              14, ink);
             p.setFont(sub);
             p.setPen(ink);
-            p.drawText(inner.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, updateButtonTitle(kind));
+            p.drawText(inner.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       updateButtonTitle(kind));
         },
-        QSize(int(std::ceil(20 + 14 + 8 + QFontMetricsF(sub).horizontalAdvance(QStringLiteral("Check for Updates")) + 20)),
+        QSize(int(std::ceil(20 + 14 + 8 +
+                            QFontMetricsF(sub).horizontalAdvance(QStringLiteral("Check for Updates")) + 20)),
               int(std::ceil(12 + std::max(14.0, QFontMetricsF(sub).height()) + 12)))});
     check_->setAction([this] {
         if (!updates_) return;
@@ -182,10 +190,12 @@ AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInf
     links->body()->addWidget(new CardTitle(theme, QStringLiteral("link"), QStringLiteral("Links")));
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
-    cards->addWidget(linkCard(theme, QStringLiteral("globe"), QStringLiteral("Website"), linkAddress(QStringLiteral("/"))));
-    cards->addWidget(linkCard(theme, QStringLiteral("doc.text"), QStringLiteral("Documentation"), linkAddress(QStringLiteral("/zavoro"))));
-    cards->addWidget(linkCard(theme, QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("Support"),
-                              linkAddress(QStringLiteral("/contact"))));
+    cards->addWidget(linkCard(theme, QStringLiteral("globe"), QStringLiteral("Website"),
+                              linkAddress(QStringLiteral("/"))));
+    cards->addWidget(linkCard(theme, QStringLiteral("doc.text"), QStringLiteral("Documentation"),
+                              linkAddress(QStringLiteral("/zavoro"))));
+    cards->addWidget(linkCard(theme, QStringLiteral("bubble.left.and.bubble.right"),
+                              QStringLiteral("Support"), linkAddress(QStringLiteral("/contact"))));
     cards->addStretch(1);
     links->body()->addLayout(cards);
     auto* texts = new QHBoxLayout;
@@ -194,8 +204,10 @@ AboutSection::AboutSection(ThemeManager& theme, UpdateService* updates, AboutInf
         {"Terms of Service", "/terms"}, {"Privacy Policy", "/privacy"}, {"Company", "/company"}};
     for (std::size_t i = 0; i < std::size(textLinks); ++i) {
         if (i > 0)
-            texts->addWidget(new ThemedLabel(theme, QStringLiteral("•"), kit::font(TextStyle::caption), &ThemeColors::textTertiary));
-        texts->addWidget(textLink(theme, QString::fromLatin1(textLinks[i].first), linkAddress(QString::fromLatin1(textLinks[i].second))));
+            texts->addWidget(new ThemedLabel(theme, QStringLiteral("•"), kit::font(TextStyle::caption),
+                                             &ThemeColors::textTertiary));
+        texts->addWidget(textLink(theme, QString::fromLatin1(textLinks[i].first),
+                                  linkAddress(QString::fromLatin1(textLinks[i].second))));
     }
     texts->addStretch(1);
     links->body()->addLayout(texts);
@@ -223,8 +235,13 @@ void AboutSection::showEvent(QShowEvent* event) {
     const Kind kind = updates_->state().kind;
     QPointer<AboutSection> self(this);
     QMetaObject::invokeMethod(
-        this, [self] { if (self && self->updates_) self->updates_->checkForUpdates(true, false); }, Qt::QueuedConnection);
-    if ((kind == Kind::available || kind == Kind::downloading || kind == Kind::readyToInstall) && showUpdateDialog_)
+        this,
+        [self] {
+            if (self && self->updates_) self->updates_->checkForUpdates(true, false);
+        },
+        Qt::QueuedConnection);
+    if ((kind == Kind::available || kind == Kind::downloading || kind == Kind::readyToInstall) &&
+        showUpdateDialog_)
         showUpdateDialog_(true);
 }
 
@@ -246,9 +263,10 @@ void AboutSection::stateChanged() {
         break;
     case Kind::upToDate:
         if (pendingManualCheck_) {
-            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("You're up to date"),
-                                        QStringLiteral("You're already running the latest version of Zavoro."),
-                                        QMessageBox::Ok, this);
+            auto* box =
+                new QMessageBox(QMessageBox::Information, QStringLiteral("You're up to date"),
+                                QStringLiteral("You're already running the latest version of Zavoro."),
+                                QMessageBox::Ok, this);
             box->setTextFormat(Qt::PlainText);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();

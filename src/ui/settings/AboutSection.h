@@ -38,8 +38,8 @@ QString updateButtonTitle(int stateKind);
 class AboutSection : public QWidget {
     Q_OBJECT
 public:
-    AboutSection(ThemeManager& theme, UpdateService* updates, AboutInfo info, std::function<void(bool)> showUpdateDialog,
-                 QWidget* parent = nullptr);
+    AboutSection(ThemeManager& theme, UpdateService* updates, AboutInfo info,
+                 std::function<void(bool)> showUpdateDialog, QWidget* parent = nullptr);
 
     kit::AppButton* checkButton() const { return check_; }
     bool showsCheckError() const;

@@ -14,9 +14,11 @@ constexpr int kDiameter = 44;
 constexpr int kGap = 10;
 } // namespace
 
-CountdownPicker::CountdownPicker(ThemeManager& theme, std::vector<qint64> options, std::function<qint64()> read,
-                                 std::function<void(qint64)> write, QWidget* parent)
-    : QWidget(parent), theme_(theme), options_(std::move(options)), read_(std::move(read)), write_(std::move(write)) {
+CountdownPicker::CountdownPicker(ThemeManager& theme, std::vector<qint64> options,
+                                 std::function<qint64()> read, std::function<void(qint64)> write,
+                                 QWidget* parent)
+    : QWidget(parent), theme_(theme), options_(std::move(options)), read_(std::move(read)),
+      write_(std::move(write)) {
     const int n = int(options_.size());
     setFixedSize(n * kDiameter + std::max(0, n - 1) * kGap, kDiameter);
     setFocusPolicy(Qt::StrongFocus);

@@ -7,36 +7,44 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace zavoro::settings {
 
 const std::vector<FAQEntry>& recordingFAQEntries() {
     static const std::vector<FAQEntry> entries = {
         {"video.fill", "Camera",
-         "Enable or disable camera recording. Shows a picture-in-picture preview when active. You can choose which "
+         "Enable or disable camera recording. Shows a picture-in-picture preview when active. You can choose "
+         "which "
          "camera device to use from the dropdown menu."},
         {"mic.fill", "Microphone",
-         "Toggle microphone recording on/off. Shows a visual audio level meter when enabled. Select different "
+         "Toggle microphone recording on/off. Shows a visual audio level meter when enabled. Select "
+         "different "
          "microphone devices from the dropdown."},
         {"speaker.wave.2.fill", "System Audio",
-         "Record system audio (computer sounds, app audio, etc.) along with your screen recording. Toggle to include "
+         "Record system audio (computer sounds, app audio, etc.) along with your screen recording. Toggle to "
+         "include "
          "or exclude system sounds."},
         {"display", "Display",
-         "Record your entire screen or a specific display. Click to select which monitor to capture if you have "
+         "Record your entire screen or a specific display. Click to select which monitor to capture if you "
+         "have "
          "multiple displays connected."},
         {"macwindow", "Window",
-         "Record a specific application window only. Click to select the window you want to capture from all open "
+         "Record a specific application window only. Click to select the window you want to capture from all "
+         "open "
          "windows."},
         {"viewfinder", "Area",
-         "Record a custom screen area that you define. Click and drag to select the exact region of your screen to "
+         "Record a custom screen area that you define. Click and drag to select the exact region of your "
+         "screen to "
          "capture."},
         {"camera.fill", "Selfie",
-         "Record using only your camera without screen capture. Useful for creating quick video messages or webcam "
+         "Record using only your camera without screen capture. Useful for creating quick video messages or "
+         "webcam "
          "recordings."},
         {"iphone", "iPhone/iPad",
-         "Record your iOS device screen directly via USB. Connect your iPhone or iPad and select it to capture the "
+         "Record your iOS device screen directly via USB. Connect your iPhone or iPad and select it to "
+         "capture the "
          "device screen. On Linux such devices are listed but cannot be recorded."},
         {"folder.fill", "Library",
          "Open your recordings library to view, manage, and edit all your recorded videos and projects."},
@@ -52,43 +60,53 @@ const std::vector<FAQEntry>& recordingFAQEntries() {
 const std::vector<FAQEntry>& editorFAQEntries() {
     static const std::vector<FAQEntry> entries = {
         {"square.and.arrow.up", "Export",
-         "Export your edited video to a file. Choose format, quality, and destination. Shows progress during export "
+         "Export your edited video to a file. Choose format, quality, and destination. Shows progress during "
+         "export "
          "and allows cancellation."},
         {"plus.rectangle.on.folder", "Import Media",
-         "Import video, audio, or image files into your project. Supports various formats including MP4, MOV, MP3, "
+         "Import video, audio, or image files into your project. Supports various formats including MP4, "
+         "MOV, MP3, "
          "WAV, PNG, and JPEG."},
         {"paintpalette", "Layout Panel",
          "Adjust background color, cursor visibility, and aspect ratio for your video. Customize the visual "
          "appearance of your recording."},
         {"rectangle.on.rectangle", "Video Settings",
-         "Configure video properties including resolution, frame rate, and quality settings for your project."},
+         "Configure video properties including resolution, frame rate, and quality settings for your "
+         "project."},
         {"camera.fill", "Camera Settings",
          "Adjust camera overlay properties such as size, position, corner radius, and opacity of the camera "
          "picture-in-picture."},
         {"waveform", "Audio Settings",
-         "Control audio levels, fade effects, and audio track mixing for your project. Balance microphone and "
+         "Control audio levels, fade effects, and audio track mixing for your project. Balance microphone "
+         "and "
          "system audio."},
         {"magnifyingglass", "Vuzev Adaz",
-         "Add automatic zoom effects that follow cursor movement or specific screen areas. Great for tutorials and "
+         "Add automatic zoom effects that follow cursor movement or specific screen areas. Great for "
+         "tutorials and "
          "demonstrations."},
         {"wand.and.stars", "Enhancements",
          "Apply video enhancements like filters, color correction, brightness, contrast, and other visual "
          "improvements."},
         {"textformat", "Add Text",
-         "Add text overlays to your video. Customize font, size, color, position, and timing for titles, labels, or "
+         "Add text overlays to your video. Customize font, size, color, position, and timing for titles, "
+         "labels, or "
          "annotations."},
         {"captions.bubble", "Add Subtitle",
-         "Create subtitle clips for your video. Perfect for adding captions, translations, or transcribed speech."},
+         "Create subtitle clips for your video. Perfect for adding captions, translations, or transcribed "
+         "speech."},
         {"aqi.medium", "Add Blur",
-         "Add a blur region to hide sensitive information. Resize and position the blur area to cover any part of "
+         "Add a blur region to hide sensitive information. Resize and position the blur area to cover any "
+         "part of "
          "the video."},
         {"person.crop.circle.badge.questionmark", "Face Blur Properties",
          "Configure automatic face detection and blurring settings. Adjust detection sensitivity and blur "
          "intensity."},
         {"camera.viewfinder", "Camera Position",
-         "Set and animate camera position properties over time. Create dynamic camera movements and transitions."},
+         "Set and animate camera position properties over time. Create dynamic camera movements and "
+         "transitions."},
         {"person.fill.viewfinder", "Auto-Detect Faces",
-         "Automatically scan your video for faces and apply blur tracking. Select a video clip first, then click to "
+         "Automatically scan your video for faces and apply blur tracking. Select a video clip first, then "
+         "click to "
          "detect and blur all faces."},
         {"waveform.badge.minus", "Cut Silence",
          "Automatically detect and remove silent portions from your audio. Great for cleaning up pauses in "
@@ -110,9 +128,11 @@ FAQItem::FAQItem(ThemeManager& theme, const FAQEntry& entry, QWidget* parent)
     button->setCustomLabel(kit::AppButton::CustomLabel{
         [this, entry, titleFont](QPainter& p, const QRectF& r) {
             const ThemeColors& c = theme_.colors();
-            if (expanded_) p.fillPath(kit::continuousRoundedRect(r, 8), kit::withOpacity(c.backgroundTertiary, 0.5));
+            if (expanded_)
+                p.fillPath(kit::continuousRoundedRect(r, 8), kit::withOpacity(c.backgroundTertiary, 0.5));
             const QRectF inner = r.adjusted(10, 8, -10, -8);
-            kit::icons::draw(p, QRectF(inner.left(), inner.top(), 20, inner.height()), entry.icon, 13, c.accentPrimary);
+            kit::icons::draw(p, QRectF(inner.left(), inner.top(), 20, inner.height()), entry.icon, 13,
+                             c.accentPrimary);
             const QRectF chevron(inner.right() - 14, inner.top(), 14, inner.height());
             p.save();
             p.translate(chevron.center());
@@ -120,7 +140,8 @@ FAQItem::FAQItem(ThemeManager& theme, const FAQEntry& entry, QWidget* parent)
             p.translate(-chevron.center());
             kit::icons::draw(p, chevron, QStringLiteral("chevron.down"), 11, c.textSecondary);
             p.restore();
-            const QRectF title(inner.left() + 30, inner.top(), chevron.left() - 10 - (inner.left() + 30), inner.height());
+            const QRectF title(inner.left() + 30, inner.top(), chevron.left() - 10 - (inner.left() + 30),
+                               inner.height());
             p.setFont(titleFont);
             p.setPen(c.textPrimary);
             p.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
@@ -172,16 +193,20 @@ FAQSection::FAQSection(ThemeManager& theme, QWidget* parent) : QWidget(parent) {
     column->addWidget(new SectionHeader(theme, QStringLiteral("Help & FAQ"),
                                         QStringLiteral("Learn about Zavoro features and controls")));
     auto* grid = new SettingsSectionGrid;
-    const auto card = [&theme](const QString& icon, const QString& title, const std::vector<FAQEntry>& entries) {
+    const auto card = [&theme](const QString& icon, const QString& title,
+                               const std::vector<FAQEntry>& entries) {
         auto* c = new SettingsCard(theme, 16);
         c->body()->addWidget(new CardTitle(theme, icon, title));
         auto* items = new SettingsSectionGrid(500, 12);
-        for (const FAQEntry& e : entries) items->addCard(new FAQItem(theme, e));
+        for (const FAQEntry& e : entries)
+            items->addCard(new FAQItem(theme, e));
         c->body()->addWidget(items);
         return c;
     };
-    grid->addCard(card(QStringLiteral("record.circle"), QStringLiteral("Recording Controls"), recordingFAQEntries()));
-    grid->addCard(card(QStringLiteral("pencil.and.outline"), QStringLiteral("Editor Toolbar"), editorFAQEntries()));
+    grid->addCard(
+        card(QStringLiteral("record.circle"), QStringLiteral("Recording Controls"), recordingFAQEntries()));
+    grid->addCard(
+        card(QStringLiteral("pencil.and.outline"), QStringLiteral("Editor Toolbar"), editorFAQEntries()));
     column->addWidget(grid);
     column->addStretch(1);
 }

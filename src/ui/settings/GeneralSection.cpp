@@ -66,24 +66,29 @@ kit::AppButton* themeTile(ThemeManager& theme, ThemeMode mode, QWidget* parent) 
             const QFont caption = kit::font(TextStyle::caption);
             const double textHeight = QFontMetricsF(caption).height();
             const double top = r.center().y() - (20 + 8 + textHeight) / 2;
-            kit::icons::draw(p, QRectF(r.left(), top, r.width(), 20), QString::fromLatin1(look.symbol), 20, ink);
+            kit::icons::draw(p, QRectF(r.left(), top, r.width(), 20), QString::fromLatin1(look.symbol), 20,
+                             ink);
             p.setFont(caption);
             p.setPen(ink);
-            p.drawText(QRectF(r.left(), top + 28, r.width(), textHeight), Qt::AlignCenter, QString::fromLatin1(look.label));
+            p.drawText(QRectF(r.left(), top + 28, r.width(), textHeight), Qt::AlignCenter,
+                       QString::fromLatin1(look.label));
         },
         QSize(80, 60)});
     button->setAction([&theme, mode] { theme.setThemeMode(mode); });
     return button;
 }
 
-QWidget* selectorRow(ThemeManager& theme, const QString& title, const QString& description, QWidget* selector) {
+QWidget* selectorRow(ThemeManager& theme, const QString& title, const QString& description,
+                     QWidget* selector) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
-    lines->addWidget(new ThemedLabel(theme, description, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+    lines->addWidget(
+        new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
+    lines->addWidget(
+        new ThemedLabel(theme, description, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
     layout->addLayout(lines, 1);
     selector->setFixedWidth(140);
     selector->setAccessibleName(title);
@@ -92,8 +97,8 @@ QWidget* selectorRow(ThemeManager& theme, const QString& title, const QString& d
 }
 
 // A button of the storage card: symbol and text on a rounded, outlined fill.
-void paintStorageButton(QPainter& p, const QRectF& r, const QString& symbol, const QString& text, const QColor& ink,
-                        const QColor& fill, const QColor& outline) {
+void paintStorageButton(QPainter& p, const QRectF& r, const QString& symbol, const QString& text,
+                        const QColor& ink, const QColor& fill, const QColor& outline) {
     const QPainterPath shape = kit::continuousRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8);
     p.fillPath(shape, fill);
     p.setPen(QPen(outline, 1));
@@ -107,12 +112,14 @@ void paintStorageButton(QPainter& p, const QRectF& r, const QString& symbol, con
 
 QSize storageButtonSize(const QString& text) {
     const QFontMetricsF m(kit::font(TextStyle::subheadline));
-    return {int(std::ceil(14 + 12 + 6 + m.horizontalAdvance(text) + 14)), int(std::ceil(8 + std::max(14.0, m.height()) + 8))};
+    return {int(std::ceil(14 + 12 + 6 + m.horizontalAdvance(text) + 14)),
+            int(std::ceil(8 + std::max(14.0, m.height()) + 8))};
 }
 
 } // namespace
 
-GeneralSection::GeneralSection(GeneralServices services, QWidget* parent) : QWidget(parent), s_(std::move(services)) {
+GeneralSection::GeneralSection(GeneralServices services, QWidget* parent)
+    : QWidget(parent), s_(std::move(services)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
@@ -129,10 +136,12 @@ GeneralSection::GeneralSection(GeneralServices services, QWidget* parent) : QWid
     column->addStretch(1);
 
     // A side effect that failed: the store already holds the real value; show it and say why.
-    connect(&s_.settings, &AppSettingsStore::sideEffectFailed, this, [this](const QString&, const QString& message) {
-        for (SettingsToggle* t : findChildren<SettingsToggle*>()) t->refresh();
-        if (s_.tell) s_.tell(message);
-    });
+    connect(&s_.settings, &AppSettingsStore::sideEffectFailed, this,
+            [this](const QString&, const QString& message) {
+                for (SettingsToggle* t : findChildren<SettingsToggle*>())
+                    t->refresh();
+                if (s_.tell) s_.tell(message);
+            });
     if (s_.exports)
         connect(s_.exports, &ExportActivity::isExportingChanged, this, &GeneralSection::refreshClearButton);
     refreshClearButton();
@@ -148,19 +157,22 @@ SettingsToggle* GeneralSection::toggle(const QString& title) const {
 
 QWidget* GeneralSection::appearanceCard() {
     auto* card = new SettingsCard(s_.theme, 20);
-    card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("paintpalette.fill"), QStringLiteral("Appearance")));
+    card->body()->addWidget(
+        new CardTitle(s_.theme, QStringLiteral("paintpalette.fill"), QStringLiteral("Appearance")));
     auto* inner = new QVBoxLayout;
     inner->setSpacing(12);
     inner->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Theme"), kit::font(TextStyle::subheadline),
                                      &ThemeColors::textPrimary));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(12);
-    for (const ThemeMode mode : kAllThemeModes) tiles->addWidget(themeTile(s_.theme, mode, card));
+    for (const ThemeMode mode : kAllThemeModes)
+        tiles->addWidget(themeTile(s_.theme, mode, card));
     tiles->addStretch(1);
     inner->addLayout(tiles);
     card->body()->addLayout(inner);
     connect(&s_.theme, &ThemeManager::themeModeChanged, card, [card] {
-        for (auto* b : card->findChildren<kit::AppButton*>()) b->update();
+        for (auto* b : card->findChildren<kit::AppButton*>())
+            b->update();
     });
     return card;
 }
@@ -184,7 +196,8 @@ QWidget* GeneralSection::startupCard() {
 QWidget* GeneralSection::countdownCard() {
     auto* card = new SettingsCard(s_.theme, 12);
     AppSettingsStore& st = s_.settings;
-    card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("timer"), QStringLiteral("Recording Countdown")));
+    card->body()->addWidget(
+        new CardTitle(s_.theme, QStringLiteral("timer"), QStringLiteral("Recording Countdown")));
     auto* inner = new QVBoxLayout;
     inner->setSpacing(8);
     inner->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Delay before recording starts"),
@@ -195,8 +208,9 @@ QWidget* GeneralSection::countdownCard() {
     connect(&st, &AppSettingsStore::recordingCountdownChanged, picker, qOverload<>(&QWidget::update));
     inner->addWidget(picker);
     card->body()->addLayout(inner);
-    auto* note = new ThemedLabel(s_.theme, QStringLiteral("Default is 3s. Set to 0s to start immediately without a countdown."),
-                                 kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    auto* note = new ThemedLabel(
+        s_.theme, QStringLiteral("Default is 3s. Set to 0s to start immediately without a countdown."),
+        kit::font(TextStyle::caption), &ThemeColors::textTertiary);
     note->setWordWrap(true);
     note->setContentsMargins(0, 4, 0, 0);
     card->body()->addWidget(note);
@@ -212,16 +226,18 @@ QWidget* GeneralSection::cursorCard() {
         s_.theme, QStringLiteral("Show cursor"), QStringLiteral("Display mouse cursor in screen recordings"),
         [&st] { return st.showCursor(); }, [&st](bool on) { st.setShowCursor(on); }));
     card->body()->addWidget(dividerLine(s_.theme));
-    auto* note = new ThemedLabel(s_.theme, QStringLiteral("Hide system elements during recording for a cleaner look."),
-                                 kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    auto* note =
+        new ThemedLabel(s_.theme, QStringLiteral("Hide system elements during recording for a cleaner look."),
+                        kit::font(TextStyle::caption), &ThemeColors::textTertiary);
     note->setWordWrap(true);
     card->body()->addWidget(note);
     auto* dock = new SettingsToggle(
         s_.theme, QStringLiteral("Hide dock"), QStringLiteral("Auto-hide the dock during recording"),
         [&st] { return st.hideDock(); }, [&st](bool on) { st.setHideDock(on); });
     auto* icons = new SettingsToggle(
-        s_.theme, QStringLiteral("Hide desktop icons"), QStringLiteral("Hide all desktop icons during recording"),
-        [&st] { return st.hideDesktopIcons(); }, [&st](bool on) { st.setHideDesktopIcons(on); });
+        s_.theme, QStringLiteral("Hide desktop icons"),
+        QStringLiteral("Hide all desktop icons during recording"), [&st] { return st.hideDesktopIcons(); },
+        [&st](bool on) { st.setHideDesktopIcons(on); });
     card->body()->addWidget(dock);
     card->body()->addWidget(icons);
     // Offered only where the desktop has the switch; the stored values stay either way.
@@ -245,19 +261,24 @@ QWidget* GeneralSection::cursorCard() {
 QWidget* GeneralSection::performanceCard() {
     auto* card = new SettingsCard(s_.theme, 16);
     AppSettingsStore& st = s_.settings;
-    card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("bolt.fill"), QStringLiteral("Performance")));
+    card->body()->addWidget(
+        new CardTitle(s_.theme, QStringLiteral("bolt.fill"), QStringLiteral("Performance")));
     card->body()->addWidget(new SettingsToggle(
-        s_.theme, QStringLiteral("Use graphics acceleration"), QStringLiteral("Use GPU for faster video export (recommended)"),
-        [&st] { return st.useGraphicsAcceleration(); }, [&st](bool on) { st.setUseGraphicsAcceleration(on); }));
+        s_.theme, QStringLiteral("Use graphics acceleration"),
+        QStringLiteral("Use GPU for faster video export (recommended)"),
+        [&st] { return st.useGraphicsAcceleration(); },
+        [&st](bool on) { st.setUseGraphicsAcceleration(on); }));
     card->body()->addWidget(dividerLine(s_.theme));
     card->body()->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Preview Optimization"),
-                                            kit::font(TextStyle::subheadline, QFont::Medium), &ThemeColors::textPrimary));
+                                            kit::font(TextStyle::subheadline, QFont::Medium),
+                                            &ThemeColors::textPrimary));
 
     std::vector<QVariant> resolutions;
     for (const PreviewResolution r : allCases<PreviewResolution>())
         resolutions.push_back(QString::fromLatin1(toRaw(r).data(), qsizetype(toRaw(r).size())));
     const auto shownResolution = [&st] {
-        const auto r = fromRaw<PreviewResolution>(st.previewResolution().toStdString()).value_or(PreviewResolution::p480);
+        const auto r = fromRaw<PreviewResolution>(st.previewResolution().toStdString())
+                           .value_or(PreviewResolution::p480);
         return QVariant(QString::fromLatin1(toRaw(r).data(), qsizetype(toRaw(r).size())));
     };
     auto* resolution = new kit::SimpleDropdownSelector(
@@ -270,7 +291,8 @@ QWidget* GeneralSection::performanceCard() {
                                         QStringLiteral("Max resolution for preview playback"), resolution));
 
     std::vector<QVariant> rates;
-    for (const PreviewFPS f : allCases<PreviewFPS>()) rates.push_back(qint64(toRaw(f)));
+    for (const PreviewFPS f : allCases<PreviewFPS>())
+        rates.push_back(qint64(toRaw(f)));
     const auto shownRate = [&st] {
         return QVariant(qint64(toRaw(fromRaw<PreviewFPS>(st.previewFPS()).value_or(PreviewFPS::fps30))));
     };
@@ -279,11 +301,14 @@ QWidget* GeneralSection::performanceCard() {
         {[](const QVariant& v) { return QStringLiteral("%1 fps").arg(v.toLongLong()); }, {}, {}});
     connect(rate, &kit::SimpleDropdownSelector::selectedWritten, this,
             [&st](const QVariant& v) { st.setPreviewFPS(v.toLongLong()); });
-    connect(&st, &AppSettingsStore::previewFPSChanged, rate, [rate, shownRate] { rate->setSelected(shownRate()); });
+    connect(&st, &AppSettingsStore::previewFPSChanged, rate,
+            [rate, shownRate] { rate->setSelected(shownRate()); });
     card->body()->addWidget(selectorRow(s_.theme, QStringLiteral("Preview Frame Rate"),
                                         QStringLiteral("Target FPS for preview playback"), rate));
     auto* note = new ThemedLabel(
-        s_.theme, QStringLiteral("Lower resolution (480p) and standard FPS (30) ensures smooth playback on most systems."),
+        s_.theme,
+        QStringLiteral(
+            "Lower resolution (480p) and standard FPS (30) ensures smooth playback on most systems."),
         kit::font(TextStyle::caption), &ThemeColors::textTertiary);
     note->setWordWrap(true);
     note->setContentsMargins(0, 4, 0, 0);
@@ -298,21 +323,22 @@ QWidget* GeneralSection::performanceCard() {
 
 QWidget* GeneralSection::storageCard() {
     auto* card = new SettingsCard(s_.theme, 16);
-    card->body()->addWidget(new CardTitle(s_.theme, QStringLiteral("folder.fill"), QStringLiteral("Storage")));
+    card->body()->addWidget(
+        new CardTitle(s_.theme, QStringLiteral("folder.fill"), QStringLiteral("Storage")));
     auto* inner = new QVBoxLayout;
     inner->setSpacing(12);
     auto* info = new QVBoxLayout;
     info->setSpacing(2);
-    info->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Recordings Folder"), kit::font(TextStyle::subheadline),
-                                    &ThemeColors::textPrimary));
+    info->addWidget(new ThemedLabel(s_.theme, QStringLiteral("Recordings Folder"),
+                                    kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
     const QString folder = s_.repository.projectsDirectory();
     auto* path = new ThemedLabel(s_.theme, folder, kit::font(TextStyle::caption), &ThemeColors::textTertiary);
     path->setToolTip(folder);
     path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     path->setObjectName(QStringLiteral("storagePath"));
     info->addWidget(path);
-    size_ = new ThemedLabel(s_.theme, QStringLiteral("Calculating..."), kit::font(TextStyle::subheadline, QFont::Medium),
-                            &ThemeColors::accentPrimary);
+    size_ = new ThemedLabel(s_.theme, QStringLiteral("Calculating..."),
+                            kit::font(TextStyle::subheadline, QFont::Medium), &ThemeColors::accentPrimary);
     info->addWidget(size_);
     inner->addLayout(info);
     inner->addWidget(dividerLine(s_.theme));
@@ -358,7 +384,8 @@ void GeneralSection::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The path is shown on one line, shortened in the middle.
     if (auto* path = findChild<QLabel*>(QStringLiteral("storagePath")))
-        path->setText(path->fontMetrics().elidedText(path->toolTip(), Qt::ElideMiddle, std::max(120, path->width())));
+        path->setText(
+            path->fontMetrics().elidedText(path->toolTip(), Qt::ElideMiddle, std::max(120, path->width())));
     measureStorage();
 }
 
@@ -390,10 +417,11 @@ void GeneralSection::refreshClearButton() {
 
 void GeneralSection::confirmClear() {
     if (isHeld() || isClearing_) return;
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Clear All Data?"),
-                                QStringLiteral("This will permanently delete all recordings and projects. This action "
-                                               "cannot be undone."),
-                                QMessageBox::NoButton, this);
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Clear All Data?"),
+        QStringLiteral("This will permanently delete all recordings and projects. This action "
+                       "cannot be undone."),
+        QMessageBox::NoButton, this);
     box->setTextFormat(Qt::PlainText);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* remove = box->addButton(QStringLiteral("Delete All"), QMessageBox::DestructiveRole);

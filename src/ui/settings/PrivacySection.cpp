@@ -8,41 +8,51 @@
 
 namespace zavoro::settings {
 
-PrivacySection::PrivacySection(ThemeManager& theme, AppSettingsStore& settings, PermissionService& permissions,
-                               std::function<void(const QString&)> tell, QWidget* parent)
+PrivacySection::PrivacySection(ThemeManager& theme, AppSettingsStore& settings,
+                               PermissionService& permissions, std::function<void(const QString&)> tell,
+                               QWidget* parent)
     : QWidget(parent), permissions_(permissions), tell_(std::move(tell)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
-    column->addWidget(new SectionHeader(theme, QStringLiteral("Privacy"), QStringLiteral("Manage your privacy settings")));
+    column->addWidget(
+        new SectionHeader(theme, QStringLiteral("Privacy"), QStringLiteral("Manage your privacy settings")));
     auto* grid = new SettingsSectionGrid;
 
     auto* analytics = new SettingsCard(theme, 16);
-    analytics->body()->addWidget(new CardTitle(theme, QStringLiteral("chart.bar.fill"), QStringLiteral("Analytics")));
+    analytics->body()->addWidget(
+        new CardTitle(theme, QStringLiteral("chart.bar.fill"), QStringLiteral("Analytics")));
     analytics->body()->addWidget(new SettingsToggle(
-        theme, QStringLiteral("Usage analytics"), QStringLiteral("Help improve Zavoro with anonymous usage data"),
-        [&settings] { return settings.collectUsageData(); }, [&settings](bool on) { settings.setCollectUsageData(on); }));
+        theme, QStringLiteral("Usage analytics"),
+        QStringLiteral("Help improve Zavoro with anonymous usage data"),
+        [&settings] { return settings.collectUsageData(); },
+        [&settings](bool on) { settings.setCollectUsageData(on); }));
     // The switch is only stored: nothing here sends crash reports.
     analytics->body()->addWidget(new SettingsToggle(
         theme, QStringLiteral("Crash reports"), QStringLiteral("Automatically send crash reports"),
-        [&settings] { return settings.crashReports(); }, [&settings](bool on) { settings.setCrashReports(on); }));
+        [&settings] { return settings.crashReports(); },
+        [&settings](bool on) { settings.setCrashReports(on); }));
     grid->addCard(analytics);
 
     auto* card = new SettingsCard(theme, 16);
-    card->body()->addWidget(new CardTitle(theme, QStringLiteral("lock.shield.fill"), QStringLiteral("Permissions")));
-    screen_ = new PermissionRow(theme, QStringLiteral("rectangle.dashed.badge.record"), QStringLiteral("Screen Recording"),
+    card->body()->addWidget(
+        new CardTitle(theme, QStringLiteral("lock.shield.fill"), QStringLiteral("Permissions")));
+    screen_ = new PermissionRow(theme, QStringLiteral("rectangle.dashed.badge.record"),
+                                QStringLiteral("Screen Recording"),
                                 QStringLiteral("Required for recording your screen"),
                                 [this] { open(PermissionPane::screenRecording); });
     camera_ = new PermissionRow(theme, QStringLiteral("camera.fill"), QStringLiteral("Camera"),
-                                QStringLiteral("Required for camera overlay"), [this] { request(PermissionPane::camera); });
+                                QStringLiteral("Required for camera overlay"),
+                                [this] { request(PermissionPane::camera); });
     microphone_ = new PermissionRow(theme, QStringLiteral("mic.fill"), QStringLiteral("Microphone"),
                                     QStringLiteral("Required for audio recording"),
                                     [this] { request(PermissionPane::microphone); });
-    accessibility_ = new PermissionRow(theme, QStringLiteral("hand.raised.fill"), QStringLiteral("Accessibility"),
-                                       QStringLiteral("Required for Vuzev Adaz feature"), [this] {
-                                           permissions_.requestAccessibilityPermission();
-                                           open(PermissionPane::accessibility);
-                                       });
+    accessibility_ =
+        new PermissionRow(theme, QStringLiteral("hand.raised.fill"), QStringLiteral("Accessibility"),
+                          QStringLiteral("Required for Vuzev Adaz feature"), [this] {
+                              permissions_.requestAccessibilityPermission();
+                              open(PermissionPane::accessibility);
+                          });
     for (PermissionRow* r : {screen_, camera_, microphone_, accessibility_}) {
         r->setStatus(PermissionStatus::denied);
         card->body()->addWidget(r);
@@ -50,7 +60,8 @@ PrivacySection::PrivacySection(ThemeManager& theme, AppSettingsStore& settings, 
     grid->addCard(card);
     column->addWidget(grid);
     column->addStretch(1);
-    connect(&permissions_, &PermissionService::permissionStatusChanged, this, &PrivacySection::refreshPermissions);
+    connect(&permissions_, &PermissionService::permissionStatusChanged, this,
+            &PrivacySection::refreshPermissions);
 }
 
 PermissionRow* PrivacySection::row(PermissionPane pane) const {

@@ -45,7 +45,8 @@ std::optional<QUrl> address(const QString& s) {
 
 } // namespace
 
-ProfileValues profileValues(const std::optional<AuthUser>& user, const QLocale& locale, const QTimeZone& zone) {
+ProfileValues profileValues(const std::optional<AuthUser>& user, const QLocale& locale,
+                            const QTimeZone& zone) {
     ProfileValues v;
     const nlohmann::json none = nlohmann::json::object();
     const nlohmann::json& meta = user ? user->userMetadata : none;
@@ -69,8 +70,9 @@ ProfileValues profileValues(const std::optional<AuthUser>& user, const QLocale& 
         v.memberSince = QStringLiteral("Unknown");
     } else {
         const QDateTime created = QDateTime::fromString(user->createdAt, Qt::ISODateWithMs);
-        v.memberSince = created.isValid() ? locale.toString(created.toTimeZone(zone), QStringLiteral("MMM yyyy"))
-                                          : QStringLiteral("Unknown");
+        v.memberSince = created.isValid()
+                            ? locale.toString(created.toTimeZone(zone), QStringLiteral("MMM yyyy"))
+                            : QStringLiteral("Unknown");
     }
     return v;
 }
@@ -81,7 +83,8 @@ namespace {
 // gradient.
 class Avatar : public QWidget {
 public:
-    Avatar(ThemeManager& theme, QString name, const QImage* picture) : theme_(theme), name_(std::move(name)), picture_(picture) {
+    Avatar(ThemeManager& theme, QString name, const QImage* picture)
+        : theme_(theme), name_(std::move(name)), picture_(picture) {
         setFixedSize(72, 72);
     }
 
@@ -98,10 +101,11 @@ protected:
         clip.addEllipse(inner);
         p.setClipPath(clip);
         if (picture_ && !picture_->isNull()) {
-            const QImage fill = picture_->scaled(QSize(64, 64) * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
-                                                 Qt::SmoothTransformation);
-            const QRectF source((fill.width() - 64 * devicePixelRatioF()) / 2, (fill.height() - 64 * devicePixelRatioF()) / 2,
-                                64 * devicePixelRatioF(), 64 * devicePixelRatioF());
+            const QImage fill = picture_->scaled(QSize(64, 64) * devicePixelRatioF(),
+                                                 Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            const QRectF source((fill.width() - 64 * devicePixelRatioF()) / 2,
+                                (fill.height() - 64 * devicePixelRatioF()) / 2, 64 * devicePixelRatioF(),
+                                64 * devicePixelRatioF());
             p.drawImage(inner, fill, source);
             return;
         }
@@ -123,9 +127,11 @@ private:
 // A capsule badge: symbol and text in the accent on a faint accent fill.
 class Badge : public QWidget {
 public:
-    Badge(ThemeManager& theme, QString icon, QString label) : theme_(theme), icon_(std::move(icon)), text_(std::move(label)) {
+    Badge(ThemeManager& theme, QString icon, QString label)
+        : theme_(theme), icon_(std::move(icon)), text_(std::move(label)) {
         const QFontMetricsF m(kit::font(TextStyle::caption, QFont::Medium));
-        setFixedSize(int(std::ceil(10 + 10 + 6 + m.horizontalAdvance(text_) + 10)), int(std::ceil(4 + m.height() + 4)));
+        setFixedSize(int(std::ceil(10 + 10 + 6 + m.horizontalAdvance(text_) + 10)),
+                     int(std::ceil(4 + m.height() + 4)));
         setAccessibleName(text_);
     }
 
@@ -134,7 +140,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor accent = theme_.colors().accentPrimary;
-        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), height() / 2.0), kit::withOpacity(accent, 0.12));
+        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), height() / 2.0),
+                   kit::withOpacity(accent, 0.12));
         kit::icons::draw(p, QRectF(10, 0, 10, height()), icon_, 10, accent);
         p.setFont(kit::font(TextStyle::caption, QFont::Medium));
         p.setPen(accent);
@@ -149,15 +156,18 @@ private:
 // A labelled tile on a faint tertiary fill.
 class InfoItem : public QWidget {
 public:
-    InfoItem(ThemeManager& theme, const QString& icon, const QString& title, const QString& value) : theme_(theme) {
+    InfoItem(ThemeManager& theme, const QString& icon, const QString& title, const QString& value)
+        : theme_(theme) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 10, 10, 10);
         row->setSpacing(10);
         row->addWidget(new SymbolView(icon, 14, theme.colors().textTertiary, QSize(20, 20)));
         auto* lines = new QVBoxLayout;
         lines->setSpacing(2);
-        lines->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
-        auto* v = new ThemedLabel(theme, value, kit::font(TextStyle::subheadline, QFont::Medium), &ThemeColors::textPrimary);
+        lines->addWidget(
+            new ThemedLabel(theme, title, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+        auto* v = new ThemedLabel(theme, value, kit::font(TextStyle::subheadline, QFont::Medium),
+                                  &ThemeColors::textPrimary);
         v->setObjectName(QStringLiteral("memberSince"));
         lines->addWidget(v);
         row->addLayout(lines, 1);
@@ -167,7 +177,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8), kit::withOpacity(theme_.colors().backgroundTertiary, 0.35));
+        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8),
+                   kit::withOpacity(theme_.colors().backgroundTertiary, 0.35));
     }
 
 private:
@@ -176,14 +187,16 @@ private:
 
 } // namespace
 
-ProfileSection::ProfileSection(ThemeManager& theme, AuthService& auth, WorkspaceRouter& router, AvatarLoader* avatars,
-                               std::function<void(const QString&)> tell, QWidget* parent)
+ProfileSection::ProfileSection(ThemeManager& theme, AuthService& auth, WorkspaceRouter& router,
+                               AvatarLoader* avatars, std::function<void(const QString&)> tell,
+                               QWidget* parent)
     : QWidget(parent), theme_(theme), auth_(auth), router_(router),
       avatars_(avatars ? avatars : new AvatarLoader(this)), tell_(std::move(tell)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(20);
-    column->addWidget(new SectionHeader(theme, QStringLiteral("Profile"), QStringLiteral("Manage your account")));
+    column->addWidget(
+        new SectionHeader(theme, QStringLiteral("Profile"), QStringLiteral("Manage your account")));
     auto* signOutRow = new QHBoxLayout;
     signOutRow->addStretch(1);
     auto* signOut = new kit::AppButton(theme);
@@ -202,9 +215,11 @@ ProfileSection::ProfileSection(ThemeManager& theme, AuthService& auth, Workspace
                              QStringLiteral("rectangle.portrait.and.arrow.right"), 12, ink);
             p.setFont(font);
             p.setPen(ink);
-            p.drawText(inner.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Sign Out"));
+            p.drawText(inner.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       QStringLiteral("Sign Out"));
         },
-        QSize(int(std::ceil(16 + 12 + 6 + QFontMetricsF(font).horizontalAdvance(QStringLiteral("Sign Out")) + 16)),
+        QSize(int(std::ceil(16 + 12 + 6 + QFontMetricsF(font).horizontalAdvance(QStringLiteral("Sign Out")) +
+                            16)),
               int(std::ceil(8 + QFontMetricsF(font).height() + 8)))});
     signOut->setAction([this] { this->signOut(); });
     signOutRow->addWidget(signOut);
@@ -224,17 +239,20 @@ void ProfileSection::rebuild() {
     }
     auto* grid = new SettingsSectionGrid;
     auto* card = new SettingsCard(theme_, 20);
-    card->body()->addWidget(new CardTitle(theme_, QStringLiteral("person.crop.circle"), QStringLiteral("Account")));
+    card->body()->addWidget(
+        new CardTitle(theme_, QStringLiteral("person.crop.circle"), QStringLiteral("Account")));
     auto* identity = new QHBoxLayout;
     identity->setSpacing(16);
     auto* avatar = new Avatar(theme_, values_.userName, &picture_);
     identity->addWidget(avatar);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
-    auto* name = new ThemedLabel(theme_, values_.userName, kit::font(TextStyle::title3, QFont::DemiBold), &ThemeColors::textPrimary);
+    auto* name = new ThemedLabel(theme_, values_.userName, kit::font(TextStyle::title3, QFont::DemiBold),
+                                 &ThemeColors::textPrimary);
     name->setObjectName(QStringLiteral("userName"));
     lines->addWidget(name);
-    lines->addWidget(new ThemedLabel(theme_, values_.email, kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+    lines->addWidget(new ThemedLabel(theme_, values_.email, kit::font(TextStyle::subheadline),
+                                     &ThemeColors::textSecondary));
     auto* badges = new QHBoxLayout;
     badges->setContentsMargins(0, 6, 0, 0);
     badges->addWidget(new Badge(theme_, QStringLiteral("link"), values_.providerName));
@@ -245,7 +263,9 @@ void ProfileSection::rebuild() {
     card->body()->addWidget(dividerLine(theme_, 0.4));
     auto* items = new QHBoxLayout;
     items->setSpacing(12);
-    items->addWidget(new InfoItem(theme_, QStringLiteral("calendar"), QStringLiteral("Member Since"), values_.memberSince), 1);
+    items->addWidget(
+        new InfoItem(theme_, QStringLiteral("calendar"), QStringLiteral("Member Since"), values_.memberSince),
+        1);
     items->addStretch(1);
     card->body()->addLayout(items);
     grid->addCard(card);
@@ -270,7 +290,9 @@ void ProfileSection::signOut() {
     WorkspaceRouter* router = &router_;
     auto tell = tell_;
     auth_.signOut([router, tell](std::optional<AuthError> failed) {
-        if (failed && tell) tell(QStringLiteral("Signed out here, but the other devices could not be signed out: ") + failed->message);
+        if (failed && tell)
+            tell(QStringLiteral("Signed out here, but the other devices could not be signed out: ") +
+                 failed->message);
         router->setSelectedSettingsSection(SettingsSection::general);
     });
 }

@@ -36,7 +36,8 @@ ProfileValues profileValues(const std::optional<AuthUser>& user, const QLocale& 
 class ProfileSection : public QWidget {
     Q_OBJECT
 public:
-    // Without `avatars` the page fetches the picture through a loader of its own. `tell` says when the backend could not end the session on the user's other devices.
+    // Without `avatars` the page fetches the picture through a loader of its own. `tell` says when the
+    // backend could not end the session on the user's other devices.
     ProfileSection(ThemeManager& theme, AuthService& auth, WorkspaceRouter& router, AvatarLoader* avatars,
                    std::function<void(const QString&)> tell, QWidget* parent = nullptr);
 

@@ -38,13 +38,13 @@ PermissionChipLook permissionChipLook(PermissionStatus status, bool hovered, con
     switch (status) {
     case PermissionStatus::granted: {
         const QColor green = kit::systemColor(SystemColor::green);
-        return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Granted"), green, hovered ? accent : green,
-                kit::withOpacity(hovered ? accent : green, 0.1)};
+        return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Granted"), green,
+                hovered ? accent : green, kit::withOpacity(hovered ? accent : green, 0.1)};
     }
     case PermissionStatus::denied: {
         const QColor red = kit::systemColor(SystemColor::red);
-        return {QStringLiteral("xmark.circle.fill"), QStringLiteral("Open Settings"), red, hovered ? accent : red,
-                kit::withOpacity(hovered ? accent : red, 0.1)};
+        return {QStringLiteral("xmark.circle.fill"), QStringLiteral("Open Settings"), red,
+                hovered ? accent : red, kit::withOpacity(hovered ? accent : red, 0.1)};
     }
     case PermissionStatus::notDetermined:
         break;
@@ -111,15 +111,18 @@ void SymbolView::paintEvent(QPaintEvent*) {
 
 // --- header, grid, card ------------------------------------------------------------------
 
-SectionHeader::SectionHeader(ThemeManager& theme, const QString& title, const QString& subtitle, QWidget* parent)
+SectionHeader::SectionHeader(ThemeManager& theme, const QString& title, const QString& subtitle,
+                             QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* heading = new ThemedLabel(theme, title, kit::font(TextStyle::title, QFont::Bold), &ThemeColors::textPrimary);
+    auto* heading =
+        new ThemedLabel(theme, title, kit::font(TextStyle::title, QFont::Bold), &ThemeColors::textPrimary);
     heading->setAccessibleName(title);
     column->addWidget(heading);
-    column->addWidget(new ThemedLabel(theme, subtitle, kit::font(TextStyle::subheadline), &ThemeColors::textTertiary));
+    column->addWidget(
+        new ThemedLabel(theme, subtitle, kit::font(TextStyle::subheadline), &ThemeColors::textTertiary));
 }
 
 SettingsSectionGrid::SettingsSectionGrid(double breakpoint, double spacing, QWidget* parent)
@@ -150,13 +153,15 @@ void SettingsSectionGrid::resizeEvent(QResizeEvent* event) {
 
 void SettingsSectionGrid::relayout() {
     columns_ = gridColumnCount(containerWidth_, breakpoint_);
-    for (QWidget* card : cards_) grid_->removeWidget(card);
+    for (QWidget* card : cards_)
+        grid_->removeWidget(card);
     grid_->removeWidget(filler_);
     for (std::size_t i = 0; i < cards_.size(); ++i)
         grid_->addWidget(cards_[i], int(i) / columns_, int(i) % columns_, Qt::AlignTop);
     // A lone card takes one column's width, not the whole row's.
     if (columns_ == 2 && cards_.size() == 1) grid_->addWidget(filler_, 0, 1);
-    for (int c = 0; c < 2; ++c) grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
+    for (int c = 0; c < 2; ++c)
+        grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
 }
 
 SettingsCard::SettingsCard(ThemeManager& theme, double spacing, QWidget* parent)
@@ -197,7 +202,8 @@ SettingsRow::SettingsRow(ThemeManager& theme, const QString& title, QWidget* con
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+    row->addWidget(
+        new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
     row->addStretch(1);
     if (content) {
         content->setAccessibleName(title);
@@ -213,8 +219,10 @@ SettingsToggle::SettingsToggle(ThemeManager& theme, const QString& title, const 
     row->setContentsMargins(0, 0, 0, 0);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
-    auto* second = new ThemedLabel(theme, subtitle, kit::font(TextStyle::caption), &ThemeColors::textTertiary);
+    lines->addWidget(
+        new ThemedLabel(theme, title, kit::font(TextStyle::subheadline), &ThemeColors::textPrimary));
+    auto* second =
+        new ThemedLabel(theme, subtitle, kit::font(TextStyle::caption), &ThemeColors::textTertiary);
     second->setWordWrap(true);
     lines->addWidget(second);
     row->addLayout(lines, 1);
@@ -245,7 +253,8 @@ PermissionRow::PermissionRow(ThemeManager& theme, const QString& icon, const QSt
     lines->setSpacing(2);
     lines->addWidget(new ThemedLabel(theme, title, kit::font(TextStyle::subheadline, QFont::Medium),
                                      &ThemeColors::textPrimary));
-    lines->addWidget(new ThemedLabel(theme, subtitle, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+    lines->addWidget(
+        new ThemedLabel(theme, subtitle, kit::font(TextStyle::caption), &ThemeColors::textTertiary));
     row->addLayout(lines, 1);
     chip_->setButtonStyle(kit::AppButtonStyle::secondary);
     chip_->setAccessibleName(title);
@@ -298,7 +307,8 @@ void PermissionRow::restyle() {
 void PermissionRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8), kit::withOpacity(theme_.colors().backgroundSecondary, 0.5));
+    p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8),
+               kit::withOpacity(theme_.colors().backgroundSecondary, 0.5));
 }
 
 KeyCap::KeyCap(ThemeManager& theme, const QString& key, QWidget* parent)
@@ -329,18 +339,21 @@ ShortcutRow::ShortcutRow(ThemeManager& theme, const QString& action, const QStri
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new ThemedLabel(theme, action, kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+    row->addWidget(
+        new ThemedLabel(theme, action, kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
     row->addStretch(1);
     auto* caps = new QHBoxLayout;
     caps->setSpacing(4);
-    for (const QString& key : keys) caps->addWidget(new KeyCap(theme, key));
+    for (const QString& key : keys)
+        caps->addWidget(new KeyCap(theme, key));
     row->addLayout(caps);
     setAccessibleName(action + QStringLiteral(": ") + keys.join(QLatin1Char('+')));
 }
 
 QStringList ShortcutRow::keys() const {
     QStringList out;
-    for (const KeyCap* cap : findChildren<KeyCap*>()) out << cap->key();
+    for (const KeyCap* cap : findChildren<KeyCap*>())
+        out << cap->key();
     return out;
 }
 

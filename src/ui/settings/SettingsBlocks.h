@@ -88,7 +88,8 @@ private:
 class SectionHeader : public QWidget {
     Q_OBJECT
 public:
-    SectionHeader(ThemeManager& theme, const QString& title, const QString& subtitle, QWidget* parent = nullptr);
+    SectionHeader(ThemeManager& theme, const QString& title, const QString& subtitle,
+                  QWidget* parent = nullptr);
 };
 
 // Cards in reading order, in one column below `breakpoint` and two from it on.
@@ -147,8 +148,8 @@ public:
 class SettingsToggle : public QWidget {
     Q_OBJECT
 public:
-    SettingsToggle(ThemeManager& theme, const QString& title, const QString& subtitle, std::function<bool()> read,
-                   std::function<void(bool)> write, QWidget* parent = nullptr);
+    SettingsToggle(ThemeManager& theme, const QString& title, const QString& subtitle,
+                   std::function<bool()> read, std::function<void(bool)> write, QWidget* parent = nullptr);
     void refresh();
     kit::Switch* toggle() const { return switch_; }
 
@@ -200,7 +201,8 @@ private:
 class ShortcutRow : public QWidget {
     Q_OBJECT
 public:
-    ShortcutRow(ThemeManager& theme, const QString& action, const QStringList& keys, QWidget* parent = nullptr);
+    ShortcutRow(ThemeManager& theme, const QString& action, const QStringList& keys,
+                QWidget* parent = nullptr);
     QStringList keys() const;
 };
 

@@ -3,8 +3,8 @@
 #include "services/UpdateService.h"
 #include "ui/kit/ScrollBarLook.h"
 #include "ui/kit/Style.h"
-#include "ui/settings/UpdateModalView.h"
 #include "ui/kit/ThemeManager.h"
+#include "ui/settings/UpdateModalView.h"
 #include "ui/workspace/SidebarIconButton.h"
 
 #include <QHBoxLayout>
@@ -83,8 +83,9 @@ SettingsContentView::SettingsContentView(ThemeManager& theme, WorkspaceRouter& r
     recolor();
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, recolor);
     // The router tells before it writes: look again once the write is done.
-    connect(&router_, &WorkspaceRouter::objectWillChange, this,
-            [this] { QMetaObject::invokeMethod(this, &SettingsContentView::followRouter, Qt::QueuedConnection); });
+    connect(&router_, &WorkspaceRouter::objectWillChange, this, [this] {
+        QMetaObject::invokeMethod(this, &SettingsContentView::followRouter, Qt::QueuedConnection);
+    });
     rebuildList();
     followRouter();
 }
@@ -105,18 +106,22 @@ void SettingsContentView::setAuthenticated(bool isAuthenticated) {
     if (isAuthenticated == isAuthenticated_) return;
     isAuthenticated_ = isAuthenticated;
     rebuildList();
-    const SettingsSection next = sectionAfterAuthenticationChange(router_.selectedSettingsSection(), isAuthenticated);
+    const SettingsSection next =
+        sectionAfterAuthenticationChange(router_.selectedSettingsSection(), isAuthenticated);
     if (next != router_.selectedSettingsSection()) router_.setSelectedSettingsSection(next);
     followRouter();
 }
 
 void SettingsContentView::rebuildList() {
-    for (auto& [section, button] : entries_) delete button;
+    for (auto& [section, button] : entries_)
+        delete button;
     entries_.clear();
-    while (QLayoutItem* item = listLayout_->takeAt(0)) delete item;
+    while (QLayoutItem* item = listLayout_->takeAt(0))
+        delete item;
     for (const SettingsSection section : offeredSettingsSections(isAuthenticated_)) {
-        const auto& entry = *std::find_if(settingsSectionEntries().begin(), settingsSectionEntries().end(),
-                                          [section](const SettingsSectionEntry& e) { return e.section == section; });
+        const auto& entry =
+            *std::find_if(settingsSectionEntries().begin(), settingsSectionEntries().end(),
+                          [section](const SettingsSectionEntry& e) { return e.section == section; });
         SidebarIconButton::Options options;
         options.icon = entry.icon;
         options.size = 40;
@@ -130,12 +135,14 @@ void SettingsContentView::rebuildList() {
         entries_[section] = button;
     }
     listLayout_->addStretch(1);
-    for (auto& [section, button] : entries_) button->setSelected(section == router_.selectedSettingsSection());
+    for (auto& [section, button] : entries_)
+        button->setSelected(section == router_.selectedSettingsSection());
 }
 
 void SettingsContentView::followRouter() {
     const SettingsSection section = router_.selectedSettingsSection();
-    for (auto& [s, button] : entries_) button->setSelected(s == section);
+    for (auto& [s, button] : entries_)
+        button->setSelected(s == section);
     if (pageBuilt_ && section == shown_) return;
     showPage(section);
 }
@@ -201,11 +208,16 @@ void SettingsContentView::setShowUpdateModal(bool show) {
     auto* overlay = new UpdateOverlay(this, [this] {
         const UpdateState::Kind kind = updates_->state().kind;
         if (kind == UpdateState::Kind::downloading || kind == UpdateState::Kind::readyToInstall) return;
-        QMetaObject::invokeMethod(this, [this] { setShowUpdateModal(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { setShowUpdateModal(false); }, Qt::QueuedConnection);
     });
-    overlay->dialog = new UpdateModalView(theme_, *updates_, [this] {
-        QMetaObject::invokeMethod(this, [this] { setShowUpdateModal(false); }, Qt::QueuedConnection);
-    }, overlay);
+    overlay->dialog = new UpdateModalView(
+        theme_, *updates_,
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { setShowUpdateModal(false); }, Qt::QueuedConnection);
+        },
+        overlay);
     overlay->setGeometry(rect());
     overlay->centre();
     overlay->show();

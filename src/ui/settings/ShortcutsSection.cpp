@@ -28,7 +28,8 @@ std::vector<ShortcutCardModel> shortcutCards(const std::map<QString, QKeySequenc
     return {
         {QStringLiteral("scissors"),
          QStringLiteral("Editor"),
-         {keysOf("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)), keysOf("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))}},
+         {keysOf("Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)),
+          keysOf("Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))}},
         {QStringLiteral("record.circle.fill"),
          QStringLiteral("Recording"),
          {keysOf("Start/Stop Recording", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
@@ -63,8 +64,8 @@ ShortcutsSection::ShortcutsSection(ThemeManager& theme, const std::map<QString, 
         for (const ShortcutCardModel::Row& row : model.rows) {
             rows->addWidget(new ShortcutRow(theme, row.action, keyCapTexts(row.keys)));
             if (row.action == QLatin1String("Start/Stop Recording")) {
-                auto* note = new ThemedLabel(theme, globalShortcutNote(grabError), kit::font(kit::TextStyle::caption),
-                                             &ThemeColors::textTertiary);
+                auto* note = new ThemedLabel(theme, globalShortcutNote(grabError),
+                                             kit::font(kit::TextStyle::caption), &ThemeColors::textTertiary);
                 note->setObjectName(QStringLiteral("globalShortcutNote"));
                 note->setWordWrap(true);
                 rows->addWidget(note);

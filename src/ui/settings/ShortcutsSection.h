@@ -38,8 +38,8 @@ QString globalShortcutNote(const QString& grabError);
 class ShortcutsSection : public QWidget {
     Q_OBJECT
 public:
-    ShortcutsSection(ThemeManager& theme, const std::map<QString, QKeySequence>& menuKeys, const QString& grabError,
-                     QWidget* parent = nullptr);
+    ShortcutsSection(ThemeManager& theme, const std::map<QString, QKeySequence>& menuKeys,
+                     const QString& grabError, QWidget* parent = nullptr);
 };
 
 } // namespace zavoro::settings

@@ -59,7 +59,8 @@ QColor tintColor(UpdateDialogHeader::Tint tint, const ThemeColors& c) {
 }
 
 // A full-width button of the dialog: a primary (white on the accent) or secondary label.
-kit::AppButton* dialogButton(ThemeManager& theme, const QString& title, bool primary, std::function<void()> action) {
+kit::AppButton* dialogButton(ThemeManager& theme, const QString& title, bool primary,
+                             std::function<void()> action) {
     auto* b = new kit::AppButton(theme);
     b->setAccessibleName(title);
     const QFont font = primary ? kit::font(TextStyle::callout, QFont::Medium) : kit::font(TextStyle::callout);
@@ -113,7 +114,9 @@ private:
 
 class ProgressBar : public QWidget {
 public:
-    ProgressBar(ThemeManager& theme, double fraction) : theme_(theme), fraction_(fraction) { setFixedHeight(8); }
+    ProgressBar(ThemeManager& theme, double fraction) : theme_(theme), fraction_(fraction) {
+        setFixedHeight(8);
+    }
     void setFraction(double fraction) {
         fraction_ = fraction;
         update();
@@ -125,7 +128,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 4), theme_.colors().backgroundTertiary);
         const double w = width() * std::clamp(fraction_, 0.0, 1.0);
-        if (w > 0) p.fillPath(kit::continuousRoundedRect(QRectF(0, 0, w, 8), 4), theme_.colors().accentPrimary);
+        if (w > 0)
+            p.fillPath(kit::continuousRoundedRect(QRectF(0, 0, w, 8), 4), theme_.colors().accentPrimary);
     }
 
 private:
@@ -142,14 +146,16 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8), kit::withOpacity(theme_.colors().backgroundTertiary, 0.5));
+        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8),
+                   kit::withOpacity(theme_.colors().backgroundTertiary, 0.5));
     }
 
 private:
     ThemeManager& theme_;
 };
 
-ThemedLabel* text(ThemeManager& theme, const QString& s, QFont font, ThemedLabel::Role role, bool centred = true) {
+ThemedLabel* text(ThemeManager& theme, const QString& s, QFont font, ThemedLabel::Role role,
+                  bool centred = true) {
     auto* l = new ThemedLabel(theme, s, std::move(font), role);
     l->setWordWrap(true);
     if (centred) l->setAlignment(Qt::AlignCenter);
@@ -199,19 +205,20 @@ void UpdateModalView::rebuild() {
     row->setContentsMargins(20, 20, 20, 20);
     const UpdateDialogHeader h = updateDialogHeader(state.kind);
     row->addWidget(new SymbolView(h.icon, 20, tintColor(h.tint, c), QSize(24, 24)));
-    row->addWidget(new ThemedLabel(theme_, h.title, kit::font(TextStyle::headline), &ThemeColors::textPrimary), 1);
+    row->addWidget(
+        new ThemedLabel(theme_, h.title, kit::font(TextStyle::headline), &ThemeColors::textPrimary), 1);
     auto* close = new kit::AppButton(theme_);
     close->setAccessibleName(QStringLiteral("Dismiss"));
     close->setObjectName(QStringLiteral("dialogClose"));
-    close->setCustomLabel(kit::AppButton::CustomLabel{
-        [this](QPainter& p, const QRectF& r) {
-            const ThemeColors& colors = theme_.colors();
-            p.setPen(Qt::NoPen);
-            p.setBrush(colors.backgroundTertiary);
-            p.drawEllipse(r);
-            kit::icons::draw(p, r, QStringLiteral("xmark"), 12, colors.textTertiary);
-        },
-        QSize(24, 24)});
+    close->setCustomLabel(kit::AppButton::CustomLabel{[this](QPainter& p, const QRectF& r) {
+                                                          const ThemeColors& colors = theme_.colors();
+                                                          p.setPen(Qt::NoPen);
+                                                          p.setBrush(colors.backgroundTertiary);
+                                                          p.drawEllipse(r);
+                                                          kit::icons::draw(p, r, QStringLiteral("xmark"), 12,
+                                                                           colors.textTertiary);
+                                                      },
+                                                      QSize(24, 24)});
     close->setAction([this] {
         if (onDismiss_) onDismiss_();
     });
@@ -237,7 +244,8 @@ void UpdateModalView::rebuild() {
         mono.setPixelSize(13);
         auto* left = new QVBoxLayout;
         left->setSpacing(4);
-        left->addWidget(text(theme_, QStringLiteral("Current Version"), kit::font(TextStyle::caption), &ThemeColors::textTertiary, false));
+        left->addWidget(text(theme_, QStringLiteral("Current Version"), kit::font(TextStyle::caption),
+                             &ThemeColors::textTertiary, false));
         left->addWidget(text(theme_, updates_.currentVersion(), mono, &ThemeColors::textSecondary, false));
         vr->addLayout(left);
         vr->addStretch(1);
@@ -245,7 +253,8 @@ void UpdateModalView::rebuild() {
         vr->addStretch(1);
         auto* right = new QVBoxLayout;
         right->setSpacing(4);
-        auto* newLabel = text(theme_, QStringLiteral("New Version"), kit::font(TextStyle::caption), &ThemeColors::textTertiary, false);
+        auto* newLabel = text(theme_, QStringLiteral("New Version"), kit::font(TextStyle::caption),
+                              &ThemeColors::textTertiary, false);
         newLabel->setAlignment(Qt::AlignRight);
         right->addWidget(newLabel);
         QFont monoBold = mono;
@@ -261,14 +270,16 @@ void UpdateModalView::rebuild() {
             auto* nc = new QVBoxLayout(notes);
             nc->setContentsMargins(12, 12, 12, 12);
             nc->setSpacing(8);
-            nc->addWidget(text(theme_, QStringLiteral("What's New"), kit::font(TextStyle::subheadline, QFont::Medium),
-                               &ThemeColors::textPrimary, false));
+            nc->addWidget(text(theme_, QStringLiteral("What's New"),
+                               kit::font(TextStyle::subheadline, QFont::Medium), &ThemeColors::textPrimary,
+                               false));
             auto* scroll = new QScrollArea;
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             scroll->setMaximumHeight(100);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            auto* notesText = text(theme_, *state.info.releaseNotes, kit::font(TextStyle::caption), &ThemeColors::textSecondary, false);
+            auto* notesText = text(theme_, *state.info.releaseNotes, kit::font(TextStyle::caption),
+                                   &ThemeColors::textSecondary, false);
             notesText->setObjectName(QStringLiteral("releaseNotes"));
             notesText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             scroll->setWidget(notesText);
@@ -293,27 +304,41 @@ void UpdateModalView::rebuild() {
             bar->setFraction(fraction);
         };
         body->addWidget(ring);
-        body->addWidget(text(theme_, QStringLiteral("Downloading update..."), kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+        body->addWidget(text(theme_, QStringLiteral("Downloading update..."),
+                             kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
         body->addWidget(bar);
-        body->addWidget(text(theme_, QStringLiteral("Please don't close the app"), kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+        body->addWidget(text(theme_, QStringLiteral("Please don't close the app"),
+                             kit::font(TextStyle::caption), &ThemeColors::textTertiary));
         break;
     }
     case Kind::readyToInstall:
-        body->addWidget(new SymbolView(QStringLiteral("hourglass"), 28, c.accentPrimary, QSize(40, 40)), 0, Qt::AlignHCenter);
-        body->addWidget(text(theme_, QStringLiteral("Installing update..."), kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
-        body->addWidget(text(theme_, QStringLiteral("The app will restart automatically"), kit::font(TextStyle::caption), &ThemeColors::textTertiary));
+        body->addWidget(new SymbolView(QStringLiteral("hourglass"), 28, c.accentPrimary, QSize(40, 40)), 0,
+                        Qt::AlignHCenter);
+        body->addWidget(text(theme_, QStringLiteral("Installing update..."),
+                             kit::font(TextStyle::subheadline), &ThemeColors::textSecondary));
+        body->addWidget(text(theme_, QStringLiteral("The app will restart automatically"),
+                             kit::font(TextStyle::caption), &ThemeColors::textTertiary));
         break;
     case Kind::upToDate:
-        body->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), 48, kit::systemColor(kit::SystemColor::green), QSize(56, 56)), 0, Qt::AlignHCenter);
-        body->addWidget(text(theme_, QStringLiteral("You're up to date!"), kit::font(TextStyle::headline), &ThemeColors::textPrimary));
-        body->addWidget(text(theme_, QStringLiteral("Zavoro ") + updates_.currentVersion() + QStringLiteral(" is the latest version."),
+        body->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), 48,
+                                       kit::systemColor(kit::SystemColor::green), QSize(56, 56)),
+                        0, Qt::AlignHCenter);
+        body->addWidget(text(theme_, QStringLiteral("You're up to date!"), kit::font(TextStyle::headline),
+                             &ThemeColors::textPrimary));
+        body->addWidget(text(theme_,
+                             QStringLiteral("Zavoro ") + updates_.currentVersion() +
+                                 QStringLiteral(" is the latest version."),
                              kit::font(TextStyle::caption), &ThemeColors::textSecondary));
         body->addWidget(dialogButton(theme_, QStringLiteral("OK"), true, dismiss));
         break;
     case Kind::error: {
-        body->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 32, design::errorRed(), QSize(40, 40)), 0, Qt::AlignHCenter);
-        body->addWidget(text(theme_, QStringLiteral("Update Failed"), kit::font(TextStyle::headline), &ThemeColors::textPrimary));
-        auto* message = text(theme_, state.message, kit::font(TextStyle::caption), &ThemeColors::textSecondary);
+        body->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 32,
+                                       design::errorRed(), QSize(40, 40)),
+                        0, Qt::AlignHCenter);
+        body->addWidget(text(theme_, QStringLiteral("Update Failed"), kit::font(TextStyle::headline),
+                             &ThemeColors::textPrimary));
+        auto* message =
+            text(theme_, state.message, kit::font(TextStyle::caption), &ThemeColors::textSecondary);
         message->setObjectName(QStringLiteral("errorMessage"));
         body->addWidget(message);
         body->addWidget(dialogButton(theme_, QStringLiteral("Close"), false, [this, dismiss] {

@@ -3,8 +3,8 @@
 #include "ui/teleprompter/RecordingTeleprompterPanels.h"
 
 #include "core/RawValue.h"
-#include "core/UserDefaults.h"
 #include "core/Scheduler.h"
+#include "core/UserDefaults.h"
 #include "speech/TeleprompterService.h"
 
 #include <QGuiApplication>

@@ -123,8 +123,7 @@ QHBoxLayout* groupRow(QWidget* group, int spacing) {
 } // namespace
 
 TimelineToolbar::TimelineToolbar(EditorViewModel& viewModel, ThemeManager& theme,
-                                 kit::FixedTooltipHost* tooltips, core::Scheduler* scheduler,
-                                 QWidget* parent)
+                                 kit::FixedTooltipHost* tooltips, core::Scheduler* scheduler, QWidget* parent)
     : QWidget(parent), vm_(viewModel), theme_(theme), tooltips_(tooltips), scheduler_(scheduler) {
     setFixedHeight(int(kTimelineToolbarHeight));
     setAccessibleName(QStringLiteral("Timeline toolbar"));
@@ -366,8 +365,8 @@ void TimelineToolbar::refold() {
 QMenu* TimelineToolbar::moreMenu() {
     moreMenu_->clear();
     const QColor symbol = theme_.colors().textSecondary;
-    const auto entry = [&](const QString& text, const char* glyph, std::function<void()> run, bool enabled = true,
-                           std::optional<bool> checked = std::nullopt) {
+    const auto entry = [&](const QString& text, const char* glyph, std::function<void()> run,
+                           bool enabled = true, std::optional<bool> checked = std::nullopt) {
         QAction* a = moreMenu_->addAction(kit::icons::symbolIcon(QString::fromLatin1(glyph), symbol), text);
         a->setEnabled(enabled);
         if (checked) {
@@ -378,25 +377,33 @@ QMenu* TimelineToolbar::moreMenu() {
     };
     // In the strip's own order, left to right.
     if (folded_ >= 4) {
-        entry(QStringLiteral("Undo"), "arrow.uturn.backward", [this] { vm_.undo(); }, !vm_.undoStack().empty());
-        entry(QStringLiteral("Redo"), "arrow.uturn.forward", [this] { vm_.redo(); }, !vm_.redoStack().empty());
+        entry(
+            QStringLiteral("Undo"), "arrow.uturn.backward", [this] { vm_.undo(); }, !vm_.undoStack().empty());
+        entry(
+            QStringLiteral("Redo"), "arrow.uturn.forward", [this] { vm_.redo(); }, !vm_.redoStack().empty());
         moreMenu_->addSeparator();
     }
     if (folded_ >= 3) {
-        entry(QStringLiteral("Select Tool"), "cursorarrow", [this] { vm_.razorModeEnabled.set(false); }, true,
-              !vm_.razorModeEnabled());
-        entry(QStringLiteral("Razor Tool"), "scissors", [this] { vm_.razorModeEnabled.set(true); }, true,
-              vm_.razorModeEnabled());
+        entry(
+            QStringLiteral("Select Tool"), "cursorarrow", [this] { vm_.razorModeEnabled.set(false); }, true,
+            !vm_.razorModeEnabled());
+        entry(
+            QStringLiteral("Razor Tool"), "scissors", [this] { vm_.razorModeEnabled.set(true); }, true,
+            vm_.razorModeEnabled());
         moreMenu_->addSeparator();
     }
     if (folded_ >= 2)
-        entry(QStringLiteral("Snap"), "arrow.left.and.right.righttriangle.left.righttriangle.right",
-              [this] { vm_.autoSnapEnabled.set(!vm_.autoSnapEnabled()); }, true, vm_.autoSnapEnabled());
+        entry(
+            QStringLiteral("Snap"), "arrow.left.and.right.righttriangle.left.righttriangle.right",
+            [this] { vm_.autoSnapEnabled.set(!vm_.autoSnapEnabled()); }, true, vm_.autoSnapEnabled());
     if (folded_ >= 1) {
-        entry(QStringLiteral("Zoom Out"), "minus", [this] { vm_.setTimelineZoom(zoomedOut(vm_.timelineZoom())); },
-              vm_.timelineZoom() > kMinimumZoom);
-        entry(QStringLiteral("Zoom In"), "plus", [this] { vm_.setTimelineZoom(zoomedIn(vm_.timelineZoom())); },
-              vm_.timelineZoom() < kMaximumZoom);
+        entry(
+            QStringLiteral("Zoom Out"), "minus",
+            [this] { vm_.setTimelineZoom(zoomedOut(vm_.timelineZoom())); },
+            vm_.timelineZoom() > kMinimumZoom);
+        entry(
+            QStringLiteral("Zoom In"), "plus", [this] { vm_.setTimelineZoom(zoomedIn(vm_.timelineZoom())); },
+            vm_.timelineZoom() < kMaximumZoom);
     }
     return moreMenu_;
 }

@@ -175,8 +175,8 @@ bool TimelineTracksArea::showsFadeHandles(const ClipItem& item, const EditorTrac
 std::pair<double, double> TimelineTracksArea::shownFades(const ClipItem& item) const {
     const ClipState s = state(item.clip.id);
     const EditorClip& clip = item.clip;
-    const double fi = s.adjustingFadeIn ? s.dragFadeIn.value_or(0)
-                                        : (clip.audioFade ? clip.audioFade->fadeInDuration : 0);
+    const double fi =
+        s.adjustingFadeIn ? s.dragFadeIn.value_or(0) : (clip.audioFade ? clip.audioFade->fadeInDuration : 0);
     const double fo = s.adjustingFadeOut ? s.dragFadeOut.value_or(0)
                                          : (clip.audioFade ? clip.audioFade->fadeOutDuration : 0);
     return {fi, fo};

@@ -270,7 +270,7 @@ private:
         }
     };
     std::map<PlainKey, QImage> plainStretches_; // until the look changes
-    quint64 look_ = 0; // counts the changes of what the clips are drawn from
+    quint64 look_ = 0;                          // counts the changes of what the clips are drawn from
     std::map<QUuid, std::vector<editing::GapInfo>> gaps_; // by track, until the document changes
     double lastPlayheadX_ = 0;                            // in the viewport, as last drawn
     QColor rowColour_; // a row's opaque background, as the last paint made it

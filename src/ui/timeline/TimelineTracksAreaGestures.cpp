@@ -222,9 +222,9 @@ void TimelineTracksArea::beginFade(const Hit& hit) {
     ClipState& s = states_[hit.clipId];
     const bool in = hit.part == Part::fadeIn;
     (in ? s.adjustingFadeIn : s.adjustingFadeOut) = true;
-    const double stored =
-        c->clip.audioFade ? (in ? c->clip.audioFade->fadeInDuration : c->clip.audioFade->fadeOutDuration)
-                          : 0.0;
+    const double stored = c->clip.audioFade
+                              ? (in ? c->clip.audioFade->fadeInDuration : c->clip.audioFade->fadeOutDuration)
+                              : 0.0;
     (in ? s.dragFadeIn : s.dragFadeOut) = stored;
 }
 
@@ -410,6 +410,5 @@ void TimelineTracksArea::updateRectSelection() {
     }
     vm_.selectClips(hits);
 }
-
 
 } // namespace zavoro::ui

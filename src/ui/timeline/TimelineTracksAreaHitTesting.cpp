@@ -65,9 +65,9 @@ TimelineTracksArea::Hit TimelineTracksArea::hitTest(QPointF viewportPoint) const
 // over a clip, the arrow everywhere else.
 void TimelineTracksArea::followCursor() {
     QWidget* rows = viewport();
-    const Qt::CursorShape shape = hoveredHandle_                            ? Qt::SizeHorCursor
+    const Qt::CursorShape shape = hoveredHandle_                           ? Qt::SizeHorCursor
                                   : hoveredClip_ && vm_.razorModeEnabled() ? Qt::CrossCursor
-                                                                            : Qt::ArrowCursor;
+                                                                           : Qt::ArrowCursor;
     const bool own = rows->testAttribute(Qt::WA_SetCursor);
     if (shape == Qt::ArrowCursor) {
         if (own) rows->unsetCursor();

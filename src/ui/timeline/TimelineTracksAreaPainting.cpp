@@ -319,7 +319,8 @@ void TimelineTracksArea::paintVideoBody(QPainter& p, const ClipPaint& c) {
     const bool thumbnails = settings_ ? settings_->showTimelineThumbnails() : true;
     // Cells whose pictures are still being made show the track's colour, never black, which
     // reads as a dark video.
-    p.fillPath(c.shape, thumbnails ? c.tinted(c.tint, kThumbnailPlaceholderAlpha, c.under) : QColor(Qt::black));
+    p.fillPath(c.shape,
+               thumbnails ? c.tinted(c.tint, kThumbnailPlaceholderAlpha, c.under) : QColor(Qt::black));
     if (thumbnails && decodedThumbnailCount(c.item.clip.id) > 0) {
         drawThumbnails(p, c.item, c.box, c.drawn);
         // The cells are square: the corners take the row's colour again, outside the

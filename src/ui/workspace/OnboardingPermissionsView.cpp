@@ -298,7 +298,8 @@ void OnboardingPermissionsView::updateContinue() {
     continue_->setEnabled(granted);
     for (size_t i = 0; i < 4; ++i) {
         rowButtons_[i]->setEnabled(permissionButtonLook(status(Row(i)), theme_.colors()).clickable);
-        rowButtons_[i]->setAccessibleName(permissionButtonName(QString::fromLatin1(kRows[i].title), status(Row(i))));
+        rowButtons_[i]->setAccessibleName(
+            permissionButtonName(QString::fromLatin1(kRows[i].title), status(Row(i))));
         rowButtons_[i]->update();
         rows_[i]->update();
     }

@@ -51,7 +51,8 @@ int ProjectListModel::rowOf(const QUuid& id) const {
 }
 
 void ProjectListModel::refresh() {
-    QList<ProjectPtr> filtered = zavoro::filteredProjects(repository_.projects(), searchText_, filter_, now_());
+    QList<ProjectPtr> filtered =
+        zavoro::filteredProjects(repository_.projects(), searchText_, filter_, now_());
     if (filtered == filtered_) {
         // The same projects in the same order (a reload that found nothing new): the shown
         // cards only repaint, for what a project took over in place.

@@ -221,8 +221,8 @@ WorkspaceSidebar::WorkspaceSidebar(ThemeManager& theme, WorkspaceRouter& router,
 
     if (quit) {
         // Without a tray (a bare window manager) this and Ctrl+Q are the ways out.
-        quit_ = new SidebarIconButton(theme_, {QStringLiteral("power"), true, 36, 16, 10, QStringLiteral("Quit App")},
-                                      this);
+        quit_ = new SidebarIconButton(
+            theme_, {QStringLiteral("power"), true, 36, 16, 10, QStringLiteral("Quit App")}, this);
         quit_->setObjectName(QStringLiteral("quit"));
         quit_->setAccessibleName(QStringLiteral("Quit App"));
         quit_->setAction(std::move(quit));

@@ -23,7 +23,9 @@ std::string text(const QRect& r) {
 }
 
 double luminance(const QColor& c) {
-    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
@@ -131,7 +133,8 @@ TEST(BarSurroundingsOnX11, TheBarsToastShowsWholeAboveTheBarAndOffItsButtons) {
         << "no warning bubble beside the bar " << text(bar);
     // Its outline is drawn all round: once the whole of it shows, it is the bubble's full height.
     const double least = 2 * kit::kToastPaddingY + std::max(18.0, kit::kToastSymbolSize) - 2;
-    ASSERT_TRUE(poll([&] { return (bubble = warningBubbleOn(grab(0), bar)).height() >= least; }, kPatience, 200))
+    ASSERT_TRUE(
+        poll([&] { return (bubble = warningBubbleOn(grab(0), bar)).height() >= least; }, kPatience, 200))
         << "the bubble shows cut at " << text(bubble);
     shot(QStringLiteral("bar-toast"));
     EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(bubble));
@@ -156,7 +159,8 @@ TEST(BarSurroundingsOnX11, EveryPickersHintReadsOverWhiteAndBlackInLightAndDark)
         ASSERT_TRUE(app.start());
         barFrame(app.main);
         // Opens the picker with `open`, reads its hint and closes it with Escape.
-        const auto readHint = [&](const char* picker, const QString& title, const std::function<void()>& open) {
+        const auto readHint = [&](const char* picker, const QString& title,
+                                  const std::function<void()>& open) {
             for (const QColor& behind : {QColor(Qt::white), QColor(Qt::black)}) {
                 backdrop.paintIn(behind);
                 open();
@@ -168,26 +172,30 @@ TEST(BarSurroundingsOnX11, EveryPickersHintReadsOverWhiteAndBlackInLightAndDark)
                 // The line of text, without the plate's rounded ends (or what shows beside them).
                 const int end = frame.height() / 2 + 1;
                 const QImage seen = settled(0, frame.adjusted(end, 2, -end, -2));
-                shot(QStringLiteral("hint-%1-%2-%3").arg(QLatin1String(picker), QLatin1String(theme),
-                                                         behind == Qt::white ? "white" : "black"));
+                shot(QStringLiteral("hint-%1-%2-%3")
+                         .arg(QLatin1String(picker), QLatin1String(theme),
+                              behind == Qt::white ? "white" : "black"));
                 const double measured = textContrast(seen);
                 std::printf("hint of the %s picker in %s over %s: %.1f : 1\n", picker, theme,
                             behind == Qt::white ? "white" : "black", measured);
                 EXPECT_GE(measured, 4.5)
                     << picker << " in " << theme << " over " << (behind == Qt::white ? "white" : "black");
                 key(QStringLiteral("Escape"));
-                ASSERT_TRUE(poll([&] { return findWindow(title) == 0; })) << picker << ": Escape left it open";
+                ASSERT_TRUE(poll([&] { return findWindow(title) == 0; }))
+                    << picker << ": Escape left it open";
                 ASSERT_TRUE(app.gone({hint}));
             }
         };
         readHint("display", QStringLiteral("Choose the display to record"),
                  [] { key(QStringLiteral("ctrl+shift+r")); });
         readHint("window", QStringLiteral("Choose the window to record"), [&] {
-            app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Window")}, QStringLiteral("push button"));
+            app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Window")},
+                             QStringLiteral("push button"));
         });
         // The default area (1280 × 720) leaves no room below or above it: the panel lies inside.
         readHint("area", QStringLiteral("Crop Area"), [&] {
-            app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Area")}, QStringLiteral("push button"));
+            app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Area")},
+                             QStringLiteral("push button"));
         });
         app.stop();
     }
@@ -207,7 +215,8 @@ TEST(BarSurroundingsOnX11, AtScaleTwoTheAreaPickersPanelAndHintStayOffTheBar) {
     const auto onScreen = [](const QRect& points) {
         return QRect(points.topLeft() * kScale, points.size() * kScale);
     };
-    const QRect area = app.frameOf({QStringLiteral("Recording bar"), QStringLiteral("Area")}, QStringLiteral("push button"));
+    const QRect area =
+        app.frameOf({QStringLiteral("Recording bar"), QStringLiteral("Area")}, QStringLiteral("push button"));
     ASSERT_FALSE(area.isEmpty());
     clickOnScreen(onScreen(area).center());
     ASSERT_TRUE(poll([&] { return findWindow(QStringLiteral("Crop Area")) != 0; })) << "no area picker";
@@ -271,9 +280,11 @@ TEST(BarSurroundingsOnX11, ACompositingManagerThatWentAwayLeavesNoBlackCornersOn
     EXPECT_TRUE(poll([&] { return (faults = cornersFaults(grab(0))).isEmpty(); }, kPatience, 200))
         << "the bar alone: " << faults.join(QStringLiteral("; ")).toStdString();
 
-    ASSERT_TRUE(app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Area")}, QStringLiteral("push button")));
+    ASSERT_TRUE(app.clickControl({QStringLiteral("Recording bar"), QStringLiteral("Area")},
+                                 QStringLiteral("push button")));
     ASSERT_TRUE(poll([&] { return findWindow(QStringLiteral("Crop Area")) != 0; })) << "no area picker";
-    ASSERT_FALSE(app.frameOf({QStringLiteral("Press ESC to cancel")}).isEmpty()) << "the picker never settled";
+    ASSERT_FALSE(app.frameOf({QStringLiteral("Press ESC to cancel")}).isEmpty())
+        << "the picker never settled";
     const QImage screen = settled(0);
     shot(QStringLiteral("bar-corners-over-picker"));
     faults = cornersFaults(screen);

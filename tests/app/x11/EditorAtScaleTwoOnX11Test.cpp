@@ -96,8 +96,8 @@ TEST(EditorAtScaleTwoOnX11, PreviewAndTimelineShareTheHeightTooltipsGoOnClickThe
     };
     Split opened = split();
     ASSERT_GT(opened.timeline, 0);
-    EXPECT_GE(opened.previewShare(), 0.37) << "the preview " << opened.preview << " points, the timeline "
-                                           << opened.timeline;
+    EXPECT_GE(opened.previewShare(), 0.37)
+        << "the preview " << opened.preview << " points, the timeline " << opened.timeline;
     const QRect previewFrame = onScreen(app.frameOf(previewPath));
     EXPECT_TRUE(poll([&] { return colourfulRows(grab(0, previewFrame)) > 200; }))
         << "the video shows " << colourfulRows(grab(0, previewFrame)) << " pixels tall";
@@ -140,10 +140,12 @@ TEST(EditorAtScaleTwoOnX11, PreviewAndTimelineShareTheHeightTooltipsGoOnClickThe
 
     // --- the timeline's toolbar with the side panel open: every control it shows lies inside
     // it, none over another, and what does not fit is in the menu.
-    const QStringList controls{"Skip backward",   "Play",           "Skip forward",
-                               "Undo (Ctrl+Z)",   "Redo (Ctrl+Shift+Z)", "Playhead time",
-                               "Select tool (V)", "Razor tool (C)", "Disable snap",
-                               "Zoom out timeline", "Timeline zoom",  "Zoom in timeline",
+    const QStringList controls{"Skip backward",         "Play",
+                               "Skip forward",          "Undo (Ctrl+Z)",
+                               "Redo (Ctrl+Shift+Z)",   "Playhead time",
+                               "Select tool (V)",       "Razor tool (C)",
+                               "Disable snap",          "Zoom out timeline",
+                               "Timeline zoom",         "Zoom in timeline",
                                "More timeline controls"};
     const QRect strip = app.frameOf({QStringLiteral("Timeline toolbar")});
     ASSERT_FALSE(strip.isEmpty());
@@ -156,8 +158,8 @@ TEST(EditorAtScaleTwoOnX11, PreviewAndTimelineShareTheHeightTooltipsGoOnClickThe
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const auto& [name, frame] = shown[i];
         folded = folded || name == QStringLiteral("More timeline controls");
-        EXPECT_TRUE(strip.contains(frame)) << name.toStdString() << " at " << text(frame) << ", the toolbar at "
-                                           << text(strip);
+        EXPECT_TRUE(strip.contains(frame))
+            << name.toStdString() << " at " << text(frame) << ", the toolbar at " << text(strip);
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(frame.intersects(shown[j].second))
                 << name.toStdString() << " lies over " << shown[j].first.toStdString();
@@ -170,7 +172,8 @@ TEST(EditorAtScaleTwoOnX11, PreviewAndTimelineShareTheHeightTooltipsGoOnClickThe
         const QRect menuPlace(more.bottomLeft(), QSize(200, 120));
         const QImage noMenu = grab(0, menuPlace);
         clickOnScreen(more.center());
-        EXPECT_TRUE(poll([&] { return differingPixels(noMenu, grab(0, menuPlace)) > 200; })) << "no menu opened";
+        EXPECT_TRUE(poll([&] { return differingPixels(noMenu, grab(0, menuPlace)) > 200; }))
+            << "no menu opened";
         shot(QStringLiteral("scale-2-toolbar-menu"));
         key(QStringLiteral("Up"));
         key(QStringLiteral("Return"));
@@ -188,7 +191,8 @@ TEST(EditorAtScaleTwoOnX11, PreviewAndTimelineShareTheHeightTooltipsGoOnClickThe
     if (!folded) return;
     clickOnScreen(layoutButton.center());
     ASSERT_TRUE(app.gone({QStringLiteral("More timeline controls")})) << "the toolbar stayed folded";
-    const std::optional<atspi::Ref> zoom = app.control({QStringLiteral("Timeline zoom")}, QStringLiteral("slider"));
+    const std::optional<atspi::Ref> zoom =
+        app.control({QStringLiteral("Timeline zoom")}, QStringLiteral("slider"));
     ASSERT_TRUE(zoom);
     EXPECT_TRUE(poll([&] { return app.a11y->value(*zoom) > 1.1; })) << "the menu's Zoom In did not zoom";
     shot(QStringLiteral("scale-2-panel-closed"));

@@ -88,7 +88,8 @@ TEST(ExportOnX11, KilledRunsFoldersGoAtStartAndAFullDesktopGetsNoPartOfTheVideo)
     ASSERT_TRUE(app.clickControl({QStringLiteral("Export video")}));
     ASSERT_TRUE(app.clickControl({QStringLiteral("Export Video")}));
     const QStringList before{QFileInfo(live).fileName()};
-    ASSERT_TRUE(waitUntil([&] { return workingFolders(scratch) == before && showsErrorLine(w); }, 4 * kPatience))
+    ASSERT_TRUE(
+        waitUntil([&] { return workingFolders(scratch) == before && showsErrorLine(w); }, 4 * kPatience))
         << "the export did not end with an error line; working folders: "
         << workingFolders(scratch).join(QLatin1Char(' ')).toStdString();
     settled(w); // the panel slides in again

@@ -96,8 +96,7 @@ TEST(PlainDesktopRecordingOnX11, WhereOurWindowsStandEveryFrameShowsTheDesktopsC
     shot(QStringLiteral("plain-desktop-recording"));
 
     key(QStringLiteral("ctrl+shift+r"));
-    ASSERT_TRUE(becomesComplete(recording))
-        << "the recording did not end into a complete project";
+    ASSERT_TRUE(becomesComplete(recording)) << "the recording did not end into a complete project";
     app.stop();
     const QString file = recording + QStringLiteral("/main.mov");
 

@@ -15,10 +15,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTest>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -49,7 +49,8 @@ public:
         auto* r = xcb_get_property_reply(
             c, xcb_get_property(c, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
         if (!r) return {};
-        QByteArray value(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        QByteArray value(static_cast<const char*>(xcb_get_property_value(r)),
+                         xcb_get_property_value_length(r));
         std::free(r);
         return value;
     }
@@ -72,7 +73,8 @@ public:
         const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
                             &dock);
-        const uint32_t partial[12] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(screenWidth - 1)};
+        const uint32_t partial[12] = {0, 0, 0, uint32_t(height),         0, 0, 0, 0,
+                                      0, 0, 0, uint32_t(screenWidth - 1)};
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
                             12, partial);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4,
@@ -89,9 +91,10 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
         panel_ = new XClient;
         panel_->bottomPanel(1440, 900, 80);
-        ASSERT_TRUE(waitUntil([] {
-            return QGuiApplication::primaryScreen()->availableGeometry() == QRect(0, 0, 1440, 820);
-        }, kPatience)) << "the window manager reserves the panel's strip";
+        ASSERT_TRUE(waitUntil(
+            [] { return QGuiApplication::primaryScreen()->availableGeometry() == QRect(0, 0, 1440, 820); },
+            kPatience))
+            << "the window manager reserves the panel's strip";
     }
     static void TearDownTestSuite() { delete panel_; }
 
@@ -121,7 +124,8 @@ TEST_F(ShellOnX11, TheFloatingBarLandsBottomCentreAboveThePanelBorderlessAndOnTo
     ASSERT_GE(motif.size(), 3);
     EXPECT_TRUE(motif[0] & 2u) << "decorations are set";
     EXPECT_EQ(motif[2], 0u) << "no title bar or border";
-    EXPECT_TRUE(waitUntil([&] { return x.cardinals(w, "_NET_WM_STATE").contains(x.atom("_NET_WM_STATE_ABOVE")); }, kPatience))
+    EXPECT_TRUE(waitUntil(
+        [&] { return x.cardinals(w, "_NET_WM_STATE").contains(x.atom("_NET_WM_STATE_ABOVE")); }, kPatience))
         << "floats above normal windows";
 }
 
@@ -137,9 +141,12 @@ TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActiva
     EXPECT_EQ(x.property(w, "WM_WINDOW_ROLE"), QByteArray("workspace"));
     EXPECT_EQ(x.property(w, "_NET_WM_NAME"), QByteArray("Zavoro Workspace"));
     EXPECT_FALSE(x.cardinals(w, "_NET_WM_STATE").contains(x.atom("_NET_WM_STATE_ABOVE")));
-    EXPECT_TRUE(waitUntil([&] {
-        return QGuiApplication::primaryScreen()->availableGeometry().contains(workspace->frameGeometry());
-    }, kPatience)) << "placed inside the available area";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return QGuiApplication::primaryScreen()->availableGeometry().contains(workspace->frameGeometry());
+        },
+        kPatience))
+        << "placed inside the available area";
     EXPECT_EQ(workspace->size(), QSize(1280, 800));
     EXPECT_EQ(workspace->minimumSize(), QSize(1000, 700)) << "a screen with room keeps the whole minimum";
 
@@ -150,12 +157,15 @@ TEST_F(ShellOnX11, TheWorkspaceWindowHasItsIdentifierTitleAndFrameAndCanBeActiva
     other.resize(300, 200);
     other.show();
     auto active = [&] { return x.cardinals(x.root, "_NET_ACTIVE_WINDOW").value(0); };
-    ASSERT_TRUE(waitUntil([&] {
-        windowSystem->activateWindow(nativeWindowId(&other));
-        return active() == nativeWindowId(&other);
-    }, kPatience));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            windowSystem->activateWindow(nativeWindowId(&other));
+            return active() == nativeWindowId(&other);
+        },
+        kPatience));
     app.handleReopen();
-    EXPECT_TRUE(waitUntil([&] { return active() == w; }, kPatience)) << "reopen brings the workspace window forward";
+    EXPECT_TRUE(waitUntil([&] { return active() == w; }, kPatience))
+        << "reopen brings the workspace window forward";
 }
 
 TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
@@ -171,13 +181,19 @@ TEST_F(ShellOnX11, StartStopWorksFromOtherProgramsAndSaysWhenTheKeysAreTaken) {
     EXPECT_EQ(taken.error(), QStringLiteral("Ctrl+Shift+R is already used by another program"));
 
     QSignalSpy activated(shortcut.get(), &platform::GlobalShortcut::activated);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}), 0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}),
+        0);
     ASSERT_TRUE(waitUntil([&] { return activated.count() == 1; }, kPatience));
-    ASSERT_TRUE(waitUntil([&] { return f.pickerCalls.size() == 1; }, kPatience)) << "idle: the display picker opens";
+    ASSERT_TRUE(waitUntil([&] { return f.pickerCalls.size() == 1; }, kPatience))
+        << "idle: the display picker opens";
 
     f.recording.enter({RecordingState::Kind::recording}, true);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}), 0);
-    ASSERT_TRUE(waitUntil([&] { return f.recording.calls == QStringList{QStringLiteral("stop")}; }, kPatience));
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+r")}),
+        0);
+    ASSERT_TRUE(
+        waitUntil([&] { return f.recording.calls == QStringList{QStringLiteral("stop")}; }, kPatience));
 
     shortcut->release();
     EXPECT_TRUE(other->grab(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_R))) << "free again once released";
@@ -194,8 +210,8 @@ TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
         {});
     ShellServices s = services();
     recording.enableSelection(s.theme, s.windowSystem, {});
-    ShellServices withRecording{s.settings, s.analytics, s.toasts, s.theme, s.router, s.editorCommands, recording.control(),
-                                s.windowSystem};
+    ShellServices withRecording{s.settings,       s.analytics,         s.toasts,      s.theme, s.router,
+                                s.editorCommands, recording.control(), s.windowSystem};
     withRecording.pickers = recording.pickers();
     withRecording.projectRepository = [&recording, &store]() -> ProjectRepository& {
         recording.setProjectRepository(store);
@@ -206,18 +222,23 @@ TEST_F(ShellOnX11, StartStopRecordsTheDisplayChosenInThePicker) {
 
     app.commands().toggleRecording();
     selection::DisplayOverlayView* overlay = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* o = qobject_cast<selection::DisplayOverlayView*>(w); o && o->isVisible()) overlay = o;
-        return overlay != nullptr;
-    }, kPatience)) << "one overlay per display";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* o = qobject_cast<selection::DisplayOverlayView*>(w); o && o->isVisible())
+                    overlay = o;
+            return overlay != nullptr;
+        },
+        kPatience))
+        << "one overlay per display";
     overlay->setHovered(true);
     overlay->card()->startButton()->click();
     ASSERT_TRUE(waitUntil([&] { return recording.control().isRecording(); }, 20000));
     letEventsRunFor(1000);
 
     app.commands().toggleRecording();
-    ASSERT_TRUE(waitUntil([&] { return recording.control().state().kind == RecordingState::Kind::completed; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return recording.control().state().kind == RecordingState::Kind::completed; },
+                          30000));
     const ProjectPtr project = recording.control().state().project;
     ASSERT_TRUE(project);
     EXPECT_TRUE(QFileInfo::exists(project->folder() + QStringLiteral("/main.mov")));

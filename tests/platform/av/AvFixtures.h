@@ -138,7 +138,8 @@ inline QImage quarters(int w, int h) {
 inline Quarter quarterOf(QColor c) {
     for (std::size_t i = 0; i < quarterColours.size(); ++i) {
         const QColor q(quarterColours[i]);
-        if (std::abs(c.red() - q.red()) + std::abs(c.green() - q.green()) + std::abs(c.blue() - q.blue()) < 90)
+        if (std::abs(c.red() - q.red()) + std::abs(c.green() - q.green()) + std::abs(c.blue() - q.blue()) <
+            90)
             return Quarter(i);
     }
     return Quarter::none;
@@ -158,14 +159,21 @@ struct ShownTurn {
     std::array<int, 4> matrix;
     std::array<Quarter, 4> corners;
 };
-inline constexpr ShownTurn storedAsShown{"plain", {1, 0, 0, 1}, {Quarter::red, Quarter::green, Quarter::blue, Quarter::yellow}};
+inline constexpr ShownTurn storedAsShown{
+    "plain", {1, 0, 0, 1}, {Quarter::red, Quarter::green, Quarter::blue, Quarter::yellow}};
 // a phone's portrait video: stored on its side, turned a quarter clockwise
-inline constexpr ShownTurn portraitTurn{"portrait", {0, 1, -1, 0}, {Quarter::blue, Quarter::red, Quarter::yellow, Quarter::green}};
-inline constexpr ShownTurn halfTurn{"upside-down", {-1, 0, 0, -1}, {Quarter::yellow, Quarter::blue, Quarter::green, Quarter::red}};
-inline constexpr ShownTurn otherSideTurn{"other-side", {0, -1, 1, 0}, {Quarter::green, Quarter::yellow, Quarter::red, Quarter::blue}};
-inline constexpr ShownTurn mirrorTurn{"mirrored", {-1, 0, 0, 1}, {Quarter::green, Quarter::red, Quarter::yellow, Quarter::blue}};
-inline constexpr ShownTurn flipTurn{"flipped", {1, 0, 0, -1}, {Quarter::blue, Quarter::yellow, Quarter::red, Quarter::green}};
-inline constexpr ShownTurn transposeTurn{"transposed", {0, 1, 1, 0}, {Quarter::red, Quarter::blue, Quarter::green, Quarter::yellow}};
+inline constexpr ShownTurn portraitTurn{
+    "portrait", {0, 1, -1, 0}, {Quarter::blue, Quarter::red, Quarter::yellow, Quarter::green}};
+inline constexpr ShownTurn halfTurn{
+    "upside-down", {-1, 0, 0, -1}, {Quarter::yellow, Quarter::blue, Quarter::green, Quarter::red}};
+inline constexpr ShownTurn otherSideTurn{
+    "other-side", {0, -1, 1, 0}, {Quarter::green, Quarter::yellow, Quarter::red, Quarter::blue}};
+inline constexpr ShownTurn mirrorTurn{
+    "mirrored", {-1, 0, 0, 1}, {Quarter::green, Quarter::red, Quarter::yellow, Quarter::blue}};
+inline constexpr ShownTurn flipTurn{
+    "flipped", {1, 0, 0, -1}, {Quarter::blue, Quarter::yellow, Quarter::red, Quarter::green}};
+inline constexpr ShownTurn transposeTurn{
+    "transposed", {0, 1, 1, 0}, {Quarter::red, Quarter::blue, Quarter::green, Quarter::yellow}};
 
 // Writes the 2 × 2 part (a, b, c, d) of the display matrix into a MOV's video track header
 // (a mirror cannot be asked of the ffmpeg command); true when it found the header.
@@ -178,17 +186,26 @@ inline bool setDisplayMatrix(const QString& path, int a, int b, int c, int d) {
                       quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3])));
     };
     const auto put = [&](qsizetype at, qint32 v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = char((quint32(v) >> (24 - 8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((quint32(v) >> (24 - 8 * i)) & 0xFF);
     };
     for (qsizetype at = bytes.indexOf("tkhd"); at >= 0; at = bytes.indexOf("tkhd", at + 4)) {
         // the matrix follows the version's times, ids and levels; the picture's size follows it
         const qsizetype matrix = at + (bytes[at + 4] == 1 ? 56 : 44);
         if (matrix + 44 > bytes.size() || read(matrix + 36) == 0) continue; // a sound track
-        const qint32 w = read(matrix + 36), h = read(matrix + 40); // 16.16
+        const qint32 w = read(matrix + 36), h = read(matrix + 40);          // 16.16
         const qint32 one = 1 << 16;
-        const qint32 m[9] = {a * one, b * one, 0, c * one, d * one, 0,
-                             (a < 0 ? w : 0) + (c < 0 ? h : 0), (b < 0 ? w : 0) + (d < 0 ? h : 0), 1 << 30};
-        for (int i = 0; i < 9; ++i) put(matrix + 4 * i, m[i]);
+        const qint32 m[9] = {a * one,
+                             b * one,
+                             0,
+                             c * one,
+                             d * one,
+                             0,
+                             (a < 0 ? w : 0) + (c < 0 ? h : 0),
+                             (b < 0 ? w : 0) + (d < 0 ? h : 0),
+                             1 << 30};
+        for (int i = 0; i < 9; ++i)
+            put(matrix + 4 * i, m[i]);
         return f.seek(0) && f.write(bytes) == bytes.size();
     }
     return false;
@@ -197,13 +214,33 @@ inline bool setDisplayMatrix(const QString& path, int a, int b, int c, int d) {
 // A short MOV of `quarters(w, h)` in `pixelFormat` (lossless H.264) whose track shows it through
 // the display matrix (a, b, c, d): (0, 1, −1, 0) is a phone's portrait video, turned a quarter
 // clockwise. Empty on failure.
-inline QString turnedQuarters(const QString& path, int w, int h, const QString& pixelFormat, std::array<int, 4> m) {
+inline QString turnedQuarters(const QString& path, int w, int h, const QString& pixelFormat,
+                              std::array<int, 4> m) {
     const QString picture = path + QStringLiteral(".png");
     if (!quarters(w, h).save(picture)) return {};
-    const bool made = runFfmpeg({"-loop", "1", "-framerate", "10", "-i", picture, "-frames:v", "5", "-vf",
-                                 "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", pixelFormat, "-c:v",
-                                 "libx264", "-qp", "0", "-colorspace", "bt709", "-color_primaries", "bt709",
-                                 "-color_trc", "bt709", path});
+    const bool made = runFfmpeg({"-loop",
+                                 "1",
+                                 "-framerate",
+                                 "10",
+                                 "-i",
+                                 picture,
+                                 "-frames:v",
+                                 "5",
+                                 "-vf",
+                                 "scale=out_color_matrix=bt709:out_range=tv",
+                                 "-pix_fmt",
+                                 pixelFormat,
+                                 "-c:v",
+                                 "libx264",
+                                 "-qp",
+                                 "0",
+                                 "-colorspace",
+                                 "bt709",
+                                 "-color_primaries",
+                                 "bt709",
+                                 "-color_trc",
+                                 "bt709",
+                                 path});
     QFile::remove(picture);
     return made && setDisplayMatrix(path, m[0], m[1], m[2], m[3]) ? path : QString();
 }
@@ -212,17 +249,20 @@ inline QString turnedQuarters(const QString& path, int w, int h, const QString& 
 // "arib-std-b67" (HLG) or "smpte2084" (PQ), in BT.2020; its left half shows the colour `left`,
 // its right half `right` (both BT.709 colours, placed by zimg with their white at the reference
 // white of 203 cd/m²). Empty on failure.
-inline QString highRangePatches(const QString& path, const QString& transfer, QRgb left, QRgb right, int w = 320,
-                                int h = 180) {
+inline QString highRangePatches(const QString& path, const QString& transfer, QRgb left, QRgb right,
+                                int w = 320, int h = 180) {
     const auto source = [&](QRgb c) {
-        return QStringLiteral("color=c=0x%1:s=%2x%3:d=0.5:r=10").arg(c & 0xFFFFFF, 6, 16, QChar('0')).arg(w / 2).arg(h);
+        return QStringLiteral("color=c=0x%1:s=%2x%3:d=0.5:r=10")
+            .arg(c & 0xFFFFFF, 6, 16, QChar('0'))
+            .arg(w / 2)
+            .arg(h);
     };
     return runFfmpeg({"-filter_complex",
                       source(left) + "[a];" + source(right) +
-                          "[b];[a][b]hstack,format=gbrp,zscale=tin=bt709:pin=bt709:min=gbr:rin=pc:t=" + transfer +
-                          ":p=bt2020:m=bt2020nc:r=tv:npl=203,format=yuv420p10le",
-                      "-c:v", "libx265", "-x265-params", "log-level=error", "-preset", "ultrafast", "-tag:v", "hvc1",
-                      "-color_primaries", "bt2020", "-color_trc", transfer, "-colorspace", "bt2020nc",
+                          "[b];[a][b]hstack,format=gbrp,zscale=tin=bt709:pin=bt709:min=gbr:rin=pc:t=" +
+                          transfer + ":p=bt2020:m=bt2020nc:r=tv:npl=203,format=yuv420p10le",
+                      "-c:v", "libx265", "-x265-params", "log-level=error", "-preset", "ultrafast", "-tag:v",
+                      "hvc1", "-color_primaries", "bt2020", "-color_trc", transfer, "-colorspace", "bt2020nc",
                       "-color_range", "tv", path})
                ? path
                : QString();
@@ -250,10 +290,11 @@ inline QByteArray ffmpegPixel(const QString& path, const QString& filters, int x
 // Invalid on failure.
 inline QColor referenceStandardRange(const QString& path, const QString& transfer, int x, int y) {
     if (transfer != QLatin1String("arib-std-b67")) {
-        const QByteArray rgb = ffmpegPixel(path,
-                                           "zscale=t=linear:npl=203,format=gbrpf32le,zscale=p=bt709,"
-                                           "tonemap=tonemap=clip:desat=0,zscale=t=bt709:m=bt709:r=pc,format=rgb24",
-                                           x, y);
+        const QByteArray rgb =
+            ffmpegPixel(path,
+                        "zscale=t=linear:npl=203,format=gbrpf32le,zscale=p=bt709,"
+                        "tonemap=tonemap=clip:desat=0,zscale=t=bt709:m=bt709:r=pc,format=rgb24",
+                        x, y);
         return rgb.size() == 3 ? QColor(quint8(rgb[0]), quint8(rgb[1]), quint8(rgb[2])) : QColor();
     }
     const QByteArray yuv = ffmpegPixel(path, "format=yuv444p10le", x, y);
@@ -261,7 +302,8 @@ inline QColor referenceStandardRange(const QString& path, const QString& transfe
     const auto sample = [&](int i) { return double(quint8(yuv[2 * i]) | quint8(yuv[2 * i + 1]) << 8); };
     const double luma = (sample(0) - 64) / 876, cb = (sample(1) - 512) / 896, cr = (sample(2) - 512) / 896;
     const double kr = 0.2627, kb = 0.0593, kg = 1 - kr - kb;
-    const double rs = luma + 2 * (1 - kr) * cr, bs = luma + 2 * (1 - kb) * cb, gs = (luma - kr * rs - kb * bs) / kg;
+    const double rs = luma + 2 * (1 - kr) * cr, bs = luma + 2 * (1 - kb) * cb,
+                 gs = (luma - kr * rs - kb * bs) / kg;
     const auto scene = [](double e) {
         const double a = 0.17883277, b = 1 - 4 * a, c = 0.5 - a * std::log(4 * a);
         e = std::clamp(e, 0.0, 1.0);
@@ -269,7 +311,8 @@ inline QColor referenceStandardRange(const QString& path, const QString& transfe
     };
     const double r = scene(rs), g = scene(gs), b = scene(bs);
     const double gain = 1000 * std::pow(kr * r + kg * g + kb * b, 0.2) / 203; // display light over the white
-    const double m[3][3] = {{1.6605, -0.5876, -0.0728}, {-0.1246, 1.1329, -0.0083}, {-0.0182, -0.1006, 1.1187}};
+    const double m[3][3] = {
+        {1.6605, -0.5876, -0.0728}, {-0.1246, 1.1329, -0.0083}, {-0.0182, -0.1006, 1.1187}};
     int out[3];
     for (int i = 0; i < 3; ++i) {
         const double linear = std::clamp(gain * (m[i][0] * r + m[i][1] * g + m[i][2] * b), 0.0, 1.0);

@@ -7,10 +7,10 @@
 // it change to the faster encoder configuration before it drops anything, and a writer far
 // behind goes on with the newest pictures.
 
+#include "platform/av/CaptureWriter.h"
 #include "platform/av/AudioPlacement.h"
 #include "platform/av/AudioReader.h"
 #include "platform/av/AvFixtures.h"
-#include "platform/av/CaptureWriter.h"
 #include "platform/av/VideoReader.h"
 
 #include <QTemporaryDir>

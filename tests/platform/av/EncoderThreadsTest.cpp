@@ -36,7 +36,8 @@ std::map<std::string, std::set<int>> threadCpus() {
             for (const QByteArray& range : line.mid(18).trimmed().split(',')) {
                 const QList<QByteArray> ends = range.split('-');
                 const int a = ends.value(0).toInt(), b = ends.size() > 1 ? ends[1].toInt() : a;
-                for (int c = a; c <= b; ++c) cpus.insert(c);
+                for (int c = a; c <= b; ++c)
+                    cpus.insert(c);
             }
         }
     }
@@ -71,7 +72,8 @@ TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
         std::thread([&] {
             cpu_set_t set;
             CPU_ZERO(&set);
-            for (int cpu : given) CPU_SET(cpu, &set);
+            for (int cpu : given)
+                CPU_SET(cpu, &set);
             if (sched_setaffinity(0, sizeof set, &set) != 0) {
                 failure = "cannot restrict the thread";
                 return;
@@ -106,10 +108,13 @@ TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
             // every thread is in place, at most ten seconds of them.
             for (int extra = 0;; ++extra) {
                 during = threadCpus();
-                for (const auto& t : before) during.erase(t.first);
-                if (std::all_of(during.begin(), during.end(), [&](const auto& t) {
-                        return std::includes(given.begin(), given.end(), t.second.begin(), t.second.end());
-                    }) ||
+                for (const auto& t : before)
+                    during.erase(t.first);
+                if (std::all_of(during.begin(), during.end(),
+                                [&](const auto& t) {
+                                    return std::includes(given.begin(), given.end(), t.second.begin(),
+                                                         t.second.end());
+                                }) ||
                     extra == 300)
                     break;
                 const int i = 90 + extra;
@@ -128,6 +133,7 @@ TEST(EncoderThreads, HevcStaysOnTheCpusItWasStartedOn) {
                 << "thread " << tid << " runs on " << cpus.size() << " CPUs";
         // for each encoder open (up to three at a change of level) a pool of one thread per CPU
         // given and a frame thread or two, and the threads that open them: not one per CPU online
-        EXPECT_LE(during.size(), (c.fallbacks ? 3u : 1u) * (given.size() + 2) + 4) << during.size() << " threads";
+        EXPECT_LE(during.size(), (c.fallbacks ? 3u : 1u) * (given.size() + 2) + 4)
+            << during.size() << " threads";
     }
 }

@@ -25,7 +25,8 @@ TEST(ImageConversion, OddWidthsKeepTheirColoursToTheLastColumn) {
             const QImage img = converter.convert(**frame);
             ASSERT_EQ(img.width(), w);
             for (int y = 0; y < img.height(); y += 7)
-                for (int x = w - 16; x < w; ++x) wrong += qGray(img.pixel(x, y)) > 40;
+                for (int x = w - 16; x < w; ++x)
+                    wrong += qGray(img.pixel(x, y)) > 40;
             ++frames;
         }
         EXPECT_EQ(frames, 25) << w;

@@ -1,5 +1,5 @@
-#include "platform/av/AvFixtures.h"
 #include "platform/av/JoinFiles.h"
+#include "platform/av/AvFixtures.h"
 #include "platform/av/MediaSource.h"
 
 #include <QDir>
@@ -14,9 +14,10 @@ namespace {
 QString part(const QTemporaryDir& dir, const QString& name, const QString& size, double seconds) {
     const QString path = dir.filePath(name);
     const QString d = QString::number(seconds);
-    const bool ok = test::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=25:duration=" + d, "-f",
-                                     "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + d, "-c:v",
-                                     "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest", path});
+    const bool ok =
+        test::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=25:duration=" + d, "-f",
+                         "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + d, "-c:v",
+                         "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest", path});
     return ok ? path : QString();
 }
 

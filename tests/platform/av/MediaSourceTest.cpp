@@ -100,8 +100,8 @@ TEST(MediaSource, RefusesPlaylistsThatWouldOpenOtherFiles) {
         return f.fileName();
     };
     const QString list = writeText("list.ffconcat", "ffconcat version 1.0\nfile '" + inner.toUtf8() + "'\n");
-    const QString playlist = writeText(
-        "list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + inner.toUtf8() + "\n#EXT-X-ENDLIST\n");
+    const QString playlist = writeText("list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" +
+                                                        inner.toUtf8() + "\n#EXT-X-ENDLIST\n");
     const QString plain = writeText("songs.m3u", "#EXTM3U\n#EXTINF:1,Inner\n" + inner.toUtf8() + "\n");
     for (const QString& path : {list, playlist, plain}) {
         auto info = probeMedia(path);

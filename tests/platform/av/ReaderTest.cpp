@@ -162,12 +162,14 @@ TEST(VideoReader, GivesFramesUprightAsTheTrackShowsThem) {
         int rotation;
         bool mirrored;
     };
-    for (const Case& c : {Case{test::portraitTurn, "yuv420p", 90, false}, Case{test::halfTurn, "yuv420p", 180, false},
-                          Case{test::otherSideTurn, "yuv420p", 270, false}, Case{test::portraitTurn, "yuv422p", 90, false},
-                          Case{test::mirrorTurn, "yuv420p", 180, true}, Case{test::transposeTurn, "yuv420p10le", 90, true},
-                          Case{test::storedAsShown, "yuv420p", 0, false}}) {
+    for (const Case& c :
+         {Case{test::portraitTurn, "yuv420p", 90, false}, Case{test::halfTurn, "yuv420p", 180, false},
+          Case{test::otherSideTurn, "yuv420p", 270, false}, Case{test::portraitTurn, "yuv422p", 90, false},
+          Case{test::mirrorTurn, "yuv420p", 180, true}, Case{test::transposeTurn, "yuv420p10le", 90, true},
+          Case{test::storedAsShown, "yuv420p", 0, false}}) {
         const QString name = QStringLiteral("%1-%2").arg(c.turn.name, c.pixelFormat);
-        const QString path = test::turnedQuarters(dir.filePath(name + ".mov"), 64, 32, c.pixelFormat, c.turn.matrix);
+        const QString path =
+            test::turnedQuarters(dir.filePath(name + ".mov"), 64, 32, c.pixelFormat, c.turn.matrix);
         ASSERT_FALSE(path.isEmpty()) << name.toStdString();
         auto reader = VideoReader::open(path);
         ASSERT_TRUE(reader) << name.toStdString();

@@ -27,10 +27,12 @@ TEST(Salvage, ACutOffFragmentedFileKeepsWhatCameBeforeTheDamage) {
     ASSERT_TRUE(writer);
     QImage picture(160, 90, QImage::Format_RGBA8888);
     picture.fill(QColor(200, 40, 40));
-    for (int i = 0; i < 60; ++i) ASSERT_TRUE(writer->writeVideo(picture, MediaTime(i, 30)));
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(writer->writeVideo(picture, MediaTime(i, 30)));
 
     // Take the unfinished file as it stands and cut into its last fragment.
-    const QStringList partials = QDir(dir.path()).entryList({QStringLiteral(".main.mov.partial-*")}, QDir::Files | QDir::Hidden);
+    const QStringList partials =
+        QDir(dir.path()).entryList({QStringLiteral(".main.mov.partial-*")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(partials.size(), 1);
     QFile partial(dir.filePath(partials.front()));
     ASSERT_TRUE(partial.open(QIODevice::ReadOnly));
@@ -65,6 +67,7 @@ TEST(Salvage, ACutOffFragmentedFileKeepsWhatCameBeforeTheDamage) {
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a movie at all");
     junk.close();
-    EXPECT_FALSE(salvageFile(junk.fileName(), dir.filePath(QStringLiteral("none.mov")), ContainerFormat::mov));
+    EXPECT_FALSE(
+        salvageFile(junk.fileName(), dir.filePath(QStringLiteral("none.mov")), ContainerFormat::mov));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.mov"))));
 }

@@ -1,10 +1,10 @@
-#include "support/GoldenImages.h"
 #include "platform/raster/Blend.h"
 #include "platform/raster/Effects.h"
 #include "platform/raster/Gaussian.h"
 #include "platform/raster/Masks.h"
 #include "platform/raster/PainterBridge.h"
 #include "platform/raster/Resample.h"
+#include "support/GoldenImages.h"
 
 #include <QPainter>
 
@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <functional>
+#include <thread>
 
 using namespace zavoro;
 using namespace zavoro::raster;
@@ -47,7 +47,8 @@ bool sameBytes(const Frame8& a, const Frame8& b) {
 
 Frame8 copyOf(const Frame8& f) {
     Frame8 c = pool.frame8(f.width(), f.height(), false);
-    for (int y = 0; y < f.height(); ++y) std::memcpy(c.row(y), f.row(y), std::size_t(f.width()) * 4);
+    for (int y = 0; y < f.height(); ++y)
+        std::memcpy(c.row(y), f.row(y), std::size_t(f.width()) * 4);
     return c;
 }
 
@@ -62,7 +63,8 @@ TEST(RasterBlend, ExactPremultipliedArithmetic) {
     // B, G, R, A: 128 of blue over 255 red × (1 - 128/255)
     EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{128, 0, 127, 255}));
     EXPECT_EQ((std::array<int, 4>{p[8], p[9], p[10], p[11]}), (std::array<int, 4>{64, 0, 191, 255}));
-    EXPECT_EQ((std::array<int, 4>{p[12], p[13], p[14], p[15]}), (std::array<int, 4>{0, 0, 255, 255})); // clipped out
+    EXPECT_EQ((std::array<int, 4>{p[12], p[13], p[14], p[15]}),
+              (std::array<int, 4>{0, 0, 255, 255})); // clipped out
     // lerp through a mask: 0 keeps dst, 255 takes src
     Mask m{4, 1, {0, 255, 128, 64}};
     Frame8 d2 = pool.frame8(4, 1);
@@ -86,17 +88,43 @@ TEST(RasterBlend, ResultsDoNotDependOnTheBandSplit) {
         std::function<void(Frame8&, BandPool&)> run;
     };
     const Kernel kernels[] = {
-        {"over", [&](Frame8& f, BandPool& p) { over(f, overlay, {7, -3}, 0.6, QRect(), p); }},
-        {"overMasked", [&](Frame8& f, BandPool& p) { overMasked(f, overlay, {0, 0}, *mask, 0.8, QRect(), p); }},
-        {"fillMasked", [&](Frame8& f, BandPool& p) { fillMasked(f, *mask, {3, 2}, {0, 0, 0, 0.7}, 1.0, QRect(), p); }},
-        {"gaussian", [&](Frame8& f, BandPool& p) { gaussianBlur(f, QRect(8, 6, 70, 40), 4.5, BlurQuality::exact, p); }},
-        {"gaussianPreview", [&](Frame8& f, BandPool& p) { gaussianBlur(f, QRect(8, 6, 70, 40), 20, BlurQuality::preview, p); }},
-        {"pixellate", [&](Frame8& f, BandPool& p) { pixellate(f, QRect(5, 5, 60, 50), 7, {3, 1}, p); }},
-        {"resample", [&](Frame8& f, BandPool& p) { resampleBilinear(overlay, QRectF(3.5, 2.25, 50, 31), f, QRect(4, 4, 80, 50), true, p); }},
-        {"lanczosEnlarging", [&](Frame8& f, BandPool& p) { resampleLanczos(overlay, QRectF(3.5, 2.25, 50, 31), f, QRect(4, 4, 81, 50), p); }},
-        {"lanczosShrinking", [&](Frame8& f, BandPool& p) { resampleLanczos(overlay, QRectF(1.5, 0.25, 90, 60), f, QRect(2, 3, 41, 27), p); }},
-        {"colorMatrix", [&](Frame8& f, BandPool& p) {
-             applyColorMatrix(f, f.rect(), ColorMatrix::scale(1.2, 0.9, 0.7).then({{0.5, 0.5, 0, 0.1, 0, 1, 0, 0, 0, 0, 1, -0.05}}), p);
+        {"over",
+         [&](Frame8& f, BandPool& p) {
+             over(f, overlay, {7, -3}, 0.6, QRect(), p);
+         }},
+        {"overMasked",
+         [&](Frame8& f, BandPool& p) {
+             overMasked(f, overlay, {0, 0}, *mask, 0.8, QRect(), p);
+         }},
+        {"fillMasked",
+         [&](Frame8& f, BandPool& p) {
+             fillMasked(f, *mask, {3, 2}, {0, 0, 0, 0.7}, 1.0, QRect(), p);
+         }},
+        {"gaussian",
+         [&](Frame8& f, BandPool& p) { gaussianBlur(f, QRect(8, 6, 70, 40), 4.5, BlurQuality::exact, p); }},
+        {"gaussianPreview",
+         [&](Frame8& f, BandPool& p) { gaussianBlur(f, QRect(8, 6, 70, 40), 20, BlurQuality::preview, p); }},
+        {"pixellate",
+         [&](Frame8& f, BandPool& p) {
+             pixellate(f, QRect(5, 5, 60, 50), 7, {3, 1}, p);
+         }},
+        {"resample",
+         [&](Frame8& f, BandPool& p) {
+             resampleBilinear(overlay, QRectF(3.5, 2.25, 50, 31), f, QRect(4, 4, 80, 50), true, p);
+         }},
+        {"lanczosEnlarging",
+         [&](Frame8& f, BandPool& p) {
+             resampleLanczos(overlay, QRectF(3.5, 2.25, 50, 31), f, QRect(4, 4, 81, 50), p);
+         }},
+        {"lanczosShrinking",
+         [&](Frame8& f, BandPool& p) {
+             resampleLanczos(overlay, QRectF(1.5, 0.25, 90, 60), f, QRect(2, 3, 41, 27), p);
+         }},
+        {"colorMatrix",
+         [&](Frame8& f, BandPool& p) {
+             applyColorMatrix(
+                 f, f.rect(),
+                 ColorMatrix::scale(1.2, 0.9, 0.7).then({{0.5, 0.5, 0, 0.1, 0, 1, 0, 0, 0, 0, 1, -0.05}}), p);
          }},
     };
     for (const Kernel& k : kernels) {
@@ -113,7 +141,8 @@ TEST(RasterBlend, ResultsDoNotDependOnTheBandSplit) {
 TEST(RasterBlend, SixteenBitFramesForHdr) {
     BandPool one(1), four(4);
     Frame16 a = pool.frame16(33, 17), b = pool.frame16(33, 17);
-    for (Frame16* f : {&a, &b}) verticalGradient(*f, f->rect(), hlgFromSrgb({1, 1, 1, 1}), {0.1, 0.2, 0.3, 1});
+    for (Frame16* f : {&a, &b})
+        verticalGradient(*f, f->rect(), hlgFromSrgb({1, 1, 1, 1}), {0.1, 0.2, 0.3, 1});
     Frame16 src = pool.frame16(20, 10);
     fill(src, src.rect(), {0.5, 0.25, 1.0, 0.5});
     const auto mask = ellipseMask({20, 10}, QRectF(0, 0, 20, 10));
@@ -123,7 +152,8 @@ TEST(RasterBlend, SixteenBitFramesForHdr) {
     gaussianBlur(b, QRect(2, 2, 25, 12), 3.0, four);
     pixellate(a, QRect(0, 8, 33, 9), 4, {}, one);
     pixellate(b, QRect(0, 8, 33, 9), 4, {}, four);
-    for (int y = 0; y < a.height(); ++y) ASSERT_EQ(std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 8), 0);
+    for (int y = 0; y < a.height(); ++y)
+        ASSERT_EQ(std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 8), 0);
     // R, G, B, A order; the HLG reference white at the top row; half-covered blue over it
     EXPECT_NEAR(a.row(0)[0] / 65535.0, 0.75, 1e-3);
     EXPECT_EQ(a.row(0)[3], 65535);
@@ -146,7 +176,10 @@ TEST(RasterBlend, SixteenBitFramesForHdr) {
 // every product rounded as (a × b + 127) / 255, for every coverage and any run length; around
 // a hole it is the same outside the hole.
 TEST(RasterBlend, MaskedFillRoundsEveryPixelAlike) {
-    auto mul = [](int a, int b) { const int t = a * b + 128; return (t + (t >> 8)) >> 8; };
+    auto mul = [](int a, int b) {
+        const int t = a * b + 128;
+        return (t + (t >> 8)) >> 8;
+    };
     const int w = 301, h = 7; // rows of every length class: runs of 8 and their tails
     Mask mask{w, h, std::vector<std::uint8_t>(std::size_t(w) * h)};
     Frame8 base = pool.frame8(w, h, false);
@@ -158,7 +191,8 @@ TEST(RasterBlend, MaskedFillRoundsEveryPixelAlike) {
             mask.data[std::size_t(y) * w + std::size_t(x)] = (x / 13) % 3 == 0 ? 0 : std::uint8_t(next());
             std::uint8_t* p = base.row(y) + 4 * x;
             p[3] = std::uint8_t(next());
-            for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(next() % (p[3] + 1)); // premultiplied
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(next() % (p[3] + 1)); // premultiplied
         }
     // and around a hole, which keeps its pixels
     const QRect hole(37, 2, 200, 3);
@@ -169,9 +203,11 @@ TEST(RasterBlend, MaskedFillRoundsEveryPixelAlike) {
             fillMaskedAround(around, mask, {0, 0}, colour, opacity, hole);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w * 4; ++x)
-                    ASSERT_EQ(around.row(y)[x], (hole.contains(x / 4, y) ? base : f).row(y)[x]) << x / 4 << ", " << y;
+                    ASSERT_EQ(around.row(y)[x], (hole.contains(x / 4, y) ? base : f).row(y)[x])
+                        << x / 4 << ", " << y;
             const int k = int(std::lround(opacity * 255)), a = int(std::lround(colour.a * 255));
-            const int px[4] = {mul(int(std::lround(colour.b * 255)), a), mul(int(std::lround(colour.g * 255)), a),
+            const int px[4] = {mul(int(std::lround(colour.b * 255)), a),
+                               mul(int(std::lround(colour.g * 255)), a),
                                mul(int(std::lround(colour.r * 255)), a), a};
             int wrong = 0;
             for (int y = 0; y < h; ++y)
@@ -195,7 +231,8 @@ TEST(RasterGaussian, ExactBlurIsBoxPassesAlongRowsThenColumns) {
         const Frame8 base = testPicture(w, h);
         std::vector<int> px(std::size_t(w) * h * 4);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w * 4; ++x) px[std::size_t(y) * w * 4 + std::size_t(x)] = base.row(y)[x];
+            for (int x = 0; x < w * 4; ++x)
+                px[std::size_t(y) * w * 4 + std::size_t(x)] = base.row(y)[x];
         auto pass = [&](bool alongRows, int r) {
             std::vector<int> out(px.size());
             const int n = alongRows ? w : h, lines = alongRows ? h : w;
@@ -204,10 +241,12 @@ TEST(RasterGaussian, ExactBlurIsBoxPassesAlongRowsThenColumns) {
                     for (int c = 0; c < 4; ++c) {
                         auto at = [&](int k) {
                             const int j = std::clamp(k, 0, n - 1);
-                            return std::size_t(alongRows ? line : j) * w * 4 + std::size_t(alongRows ? j : line) * 4 + std::size_t(c);
+                            return std::size_t(alongRows ? line : j) * w * 4 +
+                                   std::size_t(alongRows ? j : line) * 4 + std::size_t(c);
                         };
                         int sum = 0;
-                        for (int k = i - r; k <= i + r; ++k) sum += px[at(k)];
+                        for (int k = i - r; k <= i + r; ++k)
+                            sum += px[at(k)];
                         out[at(i)] = (sum + (2 * r + 1) / 2) / (2 * r + 1);
                     }
             px = out;
@@ -219,7 +258,8 @@ TEST(RasterGaussian, ExactBlurIsBoxPassesAlongRowsThenColumns) {
         gaussianBlur(f, f.rect(), sigma, BlurQuality::exact, four);
         int wrong = 0;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w * 4; ++x) wrong += f.row(y)[x] != px[std::size_t(y) * w * 4 + std::size_t(x)];
+            for (int x = 0; x < w * 4; ++x)
+                wrong += f.row(y)[x] != px[std::size_t(y) * w * 4 + std::size_t(x)];
         EXPECT_EQ(wrong, 0) << "sigma " << sigma;
     }
 }
@@ -227,13 +267,19 @@ TEST(RasterGaussian, ExactBlurIsBoxPassesAlongRowsThenColumns) {
 TEST(RasterBlend, KernelsCalledInsideABandRunInline) {
     BandPool four(4);
     std::vector<Frame8> frames;
-    for (int i = 0; i < 8; ++i) frames.push_back(testPicture());
-    four.run(8, [&](int b, int e) {
-        for (int i = b; i < e; ++i) gaussianBlur(frames[std::size_t(i)], QRect(0, 0, 96, 64), 2.0, BlurQuality::exact, four);
-    }, 8, 1);
+    for (int i = 0; i < 8; ++i)
+        frames.push_back(testPicture());
+    four.run(
+        8,
+        [&](int b, int e) {
+            for (int i = b; i < e; ++i)
+                gaussianBlur(frames[std::size_t(i)], QRect(0, 0, 96, 64), 2.0, BlurQuality::exact, four);
+        },
+        8, 1);
     Frame8 reference = testPicture();
     gaussianBlur(reference, reference.rect(), 2.0, BlurQuality::exact, four);
-    for (const Frame8& f : frames) EXPECT_TRUE(sameBytes(reference, f));
+    for (const Frame8& f : frames)
+        EXPECT_TRUE(sameBytes(reference, f));
 }
 
 TEST(RasterBandPool, CallersOnSeveralThreadsEachCoverTheirWholeSpan) {
@@ -246,12 +292,18 @@ TEST(RasterBandPool, CallersOnSeveralThreadsEachCoverTheirWholeSpan) {
         for (std::size_t c = 0; c < hits.size(); ++c)
             callers.emplace_back([&, c] {
                 for (int round = 0; round < 50; ++round)
-                    pool.run(5000, [&](int b, int e) {
-                        for (int i = b; i < e; ++i) ++hits[c][std::size_t(i)];
-                    }, 0, 16, whenBusy);
+                    pool.run(
+                        5000,
+                        [&](int b, int e) {
+                            for (int i = b; i < e; ++i)
+                                ++hits[c][std::size_t(i)];
+                        },
+                        0, 16, whenBusy);
             });
-        for (std::thread& t : callers) t.join();
-        for (const auto& h : hits) EXPECT_EQ(std::count(h.begin(), h.end(), 50), 5000);
+        for (std::thread& t : callers)
+            t.join();
+        for (const auto& h : hits)
+            EXPECT_EQ(std::count(h.begin(), h.end(), 50), 5000);
     }
 }
 
@@ -260,7 +312,8 @@ TEST(RasterGaussian, BoxSizesMatchSigmaAndOnlyTheRegionChanges) {
     for (double sigma : {1.0, 2.5, 7.0, 30.0}) {
         const auto s = boxSizesForSigma(sigma);
         double variance = 0;
-        for (int w : s) variance += (w * w - 1) / 12.0;
+        for (int w : s)
+            variance += (w * w - 1) / 12.0;
         EXPECT_NEAR(std::sqrt(variance), sigma, 0.25 * sigma) << sigma;
     }
     // an impulse spreads with the expected standard deviation
@@ -271,7 +324,8 @@ TEST(RasterGaussian, BoxSizesMatchSigmaAndOnlyTheRegionChanges) {
     impulse.row(40)[40] = 255;
     Mask wide = impulse;
     for (int y = 35; y <= 45; ++y)
-        for (int x = 35; x <= 45; ++x) wide.row(y)[x] = 255;
+        for (int x = 35; x <= 45; ++x)
+            wide.row(y)[x] = 255;
     gaussianBlur(wide, QRect(0, 0, 81, 81), 5.0);
     double sum = 0, m2 = 0;
     for (int x = 0; x < 81; ++x) {
@@ -325,7 +379,8 @@ TEST(RasterMasks, AnalyticShapesShadowsAndTheCache) {
     // a circle of radius 20 covers about π r² pixels
     const auto circle = ellipseMask({64, 64}, QRectF(12, 12, 40, 40));
     double area = 0;
-    for (auto v : circle->data) area += v / 255.0;
+    for (auto v : circle->data)
+        area += v / 255.0;
     EXPECT_NEAR(area, 3.14159265 * 400, 6);
     EXPECT_EQ(circle->at(32, 32), 255);
     EXPECT_EQ(circle->at(12, 12), 0);
@@ -338,16 +393,21 @@ TEST(RasterMasks, AnalyticShapesShadowsAndTheCache) {
     const QSize size(120, 70);
     const auto nine = shadowMask(size, 12, 4);
     const int pad = shadowPadding(4);
-    auto whole = std::make_shared<Mask>(*roundedRectMask(size + QSize(2 * pad, 2 * pad), QRectF(pad, pad, 120, 70), 12));
+    auto whole = std::make_shared<Mask>(
+        *roundedRectMask(size + QSize(2 * pad, 2 * pad), QRectF(pad, pad, 120, 70), 12));
     gaussianBlur(*whole, QRect(0, 0, whole->width, whole->height), 4);
     ASSERT_EQ(nine->width, whole->width);
     int worst = 0;
-    for (std::size_t i = 0; i < nine->data.size(); ++i) worst = std::max(worst, std::abs(nine->data[i] - whole->data[i]));
+    for (std::size_t i = 0; i < nine->data.size(); ++i)
+        worst = std::max(worst, std::abs(nine->data[i] - whole->data[i]));
     EXPECT_LE(worst, 1);
     // cached by key, emptied whole when full
     MaskCache cache(2);
     int made = 0;
-    auto make = [&] { ++made; return circle; };
+    auto make = [&] {
+        ++made;
+        return circle;
+    };
     EXPECT_EQ(cache.get("a", make), circle);
     cache.get("a", make);
     cache.get("b", make);
@@ -367,7 +427,8 @@ TEST(RasterEffects, PixellateGradientColourMatrixAndHlg) {
     Frame8 a = copyOf(base), b = copyOf(base);
     pixellate(a, QRect(0, 0, 96, 64), 8, {4, 4});
     pixellate(b, QRect(20, 20, 30, 30), 8, {4, 4});
-    for (int y = 20; y < 50; ++y) ASSERT_EQ(std::memcmp(a.row(y) + 20 * 4, b.row(y) + 20 * 4, 30 * 4), 0);
+    for (int y = 20; y < 50; ++y)
+        ASSERT_EQ(std::memcmp(a.row(y) + 20 * 4, b.row(y) + 20 * 4, 30 * 4), 0);
     EXPECT_EQ(std::memcmp(a.row(4) + 4 * 4, a.row(11) + 11 * 4, 4), 0); // one cell: (4..11)
     EXPECT_EQ(test::matchesGolden(test::toImage(a), "pixellate_8"), "");
     // gradient ends
@@ -400,8 +461,8 @@ TEST(RasterResample, ScalesMirrorsAndKeepsFlatColours) {
     fill(src, QRect(1, 0, 1, 1), {0, 0, 1, 1});
     Frame8 dst = pool.frame8(8, 2);
     resampleBilinear(src, QRectF(0, 0, 2, 1), dst, QRect(0, 0, 8, 2));
-    EXPECT_EQ(dst.row(0)[2], 255); // red at the left edge
-    EXPECT_EQ(dst.row(1)[7 * 4], 255); // blue at the right
+    EXPECT_EQ(dst.row(0)[2], 255);              // red at the left edge
+    EXPECT_EQ(dst.row(1)[7 * 4], 255);          // blue at the right
     EXPECT_NEAR(dst.row(0)[3 * 4 + 2], 160, 2); // a blend in between
     resampleBilinear(src, QRectF(0, 0, 2, 1), dst, QRect(0, 0, 8, 2), true);
     EXPECT_EQ(dst.row(0)[0], 255); // mirrored: blue on the left
@@ -410,7 +471,8 @@ TEST(RasterResample, ScalesMirrorsAndKeepsFlatColours) {
     Frame8 big = pool.frame8(77, 33);
     resampleBilinear(flat, QRectF(1.3, 0.7, 5.1, 4.4), big, big.rect());
     for (int y = 0; y < big.height(); ++y)
-        for (int x = 0; x < big.width(); ++x) ASSERT_EQ(big.row(y)[x * 4 + 1], 77);
+        for (int x = 0; x < big.width(); ++x)
+            ASSERT_EQ(big.row(y)[x * 4 + 1], 77);
 }
 
 TEST(RasterPainterBridge, PaintsIntoTheFrameWithoutCopying) {
@@ -422,8 +484,8 @@ TEST(RasterPainterBridge, PaintsIntoTheFrameWithoutCopying) {
         p.fillRect(QRect(0, 0, 20, 10), QColor(0, 255, 0));
     }
     EXPECT_EQ(f.row(5)[10 * 4 + 1], 255);
-    EXPECT_EQ(f.row(4)[10 * 4 + 1], 0);  // above the region
-    EXPECT_EQ(f.row(5)[30 * 4 + 1], 0);  // right of it
+    EXPECT_EQ(f.row(4)[10 * 4 + 1], 0); // above the region
+    EXPECT_EQ(f.row(5)[30 * 4 + 1], 0); // right of it
     EXPECT_EQ(view.constBits(), f.row(5) + 10 * 4);
 }
 

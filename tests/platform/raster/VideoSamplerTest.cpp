@@ -22,8 +22,10 @@ av::VideoFrame firstFrame(const QTemporaryDir& dir, const QString& name, const Q
     return f && *f ? **f : av::VideoFrame();
 }
 
-const QStringList sdr8{"-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
-                       "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+const QStringList sdr8{
+    "-frames:v",    "1",           "-c:v",  "libx264",          "-qp",   "0",          "-pix_fmt",
+    "yuv420p",      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+    "-color_range", "tv"};
 
 // lavfi's own conversion to YUV would use BT.601; the fixtures are BT.709 throughout.
 const QString bt709 = QStringLiteral(",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p");
@@ -154,10 +156,10 @@ TEST(VideoSampler, SubRectanglesBandsAndHdr) {
 
     // SDR white lands on the HLG reference white in a 16-bit frame; HLG peak white stays at the top
     const av::VideoFrame white = firstFrame(dir, "white.mp4", "color=c=white:s=32x32" + bt709, sdr8);
-    const av::VideoFrame hlg = firstFrame(
-        dir, "hlg.mov", "color=c=white:s=32x32",
-        {"-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p10le", "-colorspace", "bt2020nc",
-         "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-color_range", "tv"});
+    const av::VideoFrame hlg = firstFrame(dir, "hlg.mov", "color=c=white:s=32x32",
+                                          {"-frames:v", "1", "-c:v", "libx264", "-qp", "0", "-pix_fmt",
+                                           "yuv420p10le", "-colorspace", "bt2020nc", "-color_primaries",
+                                           "bt2020", "-color_trc", "arib-std-b67", "-color_range", "tv"});
     ASSERT_FALSE(white.isNull());
     ASSERT_FALSE(hlg.isNull());
     EXPECT_EQ(hlg.colors().transfer, av::TransferFunction::hlg);

@@ -17,14 +17,17 @@ std::vector<std::int16_t> spokenTwice(const QString& text, double gap) {
     QTemporaryDir dir;
     const QString wav = dir.path() + QStringLiteral("/s.wav"), raw = dir.path() + QStringLiteral("/s.raw");
     QProcess speak;
-    speak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("en-us+m3"), QStringLiteral("-s"),
-                                              QStringLiteral("140"), QStringLiteral("-w"), wav, text});
+    speak.start(QStringLiteral("espeak-ng"),
+                {QStringLiteral("-v"), QStringLiteral("en-us+m3"), QStringLiteral("-s"),
+                 QStringLiteral("140"), QStringLiteral("-w"), wav, text});
     if (!speak.waitForFinished(30000) || speak.exitCode() != 0) return {};
     QProcess sox;
-    sox.start(QStringLiteral("sox"), {wav, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
-                                      QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
-                                      QStringLiteral("-t"), QStringLiteral("raw"), raw, QStringLiteral("pad"), QStringLiteral("0.3"),
-                                      QString::number(gap), QStringLiteral("repeat"), QStringLiteral("1")});
+    sox.start(QStringLiteral("sox"),
+              {wav, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+               QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"),
+               QStringLiteral("signed-integer"), QStringLiteral("-t"), QStringLiteral("raw"), raw,
+               QStringLiteral("pad"), QStringLiteral("0.3"), QString::number(gap), QStringLiteral("repeat"),
+               QStringLiteral("1")});
     if (!sox.waitForFinished(30000) || sox.exitCode() != 0) return {};
     QFile f(raw);
     if (!f.open(QIODevice::ReadOnly)) return {};

@@ -157,12 +157,9 @@ TEST(EditorLayout, ASmallWindowSharesItsHeightBetweenPreviewAndTimeline) {
         double withPanel;
     };
     const Case cases[] = {
-        {"tall", 1000, 350, 600, 480, 420},
-        {"1280 × 800", 800, 350, 588, 480, 420},
-        {"700 high", 700, 338, 488, 480, 420},
-        {"1920 × 1080 at scale 2", 540, 178, 328, 328, 268},
-        {"400 high", 400, 117, 232.8, 232.8, 172.8},
-        {"below one row", 100, 52.8, 52.8, 52.8, 52.8},
+        {"tall", 1000, 350, 600, 480, 420},          {"1280 × 800", 800, 350, 588, 480, 420},
+        {"700 high", 700, 338, 488, 480, 420},       {"1920 × 1080 at scale 2", 540, 178, 328, 328, 268},
+        {"400 high", 400, 117, 232.8, 232.8, 172.8}, {"below one row", 100, 52.8, 52.8, 52.8, 52.8},
     };
     for (const Case& c : cases) {
         const L::TimelineLimits limits = L::timelineLimits(c.mainHeight);

@@ -590,8 +590,9 @@ TEST_F(EditorExportTest, AFullDesktopIsNamedBeforeTheRender) {
     EXPECT_FALSE(vm.isExporting()) << "nothing renders";
     ASSERT_TRUE(view->exportOutcome().exportError().has_value());
     const QString error = *view->exportOutcome().exportError();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Failed to save: There is not enough space in Desktop for this "
-                                                "video: about ")))
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("Failed to save: There is not enough space in Desktop for this "
+                                        "video: about ")))
         << error.toStdString();
     EXPECT_TRUE(error.endsWith(QStringLiteral(" free"))) << error.toStdString();
     EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel);
@@ -624,7 +625,8 @@ TEST(ExportDelivery, RoomIsClearlyTooLittleBelowAQuarterOfTheExpectedSize) {
     cfg.quality = exporting::ExportQuality::hd1080p;
     cfg.audioBitrate = 192000;
     const QSize size = cfg.outputSize();
-    EXPECT_DOUBLE_EQ(cfg.expectedBytes(10), (double(cfg.exportBitrate(size.width(), size.height())) + 192000) * 10 / 8);
+    EXPECT_DOUBLE_EQ(cfg.expectedBytes(10),
+                     (double(cfg.exportBitrate(size.width(), size.height())) + 192000) * 10 / 8);
     cfg.includeAudio = false;
     EXPECT_DOUBLE_EQ(cfg.expectedBytes(10), double(cfg.exportBitrate(size.width(), size.height())) * 10 / 8);
     EXPECT_EQ(cfg.expectedBytes(NAN), 0);

@@ -7,6 +7,10 @@
 
 #include "ui/editor/EditorContentView.h"
 #include "ui/editor/EditorView.h"
+#include "ui/kit/AppButton.h"
+#include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/SelectionChip.h"
+#include "ui/panels/EditorPanelContainer.h"
 #include "ui/properties/EditorBlurPropertiesPanel.h"
 #include "ui/properties/EditorCameraPositionPropertiesPanel.h"
 #include "ui/properties/EditorFaceBlurPropertiesPanel.h"
@@ -14,10 +18,6 @@
 #include "ui/properties/EditorSubtitlePropertiesPanel.h"
 #include "ui/properties/EditorTextPropertiesPanel.h"
 #include "ui/properties/VideoSpeedSection.h"
-#include "ui/kit/AppButton.h"
-#include "ui/kit/PanelToggleRow.h"
-#include "ui/kit/SelectionChip.h"
-#include "ui/panels/EditorPanelContainer.h"
 #include "ui/timeline/EditorTimelineView.h"
 #include "ui/timeline/TimelineTracksArea.h"
 

@@ -88,7 +88,8 @@ TEST(DropdownSelector, TheListIsAtLeastAsWideAsItsField) {
     QWidget window;
     auto* simple = new SimpleDropdownSelector(f.theme, {QStringLiteral("24"), QStringLiteral("30")},
                                               QStringLiteral("30"), {}, &window);
-    auto* replaced = new DropdownSelector(f.theme, QStringLiteral("sparkles"), QStringLiteral("Fade"), &window);
+    auto* replaced =
+        new DropdownSelector(f.theme, QStringLiteral("sparkles"), QStringLiteral("Fade"), &window);
     auto* own = new QMenu(replaced);
     own->addAction(QStringLiteral("Zoom"));
     own->addAction(QStringLiteral("Fade"));

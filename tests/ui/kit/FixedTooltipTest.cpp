@@ -178,8 +178,8 @@ TEST_F(FixedTooltipTest, ShowsAfterTheWaitBesideTheControlAndLeavingBeforeItShow
 // tooltip comes again only after the pointer has left and come back.
 TEST_F(FixedTooltipTest, AClickHidesTheTooltipUntilThePointerComesBack) {
     const auto click = [](QWidget* w) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &press);
     };
     enter(a);

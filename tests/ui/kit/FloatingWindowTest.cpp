@@ -130,7 +130,8 @@ TEST(FloatingWindow, ACompositingManagerThatGoesAwayLeavesEveryFloatingWindowSha
     EXPECT_FALSE(bar.mask().isEmpty());
     EXPECT_FALSE(bar.mask().contains(QPoint(1, 1))) << "its corners are cut away";
     EXPECT_FALSE(bubbleFloating->isTranslucent());
-    EXPECT_EQ(bubbleFloating->shapeRegion(), QRegion(disc(QRectF(bubble.rect())).toFillPolygon().toPolygon()));
+    EXPECT_EQ(bubbleFloating->shapeRegion(),
+              QRegion(disc(QRectF(bubble.rect())).toFillPolygon().toPolygon()));
 
     // Back again: the windows made to blend blend again.
     windows.running = true;

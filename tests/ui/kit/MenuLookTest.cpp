@@ -107,7 +107,8 @@ TEST(MenuLookTest, TheCurrentEntryCarriesATrailingCheckMarkAndNoEntryABoxInFront
         };
         const QImage drawn = draw(menu), plainly = draw(plain);
         const QString shots = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
-        if (!shots.isEmpty()) drawn.save(shots + QStringLiteral("/menu-look-%1.png").arg(QLatin1String(mode)));
+        if (!shots.isEmpty())
+            drawn.save(shots + QStringLiteral("/menu-look-%1.png").arg(QLatin1String(mode)));
         const QList<QAction*> actions = menu.actions();
         for (int i = 1; i < actions.size(); ++i) {
             SCOPED_TRACE(actions[i]->text().toStdString());
@@ -115,15 +116,18 @@ TEST(MenuLookTest, TheCurrentEntryCarriesATrailingCheckMarkAndNoEntryABoxInFront
             // Up to the trailing column the entry looks as a plain one: no box, the title where a
             // plain entry has it.
             const QRect lead(row.left(), row.top(), plain.width() - 2 * 4 - 2 - 8, row.height());
-            EXPECT_EQ(differing(drawn.copy(lead), plainly.copy(lead.translated(plain.actionGeometry(
-                                                     plain.actions()[i]).topLeft() - row.topLeft()))),
+            EXPECT_EQ(differing(drawn.copy(lead),
+                                plainly.copy(lead.translated(
+                                    plain.actionGeometry(plain.actions()[i]).topLeft() - row.topLeft()))),
                       0)
                 << "drawn unlike a plain entry before the title's end";
             const QRect trailing(row.right() - 8 - 12, row.top() + 4, 12, row.height() - 8);
             if (actions[i]->isChecked())
-                EXPECT_GT(marked(drawn, trailing, c.backgroundSecondary), 6) << "no check mark after the title";
+                EXPECT_GT(marked(drawn, trailing, c.backgroundSecondary), 6)
+                    << "no check mark after the title";
             else
-                EXPECT_EQ(marked(drawn, trailing, c.backgroundSecondary), 0) << "a mark on an entry not chosen";
+                EXPECT_EQ(marked(drawn, trailing, c.backgroundSecondary), 0)
+                    << "a mark on an entry not chosen";
         }
         QApplication::setPalette(QPalette(), "QMenu");
     }
@@ -145,7 +149,8 @@ TEST(MenuLookTest, DialogsAndTheirInputsFollowTheTheme) {
     EXPECT_EQ(dialog.palette().color(QPalette::Window), ThemeColors::dark().backgroundPrimary);
     EXPECT_EQ(name->palette().color(QPalette::Base), ThemeColors::dark().backgroundSecondary);
     EXPECT_EQ(name->palette().color(QPalette::Text), ThemeColors::dark().textPrimary);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Select a Video Clip"), QStringLiteral("Select one."));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Select a Video Clip"),
+                    QStringLiteral("Select one."));
     box.ensurePolished();
     EXPECT_EQ(box.palette().color(QPalette::WindowText), ThemeColors::dark().textPrimary);
 

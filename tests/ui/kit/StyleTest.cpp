@@ -93,8 +93,8 @@ TEST(Icons, EverySymbolNameTheInterfaceUsesIsInTheTable) {
     EXPECT_TRUE(names.count(QStringLiteral("person.fill.viewfinder"))) << "the scan misses the tables";
     EXPECT_TRUE(names.count(QStringLiteral("xmark"))) << "the scan misses the calls";
     for (const auto& [name, places] : names)
-        EXPECT_TRUE(icons::isKnown(name)) << name.toStdString() << " (" << places.join(", ").toStdString()
-                                          << ") draws the placeholder";
+        EXPECT_TRUE(icons::isKnown(name))
+            << name.toStdString() << " (" << places.join(", ").toStdString() << ") draws the placeholder";
 }
 
 TEST(Icons, AnUnknownNameDrawsThePlaceholder) {
@@ -112,8 +112,8 @@ TEST(Style, EveryTextStyleIsInterAtItsSizeAndWeight) {
     const Case cases[] = {
         {TextStyle::caption, 10, QFont::Normal},    {TextStyle::caption2, 10, QFont::Normal},
         {TextStyle::callout, 12, QFont::Normal},    {TextStyle::subheadline, 11, QFont::Normal},
-        {TextStyle::headline, 13, QFont::DemiBold}, {TextStyle::title, 22, QFont::Normal}, {TextStyle::title2, 17, QFont::Normal},
-        {TextStyle::title3, 15, QFont::Normal},
+        {TextStyle::headline, 13, QFont::DemiBold}, {TextStyle::title, 22, QFont::Normal},
+        {TextStyle::title2, 17, QFont::Normal},     {TextStyle::title3, 15, QFont::Normal},
     };
     for (const Case& c : cases) {
         const QFont f = font(c.style);

@@ -240,12 +240,14 @@ TEST_F(ToastWindowTest, ALongToastShowsWholeOnTwoLinesAboveTheAnchorAndCloses) {
     EXPECT_NEAR(window->frameGeometry().center().x(), anchor.frameGeometry().center().x(), 1);
 
     // Without a compositing manager the window is shaped to the capsule, which a render starts at.
-    const QPointF shape = window->mask().isEmpty() ? QPointF() : QPointF(window->mask().boundingRect().topLeft());
+    const QPointF shape =
+        window->mask().isEmpty() ? QPointF() : QPointF(window->mask().boundingRect().topLeft());
     for (bool dark : {false, true}) {
         f.setDark(dark);
         const QImage img = render(*window, Qt::transparent);
         saveShot(img, QStringLiteral("toast-window-") + (dark ? "dark" : "light"));
-        saveShot(render(*window, Qt::transparent, 2.0), QStringLiteral("toast-window-2x-") + (dark ? "dark" : "light"));
+        saveShot(render(*window, Qt::transparent, 2.0),
+                 QStringLiteral("toast-window-2x-") + (dark ? "dark" : "light"));
         EXPECT_TRUE(near(pixelAt(img, QPointF(bubble.center().x(), bubble.top() + 0.5) - shape),
                          over(withOpacity(toastStyleLook(Style::warning).color, 0.3),
                               f.theme.colors().backgroundSecondary),

@@ -20,8 +20,8 @@ using namespace zavoro::panels;
 
 namespace {
 
-constexpr double kRow = 40;          // a clip box's height
-constexpr double kFull = kRow - 4;   // the tallest bar
+constexpr double kRow = 40;        // a clip box's height
+constexpr double kFull = kRow - 4; // the tallest bar
 constexpr double kPointsPerSecond = 100;
 
 TEST(WaveformLoudness, SteadyLevelsTakeTheirDecibelsShareOfTheRow) {
@@ -71,17 +71,17 @@ TEST(WaveformLoudness, SpeechFillsAGoodPartOfTheRowAndTheQuietAroundItStaysFlat)
     QTemporaryDir dir;
     const QString speech = dir.filePath(QStringLiteral("speech.wav"));
     const QString clip = dir.filePath(QStringLiteral("clip.wav"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"),
-                                {"-v", "en-us", "-s", "150", "-w", speech,
-                                 "The harbour tour starts at nine, so please bring a warm coat and your ticket."}),
-              0)
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("espeak-ng"),
+                          {"-v", "en-us", "-s", "150", "-w", speech,
+                           "The harbour tour starts at nine, so please bring a warm coat and your ticket."}),
+        0)
         << "espeak-ng could not speak";
-    ASSERT_EQ(QProcess::execute(
-                  QStringLiteral("ffmpeg"),
-                  {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                   "anoisesrc=a=0.0005:r=22050:d=1", "-i", speech, "-f", "lavfi", "-i",
-                   "anullsrc=r=22050:cl=mono:d=1", "-filter_complex",
-                   "[0]aformat=channel_layouts=mono[n];[n][1][2]concat=n=3:v=0:a=1", clip}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                 "anoisesrc=a=0.0005:r=22050:d=1", "-i", speech, "-f", "lavfi", "-i",
+                                 "anullsrc=r=22050:cl=mono:d=1", "-filter_complex",
+                                 "[0]aformat=channel_layouts=mono[n];[n][1][2]concat=n=3:v=0:a=1", clip}),
               0);
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration", "-of",
@@ -103,8 +103,8 @@ TEST(WaveformLoudness, SpeechFillsAGoodPartOfTheRowAndTheQuietAroundItStaysFlat)
     EXPECT_GE(quantile(spoken, 0.75), 0.4) << "a quarter of the speech's bars";
     EXPECT_GE(spoken.back(), 0.7) << "the loudest syllable";
     // The room before it and the silence after it: flat bars, 2 points high.
-    for (const auto& [what, from, to] : {std::tuple{"the room's noise", 0.0, 0.95},
-                                         std::tuple{"digital silence", length - 0.95, length}}) {
+    for (const auto& [what, from, to] :
+         {std::tuple{"the room's noise", 0.0, 0.95}, std::tuple{"digital silence", length - 0.95, length}}) {
         const auto quiet = sharesBetween(bars, from, to);
         ASSERT_FALSE(quiet.empty()) << what;
         EXPECT_NEAR(quiet.back() * kFull, 2.0, 1e-6) << what;

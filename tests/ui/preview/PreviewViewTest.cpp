@@ -1,6 +1,6 @@
+#include "ui/preview/PreviewView.h"
 #include "preview/PreviewFixtures.h"
 #include "support/TempDir.h"
-#include "ui/preview/PreviewView.h"
 
 #include "platform/raster/PainterBridge.h"
 
@@ -18,11 +18,13 @@ TEST(PreviewView, ShowsThePlayersFrameFittedWithItsAspect) {
     ASSERT_TRUE(built);
     preview::PreviewPlayer player;
     // a plain white picture per frame, so the view's pixels are known
-    player.setBuild(*built, 0, [size = built->videoComposition.renderSize](double, const std::map<std::int32_t, av::VideoFrame>&) {
-        QImage white(size, QImage::Format_ARGB32_Premultiplied);
-        white.fill(Qt::white);
-        return Expected<raster::Frame8, QString>(raster::frameFromImage(white));
-    });
+    player.setBuild(
+        *built, 0,
+        [size = built->videoComposition.renderSize](double, const std::map<std::int32_t, av::VideoFrame>&) {
+            QImage white(size, QImage::Format_ARGB32_Premultiplied);
+            white.fill(Qt::white);
+            return Expected<raster::Frame8, QString>(raster::frameFromImage(white));
+        });
     ui::PreviewView view;
     view.resize(400, 400);
     view.setPlayer(&player);

@@ -1,14 +1,14 @@
 #include "PropertyPanelFixture.h"
 
+#include "ui/kit/AppButton.h"
+#include "ui/kit/LabeledColorPicker.h"
+#include "ui/kit/PanelToggleRow.h"
+#include "ui/kit/SelectionChip.h"
 #include "ui/properties/EditorBlurPropertiesPanel.h"
 #include "ui/properties/EditorSubtitlePropertiesPanel.h"
 #include "ui/properties/EditorTextPropertiesPanel.h"
 #include "ui/properties/VideoEffectsSection.h"
 #include "ui/properties/VideoTransformSection.h"
-#include "ui/kit/AppButton.h"
-#include "ui/kit/LabeledColorPicker.h"
-#include "ui/kit/PanelToggleRow.h"
-#include "ui/kit/SelectionChip.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -25,9 +25,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStyle>
-#include <QFileInfo>
 #include <QTest>
 
 using namespace zavoro;
@@ -406,7 +406,7 @@ struct BarHarness {
 
 TEST(FloatingBar, ShowsFourteenItemsAndTheUpdateControlOnlyWhileAnUpdateIsUnderWay) {
     BarHarness h;
-    const QStringList fourteen{"camera",   "mic",  "system", "|", "display", "window",
+    const QStringList fourteen{"camera",   "mic",        "system", "|", "display", "window",
                                "area",     "cameraOnly", "iphone", "|", "library", "teleprompter_menu",
                                "settings", "close"};
     EXPECT_EQ(h.bar->shownItems(), fourteen);
@@ -538,9 +538,11 @@ TEST(FloatingBar, CameraSourcesWithoutACameraSayWhyNothingStarts) {
         QStringLiteral("Camera is not available: No camera is connected (no video device was found)");
     // The iPhone's screen comes in through a video device too, but its control says what the
     // iPhone needs rather than what a camera does.
-    const QString iPhone = QStringLiteral("To record an iPhone or iPad, connect it with a USB cable: its screen "
-                                          "is recorded through a video device, and none can be used now.");
-    const std::pair<const char*, QString> cases[] = {{"camera", camera}, {"cameraOnly", camera}, {"iphone", iPhone}};
+    const QString iPhone =
+        QStringLiteral("To record an iPhone or iPad, connect it with a USB cable: its screen "
+                       "is recorded through a video device, and none can be used now.");
+    const std::pair<const char*, QString> cases[] = {
+        {"camera", camera}, {"cameraOnly", camera}, {"iphone", iPhone}};
     for (const auto& [id, expected] : cases) {
         told.clear();
         bar.control(QString::fromLatin1(id))->click();
@@ -572,7 +574,8 @@ TEST(TeleprompterMenu, TheCurrentModeCarriesTheKitsTrailingCheckMark) {
                                 .arg(theme == ThemeMode::dark ? "dark" : "light")
                                 .arg(mode == Mode::window ? "window" : "island"));
             for (QAction* a : menu->actions()) {
-                if (a->text() != QStringLiteral("Window Mode") && a->text() != QStringLiteral("Dynamic Island"))
+                if (a->text() != QStringLiteral("Window Mode") &&
+                    a->text() != QStringLiteral("Dynamic Island"))
                     continue;
                 const QRect row = menu->actionGeometry(a);
                 const QRect trailing(row.right() - 8 - 12, row.top() + 4, 12, row.height() - 8);

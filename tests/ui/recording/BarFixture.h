@@ -5,10 +5,10 @@
 
 #include "capture/AudioLevelMonitor.h"
 #include "capture/DeviceManager.h"
+#include "core/Scheduler.h"
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
 #include "services/PermissionService.h"
-#include "core/Scheduler.h"
 #include "support/TempDir.h"
 #include "ui/kit/ThemeManager.h"
 

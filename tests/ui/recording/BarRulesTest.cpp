@@ -4,9 +4,9 @@
 // over a scripted device list with a clock the test turns.
 
 #include "ui/recording/BarRules.h"
-#include "ui/recording/BarButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
+#include "ui/recording/BarButton.h"
 #include "ui/recording/BarFixture.h"
 #include "ui/recording/BarMeter.h"
 #include "ui/recording/CameraShapes.h"

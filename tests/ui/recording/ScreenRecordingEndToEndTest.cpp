@@ -67,8 +67,9 @@ TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject)
     const ProjectPtr project = coordinator->currentProject();
     EXPECT_TRUE(mouseService.isTracking());
     EXPECT_TRUE(cursorService.isTracking());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300"),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300"),
+                       QStringLiteral("click"), QStringLiteral("1")});
     pass(1.2);
     coordinator->pauseRecording();
     pass(1.5);
@@ -78,7 +79,8 @@ TEST_F(EndToEnd, ADisplayRecordingWithACountdownAndAPauseLeavesAPlayableProject)
     ASSERT_TRUE(waitFor(Kind::completed, 60000)) << coordinator->recordingState().message.toStdString();
 
     const QDir folder(project->folder());
-    for (const char* name : {"project.json", "main.mov", "microphone.m4a", "cursor.json", "zooms.json", "thumbnail.jpg"})
+    for (const char* name :
+         {"project.json", "main.mov", "microphone.m4a", "cursor.json", "zooms.json", "thumbnail.jpg"})
         EXPECT_TRUE(QFileInfo(folder.filePath(QString::fromLatin1(name))).isFile()) << name;
     const double seconds = probedDuration(folder.filePath(QStringLiteral("main.mov")));
     EXPECT_GT(seconds, 1.8);
@@ -154,5 +156,6 @@ TEST_F(EndToEnd, ARecordedProjectExportsWithPictureAndSound) {
     EXPECT_FALSE(exported->withoutAudio);
     EXPECT_NEAR(probedDuration(exported->url), in.duration, 0.5);
     EXPECT_FALSE(frameAt(exported->url, in.duration / 2).isNull()) << "the picture decodes";
-    EXPECT_GT(toneAmplitude(exported->url, 1700, 0.5, in.duration - 0.5), 0.02) << "the recorded tone is heard";
+    EXPECT_GT(toneAmplitude(exported->url, 1700, 0.5, in.duration - 0.5), 0.02)
+        << "the recorded tone is heard";
 }

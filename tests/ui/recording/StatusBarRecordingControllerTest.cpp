@@ -38,8 +38,8 @@ TEST(StatusBarTime, WholeSecondsWithAnHourFieldFromOneHourOn) {
         double seconds;
         const char* text;
     };
-    for (Case c : {Case{59.9, " 00:59"}, Case{3599, " 59:59"}, Case{3600, " 01:00:00"}, Case{36061, " 10:01:01"},
-                   Case{360000, " 100:00:00"}, Case{0, " 00:00"}})
+    for (Case c : {Case{59.9, " 00:59"}, Case{3599, " 59:59"}, Case{3600, " 01:00:00"},
+                   Case{36061, " 10:01:01"}, Case{360000, " 100:00:00"}, Case{0, " 00:00"}})
         EXPECT_EQ(elapsedTimeText(c.seconds), c.text) << c.seconds;
 }
 
@@ -48,8 +48,9 @@ TEST_F(StatusBarFixture, TheMenuFollowsTheScreenRecordingThroughPauseAndStop) {
     item->show(); // once only
     ASSERT_TRUE(item->isShown());
     QSystemTrayIcon* icon = item->trayIcon();
-    EXPECT_EQ(entries(item->menu()), (QStringList{QStringLiteral("\u25CF 00:00"), QStringLiteral("Pause Recording"),
-                                                   QStringLiteral("Stop Recording"), QStringLiteral("Cancel Recording")}));
+    EXPECT_EQ(entries(item->menu()),
+              (QStringList{QStringLiteral("\u25CF 00:00"), QStringLiteral("Pause Recording"),
+                           QStringLiteral("Stop Recording"), QStringLiteral("Cancel Recording")}));
 
     recordDisplay();
     ASSERT_TRUE(waitFor(RecordingState::Kind::recording));

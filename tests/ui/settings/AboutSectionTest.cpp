@@ -3,6 +3,7 @@
 // dialog except while an update downloads or installs, and the page's reactions to the outcome
 // of a check the user asked for.
 
+#include "ui/settings/AboutSection.h"
 #include "core/UserDefaults.h"
 #include "services/AppConfig.h"
 #include "services/UpdateService.h"
@@ -10,7 +11,6 @@
 #include "support/TempDir.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/ThemeManager.h"
-#include "ui/settings/AboutSection.h"
 #include "ui/settings/SettingsContentView.h"
 #include "ui/settings/UpdateModalView.h"
 
@@ -42,7 +42,8 @@ kit::AppButton* button(QWidget& w, const QString& name) {
 }
 
 void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -115,12 +116,14 @@ TEST(UpdateDialog, ShowsEachStateAndItsButtonsDoWhatTheySay) {
     // Pictures for looking at (ZAVORO_VIEW_SHOTS): the offer, the download and the failure.
     if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty()) {
         info.releaseNotes = QStringLiteral("Faster exports\nA new camera bubble");
-        for (const UpdateState& st : {UpdateState::available(info), UpdateState::downloading(0.42), UpdateState::error("offline")}) {
+        for (const UpdateState& st :
+             {UpdateState::available(info), UpdateState::downloading(0.42), UpdateState::error("offline")}) {
             u.service.setState(st);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             dialog.adjustSize();
             const QPixmap shot = dialog.grab();
-            EXPECT_TRUE(shot.save(QStringLiteral("%1/update-%2.png").arg(out).arg(int(st.kind)))) << shot.width() << "x" << shot.height();
+            EXPECT_TRUE(shot.save(QStringLiteral("%1/update-%2.png").arg(out).arg(int(st.kind))))
+                << shot.width() << "x" << shot.height();
         }
     }
 
@@ -145,7 +148,8 @@ TEST(UpdateDialog, TheBackdropClosesItExceptWhileAnUpdateDownloadsOrInstalls) {
     tab.setUpdateService(&u.service);
     tab.resize(900, 600);
     tab.show();
-    for (const UpdateState& busy : {UpdateState::downloading(0.4), UpdateState::readyToInstall("/tmp/a.tar.gz")}) {
+    for (const UpdateState& busy :
+         {UpdateState::downloading(0.4), UpdateState::readyToInstall("/tmp/a.tar.gz")}) {
         u.service.setState(busy);
         tab.setShowUpdateModal(true);
         ASSERT_TRUE(tab.showsUpdateModal());
@@ -177,7 +181,8 @@ TEST(AboutPage, ReactsToTheOutcomeOfACheckTheUserAskedFor) {
     QTest::mouseClick(page.checkButton(), Qt::LeftButton);
     QElapsedTimer t;
     t.start();
-    while (u.service.isBusy() && t.elapsed() < 10000) QTest::qWait(10);
+    while (u.service.isBusy() && t.elapsed() < 10000)
+        QTest::qWait(10);
     ASSERT_EQ(u.service.state().kind, Kind::error);
     EXPECT_TRUE(page.showsCheckError());
     EXPECT_TRUE(page.findChild<QLabel*>("checkFailure")->text().startsWith("Update check failed: "));

@@ -50,7 +50,8 @@ void write(const QString& path, int bytes) {
 bool waitFor(const std::function<bool()>& done, int ms = 5000) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms) QTest::qWait(10);
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(10);
     return done();
 }
 
@@ -81,9 +82,9 @@ TEST(GeneralRules, ByteCountsAsTheSizeLineShowsThem) {
         const char* text;
     };
     for (const Case c : {Case{0, "Zero KB"}, Case{1, "1 bytes"}, Case{999, "999 bytes"}, Case{1000, "1 KB"},
-                         Case{1499, "1 KB"}, Case{12'345, "12 KB"}, Case{999'499, "999 KB"}, Case{1'500'000, "1.5 MB"},
-                         Case{999'940'000, "999.9 MB"}, Case{2'345'000'000, "2.35 GB"},
-                         Case{5'000'000'000'000, "5000.00 GB"}})
+                         Case{1499, "1 KB"}, Case{12'345, "12 KB"}, Case{999'499, "999 KB"},
+                         Case{1'500'000, "1.5 MB"}, Case{999'940'000, "999.9 MB"},
+                         Case{2'345'000'000, "2.35 GB"}, Case{5'000'000'000'000, "5000.00 GB"}})
         EXPECT_EQ(formatByteCount(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
 }
 
@@ -128,9 +129,11 @@ TEST(GeneralPage, PreviewSelectorsShowTheirFallbackAndRewriteOnlyOnAPick) {
     g.settings.setPreviewFPS(25);
     g.open();
     std::vector<kit::SimpleDropdownSelector*> selectors;
-    for (auto* s : g.page->findChildren<kit::SimpleDropdownSelector*>()) selectors.push_back(s);
+    for (auto* s : g.page->findChildren<kit::SimpleDropdownSelector*>())
+        selectors.push_back(s);
     ASSERT_EQ(selectors.size(), 2u);
-    kit::SimpleDropdownSelector* resolution = selectors[0]->accessibleName() == "Preview Resolution" ? selectors[0] : selectors[1];
+    kit::SimpleDropdownSelector* resolution =
+        selectors[0]->accessibleName() == "Preview Resolution" ? selectors[0] : selectors[1];
     kit::SimpleDropdownSelector* rate = resolution == selectors[0] ? selectors[1] : selectors[0];
     EXPECT_EQ(resolution->title(), "480p");
     EXPECT_EQ(rate->title(), "30 fps");
@@ -171,7 +174,8 @@ TEST(GeneralPage, StorageShowsTheFolderSumAndClearAllDataEmptiesTheFolderOnly) {
     ASSERT_TRUE(QFile::link(outside.path(), root + "/outward"));
 
     g.open();
-    ASSERT_TRUE(waitFor([&] { return g.page->storageText() == "8 KB"; })) << g.page->storageText().toStdString();
+    ASSERT_TRUE(waitFor([&] { return g.page->storageText() == "8 KB"; }))
+        << g.page->storageText().toStdString();
 
     // Busy: disabled. Then the clear.
     g.page->setBusy(true);
@@ -180,7 +184,9 @@ TEST(GeneralPage, StorageShowsTheFolderSumAndClearAllDataEmptiesTheFolderOnly) {
     EXPECT_TRUE(g.page->clearButton()->isEnabled());
     g.page->clearAllData();
     EXPECT_TRUE(QDir(root).exists());
-    EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty());
+    EXPECT_TRUE(QDir(root)
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                    .isEmpty());
     EXPECT_TRUE(QFile::exists(outside.filePath("kept.bin"))) << "a link's target survives";
     ASSERT_TRUE(waitFor([&] { return g.page->storageText() == "Zero KB"; }));
     EXPECT_TRUE(g.told.isEmpty());
@@ -231,7 +237,8 @@ TEST(GeneralPage, DrawsInBothThemesAtBothScales) {
             EXPECT_EQ(image.pixelColor(int(inside.x() * dpr), int(inside.y() * dpr)).rgb(),
                       g.theme.colors().backgroundSecondary.rgb());
             if (!out.isEmpty())
-                image.save(QStringLiteral("%1/general-%2-%3.png").arg(out, dark ? "dark" : "light", QString::number(dpr)));
+                image.save(QStringLiteral("%1/general-%2-%3.png")
+                               .arg(out, dark ? "dark" : "light", QString::number(dpr)));
         }
     }
 }

@@ -3,13 +3,13 @@
 // runs the desktop's settings program (a small script standing for it in a private search
 // path), and a missing program is told.
 
+#include "ui/settings/PrivacySection.h"
 #include "core/UserDefaults.h"
 #include "services/AppSettingsStore.h"
 #include "support/TempDir.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ThemeManager.h"
-#include "ui/settings/PrivacySection.h"
 #include "ui/settings/SettingsBlocks.h"
 
 #include <QDBusConnection>
@@ -43,7 +43,8 @@ TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
     // The probes answer later, off the GUI thread.
     QElapsedTimer probing;
     probing.start();
-    while (camera->toolTip().isEmpty() && probing.elapsed() < 5000) QTest::qWait(10);
+    while (camera->toolTip().isEmpty() && probing.elapsed() < 5000)
+        QTest::qWait(10);
     EXPECT_EQ(camera->status(), PermissionStatus::denied);
     EXPECT_FALSE(camera->toolTip().isEmpty()) << "the probe's problem is the help text";
 
@@ -64,7 +65,8 @@ TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
     EXPECT_EQ(told.size(), 1);
     QElapsedTimer t;
     t.start();
-    while (!QFile::exists(ran) && t.elapsed() < 5000) QTest::qWait(20);
+    while (!QFile::exists(ran) && t.elapsed() < 5000)
+        QTest::qWait(20);
     EXPECT_TRUE(QFile::exists(ran));
 
     // The two switches, in their order, each write their own key and only it, and survive a reload.

@@ -1,6 +1,7 @@
 // The Profile page: the account card's values from the user record (only JSON strings count),
 // and Sign Out moving the tab to General, over the real sign-in service with no session.
 
+#include "ui/settings/ProfileSection.h"
 #include "core/UserDefaults.h"
 #include "services/AppConfig.h"
 #include "services/AuthService.h"
@@ -8,7 +9,6 @@
 #include "support/TempDir.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/ThemeManager.h"
-#include "ui/settings/ProfileSection.h"
 
 #include <QDBusConnection>
 #include <QTemporaryDir>
@@ -38,12 +38,48 @@ TEST(ProfileRules, CardValuesFromTheUserRecord) {
         const char* avatar; // "" none
     };
     const Case cases[] = {
-        {"full name", {{"full_name", "Ada Lovelace"}, {"name", "Ada"}}, {{"provider", "google"}}, "ada@x.org", "Ada Lovelace", "Google", ""},
-        {"a number is no name", {{"full_name", 7}, {"name", "Ada"}}, {{"provider", 3}}, "ada@x.org", "Ada", "Email", ""},
-        {"an empty name counts", {{"full_name", ""}}, {{"provider", "github"}}, "ada@x.org", "", "Github", ""},
-        {"the address before @", nlohmann::json::object(), {{"provider", "single sign-on"}}, "ada@x.org", "ada", "Single Sign-on", ""},
-        {"an unparsable avatar_url hides picture", {{"avatar_url", "::not a url"}, {"picture", "https://p.example/a.png"}}, nlohmann::json::object(), "", "User", "Email", ""},
-        {"picture when avatar_url is not a string", {{"avatar_url", 1}, {"picture", "https://p.example/a.png"}}, nlohmann::json::object(), "", "User", "Email", "https://p.example/a.png"},
+        {"full name",
+         {{"full_name", "Ada Lovelace"}, {"name", "Ada"}},
+         {{"provider", "google"}},
+         "ada@x.org",
+         "Ada Lovelace",
+         "Google",
+         ""},
+        {"a number is no name",
+         {{"full_name", 7}, {"name", "Ada"}},
+         {{"provider", 3}},
+         "ada@x.org",
+         "Ada",
+         "Email",
+         ""},
+        {"an empty name counts",
+         {{"full_name", ""}},
+         {{"provider", "github"}},
+         "ada@x.org",
+         "",
+         "Github",
+         ""},
+        {"the address before @",
+         nlohmann::json::object(),
+         {{"provider", "single sign-on"}},
+         "ada@x.org",
+         "ada",
+         "Single Sign-on",
+         ""},
+        {"an unparsable avatar_url hides picture",
+         {{"avatar_url", "::not a url"}, {"picture", "https://p.example/a.png"}},
+         nlohmann::json::object(),
+         "",
+         "User",
+         "Email",
+         ""},
+        {"picture when avatar_url is not a string",
+         {{"avatar_url", 1}, {"picture", "https://p.example/a.png"}},
+         nlohmann::json::object(),
+         "",
+         "User",
+         "Email",
+         "https://p.example/a.png"},
     };
     for (const Case& c : cases) {
         AuthUser u;
@@ -93,6 +129,7 @@ TEST(ProfilePage, SignOutMovesTheTabToGeneral) {
     QTest::mouseClick(signOut, Qt::LeftButton);
     QElapsedTimer t;
     t.start();
-    while (router.selectedSettingsSection() != SettingsSection::general && t.elapsed() < 5000) QTest::qWait(10);
+    while (router.selectedSettingsSection() != SettingsSection::general && t.elapsed() < 5000)
+        QTest::qWait(10);
     EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::general);
 }

@@ -42,7 +42,8 @@ QImage grab(QWidget& w, double dpr = 1) {
 }
 
 void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -74,19 +75,22 @@ TEST(SettingsRules, GridColumnsAndPermissionChips) {
     EXPECT_EQ(gridColumnCount(500, 500), 2);
 
     const ThemeColors& palette = ThemeColors::dark();
-    const QColor green = kit::systemColor(kit::SystemColor::green), red = kit::systemColor(kit::SystemColor::red);
+    const QColor green = kit::systemColor(kit::SystemColor::green),
+                 red = kit::systemColor(kit::SystemColor::red);
     struct Case {
         PermissionStatus status;
         bool hovered;
         const char* label;
         QColor labelColor, fillBase;
     };
-    for (const Case& c : {Case{PermissionStatus::granted, false, "Granted", green, green},
-                          Case{PermissionStatus::granted, true, "Granted", palette.accentPrimary, palette.accentPrimary},
-                          Case{PermissionStatus::denied, false, "Open Settings", red, red},
-                          Case{PermissionStatus::denied, true, "Open Settings", palette.accentPrimary, palette.accentPrimary},
-                          Case{PermissionStatus::notDetermined, false, "Allow", palette.textPrimary, palette.accentPrimary},
-                          Case{PermissionStatus::notDetermined, true, "Allow", palette.accentPrimary, palette.accentPrimary}}) {
+    for (const Case& c :
+         {Case{PermissionStatus::granted, false, "Granted", green, green},
+          Case{PermissionStatus::granted, true, "Granted", palette.accentPrimary, palette.accentPrimary},
+          Case{PermissionStatus::denied, false, "Open Settings", red, red},
+          Case{PermissionStatus::denied, true, "Open Settings", palette.accentPrimary, palette.accentPrimary},
+          Case{PermissionStatus::notDetermined, false, "Allow", palette.textPrimary, palette.accentPrimary},
+          Case{PermissionStatus::notDetermined, true, "Allow", palette.accentPrimary,
+               palette.accentPrimary}}) {
         const PermissionChipLook look = permissionChipLook(c.status, c.hovered, palette);
         EXPECT_EQ(look.label, QString::fromLatin1(c.label));
         EXPECT_EQ(look.labelColor, c.labelColor) << c.label << c.hovered;
@@ -136,7 +140,8 @@ TEST(SettingsTab, ListFollowsTheRouterAndTheSignInState) {
 }
 
 TEST(SettingsTab, ShortcutsShowTheMenusKeysAndWhetherTheGlobalGrabHolds) {
-    EXPECT_EQ(keyCapTexts(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)), (QStringList{"Ctrl", "Shift", "R"}));
+    EXPECT_EQ(keyCapTexts(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
+              (QStringList{"Ctrl", "Shift", "R"}));
     EXPECT_EQ(keyCapTexts(QKeySequence(Qt::CTRL | Qt::Key_Comma)), (QStringList{"Ctrl", ","}));
     const auto cards = shortcutCards({{"Undo", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U)}});
     ASSERT_EQ(cards.size(), 3u);
@@ -155,7 +160,8 @@ TEST(SettingsTab, ShortcutsShowTheMenusKeysAndWhetherTheGlobalGrabHolds) {
     const auto rows = refused.findChildren<ShortcutRow*>();
     ASSERT_EQ(rows.size(), 7u);
     int twoCaps = 0;
-    for (const ShortcutRow* r : rows) twoCaps += r->keys().size() == 2;
+    for (const ShortcutRow* r : rows)
+        twoCaps += r->keys().size() == 2;
     EXPECT_EQ(twoCaps, 2) << "Undo and Open Settings";
     // A single-letter cap is 24 × 24; "Shift" is wider.
     for (const KeyCap* cap : refused.findChildren<KeyCap*>()) {
@@ -179,7 +185,8 @@ TEST(SettingsTab, FaqEntriesOpenOnTheirOwnAndCardsGoToTwoColumns) {
     settle();
     const auto grids = page.findChildren<SettingsSectionGrid*>();
     ASSERT_EQ(grids.size(), 3u);
-    for (const SettingsSectionGrid* g : grids) EXPECT_EQ(g->columnCount(), 2) << g->containerWidth();
+    for (const SettingsSectionGrid* g : grids)
+        EXPECT_EQ(g->columnCount(), 2) << g->containerWidth();
     const auto items = page.findChildren<FAQItem*>();
     ASSERT_EQ(items.size(), 26u);
     // A click anywhere on the header row opens that entry alone.
@@ -208,7 +215,8 @@ TEST(SettingsTab, PagesDrawInBothThemesAtBothScales) {
     const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
     for (const bool dark : {false, true}) {
         t.theme.setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
-        for (const SettingsSection s : {SettingsSection::shortcuts, SettingsSection::faq, SettingsSection::about}) {
+        for (const SettingsSection s :
+             {SettingsSection::shortcuts, SettingsSection::faq, SettingsSection::about}) {
             router.setSelectedSettingsSection(s);
             settle();
             for (const double dpr : {1.0, 2.0}) {

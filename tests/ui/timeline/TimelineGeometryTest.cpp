@@ -223,8 +223,8 @@ TEST(TimelineToolbarRules, ANarrowStripFoldsItsGroupsFromTheRight) {
     };
     const Case cases[] = {
         {1000, 0},
-        {668, 0},                  // everything, exactly
-        {667.5, 1},                // the zoom goes, the menu button comes
+        {668, 0},   // everything, exactly
+        {667.5, 1}, // the zoom goes, the menu button comes
         {300 + 45 + 78 + 56 + 44, 1},
         {300 + 45 + 78 + 56 + 43, 2},
         {300 + 56 + 44, 3},

@@ -195,7 +195,7 @@ namespace {
 TEST_F(TimelineLook, EveryToolbarControlSitsInTheMiddleOfItsRow) {
     ui::TimelineToolbar& bar = *view->toolbar();
     ASSERT_EQ(bar.height(), 44);
-    const QStringList ids{"playback-back", "playback-toggle", "playback-forward", "undo",    "redo",
+    const QStringList ids{"playback-back", "playback-toggle", "playback-forward", "undo",     "redo",
                           "tool-select",   "tool-razor",      "auto-snap",        "zoom-out", "zoom-in"};
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());

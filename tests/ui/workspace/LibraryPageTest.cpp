@@ -64,7 +64,8 @@ TEST_F(LibraryPage, ClearButtonShowsForAnyTextAndEmptiesTheSearch) {
 }
 
 TEST_F(LibraryPage, ALibraryStillLoadingClaimsNoEmptinessAndFillsWhenItsLoadIsIn) {
-    for (int i = 0; i < 30; ++i) add(QStringLiteral("Recording %1").arg(i), i + 1);
+    for (int i = 0; i < 30; ++i)
+        add(QStringLiteral("Recording %1").arg(i), i + 1);
     ProjectRepository loading(ProjectRepository::Loading::inBackground);
     LibraryContentView view({loading, theme, toasts, nullptr}, {}, [](const ProjectPtr&) {});
     view.resize(1100, 760);

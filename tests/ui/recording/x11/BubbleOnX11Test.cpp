@@ -205,7 +205,8 @@ TEST_F(BubbleOnX11, TheCountdownIsADiscWithOrWithoutACompositor) {
     if (composited()) {
         EXPECT_TRUE(shape.contains(QPoint(2, 2))) << "unshaped: the compositor blends its clear corners";
     } else {
-        for (const QPoint corner : {QPoint(2, 2), QPoint(side - 3, 2), QPoint(2, side - 3), QPoint(side - 3, side - 3)})
+        for (const QPoint corner :
+             {QPoint(2, 2), QPoint(side - 3, 2), QPoint(2, side - 3), QPoint(side - 3, side - 3)})
             EXPECT_FALSE(shape.contains(corner)) << "no square corner at " << corner.x() << "," << corner.y();
     }
     countdown.cancelCountdown();

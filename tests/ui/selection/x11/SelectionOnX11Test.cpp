@@ -27,8 +27,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QPalette>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 
