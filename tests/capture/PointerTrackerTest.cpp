@@ -6,6 +6,7 @@
 #include "capture/MouseTracker.h"
 #include "capture/ScreenCoordinates.h"
 #include "capture/TrackingGeometry.h"
+#include "platform/x11/InputEvents.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,33 @@ TEST(TrackingGeometry, ScreenPixelsBecomeGlobalPointsFromTheBottomLeftOfThePrima
     namespace x = platform::x11;
     EXPECT_EQ(modifierNames(x::shiftMask | x::superMask | x::altMask | x::controlMask),
               (std::vector<std::string>{"command", "option", "control", "shift"}));
+}
+
+// Pointer events are placed at the time the server gives them, on our clock: one read late (a
+// busy machine) keeps its time, none is placed after it was read, and the server's 32-bit
+// milliseconds may wrap.
+TEST(PointerEventClock, EventsKeepTheServersTimeOnOurClockAlsoWhenReadLate) {
+    constexpr std::int64_t ms = 1'000'000;
+    struct Step {
+        std::uint32_t serverMs;
+        std::int64_t readNs, placedNs;
+    };
+    const std::uint32_t nearWrap = 0xFFFFFF00u;
+    const std::int64_t base = std::int64_t(nearWrap) * ms; // our clock reads the server's time + 7 ms at best
+    const Step steps[] = {
+        {nearWrap, base + 40 * ms, base + 40 * ms},               // the first, read 40 ms late: all we know
+        {nearWrap + 10, base + 17 * ms, base + 17 * ms},          // read 7 ms after: the best distance so far
+        {nearWrap + 20, base + 420 * ms, base + 27 * ms},         // read 400 ms late: keeps its own time
+        {nearWrap + 19, base + 421 * ms, base + 26 * ms},         // a moment before, read out of turn
+        {10, base + (256 + 10 + 7) * ms, base + (256 + 17) * ms}, // after the wrap, on time
+        {300, base + (256 + 900) * ms, base + (256 + 307) * ms},  // and late again
+    };
+    platform::x11::EventClock clock;
+    for (const Step& s : steps) {
+        const std::int64_t placed = clock.timeNs(s.serverMs, s.readNs);
+        EXPECT_EQ(placed, s.placedNs) << s.serverMs;
+        EXPECT_LE(placed, s.readNs) << s.serverMs;
+    }
 }
 
 TEST(CursorTracker, SmoothingCoversAShareOfTheGapByItsLength) {

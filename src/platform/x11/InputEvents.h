@@ -4,7 +4,7 @@
 // modifier keys, and the name of the cursor shape shown (XFixes). Pixels of the root window.
 //
 // Not threaded: the owner polls fileDescriptor() (a socket notifier) and takes the events
-// on its own thread. Each event is stamped with CLOCK_MONOTONIC when it is read.
+// on its own thread. Each event is stamped on CLOCK_MONOTONIC at the time the server gives it.
 
 #include "core/Expected.h"
 
@@ -32,7 +32,22 @@ struct InputEvent {
     int button = 0;          // press and release: 1 left, 2 middle, 3 right, 8 and up: others
     double scrollX = 0;      // scroll: notches (wheel buttons 6 and 7 or smooth-scroll valuators),
     double scrollY = 0;      //   positive up and left
-    std::int64_t timeNs = 0; // CLOCK_MONOTONIC when read
+    std::int64_t timeNs = 0; // CLOCK_MONOTONIC when it happened (see EventClock)
+};
+
+// An event's own time on CLOCK_MONOTONIC: the server's time of the event (milliseconds on a
+// base of the server's own, wrapping after 49 days) moved by the smallest distance seen
+// between a server time and our clock when its event was read. An event read late, on a busy
+// machine, keeps the time it happened at; none is ever placed after it was read.
+class EventClock {
+public:
+    std::int64_t timeNs(std::uint32_t serverMs, std::int64_t readNs);
+
+private:
+    bool started_ = false;
+    std::uint32_t lastServerMs_ = 0;
+    std::int64_t wraps_ = 0;
+    std::int64_t offsetNs_ = 0;
 };
 
 class InputMonitor {

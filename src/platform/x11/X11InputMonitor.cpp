@@ -62,6 +62,7 @@ private:
     bool xfixes_ = false;
     QString cursorName_;
     std::map<std::pair<int, int>, ScrollAxis> scroll_; // (device, valuator) -> axis
+    EventClock clock_;
     bool settingsRead_ = false;
     int clickTime_ = 400;
     int clickDistance_ = 5;
@@ -154,7 +155,17 @@ void X11InputMonitor::handle(xcb_generic_event_t* e, std::vector<InputEvent>& ou
     const auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(e);
     if (ge->extension != xiOpcode_) return;
     InputEvent ev;
-    ev.timeNs = monotonicNs();
+    switch (ge->event_type) {
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+    case XCB_INPUT_RAW_BUTTON_RELEASE:
+    case XCB_INPUT_RAW_MOTION:
+        // The raw events share their layout up to the time.
+        ev.timeNs = clock_.timeNs(reinterpret_cast<const xcb_input_raw_button_press_event_t*>(e)->time,
+                                  monotonicNs());
+        break;
+    default:
+        return;
+    }
     switch (ge->event_type) {
     case XCB_INPUT_RAW_BUTTON_PRESS:
     case XCB_INPUT_RAW_BUTTON_RELEASE: {
@@ -297,6 +308,18 @@ void X11InputMonitor::readSettings() {
 }
 
 } // namespace
+
+std::int64_t EventClock::timeNs(std::uint32_t serverMs, std::int64_t readNs) {
+    // A server time far below the last one has wrapped; one a little below is an event of the
+    // same moment read out of turn.
+    if (started_ && serverMs < lastServerMs_ && lastServerMs_ - serverMs > 0x80000000u)
+        wraps_ += std::int64_t(1) << 32;
+    const std::int64_t serverNs = (wraps_ + serverMs) * 1'000'000;
+    if (!started_ || readNs - serverNs < offsetNs_) offsetNs_ = readNs - serverNs;
+    started_ = true;
+    lastServerMs_ = serverMs;
+    return serverNs + offsetNs_;
+}
 
 Expected<std::unique_ptr<InputMonitor>, QString> openX11InputMonitor(const QString& displayName) {
     auto m = std::make_unique<X11InputMonitor>();
