@@ -7,6 +7,21 @@
 
 namespace zavoro::av {
 
+namespace {
+
+// The first video stream that is not a cover picture, or -1.
+int firstPictureStream(const AVFormatContext* ic) {
+    for (unsigned i = 0; i < ic->nb_streams; ++i) {
+        const AVStream* st = ic->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace
+
 Expected<MediaInfo, AvError> probeMedia(const QString& path) {
     auto input = detail::openInput(path);
     if (!input) return unexpected(input.error());
@@ -17,15 +32,7 @@ Expected<std::int64_t, AvError> videoBitRate(const QString& path) {
     auto input = detail::openInput(path);
     if (!input) return unexpected(input.error());
     AVFormatContext* ic = input->get();
-    int index = -1;
-    for (unsigned i = 0; i < ic->nb_streams; ++i) {
-        const AVStream* st = ic->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            index = int(i);
-            break;
-        }
-    }
+    const int index = firstPictureStream(ic);
     if (index < 0) return std::int64_t{0};
     const AVStream* st = ic->streams[index];
     if (st->codecpar->bit_rate > 0) return std::int64_t{st->codecpar->bit_rate};
@@ -44,15 +51,7 @@ Expected<std::optional<WrittenPictures>, AvError> countPictures(const QString& p
     auto input = detail::openInput(path);
     if (!input) return unexpected(input.error());
     AVFormatContext* ic = input->get();
-    int index = -1;
-    for (unsigned i = 0; i < ic->nb_streams; ++i) {
-        const AVStream* st = ic->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            index = int(i);
-            break;
-        }
-    }
+    const int index = firstPictureStream(ic);
     if (index < 0) return std::optional<WrittenPictures>{};
     const AVRational tb = ic->streams[index]->time_base;
     std::int64_t count = 0, first = 0, last = 0, lastEnd = 0;
