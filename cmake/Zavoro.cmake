@@ -5,8 +5,9 @@
 #     Headers are included as "<folder>/<Header>.h" from src/.
 #   zavoro_test(<name> SOURCES ... [DEPS ...] [SOUND])
 #     A GoogleTest executable registered with CTest through gtest_discover_tests. SOUND: its
-#     tests play into or record from the test sound server's default devices, so they take
-#     turns with the other such tests rather than hearing each other.
+#     tests play into or record from the test sound server's default devices, or move and click
+#     the shared test display's pointer, so they take turns with the other such tests rather
+#     than hearing or clicking into each other.
 
 set(ZAVORO_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
@@ -25,7 +26,7 @@ function(zavoro_test name)
   target_compile_options(test_${name} PRIVATE ${ZAVORO_WARNINGS})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} zavoro_testsupport GTest::gtest GTest::gmock)
   if(ARG_SOUND)
-    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK sound_server)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK shared_devices)
   else()
     gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endif()
