@@ -179,10 +179,7 @@ TEST(AboutPage, ReactsToTheOutcomeOfACheckTheUserAskedFor) {
     // the next click hides it at once.
     u.service.setState(UpdateState::idle());
     QTest::mouseClick(page.checkButton(), Qt::LeftButton);
-    QElapsedTimer t;
-    t.start();
-    while (u.service.isBusy() && t.elapsed() < 10000)
-        QTest::qWait(10);
+    test::waitUntil([&] { return !u.service.isBusy(); }, 10000);
     ASSERT_EQ(u.service.state().kind, Kind::error);
     EXPECT_TRUE(page.showsCheckError());
     EXPECT_TRUE(page.findChild<QLabel*>("checkFailure")->text().startsWith("Update check failed: "));

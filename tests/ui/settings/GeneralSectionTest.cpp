@@ -48,11 +48,7 @@ void write(const QString& path, int bytes) {
 }
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QTest::qWait(10);
-    return done();
+    return test::waitUntil(done, ms);
 }
 
 struct General {

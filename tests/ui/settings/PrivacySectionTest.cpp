@@ -41,10 +41,7 @@ TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
 
     PermissionRow* camera = page.row(PermissionPane::camera);
     // The probes answer later, off the GUI thread.
-    QElapsedTimer probing;
-    probing.start();
-    while (camera->toolTip().isEmpty() && probing.elapsed() < 5000)
-        QTest::qWait(10);
+    test::waitUntil([&] { return !camera->toolTip().isEmpty(); });
     EXPECT_EQ(camera->status(), PermissionStatus::denied);
     EXPECT_FALSE(camera->toolTip().isEmpty()) << "the probe's problem is the help text";
 
@@ -63,10 +60,7 @@ TEST(PrivacyPage, RowsShowFreshProbesAndButtonsOpenTheDesktopsSettings) {
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QTest::mouseClick(page.row(PermissionPane::accessibility)->chip(), Qt::LeftButton);
     EXPECT_EQ(told.size(), 1);
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(ran) && t.elapsed() < 5000)
-        QTest::qWait(20);
+    test::waitUntil([&] { return QFile::exists(ran); });
     EXPECT_TRUE(QFile::exists(ran));
 
     // The two switches, in their order, each write their own key and only it, and survive a reload.

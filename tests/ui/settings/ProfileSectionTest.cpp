@@ -127,9 +127,6 @@ TEST(ProfilePage, SignOutMovesTheTabToGeneral) {
         if (b->accessibleName() == "Sign Out") signOut = b;
     ASSERT_TRUE(signOut);
     QTest::mouseClick(signOut, Qt::LeftButton);
-    QElapsedTimer t;
-    t.start();
-    while (router.selectedSettingsSection() != SettingsSection::general && t.elapsed() < 5000)
-        QTest::qWait(10);
+    test::waitUntil([&] { return router.selectedSettingsSection() == SettingsSection::general; });
     EXPECT_EQ(router.selectedSettingsSection(), SettingsSection::general);
 }
