@@ -6,6 +6,8 @@
 // online core it is not pinned to, for as long as it runs, as a user's machine has other work
 // beside it (run it under `taskset`, so that the load lies beside it and not on its cores).
 
+#include "core/Memory.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -142,6 +144,12 @@ struct ConditionsAtExit {
 inline const ConditionsAtExit conditionsAtExit;
 
 // CPU time of every thread of this process so far, in milliseconds.
+// The allocator set up as the application sets it at start-up; with ZAVORO_BENCH_ALLOCATOR_DEFAULT
+// set, as the C library sets it, for comparison.
+inline void setUpAllocatorAsTheApplication() {
+    if (!qEnvironmentVariableIsSet("ZAVORO_BENCH_ALLOCATOR_DEFAULT")) memory::mapLargeBlocksOnTheirOwn();
+}
+
 inline double processCpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

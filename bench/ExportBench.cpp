@@ -23,6 +23,8 @@
 // With `recording`, the recording and the camera are recording-like instead of test patterns: an
 // editor window of text and a terminal, both scrolling, under a moving pointer, and a noisy
 // camera; the project, the graph drawing it and the sound stay the same.
+// Our export runs with the allocator set up as the application sets it (ZAVORO_BENCH_ALLOCATOR_DEFAULT=1:
+// as the C library sets it, to compare the two).
 // Usage: bench_export [seconds, default 60] [recording]
 
 #include "BenchSupport.h"
@@ -130,6 +132,7 @@ bool makeRecordingLike(const QDir& dir, const QString& screen, const QString& ca
 
 // The project's export, in this process (the child run of the program).
 int runOurExport(const QString& dirPath, int seconds) {
+    bench::setUpAllocatorAsTheApplication();
     const QDir dir(dirPath);
     const auto project = benchProject(dir, seconds);
     const ExportContext context = ExportContext::make(project->inputs);

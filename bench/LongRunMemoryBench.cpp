@@ -277,10 +277,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("ZAVORO_BENCH_ANIMATE")) return animate();
     const QString kind = qEnvironmentVariable("ZAVORO_BENCH_MEMORY_RUN");
     const QString childDir = qEnvironmentVariable("ZAVORO_BENCH_MEMORY_DIR");
-    // The children run with the allocator set up as the application sets it at start-up
-    // (ZAVORO_BENCH_ALLOCATOR_DEFAULT set: as the C library sets it, for comparison).
-    if (!kind.isEmpty() && !qEnvironmentVariableIsSet("ZAVORO_BENCH_ALLOCATOR_DEFAULT"))
-        memory::mapLargeBlocksOnTheirOwn();
+    if (!kind.isEmpty()) bench::setUpAllocatorAsTheApplication();
     if (kind == QLatin1String("record")) return runRecording(childDir, argc > 1 ? std::atoi(argv[1]) : 60);
     if (kind == QLatin1String("export")) return runExport(childDir, argc > 1 ? std::atoi(argv[1]) : 60);
 

@@ -1,5 +1,7 @@
 #include "core/Memory.h"
 
+// <cstdlib> first: it is what defines __GLIBC__, which the checks below read.
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -7,6 +7,7 @@
 #include "export/Normalization.h"
 #include "platform/av/JoinFiles.h"
 #include "platform/av/MediaSource.h"
+#include "platform/raster/RasterFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +132,15 @@ void VideoExportService::resetCancel() {
     cancelled_ = false;
 }
 
+namespace {
+// What the encoder, the decoders and the frames in flight used goes back now, not when (if
+// ever) something else asks for as much: the pictures kept for reuse, then the free pages.
+void giveBackWhatTheRunUsed() {
+    raster::FramePool::shared().releaseIdle();
+    memory::returnFreedMemory();
+}
+} // namespace
+
 bool VideoExportService::start(const ExportContext& context, const ExportConfiguration& configuration) {
     if (running_.exchange(true)) return false;
     if (worker_.joinable()) worker_.join();
@@ -146,9 +156,7 @@ bool VideoExportService::start(const ExportContext& context, const ExportConfigu
                 },
                 Qt::QueuedConnection);
         });
-        // What the encoder, the decoders and the frames in flight used goes back now, not
-        // when (if ever) something else asks for as much.
-        memory::returnFreedMemory();
+        giveBackWhatTheRunUsed();
         QMetaObject::invokeMethod(
             this,
             [self, r] {
@@ -165,7 +173,7 @@ ExportResult VideoExportService::run(const ExportContext& context, const ExportC
                                      const std::function<void(double)>& progress) {
     resetCancel();
     ExportResult r = runJob(context, cfg, progress);
-    memory::returnFreedMemory();
+    giveBackWhatTheRunUsed();
     return r;
 }
 

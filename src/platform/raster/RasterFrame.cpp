@@ -24,13 +24,27 @@ std::ptrdiff_t alignedStride(std::size_t bytesPerRow) {
 }
 } // namespace
 
+FramePool::FramePool(int keep) : state_(std::make_shared<PoolState>()) { state_->keep = keep; }
+
 FramePool::~FramePool() = default;
 
-std::shared_ptr<std::uint8_t[]> FramePool::take(std::size_t size, std::uint8_t*& aligned) {
-    if (!state_) {
-        state_ = std::make_shared<PoolState>();
-        state_->keep = keep_;
+void FramePool::releaseIdle() {
+    std::vector<std::pair<std::size_t, std::uint8_t*>> idle;
+    {
+        std::lock_guard g(state_->lock);
+        idle.swap(state_->free);
+        state_->freeBytes = 0;
     }
+    for (auto& f : idle)
+        std::free(f.second);
+}
+
+std::size_t FramePool::idleBytes() const {
+    std::lock_guard g(state_->lock);
+    return state_->freeBytes;
+}
+
+std::shared_ptr<std::uint8_t[]> FramePool::take(std::size_t size, std::uint8_t*& aligned) {
     std::uint8_t* raw = nullptr;
     {
         std::lock_guard g(state_->lock);

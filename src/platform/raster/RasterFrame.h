@@ -64,7 +64,7 @@ struct Mask {
 // request of the same byte size (at most `keep` of them and 96 MB). Thread-safe.
 class FramePool {
 public:
-    explicit FramePool(int keep = 16) : keep_(keep) {}
+    explicit FramePool(int keep = 16);
     ~FramePool();
     FramePool(const FramePool&) = delete;
     FramePool& operator=(const FramePool&) = delete;
@@ -74,11 +74,14 @@ public:
     Frame16 frame16(int width, int height, bool clear = true);
     static FramePool& shared(); // the process-wide pool
 
+    // Frees the buffers waiting for reuse (once a long run is over: the next one allocates anew).
+    void releaseIdle();
+    std::size_t idleBytes() const;
+
 private:
     std::shared_ptr<std::uint8_t[]> take(std::size_t size, std::uint8_t*& aligned);
     template <class P> Frame<P> make(int width, int height, bool clear);
     std::shared_ptr<struct PoolState> state_;
-    int keep_;
 };
 
 } // namespace zavoro::raster
