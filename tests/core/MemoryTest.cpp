@@ -57,7 +57,8 @@ TEST(Memory, WhatARunFreedBetweenLiveBlocksLeavesTheResidentMemory) {
     const std::size_t before = residentBytes();
     zavoro::memory::returnFreedMemory();
     const std::size_t after = residentBytes();
-    EXPECT_LT(after + 50 * MB, before) << "resident " << before / MB << " MB before, " << after / MB << " after";
+    EXPECT_LT(after + 50 * MB, before)
+        << "resident " << before / MB << " MB before, " << after / MB << " after";
     for (std::size_t i = 1; i < blocks.size(); i += 2)
         std::free(blocks[i]);
 }

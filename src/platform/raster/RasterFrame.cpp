@@ -24,7 +24,9 @@ std::ptrdiff_t alignedStride(std::size_t bytesPerRow) {
 }
 } // namespace
 
-FramePool::FramePool(int keep) : state_(std::make_shared<PoolState>()) { state_->keep = keep; }
+FramePool::FramePool(int keep) : state_(std::make_shared<PoolState>()) {
+    state_->keep = keep;
+}
 
 FramePool::~FramePool() = default;
 
