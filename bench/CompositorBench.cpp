@@ -70,13 +70,13 @@ CompositionInstructionInputs representativeEdit() {
     in.videoClips = {clip};
     auto text = timeline::TextClipData::forText("Quarterly review");
     text.animation.animation = timeline::TextAnimationType::none;
-    in.textClips = {{clip, text}};
+    in.clips.of<ClipType::text>() = {{clip, text}};
     auto sub = timeline::SubtitleClipData::forText("and this is where the numbers start to move");
     sub.backgroundOpacity = 0.6;
-    in.subtitleClips = {{clip, sub}};
+    in.clips.of<ClipType::subtitle>() = {{clip, sub}};
     timeline::BlurClipData blur;
     blur.position = {0.25, 0.25};
-    in.blurClips = {{clip, blur}};
+    in.clips.of<ClipType::blur>() = {{clip, blur}};
     return in;
 }
 
@@ -98,7 +98,7 @@ Figures millisecondsPerFrame(const QString& mainPath, const QString& cameraPath,
                              Variant variant = Variant::asIs) {
     const bool cameraFromFile = variant == Variant::cameraFromFile;
     auto in = representativeEdit();
-    if (variant == Variant::noSubtitle) in.subtitleClips.clear();
+    if (variant == Variant::noSubtitle) in.clips.of<ClipType::subtitle>().clear();
     auto ins = std::make_shared<I>(in);
     if (cameraFromFile) ins->cameraVideoURL = QUrl::fromLocalFile(cameraPath);
     ins->allVideoTrackClips = {in.videoClips};

@@ -14,12 +14,8 @@ TimedList<EditorClip> clipList(std::vector<EditorClip> clips) {
 }
 
 CompositionInstruction::CompositionInstruction(CompositionInstructionInputs inputs)
-    : in_(std::move(inputs)), text_(clipPairList(in_.textClips)), subtitle_(clipPairList(in_.subtitleClips)),
-      blur_(clipPairList(in_.blurClips)), faceBlur_(clipPairList(in_.faceBlurClips)),
-      shape_(clipPairList(in_.shapeClips)), cameraOnly_(clipPairList(in_.cameraOnlyClips)),
-      cameraPosition_(clipPairList(in_.cameraPositionClips)), faceCenter_(clipPairList(in_.faceCenterClips)),
-      cameraZoom_(clipPairList(in_.cameraZoomClips)), mainZoom_(clipPairList(in_.mainVideoZoomClips)),
-      video_(clipList(in_.videoClips)) {
+    : in_(std::move(inputs)), video_(clipList(in_.videoClips)) {
+    forEachDrawnKind(in_.clips, [&]<ClipType K>(const auto& list) { sorted_.of<K>() = clipPairList(list); });
     for (const auto& s : in_.magicZoomSegments) {
         auto events = keyframesAsCursorEvents(s);
         cachedCursorEvents_.insert(cachedCursorEvents_.end(), events.begin(), events.end());
@@ -93,41 +89,27 @@ std::optional<timeline::VideoClipSettings> CompositionInstruction::activeMainCli
     return c ? c->videoSettingsOverride : std::nullopt;
 }
 
-namespace {
-template <class D> auto active(const TimedList<ClipPair<D>>& list, double t) {
-    return list.allActive(t, list.exportWindow(t));
-}
-} // namespace
-
-std::vector<const ClipPair<timeline::TextClipData>*> CompositionInstruction::activeTextClips(double t) const {
-    return active(text_, t);
-}
-std::vector<const ClipPair<timeline::SubtitleClipData>*>
-CompositionInstruction::activeSubtitleClips(double t) const {
-    return active(subtitle_, t);
-}
-std::vector<const ClipPair<timeline::BlurClipData>*> CompositionInstruction::activeBlurClips(double t) const {
-    return active(blur_, t);
-}
-std::vector<const ClipPair<timeline::FaceBlurClipData>*>
-CompositionInstruction::activeFaceBlurClips(double t) const {
-    return active(faceBlur_, t);
-}
-std::vector<const ClipPair<timeline::ShapeClipData>*>
-CompositionInstruction::activeShapeClips(double t) const {
-    return active(shape_, t);
+bool CompositionInstruction::hasActiveOverlay(double t) const {
+    bool any = false;
+    forEachDrawnKind(sorted_, [&]<ClipType K>(const auto& list) {
+        if constexpr (timeline::namesOf(K).layer == timeline::ClipLayer::overlay)
+            any = any || list.latestActive(t, list.exportWindow(t));
+    });
+    return any;
 }
 
 std::optional<CameraOnlyState> CompositionInstruction::activeCameraOnlyClip(double t) const {
-    const auto* pair = cameraOnly_.latestActive(t, cameraOnly_.exportWindow(t));
+    const auto& cameraOnly = sorted<ClipType::cameraOnly>();
+    const auto* pair = cameraOnly.latestActive(t, cameraOnly.exportWindow(t));
     if (!pair) return std::nullopt;
     return cameraOnlyStateAt(pair->clip.startTime, pair->clip.duration, pair->data, t);
 }
 
 std::optional<CameraPositionState> CompositionInstruction::cameraPositionClip(double t) const {
-    const int i = cameraPosition_.lastStartingBy(t);
+    const auto& cameraPosition = sorted<ClipType::cameraPosition>();
+    const int i = cameraPosition.lastStartingBy(t);
     if (i < 0) return std::nullopt;
-    const auto& items = cameraPosition_.items();
+    const auto& items = cameraPosition.items();
     const QPointF from =
         i > 0 ? QPointF(items[std::size_t(i - 1)].data.positionX, items[std::size_t(i - 1)].data.positionY)
               : QPointF(in_.transformSettings.cameraPositionX, in_.transformSettings.cameraPositionY);
@@ -150,12 +132,13 @@ double CompositionInstruction::zoomClipScale(const TimedList<ClipPair<timeline::
 }
 
 std::optional<QPointF> CompositionInstruction::faceCenterOffset(double t) const {
-    if (!in_.isSelfieRecording || faceCenter_.empty()) return std::nullopt;
-    const int i = faceCenter_.lastStartingBy(t);
+    const auto& faceCenter = sorted<ClipType::faceCenter>();
+    if (!in_.isSelfieRecording || faceCenter.empty()) return std::nullopt;
+    const int i = faceCenter.lastStartingBy(t);
     if (i < 0) return std::nullopt;
-    const auto& items = faceCenter_.items();
+    const auto& items = faceCenter.items();
     const auto& c = items[std::size_t(i)];
-    if (!faceCenter_.covers(c, t)) return std::nullopt;
+    if (!faceCenter.covers(c, t)) return std::nullopt;
     const QPointF from =
         i > 0 ? QPointF(items[std::size_t(i - 1)].data.offsetX, items[std::size_t(i - 1)].data.offsetY)
               : QPointF(0, 0);

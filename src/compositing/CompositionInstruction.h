@@ -21,10 +21,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace zavoro::compositing {
 
+using timeline::ClipType;
 using timeline::EditorClip;
 
 // A timeline clip with its payload.
@@ -32,6 +34,26 @@ template <class D> struct ClipPair {
     EditorClip clip;
     D data;
 };
+
+// What a kind the compositors do not draw from its clips keeps in their place: nothing.
+struct NoClips {};
+// The clips of kind K with their payloads, for the kinds drawn from their clips.
+template <ClipType K>
+using KindClips =
+    std::conditional_t<timeline::drawnFromClips(K), std::vector<ClipPair<timeline::PayloadOf<K>>>, NoClips>;
+// The same sorted by start, for the lookups at a time.
+template <ClipType K>
+using SortedKindClips =
+    std::conditional_t<timeline::drawnFromClips(K), TimedList<ClipPair<timeline::PayloadOf<K>>>, NoClips>;
+// The clips of every kind drawn from its clips (the overlays and the timed states).
+using DrawnClips = timeline::ByKind<KindClips>;
+
+// Calls f.template operator()<K>(list) with the list of every kind drawn from its clips.
+template <class Clips, class F> void forEachDrawnKind(Clips& clips, F&& f) {
+    clips.forEach([&]<ClipType K>(auto& list) {
+        if constexpr (timeline::drawnFromClips(K)) f.template operator()<K>(list);
+    });
+}
 
 template <class D> TimedList<ClipPair<D>> clipPairList(std::vector<ClipPair<D>> pairs) {
     return {std::move(pairs), [](const ClipPair<D>& p) { return p.clip.startTime; },
@@ -53,18 +75,9 @@ struct CompositionInstructionInputs {
     timeline::TransformSettings transformSettings;
     timeline::BackgroundSettings backgroundSettings;
     std::vector<timeline::MagicZoomSegment> magicZoomSegments;
-    std::vector<ClipPair<timeline::TextClipData>> textClips;
-    std::vector<ClipPair<timeline::SubtitleClipData>> subtitleClips;
-    std::vector<ClipPair<timeline::BlurClipData>> blurClips;
-    std::vector<ClipPair<timeline::FaceBlurClipData>> faceBlurClips;
-    std::vector<ClipPair<timeline::ShapeClipData>> shapeClips;
+    DrawnClips clips; // the overlays and the timed states
     std::vector<EditorClip> videoClips;
     bool showCameraOverlay = false;
-    std::vector<ClipPair<timeline::CameraOnlyClipData>> cameraOnlyClips;
-    std::vector<ClipPair<timeline::CameraPositionClipData>> cameraPositionClips;
-    std::vector<ClipPair<timeline::FaceCenterClipData>> faceCenterClips;
-    std::vector<ClipPair<timeline::CameraZoomClipData>> cameraZoomClips;
-    std::vector<ClipPair<timeline::CameraZoomClipData>> mainVideoZoomClips;
     QSizeF outputSize, videoSize;
     bool fillToScreen = false;
     bool stabilizationEnabled = false, denoiseEnabled = false, autoEnhanceEnabled = false,
@@ -117,12 +130,13 @@ public:
     // The look override of the clip supplying the main picture (possibly none).
     std::optional<timeline::VideoClipSettings> activeMainClip(double t) const;
 
-    // Overlays acting at t, ascending by start (a later start lies on top).
-    std::vector<const ClipPair<timeline::TextClipData>*> activeTextClips(double t) const;
-    std::vector<const ClipPair<timeline::SubtitleClipData>*> activeSubtitleClips(double t) const;
-    std::vector<const ClipPair<timeline::BlurClipData>*> activeBlurClips(double t) const;
-    std::vector<const ClipPair<timeline::FaceBlurClipData>*> activeFaceBlurClips(double t) const;
-    std::vector<const ClipPair<timeline::ShapeClipData>*> activeShapeClips(double t) const;
+    // The clips of kind K acting at t, ascending by start (a later overlay lies on top).
+    template <ClipType K> std::vector<const ClipPair<timeline::PayloadOf<K>>*> activeClips(double t) const {
+        const auto& list = sorted<K>();
+        return list.allActive(t, list.exportWindow(t));
+    }
+    // Whether an overlay acts at t.
+    bool hasActiveOverlay(double t) const;
 
     // Timed camera and zoom states.
     std::optional<CameraOnlyState> activeCameraOnlyClip(double t) const;
@@ -137,12 +151,8 @@ public:
     // bridged gaps too, where no segment holds t: ask this before treating a frame as unzoomed.
     std::optional<MagicZoomState> magicZoomState(double t) const;
 
-    const TimedList<ClipPair<timeline::CameraZoomClipData>>& sortedCameraZoomClips() const {
-        return cameraZoom_;
-    }
-    const TimedList<ClipPair<timeline::CameraZoomClipData>>& sortedMainVideoZoomClips() const {
-        return mainZoom_;
-    }
+    // The clips of kind K sorted by start.
+    template <ClipType K> const SortedKindClips<K>& sorted() const { return sorted_.of<K>(); }
     const TimedList<EditorClip>& sortedVideoClips() const { return video_; }
     const std::vector<TimedList<EditorClip>>& sortedAllVideoTrackClips() const { return tracks_; }
     const TimedList<TransitionClipInfo>& sortedTransitionClips() const { return transitions_; }
@@ -151,15 +161,7 @@ public:
 
 private:
     CompositionInstructionInputs in_;
-    TimedList<ClipPair<timeline::TextClipData>> text_;
-    TimedList<ClipPair<timeline::SubtitleClipData>> subtitle_;
-    TimedList<ClipPair<timeline::BlurClipData>> blur_;
-    TimedList<ClipPair<timeline::FaceBlurClipData>> faceBlur_;
-    TimedList<ClipPair<timeline::ShapeClipData>> shape_;
-    TimedList<ClipPair<timeline::CameraOnlyClipData>> cameraOnly_;
-    TimedList<ClipPair<timeline::CameraPositionClipData>> cameraPosition_;
-    TimedList<ClipPair<timeline::FaceCenterClipData>> faceCenter_;
-    TimedList<ClipPair<timeline::CameraZoomClipData>> cameraZoom_, mainZoom_;
+    timeline::ByKind<SortedKindClips> sorted_;
     TimedList<EditorClip> video_;
     std::vector<TimedList<EditorClip>> tracks_;
     TimedList<TransitionClipInfo> transitions_;

@@ -31,16 +31,7 @@ std::vector<RenderPathSegment> ExportVideoCompositionInstruction::buildRenderPat
             b.push_back(p.clip.startTime + p.clip.duration);
         }
     };
-    add(e.textClips);
-    add(e.subtitleClips);
-    add(e.blurClips);
-    add(e.faceBlurClips);
-    add(e.shapeClips);
-    add(e.cameraOnlyClips);
-    add(e.cameraPositionClips);
-    add(e.faceCenterClips);
-    add(e.cameraZoomClips);
-    add(e.mainVideoZoomClips);
+    forEachDrawnKind(e.clips, [&]<ClipType K>(const auto& list) { add(list); });
     auto addClips = [&](const std::vector<EditorClip>& clips) {
         for (const auto& c : clips) {
             b.push_back(c.startTime);
@@ -95,11 +86,10 @@ RenderPathMode ExportVideoCompositionInstruction::renderPathMode(double t) const
 
 bool ExportVideoCompositionInstruction::hasActiveOverlays(double t) const {
     const auto& e = edit();
-    if (!activeTextClips(t).empty() || !activeSubtitleClips(t).empty() || !activeBlurClips(t).empty() ||
-        !activeFaceBlurClips(t).empty() || !activeShapeClips(t).empty())
-        return true;
+    if (hasActiveOverlay(t)) return true;
     if (activeCameraOnlyClip(t) || cameraPositionClip(t)) return true;
-    if (activeZoomClip(sortedCameraZoomClips(), t) || zoomClipScale(sortedMainVideoZoomClips(), t) != 1.0)
+    if (activeZoomClip(sorted<ClipType::cameraZoom>(), t) ||
+        zoomClipScale(sorted<ClipType::videoZoom>(), t) != 1.0)
         return true;
     if (activeMagicZoomSegment(t) || magicZoomState(t)) return true; // bridged gaps zoom too
     for (const auto& tr : transitionClips)

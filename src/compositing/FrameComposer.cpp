@@ -6,6 +6,7 @@
 #include "compositing/Layers.h"
 #include "timeline/VideoClipSettings.h"
 
+#include <array>
 #include <cmath>
 
 namespace zavoro::compositing {
@@ -60,6 +61,13 @@ FrameComposer::FrameComposer(CompositorProfile profile, std::shared_ptr<SharedPi
     : profile_(profile), d_(std::make_unique<Impl>(profile, std::move(shared))) {}
 FrameComposer::~FrameComposer() = default;
 
+// The timed states the plan below reads, each by a rule of its own.
+static_assert(timeline::sameKinds(timeline::kindsIn<timeline::ClipLayer::timedState>(),
+                                  std::array{ClipType::cameraPosition, ClipType::faceCenter,
+                                             ClipType::cameraOnly, ClipType::cameraZoom,
+                                             ClipType::videoZoom}),
+              "a timed state kind is not read");
+
 FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize size, QSizeF sourceVideoSize,
                               const FrameForTrack& mainFrame, const FrameForTrack& cameraFrame) const {
     const auto& edit = ins.edit();
@@ -74,13 +82,13 @@ FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize
         p.cameraScaleFactor = c->scale;
     }
     double cameraScale = edit.transformSettings.cameraScale *
-                         CompositionInstruction::zoomClipScale(ins.sortedCameraZoomClips(), t);
+                         CompositionInstruction::zoomClipScale(ins.sorted<ClipType::cameraZoom>(), t);
     // the clip look
     p.settings = edit.transformSettings;
     if (auto look = ins.activeMainClip(t)) timeline::applyVideoClipSettings(p.settings, *look);
-    p.settings.videoScale *= CompositionInstruction::zoomClipScale(ins.sortedMainVideoZoomClips(), t);
+    p.settings.videoScale *= CompositionInstruction::zoomClipScale(ins.sorted<ClipType::videoZoom>(), t);
     p.zoom = ins.magicZoomState(t);
-    if (!CompositionInstruction::activeZoomClip(ins.sortedCameraZoomClips(), t) && p.zoom)
+    if (!CompositionInstruction::activeZoomClip(ins.sorted<ClipType::cameraZoom>(), t) && p.zoom)
         cameraScale = zoomAdjustedCameraScale(p.zoom->scale, cameraScale, 1.4);
     p.cameraSettings = edit.transformSettings;
     p.cameraSettings.cameraPositionX = cameraPosition.x();
@@ -114,7 +122,7 @@ FramePlan FrameComposer::plan(const CompositionInstruction& ins, double t, QSize
                 if (in.clip && in.clip->videoSettingsOverride)
                     timeline::applyVideoClipSettings(in.settings, *in.clip->videoSettingsOverride);
                 in.settings.videoScale *=
-                    CompositionInstruction::zoomClipScale(ins.sortedMainVideoZoomClips(), t);
+                    CompositionInstruction::zoomClipScale(ins.sorted<ClipType::videoZoom>(), t);
                 p.incoming = std::move(in);
             }
         }

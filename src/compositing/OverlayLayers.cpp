@@ -3,6 +3,7 @@
 #include "platform/raster/Effects.h"
 #include "platform/raster/Gaussian.h"
 
+#include <array>
 #include <cmath>
 
 namespace zavoro::compositing {
@@ -108,12 +109,18 @@ template <class P> void drawFrame8(LayerContext<P>& cx, const raster::Frame8& ov
 
 } // namespace
 
+// The overlays drawn below, each by code of its own.
+static_assert(timeline::sameKinds(timeline::kindsIn<timeline::ClipLayer::overlay>(),
+                                  std::array{ClipType::text, ClipType::subtitle, ClipType::shape,
+                                             ClipType::blur, ClipType::faceBlur}),
+              "an overlay kind is not drawn");
+
 template <class P> void drawOverlays(LayerContext<P>& cx) {
     const auto& ins = cx.instruction;
     const double t = cx.plan.time;
     // blur regions and face blurs in start order
-    const auto blurs = ins.activeBlurClips(t);
-    const auto faces = ins.activeFaceBlurClips(t);
+    const auto blurs = ins.template activeClips<ClipType::blur>(t);
+    const auto faces = ins.template activeClips<ClipType::faceBlur>(t);
     std::size_t i = 0, j = 0;
     while (i < blurs.size() || j < faces.size()) {
         if (j >= faces.size() || (i < blurs.size() && blurs[i]->clip.startTime <= faces[j]->clip.startTime))
@@ -126,7 +133,7 @@ template <class P> void drawOverlays(LayerContext<P>& cx) {
     // A shape's size is in the export's pixels; the preview draws it as the export will, scaled
     // by its own size over the export's (as it scales text and subtitles).
     const double shapeScale = cx.state.profile.isPreview() ? previewOverExport(cx.width(), cx.height()) : 1.0;
-    for (const auto* shape : ins.activeShapeClips(t))
+    for (const auto* shape : ins.template activeClips<ClipType::shape>(t))
         if (auto img = renderShapeImage(shape->data, cx.width(), cx.height(), shapeScale))
             drawFrame8(cx, *img, {0, 0});
     drawTextOverlays(cx);

@@ -167,7 +167,7 @@ void drawDropIn(LayerContext<P>& cx, const SubtitleClipData& d, const SubtitleGe
 template <class P> void drawSubtitles(LayerContext<P>& cx) {
     const double W = cx.width(), H = cx.height(), t = cx.plan.time;
     const double k = std::min(W, H) > 0 ? std::min(W, H) / 1080 : 1;
-    for (const auto* clip : cx.instruction.activeSubtitleClips(t)) {
+    for (const auto* clip : cx.instruction.template activeClips<ClipType::subtitle>(t)) {
         const SubtitleClipData& d = clip->data;
         const double u = t - clip->clip.startTime, D = clip->clip.duration;
         const SubtitleGeometry g{k, d.fontSize * k, d.backgroundPadding * k, 0.7 * d.backgroundPadding * k,

@@ -146,7 +146,7 @@ QColor qcolor(const timeline::Color& c, double alpha) {
 template <class P> void drawTextOverlays(LayerContext<P>& cx) {
     const double W = cx.width(), H = cx.height(), t = cx.plan.time;
     const double k = std::min(W, H) > 0 ? std::min(W, H) / 1080 : 1;
-    for (const auto* clip : cx.instruction.activeTextClips(t)) {
+    for (const auto* clip : cx.instruction.template activeClips<ClipType::text>(t)) {
         const auto& d = clip->data;
         const auto& a = d.animation;
         const double start = clip->clip.startTime, duration = clip->clip.duration;

@@ -8,6 +8,8 @@
 #include "services/ExportActivity.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 namespace zavoro::editor {
@@ -94,50 +96,34 @@ void EditorViewModel::closePanel() {
     magicZoomPanelLockedFromClip.set(false);
 }
 
+namespace {
+// The panel a clip of each kind opens, and the section of that panel, from the list of kinds.
+struct KindPanel {
+    ActivePanel panel = ActivePanel::none;
+    std::optional<MagicZoomPanelSection> section;
+};
+namespace section {
+constexpr std::optional<MagicZoomPanelSection> none = std::nullopt, magic = MagicZoomPanelSection::magic,
+                                               camera = MagicZoomPanelSection::camera,
+                                               mainVideo = MagicZoomPanelSection::mainVideo;
+}
+#define ZAVORO_KIND_PANEL(name, trackName, dataKey, symbol, onLabel, Payload, color, layer, panel,           \
+                          sectionName)                                                                       \
+    KindPanel{ActivePanel::panel, section::sectionName},
+constexpr std::array kindPanels{ZAVORO_CLIP_KINDS(ZAVORO_KIND_PANEL)};
+#undef ZAVORO_KIND_PANEL
+static_assert(kindPanels.size() == timeline::clipKindCount);
+} // namespace
+
 void EditorViewModel::openPanelForTrack(TrackType kind) {
-    const auto zoomPanel = [this](MagicZoomPanelSection section) {
-        if (magicZoomPanelSectionOverride() != section) magicZoomPanelSectionOverride.set(section);
+    const auto i = static_cast<std::size_t>(kind);
+    if (i >= kindPanels.size() || kindPanels[i].panel == ActivePanel::none) return;
+    const KindPanel& to = kindPanels[i];
+    if (to.section) {
+        if (magicZoomPanelSectionOverride() != to.section) magicZoomPanelSectionOverride.set(to.section);
         magicZoomPanelLockedFromClip.set(false);
-        openPanel(ActivePanel::magicZoom);
-    };
-    switch (kind) {
-    case TrackType::video:
-    case TrackType::faceCenter:
-        openPanel(ActivePanel::videoSettings);
-        break;
-    case TrackType::audio:
-        openPanel(ActivePanel::audioSettings);
-        break;
-    case TrackType::text:
-        openPanel(ActivePanel::textProperties);
-        break;
-    case TrackType::subtitle:
-        openPanel(ActivePanel::subtitleProperties);
-        break;
-    case TrackType::magicZoom:
-        zoomPanel(MagicZoomPanelSection::magic);
-        break;
-    case TrackType::shape:
-        break;
-    case TrackType::blur:
-        openPanel(ActivePanel::blurProperties);
-        break;
-    case TrackType::faceBlur:
-        openPanel(ActivePanel::faceBlurProperties);
-        break;
-    case TrackType::cameraPosition:
-        openPanel(ActivePanel::cameraPositionProperties);
-        break;
-    case TrackType::cameraOnly:
-        openPanel(ActivePanel::cameraSettings);
-        break;
-    case TrackType::cameraZoom:
-        zoomPanel(MagicZoomPanelSection::camera);
-        break;
-    case TrackType::videoZoom:
-        zoomPanel(MagicZoomPanelSection::mainVideo);
-        break;
     }
+    openPanel(to.panel);
 }
 
 // --- selection ----------------------------------------------------------------------------

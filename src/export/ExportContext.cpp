@@ -7,11 +7,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zavoro::exporting {
 
-using timeline::ClipType;
 using timeline::TrackType;
 
 bool sameFile(const QString& a, const QString& b) {
@@ -41,50 +41,22 @@ std::optional<int> ExportContext::findMainVideoTrack(const std::vector<const tim
 
 namespace {
 
-template <class D> void appendPair(std::vector<ClipPair<D>>& list, const EditorClip& clip) {
-    if (const D* d = clip.clipData.get<D>()) list.push_back({clip, *d});
+// Files a clip with the clips of its kind: the overlays and timed states with their payloads,
+// the sound of an unmuted track; the video clips come whole with their tracks.
+void appendByKind(ExportContext& c, const EditorClip& clip, bool muted) {
+    timeline::withKind(clip.clipData.type(), [&]<ClipType K>() {
+        if constexpr (timeline::drawnFromClips(K)) {
+            if (const auto* d = clip.clipData.as<K>()) c.clips.of<K>().push_back({clip, *d});
+        } else if constexpr (K == ClipType::audio) {
+            if (!muted) c.audioClips.push_back(clip);
+        }
+    });
 }
 
-void appendByKind(ExportContext& c, const EditorClip& clip, bool muted) {
-    switch (clip.clipData.type()) {
-    case ClipType::video:
-    case ClipType::magicZoom:
-        break;
-    case ClipType::audio:
-        if (!muted) c.audioClips.push_back(clip);
-        break;
-    case ClipType::text:
-        appendPair(c.textClips, clip);
-        break;
-    case ClipType::subtitle:
-        appendPair(c.subtitleClips, clip);
-        break;
-    case ClipType::shape:
-        appendPair(c.shapeClips, clip);
-        break;
-    case ClipType::blur:
-        appendPair(c.blurClips, clip);
-        break;
-    case ClipType::faceBlur:
-        appendPair(c.faceBlurClips, clip);
-        break;
-    case ClipType::cameraPosition:
-        appendPair(c.cameraPositionClips, clip);
-        break;
-    case ClipType::faceCenter:
-        appendPair(c.faceCenterClips, clip);
-        break;
-    case ClipType::cameraOnly:
-        appendPair(c.cameraOnlyClips, clip);
-        break;
-    case ClipType::cameraZoom:
-        appendPair(c.cameraZoomClips, clip);
-        break;
-    case ClipType::videoZoom:
-        appendPair(c.mainVideoZoomClips, clip);
-        break;
-    }
-}
+// The kinds drawn from their clips whose clips extend the content of an export; the others
+// (shapes, the camera's position, the face centre, the zooms) never lengthen it.
+constexpr std::array contentKinds{ClipType::text, ClipType::subtitle, ClipType::blur, ClipType::faceBlur,
+                                  ClipType::cameraOnly};
 
 } // namespace
 
@@ -155,16 +127,11 @@ double ExportContext::contentDuration() const {
             extend(c);
     for (const EditorClip& c : audioClips)
         extend(c);
-    for (const auto& p : textClips)
-        extend(p.clip);
-    for (const auto& p : subtitleClips)
-        extend(p.clip);
-    for (const auto& p : blurClips)
-        extend(p.clip);
-    for (const auto& p : faceBlurClips)
-        extend(p.clip);
-    for (const auto& p : cameraOnlyClips)
-        extend(p.clip);
+    compositing::forEachDrawnKind(clips, [&]<ClipType K>(const auto& list) {
+        if constexpr (std::ranges::find(contentKinds, K) != contentKinds.end())
+            for (const auto& p : list)
+                extend(p.clip);
+    });
     return end;
 }
 

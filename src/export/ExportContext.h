@@ -22,6 +22,7 @@ class Project;
 namespace zavoro::exporting {
 
 using compositing::ClipPair;
+using timeline::ClipType;
 using timeline::EditorClip;
 
 // One transition between neighbouring video clips of a track (one record with the compositors).
@@ -51,16 +52,7 @@ struct ExportContext {
     bool showCameraOverlay = false, cameraAudioEnabled = false;
     double duration = 0;
     std::optional<std::int64_t> projectFPS;
-    std::vector<ClipPair<timeline::TextClipData>> textClips;
-    std::vector<ClipPair<timeline::SubtitleClipData>> subtitleClips;
-    std::vector<ClipPair<timeline::BlurClipData>> blurClips;
-    std::vector<ClipPair<timeline::FaceBlurClipData>> faceBlurClips;
-    std::vector<ClipPair<timeline::ShapeClipData>> shapeClips;
-    std::vector<ClipPair<timeline::CameraPositionClipData>> cameraPositionClips;
-    std::vector<ClipPair<timeline::FaceCenterClipData>> faceCenterClips;
-    std::vector<ClipPair<timeline::CameraOnlyClipData>> cameraOnlyClips;
-    std::vector<ClipPair<timeline::CameraZoomClipData>> cameraZoomClips;
-    std::vector<ClipPair<timeline::CameraZoomClipData>> mainVideoZoomClips;
+    compositing::DrawnClips clips; // the overlays and the timed states, per kind
     std::optional<timeline::CursorRecording> cursorRecording;
     std::optional<QString> cursorImagesFolder;
     std::vector<EditorClip> videoClips;

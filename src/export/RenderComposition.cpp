@@ -69,10 +69,6 @@ EditorClip wholeRecordingClip(const ExportContext& context, double seconds) {
     return c;
 }
 
-template <class D> std::vector<ClipPair<D>> copyOf(const std::vector<ClipPair<D>>& v) {
-    return v;
-}
-
 } // namespace
 
 Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInputs& in) {
@@ -109,7 +105,7 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
             main.insertEmptyTimeRange({at, gap});
     }
 
-    if (in.cameraPath && (cx.showCameraOverlay || !cx.cameraOnlyClips.empty())) {
+    if (in.cameraPath && (cx.showCameraOverlay || !cx.clips.of<ClipType::cameraOnly>().empty())) {
         auto info = av::probeMedia(*in.cameraPath);
         if (info && info->firstVideo()) {
             CompositionTrack& cam = rc.composition.addTrack(cameraTrackID, TrackKind::video);
@@ -162,19 +158,10 @@ Expected<RenderComposition, ExportError> buildRenderComposition(const RenderInpu
     e.transformSettings = cx.transformSettings;
     e.backgroundSettings = cx.backgroundSettings;
     e.magicZoomSegments = in.magicZoomSegmentsOverride ? *in.magicZoomSegmentsOverride : cx.magicZoomSegments;
-    e.textClips = cx.textClips;
-    e.subtitleClips = cx.subtitleClips;
-    e.blurClips = cx.blurClips;
-    e.faceBlurClips = cx.faceBlurClips;
-    e.shapeClips = cx.shapeClips;
+    e.clips = cx.clips;
     const bool placeholder = rc.wholeRecording && cx.videoClips.size() <= 1;
     e.videoClips = placeholder ? std::vector<EditorClip>{wholeRecordingClip(cx, duration)} : cx.videoClips;
     e.showCameraOverlay = cx.showCameraOverlay;
-    e.cameraOnlyClips = cx.cameraOnlyClips;
-    e.cameraPositionClips = cx.cameraPositionClips;
-    e.faceCenterClips = cx.faceCenterClips;
-    e.cameraZoomClips = cx.cameraZoomClips;
-    e.mainVideoZoomClips = cx.mainVideoZoomClips;
     e.outputSize = QSizeF(in.outputSize);
     e.videoSize = in.videoSize;
     e.fillToScreen = cfg.fillToScreen;

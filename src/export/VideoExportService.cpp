@@ -221,7 +221,8 @@ ExportResult VideoExportService::runJob(const ExportContext& context, const Expo
     if (!measured) return unexpected(measured.error());
 
     std::optional<QString> camera;
-    if (context.cameraVideoURL && (context.showCameraOverlay || !context.cameraOnlyClips.empty()) &&
+    if (context.cameraVideoURL &&
+        (context.showCameraOverlay || !context.clips.of<ClipType::cameraOnly>().empty()) &&
         files::isRegularFile(*context.cameraVideoURL))
         camera = context.cameraVideoURL;
 

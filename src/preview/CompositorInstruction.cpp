@@ -8,8 +8,7 @@ namespace zavoro::preview {
 // The compositor's lookups compare times on the grid the build places the media on.
 static_assert(compositing::timedGridTimescale == composition::compositionTimescale);
 
-using compositing::ClipPair;
-using timeline::TrackType;
+using timeline::ClipType;
 
 namespace {
 
@@ -36,14 +35,13 @@ std::vector<EditorClip> asClips(const std::vector<VideoClipInfo>& infos) {
     return out;
 }
 
-// The clips of the visible tracks of `kind` whose payload is a D.
-template <class D> std::vector<ClipPair<D>> pairs(const std::vector<EditorTrack>& tracks, TrackType kind) {
-    std::vector<ClipPair<D>> out;
+// The clips of kind K of the visible tracks of that kind, with their payloads.
+template <ClipType K> compositing::KindClips<K> pairs(const std::vector<EditorTrack>& tracks) {
+    compositing::KindClips<K> out;
     for (const EditorTrack& t : tracks)
-        if (t.type == kind && t.isVisible)
+        if (t.type == timeline::trackType(K) && t.isVisible)
             for (const EditorClip& c : t.clips)
-                if (c.clipData.type() == timeline::clipType(kind))
-                    if (const D* d = c.clipData.get<D>()) out.push_back({c, *d});
+                if (const auto* d = c.clipData.as<K>()) out.push_back({c, *d});
     return out;
 }
 
@@ -61,18 +59,9 @@ makeCompositorInstruction(const PreviewBuildInputs& in, const PreviewVideoCompos
     c.transformSettings = e.transformSettings;
     c.backgroundSettings = e.backgroundSettings;
     c.magicZoomSegments = e.magicZoomSegments;
-    c.textClips = pairs<timeline::TextClipData>(tracks, TrackType::text);
-    c.subtitleClips = pairs<timeline::SubtitleClipData>(tracks, TrackType::subtitle);
-    c.blurClips = pairs<timeline::BlurClipData>(tracks, TrackType::blur);
-    c.faceBlurClips = pairs<timeline::FaceBlurClipData>(tracks, TrackType::faceBlur);
-    c.shapeClips = pairs<timeline::ShapeClipData>(tracks, TrackType::shape);
+    compositing::forEachDrawnKind(c.clips, [&]<ClipType K>(auto& list) { list = pairs<K>(tracks); });
     c.videoClips = asClips(preview.sortedVideoClips().items());
     c.showCameraOverlay = e.showCameraOverlay;
-    c.cameraOnlyClips = pairs<timeline::CameraOnlyClipData>(tracks, TrackType::cameraOnly);
-    c.cameraPositionClips = pairs<timeline::CameraPositionClipData>(tracks, TrackType::cameraPosition);
-    c.faceCenterClips = pairs<timeline::FaceCenterClipData>(tracks, TrackType::faceCenter);
-    c.cameraZoomClips = pairs<timeline::CameraZoomClipData>(tracks, TrackType::cameraZoom);
-    c.mainVideoZoomClips = pairs<timeline::CameraZoomClipData>(tracks, TrackType::videoZoom);
     c.outputSize = QSizeF(renderSize);
     c.videoSize = preview.sourceVideoSize;
     c.fillToScreen = e.fillToScreen;

@@ -50,6 +50,22 @@ AudioClipData readOlderAudio(const ojson& payload) {
     return audio;
 }
 
+// The payload of a clip of kind K stored under `key` of the clip's data.
+template <ClipType K> PayloadOf<K> readPayload(const ojson& j, std::string_view key) {
+    if constexpr (K == ClipType::video) {
+        return VideoClipData{asUrl(json::required(j, key), key), std::nullopt};
+    } else if constexpr (K == ClipType::audio) {
+        auto audio = tryRead<AudioClipData>(j, key);
+        return audio ? std::move(*audio) : readOlderAudio(j);
+    } else if constexpr (K == ClipType::faceBlur) {
+        // Older documents kept face blurs under "blurData".
+        auto faces = tryRead<FaceBlurClipData>(j, key);
+        return faces ? std::move(*faces) : readRequired<FaceBlurClipData>(j, "blurData");
+    } else {
+        return readRequired<PayloadOf<K>>(j, key);
+    }
+}
+
 } // namespace
 
 std::string_view rawValue(ClipType type) {
@@ -76,16 +92,13 @@ const std::shared_ptr<ClipData::Payload>& ClipData::emptyPayload() {
 
 ClipData::ClipData() : payload_(emptyPayload()) {}
 
-ClipData::ClipData(ClipData&& other) noexcept : type_(other.type_), payload_(std::move(other.payload_)) {
-    other.type_ = ClipType::video;
+ClipData::ClipData(ClipData&& other) noexcept : payload_(std::move(other.payload_)) {
     other.payload_ = emptyPayload();
 }
 
 ClipData& ClipData::operator=(ClipData&& other) noexcept {
     if (this == &other) return *this;
-    type_ = other.type_;
     payload_ = std::move(other.payload_);
-    other.type_ = ClipType::video;
     other.payload_ = emptyPayload();
     return *this;
 }
@@ -101,7 +114,7 @@ ClipData::Payload& ClipData::ownPayload() {
 }
 
 ClipData ClipData::video(QUrl url, std::optional<std::vector<VideoThumbnail>> thumbnails) {
-    return {ClipType::video, VideoClipData{std::move(url), std::move(thumbnails)}};
+    return make<ClipType::video>(VideoClipData{std::move(url), std::move(thumbnails)});
 }
 
 void to_json(ojson& j, ClipType type) {
@@ -132,52 +145,7 @@ void to_json(ojson& j, const ClipData& d) {
 void from_json(const ojson& j, ClipData& d) {
     const auto type = readRequired<ClipType>(j, "type");
     const std::string_view key = namesOf(type).dataKey;
-    switch (type) {
-    case ClipType::video:
-        d = ClipData::video(asUrl(json::required(j, key), key));
-        break;
-    case ClipType::audio: {
-        auto audio = tryRead<AudioClipData>(j, key);
-        d = ClipData::audio(audio ? std::move(*audio) : readOlderAudio(j));
-        break;
-    }
-    case ClipType::text:
-        d = ClipData::text(readRequired<TextClipData>(j, key));
-        break;
-    case ClipType::subtitle:
-        d = ClipData::subtitle(readRequired<SubtitleClipData>(j, key));
-        break;
-    case ClipType::magicZoom:
-        d = ClipData::magicZoom(readRequired<MagicZoomClipData>(j, key));
-        break;
-    case ClipType::shape:
-        d = ClipData::shape(readRequired<ShapeClipData>(j, key));
-        break;
-    case ClipType::blur:
-        d = ClipData::blur(readRequired<BlurClipData>(j, key));
-        break;
-    case ClipType::faceBlur: {
-        // Older documents kept face blurs under "blurData".
-        auto faces = tryRead<FaceBlurClipData>(j, key);
-        d = ClipData::faceBlur(faces ? std::move(*faces) : readRequired<FaceBlurClipData>(j, "blurData"));
-        break;
-    }
-    case ClipType::cameraPosition:
-        d = ClipData::cameraPosition(readRequired<CameraPositionClipData>(j, key));
-        break;
-    case ClipType::faceCenter:
-        d = ClipData::faceCenter(readRequired<FaceCenterClipData>(j, key));
-        break;
-    case ClipType::cameraOnly:
-        d = ClipData::cameraOnly(readRequired<CameraOnlyClipData>(j, key));
-        break;
-    case ClipType::cameraZoom:
-        d = ClipData::cameraZoom(readRequired<CameraZoomClipData>(j, key));
-        break;
-    case ClipType::videoZoom:
-        d = ClipData::videoZoom(readRequired<CameraZoomClipData>(j, key));
-        break;
-    }
+    d = withKind(type, [&]<ClipType K>() { return ClipData::make<K>(readPayload<K>(j, key)); });
 }
 
 void to_json(ojson& j, const EditorClip& c) {

@@ -2,16 +2,9 @@
 // One clip of a timeline track: where it sits, what stretch of its source it plays and how
 // fast, its transitions, fades, effects, an optional look of its own, and its payload.
 
-#include "timeline/AudioClipData.h"
 #include "timeline/ClipEffect.h"
+#include "timeline/ClipKinds.h"
 #include "timeline/Color.h"
-#include "timeline/FaceBlurClipData.h"
-#include "timeline/FaceCenterClipData.h"
-#include "timeline/MagicZoomClipData.h"
-#include "timeline/RegionClipData.h"
-#include "timeline/ShapeClipData.h"
-#include "timeline/SubtitleClipData.h"
-#include "timeline/TextClipData.h"
 #include "timeline/Transitions.h"
 #include "timeline/VideoClipSettings.h"
 
@@ -31,71 +24,10 @@
 
 namespace zavoro::timeline {
 
-// The thirteen kinds of clips and of the tracks that hold them, in their one order: the case
-// name (also the clip's stored tag), the track's stored and shown name, the key of the clip's
-// data in its stored form, and the symbol name of the kind's icon.
-#define ZAVORO_CLIP_KINDS(X)                                                                                 \
-    X(video, "Video", "url", "film")                                                                         \
-    X(audio, "Audio", "audioData", "waveform")                                                               \
-    X(text, "Text", "textData", "textformat")                                                                \
-    X(subtitle, "Subtitle", "subtitleData", "captions.bubble")                                               \
-    X(magicZoom, "Vuzev Adaz", "magicZoomData", "sparkles")                                                  \
-    X(shape, "Shape", "shapeData", "square.on.circle")                                                       \
-    X(blur, "Blur", "blurData", "aqi.medium")                                                                \
-    X(faceBlur, "Face Blur", "faceBlurData", "person.crop.circle.badge.exclamationmark")                     \
-    X(cameraPosition, "Camera Position", "cameraPositionData", "camera.viewfinder")                          \
-    X(faceCenter, "Face Center", "faceCenterData", "face.smiling")                                           \
-    X(cameraOnly, "Camera Only", "cameraOnlyData", "camera.on.rectangle")                                    \
-    X(cameraZoom, "Camera Zoom", "cameraZoomData", "magnifyingglass")                                        \
-    X(videoZoom, "Main Video Zoom", "videoZoomData", "plus.magnifyingglass")
-#define ZAVORO_CLIP_KIND_CASE(name, ...) name,
-
-// The kind of a clip; one per track kind, with the same names in the same order.
-enum class ClipType { ZAVORO_CLIP_KINDS(ZAVORO_CLIP_KIND_CASE) };
-
-#define ZAVORO_CLIP_TYPE(name, ...) ClipType::name,
-inline constexpr std::array allClipTypes{ZAVORO_CLIP_KINDS(ZAVORO_CLIP_TYPE)};
-#undef ZAVORO_CLIP_TYPE
-
-// What each kind is called, in the order of ClipType.
-struct ClipKindNames {
-    std::string_view tag;       // the clip's stored tag
-    std::string_view trackName; // the track's stored and shown name
-    std::string_view dataKey;   // the key of the clip's data
-    std::string_view symbol;    // the symbol name of the icon
-};
-#define ZAVORO_CLIP_KIND_NAMES(name, trackName, dataKey, symbol)                                             \
-    ClipKindNames{#name, trackName, dataKey, symbol},
-inline constexpr std::array clipKindNames{ZAVORO_CLIP_KINDS(ZAVORO_CLIP_KIND_NAMES)};
-#undef ZAVORO_CLIP_KIND_NAMES
-static_assert(clipKindNames.size() == allClipTypes.size());
-
-// The names of a kind (those of the first kind for a value outside the list).
-constexpr const ClipKindNames& namesOf(ClipType type) {
-    const auto i = static_cast<std::size_t>(type);
-    return clipKindNames[i < clipKindNames.size() ? i : 0];
-}
-
 // The stored tag: the case name ("video", "magicZoom", ...).
 std::string_view rawValue(ClipType type);
 // Exactly one of the thirteen tags, else none.
 std::optional<ClipType> clipTypeFromRaw(std::string_view text);
-
-// One small picture of a video clip's media for the timeline.
-struct VideoThumbnail {
-    double sourceTime = 0.0; // seconds of the media the picture shows
-    QByteArray picture;      // encoded (JPEG); empty when no picture could be made at that time
-    bool operator==(const VideoThumbnail&) const = default;
-};
-
-// The payload of a video clip: its media, and thumbnails that are made on demand and never
-// stored, in ascending source time.
-struct VideoClipData {
-    QUrl url;
-    std::optional<std::vector<VideoThumbnail>> thumbnails;
-
-    bool operator==(const VideoClipData&) const = default;
-};
 
 // A clip's kind and the data of that kind. Camera-zoom and main-video-zoom clips carry the
 // same payload type; the kind tells them apart.
@@ -108,11 +40,12 @@ struct VideoClipData {
 // again (a copy made later would share what is written after). A shared payload is only read,
 // so copies may be read on several threads at once.
 class ClipData {
+    template <std::size_t... I>
+    static auto payloadOf(std::index_sequence<I...>) -> std::variant<PayloadOf<allClipTypes[I]>...>;
+
 public:
-    using Payload =
-        std::variant<VideoClipData, AudioClipData, TextClipData, SubtitleClipData, MagicZoomClipData,
-                     ShapeClipData, BlurClipData, FaceBlurClipData, CameraPositionClipData,
-                     FaceCenterClipData, CameraOnlyClipData, CameraZoomClipData>;
+    // One alternative per kind, in the kinds' order: the alternative held is the clip's kind.
+    using Payload = decltype(payloadOf(std::make_index_sequence<clipKindCount>{}));
 
     // A video clip without media; also what a ClipData is left as when moved from.
     ClipData();
@@ -121,48 +54,66 @@ public:
     ClipData& operator=(const ClipData&) = default;
     ClipData& operator=(ClipData&& other) noexcept;
 
-    static ClipData video(QUrl url, std::optional<std::vector<VideoThumbnail>> thumbnails = std::nullopt);
-    static ClipData audio(AudioClipData data) { return {ClipType::audio, std::move(data)}; }
-    static ClipData text(TextClipData data) { return {ClipType::text, std::move(data)}; }
-    static ClipData subtitle(SubtitleClipData data) { return {ClipType::subtitle, std::move(data)}; }
-    static ClipData magicZoom(MagicZoomClipData data) { return {ClipType::magicZoom, std::move(data)}; }
-    static ClipData shape(ShapeClipData data) { return {ClipType::shape, std::move(data)}; }
-    static ClipData blur(BlurClipData data) { return {ClipType::blur, std::move(data)}; }
-    static ClipData faceBlur(FaceBlurClipData data) { return {ClipType::faceBlur, std::move(data)}; }
-    static ClipData cameraPosition(CameraPositionClipData data) {
-        return {ClipType::cameraPosition, std::move(data)};
+    // A clip of kind K with its payload.
+    template <ClipType K> static ClipData make(PayloadOf<K> data) {
+        return ClipData(
+            std::make_shared<Payload>(std::in_place_index<static_cast<std::size_t>(K)>, std::move(data)));
     }
-    static ClipData faceCenter(FaceCenterClipData data) { return {ClipType::faceCenter, std::move(data)}; }
-    static ClipData cameraOnly(CameraOnlyClipData data) { return {ClipType::cameraOnly, std::move(data)}; }
-    static ClipData cameraZoom(CameraZoomClipData data) { return {ClipType::cameraZoom, std::move(data)}; }
-    static ClipData videoZoom(CameraZoomClipData data) { return {ClipType::videoZoom, std::move(data)}; }
+    // The same per kind: ClipData::text(data), ClipData::videoZoom(data), ...
+#define ZAVORO_CLIP_DATA_MAKER(name, trackName, dataKey, symbol, onLabel, PayloadType, ...)                  \
+    static ClipData name(PayloadType data) {                                                                 \
+        return make<ClipType::name>(std::move(data));                                                        \
+    }
+    ZAVORO_CLIP_KINDS(ZAVORO_CLIP_DATA_MAKER)
+#undef ZAVORO_CLIP_DATA_MAKER
+    static ClipData video(QUrl url, std::optional<std::vector<VideoThumbnail>> thumbnails = std::nullopt);
 
-    ClipType type() const { return type_; }
-    const Payload& payload() const { return *payload_; }
+    ClipType type() const {
+        return allClipTypes[payload_->index()];
+    }
+    const Payload& payload() const {
+        return *payload_;
+    }
 
+    // The payload when this is a clip of kind K, else nullptr.
+    template <ClipType K> const PayloadOf<K>* as() const {
+        return std::get_if<static_cast<std::size_t>(K)>(payload_.get());
+    }
     // The payload when it is of type T, else nullptr (cameraZoom and videoZoom both give a
     // CameraZoomClipData; ask type() which one it is).
-    template <class T> const T* get() const { return std::get_if<T>(payload_.get()); }
+    template <class T> const T* get() const {
+        return find<T>(*payload_);
+    }
     // The same for changing it: a payload shared with other copies is copied first.
     template <class T> T* get() {
-        if (!std::holds_alternative<T>(*payload_)) return nullptr;
-        return std::get_if<T>(&ownPayload());
+        if (!find<T>(*payload_)) return nullptr;
+        return const_cast<T*>(find<T>(ownPayload()));
     }
 
     // Whether the two share one payload (neither was changed since one was copied from the other).
-    bool sharesPayloadWith(const ClipData& other) const { return payload_ == other.payload_; }
+    bool sharesPayloadWith(const ClipData& other) const {
+        return payload_ == other.payload_;
+    }
 
     bool operator==(const ClipData& other) const {
-        return type_ == other.type_ && (payload_ == other.payload_ || *payload_ == *other.payload_);
+        return payload_ == other.payload_ || *payload_ == *other.payload_;
     }
 
 private:
-    ClipData(ClipType type, Payload payload)
-        : type_(type), payload_(std::make_shared<Payload>(std::move(payload))) {}
+    explicit ClipData(std::shared_ptr<Payload> payload) : payload_(std::move(payload)) {}
+    template <class T> static const T* find(const Payload& payload) {
+        return std::visit(
+            [](const auto& p) -> const T* {
+                if constexpr (std::is_same_v<std::decay_t<decltype(p)>, T>)
+                    return &p;
+                else
+                    return nullptr;
+            },
+            payload);
+    }
     Payload& ownPayload();
     static const std::shared_ptr<Payload>& emptyPayload();
 
-    ClipType type_ = ClipType::video;
     std::shared_ptr<Payload> payload_; // never null; changed only while no other copy holds it
 };
 

@@ -80,33 +80,8 @@ std::string_view iconName(TrackType type) {
 }
 
 Color trackColor(TrackType type) {
-    switch (type) {
-    case TrackType::video:
-        return Color::standardPurple();
-    case TrackType::audio:
-        return rgb(52, 199, 89); // green
-    case TrackType::text:
-        return rgb(0, 122, 255); // blue
-    case TrackType::subtitle:
-        return rgb(50, 173, 230); // cyan
-    case TrackType::shape:
-        return rgb(255, 45, 85); // pink
-    case TrackType::blur:
-        return rgb(142, 142, 147); // gray
-    case TrackType::faceBlur:
-        return rgb(255, 204, 0); // yellow
-    case TrackType::cameraPosition:
-        return rgb(48, 176, 199); // teal
-    case TrackType::faceCenter:
-        return rgb(88, 86, 214); // indigo
-    case TrackType::cameraOnly:
-        return rgb(255, 59, 48); // red
-    case TrackType::magicZoom:
-    case TrackType::cameraZoom:
-    case TrackType::videoZoom:
-        return rgb(255, 149, 0); // orange
-    }
-    return Color::standardPurple();
+    const std::uint32_t c = namesOf(clipType(type)).color;
+    return rgb(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF));
 }
 
 ClipType clipType(TrackType type) {

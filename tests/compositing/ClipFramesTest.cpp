@@ -52,50 +52,50 @@ std::vector<Kind> kinds() {
     add(
         "blur",
         [](CompositionInstructionInputs& in, double s, double d) {
-            in.blurClips = one<timeline::BlurClipData>(s, d);
+            in.clips.of<ClipType::blur>() = one<timeline::BlurClipData>(s, d);
         },
-        [](const I& i, double t) { return !i.activeBlurClips(t).empty(); });
+        [](const I& i, double t) { return !i.activeClips<ClipType::blur>(t).empty(); });
     add(
         "face blur",
         [](CompositionInstructionInputs& in, double s, double d) {
-            in.faceBlurClips = one<timeline::FaceBlurClipData>(s, d);
+            in.clips.of<ClipType::faceBlur>() = one<timeline::FaceBlurClipData>(s, d);
         },
-        [](const I& i, double t) { return !i.activeFaceBlurClips(t).empty(); });
+        [](const I& i, double t) { return !i.activeClips<ClipType::faceBlur>(t).empty(); });
     add(
         "text",
         [](CompositionInstructionInputs& in, double s, double d) {
-            in.textClips = one<timeline::TextClipData>(s, d);
+            in.clips.of<ClipType::text>() = one<timeline::TextClipData>(s, d);
         },
-        [](const I& i, double t) { return !i.activeTextClips(t).empty(); });
+        [](const I& i, double t) { return !i.activeClips<ClipType::text>(t).empty(); });
     add(
         "subtitle",
         [](CompositionInstructionInputs& in, double s, double d) {
-            in.subtitleClips = one<timeline::SubtitleClipData>(s, d);
+            in.clips.of<ClipType::subtitle>() = one<timeline::SubtitleClipData>(s, d);
         },
-        [](const I& i, double t) { return !i.activeSubtitleClips(t).empty(); });
+        [](const I& i, double t) { return !i.activeClips<ClipType::subtitle>(t).empty(); });
     add(
         "shape",
         [](CompositionInstructionInputs& in, double s, double d) {
-            in.shapeClips = one<timeline::ShapeClipData>(s, d);
+            in.clips.of<ClipType::shape>() = one<timeline::ShapeClipData>(s, d);
         },
-        [](const I& i, double t) { return !i.activeShapeClips(t).empty(); });
+        [](const I& i, double t) { return !i.activeClips<ClipType::shape>(t).empty(); });
     add(
         "camera only",
         [](CompositionInstructionInputs& in, double s, double d) {
-            in.cameraOnlyClips = one<timeline::CameraOnlyClipData>(s, d);
+            in.clips.of<ClipType::cameraOnly>() = one<timeline::CameraOnlyClipData>(s, d);
         },
         [](const I& i, double t) { return i.activeCameraOnlyClip(t).has_value(); });
     add(
         "camera position",
         [](CompositionInstructionInputs& in, double s, double d) {
-            in.cameraPositionClips = one<timeline::CameraPositionClipData>(s, d);
+            in.clips.of<ClipType::cameraPosition>() = one<timeline::CameraPositionClipData>(s, d);
         },
         [](const I& i, double t) { return i.cameraPositionClip(t).has_value(); }, false);
     add(
         "face centre",
         [](CompositionInstructionInputs& in, double s, double d) {
             in.isSelfieRecording = true;
-            in.faceCenterClips = one<timeline::FaceCenterClipData>(s, d);
+            in.clips.of<ClipType::faceCenter>() = one<timeline::FaceCenterClipData>(s, d);
         },
         [](const I& i, double t) { return i.faceCenterOffset(t).has_value(); });
     timeline::CameraZoomClipData zoom;
@@ -103,15 +103,19 @@ std::vector<Kind> kinds() {
     add(
         "camera zoom",
         [zoom](CompositionInstructionInputs& in, double s, double d) {
-            in.cameraZoomClips = one(s, d, zoom);
+            in.clips.of<ClipType::cameraZoom>() = one(s, d, zoom);
         },
-        [](const I& i, double t) { return I::activeZoomClip(i.sortedCameraZoomClips(), t) != nullptr; });
+        [](const I& i, double t) {
+            return I::activeZoomClip(i.sorted<ClipType::cameraZoom>(), t) != nullptr;
+        });
     add(
         "main-video zoom",
         [zoom](CompositionInstructionInputs& in, double s, double d) {
-            in.mainVideoZoomClips = one(s, d, zoom);
+            in.clips.of<ClipType::videoZoom>() = one(s, d, zoom);
         },
-        [](const I& i, double t) { return I::activeZoomClip(i.sortedMainVideoZoomClips(), t) != nullptr; });
+        [](const I& i, double t) {
+            return I::activeZoomClip(i.sorted<ClipType::videoZoom>(), t) != nullptr;
+        });
     add(
         "main video",
         [](CompositionInstructionInputs& in, double s, double d) { in.videoClips = {clip(s, d)}; },
@@ -122,7 +126,7 @@ std::vector<Kind> kinds() {
     add(
         "blur's render path",
         [](CompositionInstructionInputs& in, double s, double d) {
-            in.blurClips = one<timeline::BlurClipData>(s, d);
+            in.clips.of<ClipType::blur>() = one<timeline::BlurClipData>(s, d);
         },
         [](const I& i, double t) { return i.renderPathMode(t) == RenderPathMode::fullComposite; });
     return out;

@@ -238,7 +238,7 @@ TEST(ExportRenderPaths, StretchesAreClassifiedByWhatCanShow) {
     timeline::EditorClip textClip;
     textClip.startTime = 7;
     textClip.duration = 1;
-    in.textClips = {{textClip, timeline::TextClipData::forText("Hi")}};
+    in.clips.of<ClipType::text>() = {{textClip, timeline::TextClipData::forText("Hi")}};
     struct Case {
         double t;
         RenderPathMode mode;
@@ -431,7 +431,7 @@ TEST(Compositors, SubtitleFramesComposedInTurnMatchAFirstFrame) {
     styled.fontWeight = "bold";
     auto dropping = boxed;
     dropping.animationType = Subtitle::SubtitleAnimationType::dropIn;
-    in.subtitleClips = {{clip(0), boxed}, {clip(2), styled}, {clip(4), dropping}};
+    in.clips.of<ClipType::subtitle>() = {{clip(0), boxed}, {clip(2), styled}, {clip(4), dropping}};
     const auto exportIns = test::makeInstruction<ExportVideoCompositionInstruction>(in);
     const auto previewIns = test::makeInstruction<PreviewVideoCompositionInstruction>(in);
     ExportVideoCompositor exporter;
@@ -479,7 +479,7 @@ TEST(Compositors, CompositorsSharingTheirPicturesDrawOnlyTheirOwn) {
         whole.duration = 10;
         auto text = timeline::TextClipData::forText(title);
         text.animation.animation = timeline::TextAnimationType::none;
-        in.textClips = {{whole, text}};
+        in.clips.of<ClipType::text>() = {{whole, text}};
         return in;
     };
     std::vector<CompositionInstructionInputs> edits{

@@ -42,8 +42,8 @@ TEST(ExportInstruction, SourceTimesAndTheWindowedSearch) {
 
 TEST(ExportInstruction, TrackClipsAndOverlays) {
     ExportInstructionInputs in;
-    in.textClips = {pair<timeline::TextClipData>(4, 1), pair<timeline::TextClipData>(1, 5),
-                    pair<timeline::TextClipData>(4, 3)};
+    in.clips.of<ClipType::text>() = {pair<timeline::TextClipData>(4, 1), pair<timeline::TextClipData>(1, 5),
+                                     pair<timeline::TextClipData>(4, 3)};
     in.requiredSourceTrackIDs = {1, 2};
     ExportVideoCompositionInstruction ins(in);
     ins.allVideoTrackClips = {{clip(0, 2)}, {clip(0, 10)}, {clip(0, 10)}};
@@ -52,7 +52,7 @@ TEST(ExportInstruction, TrackClipsAndOverlays) {
     EXPECT_EQ(ins.activeTrackClip(1.0)->trackID, 1); // the first track wins
     EXPECT_EQ(ins.activeTrackClip(5.0)->trackIndex, 1);
     EXPECT_FALSE(ins.activeTrackClip(11.0));
-    const auto texts = ins.activeTextClips(4.5);
+    const auto texts = ins.activeClips<ClipType::text>(4.5);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0]->clip.startTime, 1.0); // ascending start, equal starts in stored order
     EXPECT_EQ(texts[1]->clip.duration, 1.0);
@@ -72,7 +72,7 @@ TEST(ExportInstruction, CameraOnlyAndCameraPositionStates) {
     longEnter.blurRadius = 20;
     timeline::CameraOnlyClipData noEnter = longEnter;
     noEnter.enterDuration = 0;
-    in.cameraOnlyClips = {pair(0.0, 2.0, longEnter), pair(10.0, 2.0, noEnter)};
+    in.clips.of<ClipType::cameraOnly>() = {pair(0.0, 2.0, longEnter), pair(10.0, 2.0, noEnter)};
     timeline::CameraPositionClipData move;
     move.positionX = 0.2;
     move.positionY = 0.3;
@@ -82,7 +82,7 @@ TEST(ExportInstruction, CameraOnlyAndCameraPositionStates) {
     auto grow = move;
     grow.positionX = 0.8;
     grow.transitionType = timeline::CameraPositionClipData::CameraPositionTransitionType::scale;
-    in.cameraPositionClips = {pair(2.0, 0.5, move), pair(10.0, 1.0, grow)};
+    in.clips.of<ClipType::cameraPosition>() = {pair(2.0, 0.5, move), pair(10.0, 1.0, grow)};
     in.transformSettings.cameraPositionX = 1.0;
     in.transformSettings.cameraPositionY = 1.0;
     ExportVideoCompositionInstruction ins(in);
@@ -114,12 +114,12 @@ TEST(ExportInstruction, ZoomClipsFaceCentreAndVuzevAdaz) {
     z.easing = timeline::CameraZoomClipData::CameraZoomEasing::linear;
     auto small = z;
     small.targetScale = 0.5;
-    in.cameraZoomClips = {pair(0.0, 4.0, z), pair(10.0, 1.0, z), pair(20.0, 4.0, small)};
+    in.clips.of<ClipType::cameraZoom>() = {pair(0.0, 4.0, z), pair(10.0, 1.0, z), pair(20.0, 4.0, small)};
     timeline::FaceCenterClipData f;
     f.offsetX = 1;
     f.animationDuration = 0.05;
     f.easing = timeline::FaceCenterClipData::FaceCenterEasing::linear;
-    in.faceCenterClips = {pair(0.0, 10.0, f), pair(5.0, 1.0, f)};
+    in.clips.of<ClipType::faceCenter>() = {pair(0.0, 10.0, f), pair(5.0, 1.0, f)};
     in.isSelfieRecording = true;
     timeline::MagicZoomSegment a, b;
     a.startTime = 0, a.endTime = 4,
@@ -128,7 +128,7 @@ TEST(ExportInstruction, ZoomClipsFaceCentreAndVuzevAdaz) {
     b.keyframes = {{5, {0.7, 0.7}, 1}, {5.5, {0.7, 0.7}, 2}, {8, {0.7, 0.7}, 1}};
     in.magicZoomSegments = {a, b};
     ExportVideoCompositionInstruction ins(in);
-    const auto& list = ins.sortedCameraZoomClips();
+    const auto& list = ins.sorted<ClipType::cameraZoom>();
     EXPECT_DOUBLE_EQ(ExportVideoCompositionInstruction::zoomClipScale(list, 0.5), 1.5); // 1 s ramps on 4 s
     EXPECT_DOUBLE_EQ(ExportVideoCompositionInstruction::zoomClipScale(list, 2.0), 2.0);
     EXPECT_DOUBLE_EQ(ExportVideoCompositionInstruction::zoomClipScale(list, 10.5),

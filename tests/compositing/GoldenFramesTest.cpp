@@ -82,7 +82,7 @@ TEST(GoldenFrames, EveryLayerKindInBothProfiles) {
              timeline::BlurClipData b;
              b.cornerRadius = 40;
              b.blurRadius = 60;
-             in.blurClips = {{wholeClip(), b}};
+             in.clips.template of<ClipType::blur>() = {{wholeClip(), b}};
          }},
         {"frame_shape",
          [](auto& in) {
@@ -90,7 +90,7 @@ TEST(GoldenFrames, EveryLayerKindInBothProfiles) {
              s.shapeType = timeline::ShapeClipData::ShapeType::circle;
              s.size = {60, 30};
              s.position = {0.3, 0.6};
-             in.shapeClips = {{wholeClip(), s}};
+             in.clips.template of<ClipType::shape>() = {{wholeClip(), s}};
          },
          // a shape's size is in the export's pixels: the preview draws it as a 1080-line
          // export would look at its own size (Layers.AShapeCovers… compares the two)
@@ -101,14 +101,14 @@ TEST(GoldenFrames, EveryLayerKindInBothProfiles) {
              t.fontSize = 300;
              t.effect = timeline::TextEffect::glow;
              t.animation.animation = timeline::TextAnimationType::none;
-             in.textClips = {{wholeClip(), t}};
+             in.clips.template of<ClipType::text>() = {{wholeClip(), t}};
          }},
         {"frame_subtitle",
          [](auto& in) {
              auto s = timeline::SubtitleClipData::forText("one two");
              s.fontSize = 160;
              s.backgroundOpacity = 0.7;
-             in.subtitleClips = {{wholeClip(), s}};
+             in.clips.template of<ClipType::subtitle>() = {{wholeClip(), s}};
          }},
         {"frame_cursor",
          [](auto& in) {

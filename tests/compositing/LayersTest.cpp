@@ -167,7 +167,7 @@ TEST(Layers, CameraOnlySixteenByNineCameraFillsAPortraitProject) {
     timeline::EditorClip c;
     c.startTime = 0;
     c.duration = 10;
-    in.cameraOnlyClips = {{c, timeline::CameraOnlyClipData{0.5, 0.5, 0}}};
+    in.clips.of<ClipType::cameraOnly>() = {{c, timeline::CameraOnlyClipData{0.5, 0.5, 0}}};
     const Outputs o = renderBoth(in, {72, 128}, main, camera, 5);
     for (const auto* f : {&o.preview, &o.exported})
         EXPECT_EQ(greenBox(*f), QRect(0, 0, 72, 128));
@@ -185,14 +185,14 @@ TEST(Layers, BlurRegionsAndFaceBlurAgreeBetweenPreviewAndExport) {
     blur.position = {0.25, 0.5};
     blur.size = {0.25, 0.5};
     blur.blurRadius = 40;
-    in.blurClips = {{c, blur}};
+    in.clips.of<ClipType::blur>() = {{c, blur}};
     timeline::FaceBlurClipData face;
     face.shape = timeline::FaceBlurClipData::FaceBlurShape::box;
     face.faces[QUuid::createUuid()] = {{0, timeline::Rect{{0.625, 0.25}, {0.25, 0.5}}}};
-    in.faceBlurClips = {{c, face}};
+    in.clips.of<ClipType::faceBlur>() = {{c, face}};
     const Outputs blurred = renderBoth(in, {128, 72}, main);
-    in.blurClips.clear();
-    in.faceBlurClips.clear();
+    in.clips.of<ClipType::blur>().clear();
+    in.clips.of<ClipType::faceBlur>().clear();
     const Outputs sharp = renderBoth(in, {128, 72}, main);
     // the two samplers differ at sharp edges by a few levels on average; the blurs must add little
     EXPECT_LE(meanDiff(blurred.preview, blurred.exported), meanDiff(sharp.preview, sharp.exported) + 2.0);
@@ -223,7 +223,7 @@ TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
     text.position = {0.25, 0.5};
     text.textColor = timeline::Color{0, 1, 0, 1};
     text.animation.animation = timeline::TextAnimationType::none;
-    in.textClips = {{c, text}};
+    in.clips.of<ClipType::text>() = {{c, text}};
     PreviewVideoCompositor preview;
     ExportVideoCompositor exporter;
     auto frame = [&](auto& compositor, auto instruction) {
@@ -243,7 +243,7 @@ TEST(Layers, TextSitsAtItsPlaceAndEveryLookFieldReachesTheCache) {
     EXPECT_LE(std::abs(pb.left() - eb.left()) + std::abs(pb.right() - eb.right()),
               2); // preview and export agree
     // only the colour changes: the same compositor must not reuse the green picture
-    in.textClips[0].data.textColor = timeline::Color{0, 0, 1, 1};
+    in.clips.of<ClipType::text>()[0].data.textColor = timeline::Color{0, 0, 1, 1};
     const auto blue = frame(preview, test::makeInstruction<PreviewVideoCompositionInstruction>(in));
     EXPECT_TRUE(greenBox(blue).isEmpty());
 }
@@ -280,7 +280,7 @@ TEST(Layers, TextBoxCoversTheSameShareOfTheWidthAtEveryOutputSize) {
     for (const Size& s : {Size{"480p", {854, 480}}, Size{"720p", {1280, 720}}, Size{"1080p", {1920, 1080}},
                           Size{"2160p", {3840, 2160}}}) {
         auto in = test::plainEdit(QSizeF(s.size), {64, 36});
-        in.textClips = {{c, text}};
+        in.clips.of<ClipType::text>() = {{c, text}};
         const Outputs o = renderBoth(in, s.size, main, {}, 2);
         ASSERT_FALSE(o.preview.isNull()) << s.name;
         ASSERT_FALSE(o.exported.isNull()) << s.name;
@@ -313,7 +313,7 @@ TEST(Layers, AShapeCoversInThePreviewTheShareOfTheWidthItHasInTheExport) {
     };
     auto render = [&](QSize size) {
         auto in = test::plainEdit(QSizeF(size), {64, 36});
-        in.shapeClips = {{c, shape}};
+        in.clips.of<ClipType::shape>() = {{c, shape}};
         return renderBoth(in, size, main, {}, 2);
     };
     struct Case {
@@ -373,11 +373,11 @@ TEST(Layers, GlowAndNeonFallOffLikeTheirHalosOutsideTheText) {
         text.effectIntensity = 1;
         text.animation.animation = timeline::TextAnimationType::none;
         auto in = test::plainEdit({1920, 1080}, {64, 36});
-        in.textClips = {{clip, text}};
+        in.clips.of<ClipType::text>() = {{clip, text}};
         const Outputs o = renderBoth(in, {1920, 1080}, main, {}, 2);
         // the stroke's left edge on the middle row, to a fraction of a pixel, from the same
         // text drawn once without an effect (an effect draws the text over itself)
-        in.textClips[0].data.effect = timeline::TextEffect::none;
+        in.clips.of<ClipType::text>()[0].data.effect = timeline::TextEffect::none;
         const Outputs plain = renderBoth(in, {1920, 1080}, main, {}, 2);
         const int y = 540;
         for (const auto* f : {&o.preview, &o.exported}) {
@@ -433,7 +433,7 @@ TEST(Layers, SubtitlesSitAtTheTopInBothAndOnlyTheHighlightColoursWords) {
     sub.shadowRadius = 0;
     sub.position = timeline::SubtitleClipData::SubtitlePosition::top;
     sub.animationType = timeline::SubtitleClipData::SubtitleAnimationType::none;
-    in.subtitleClips = {{c, sub}};
+    in.clips.of<ClipType::subtitle>() = {{c, sub}};
     const Outputs none = renderBoth(in, {320, 180}, main, {}, 0.2);
     for (const auto* f : {&none.preview, &none.exported}) {
         const QRect g = greenBox(*f);
@@ -442,7 +442,8 @@ TEST(Layers, SubtitlesSitAtTheTopInBothAndOnlyTheHighlightColoursWords) {
         EXPECT_TRUE(blueBox(*f).isEmpty());
     }
     EXPECT_LE(std::abs(greenBox(none.preview).top() - greenBox(none.exported).top()), 1);
-    in.subtitleClips[0].data.animationType = timeline::SubtitleClipData::SubtitleAnimationType::highlight;
+    in.clips.of<ClipType::subtitle>()[0].data.animationType =
+        timeline::SubtitleClipData::SubtitleAnimationType::highlight;
     const Outputs lit = renderBoth(in, {320, 180}, main, {}, 0.95); // word 0 nearly all highlight
     for (const auto* f : {&lit.preview, &lit.exported})
         EXPECT_FALSE(blueBox(*f).isEmpty());
@@ -525,7 +526,7 @@ TEST(Layers, FaceMasksFollowTheSelfieCropOfALandscapeCameraInAPortraitProject) {
     face.faces[QUuid::createUuid()] = {{0, timeline::Rect{{0.4, 0.4}, {0.05, 0.2}}}}; // bottom-left origin
     timeline::EditorClip c;
     c.duration = 10;
-    in.faceBlurClips = {{c, face}};
+    in.clips.of<ClipType::faceBlur>() = {{c, face}};
     const Outputs hidden = renderBoth(in, {72, 128}, main);
     // the source is cropped to x 43.75 … 84.25 and scaled by 128 / 72: the face lands at
     // x 13.2 … 24.9, y 51.2 … 76.8 of the canvas

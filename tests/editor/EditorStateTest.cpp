@@ -80,13 +80,18 @@ TEST_F(EditorState, PanelForEachTrackKind) {
     const Case cases[] = {
         {TrackType::video, ActivePanel::videoSettings, {}},
         {TrackType::audio, ActivePanel::audioSettings, {}},
+        {TrackType::text, ActivePanel::textProperties, {}},
         {TrackType::subtitle, ActivePanel::subtitleProperties, {}},
+        {TrackType::blur, ActivePanel::blurProperties, {}},
+        {TrackType::faceBlur, ActivePanel::faceBlurProperties, {}},
+        {TrackType::cameraPosition, ActivePanel::cameraPositionProperties, {}},
         {TrackType::faceCenter, ActivePanel::videoSettings, {}},
         {TrackType::cameraOnly, ActivePanel::cameraSettings, {}},
         {TrackType::magicZoom, ActivePanel::magicZoom, MagicZoomPanelSection::magic},
         {TrackType::cameraZoom, ActivePanel::magicZoom, MagicZoomPanelSection::camera},
         {TrackType::videoZoom, ActivePanel::magicZoom, MagicZoomPanelSection::mainVideo},
     };
+    ASSERT_EQ(std::size(cases) + 1, timeline::allTrackTypes.size()); // and the shape below
     for (const auto& c : cases) {
         vm.closePanel();
         vm.magicZoomPanelLockedFromClip.set(true);

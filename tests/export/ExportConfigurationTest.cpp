@@ -208,6 +208,48 @@ TEST(ExportContextTest, SplitsVisibleTracksAndLeavesMutedAudioOut) {
     EXPECT_DOUBLE_EQ(c.contentDuration(), 15);
 }
 
+TEST(ExportContextTest, EachKindGoesToItsListAndOnlySomeExtendTheContent) {
+    // One clip of each kind from 8 s to 20 s over a 10 s recording: where it is filed, and
+    // whether it lengthens the export.
+    struct Case {
+        timeline::ClipType kind;
+        double contentEnd;
+    };
+    using timeline::ClipType;
+    const Case cases[] = {
+        {ClipType::video, 20},      {ClipType::audio, 20},      {ClipType::text, 20},
+        {ClipType::subtitle, 20},   {ClipType::magicZoom, 10},  {ClipType::shape, 10},
+        {ClipType::blur, 20},       {ClipType::faceBlur, 20},   {ClipType::cameraPosition, 10},
+        {ClipType::faceCenter, 10}, {ClipType::cameraOnly, 20}, {ClipType::cameraZoom, 10},
+        {ClipType::videoZoom, 10},
+    };
+    ASSERT_EQ(std::size(cases), timeline::clipKindCount);
+    for (const Case& c : cases) {
+        timeline::EditorClip clip;
+        clip.startTime = 8;
+        clip.duration = 12;
+        clip.clipData =
+            timeline::withKind(c.kind, []<ClipType K>() { return timeline::ClipData::make<K>({}); });
+        timeline::EditorTimeline t;
+        t.tracks = {timeline::EditorTrack{.type = timeline::trackType(c.kind), .clips = {clip}}};
+        ExportContextInputs in;
+        in.mainVideoURL = "/m/main.mp4";
+        in.duration = 10;
+        in.timeline = &t;
+        const ExportContext context = ExportContext::make(in);
+        const auto kind = timeline::rawValue(c.kind);
+        EXPECT_DOUBLE_EQ(context.contentDuration(), c.contentEnd) << kind;
+        std::size_t filed = context.audioClips.size();
+        compositing::forEachDrawnKind(context.clips, [&]<ClipType K>(const auto& list) {
+            filed += list.size();
+            if (K == c.kind) {
+                EXPECT_EQ(list.size(), 1u) << kind;
+            }
+        });
+        EXPECT_EQ(filed, timeline::drawnFromClips(c.kind) || c.kind == ClipType::audio ? 1u : 0u) << kind;
+    }
+}
+
 TEST(ExportContextTest, TransitionsPairNeighboursInStartOrder) {
     timeline::EditorClip a = videoClip("/m/a.mp4", 0, 5, 1);
     a.playbackSpeed = 2;

@@ -352,6 +352,16 @@ TEST(ClipDataTest, CopiesShareThePayloadUntilOneIsChanged) {
     EXPECT_FALSE(twin.clipData.sharesPayloadWith(kept.clipData));
     EXPECT_EQ(twin.clipData, kept.clipData);
 
+    // The two zoom kinds share a payload type, never a kind: a change through a copy keeps it.
+    const ClipData cameraZoom = ClipData::cameraZoom({});
+    ClipData videoZoom = ClipData::videoZoom({});
+    EXPECT_NE(cameraZoom, videoZoom);
+    ClipData changed = videoZoom;
+    changed.get<CameraZoomClipData>()->targetScale = 3;
+    EXPECT_EQ(changed.type(), ClipType::videoZoom);
+    EXPECT_EQ(videoZoom.get<CameraZoomClipData>()->targetScale, CameraZoomClipData{}.targetScale);
+    EXPECT_EQ(changed.as<ClipType::cameraZoom>(), nullptr);
+
     // What a clip is left as when moved from is a clip without media, never an empty hold.
     ClipData moved = ClipData::audio(audio);
     const ClipData taken = std::move(moved);

@@ -227,6 +227,22 @@ TEST(TimelineRoundTripTest, NumbersThatAreNotFiniteFailTheWholeEncoding) {
     EXPECT_FALSE(t.encode().hasValue());
 }
 
+TEST(TimelineRoundTripTest, TrackColourOfEachKind) {
+    const std::pair<TrackType, const char*> cases[] = {
+        {TrackType::video, "#AF52DE"},          {TrackType::audio, "#34C759"},
+        {TrackType::text, "#007AFF"},           {TrackType::subtitle, "#32ADE6"},
+        {TrackType::magicZoom, "#FF9500"},      {TrackType::shape, "#FF2D55"},
+        {TrackType::blur, "#8E8E93"},           {TrackType::faceBlur, "#FFCC00"},
+        {TrackType::cameraPosition, "#30B0C7"}, {TrackType::faceCenter, "#5856D6"},
+        {TrackType::cameraOnly, "#FF3B30"},     {TrackType::cameraZoom, "#FF9500"},
+        {TrackType::videoZoom, "#FF9500"},
+    };
+    ASSERT_EQ(std::size(cases), allTrackTypes.size());
+    for (const auto& [kind, hex] : cases)
+        EXPECT_EQ(hexString(trackColor(kind)), hex) << rawValue(kind);
+    EXPECT_EQ(trackColor(TrackType::video), Color::standardPurple());
+}
+
 TEST(TimelineRoundTripTest, KindNamesAndLenientTransitionNames) {
     for (auto type : allTrackTypes)
         EXPECT_EQ(trackTypeFromRaw(rawValue(type)), type);

@@ -40,7 +40,7 @@ struct GoldenFixture : PropertyPanelFixture {
         vm.timeline.modify([&](timeline::EditorTimeline& doc) {
             for (auto& track : doc.tracks)
                 if (track.type == TrackType::video)
-                    track.clips.push_back(clipOf(ClipData::video({}), 2, 2, "Second"));
+                    track.clips.push_back(clipOf(ClipData::video(QUrl()), 2, 2, "Second"));
         });
         auto words = timeline::TextClipData::forText("Hello there");
         words.backgroundColor = timeline::Color{0.1, 0.2, 0.8, 0.6};

@@ -23,7 +23,7 @@ namespace {
 EditorClip clipOfKind(ClipType type) {
     switch (type) {
     case ClipType::video:
-        return clipOf(ClipData::video({}), 0, 10, "Main");
+        return clipOf(ClipData::video(QUrl()), 0, 10, "Main");
     case ClipType::audio:
         return clipOf(ClipData::audio({}), 0, 10, "Mic");
     case ClipType::text:

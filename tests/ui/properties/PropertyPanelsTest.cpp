@@ -298,7 +298,7 @@ TEST(PropertyPanels, TheBorderSwitchedOnAtNoOpacityShowsAtFullOpacity) {
 TEST(PropertyPanels, TheTransitionComposerAddsChangesCancelsAndRemovesWithOneUndoStepEach) {
     PropertyPanelFixture f;
     const QUuid main = f.firstOf(TrackType::video)->id;
-    const timeline::EditorClip next = clipOf(ClipData::video({}), 2, 0.5, "Next");
+    const timeline::EditorClip next = clipOf(ClipData::video(QUrl()), 2, 0.5, "Next");
     f.vm.timeline.modify([&](timeline::EditorTimeline& doc) {
         for (auto& track : doc.tracks)
             if (track.type == TrackType::video) track.clips.push_back(next);
