@@ -114,8 +114,9 @@ Expected<av::VideoEncoderSettings, av::AvError> encoderSettings(const VideoOutpu
         // Hardware acceleration: the software encoders have none; nothing to set.
         av::RecordingRate rate;
         rate.averageBitRate = p->averageBitRate;
-        rate.expectedFrameRate =
-            p->expectedSourceFrameRate > 0 ? int(std::min<std::int64_t>(p->expectedSourceFrameRate, 1000)) : 0;
+        rate.expectedFrameRate = p->expectedSourceFrameRate > 0
+                                     ? int(std::min<std::int64_t>(p->expectedSourceFrameRate, 1000))
+                                     : 0;
         rate.maxKeyFrameInterval = p->maxKeyFrameInterval;
         rate.frameReordering = p->allowFrameReordering;
         rate.realTime = p->realTime;

@@ -3,8 +3,8 @@
 #include "media/ProxyFrameProcessor.h"
 #include "platform/av/AudioReader.h"
 #include "platform/av/BackgroundVideoDecoder.h"
-#include "platform/av/MediaSource.h"
 #include "platform/av/EncoderRecipes.h"
+#include "platform/av/MediaSource.h"
 #include "platform/av/MediaWriter.h"
 #include "platform/raster/FramePicture.h"
 

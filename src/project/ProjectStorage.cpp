@@ -4,8 +4,8 @@
 #include "project/ProjectRepository.h"
 
 #include <QDir>
-#include <QFile>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -58,7 +58,7 @@ QStringList removeEntries(const QString& folder, const QStringList& names) {
         bool removed = false;
         if (info.isSymLink() || !info.isDir()) {
             removed = QFile::remove(info.filePath()); // the link itself, never its target
-            if (!removed) { // gone meanwhile?
+            if (!removed) {                           // gone meanwhile?
                 const QFileInfo now(info.filePath());
                 removed = !now.exists() && !now.isSymLink();
             }
@@ -82,7 +82,8 @@ QFuture<QStringList> clearAllData(ProjectRepository& repository) {
     const QStringList names = entriesOf(folder);
     return QtConcurrent::run([folder, names] {
         QStringList left = removeEntries(folder, names);
-        if (!QDir().mkpath(folder)) logLine(QStringLiteral("Failed to recreate storage directory: ") + folder);
+        if (!QDir().mkpath(folder))
+            logLine(QStringLiteral("Failed to recreate storage directory: ") + folder);
         return left;
     });
 }

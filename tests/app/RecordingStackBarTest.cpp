@@ -19,7 +19,8 @@ TEST(RecordingStackBar, TheFirstShowMakesTheDataFoldersWithoutFetchingALargeMode
     test::ShellFixture f;
     PermissionService permissions;
     ThumbnailGeneratorActor thumbnails;
-    RecordingStack::Services services{f.settings, f.analytics, UserDefaults::standard(), permissions, thumbnails};
+    RecordingStack::Services services{f.settings, f.analytics, UserDefaults::standard(), permissions,
+                                      thumbnails};
     services.theme = &f.theme;
     RecordingStack recording(services, {});
     std::unique_ptr<QWidget> bar(recording.floatingBar({}, f.router)(FloatingBarHost{}, nullptr));

@@ -97,7 +97,8 @@ std::int64_t proxyBitRate(int frameRate, double width, double height) {
     return std::clamp<std::int64_t>(b, 700000, 4000000);
 }
 
-VideoEncoderSettings proxyEncoder(int width, int height, int frameRate, std::int64_t bitRate, ColorTags colors) {
+VideoEncoderSettings proxyEncoder(int width, int height, int frameRate, std::int64_t bitRate,
+                                  ColorTags colors) {
     VideoEncoderSettings e;
     e.codec = VideoCodec::h264;
     e.width = width;
@@ -117,8 +118,8 @@ AudioEncoderSettings proxyAudioEncoder() {
     return AudioEncoderSettings{AudioCodec::aac, 48000, 2, 128000};
 }
 
-VideoEncoderSettings exportEncoder(VideoCodec codec, int width, int height, int frameRate, std::int64_t bitRate,
-                                   bool hdr) {
+VideoEncoderSettings exportEncoder(VideoCodec codec, int width, int height, int frameRate,
+                                   std::int64_t bitRate, bool hdr) {
     VideoEncoderSettings v;
     v.codec = codec;
     v.profile = codec == VideoCodec::h264 ? VideoProfile::h264High
@@ -136,7 +137,7 @@ VideoEncoderSettings exportEncoder(VideoCodec codec, int width, int height, int 
 }
 
 VideoEncoderSettings normalizationEncoder(int width, int height, Rational frameRate, const ColorTags& source,
-                                   int sourceBitDepth) {
+                                          int sourceBitDepth) {
     VideoEncoderSettings e;
     e.codec = VideoCodec::h264;
     e.width = width;
@@ -145,15 +146,16 @@ VideoEncoderSettings normalizationEncoder(int width, int height, Rational frameR
     e.bitRate = std::int64_t(width) * height * 8;
     e.preset = fastPreset;
     // The frames go in as they are, so the copy keeps the source's colours (HLG, PQ or BT.2020).
-    const bool wide = source.primaries == ColorPrimaries::bt2020 || source.transfer == TransferFunction::hlg ||
-                      source.transfer == TransferFunction::pq;
+    const bool wide = source.primaries == ColorPrimaries::bt2020 ||
+                      source.transfer == TransferFunction::hlg || source.transfer == TransferFunction::pq;
     e.colors = wide ? source : ColorTags::sdr();
     e.bitDepth = sourceBitDepth > 8 ? 10 : 8;
     if (e.bitDepth == 10) e.codec = VideoCodec::hevc;
     return e;
 }
 
-VideoEncoderSettings stillVideoEncoder(VideoCodec codec, int width, int height, int frameRate, std::int64_t bitRate) {
+VideoEncoderSettings stillVideoEncoder(VideoCodec codec, int width, int height, int frameRate,
+                                       std::int64_t bitRate) {
     VideoEncoderSettings e;
     e.codec = width < smallestHevcSide || height < smallestHevcSide ? VideoCodec::h264 : codec;
     e.width = width;

@@ -23,11 +23,11 @@ namespace zavoro::av {
 // A recording's picture as the recorder's output description asks for it.
 struct RecordingRate {
     std::int64_t averageBitRate = 0;
-    int expectedFrameRate = 0;      // 0: the writer's default rate
+    int expectedFrameRate = 0;            // 0: the writer's default rate
     std::int64_t maxKeyFrameInterval = 0; // frames
-    bool frameReordering = false;   // B-frames
-    bool realTime = true;           // keeps pace with the capture
-    std::int64_t peakBitAmount = 0; // bits per `peakSeconds`; 0: no peak limit
+    bool frameReordering = false;         // B-frames
+    bool realTime = true;                 // keeps pace with the capture
+    std::int64_t peakBitAmount = 0;       // bits per `peakSeconds`; 0: no peak limit
     std::int64_t peakSeconds = 1;
     bool main10 = false; // HEVC Main 10 (10-bit 4:2:0)
 };
@@ -36,12 +36,14 @@ struct RecordingPicture {
     int width = 0;
     int height = 0;
     ColorTags colors;                  // untagged when the description carries no colours
-    std::optional<RecordingRate> rate; // none: the encoder's defaults
+    std::optional<RecordingRate> rate; // none: no rate control, the fast preset
 };
 // A key frame at least every two seconds of pictures.
 inline constexpr int kRecordingKeyFrameSeconds = 2;
 // Peaks held to 1.5 times the average over one second (recordings and proxies).
 std::int64_t peakBitRate(std::int64_t averageBitRate);
+// The fast preset ("veryfast") for real time, the encoder's balanced one ("medium") offline;
+// three B-frames where reordering is allowed; Main 10 in 10 bits.
 VideoEncoderSettings recordingEncoder(const RecordingPicture& picture);
 // What a live recording's writer adds: no reordering or look-ahead, and the faster
 // configurations it changes to on a busy machine.
@@ -60,7 +62,8 @@ int leanSlices(int level);
 // The bit rate: frameRate × width × height × 0.08 within 700,000 … 4,000,000 bit/s (sides
 // truncated).
 std::int64_t proxyBitRate(int frameRate, double width, double height);
-VideoEncoderSettings proxyEncoder(int width, int height, int frameRate, std::int64_t bitRate, ColorTags colors);
+VideoEncoderSettings proxyEncoder(int width, int height, int frameRate, std::int64_t bitRate,
+                                  ColorTags colors);
 AudioEncoderSettings proxyAudioEncoder();
 
 // The export's picture: H.264 High, or HEVC Main (Main 10 for high dynamic range), two
@@ -70,11 +73,12 @@ VideoEncoderSettings exportEncoder(VideoCodec codec, int width, int height, int 
 
 // The export's re-encode of a main recording: 8 bits per pixel of bit rate, the source's
 // colours when they are wide (HLG, PQ or BT.2020), HEVC for a source deeper than 8 bits.
-VideoEncoderSettings normalizationEncoder(int width, int height, Rational frameRate, const ColorTags& sourceColors,
-                                   int sourceBitDepth);
+VideoEncoderSettings normalizationEncoder(int width, int height, Rational frameRate,
+                                          const ColorTags& sourceColors, int sourceBitDepth);
 
 // A still picture as a clip: the codec asked for, H.264 where HEVC cannot encode so small a
 // picture.
-VideoEncoderSettings stillVideoEncoder(VideoCodec codec, int width, int height, int frameRate, std::int64_t bitRate);
+VideoEncoderSettings stillVideoEncoder(VideoCodec codec, int width, int height, int frameRate,
+                                       std::int64_t bitRate);
 
 } // namespace zavoro::av

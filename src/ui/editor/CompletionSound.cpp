@@ -12,7 +12,8 @@ namespace zavoro::ui {
 
 CompletionSound::CompletionSound(QObject* parent) : QObject(parent) {
     // The player reports from its own thread; the beep sounds on this one.
-    connect(&player_, &SoundPlayer::failed, this, [] { QApplication::beep(); }, Qt::QueuedConnection);
+    connect(
+        &player_, &SoundPlayer::failed, this, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
 void CompletionSound::play() {

@@ -444,7 +444,8 @@ void GeneralSection::clearAllData() {
         self->refreshClearButton();
         self->measureStorage();
         if (!left.isEmpty() && self->s_.tell)
-            self->s_.tell(QStringLiteral("Some recordings could not be removed: ") + left.join(QStringLiteral(", ")));
+            self->s_.tell(QStringLiteral("Some recordings could not be removed: ") +
+                          left.join(QStringLiteral(", ")));
     });
 }
 

@@ -28,8 +28,10 @@ QHash<QString, QString> encoderOptions(const QString& path) {
     const QString line = QString::fromLatin1(bytes.mid(at + 10, bytes.indexOf('\0', at) - at - 10));
     QHash<QString, QString> options;
     for (const QString& item : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (const qsizetype eq = item.indexOf(QLatin1Char('=')); eq > 0) options[item.left(eq)] = item.mid(eq + 1);
-        else options[item] = QStringLiteral("1"); // "no-open-gop" and the like
+        if (const qsizetype eq = item.indexOf(QLatin1Char('=')); eq > 0)
+            options[item.left(eq)] = item.mid(eq + 1);
+        else
+            options[item] = QStringLiteral("1"); // "no-open-gop" and the like
     return options;
 }
 
@@ -55,23 +57,42 @@ TEST(EncoderRecipes, EachRecipeReachesTheEncoder) {
         QHash<QString, QString> options; // the ones named must match
     };
     const std::vector<Case> cases = {
-        {"live recording", live, "yuv420p",
-         {{"subme", "2"}, {"bframes", "0"}, {"keyint", "60"}, {"rc_lookahead", "0"}, {"vbv_maxrate", "1500"},
+        {"live recording",
+         live,
+         "yuv420p",
+         {{"subme", "2"},
+          {"bframes", "0"},
+          {"keyint", "60"},
+          {"rc_lookahead", "0"},
+          {"vbv_maxrate", "1500"},
           {"vbv_bufsize", "1500"}}},
-        {"offline recording", av::recordingEncoder(offline), "yuv420p",
+        {"offline recording",
+         av::recordingEncoder(offline),
+         "yuv420p",
          {{"subme", "7"}, {"bframes", "3"}, {"keyint", "60"}, {"vbv_maxrate", "1500"}}},
-        {"proxy", av::proxyEncoder(320, 180, 30, av::proxyBitRate(30, 320, 180), av::ColorTags::sdr()),
+        {"proxy",
+         av::proxyEncoder(320, 180, 30, av::proxyBitRate(30, 320, 180), av::ColorTags::sdr()),
          "yuv420p",
          {{"subme", "2"}, {"bframes", "0"}, {"keyint", "60"}, {"bitrate", "700"}, {"vbv_maxrate", "1050"}}},
-        {"export H.264", av::exportEncoder(av::VideoCodec::h264, 320, 180, 30, 2'000'000, false), "yuv420p",
+        {"export H.264",
+         av::exportEncoder(av::VideoCodec::h264, 320, 180, 30, 2'000'000, false),
+         "yuv420p",
          {{"subme", "2"}, {"bframes", "2"}, {"bitrate", "2000"}}},
-        {"export HEVC HDR", av::exportEncoder(av::VideoCodec::hevc, 320, 180, 30, 2'000'000, true),
-         "yuv420p10le", {{"subme", "1"}, {"bframes", "2"}, {"bitrate", "2000"}}},
-        {"normalization", av::normalizationEncoder(320, 180, {30, 1}, av::ColorTags::sdr(), 8), "yuv420p",
+        {"export HEVC HDR",
+         av::exportEncoder(av::VideoCodec::hevc, 320, 180, 30, 2'000'000, true),
+         "yuv420p10le",
+         {{"subme", "1"}, {"bframes", "2"}, {"bitrate", "2000"}}},
+        {"normalization",
+         av::normalizationEncoder(320, 180, {30, 1}, av::ColorTags::sdr(), 8),
+         "yuv420p",
          {{"subme", "2"}, {"bframes", "0"}, {"bitrate", "460"}}},
-        {"normalization of 10 bits", av::normalizationEncoder(320, 180, {30, 1}, av::ColorTags::hdrHlg(), 10),
-         "yuv420p10le", {{"subme", "1"}, {"bframes", "0"}, {"bitrate", "460"}}},
-        {"still video", av::stillVideoEncoder(av::VideoCodec::hevc, 320, 180, 30, 500'000), "yuv420p",
+        {"normalization of 10 bits",
+         av::normalizationEncoder(320, 180, {30, 1}, av::ColorTags::hdrHlg(), 10),
+         "yuv420p10le",
+         {{"subme", "1"}, {"bframes", "0"}, {"bitrate", "460"}}},
+        {"still video",
+         av::stillVideoEncoder(av::VideoCodec::hevc, 320, 180, 30, 500'000),
+         "yuv420p",
          {{"subme", "1"}, {"bframes", "0"}, {"bitrate", "500"}}},
     };
     for (const Case& c : cases) {
@@ -86,7 +107,8 @@ TEST(EncoderRecipes, EachRecipeReachesTheEncoder) {
         const QHash<QString, QString> options = encoderOptions(path);
         ASSERT_FALSE(options.isEmpty()) << "no options line";
         for (auto it = c.options.begin(); it != c.options.end(); ++it)
-            EXPECT_EQ(options.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+            EXPECT_EQ(options.value(it.key()).toStdString(), it.value().toStdString())
+                << it.key().toStdString();
     }
     // A still picture too small for HEVC is written in H.264.
     EXPECT_EQ(av::stillVideoEncoder(av::VideoCodec::hevc, 62, 200, 30, 0).codec, av::VideoCodec::h264);

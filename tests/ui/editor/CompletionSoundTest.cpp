@@ -94,7 +94,8 @@ TEST(SoundPlayer, ANewSoundReplacesTheOnePlayingAndAnUnreadableOneFails) {
     {
         SoundPlayer player;
         const auto count = [&player](auto signal, std::atomic<int>& n) {
-            QObject::connect(&player, signal, &player, [&n] { ++n; }, Qt::DirectConnection);
+            QObject::connect(
+                &player, signal, &player, [&n] { ++n; }, Qt::DirectConnection);
         };
         count(&SoundPlayer::started, started);
         count(&SoundPlayer::soundEnded, ended);

@@ -386,7 +386,9 @@ struct BarHarness {
         a.openLibrary = note("library");
         a.openSettings = note("settings");
         a.close = note("close");
-        a.shown = [this](bool first) { actions << (first ? QStringLiteral("first shown") : QStringLiteral("shown")); };
+        a.shown = [this](bool first) {
+            actions << (first ? QStringLiteral("first shown") : QStringLiteral("shown"));
+        };
         a.appeared = note("appeared");
         bar = std::make_unique<FloatingBarView>(std::move(s), std::move(a));
     }
