@@ -3,6 +3,7 @@
 #include "core/UserDefaults.h"
 #include "platform/GlobalShortcut.h"
 #include "platform/x11/Screens.h"
+#include "project/ProjectStorage.h"
 #include "services/AppConfig.h"
 #include "services/AppSettingsStore.h"
 #include "services/PermissionService.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace zavoro {
 
@@ -130,17 +132,14 @@ RecordingStack::~RecordingStack() = default;
 FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, WorkspaceRouter& router) {
     if (!theme_) return {};
     return [this, pickers = std::move(pickers), &router](FloatingBarHost host, QWidget* parent) -> QWidget* {
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         FloatingBarServices services{settings_, *theme_, devices_, levelMonitor_, permissions_, scheduler_};
         services.bubble = bubble_.get();
         services.bluetooth = &bluetooth_;
         services.updates = updates_.get();
         services.teleprompter = teleprompter_.get();
         services.teleprompterPanel = teleprompterPanel_.get();
-        services.models = &models_;
         services.router = &router;
         services.scriptChooser = scriptChooser_.get();
-        services.dataFolder = data.isEmpty() ? QString() : data + QStringLiteral("/Zavoro");
         FloatingBarActions actions;
         actions.showDisplaySelection = pickers.showDisplaySelection;
         actions.showWindowSelection = pickers.showWindowSelection;
@@ -154,8 +153,26 @@ FloatingBarFactory RecordingStack::floatingBar(RecordingPickers pickers, Workspa
         actions.close = host.close;
         actions.placeWindow = host.placeWindow;
         actions.tell = tell_;
+        actions.shown = [this](bool first) { barShown(first); };
+        actions.appeared = [this] {
+            if (updates_) updates_->checkForUpdatesOnLaunch();
+        };
         return new FloatingBarView(std::move(services), std::move(actions), parent);
     };
+}
+
+void RecordingStack::barShown(bool first) {
+    if (updates_) updates_->checkForUpdates(true, true);
+    if (!first) return;
+    // The data folders, and the transcription model asked for as the application's wish: a
+    // large one waits for the user.
+    if (const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        !data.isEmpty())
+        storage::makeDataFolders(data + QStringLiteral("/Zavoro"));
+    QTimer::singleShot(0, &models_, [models = &models_] {
+        if (!models->isDownloaded(WhisperModel::medium))
+            models->downloadModel(WhisperModel::medium, speech::DownloadTrigger::automatic);
+    });
 }
 
 RecordingPickers RecordingStack::pickers() {

@@ -93,7 +93,10 @@ public:
     CameraBubble* cameraBubble() { return bubbleAdapter_.get(); }
     CameraPiPWindowController* bubbleController() { return bubble_.get(); }
     // Makes the recording bar for the main window (none without a theme); `pickers` are the
-    // four selection starts.
+    // four selection starts. Each time a bar comes on screen the stack checks for updates; the
+    // first time it also makes the data folders ("Projects" and "Settings" of the XDG data
+    // home's "Zavoro") and asks for the speech model (automatically: no large model is fetched
+    // unasked); once the bar has appeared, the launch's update check runs.
     FloatingBarFactory floatingBar(RecordingPickers pickers, WorkspaceRouter& router);
     UpdateService* updates() { return updates_.get(); }
     speech::TeleprompterService& teleprompter() { return *teleprompter_; }
@@ -113,6 +116,8 @@ public:
     }
 
 private:
+    void barShown(bool first);
+
     AppSettingsStore& settings_;
     UserDefaults& defaults_;
     PermissionService& permissions_;

@@ -1,5 +1,7 @@
 #include "capture/RecordingWriter.h"
 
+#include "platform/av/EncoderRecipes.h"
+
 namespace zavoro {
 
 CaptureError recordingStopped(const QString& domain, const av::AvError& error) {
@@ -19,13 +21,7 @@ startRecordingWriter(const QString& path, av::ContainerFormat container,
     ws.fragmented = container != av::ContainerFormat::caf;
     ws.maxFragmentMs = 500;
     ws.keepOnFailure = true;
-    if (video) {
-        video->tune = QStringLiteral("zerolatency"); // no reordering, no look-ahead
-        // Keeps pace on a busy machine; where even the faster x265 cannot, it changes to one that
-        // holds at most one picture back, so what is on disk stays within a second of the screen.
-        video->fasterFallback = true;
-        video->leanFallback = true;
-    }
+    if (video) av::makeLiveRecording(*video);
     ws.video = std::move(video);
     ws.audio = std::move(audio);
     return av::CaptureWriter::start(ws, limits, std::move(onFailure));

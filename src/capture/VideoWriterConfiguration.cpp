@@ -1,5 +1,7 @@
 #include "capture/VideoWriterConfiguration.h"
 
+#include "platform/av/EncoderRecipes.h"
+
 #include <algorithm>
 
 namespace zavoro {
@@ -57,11 +59,11 @@ CompressionProperties VideoWriterConfiguration::compressionProperties(const Vide
     CompressionProperties p;
     p.averageBitRate = bitrate;
     p.expectedSourceFrameRate = fps;
-    p.maxKeyFrameInterval = fps * 2;
+    p.maxKeyFrameInterval = fps * av::kRecordingKeyFrameSeconds;
     p.allowFrameReordering = false;
     p.usingHardwareAcceleratedVideoEncoder = true;
     p.realTime = realTime;
-    p.dataRateLimits = {bitrate * 3 / 2, 1};
+    p.dataRateLimits = {av::peakBitRate(bitrate), 1};
     if (codec == VideoCodecType::hevc() || codec == VideoCodecType::hevcWithAlpha())
         p.profileLevel = QStringLiteral("HEVC_Main10_AutoLevel");
     return p;
@@ -87,12 +89,12 @@ AudioOutputSettings VideoWriterConfiguration::audioSettings(int channels, std::i
 }
 
 Expected<av::VideoEncoderSettings, av::AvError> encoderSettings(const VideoOutputSettings& s) {
-    av::VideoEncoderSettings e;
+    av::RecordingPicture picture;
     if (s.codec == VideoCodecType::h264()) {
-        e.codec = av::VideoCodec::h264;
+        picture.codec = av::VideoCodec::h264;
     } else if (s.codec == VideoCodecType::hevc() || s.codec == VideoCodecType::hevcWithAlpha()) {
         // libx265 as FFmpeg drives it has no alpha layer: HEVC with alpha is written as plain HEVC.
-        e.codec = av::VideoCodec::hevc;
+        picture.codec = av::VideoCodec::hevc;
     } else {
         return unexpected(
             av::AvError{av::AvErrorCode::unsupported, QString(),
@@ -101,42 +103,30 @@ Expected<av::VideoEncoderSettings, av::AvError> encoderSettings(const VideoOutpu
     if (s.width <= 0 || s.height <= 0 || s.width > 16384 || s.height > 16384)
         return unexpected(av::AvError{av::AvErrorCode::invalidArgument, QString(),
                                       QStringLiteral("invalid picture size"), 0});
-    e.width = static_cast<int>(s.width);
-    e.height = static_cast<int>(s.height);
+    picture.width = static_cast<int>(s.width);
+    picture.height = static_cast<int>(s.height);
     // Without colour properties the stream carries no colour tags.
-    e.colors = av::ColorTags{};
     if (s.colorProperties) {
         const bool hdr = s.colorProperties->transferFunction == QLatin1String("ITU_R_2100_HLG");
-        e.colors = hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
+        picture.colors = hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
     }
     if (const auto& p = s.compressionProperties) {
-        // Average bit rate: the encoder's target rate (x264/x265 ABR with a VBV cap below).
-        e.bitRate = p->averageBitRate;
-        // Expected frame rate: tells rate control how many frames share a second.
-        if (p->expectedSourceFrameRate > 0)
-            e.frameRate = {static_cast<int>(std::min<std::int64_t>(p->expectedSourceFrameRate, 1000)), 1};
-        // Maximum key-frame interval: keyint, so a key frame comes at least this often.
-        e.keyFrameInterval = static_cast<int>(std::clamp<std::int64_t>(p->maxKeyFrameInterval, 0, 10000));
-        // Frame reordering: B-frames; none keeps decode order equal to display order.
-        e.maxBFrames = p->allowFrameReordering ? 3 : 0;
         // Hardware acceleration: the software encoders have none; nothing to set.
-        // Real time: a preset fast enough to keep pace with capture ("veryfast"); offline
-        // work gets the encoder's balanced default ("medium").
-        e.preset = p->realTime ? QStringLiteral("veryfast") : QStringLiteral("medium");
-        // Data-rate limit (amount, seconds): maxrate = amount ÷ seconds (1.5× the average
-        // rate) with a rate-control buffer of that many seconds (vbv-maxrate, vbv-bufsize).
-        const auto [amount, seconds] = p->dataRateLimits;
-        if (amount > 0 && seconds > 0) {
-            e.maxBitRate = amount / seconds;
-            e.bufferSize = amount;
-        }
-        // Profile: HEVC Main 10 with the level chosen by the encoder (10-bit 4:2:0).
-        if (p->profileLevel && p->profileLevel->startsWith(QLatin1String("HEVC_Main10"))) {
-            e.profile = av::VideoProfile::hevcMain10;
-            e.bitDepth = 10;
-        }
+        av::RecordingRate rate;
+        rate.averageBitRate = p->averageBitRate;
+        rate.expectedFrameRate = p->expectedSourceFrameRate > 0
+                                     ? int(std::min<std::int64_t>(p->expectedSourceFrameRate, 1000))
+                                     : 0;
+        rate.maxKeyFrameInterval = p->maxKeyFrameInterval;
+        rate.frameReordering = p->allowFrameReordering;
+        rate.realTime = p->realTime;
+        rate.peakBitAmount = p->dataRateLimits[0];
+        rate.peakSeconds = p->dataRateLimits[1];
+        // HEVC Main 10 with the level chosen by the encoder.
+        rate.main10 = p->profileLevel && p->profileLevel->startsWith(QLatin1String("HEVC_Main10"));
+        picture.rate = rate;
     }
-    return e;
+    return av::recordingEncoder(picture);
 }
 
 av::AudioEncoderSettings encoderSettings(const AudioOutputSettings& s) {

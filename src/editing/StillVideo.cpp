@@ -1,5 +1,7 @@
 #include "editing/StillVideo.h"
 
+#include "platform/av/EncoderRecipes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,6 @@ namespace {
 
 constexpr int stillFrameRate = 30;
 constexpr QLatin1String loadFailure("Failed to load image");
-constexpr int smallestHevcSide = 64;
 
 int evenSide(int side) {
     side = std::max(side, 2);
@@ -32,14 +33,9 @@ Expected<void, QString> generateStillVideo(const QString& image, const QString& 
     const QImage frame = picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_ARGB32);
 
-    av::VideoEncoderSettings video;
-    // The HEVC encoder aborts on pictures this small; H.264 writes them.
-    video.codec =
-        width < smallestHevcSide || height < smallestHevcSide ? av::VideoCodec::h264 : settings.codec;
-    video.width = width;
-    video.height = height;
-    video.frameRate = {stillFrameRate, 1};
-    video.bitRate = settings.bitRateFor ? settings.bitRateFor(width, height) : 0;
+    const av::VideoEncoderSettings video =
+        av::stillVideoEncoder(settings.codec, width, height, stillFrameRate,
+                              settings.bitRateFor ? settings.bitRateFor(width, height) : 0);
     av::WriterSettings writerSettings;
     writerSettings.path = destination;
     writerSettings.container = av::ContainerFormat::mp4;

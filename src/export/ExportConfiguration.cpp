@@ -1,6 +1,7 @@
 #include "export/ExportConfiguration.h"
 
 #include "core/RawValue.h"
+#include "platform/av/EncoderRecipes.h"
 
 #include <array>
 #include <cmath>
@@ -93,21 +94,8 @@ av::VideoCodec ExportConfiguration::videoCodec() const {
 }
 
 av::VideoEncoderSettings ExportConfiguration::encoderSettings(QSize size, std::int64_t bitRate) const {
-    av::VideoEncoderSettings v;
-    const bool hdr = effectiveColorMode() == VideoColorMode::hdr;
-    v.codec = videoCodec();
-    v.profile = codec == VideoCodec::h264 ? av::VideoProfile::h264High
-                : hdr                     ? av::VideoProfile::hevcMain10
-                                          : av::VideoProfile::hevcMain;
-    v.width = size.width();
-    v.height = size.height();
-    v.frameRate = {frameRate, 1};
-    v.bitRate = bitRate;
-    v.maxBFrames = 2; // frame reordering on
-    v.bitDepth = hdr ? 10 : 8;
-    v.colors = hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
-    v.preset = QStringLiteral("veryfast");
-    return v;
+    return av::exportEncoder(videoCodec(), size.width(), size.height(), frameRate, bitRate,
+                             effectiveColorMode() == VideoColorMode::hdr);
 }
 
 av::AudioEncoderSettings ExportConfiguration::audioEncoderSettings() const {

@@ -1,5 +1,6 @@
 #include "export/Normalization.h"
 
+#include "platform/av/EncoderRecipes.h"
 #include "platform/av/MediaWriter.h"
 #include "platform/av/VideoReader.h"
 
@@ -57,19 +58,9 @@ Expected<QString, ExportError> normalizeAsset(const QString& path, const QString
     av::WriterSettings s;
     s.path = out;
     s.container = av::ContainerFormat::mp4;
-    av::VideoEncoderSettings e;
-    e.width = std::max(2, int(size.width()) & ~1);
-    e.height = std::max(2, int(size.height()) & ~1);
-    e.frameRate = v.nominalFrameRate.isValid() ? v.nominalFrameRate : av::Rational{30, 1};
-    e.bitRate = std::int64_t(e.width) * e.height * 8;
-    // the frames go in as they are, so the copy keeps the source's colours (HLG, PQ or BT.2020)
-    const bool wide = v.colors.primaries == av::ColorPrimaries::bt2020 ||
-                      v.colors.transfer == av::TransferFunction::hlg ||
-                      v.colors.transfer == av::TransferFunction::pq;
-    e.colors = wide ? v.colors : av::ColorTags::sdr();
-    e.bitDepth = v.bitDepth > 8 ? 10 : 8;
-    if (e.bitDepth == 10) e.codec = av::VideoCodec::hevc;
-    s.video = e;
+    s.video = av::normalizationEncoder(
+        std::max(2, int(size.width()) & ~1), std::max(2, int(size.height()) & ~1),
+        v.nominalFrameRate.isValid() ? v.nominalFrameRate : av::Rational{30, 1}, v.colors, v.bitDepth);
     auto writer = av::MediaWriter::create(s);
     auto failed = [](const av::AvError& err) {
         return unexpected(

@@ -3,6 +3,7 @@
 #include "media/ProxyFrameProcessor.h"
 #include "platform/av/AudioReader.h"
 #include "platform/av/BackgroundVideoDecoder.h"
+#include "platform/av/EncoderRecipes.h"
 #include "platform/av/MediaSource.h"
 #include "platform/av/MediaWriter.h"
 #include "platform/raster/FramePicture.h"
@@ -114,13 +115,7 @@ QFuture<bool> ProxyVideoGenerator::generateProxyWithProcessing(const ProxyReques
 }
 
 std::int64_t ProxyVideoGenerator::proxyBitrate(int fps, double width, double height) {
-    const auto side = [](double v) {
-        return std::isfinite(v) ? static_cast<std::int64_t>(std::clamp(v, 0.0, 1e5)) : 0;
-    };
-    std::int64_t p = side(width) * side(height);
-    if (p < 2) p = 1;
-    const auto b = static_cast<std::int64_t>(double(fps) * (double(p) * 0.08));
-    return std::clamp<std::int64_t>(b, 700000, 4000000);
+    return av::proxyBitRate(fps, width, height);
 }
 
 QRect ProxyVideoGenerator::fittedRect(QSize upright, QSize frame) {
@@ -158,23 +153,12 @@ bool ProxyVideoGenerator::generateNow(const ProxyRequest& r) {
     if (!decoder) return false;
     if (r.timeRange) (*decoder)->seek(r.timeRange->start);
 
-    // H.264 at the proxy's rate: a key frame every two seconds, no reordering, peaks held to
-    // 1.5 times the average over one second, the fast preset, tagged in the request's colour mode.
-    av::VideoEncoderSettings encoder;
-    encoder.codec = av::VideoCodec::h264;
-    encoder.width = width;
-    encoder.height = height;
-    encoder.frameRate = {kProxyFps, 1};
-    encoder.bitRate = proxyBitrate(kProxyFps, r.proxySize.width(), r.proxySize.height());
-    encoder.maxBitRate = encoder.bitRate * 3 / 2;
-    encoder.bufferSize = encoder.maxBitRate;
-    encoder.keyFrameInterval = 2 * kProxyFps;
-    encoder.maxBFrames = 0;
-    encoder.preset = QStringLiteral("veryfast");
-    encoder.colors = r.colorMode == VideoColorMode::hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr();
+    const av::VideoEncoderSettings encoder = av::proxyEncoder(
+        width, height, kProxyFps, proxyBitrate(kProxyFps, r.proxySize.width(), r.proxySize.height()),
+        r.colorMode == VideoColorMode::hdr ? av::ColorTags::hdrHlg() : av::ColorTags::sdr());
     AudioPump audio(r.source, r.timeRange);
     av::WriterSettings settings{r.output, av::ContainerFormat::mp4, false, encoder, std::nullopt};
-    if (audio.present()) settings.audio = av::AudioEncoderSettings{av::AudioCodec::aac, 48000, 2, 128000};
+    if (audio.present()) settings.audio = av::proxyAudioEncoder();
     auto writer = av::MediaWriter::create(settings);
     if (!writer) return false;
 

@@ -7,7 +7,7 @@
 // as wide and is brought back while the two are blended at full size; the result is
 // mirrored whole, so the sharp circle stays on the mirrored face. Faces are looked for on
 // a small copy every few pictures; the last answer holds in between. The window's preview
-// (recording/SelfieCameraPreview) runs it on the raster kit's shared pool.
+// (recording/CameraPreview) runs it on the raster kit's shared pool.
 
 #include <QImage>
 #include <QPointF>

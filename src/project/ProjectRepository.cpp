@@ -261,6 +261,14 @@ void ProjectRepository::deleteAllProjects() {
     setProjects({});
 }
 
+void ProjectRepository::forgetAllProjects() {
+    const QString projectsRoot = QDir::cleanPath(projectsDirectory_);
+    for (const ProjectPtr& project : projects_)
+        if (QFileInfo(QDir::cleanPath(project->folder())).absolutePath() == projectsRoot)
+            emit projectDeleted(project->id());
+    setProjects({});
+}
+
 Expected<void, QString> ProjectRepository::deleteProject(const ProjectPtr& project) {
     if (!project) return unexpected(QStringLiteral("there is no project to delete"));
     emit projectDeleted(project->id());

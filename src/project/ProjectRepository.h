@@ -77,6 +77,10 @@ public:
     // that are not listed stay on disk. Each project is announced through projectDeleted
     // before its folder goes.
     void deleteAllProjects();
+    // The announcing and the list of deleteAllProjects, for a caller that removes the folders
+    // itself (Clear All Data, off this thread): the listed projects inside the projects folder
+    // are announced through projectDeleted and the list is emptied.
+    void forgetAllProjects();
     // Deletes one project: announces projectDeleted() first (so whoever has it open lets go
     // of it), then removes its folder, and only once the folder is gone takes the project off
     // the list. Only a folder directly inside the projects folder that is not itself a link

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -43,27 +44,48 @@ QFuture<FolderSize> measureFolderOnWorker(const QString& folder) {
     return QtConcurrent::run([folder] { return measureFolder(folder); });
 }
 
-QStringList emptyFolder(const QString& folder) {
+namespace {
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+}
+
+QStringList removeEntries(const QString& folder, const QStringList& names) {
     QStringList failed;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
-    while (entries.hasNext()) {
-        const QFileInfo info(entries.next());
+    const QDir dir(folder);
+    for (const QString& name : names) {
+        const QFileInfo info(dir.filePath(name));
         bool removed = false;
-        if (info.isSymLink() || !info.isDir())
+        if (info.isSymLink() || !info.isDir()) {
             removed = QFile::remove(info.filePath()); // the link itself, never its target
-        else
+            if (!removed) {                           // gone meanwhile?
+                const QFileInfo now(info.filePath());
+                removed = !now.exists() && !now.isSymLink();
+            }
+        } else
             removed = QDir(info.filePath()).removeRecursively(); // removes links inside, never follows
-        if (!removed) failed << info.fileName();
+        if (!removed) failed << name;
     }
     return failed;
 }
 
-QStringList clearAllData(ProjectRepository& repository) {
-    repository.deleteAllProjects();
+} // namespace
+
+QStringList emptyFolder(const QString& folder) {
+    return removeEntries(folder, entriesOf(folder));
+}
+
+QFuture<QStringList> clearAllData(ProjectRepository& repository) {
+    repository.forgetAllProjects();
     const QString folder = repository.projectsDirectory();
-    const QStringList left = emptyFolder(folder);
-    if (!QDir().mkpath(folder)) logLine(QStringLiteral("Failed to recreate storage directory: ") + folder);
-    return left;
+    // What the folder holds now: a recording that starts while the files go keeps its own.
+    const QStringList names = entriesOf(folder);
+    return QtConcurrent::run([folder, names] {
+        QStringList left = removeEntries(folder, names);
+        if (!QDir().mkpath(folder))
+            logLine(QStringLiteral("Failed to recreate storage directory: ") + folder);
+        return left;
+    });
 }
 
 void makeDataFolders(const QString& dataFolder) {

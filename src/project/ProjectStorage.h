@@ -27,11 +27,11 @@ QFuture<FolderSize> measureFolderOnWorker(const QString& folder);
 // names that could not be removed. Blocking.
 QStringList emptyFolder(const QString& folder);
 
-// Clear All Data: every listed project goes through the store, which announces each before its
-// folder goes (so an open editor lets go of it unsaved); then whatever else the projects folder
-// holds goes too, and the folder is made again. Gives the names that could not be removed.
-// Blocking, on the store's (GUI) thread.
-QStringList clearAllData(ProjectRepository& repository);
+// Clear All Data: on the store's (GUI) thread, every listed project is announced and taken off
+// the list (so an open editor lets go of it unsaved) and what the projects folder holds is
+// listed; then, on the global worker pool, those entries go and the folder is made again. Gives
+// the names that could not be removed.
+QFuture<QStringList> clearAllData(ProjectRepository& repository);
 
 // The folders of the data folder (the XDG data home's "Zavoro"): "Projects" and "Settings"
 // (where the speech models go). A failure shows in the file operations that follow.

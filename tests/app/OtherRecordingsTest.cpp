@@ -146,8 +146,9 @@ TEST_F(OtherRecordings, ClearAllDataWaitsForACameraOnlyOrADeviceRecording) {
         ASSERT_TRUE(waitUntil([&] { return !recorder->isRecording(); }, 30000));
         EXPECT_TRUE(general->clearButton()->isEnabled()) << "free again once it is finished";
         general->clearAllData();
-        EXPECT_FALSE(QFileInfo::exists(folder));
         EXPECT_TRUE(f.store->projects().isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return !general->isClearing(); }));
+        EXPECT_FALSE(QFileInfo::exists(folder));
     }
 }
 

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -69,13 +71,40 @@ TEST(ProjectStorage, SumsWhatDuSeesAndClearAllDataEmptiesTheProjectsFolderOnly) 
         announced << id;
         EXPECT_TRUE(QFileInfo(listed->folder()).isDir()) << "announced before its folder goes";
     });
-    EXPECT_TRUE(storage::clearAllData(store).isEmpty());
-    EXPECT_EQ(announced, QList<QUuid>{listed->id()});
+    QFuture<QStringList> clearing = storage::clearAllData(store);
+    EXPECT_EQ(announced, QList<QUuid>{listed->id()}) << "announced at once, on the store's thread";
     EXPECT_TRUE(store.projects().isEmpty());
+    EXPECT_TRUE(clearing.result().isEmpty());
     EXPECT_TRUE(QDir(root).exists());
     EXPECT_TRUE(QDir(root)
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
                     .isEmpty());
     EXPECT_TRUE(QFile::exists(outside.filePath("kept.bin"))) << "a link's target survives";
     EXPECT_TRUE(QFile::exists(outside.path())) << "a linked folder survives";
+}
+
+// The files go on the worker pool, but only what the folder held when the clear was asked
+// for: a recording that starts meanwhile keeps its folder. The pool is held busy until the
+// new folder is there, so the clear's work surely runs after it.
+TEST(ProjectStorage, ClearAllDataLeavesAFolderMadeWhileItsFilesGo) {
+    test::ScopedXdgHome home;
+    ProjectRepository store;
+    const QString root = store.projectsDirectory();
+    write(root + "/Old/main.mov", 100);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore release;
+    QSemaphore started;
+    const int threads = pool->maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    started.acquire(threads);
+    QFuture<QStringList> clearing = storage::clearAllData(store);
+    write(root + "/New/main.mov", 100);
+    release.release(threads);
+    EXPECT_TRUE(clearing.result().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root + "/Old"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/New/main.mov"));
 }

@@ -1,5 +1,6 @@
 #include "platform/av/MediaWriterImpl.h"
 
+#include "platform/av/EncoderRecipes.h"
 #include "platform/av/EncoderThreads.h"
 
 #include "core/Threads.h"
@@ -9,20 +10,6 @@
 #include <optional>
 
 namespace zavoro::av {
-
-namespace {
-
-// Lighter analysis than the presets the recorders use, touching nothing the stream headers
-// carry (entropy coder, reference count, 8×8 transform, weighted prediction, block sizes,
-// loop filters as flags): encoders of both configurations continue one stream. For x265, a
-// key frame costs about five predicted ones; `splitrd-skip` halves it, and SAO is searched on
-// key frames only (`selective-sao=1`; the flag in the headers stays), a fifth of a predicted one.
-const char* const fasterX264 = "subme=1:me=dia:partitions=none:trellis=0:mixed-refs=0:fast-pskip=1:aq-mode=0";
-const char* const fasterX265 = "rd=1:subme=0:me=dia:merange=16:early-skip=1:fast-intra=1:rect=0:rdoq-level=0:"
-                               "psy-rd=0:psy-rdoq=0:limit-modes=1:tskip-fast=1:b-intra=0:max-merge=1:"
-                               "splitrd-skip=1:selective-sao=1";
-
-} // namespace
 
 Expected<detail::CodecPtr, AvError> detail::openVideoEncoder(const VideoEncoderSettings& v, int level,
                                                              bool globalHeader, const QString& path) {
@@ -79,21 +66,17 @@ Expected<detail::CodecPtr, AvError> detail::openVideoEncoder(const VideoEncoderS
         // CPUs take: on fewer CPUs given, one per CPU given (the threads are kept on them below).
         if (threads::restrictedToFewerCpus())
             params += ":pools=" + QByteArray::number(threads::allowedCpuCount());
-        if (faster) params += QByteArray(":") + fasterX265;
-        if (level == 2) // its rows wait on each other: motion searches spread over the pool
-            params += ":frame-threads=1:pme=1";
+        if (faster) params += ":" + fasterX265Parameters();
+        if (level == 2)
+            params += ":" + leanX265Parameters();
         else if (faster && v.fasterFrameThreads > 0)
             params += ":frame-threads=" + QByteArray::number(v.fasterFrameThreads);
-        // With the lean one, every level cuts its pictures into slices (any count above one
-        // writes the same picture parameters). Each row waits on the one above it in its own
-        // slice only: on a busy machine, where any thread may wait for a core, a long chain of
-        // rows stalls at each wait, and a picture in eight slices is done 1.5 to 2 times as soon.
-        // More slices cost more bits: two for the configured one, four and eight for the others.
-        // (x265 then gives each picture when the next one arrives.)
-        if (v.leanFallback) params += level == 0 ? ":slices=2" : level == 1 ? ":slices=4" : ":slices=8";
+        // With the lean one, every level cuts its pictures into slices (x265 then gives each
+        // picture when the next one arrives).
+        if (v.leanFallback) params += ":slices=" + QByteArray::number(leanSlices(level));
         av_opt_set(c->priv_data, "x265-params", params.constData(), 0);
     } else if (faster) {
-        av_opt_set(c->priv_data, "x264-params", fasterX264, 0);
+        av_opt_set(c->priv_data, "x264-params", fasterX264Parameters().constData(), 0);
     }
     // A picture marked as intra starts a new coded sequence (a change of configuration).
     if (v.fasterFallback) av_opt_set_int(c->priv_data, "forced-idr", 1, 0);

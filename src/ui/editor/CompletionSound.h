@@ -1,15 +1,29 @@
 #pragma once
-// The short sound after a delivered export: "plop.mp3", built into the program, decoded and
-// played through the sound server on a thread of its own. One sound at a time: a new one
-// replaces the one still playing. Without a sound server, or when the sound cannot be read,
-// the desktop's beep sounds instead.
+// The short sound after a delivered export: "plop.mp3", built into the program, played through
+// the sound server by a `SoundPlayer` the sound owns (one sound at a time: a new one replaces
+// the one still playing). Without a sound server, or when the sound cannot be read, the
+// desktop's beep sounds instead.
 
+#include "media/SoundPlayer.h"
+
+#include <QObject>
 #include <QString>
 
 namespace zavoro::ui {
 
-// Plays "plop.mp3" (returns at once).
-void playCompletionSound();
+class CompletionSound : public QObject {
+    Q_OBJECT
+public:
+    explicit CompletionSound(QObject* parent = nullptr);
+
+    // Plays "plop.mp3" (returns at once).
+    void play();
+    SoundPlayer& player() { return player_; }
+
+private:
+    SoundPlayer player_;
+};
+
 // The sound's file on disk, copied from the program on first use; empty when it cannot be.
 QString completionSoundFile();
 

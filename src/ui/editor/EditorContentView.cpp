@@ -1,11 +1,13 @@
 #include "ui/editor/EditorContentView.h"
 
 #include "project/ProjectRepository.h"
+#include "ui/editor/CompletionSound.h"
 #include "ui/editor/EditorEmptyState.h"
 #include "ui/editor/EditorView.h"
 #include "ui/kit/ThemeManager.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +20,12 @@ EditorContentView::EditorContentView(EditorEnvironment environment, ProjectPtr i
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(stack_);
+    if (!env_.completionSound) {
+        QPointer<CompletionSound> sound = new CompletionSound(this);
+        env_.completionSound = [sound] {
+            if (sound) sound->play();
+        };
+    }
     connect(&env_.repository, &ProjectRepository::projectDeleted, this, &EditorContentView::projectDeleted);
     connect(
         &env_.repository, &ProjectRepository::objectWillChange, this,

@@ -39,7 +39,8 @@ struct EditorEnvironment {
     std::function<std::unique_ptr<editing::FileChooser>(QWidget* parent)> fileChooser;
     // Seconds for the preview's fades; none: a monotonic clock.
     std::function<double()> clock;
-    // The completion sound; none: "plop.mp3" through the sound server, else the beep.
+    // The completion sound; none: the editor page's own `CompletionSound` ("plop.mp3" through
+    // the sound server, else the beep).
     std::function<void()> completionSound;
 };
 

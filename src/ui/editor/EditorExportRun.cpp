@@ -5,7 +5,6 @@
 #include "export/SourceProbe.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "services/AnalyticsService.h"
-#include "ui/editor/CompletionSound.h"
 #include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/ExportDelivery.h"
 #include "ui/editor/ExportPanelModel.h"
@@ -140,10 +139,7 @@ void EditorExportRun::announce(const QString& path) {
 }
 
 void EditorExportRun::playCompletionSound() {
-    if (env_.completionSound)
-        env_.completionSound();
-    else
-        ui::playCompletionSound();
+    if (env_.completionSound) env_.completionSound();
 }
 
 void EditorExportRun::revealExportedFile() {

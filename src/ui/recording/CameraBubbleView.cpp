@@ -7,7 +7,6 @@
 #include "ui/kit/FloatingWindow.h"
 #include "ui/kit/Style.h"
 #include "ui/recording/BarButton.h"
-#include "ui/recording/CameraPreviewFeed.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -26,8 +25,12 @@ constexpr int kMaxSide = 640;
 
 CameraBubbleView::CameraBubbleView(CameraPiPWindowController& controller,
                                    const CameraPiPWindowController::Services& services)
-    : QWidget(nullptr), controller_(controller), s_(services),
-      feed_(std::make_unique<CameraPreviewFeed>(s_.hub)) {
+    : QWidget(nullptr), controller_(controller), s_(services) {
+    CameraPreview::Camera camera{s_.hub, [this] { return source_; }, {}};
+    camera.look = [look = look_](const av::VideoFrame& frame, av::ImageConverter& converter) {
+        return look->make(frame, converter);
+    };
+    preview_ = std::make_unique<CameraPreview>(std::move(camera), CameraPreview::DetectorFactory{});
     setWindowTitle(QStringLiteral("Camera"));
     setObjectName(QStringLiteral("camera-bubble"));
     setAccessibleName(QStringLiteral("Camera preview"));
@@ -44,17 +47,17 @@ CameraBubbleView::CameraBubbleView(CameraPiPWindowController& controller,
         updateTarget();
         update();
     });
-    connect(feed_.get(), &CameraPreviewFeed::pictureChanged, this, [this] { update(); });
+    connect(preview_.get(), &CameraPreview::pictureChanged, this, [this] { update(); });
     connect(&s_.settings, &AppSettingsStore::cameraMirrorChanged, this, [this] {
         updateTarget();
-        feed_->flipShown();
+        preview_->mirrorShown();
     });
     // The bubble shows the camera chosen in the bar, and opens the new one when that changes.
     connect(&s_.devices, &DeviceManager::selectedCameraIdChanged, this, [this] {
-        if (feed_->isStarted()) startCamera();
+        if (source_) startCamera();
     });
     connect(&s_.devices, &DeviceManager::availableCamerasChanged, this, [this] {
-        if (feed_->isStarted() || isVisible()) startCamera();
+        if (source_ || isVisible()) startCamera();
     });
 }
 
@@ -96,19 +99,18 @@ void CameraBubbleView::startCamera() {
     std::optional<QString> id = s_.devices.selectedCameraId();
     if (!id && !s_.devices.availableCameras().empty()) id = s_.devices.availableCameras().front().id;
     const auto source = s_.cameraSource ? s_.cameraSource(id) : CameraSource::fromCameraId(id);
-    if (!source) {
-        feed_->stop();
-        return;
-    }
-    feed_->start(*source);
+    if (source && source == source_ && (preview_->isRunning() || preview_->isSettingUp())) return;
+    preview_->stopSession();
+    source_ = source;
+    if (source_) preview_->setupSession();
 }
 
 void CameraBubbleView::updateTarget() {
     const double dpr = devicePixelRatioF();
-    feed_->setTargetSize(size() * dpr);
+    look_->setTargetSize(size() * dpr);
     QTransform toPixels;
     toPixels.scale(dpr, dpr);
-    feed_->setLook(toPixels.map(outline()), s_.settings.cameraMirror());
+    look_->setLook(toPixels.map(outline()), s_.settings.cameraMirror());
 }
 
 void CameraBubbleView::showEvent(QShowEvent*) {
@@ -119,7 +121,8 @@ void CameraBubbleView::showEvent(QShowEvent*) {
 
 void CameraBubbleView::hideEvent(QHideEvent*) {
     // Off screen the camera is free for the recorder.
-    feed_->stop();
+    preview_->stopSession();
+    source_.reset();
     emit controller_.onScreenChanged(false);
 }
 
@@ -144,7 +147,7 @@ void CameraBubbleView::resizeEvent(QResizeEvent* event) {
 
 void CameraBubbleView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QImage& picture = feed_->picture();
+    const QImage picture = preview_->picture();
     const QSize pixels = size() * devicePixelRatioF();
     if (picture.size() == pixels) {
         // Mirrored and cut to the outline already: a copy, nothing more.

@@ -2,8 +2,11 @@
 // The camera bubble's window and content: the newest camera picture (mirrored while
 // "cameraMirror" is on) clipped to a circle or a continuous rounded rectangle, dark grey until
 // a picture arrives, and the context menu. The camera runs while the window is on screen and
-// follows the camera chosen in the bar. Its aspect is kept while the user resizes it.
+// follows the camera chosen in the bar; its pictures come from a `CameraPreview` whose look cuts
+// them to the bubble, so the view only copies them out. Its aspect is kept while the user
+// resizes it.
 
+#include "recording/CameraPreview.h"
 #include "ui/recording/CameraBubble.h"
 
 #include <QPointer>
@@ -18,8 +21,6 @@ class QMenu;
 
 namespace zavoro {
 
-class CameraPreviewFeed;
-
 class CameraBubbleView : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +28,8 @@ public:
                      const CameraPiPWindowController::Services& services);
     ~CameraBubbleView() override;
 
-    CameraPreviewFeed& feed() { return *feed_; }
+    // The camera preview the bubble shows.
+    CameraPreview& preview() { return *preview_; }
     // The clip the content is drawn in now (the radius on its way while it animates).
     QPainterPath outline() const;
     double shownCornerRadius() const { return shownRadius_; }
@@ -51,7 +53,9 @@ private:
 
     CameraPiPWindowController& controller_;
     CameraPiPWindowController::Services s_;
-    std::unique_ptr<CameraPreviewFeed> feed_;
+    std::shared_ptr<CoverLook> look_ = std::make_shared<CoverLook>();
+    std::optional<CameraSource> source_; // the camera the preview opens
+    std::unique_ptr<CameraPreview> preview_;
     double shownRadius_ = 12;
     QVariantAnimation radius_;
     CameraAspectRatio shape_ = CameraAspectRatio::circle;

@@ -5,12 +5,10 @@
 #include "core/Log.h"
 #include "core/Scheduler.h"
 #include "editing/SubtitleFiles.h"
-#include "project/ProjectStorage.h"
 #include "services/AppSettingsStore.h"
 #include "services/UpdateService.h"
 #include "services/WorkspaceRouter.h"
 #include "speech/TeleprompterService.h"
-#include "speech/WhisperModelManager.h"
 #include "ui/kit/FloatingWindow.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Theme.h"
@@ -439,11 +437,10 @@ void FloatingBarView::showEvent(QShowEvent* event) {
     meterTimer_.start();
     permissionTimer_.start();
     if (a_.placeWindow) a_.placeWindow();
-    if (s_.updates) s_.updates->checkForUpdates(true, true);
-    if (!startupRan_) {
-        startupRan_ = true;
-        runStartupSequence();
-    }
+    const bool first = !startupRan_;
+    startupRan_ = true;
+    if (a_.shown) a_.shown(first);
+    if (first) runStartupSequence();
 }
 
 void FloatingBarView::hideEvent(QHideEvent* event) {
@@ -453,16 +450,6 @@ void FloatingBarView::hideEvent(QHideEvent* event) {
 }
 
 void FloatingBarView::runStartupSequence() {
-    // 1. The data folders.
-    if (!s_.dataFolder.isEmpty()) storage::makeDataFolders(s_.dataFolder);
-    // 2. The transcription model, asked for as the application's wish: a large one waits for the user.
-    if (s_.models) {
-        QPointer<speech::WhisperModelManager> models(s_.models);
-        QTimer::singleShot(0, models, [models] {
-            if (models && !models->isDownloaded(WhisperModel::medium))
-                models->downloadModel(WhisperModel::medium, speech::DownloadTrigger::automatic);
-        });
-    }
     if (!entranceEffect_) {
         // Until the entrance ends the bar and its controls are drawn through one picture.
         entranceEffect_ =
@@ -470,7 +457,7 @@ void FloatingBarView::runStartupSequence() {
         setGraphicsEffect(entranceEffect_);
         shapeWindowForEntrance();
     }
-    // 3. A pause, then the rest.
+    // A pause, then the rest.
     s_.scheduler.schedule(kStartupPause, [this, alive = alive_] {
         if (!*alive) return;
         setCameraStatus(s_.permissions.checkCameraPermission());
@@ -485,7 +472,7 @@ void FloatingBarView::runStartupSequence() {
             entrance_.animateTo(1.0, clock_());
             entranceTicker_->start();
             if (a_.placeWindow) a_.placeWindow();
-            if (s_.updates) s_.updates->checkForUpdatesOnLaunch();
+            if (a_.appeared) a_.appeared();
         };
         if (cameraStatus_ == PermissionStatus::granted || microphoneStatus_ == PermissionStatus::granted) {
             s_.devices.refreshDevices().then(this, [this, rest] {

@@ -6,11 +6,11 @@
 // the settings, the device list and the camera bubble. One highlight glides to the hovered
 // control.
 //
-// Each time a bar comes on screen it runs its start-up: the data folders, the speech model
-// asked for (automatically, so no large model is fetched unasked), after 0.5 s the permission
-// states, a device refresh, the camera bubble, microphone metering, the entrance, placement and
-// the update checks. While it shows, the microphone meter steps every 0.1 s and the permission
-// states are read again every 2 s. Everything runs on the GUI thread.
+// The first time a bar comes on screen it runs its start-up: after 0.5 s the permission states,
+// a device refresh, the camera bubble, microphone metering, the entrance and placement. What the
+// application does then (the data folders, the speech model, the update checks) it is told
+// through `shown` and `appeared`. While it shows, the microphone meter steps every 0.1 s and the
+// permission states are read again every 2 s.
 
 #include "capture/IOSDeviceDiscovery.h"
 #include "services/PermissionService.h"
@@ -59,7 +59,6 @@ class Scheduler;
 } // namespace core
 namespace speech {
 class TeleprompterService;
-class WhisperModelManager;
 } // namespace speech
 
 struct FloatingBarServices {
@@ -74,11 +73,8 @@ struct FloatingBarServices {
     UpdateService* updates = nullptr;
     speech::TeleprompterService* teleprompter = nullptr;
     RecordingTeleprompterWindowController* teleprompterPanel = nullptr;
-    speech::WhisperModelManager* models = nullptr;
     WorkspaceRouter* router = nullptr;
     editing::FileChooser* scriptChooser = nullptr;
-    // Where the data folders go (the XDG data home's "Zavoro"); empty: none are made.
-    QString dataFolder;
     // The clock of the entrance (empty: the steady clock).
     kit::MotionClock clock;
 };
@@ -98,6 +94,10 @@ struct FloatingBarActions {
     std::function<void()> close;
     // Places the bar's window 24 above the bottom of its screen, centred.
     std::function<void()> placeWindow;
+    // The bar came on screen (`first`: for the first time); and, once, it has appeared (its
+    // entrance began, after its start-up's pause and device refresh).
+    std::function<void(bool first)> shown;
+    std::function<void()> appeared;
 };
 
 class FloatingBarView : public QWidget {

@@ -8,7 +8,7 @@ SelfieRecordingCameraView::SelfieRecordingCameraView(Camera camera, DetectorFact
     : QWidget(parent), preview_(std::move(camera), std::move(detector)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&preview_, &SelfieCameraPreview::pictureChanged, this, qOverload<>(&QWidget::update));
+    connect(&preview_, &CameraPreview::pictureChanged, this, qOverload<>(&QWidget::update));
 }
 
 SelfieRecordingCameraView::~SelfieRecordingCameraView() = default;

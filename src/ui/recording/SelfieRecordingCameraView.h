@@ -1,9 +1,9 @@
 #pragma once
 // The camera picture of the camera-only window: what its camera preview (recording/
-// SelfieCameraPreview) gives, filling the view with its aspect kept and cut at its longer
+// CameraPreview) gives, filling the view with its aspect kept and cut at its longer
 // sides. Black whenever there is no picture.
 
-#include "recording/SelfieCameraPreview.h"
+#include "recording/CameraPreview.h"
 
 #include <QImage>
 #include <QWidget>
@@ -13,9 +13,9 @@ namespace zavoro {
 class SelfieRecordingCameraView : public QWidget {
     Q_OBJECT
 public:
-    using Camera = SelfieCameraPreview::Camera;
-    using DetectorFactory = SelfieCameraPreview::DetectorFactory;
-    static DetectorFactory defaultDetector() { return SelfieCameraPreview::defaultDetector(); }
+    using Camera = CameraPreview::Camera;
+    using DetectorFactory = CameraPreview::DetectorFactory;
+    static DetectorFactory defaultDetector() { return CameraPreview::defaultDetector(); }
 
     SelfieRecordingCameraView(Camera camera, DetectorFactory detector = defaultDetector(),
                               QWidget* parent = nullptr);
@@ -24,7 +24,7 @@ public:
     // The window's state: a recording shows the recorder's pictures, else the own preview runs.
     void update(bool isRecording, bool isBlurred) { preview_.update(isRecording, isBlurred); }
 
-    SelfieCameraPreview& preview() { return preview_; }
+    CameraPreview& preview() { return preview_; }
     // The picture drawn now (null: black).
     QImage shownImage() const { return preview_.picture(); }
 
@@ -32,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    SelfieCameraPreview preview_;
+    CameraPreview preview_;
 };
 
 } // namespace zavoro

@@ -436,12 +436,17 @@ void GeneralSection::clearAllData() {
     if (isHeld() || isClearing_) return;
     isClearing_ = true;
     refreshClearButton();
-    const QStringList left = storage::clearAllData(s_.repository);
-    isClearing_ = false;
-    refreshClearButton();
-    measureStorage();
-    if (!left.isEmpty() && s_.tell)
-        s_.tell(QStringLiteral("Some recordings could not be removed: ") + left.join(QStringLiteral(", ")));
+    // The files go on a worker; the button shows the hourglass until they are gone.
+    QPointer<GeneralSection> self(this);
+    (void)storage::clearAllData(s_.repository).then(this, [self](const QStringList& left) {
+        if (!self) return;
+        self->isClearing_ = false;
+        self->refreshClearButton();
+        self->measureStorage();
+        if (!left.isEmpty() && self->s_.tell)
+            self->s_.tell(QStringLiteral("Some recordings could not be removed: ") +
+                          left.join(QStringLiteral(", ")));
+    });
 }
 
 } // namespace zavoro::settings

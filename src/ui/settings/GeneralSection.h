@@ -58,7 +58,8 @@ public:
     void setBusy(bool busy);
     // Measures the projects folder again (also when the page comes on screen).
     void measureStorage();
-    // The clear itself, after the confirmation.
+    // The clear itself, after the confirmation: the files go on a worker, and isClearing()
+    // (the button's hourglass) holds until they are gone.
     void clearAllData();
 
     QString storageText() const;

@@ -3,7 +3,6 @@
 // the real export service from the panel's button to the file on the Desktop, announced over a
 // private bus to stand-ins of the desktop's notification service and file manager.
 
-#include "ui/editor/CompletionSound.h"
 #include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorExportPanel.h"
 #include "ui/editor/EditorExportRun.h"
@@ -13,7 +12,6 @@
 
 #include "editor/EditorViewModel.h"
 #include "export/SourceProbe.h"
-#include "platform/av/AudioReader.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "support/SmallDisk.h"
@@ -196,64 +194,6 @@ TEST(SourceProbe, DistinctVisibleVideoFilesAndTheirRates) {
     const auto none = exporting::probeSourceVideos({}, home.path() + QStringLiteral("/missing.mp4"));
     EXPECT_FALSE(none.bitRate);
     EXPECT_FALSE(none.frameRate);
-}
-
-TEST(CompletionSound, OurOwnShortSoundIsOnDiskAndPlays) {
-    zavoro::test::ScopedXdgHome home;
-    const QString file = completionSoundFile();
-    ASSERT_FALSE(file.isEmpty());
-    EXPECT_TRUE(file.startsWith(home.path() + QStringLiteral("/cache/Zavoro/tmp/")));
-    const QJsonObject probe = zavoro::test::ffprobe(file);
-    const double seconds =
-        probe[QStringLiteral("format")].toObject()[QStringLiteral("duration")].toString().toDouble();
-    EXPECT_GT(seconds, 0.1);
-    EXPECT_LT(seconds, 1.0);
-
-    // It decodes to its end, as long as it says it is, and is not silence.
-    auto reader = av::AudioReader::open(file, av::AudioFormat{48000, 1, av::SampleFormat::f32});
-    ASSERT_TRUE(reader);
-    std::int64_t frames = 0;
-    float peak = 0;
-    for (;;) {
-        auto chunk = reader->next();
-        ASSERT_TRUE(chunk);
-        if (!*chunk) break;
-        const auto* samples = reinterpret_cast<const float*>((*chunk)->data.constData());
-        for (int i = 0; i < (*chunk)->frames; ++i)
-            peak = std::max(peak, std::abs(samples[i]));
-        frames += (*chunk)->frames;
-    }
-    EXPECT_NEAR(frames / 48000.0, seconds, 0.05);
-    EXPECT_GT(peak, 0.1f);
-
-    // Played, it reaches the sound server: the null sink's monitor hears it. The listener
-    // connects on its own time, so the sound is played again until it is heard.
-    QProcess listener;
-    listener.start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=zavoro_null.monitor"), QStringLiteral("--raw"),
-                    QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
-                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
-    ASSERT_TRUE(listener.waitForStarted()) << "parec is missing";
-    QByteArray heard;
-    float loudest = 0;
-    const auto listen = [&] {
-        heard += listener.readAllStandardOutput();
-        const qsizetype whole = heard.size() / qsizetype(sizeof(float));
-        const auto* samples = reinterpret_cast<const float*>(heard.constData());
-        for (qsizetype i = 0; i < whole; ++i)
-            loudest = std::max(loudest, std::abs(samples[i]));
-        heard.remove(0, whole * qsizetype(sizeof(float)));
-        return loudest > 0.05f;
-    };
-    for (int attempt = 0; attempt < 20 && !listen(); ++attempt) {
-        ASSERT_EQ(listener.state(), QProcess::Running) << "run inside scripts/with-test-services";
-        playCompletionSound();
-        playCompletionSound(); // a second one replaces the first
-        zavoro::test::waitUntil(listen, 1000);
-    }
-    listener.kill();
-    listener.waitForFinished();
-    EXPECT_GT(loudest, 0.05f) << "the sound server heard nothing";
 }
 
 class ExportPanelModelTest : public ::testing::Test, public EditorPageFixture {

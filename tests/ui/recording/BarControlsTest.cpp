@@ -9,8 +9,6 @@
 #include "speech/LiveSpeechRecognizer.h"
 #include "speech/TeleprompterService.h"
 #include "speech/TeleprompterSpeechTracker.h"
-#include "speech/WhisperModelManager.h"
-#include "support/LocalHttpServer.h"
 #include "support/ScriptedFileChooser.h"
 #include "ui/kit/MenuLook.h"
 #include "ui/kit/Theme.h"
@@ -361,14 +359,6 @@ namespace {
 struct BarHarness {
     BarFixture f;
     QTemporaryDir root;
-    // The model host: a server here that counts what is asked of it.
-    LocalHttpServer host{[this](const HttpRequest& r) {
-        modelRequests << QString::fromLatin1(r.path());
-        return HttpResponse{404, "none"};
-    }};
-    QStringList modelRequests;
-    speech::WhisperModelManager models{root.filePath("models"),
-                                       speech::ModelSource{host.url(QStringLiteral("/m/"))}};
     std::unique_ptr<UpdateService> updates;
     core::TimerScheduler timers;
     std::unique_ptr<FloatingBarView> bar;
@@ -385,8 +375,6 @@ struct BarHarness {
         }
         FloatingBarServices s{f.settings, f.theme, f.devices, f.levelMonitor, f.permissions, f.scheduler};
         s.updates = updates.get();
-        s.models = &models;
-        s.dataFolder = f.home.dataHome() + QStringLiteral("/Zavoro");
         FloatingBarActions a;
         auto note = [this](const char* what) {
             return [this, what] { actions << QString::fromLatin1(what); };
@@ -398,6 +386,10 @@ struct BarHarness {
         a.openLibrary = note("library");
         a.openSettings = note("settings");
         a.close = note("close");
+        a.shown = [this](bool first) {
+            actions << (first ? QStringLiteral("first shown") : QStringLiteral("shown"));
+        };
+        a.appeared = note("appeared");
         bar = std::make_unique<FloatingBarView>(std::move(s), std::move(a));
     }
 };
@@ -444,11 +436,10 @@ TEST(FloatingBar, TheSourceAndWindowButtonsHandOverAndSystemSoundIsStored) {
     EXPECT_EQ(h.bar->control(QStringLiteral("system"))->icon(), QStringLiteral("speaker.wave.2"));
 }
 
-TEST(FloatingBar, RunsItsStartUpHalfASecondAfterItShowsWithoutFetchingALargeModelUnasked) {
+TEST(FloatingBar, RunsItsStartUpHalfASecondAfterItFirstShowsAndTellsTheApplication) {
     BarHarness h(false);
     h.bar->show();
-    EXPECT_TRUE(QFileInfo(h.f.home.dataHome() + QStringLiteral("/Zavoro/Projects")).isDir());
-    EXPECT_TRUE(QFileInfo(h.f.home.dataHome() + QStringLiteral("/Zavoro/Settings")).isDir());
+    EXPECT_EQ(h.actions, QStringList{"first shown"});
     EXPECT_FALSE(h.bar->isAppeared());
     h.f.scheduler.advance(0.49);
     EXPECT_FALSE(h.bar->isAppeared());
@@ -457,9 +448,13 @@ TEST(FloatingBar, RunsItsStartUpHalfASecondAfterItShowsWithoutFetchingALargeMode
     EXPECT_EQ(h.bar->microphoneStatus(), h.f.permissions.checkMicrophonePermission());
     EXPECT_EQ(h.bar->cameraStatus(), h.f.permissions.checkCameraPermission());
     ASSERT_TRUE(waitUntil([&] { return h.bar->isAppeared(); }));
-    letEventsRunFor(300);
-    EXPECT_EQ(h.modelRequests, QStringList()) << "the medium model waits for the user";
-    EXPECT_FALSE(h.models.downloadProgress().count(WhisperModel::medium));
+    EXPECT_EQ(h.actions, (QStringList{"first shown", "appeared"}));
+    // Shown again, the start-up does not run again.
+    h.bar->hide();
+    h.bar->show();
+    h.f.scheduler.advance(1);
+    letEventsRunFor(100);
+    EXPECT_EQ(h.actions, (QStringList{"first shown", "appeared", "shown"}));
 }
 
 TEST(FloatingBar, APickedScriptTurnsTheTeleprompterControlIntoItsMenuAndEnablesThePanel) {

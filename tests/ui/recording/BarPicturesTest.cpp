@@ -4,6 +4,7 @@
 
 #include "capture/CameraHub.h"
 #include "platform/WindowSystem.h"
+#include "recording/CameraPreview.h"
 #include "services/AppConfig.h"
 #include "services/UpdateService.h"
 #include "ui/kit/FloatingWindow.h"
@@ -13,7 +14,6 @@
 #include "ui/recording/BarFixture.h"
 #include "ui/recording/CameraBubble.h"
 #include "ui/recording/CameraBubbleView.h"
-#include "ui/recording/CameraPreviewFeed.h"
 #include "ui/recording/DeviceMenus.h"
 #include "ui/recording/FloatingBarView.h"
 
@@ -147,7 +147,7 @@ TEST(BarPictures, TheBubbleIsDarkGreyUntilAPictureComesAndClippedToItsShape) {
         EXPECT_TRUE(near(dark.pixelColor(w->width() / 2, w->height() / 2),
                          kit::systemColor(kit::SystemColor::darkGray)));
         bubble.bringToFront();
-        ASSERT_TRUE(waitUntil([&] { return !bubble.view()->feed().picture().isNull(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !bubble.view()->preview().picture().isNull(); }, 10000));
         letEventsRunFor(100);
         const QImage live = w->grab().toImage();
         keepShot(live, QStringLiteral("bubble-live-") + rawValue(shape));

@@ -6,9 +6,9 @@
 #include "ui/recording/CameraBubble.h"
 #include "capture/CameraHub.h"
 #include "platform/WindowSystem.h"
+#include "recording/CameraPreview.h"
 #include "ui/recording/BarFixture.h"
 #include "ui/recording/CameraBubbleView.h"
-#include "ui/recording/CameraPreviewFeed.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -231,13 +231,13 @@ TEST(CameraBubble, ShowsTheChosenCameraMirroredAsSetAndLetsTheHubGoWheneverItLea
     std::unique_ptr<QMenu> menu(f.bubble->view()->buildContextMenu());
     triggerItem(menu.get(), QStringLiteral("Disable Camera"));
     ASSERT_TRUE(waitUntil([&] { return !f.hub.isOpen(); }, 5000)) << "Disable Camera releases the camera";
-    EXPECT_EQ(f.bubble->view()->feed().isStarted(), false);
+    EXPECT_FALSE(f.bubble->view()->preview().isRunning() || f.bubble->view()->preview().isSettingUp());
 }
 
-TEST(CameraPreviewFeed, CoversTheBubbleCroppingTheLongerSide) {
-    EXPECT_EQ(CameraPreviewFeed::coverSize({1280, 720}, {200, 200}), QSize(356, 200));
-    EXPECT_EQ(CameraPreviewFeed::coverCut({356, 200}, {200, 200}), QRect(78, 0, 200, 200));
-    EXPECT_EQ(CameraPreviewFeed::coverSize({1280, 720}, {135, 240}), QSize(427, 240));
-    EXPECT_EQ(CameraPreviewFeed::coverSize({640, 480}, {640, 360}), QSize(640, 480));
-    EXPECT_EQ(CameraPreviewFeed::coverCut({640, 480}, {640, 360}), QRect(0, 60, 640, 360));
+TEST(CoverLook, CoversTheBubbleCroppingTheLongerSide) {
+    EXPECT_EQ(CoverLook::coverSize({1280, 720}, {200, 200}), QSize(356, 200));
+    EXPECT_EQ(CoverLook::coverCut({356, 200}, {200, 200}), QRect(78, 0, 200, 200));
+    EXPECT_EQ(CoverLook::coverSize({1280, 720}, {135, 240}), QSize(427, 240));
+    EXPECT_EQ(CoverLook::coverSize({640, 480}, {640, 360}), QSize(640, 480));
+    EXPECT_EQ(CoverLook::coverCut({640, 480}, {640, 360}), QRect(0, 60, 640, 360));
 }

@@ -179,6 +179,24 @@ TEST(GeneralPage, StorageShowsTheFolderSumAndClearAllDataEmptiesTheFolderOnly) {
     g.page->setBusy(false);
     EXPECT_TRUE(g.page->clearButton()->isEnabled());
     g.page->clearAllData();
+    EXPECT_TRUE(g.page->isClearing());
+    EXPECT_FALSE(g.page->clearButton()->isEnabled()) << "one clear at a time";
+    if (const QString out = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !out.isEmpty()) {
+        QWidget* card = g.page->clearButton()->parentWidget();
+        for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark})
+            for (const int scale : {1, 2}) {
+                g.theme.setThemeMode(mode);
+                QImage shot(card->size() * scale, QImage::Format_ARGB32_Premultiplied);
+                shot.setDevicePixelRatio(scale);
+                shot.fill(Qt::transparent);
+                card->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+                shot.save(QStringLiteral("%1/storage-clearing-%2-%3x.png")
+                              .arg(out, mode == ThemeMode::dark ? "dark" : "light")
+                              .arg(scale));
+            }
+    }
+    ASSERT_TRUE(waitFor([&] { return !g.page->isClearing(); }));
+    EXPECT_TRUE(g.page->clearButton()->isEnabled());
     EXPECT_TRUE(QDir(root).exists());
     EXPECT_TRUE(QDir(root)
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)

@@ -1,10 +1,12 @@
 #pragma once
-// The camera pictures of the camera-only window. Before a recording it runs a preview of its
-// own: it opens the chosen camera through the camera hub (off the GUI thread) and gives its
-// pictures mirrored, as they are or with the background blurred. A recording stops that
-// preview at once (an opening still under way lets the camera go as soon as it returns), so
-// the recorder opens the camera at its own size; meanwhile the recorder's pictures come from
-// the same hub, mirrored as the recorder mirrors. No picture whenever there is none.
+// The camera preview of the camera bubble and of the camera-only window. Its own preview opens
+// the chosen camera through the camera hub (off the GUI thread; joining a camera the hub has
+// open already) and gives its pictures mirrored, as they are or with the background blurred,
+// or made by the window's own look (the bubble's: `CoverLook`). Stopping it unsubscribes and
+// lets the camera go (an opening still under way lets it go as soon as it returns), so a
+// recorder opens the camera at its own size. The camera-only window stops it when a recording
+// starts and shows the recorder's pictures from the same hub, mirrored as the recorder mirrors.
+// No picture whenever there is none.
 //
 // Openings run one after another on the global worker pool. Pictures are converted, blurred
 // and mirrored there too (the blur's bands on the raster kit's shared pool); only the finished
@@ -16,20 +18,56 @@
 #include <QFuture>
 #include <QImage>
 #include <QObject>
+#include <QPainterPath>
+#include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace zavoro::vision {
 class FaceDetector;
 }
 
+namespace zavoro::av {
+class ImageConverter;
+class VideoFrame;
+} // namespace zavoro::av
+
 namespace zavoro {
 
-class SelfieCameraPreview : public QObject {
+// The camera bubble's pictures: scaled to cover the target size (cropped, never letterboxed),
+// mirrored as asked and cut to the outline there, so the view only copies them out. The GUI
+// thread sets the target; the preview's worker makes the pictures.
+class CoverLook {
+public:
+    // The size in device pixels the pictures are cut to, their outline there and the mirror.
+    void setTargetSize(QSize pixels);
+    void setLook(const QPainterPath& outlinePixels, bool mirrored);
+    QImage make(const av::VideoFrame& frame, av::ImageConverter& converter);
+
+    // A picture of `frameSize` scaled to cover `target`: the size to scale to and the centred cut.
+    static QSize coverSize(QSize frameSize, QSize target);
+    static QRect coverCut(QSize scaled, QSize target);
+
+private:
+    std::mutex mutex_;
+    QSize target_{200, 200};
+    QPainterPath outline_;
+    bool mirrored_ = false;
+    // The outline's coverage, drawn once per size and shape (worker only).
+    QImage mask_;
+    QPainterPath maskOutline_;
+};
+
+class CameraPreview : public QObject {
     Q_OBJECT
 public:
+    // How the own preview's pictures are made on the worker; none: converted and mirrored
+    // (or blurred).
+    using Look = std::function<QImage(const av::VideoFrame&, av::ImageConverter&)>;
     struct Camera {
         CameraHub& hub;
         // The camera chosen now; none when there is none (no picture comes).
@@ -38,16 +76,16 @@ public:
         std::function<bool()> recorderMirrors;
         QSize size{1280, 720};
         int frameRate = 30;
+        Look look;
     };
     using DetectorFactory = std::function<std::unique_ptr<vision::FaceDetector>()>;
     // The default detector of the vision layer, opened on the worker at the first blurred picture.
     static DetectorFactory defaultDetector();
 
-    SelfieCameraPreview(Camera camera, DetectorFactory detector = defaultDetector(),
-                        QObject* parent = nullptr);
+    CameraPreview(Camera camera, DetectorFactory detector = defaultDetector(), QObject* parent = nullptr);
     // Stops; waits for an opening still under way (which lets its camera go) and for the
     // picture in flight.
-    ~SelfieCameraPreview() override;
+    ~CameraPreview() override;
 
     // The window's state: a recording gives the recorder's pictures, else the own preview runs.
     void update(bool isRecording, bool isBlurred);
@@ -63,6 +101,8 @@ public:
 
     // The picture to show now (null: none).
     QImage picture() const;
+    // Mirrors the picture on show at once (the next ones come as the look makes them).
+    void mirrorShown();
     int picturesShown() const { return shown_; }
     int picturesDropped() const;
 

@@ -1,4 +1,4 @@
-#include "recording/SelfieCameraPreview.h"
+#include "recording/CameraPreview.h"
 
 #include "core/Log.h"
 #include "media/SelfieBackgroundBlur.h"
@@ -7,19 +7,22 @@
 #include "platform/vision/FaceDetector.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace zavoro {
 
 // What the hub's thread, the workers and the preview share; it outlives the preview while a
 // worker still holds it.
-struct SelfieCameraPreview::Shared {
-    QPointer<SelfieCameraPreview> preview;
+struct CameraPreview::Shared {
+    QPointer<CameraPreview> preview;
     CameraHub* hub = nullptr;
     std::atomic<int> generation{0}; // bumped by every stop: a setup of an older one lets go
     std::atomic<bool> inFlight{false};
@@ -28,6 +31,7 @@ struct SelfieCameraPreview::Shared {
     std::atomic<int> dropped{0};
     std::atomic<bool> unclaimed{false}; // an opening succeeded, the preview has not taken it yet
     DetectorFactory detectorFactory;
+    Look look;
     std::mutex pictureMutex;
     QFuture<void> picture; // the picture in flight
     // Picture work only, one picture at a time.
@@ -35,7 +39,7 @@ struct SelfieCameraPreview::Shared {
     std::unique_ptr<SelfieBlurProcessor> blur;
 };
 
-SelfieCameraPreview::DetectorFactory SelfieCameraPreview::defaultDetector() {
+CameraPreview::DetectorFactory CameraPreview::defaultDetector() {
     return []() -> std::unique_ptr<vision::FaceDetector> {
         auto opened = vision::FaceDetector::open();
         if (!opened) {
@@ -46,14 +50,15 @@ SelfieCameraPreview::DetectorFactory SelfieCameraPreview::defaultDetector() {
     };
 }
 
-SelfieCameraPreview::SelfieCameraPreview(Camera camera, DetectorFactory detector, QObject* parent)
+CameraPreview::CameraPreview(Camera camera, DetectorFactory detector, QObject* parent)
     : QObject(parent), camera_(std::move(camera)), shared_(std::make_shared<Shared>()) {
     shared_->preview = this;
     shared_->hub = &camera_.hub;
     shared_->detectorFactory = std::move(detector);
+    shared_->look = camera_.look;
 }
 
-SelfieCameraPreview::~SelfieCameraPreview() {
+CameraPreview::~CameraPreview() {
     stopSession();
     if (recorderSubscription_) camera_.hub.unsubscribe(std::exchange(recorderSubscription_, 0));
     // Workers finish with what they hold; an opening still running releases the camera.
@@ -67,7 +72,7 @@ SelfieCameraPreview::~SelfieCameraPreview() {
     if (shared_->unclaimed.exchange(false)) camera_.hub.release();
 }
 
-void SelfieCameraPreview::update(bool isRecording, bool isBlurred) {
+void CameraPreview::update(bool isRecording, bool isBlurred) {
     if (isBlurred != blurred_) setBlurred(isBlurred);
     if (isRecording) {
         stopSession();
@@ -78,13 +83,13 @@ void SelfieCameraPreview::update(bool isRecording, bool isBlurred) {
     }
 }
 
-void SelfieCameraPreview::setBlurred(bool blurred) {
+void CameraPreview::setBlurred(bool blurred) {
     blurred_ = blurred;
     shared_->blurred = blurred;
     emit pictureChanged();
 }
 
-void SelfieCameraPreview::setupSession() {
+void CameraPreview::setupSession() {
     if (running_ || settingUp_) return;
     const auto source = camera_.source ? camera_.source() : std::nullopt;
     if (!source) return;
@@ -111,7 +116,7 @@ void SelfieCameraPreview::setupSession() {
             [weak, ok, generation] {
                 auto s = weak.lock();
                 if (!s || !s->preview) return;
-                SelfieCameraPreview& preview = *s->preview;
+                CameraPreview& preview = *s->preview;
                 if (s->generation != generation) return; // its stop handled the camera
                 preview.settingUp_ = false;
                 if (!ok || !s->unclaimed.exchange(false)) return;
@@ -125,7 +130,7 @@ void SelfieCameraPreview::setupSession() {
     opening_ = opening_.isFinished() ? QtConcurrent::run(pool, open) : opening_.then(pool, open);
 }
 
-void SelfieCameraPreview::stopSession() {
+void CameraPreview::stopSession() {
     ++shared_->generation;
     settingUp_ = false;
     // An opening that finished but was not taken over yet is let go here.
@@ -139,7 +144,7 @@ void SelfieCameraPreview::stopSession() {
     emit pictureChanged();
 }
 
-void SelfieCameraPreview::subscribe(bool ownPreview) {
+void CameraPreview::subscribe(bool ownPreview) {
     std::weak_ptr<Shared> weak = shared_;
     if (!ownPreview) shared_->mirrorRecorder = !camera_.recorderMirrors || camera_.recorderMirrors();
     const int id = camera_.hub.subscribe([weak, ownPreview](const av::VideoFrame& frame, std::int64_t) {
@@ -153,9 +158,13 @@ void SelfieCameraPreview::subscribe(bool ownPreview) {
         shared->picture = QtConcurrent::run(QThreadPool::globalInstance(), [weak, frame, ownPreview] {
             auto s = weak.lock();
             if (!s) return;
-            QImage image = s->converter.convert(frame).convertToFormat(QImage::Format_RGB32);
-            const bool blur = ownPreview && s->blurred;
-            if (blur) {
+            const bool ownLook = ownPreview && s->look;
+            QImage image = ownLook ? s->look(frame, s->converter)
+                                   : s->converter.convert(frame).convertToFormat(QImage::Format_RGB32);
+            const bool blur = ownPreview && !ownLook && s->blurred;
+            if (ownLook) {
+                // As the window's look made it.
+            } else if (blur) {
                 if (!s->blur)
                     s->blur = std::make_unique<SelfieBlurProcessor>(
                         s->detectorFactory ? s->detectorFactory() : nullptr, raster::BandPool::shared());
@@ -179,20 +188,86 @@ void SelfieCameraPreview::subscribe(bool ownPreview) {
     (ownPreview ? ownSubscription_ : recorderSubscription_) = id;
 }
 
-void SelfieCameraPreview::present(QImage image, bool blurred) {
+void CameraPreview::present(QImage image, bool blurred) {
     if (!running_ && !recorderSubscription_) return; // a late picture of a stopped preview
+    if (image.isNull()) return;
     (blurred ? blurredImage_ : live_) = std::move(image);
     ++shown_;
     emit pictureChanged();
 }
 
-QImage SelfieCameraPreview::picture() const {
+void CameraPreview::mirrorShown() {
+    if (live_.isNull()) return;
+    live_ = live_.mirrored(true, false);
+    emit pictureChanged();
+}
+
+QImage CameraPreview::picture() const {
     if (recorderSubscription_) return live_;
     return blurred_ ? blurredImage_ : live_;
 }
 
-int SelfieCameraPreview::picturesDropped() const {
+int CameraPreview::picturesDropped() const {
     return shared_->dropped;
+}
+
+void CoverLook::setTargetSize(QSize pixels) {
+    std::lock_guard lock(mutex_);
+    if (!pixels.isEmpty()) target_ = pixels;
+}
+
+void CoverLook::setLook(const QPainterPath& outlinePixels, bool mirrored) {
+    std::lock_guard lock(mutex_);
+    outline_ = outlinePixels;
+    mirrored_ = mirrored;
+}
+
+QSize CoverLook::coverSize(QSize frame, QSize target) {
+    if (frame.isEmpty() || target.isEmpty()) return target;
+    const double scale =
+        std::max(double(target.width()) / frame.width(), double(target.height()) / frame.height());
+    return {std::max(target.width(), int(std::ceil(frame.width() * scale))),
+            std::max(target.height(), int(std::ceil(frame.height() * scale)))};
+}
+
+QRect CoverLook::coverCut(QSize scaled, QSize target) {
+    return {(scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2, target.width(),
+            target.height()};
+}
+
+QImage CoverLook::make(const av::VideoFrame& frame, av::ImageConverter& converter) {
+    QSize target;
+    QPainterPath outline;
+    bool mirrored = false;
+    {
+        std::lock_guard lock(mutex_);
+        target = target_;
+        outline = outline_;
+        mirrored = mirrored_;
+    }
+    const QSize scaled = coverSize(QSize(frame.width(), frame.height()), target);
+    QImage image = converter.convert(frame, scaled);
+    if (image.isNull()) return image;
+    const QRect cut = coverCut(scaled, target);
+    if (cut.size() != image.size()) image = image.copy(cut);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (mirrored) image.mirror(true, false);
+    if (!outline.isEmpty()) {
+        // Keep what lies inside the outline, its edge antialiased: the outline's coverage is
+        // drawn once per size and shape and laid over each picture.
+        if (mask_.size() != image.size() || maskOutline_ != outline) {
+            mask_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+            mask_.fill(Qt::transparent);
+            QPainter m(&mask_);
+            m.setRenderHint(QPainter::Antialiasing);
+            m.fillPath(outline, Qt::black);
+            maskOutline_ = outline;
+        }
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask_);
+    }
+    return image;
 }
 
 } // namespace zavoro

@@ -1,8 +1,8 @@
-// The camera-only window's camera preview on the real camera hub, fed by libavdevice's lavfi
+// The camera preview (of the camera-only window here) on the real camera hub, fed by libavdevice's lavfi
 // test source in place of a camera: handed over at Start, the recorder's pictures meanwhile,
 // one picture in flight at a time.
 
-#include "recording/SelfieCameraPreview.h"
+#include "recording/CameraPreview.h"
 
 #include "platform/vision/FaceDetector.h"
 #include "support/TempDir.h"
@@ -24,10 +24,10 @@ CameraSource lavfi() {
 
 struct CameraPreviewOnHub : ::testing::Test {
     CameraHub hub;
-    std::unique_ptr<SelfieCameraPreview> preview = std::make_unique<SelfieCameraPreview>(
-        SelfieCameraPreview::Camera{hub, [] { return std::optional(lavfi()); }, [] { return true; },
-                                    QSize(640, 360), 30},
-        [] { return std::unique_ptr<vision::FaceDetector>(); });
+    std::unique_ptr<CameraPreview> preview =
+        std::make_unique<CameraPreview>(CameraPreview::Camera{hub, [] { return std::optional(lavfi()); },
+                                                              [] { return true; }, QSize(640, 360), 30},
+                                        [] { return std::unique_ptr<vision::FaceDetector>(); });
     void TearDown() override {
         preview.reset();
         QCoreApplication::processEvents();

@@ -1,0 +1,43 @@
+// The recording bar as the program makes it: the first time it comes on screen the application
+// makes its data folders and asks for the speech model, without fetching a large one unasked.
+
+#include "ShellFixture.h"
+
+#include "app/RecordingStack.h"
+#include "media/ThumbnailGeneratorActor.h"
+#include "services/PermissionService.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace zavoro {
+namespace {
+
+TEST(RecordingStackBar, TheFirstShowMakesTheDataFoldersWithoutFetchingALargeModelUnasked) {
+    test::ShellFixture f;
+    PermissionService permissions;
+    ThumbnailGeneratorActor thumbnails;
+    RecordingStack::Services services{f.settings, f.analytics, UserDefaults::standard(), permissions,
+                                      thumbnails};
+    services.theme = &f.theme;
+    RecordingStack recording(services, {});
+    std::unique_ptr<QWidget> bar(recording.floatingBar({}, f.router)(FloatingBarHost{}, nullptr));
+    ASSERT_NE(bar, nullptr);
+    const QString data = f.home.dataHome() + QStringLiteral("/Zavoro");
+    for (const char* folder : {"/Projects", "/Settings"})
+        QDir(data + QLatin1String(folder)).removeRecursively();
+
+    bar->show();
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Projects")).isDir());
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Settings")).isDir());
+    // The model is asked for one turn later; a download would be under way at once.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(recording.speechModels().isDownloaded(WhisperModel::medium));
+    EXPECT_FALSE(recording.speechModels().downloadProgress().count(WhisperModel::medium))
+        << "the medium model waits for the user";
+}
+
+} // namespace
+} // namespace zavoro
