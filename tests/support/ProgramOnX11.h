@@ -13,7 +13,7 @@
 // screen (1280 × 800), in the window's own coordinates, for what has no control of its own
 // (a time on the timeline, a clip, a recent row).
 
-#include "AccessibilityTree.h"
+#include "support/AccessibilityTree.h"
 #include "support/TempDir.h"
 
 #include <QDBusArgument>
