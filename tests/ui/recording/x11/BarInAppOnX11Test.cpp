@@ -21,8 +21,8 @@ using namespace zavoro::test::program;
 namespace {
 
 QStringList visibleWindows(qint64 pid) {
-    const QString ids =
-        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
+    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(pid)});
     return ids.isEmpty() ? QStringList() : ids.split(QLatin1Char('\n'));
 }
 
@@ -54,7 +54,8 @@ TEST(BarInAppOnX11, TheBarLandsInPlaceStoresItsSwitchesOpensThePickerAndClosesTo
     ASSERT_TRUE(poll([&] {
         bar = frameOnScreen(app.main);
         return bar.size() == QSize(714, 72) && bar.bottom() == screen.bottom() - 24;
-    })) << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height();
+    })) << bar.x()
+        << "," << bar.y() << " " << bar.width() << "x" << bar.height();
     EXPECT_EQ(bar.center().x(), screen.center().x());
 
     // The microphone (off until now) and the system sound go on and are stored.
@@ -77,12 +78,14 @@ TEST(BarInAppOnX11, TheBarLandsInPlaceStoresItsSwitchesOpensThePickerAndClosesTo
 
     // Close: no window on screen, the program still runs.
     ASSERT_TRUE(app.clickControl(onTheBar("Close")));
-    ASSERT_TRUE(poll([&] { return visibleWindows(pid).isEmpty(); })) << visibleWindows(pid).join(' ').toStdString();
+    ASSERT_TRUE(poll([&] { return visibleWindows(pid).isEmpty(); }))
+        << visibleWindows(pid).join(' ').toStdString();
     EXPECT_EQ(app.process.state(), QProcess::Running);
 
     // A second start hands over to the first, which shows the bar again.
     EXPECT_EQ(app.startAgain({}), 0);
     WId again = 0;
-    ASSERT_TRUE(poll([&] { return (again = findWindow(QStringLiteral("Zavoro"))) != 0; })) << "the bar is back";
+    ASSERT_TRUE(poll([&] { return (again = findWindow(QStringLiteral("Zavoro"))) != 0; }))
+        << "the bar is back";
     EXPECT_TRUE(poll([&] { return frameOnScreen(again).size() == QSize(714, 72); }));
 }
