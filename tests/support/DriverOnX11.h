@@ -231,8 +231,11 @@ public:
     bool moveTo(QPoint at, int patience = kPatience) {
         if (pointerOnScreen() == at) return true; // no move for the server to tell
         xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        return waitUntil([&] { return seen_ == at; }, patience);
+        if (waitUntil([&] { return seen_ == at; }, patience)) return true;
+        return miss(QStringLiteral("the move to %1,%2").arg(at.x()).arg(at.y()));
     }
+    // The step the application did not take, and where it last took the pointer.
+    QString missed() const { return missed_; }
     bool press(int button = 1, int patience = kPatience) {
         return step(QStringLiteral("mousedown"), button, presses_, patience);
     }
@@ -250,7 +253,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::Enter: // the move into a window comes as the enter alone
+        case QEvent::Enter: // a move into a window may come as the enter alone
             seen_ = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
             break;
         case QEvent::MouseMove:
@@ -271,8 +274,19 @@ private:
     bool step(const QString& what, int button, const int& count, int patience) {
         const int before = count;
         xdotool({what, QString::number(button)});
-        return waitUntil([&] { return count > before; }, patience);
+        return waitUntil([&] { return count > before; }, patience) || miss(what);
     }
+    bool miss(const QString& step) {
+        const QPoint pointer = pointerOnScreen();
+        missed_ = QStringLiteral("%1 (the pointer at %2,%3, last taken at %4)")
+                      .arg(step)
+                      .arg(pointer.x())
+                      .arg(pointer.y())
+                      .arg(seen_ ? QStringLiteral("%1,%2").arg(seen_->x()).arg(seen_->y())
+                                 : QStringLiteral("none"));
+        return false;
+    }
+    QString missed_;
     std::optional<QPoint> seen_;
     int presses_ = 0, releases_ = 0;
 };

@@ -24,7 +24,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-#include <cstring>
+#include <cstdint>
 
 using namespace zavoro;
 using namespace zavoro::kit;
@@ -207,7 +207,7 @@ TEST_F(FloatingWindowOnX11, IsShapedToItsOutlineWithoutACompositorAndTranslucent
                 return order.contains(belowId) && order.indexOf(belowId) < order.indexOf(id);
             },
             kPatience))
-            << "the floating window is above the other";
+            << "the floating window stays below the other";
         bool belowClicked = false;
         struct Watch : QObject {
             bool* hit;

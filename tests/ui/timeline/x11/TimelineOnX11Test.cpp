@@ -42,7 +42,11 @@ protected:
     // the view has taken the one before (every move of the ruler seeks).
     void dragAcross(QWidget* w, QPoint from, QPoint to) {
         onx11::PointerStepper pointer;
-        ASSERT_TRUE(pointer.drag(w->mapToGlobal(from), w->mapToGlobal(to))) << "the view did not take a step";
+        ASSERT_TRUE(pointer.drag(w->mapToGlobal(from), w->mapToGlobal(to)))
+            << "the view did not take " << pointer.missed().toStdString() << "; the window at "
+            << onx11::frameOnScreen(view->winId()).x() << "," << onx11::frameOnScreen(view->winId()).y()
+            << ", the view's points say " << view->mapToGlobal(QPoint(0, 0)).x() << ","
+            << view->mapToGlobal(QPoint(0, 0)).y();
     }
 };
 
