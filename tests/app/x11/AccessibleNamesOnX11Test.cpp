@@ -4,8 +4,8 @@
 // Every shown control has a name of its own: none is unnamed, none carries a symbol's name, and
 // no two siblings share one. Run through with-openbox.
 
-#include "AccessibilityTree.h"
-#include "ProgramOnX11.h"
+#include "support/AccessibilityTree.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

@@ -6,7 +6,7 @@
 // laying controls over each other; and Delete deletes the selected clip. Run through
 // with-openbox on a 1920x1080 screen (ZAVORO_OPENBOX_SCREEN).
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

@@ -7,7 +7,7 @@
 // test's own. After a restart the Editor tab's recent row opens the project again, it plays, and
 // the divider above the timeline drags. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 #include <QDBusConnection>
 #include <QObject>

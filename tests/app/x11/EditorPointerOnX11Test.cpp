@@ -4,7 +4,7 @@
 // also after a cut, and nowhere else (the shown cursor's name read from the X server). Run
 // through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 #include "platform/x11/InputEvents.h"
 

@@ -3,7 +3,7 @@
 // leaves the recording running, rather than cancelling it as the command menu would; the
 // recording then stops with Ctrl+Shift+R into a complete project. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

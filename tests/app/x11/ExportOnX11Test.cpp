@@ -4,7 +4,7 @@
 // shows the panel's red error line, leaves nothing on the Desktop and no working folder behind.
 // Needs root for the small file system; run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 #include "support/SmallDisk.h"
 
 #include <QUuid>

@@ -4,7 +4,7 @@
 // keeps what reached the disk and plays, and the project opens in the editor with it. The mount
 // needs root; without it the test is skipped. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 #include "support/SmallDisk.h"
 #include "ui/kit/Theme.h"

@@ -4,7 +4,7 @@
 // what the user can do, and a screen reader finds it in the accessibility tree as an alert named
 // by that text. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

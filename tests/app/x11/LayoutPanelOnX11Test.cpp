@@ -3,7 +3,7 @@
 // off again; then an enhancement switched on in the Enhance panel. After the save's debounce project.json
 // holds the choices, and the preview's picture changed with them. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

@@ -5,7 +5,7 @@
 // found by search and renamed, and the window closes with its own close button. project.json holds the new
 // name, and after a restart the library lists the project once. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

@@ -3,7 +3,7 @@
 // reader would) instead of loading for ever, and the microphone recording's clip can still be
 // deleted from the timeline, which project.json then shows. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 #include "project/Project.h"
 

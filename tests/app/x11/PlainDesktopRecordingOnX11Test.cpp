@@ -3,7 +3,7 @@
 // control and the workspace window stand, every frame of the recording shows the desktop's
 // colour, never black. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

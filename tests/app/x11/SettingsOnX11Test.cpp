@@ -4,7 +4,7 @@
 // holds each choice with its type, and after the program is ended and started again the pages
 // show them. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro;
 using namespace zavoro::test;

@@ -3,7 +3,7 @@
 // recording stops into a complete project whose sound ends where the server went, and the
 // program says so in a warning at the stop. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 #include "capture/OwnSoundServer.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ToastLayout.h"

@@ -4,7 +4,7 @@
 // workspace window; SIGTERM (what logging out sends) quits the same way, writing an edit
 // still waiting for its save and finishing a running recording.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 #include <iostream>
 

@@ -2,7 +2,7 @@
 // the recording stops, and neither the cursor's clicks (cursor.json) nor the mouse events the
 // zooms are made from (zooms.json) hold it. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

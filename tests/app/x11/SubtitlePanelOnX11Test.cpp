@@ -4,7 +4,7 @@
 // alone) and a style preset picked. project.json then shows only that clip changed, its first
 // word keeping its timing, and the other clip as it was. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 #include <algorithm>
 #include <vector>

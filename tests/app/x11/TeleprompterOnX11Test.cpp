@@ -4,7 +4,7 @@
 // and lets a click through to a window beneath it; at the stop that panel goes, and the panel
 // that comes back takes clicks again. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

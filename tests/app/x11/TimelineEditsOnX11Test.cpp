@@ -5,7 +5,7 @@
 // project.json then holds the zoom, the cuts, the trim and the deletion, and no move. Run through
 // with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 #include <algorithm>
 

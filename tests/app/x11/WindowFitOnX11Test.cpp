@@ -4,8 +4,8 @@
 // and the tool strip are on it (their frames read from the accessibility tree over the AT-SPI
 // bus). Run through with-openbox on a 1920x1080 screen (ZAVORO_OPENBOX_SCREEN).
 
-#include "AccessibilityTree.h"
-#include "ProgramOnX11.h"
+#include "support/AccessibilityTree.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

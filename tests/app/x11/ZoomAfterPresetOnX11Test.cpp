@@ -3,7 +3,7 @@
 // playhead; the preview, paused inside the segment's full zoom, shows the picture enlarged at
 // once, as the export would. Run through with-openbox.
 
-#include "ProgramOnX11.h"
+#include "support/ProgramOnX11.h"
 
 using namespace zavoro::test;
 using namespace zavoro::test::program;

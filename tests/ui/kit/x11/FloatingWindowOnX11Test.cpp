@@ -5,9 +5,11 @@
 // user resizes; a press on the background drags them.
 
 #include "platform/x11/X11WindowSystem.h"
+#include "support/DriverOnX11.h"
 #include "support/TempDir.h"
 #include "ui/kit/FloatingWindow.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -19,6 +21,10 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdint>
 
 using namespace zavoro;
 using namespace zavoro::kit;
@@ -55,6 +61,53 @@ QRect frameOf(QWidget& w) {
 bool composited() {
     return qEnvironmentVariableIsSet("ZAVORO_TEST_COMPOSITOR");
 }
+
+// The windows the window manager manages, from the bottom of the stack up.
+QList<WId> stackingOrder() {
+    QList<WId> order;
+    const QString list =
+        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    for (const QString& id : list.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        order << id.trimmed().toULongLong(nullptr, 16);
+    return order;
+}
+
+// Whether another client took the pointer from a window of ours: the server tells the window
+// that the pointer left it for a grab (the window manager, as it begins to move the window).
+class PointerTakenWatch : public QAbstractNativeEventFilter {
+public:
+    explicit PointerTakenWatch(WId window) : window_(xcb_window_t(window)) {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id))
+            inputOpcode_ = input->present ? input->major_opcode : 0;
+        xcb_disconnect(c);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~PointerTakenWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool taken() const { return taken_; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_LEAVE_NOTIFY) {
+            const auto* leave = reinterpret_cast<const xcb_leave_notify_event_t*>(event);
+            if (leave->event == window_ && leave->mode == XCB_NOTIFY_MODE_GRAB) taken_ = true;
+        } else if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+            if (inputOpcode_ != 0 && generic->extension == inputOpcode_ &&
+                generic->event_type == XCB_INPUT_LEAVE) {
+                const auto* leave = reinterpret_cast<const xcb_input_leave_event_t*>(event);
+                if (leave->event == window_ && leave->mode == XCB_INPUT_NOTIFY_MODE_GRAB) taken_ = true;
+            }
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t window_;
+    std::uint8_t inputOpcode_ = 0;
+    bool taken_ = false;
+};
 
 class Disc : public QWidget {
 protected:
@@ -118,7 +171,10 @@ TEST_F(FloatingWindowOnX11, TheWindowManagerKeepsItAboveOnEveryDesktopWithoutTas
             << "not on every desktop";
         // Hidden and shown again, it is mapped anew with the same states.
         w.hide();
-        QTest::qWait(200);
+        EXPECT_TRUE(waitUntil(
+            [&] { return xprop(id, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("not found")); },
+            kPatience))
+            << "the window manager let it go";
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     }
@@ -144,7 +200,14 @@ TEST_F(FloatingWindowOnX11, IsShapedToItsOutlineWithoutACompositorAndTranslucent
         below.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         showAt(below, QRect(250, 250, 300, 300));
         w.raise();
-        QTest::qWait(300);
+        const WId belowId = below.windowHandle()->winId();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QList<WId> order = stackingOrder();
+                return order.contains(belowId) && order.indexOf(belowId) < order.indexOf(id);
+            },
+            kPatience))
+            << "the floating window stays below the other";
         bool belowClicked = false;
         struct Watch : QObject {
             bool* hit;
@@ -174,11 +237,23 @@ TEST_F(FloatingWindowOnX11, KeepsItsAspectRatioWhileResizedAndAfterTheToolkitRes
         [&] { return xprop(id, QStringLiteral("WM_NORMAL_HINTS")).contains(QLatin1String("aspect")); },
         kPatience));
 
+    // The toolkit writes its size hints anew as it resizes the window; the aspect stays in them.
     w.resize(480, 270);
-    QTest::qWait(300);
-    const QString hints = xprop(id, QStringLiteral("WM_NORMAL_HINTS"));
-    EXPECT_TRUE(hints.contains(QLatin1String("16/9"))) << hints.toStdString();
-    EXPECT_TRUE(hints.contains(QLatin1String("minimum size: 100 by 100"))) << "the toolkit's sizes stay";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return xwininfo(id).contains(QLatin1String("Width: 480")) &&
+                   xwininfo(id).contains(QLatin1String("Height: 270"));
+        },
+        kPatience));
+    QString hints;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            hints = xprop(id, QStringLiteral("WM_NORMAL_HINTS"));
+            return hints.contains(QLatin1String("16/9")) &&
+                   hints.contains(QLatin1String("minimum size: 100 by 100"));
+        },
+        kPatience))
+        << "the aspect and the toolkit's sizes stay: " << hints.toStdString();
 
     // Another program asks for a square; the window manager holds the window to its aspect.
     xdotool(
@@ -194,15 +269,19 @@ TEST_F(FloatingWindowOnX11, IsDraggedByAPressOnItsBackground) {
     showAt(w, QRect(200, 200, 200, 60));
     const QRect before = frameOf(w);
     const QPoint grab = before.topLeft() + QPoint(20, 20);
-    xdotool({QStringLiteral("mousemove"), QString::number(grab.x()), QString::number(grab.y()),
-             QStringLiteral("mousedown"), QStringLiteral("1")});
-    QTest::qWait(150);
-    for (int step = 1; step <= 5; ++step) {
-        xdotool({QStringLiteral("mousemove"), QString::number(grab.x() + 30 * step),
-                 QString::number(grab.y() + 20 * step)});
-        QTest::qWait(40);
-    }
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    // The press starts the window manager's move; the moves go to the window manager once it
+    // has taken the pointer, and it takes them in order.
+    PointerTakenWatch wm(w.windowHandle()->winId());
+    zavoro::test::onx11::PointerStepper pointer;
+    ASSERT_TRUE(pointer.moveTo(grab));
+    ASSERT_TRUE(pointer.press());
+    ASSERT_TRUE(waitUntil([&] { return wm.taken(); }, kPatience))
+        << "the window manager did not take the move";
+    QStringList moves;
+    for (int step = 1; step <= 5; ++step)
+        moves << QStringLiteral("mousemove") << QString::number(grab.x() + 30 * step)
+              << QString::number(grab.y() + 20 * step);
+    xdotool(moves + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(
         waitUntil([&] { return frameOf(w).topLeft() == before.topLeft() + QPoint(150, 100); }, kPatience))
         << "at " << frameOf(w).x() << "," << frameOf(w).y();

@@ -24,6 +24,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -140,8 +141,9 @@ TEST_F(BubbleOnX11, FloatsInTheCornerThePanelLeavesShapedOrTranslucentAndKeepsIt
     run(QStringLiteral("xdotool"),
         {QStringLiteral("windowsize"), QString::number(id), QStringLiteral("400"), QStringLiteral("400")});
     ASSERT_TRUE(waitUntil([&] { return w->width() != 320; }, kPatience)) << "not resized";
-    QTest::qWait(300);
-    EXPECT_NEAR(double(w->width()) / w->height(), 16.0 / 9.0, 0.03) << w->width() << "x" << w->height();
+    EXPECT_TRUE(
+        waitUntil([&] { return std::abs(double(w->width()) / w->height() - 16.0 / 9.0) < 0.03; }, kPatience))
+        << w->width() << "x" << w->height();
     ASSERT_TRUE(waitUntil([&] { return hub.isOpen(); }, kPatience));
     bubble.orderOut();
     EXPECT_TRUE(waitUntil([&] { return !hub.isOpen(); }, kPatience));

@@ -2,52 +2,20 @@
 // manager: Ctrl+Shift+R opens the display picker, its Start Recording records the display, and
 // Ctrl+Shift+R stops it into a complete project. Run through with-openbox.
 
-#include "support/TempDir.h"
+#include "support/ProgramOnX11.h"
 
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
-using namespace zavoro;
-using test::waitUntil;
+using namespace zavoro::test;
+using namespace zavoro::test::program;
 
 namespace {
-
-constexpr int kPatience = 20000;
-
-QString xdotool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-bool visibleWindowNamed(const QString& title) {
-    return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                     QStringLiteral("^%1$").arg(title)})
-                .isEmpty();
-}
-
-// The start button of the hovered overlay: the accent pill below the middle of the screen
-// (the card's symbol above the middle is accent too, the switch between them is grey).
-std::optional<QPoint> findStartButton() {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    for (int y = shot.height() / 2 + 20; y < shot.height() - 100; ++y) {
-        const QColor c = shot.pixelColor(shot.width() / 2, y);
-        if (c.blue() > 160 && c.red() < 140 && c.green() < 150) return QPoint(shot.width() / 2, y + 12);
-    }
-    return std::nullopt;
-}
 
 std::optional<QSize> videoSize(const QString& path) {
     QProcess p;
@@ -65,68 +33,34 @@ std::optional<QSize> videoSize(const QString& path) {
 
 TEST(SelectionAppOnX11, CtrlShiftRPicksTheDisplayStartRecordingRecordsItAndCtrlShiftRStopsIt) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with-openbox";
-    zavoro::test::ScopedXdgHome home;
-    QDir().mkpath(home.configHome() + QStringLiteral("/Zavoro"));
-    QFile prefs(home.configHome() + QStringLiteral("/Zavoro/preferences.json"));
-    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-    prefs.write(QJsonDocument(QJsonObject{{"recordingCountdown", 0}, {"recordingCodec", "h264"}}).toJson());
-    prefs.close();
+    ScopedXdgHome home;
+    ASSERT_TRUE(writePreferences(home.configHome(), {{"recordingCountdown", 0}, {"recordingCodec", "h264"}}));
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "needs dbus-daemon";
+    Program app;
+    app.home = home.path();
+    app.sessionBus = bus.address();
+    ASSERT_TRUE(app.start());
 
-    QProcess app;
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    // A runtime folder of its own: another instance started by a test beside this one would
-    // otherwise take this start over through the single-instance socket.
-    const QString runtime = home.path() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    app.setProcessEnvironment(env);
-    app.start(QStringLiteral(ZAVORO_BINARY), {});
-    ASSERT_TRUE(app.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return visibleWindowNamed(QStringLiteral("Zavoro")); }, kPatience));
+    const QString picker = QStringLiteral("Choose the display to record");
+    key(QStringLiteral("ctrl+shift+r"));
+    ASSERT_TRUE(poll([&] { return findWindow(picker) != 0; })) << "the display picker";
+    // The card shows on the display the pointer is over.
+    moveTo(0, QPoint(700, 200));
+    const QRect start = app.frameOf({QStringLiteral("Display 1"), QStringLiteral("Start Recording")},
+                                    QStringLiteral("push button"));
+    ASSERT_FALSE(start.isEmpty()) << "the card's Start Recording";
+    moveTo(0, start.center());
+    shot(QStringLiteral("app-display"));
+    clickOnScreen(start.center());
+    ASSERT_TRUE(poll([&] { return findWindow(picker) == 0; })) << "the picker closes on Start Recording";
 
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+r")});
-    ASSERT_TRUE(waitUntil([&] { return visibleWindowNamed(QStringLiteral("Choose the display to record")); },
-                          kPatience))
-        << "the display picker";
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("200")});
-    QTest::qWait(300);
-    std::optional<QPoint> start;
-    ASSERT_TRUE(waitUntil([&] { return (start = findStartButton()).has_value(); }, kPatience))
-        << "the card shows";
-    xdotool({QStringLiteral("mousemove"), QString::number(start->x()), QString::number(start->y())});
-    QTest::qWait(300);
-    if (const QString shots = qEnvironmentVariable("ZAVORO_VIEW_SHOTS"); !shots.isEmpty())
-        QProcess::execute(QStringLiteral("ffmpeg"),
-                          {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                           QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-i"),
-                           qEnvironmentVariable("DISPLAY"), QStringLiteral("-frames:v"), QStringLiteral("1"),
-                           shots + QStringLiteral("/app-display.png")});
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindowNamed(QStringLiteral("Choose the display to record")); },
-                          kPatience))
-        << "the picker closes on Start Recording";
-
-    const QString projects = home.dataHome() + QStringLiteral("/Zavoro/Projects");
-    QString folder;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QStringList found = QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            if (found.isEmpty()) return false;
-            folder = projects + QLatin1Char('/') + found.first();
-            return true;
-        },
-        kPatience))
-        << "a project is being recorded";
-    QTest::qWait(2500);
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+r")});
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("/main.mov")); }, 60000));
+    const QString folder = recordingFolder(home.dataHome());
+    ASSERT_FALSE(folder.isEmpty()) << "a project is being recorded";
+    QTest::qWait(2500); // the length of the recording: a movie of a few dozen frames
+    key(QStringLiteral("ctrl+shift+r"));
+    ASSERT_TRUE(becomesComplete(folder)) << "the recording ends in a complete project";
     ASSERT_TRUE(
-        waitUntil([&] { return videoSize(folder + QStringLiteral("/main.mov")) == QSize(1440, 900); }, 60000))
+        poll([&] { return videoSize(folder + QStringLiteral("/main.mov")) == QSize(1440, 900); }, 60000))
         << "the whole display";
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/project.json")));
-
-    app.terminate();
-    if (!app.waitForFinished(5000)) app.kill();
 }

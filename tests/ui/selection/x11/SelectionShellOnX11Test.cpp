@@ -10,6 +10,7 @@
 #include "media/VideoAnalysisActor.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "services/PermissionService.h"
+#include "support/DriverOnX11.h"
 #include "ui/kit/AppButton.h"
 #include "ui/selection/SelectionCard.h"
 #include "ui/selection/WindowSelection.h"
@@ -32,14 +33,9 @@ namespace {
 using test::waitUntil;
 constexpr int kPatience = 20000;
 
-void xdotool(const QStringList& args) {
-    QProcess::execute(QStringLiteral("xdotool"), args);
-}
-void clickAt(QPoint p) {
-    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-    QTest::qWait(150);
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
+using test::onx11::clickOnScreen;
+using test::onx11::xdotool;
+
 QPoint centreOf(QWidget* w) {
     return w->mapToGlobal(w->rect().center());
 }
@@ -123,22 +119,22 @@ struct SelectionShellOnX11 : ::testing::Test {
             ADD_FAILURE() << "the bar's " << button.toStdString() << " button";
             return {};
         }
-        // The bar settles into its place first (it is placed a turn after it shows).
-        QPoint at = centreOf(found), before;
-        waitUntil(
+        // The bar settles into its place first (it is placed a turn after it shows): two looks
+        // 200 ms apart that agree.
+        std::optional<QPoint> at;
+        test::onx11::poll(
             [&] {
-                QTest::qWait(200);
-                before = std::exchange(at, centreOf(found));
-                return at == before;
+                const QPoint now = centreOf(found);
+                return std::exchange(at, now) == now;
             },
-            kPatience);
-        clickAt(at);
+            kPatience, 200);
+        clickOnScreen(*at);
         choose();
         if (!waitUntil([&] { return recording.control().isRecording(); }, 30000)) {
             ADD_FAILURE() << "no recording started";
             return {};
         }
-        QTest::qWait(1500);
+        QTest::qWait(1500); // the length of the recording: a movie of a few dozen frames
         app.commands().toggleRecording();
         if (!waitUntil([&] { return recording.control().state().kind == RecordingState::Kind::completed; },
                        60000)) {
@@ -201,7 +197,7 @@ TEST_F(SelectionShellOnX11, TheBarsAreaAndReturnRecordThatAreaAndItsWindowRecord
             },
             kPatience);
         ASSERT_TRUE(view) << "the panel on the hovered window";
-        clickAt(centreOf(view->card()->startButton()));
+        clickOnScreen(centreOf(view->card()->startButton()));
     });
     ASSERT_FALSE(window.isEmpty());
     EXPECT_EQ(videoSize(window), QSize(600, 400)) << "that window, even-rounded";

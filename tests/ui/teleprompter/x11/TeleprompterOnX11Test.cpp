@@ -18,9 +18,16 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegion>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 using namespace zavoro;
 using namespace zavoro::teleprompter::test;
@@ -46,6 +53,22 @@ QRect xGeometry(QWidget* w) {
     const auto size = out.section(QStringLiteral("Geometry: "), 1).trimmed().split('x');
     if (position.size() != 2 || size.size() != 2) return {};
     return {position[0].toInt(), position[1].toInt(), size[0].toInt(), size[1].toInt()};
+}
+
+// Where the window takes the pointer, as the X server holds it (its input shape; the whole
+// window when it has none).
+QRegion inputShape(WId id) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QRegion region;
+    if (auto* r = xcb_shape_get_rectangles_reply(
+            c, xcb_shape_get_rectangles(c, xcb_window_t(id), XCB_SHAPE_SK_INPUT), nullptr)) {
+        const xcb_rectangle_t* it = xcb_shape_get_rectangles_rectangles(r);
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r); ++i)
+            region += QRect(it[i].x, it[i].y, it[i].width, it[i].height);
+        std::free(r);
+    }
+    xcb_disconnect(c);
+    return region;
 }
 
 // A plain window under the panel that counts the presses it gets.
@@ -88,15 +111,34 @@ struct TeleprompterOnX11 : TeleprompterFixture, ::testing::TestWithParam<bool> {
             compositor->waitForFinished(5000);
         }
     }
+    // Hands the controller the recording's state; once the panel shows, waits until the X server
+    // holds it letting clicks through or taking them, as the controller has it now.
     void state(Kind k) {
         controller->handleRecordingState(RecordingState::of(k));
-        QTest::qWait(50);
+        QWidget* panel = controller->panel();
+        if (!panel) return;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (!panel->windowHandle() || !panel->windowHandle()->isExposed()) return false;
+                const QRegion shape = inputShape(panel->winId());
+                return controller->isClickThrough() ? shape.isEmpty()
+                                                    : shape.contains(panel->rect().center());
+            },
+            kPatience))
+            << (controller->isClickThrough() ? "the panel still takes clicks"
+                                             : "the panel lets clicks through");
     }
     void clickAt(QPoint p) {
         xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
                  QStringLiteral("click"), QStringLiteral("1")});
     }
 };
+
+// Lets the recording run on for `seconds` more of its length: the frames the test reads.
+void recordFor(const ScreenRecorderService& recorder, double seconds) {
+    const double from = recorder.recordingDuration();
+    EXPECT_TRUE(waitUntil([&] { return recorder.recordingDuration() >= from + seconds; }, kPatience));
+}
 
 } // namespace
 
@@ -188,7 +230,7 @@ TEST_P(TeleprompterOnX11, ARecordingLeavesTheWindowPanelAndTheIslandOutOfEveryFr
     ASSERT_TRUE(waitUntil([&] { return !near(shownAt(panelFrame.center()), otherColour); }, kPatience))
         << "the screen shows the panel";
     probes = probesIn(panelFrame);
-    QTest::qWait(1000);
+    recordFor(recorder, 1.0);
 
     controller->setEnabled(false);
     controller->setPresentationMode(RecordingTeleprompterPresentationMode::island);
@@ -201,7 +243,7 @@ TEST_P(TeleprompterOnX11, ARecordingLeavesTheWindowPanelAndTheIslandOutOfEveryFr
         << "the screen shows the island";
     for (const QPoint& p : probesIn(islandFrame))
         probes.push_back(p);
-    QTest::qWait(1000);
+    recordFor(recorder, 1.0);
     ASSERT_TRUE(recorder.stopRecording().recorded());
 
     auto reader = av::VideoReader::open(output.path);

@@ -5,11 +5,12 @@
 
 #include "../TimelineFixture.h"
 
+#include "support/DriverOnX11.h"
+
 #include "ui/timeline/TimeRulerView.h"
 #include "ui/timeline/TrackHeadersView.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 
 namespace zavoro::test {
 namespace {
@@ -27,34 +28,25 @@ protected:
         view->raise();
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        QTest::qWait(200);
+        // The window manager has placed it and given it the focus, and the view knows where it
+        // stands as the X server has it: the pointer lands where the view's points say.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return view->isActiveWindow() &&
+                       onx11::frameOnScreen(view->winId()).topLeft() == view->mapToGlobal(QPoint(0, 0));
+            },
+            kPatience));
         vm->autoSnapEnabled.set(false);
     }
-    // Runs xdotool with the steps, the pointer positions given in `w`'s coordinates, while the
-    // event loop goes on; waits for it to finish.
-    void pointer(QWidget* w, const std::vector<std::pair<QString, QPoint>>& steps) {
-        QStringList args;
-        for (const auto& [step, at] : steps) {
-            if (step == QLatin1String("move")) {
-                const QPoint global = w->mapToGlobal(at);
-                args << QStringLiteral("mousemove") << QString::number(global.x())
-                     << QString::number(global.y()) << QStringLiteral("sleep") << QStringLiteral("0.05");
-            } else {
-                args << step << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.1");
-            }
-        }
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), args);
-        ASSERT_TRUE(xdotool.waitForStarted());
-        ASSERT_TRUE(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, kPatience));
-        QTest::qWait(150);
-    }
+    // Presses at `from`, moves in steps to `to` and lets go, in `w`'s coordinates: each step once
+    // the view has taken the one before (every move of the ruler seeks).
     void dragAcross(QWidget* w, QPoint from, QPoint to) {
-        std::vector<std::pair<QString, QPoint>> steps{{"move", from}, {"mousedown", {}}};
-        for (int i = 1; i <= 8; ++i)
-            steps.push_back({"move", from + (to - from) * i / 8});
-        steps.push_back({"mouseup", {}});
-        pointer(w, steps);
+        onx11::PointerStepper pointer;
+        ASSERT_TRUE(pointer.drag(w->mapToGlobal(from), w->mapToGlobal(to)))
+            << "the view did not take " << pointer.missed().toStdString() << "; the window at "
+            << onx11::frameOnScreen(view->winId()).x() << "," << onx11::frameOnScreen(view->winId()).y()
+            << ", the view's points say " << view->mapToGlobal(QPoint(0, 0)).x() << ","
+            << view->mapToGlobal(QPoint(0, 0)).y();
     }
 };
 
@@ -82,7 +74,8 @@ TEST_F(TimelineOnX11, ATrimFollowsThePointerAndCommitsOnce) {
 TEST_F(TimelineOnX11, AHeaderDroppedOnAnotherReordersTheTracks) {
     auto* headers = view->headers();
     const QUuid top = vm->timeline().tracks[0].id;
-    dragAcross(headers, QPoint(60, 22), QPoint(60, 2 * 44 + 22));
+    // A drag and drop: the toolkit takes the moves in a loop of its own, so all go in one run.
+    onx11::dragAcross(0, headers->mapToGlobal(QPoint(60, 22)), headers->mapToGlobal(QPoint(60, 2 * 44 + 22)));
     ASSERT_TRUE(waitUntil([&] { return vm->timeline().tracks[3].id == top; }, kPatience));
     EXPECT_EQ(vm->undoStack().size(), 1u);
     EXPECT_EQ(headers->visibleTracks()[2].id, top);

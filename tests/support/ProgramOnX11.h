@@ -1,6 +1,6 @@
 #pragma once
 // Driving the program itself (the binary scripts/run starts) from outside on the X server that
-// with-openbox gives: xdotool for the pointer and the keys, screen grabs for what it shows, its
+// with-openbox gives: the driver of DriverOnX11.h for the pointer, the keys and what it shows, its
 // accessibility tree for where its controls are and what state they are in, and the files it
 // writes read back as a user's script would (jq, ffprobe). Each start gets its own runtime
 // folder and home, so another test's running program never takes it over.
@@ -13,7 +13,8 @@
 // screen (1280 × 800), in the window's own coordinates, for what has no control of its own
 // (a time on the timeline, a clip, a recent row).
 
-#include "AccessibilityTree.h"
+#include "support/AccessibilityTree.h"
+#include "support/DriverOnX11.h"
 #include "support/TempDir.h"
 
 #include <QDBusArgument>
@@ -34,7 +35,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,101 +48,8 @@
 
 namespace zavoro::test::program {
 
-// Generous: a loaded machine starts, imports and exports slowly.
-constexpr int kPatience = 30000;
-
-inline QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-inline QString xdotool(const QStringList& args) {
-    return run(QStringLiteral("xdotool"), args);
-}
-
-inline WId findWindow(const QString& title) {
-    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
-    return ids.isEmpty() ? 0 : ids.split(QLatin1Char('\n')).first().toULongLong();
-}
-
-// Waits until `done` holds, asking it every `interval` ms: for questions that cost the program
-// or the X server work (a walk of the accessibility tree, a grab of the screen).
-inline bool poll(const std::function<bool()>& done, int patience = kPatience, int interval = 50) {
-    QElapsedTimer since;
-    bool asked = false;
-    return waitUntil(
-        [&] {
-            if (asked && since.elapsed() < interval) return false;
-            asked = true;
-            since.start();
-            return done();
-        },
-        patience);
-}
-
-// The window's place and size on the screen, as the X server has them.
-inline QRect frameOnScreen(WId window) {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    auto field = [&](const QString& name) {
-        for (const QString& line : info.split(QLatin1Char('\n')))
-            if (line.trimmed().startsWith(name)) return line.section(QLatin1Char(':'), 1).trimmed().toInt();
-        return -1;
-    };
-    return {field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
-            field(QStringLiteral("Width")), field(QStringLiteral("Height"))};
-}
-
-// The pointer moved to a point of the window. xdotool ends with a round trip to the server, so
-// the server has it there by then.
-inline void moveTo(WId window, QPoint at) {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-             QString::number(at.x()), QString::number(at.y())});
-}
-
-namespace detail {
-// Where the last click went (the window, 0 for the screen, and the point) and when.
-struct LastClick {
-    WId window = 0;
-    QPoint at;
-    QElapsedTimer when;
-};
-inline LastClick& lastClick() {
-    static LastClick last;
-    return last;
-}
-
-// The move and the click in one xdotool run, so the server takes them in that order. A click
-// where the last one went, sooner than the double-click interval after it, would make the
-// program read the two as one double click: such a click waits until they can no longer pair.
-inline void moveAndClick(WId window, QPoint at, int button, int times) {
-    LastClick& last = lastClick();
-    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
-    if (last.when.isValid() && last.window == window && (last.at - at).manhattanLength() <= 10)
-        waitUntil([&] { return last.when.elapsed() > interval; }, interval + 100);
-    QStringList args{QStringLiteral("mousemove")};
-    if (window) args << QStringLiteral("--window") << QString::number(window);
-    args << QString::number(at.x()) << QString::number(at.y()) << QStringLiteral("click")
-         << QStringLiteral("--repeat") << QString::number(times) << QStringLiteral("--delay")
-         << QStringLiteral("80") << QString::number(button);
-    xdotool(args);
-    last = {window, at, {}};
-    last.when.start();
-}
-} // namespace detail
-
-// Clicks (button 1, or 3; twice for a double click) at a point of the window.
-inline void clickAt(WId window, QPoint at, int button = 1, int times = 1) {
-    detail::moveAndClick(window, at, button, times);
-}
-
-// Clicks at a point of the screen.
-inline void clickOnScreen(QPoint at, int button = 1, int times = 1) {
-    detail::moveAndClick(0, at, button, times);
-}
+// The driver's steps (clickAt, poll, settled, ...) are the program tests' own.
+using namespace zavoro::test::onx11;
 
 // The display card's Start Recording pill: the lowest accent colour between the middle of
 // the screen and the bar (the quick controls above it are accent too).
@@ -161,72 +68,6 @@ inline bool writePreferences(const QString& configHome, const QJsonObject& value
     QDir().mkpath(configHome + QStringLiteral("/Zavoro"));
     QFile prefs(configHome + QStringLiteral("/Zavoro/preferences.json"));
     return prefs.open(QIODevice::WriteOnly) && prefs.write(QJsonDocument(values).toJson()) > 0;
-}
-
-// Presses at `from`, moves in steps to `to` and lets go, all in the window's coordinates (the
-// screen's for window 0) and in one xdotool run, so the server takes them in that order.
-inline void dragAcross(WId window, QPoint from, QPoint to) {
-    const auto moveTo = [window](QPoint at) {
-        QStringList move{QStringLiteral("mousemove")};
-        if (window) move << QStringLiteral("--window") << QString::number(window);
-        return move << QString::number(at.x()) << QString::number(at.y());
-    };
-    QStringList args = moveTo(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
-    for (int i = 1; i <= 10; ++i)
-        args += moveTo(from + (to - from) * i / 10);
-    args += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
-    xdotool(args);
-    detail::lastClick() = {};
-}
-
-inline void type(const QString& text) {
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-}
-
-inline void key(const QString& keys) {
-    xdotool({QStringLiteral("key"), keys});
-}
-
-inline QImage grab(WId window, QRect part = {}) {
-    const QImage whole = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
-    return part.isNull() ? whole : whole.copy(part);
-}
-
-// How many of the pixels of two same-size pictures differ clearly.
-inline int differingPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            const int d = std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
-                          std::abs(qBlue(p[col]) - qBlue(q[col]));
-            if (d > 48) ++count;
-        }
-    }
-    return count;
-}
-
-// What a part of the window shows once it holds still (a panel has slid in, a picture has
-// settled): grabs at least 150 ms apart that agree. The last grab when it never does.
-inline QImage settled(WId window, QRect part = {}, int patience = kPatience) {
-    QImage last = grab(window, part);
-    QElapsedTimer since;
-    since.start();
-    waitUntil(
-        [&] {
-            if (since.elapsed() < 150) return false;
-            since.restart();
-            const QImage now = grab(window, part);
-            const bool same = differingPixels(now, last) == 0;
-            last = now;
-            return same;
-        },
-        patience);
-    return last;
 }
 
 // Ctrl+Shift+R, then Start Recording on the display picker's card: whether the card was found.
@@ -255,35 +96,6 @@ inline QString recordingFolder(const QString& dataHome, const QString& except = 
         },
         kPatience);
     return folder;
-}
-
-// The pointer's place on the screen.
-inline QPoint pointerOnScreen() {
-    QPoint at;
-    for (const QString& line :
-         xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n')) {
-        if (line.startsWith(QLatin1String("X="))) at.setX(line.mid(2).toInt());
-        if (line.startsWith(QLatin1String("Y="))) at.setY(line.mid(2).toInt());
-    }
-    return at;
-}
-
-// Right-clicks at a point of the window and waits until the menu that opens at the pointer
-// shows: the screen changes where its item `item` (from the pointer) comes. A busy program
-// may show it well after the click, and a click on the item before then lands beneath.
-inline bool openMenuAt(WId window, QPoint at, QPoint item) {
-    moveTo(window, at);
-    const QRect probe(pointerOnScreen() + item - QPoint(30, 6), QSize(60, 12));
-    const QImage before = grab(0, probe);
-    xdotool({QStringLiteral("click"), QStringLiteral("3")});
-    return waitUntil([&] { return differingPixels(before, grab(0, probe)) > 20; }, kPatience);
-}
-
-// Saves a look at the screen for a person to check, when ZAVORO_VIEW_SHOTS names a folder.
-inline void shot(const QString& name) {
-    const QString dir = qEnvironmentVariable("ZAVORO_VIEW_SHOTS");
-    if (!dir.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name + ".png");
 }
 
 // A lavfi test picture with a running counter and, when `withSound`, a tone.
