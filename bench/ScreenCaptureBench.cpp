@@ -496,6 +496,13 @@ int main(int argc, char** argv) {
                     static_cast<long long>(anchor.written), static_cast<long long>(anchor.duplicates));
                 std::printf("  CPU s per s  zavoro %6.3f | ffmpeg %6.3f | ratio %.2f\n", ours.cpuPerSecond,
                             anchor.cpuPerSecond, ratios.back());
+                // Where frames are lost, the CPU per frame written compares the work (ffmpeg
+                // encodes its duplicates too).
+                const auto perFrame = [&](const Figures& f) {
+                    return f.written > 0 ? 1000.0 * f.cpuPerSecond * c.seconds / double(f.written) : 0.0;
+                };
+                std::printf("  CPU ms/frame zavoro %6.1f | ffmpeg %6.1f | ratio %.2f (per frame in the file)\n",
+                            perFrame(ours), perFrame(anchor), ratio(perFrame(ours), perFrame(anchor)));
                 if (runs == 1)
                     std::printf("  lost at kill zavoro %s s | ffmpeg %s s (min / median / max)\n",
                                 spread(ours.lostAtKill).c_str(), spread(anchor.lostAtKill).c_str());
