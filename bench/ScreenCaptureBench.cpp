@@ -11,12 +11,23 @@
 // after its start, three times per case: min / median / max, measured from the time code of
 // the last picture in the file it left; "none": no picture could be read).
 //
-//   bench_screen_capture [SECONDS [CASES]]
+// The "-defaults" cases record as the program does at its defaults: the system's sound as a
+// second track and the microphone into a file of its own (AAC), with a window of this process
+// on screen that the recorder leaves out of the picture; their anchor grabs, encodes and
+// writes the same (the pulse monitor and the default input, AAC at the same rate, into the
+// same containers; our window stays in its picture, patching it out is work of ours alone).
 //
-// CASES picks the cases whose names hold it ("loaded", "hevc", "idle-h264-60", ...).
+//   bench_screen_capture [SECONDS [CASES [RUNS]]]
+//
+// CASES picks the cases whose names hold it ("loaded", "hevc", "idle-h264-60", "defaults", ...).
+// RUNS > 1 runs each case that many times, ours and the anchor taking turns at going first,
+// and prints every pair and the median of the CPU ratios (no kills then). Run it pinned
+// (`taskset -c 0-3`: the anchor inherits the cores), and with ZAVORO_BENCH_OUTSIDE_LOAD=1 for
+// the figures beside a busy neighbour on each other core.
 
 #include "BenchSupport.h"
 #include "capture/CaptureClock.h"
+#include "capture/MicrophoneRecorderService.h"
 #include "capture/ScreenRecorderService.h"
 #include "core/ChoiceTypes.h"
 #include "platform/av/VideoReader.h"
@@ -32,6 +43,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -125,6 +137,45 @@ struct Case {
     std::int64_t bitrate = 0;
     QRect area;
     int seconds = 20;
+    bool defaults = false; // system sound, microphone, a window of ours on screen
+};
+
+constexpr std::int64_t soundBitrate = 256000;
+
+// A window of this process (its id in _NET_WM_PID) over a corner of the screen while it lives:
+// the recorder at its defaults paints such windows out of each picture.
+class OwnWindow {
+public:
+    OwnWindow() {
+        c_ = xcb_connect(nullptr, nullptr);
+        xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        w_ = xcb_generate_id(c_);
+        const std::uint32_t values[] = {s->white_pixel};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w_, s->root, 1500, 40, 360, 120, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual, XCB_CW_BACK_PIXEL, values);
+        const char name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr);
+        const std::uint32_t pid = std::uint32_t(::getpid());
+        if (atom)
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w_, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        std::free(atom);
+        xcb_map_window(c_, w_);
+        // Kept above the animation, which covers the screen
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c_, w_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        sync();
+    }
+    ~OwnWindow() {
+        xcb_destroy_window(c_, w_);
+        xcb_flush(c_);
+        xcb_disconnect(c_);
+    }
+
+private:
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t w_ = 0;
 };
 
 struct Figures {
@@ -140,19 +191,33 @@ ScreenRecorderService::Output ourOutput(const QString& path, const Case& c) {
     o.path = path;
     o.fps = c.fps;
     o.bitrate = c.bitrate;
+    o.systemAudio = c.defaults;
     if (c.hevc) o.codec = VideoCodecType::hevc(); // a QuickTime movie: HEVC in 10 bits
     return o;
 }
 
 Figures runOurs(std::uint32_t display, const QString& path, const Case& c) {
+    std::unique_ptr<OwnWindow> window;
+    if (c.defaults) window = std::make_unique<OwnWindow>();
     ScreenRecorderService recorder;
+    MicrophoneRecorderService microphone;
     const double before = cpuSeconds(RUSAGE_SELF);
-    if (auto r = recorder.startDisplayRecording(display, ourOutput(path, c)); !r) {
+    const std::int64_t originNs = clockNowNs();
+    ScreenRecorderService::Output output = ourOutput(path, c);
+    output.originNs = originNs;
+    if (auto r = recorder.startDisplayRecording(display, output); !r) {
         std::fprintf(stderr, "our recorder did not start: %s\n", qPrintable(r.error().description));
         return {};
     }
+    if (c.defaults) {
+        if (auto r = microphone.startRecording(path + QStringLiteral(".microphone.m4a"), std::nullopt,
+                                               soundBitrate, false, 0, originNs);
+            !r)
+            std::fprintf(stderr, "our microphone did not start: %s\n", qPrintable(r.error().description));
+    }
     std::this_thread::sleep_for(std::chrono::seconds(c.seconds));
     const auto result = recorder.stopRecording();
+    if (c.defaults) microphone.stopRecording();
     const double cpu = cpuSeconds(RUSAGE_SELF) - before;
     if (!result.recorded()) std::fprintf(stderr, "our recording failed: %s\n", qPrintable(result.error));
     const std::int64_t expected = std::int64_t(c.seconds) * c.fps;
@@ -203,12 +268,34 @@ QStringList ffmpegArgs(const Case& c, const QString& path, int seconds) {
     return QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args;
 }
 
+// The sound of a recording at the defaults, beside the picture: the system's sound and the
+// microphone, each into AAC at our rate. A command of its own: one ffmpeg reading the screen
+// and the sound server in turn misses most of the screen's frames.
+QStringList ffmpegSoundArgs(const QString& path, int seconds) {
+    QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
+    for (const char* source : {"@DEFAULT_MONITOR@", "@DEFAULT_SOURCE@"})
+        args << "-f"
+             << "pulse"
+             << "-sample_rate"
+             << "48000"
+             << "-channels"
+             << "2"
+             << "-i" << source;
+    const QString rate = QString::number(soundBitrate), length = QString::number(seconds);
+    args << "-map" << "0:a" << "-t" << length << "-c:a" << "aac" << "-b:a" << rate << path + ".sound.m4a";
+    args << "-map" << "1:a" << "-t" << length << "-c:a" << "aac" << "-b:a" << rate << path + ".microphone.m4a";
+    return args;
+}
+
 Figures runFfmpeg(const QString& path, const Case& c) {
-    QProcess p;
+    QProcess p, sound;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sound.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double before = cpuSeconds(RUSAGE_CHILDREN);
+    if (c.defaults) sound.start(QStringLiteral("ffmpeg"), ffmpegSoundArgs(path, c.seconds));
     p.start(QStringLiteral("ffmpeg"), ffmpegArgs(c, path, c.seconds));
     p.waitForFinished(-1);
+    if (c.defaults) sound.waitForFinished(-1);
     const double cpu = cpuSeconds(RUSAGE_CHILDREN) - before;
     // The last progress report counts the duplicates ffmpeg wrote in place of missed frames.
     std::int64_t duplicates = 0;
@@ -317,6 +404,7 @@ int main(int argc, char** argv) {
                                  QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toLongLong());
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
     const QByteArray cases = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const int runs = argc > 3 ? std::max(1, QByteArray(argv[3]).toInt()) : 1;
     auto desktop = platform::x11::readDesktop();
     if (!desktop) {
         std::fprintf(stderr, "%s\n", qPrintable(desktop.error()));
@@ -332,49 +420,74 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     std::mt19937 rng(std::random_device{}());
-    std::printf("screen recording of %dx%d with moving content, %d s per run, %d cores\n",
-                display.geometry.width(), display.geometry.height(), seconds, QThread::idealThreadCount());
-    const auto picked = [&](bool loaded, bool hevc, int fps) {
-        return (QByteArray(loaded ? "loaded" : "idle") + (hevc ? "-hevc-" : "-h264-") +
-                QByteArray::number(fps))
-            .contains(cases);
+    std::printf("screen recording of %dx%d with moving content, %d s per run, %d run(s) per case, %d cores\n",
+                display.geometry.width(), display.geometry.height(), seconds, runs,
+                QThread::idealThreadCount());
+    struct Kind {
+        bool hevc;
+        int fps;
+        bool defaults;
+    };
+    const Kind kinds[] = {{false, 30, false}, {false, 60, false}, {true, 30, false}, {false, 30, true},
+                          {true, 30, true}};
+    const auto name = [](bool loaded, const Kind& k) {
+        return QByteArray(loaded ? "loaded" : "idle") + (k.hevc ? "-hevc-" : "-h264-") +
+               QByteArray::number(k.fps) + (k.defaults ? "-defaults" : "");
+    };
+    const auto wanted = [&](bool loaded, const Kind& k) {
+        if (k.fps == 60 && (k.hevc || loaded)) return false; // 60 fps: H.264 on the idle machine
+        if (k.defaults && cases.isEmpty()) return false;     // asked for by name
+        return name(loaded, k).contains(cases);
     };
     for (const bool loaded : {false, true}) {
-        // 60 fps: H.264 on the idle machine only
-        if (!picked(loaded, false, 30) && !picked(loaded, true, 30) &&
-            !(picked(loaded, false, 60) && !loaded))
+        if (std::none_of(std::begin(kinds), std::end(kinds), [&](const Kind& k) { return wanted(loaded, k); }))
             continue;
         // The busy processes are reaped only after the anchors' CPU time is read.
         std::unique_ptr<Load> load;
         if (loaded) load = std::make_unique<Load>();
-        for (const bool hevc : {false, true}) {
-            for (const int fps : {30, 60}) {
-                if (fps == 60 && (hevc || loaded)) continue; // 60 fps: H.264 on the idle machine
-                if (!picked(loaded, hevc, fps)) continue;
-                Case c;
-                c.hevc = hevc;
-                c.fps = fps;
-                c.seconds = seconds;
-                c.area = display.geometry;
-                c.bitrate = bitsPerSecond(VideoBitrate::normal, c.area.width(), c.area.height(), fps);
-                Figures ours = runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
-                Figures anchor = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg.mov")), c);
-                for (int kill = 0; kill < 3; ++kill) {
-                    QTemporaryDir killDir;
-                    ours.lostAtKill.push_back(
-                        lostAtKill(QCoreApplication::applicationFilePath(),
-                                   {QStringLiteral("--record-until-killed"),
-                                    killDir.filePath(QStringLiteral("main.mov")),
-                                    hevc ? QStringLiteral("hevc") : QStringLiteral("h264"),
-                                    QString::number(fps), QString::number(c.bitrate)},
-                                   killDir, baseNs, rng, true));
-                    anchor.lostAtKill.push_back(
-                        lostAtKill(QStringLiteral("ffmpeg"),
-                                   ffmpegArgs(c, killDir.filePath(QStringLiteral("main.mov")), 0), killDir,
-                                   baseNs, rng, false));
+        for (const Kind& k : kinds) {
+            if (!wanted(loaded, k)) continue;
+            Case c;
+            c.hevc = k.hevc;
+            c.fps = k.fps;
+            c.defaults = k.defaults;
+            c.seconds = seconds;
+            c.area = display.geometry;
+            c.bitrate = bitsPerSecond(VideoBitrate::normal, c.area.width(), c.area.height(), k.fps);
+            std::printf("%s, %s %d fps%s:\n", loaded ? "loaded" : "idle", k.hevc ? "HEVC 10-bit" : "H.264",
+                        k.fps, k.defaults ? ", system sound, microphone, a window of ours" : "");
+            std::vector<double> ratios;
+            for (int run = 0; run < runs; ++run) {
+                const double loadBefore = bench::loadAverage();
+                Figures ours, anchor;
+                // Turns at going first: neither side always meets a machine the other warmed.
+                if (run % 2 == 0) {
+                    ours = runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
+                    anchor = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg.mov")), c);
+                } else {
+                    anchor = runFfmpeg(dir.filePath(QStringLiteral("ffmpeg.mov")), c);
+                    ours = runOurs(display.id, dir.filePath(QStringLiteral("ours.mov")), c);
                 }
-                std::printf("%s, %s %d fps:\n", loaded ? "loaded" : "idle", hevc ? "HEVC 10-bit" : "H.264",
-                            fps);
+                if (runs == 1) {
+                    for (int kill = 0; kill < 3; ++kill) {
+                        QTemporaryDir killDir;
+                        ours.lostAtKill.push_back(
+                            lostAtKill(QCoreApplication::applicationFilePath(),
+                                       {QStringLiteral("--record-until-killed"),
+                                        killDir.filePath(QStringLiteral("main.mov")),
+                                        k.hevc ? QStringLiteral("hevc") : QStringLiteral("h264"),
+                                        QString::number(k.fps), QString::number(c.bitrate)},
+                                       killDir, baseNs, rng, true));
+                        anchor.lostAtKill.push_back(
+                            lostAtKill(QStringLiteral("ffmpeg"),
+                                       ffmpegArgs(c, killDir.filePath(QStringLiteral("main.mov")), 0), killDir,
+                                       baseNs, rng, false));
+                    }
+                }
+                ratios.push_back(ratio(ours.cpuPerSecond, anchor.cpuPerSecond));
+                if (runs > 1)
+                    std::printf("  run %d (%s first, 1-min load %.1f to %.1f):\n", run + 1,
+                                run % 2 == 0 ? "zavoro" : "ffmpeg", loadBefore, bench::loadAverage());
                 std::printf("  frames/s     zavoro %6.2f | ffmpeg %6.2f | ratio %.2f\n", ours.fps, anchor.fps,
                             ratio(ours.fps, anchor.fps));
                 std::printf(
@@ -382,10 +495,23 @@ int main(int argc, char** argv) {
                     static_cast<long long>(ours.dropped), static_cast<long long>(anchor.dropped),
                     static_cast<long long>(anchor.written), static_cast<long long>(anchor.duplicates));
                 std::printf("  CPU s per s  zavoro %6.3f | ffmpeg %6.3f | ratio %.2f\n", ours.cpuPerSecond,
-                            anchor.cpuPerSecond, ratio(ours.cpuPerSecond, anchor.cpuPerSecond));
-                std::printf("  lost at kill zavoro %s s | ffmpeg %s s (min / median / max)\n",
-                            spread(ours.lostAtKill).c_str(), spread(anchor.lostAtKill).c_str());
+                            anchor.cpuPerSecond, ratios.back());
+                // Where frames are lost, the CPU per frame written compares the work (ffmpeg
+                // encodes its duplicates too).
+                const auto perFrame = [&](const Figures& f) {
+                    return f.written > 0 ? 1000.0 * f.cpuPerSecond * c.seconds / double(f.written) : 0.0;
+                };
+                std::printf("  CPU ms/frame zavoro %6.1f | ffmpeg %6.1f | ratio %.2f (per frame in the file)\n",
+                            perFrame(ours), perFrame(anchor), ratio(perFrame(ours), perFrame(anchor)));
+                if (runs == 1)
+                    std::printf("  lost at kill zavoro %s s | ffmpeg %s s (min / median / max)\n",
+                                spread(ours.lostAtKill).c_str(), spread(anchor.lostAtKill).c_str());
                 std::fflush(stdout);
+            }
+            if (runs > 1) {
+                std::sort(ratios.begin(), ratios.end());
+                std::printf("  CPU ratio zavoro / ffmpeg over %d runs: median %.2f (%.2f to %.2f)\n", runs,
+                            ratios[ratios.size() / 2], ratios.front(), ratios.back());
             }
         }
     }

@@ -91,11 +91,16 @@ __attribute__((target_clones("avx2", "default"))) void chromaRow(const typename 
 // AVX2, 16 pixels at a time, in the same integers: the products summed by multiply-adds (green's
 // coefficient split in two halves that fit 16 bits, each half taking green in the place of X).
 // Each returns how many pixels (or chroma samples) it did.
-bool fitsAvx2(const Coefficients& c) {
-    auto fits = [](std::int32_t v) { return v >= -32768 && v <= 32767; };
+bool fits16(std::int32_t v) {
+    return v >= -32768 && v <= 32767;
+}
+bool lumaFitsAvx2(const Coefficients& c) {
+    return fits16(c.y[0]) && fits16(c.y[2]) && fits16(c.y[1] / 2) && fits16(c.y[1] - c.y[1] / 2);
+}
+bool chromaFitsAvx2(const Coefficients& c) {
     for (int i = 0; i < 3; ++i)
-        if (!fits(c.u[i]) || !fits(c.v[i]) || (i != 1 && !fits(c.y[i]))) return false;
-    return fits(c.y[1] / 2) && fits(c.y[1] - c.y[1] / 2);
+        if (!fits16(c.u[i]) || !fits16(c.v[i])) return false;
+    return true;
 }
 
 __attribute__((target("avx2"))) int lumaRowBgrx8Avx2(const std::uint8_t* src, std::uint8_t* dst, int width,
@@ -131,9 +136,36 @@ __attribute__((target("avx2"))) int lumaRowBgrx8Avx2(const std::uint8_t* src, st
     return x;
 }
 
+// The pixels' R, G, B times the luma coefficients in 32 bits, eight pixels at a time, into
+// 16-bit samples (the 10-bit luma, whose coefficients do not fit 16 bits).
+__attribute__((target("avx2"))) int lumaRowBgrx8To16Avx2(const std::uint8_t* src, std::uint16_t* dst, int width,
+                                                         const Coefficients& c) {
+    const __m256i kr = _mm256_set1_epi32(c.y[0]), kg = _mm256_set1_epi32(c.y[1]), kb = _mm256_set1_epi32(c.y[2]);
+    const __m256i offset = _mm256_set1_epi32(c.yOffset), low = _mm256_set1_epi32(0xff);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i sums[2];
+        for (int i = 0; i < 2; ++i) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * (x + 8 * i)));
+            const __m256i b = _mm256_and_si256(p, low);
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 8), low);
+            const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), low);
+            const __m256i sum = _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(r, kr), _mm256_mullo_epi32(g, kg)),
+                _mm256_add_epi32(_mm256_mullo_epi32(b, kb), offset));
+            sums[i] = _mm256_srai_epi32(sum, fraction);
+        }
+        // words 0…3 8…11 | 4…7 12…15, put in order
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(sums[0], sums[1]), 0xd8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), words);
+    }
+    return x;
+}
+
+// Chroma into 8-bit or 16-bit samples: the coefficients of both depths fit 16 bits.
+template <class Out>
 __attribute__((target("avx2"))) int chromaRowBgrx8Avx2(const std::uint8_t* top, const std::uint8_t* bottom,
-                                                       std::uint8_t* u, std::uint8_t* v, int pairs,
-                                                       const Coefficients& c) {
+                                                       Out* u, Out* v, int pairs, const Coefficients& c) {
     const __m256i ku = _mm256_setr_epi16(std::int16_t(c.u[2]), std::int16_t(c.u[1]), std::int16_t(c.u[0]), 0,
                                          std::int16_t(c.u[2]), std::int16_t(c.u[1]), std::int16_t(c.u[0]), 0,
                                          std::int16_t(c.u[2]), std::int16_t(c.u[1]), std::int16_t(c.u[0]), 0,
@@ -167,20 +199,32 @@ __attribute__((target("avx2"))) int chromaRowBgrx8Avx2(const std::uint8_t* top, 
             planes[i] =
                 _mm256_permutevar8x32_epi32(_mm256_srai_epi32(_mm256_add_epi32(s, offset), fraction), order);
         }
-        // words u0 … u3 v0 … v3 | u4 … u7 v4 … v7, then bytes, then u0 … u7 v0 … v7
+        // words u0 … u3 v0 … v3 | u4 … u7 v4 … v7
         const __m256i words = _mm256_packs_epi32(planes[0], planes[1]);
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), split);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x), _mm256_castsi256_si128(bytes));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x), _mm_srli_si128(_mm256_castsi256_si128(bytes), 8));
+        if constexpr (sizeof(Out) == 1) { // then bytes, then u0 … u7 v0 … v7
+            const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), split);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x), _mm256_castsi256_si128(bytes));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x),
+                             _mm_srli_si128(_mm256_castsi256_si128(bytes), 8));
+        } else { // u0 … u7 | v0 … v7
+            const __m256i ordered = _mm256_permute4x64_epi64(words, 0xd8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(u + x), _mm256_castsi256_si128(ordered));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + x), _mm256_extracti128_si256(ordered, 1));
+        }
     }
     return x;
 }
 #endif
 
-// `avx2`: the processor has AVX2 and the coefficients fit its 16-bit multiply-adds.
+// Which rows take the AVX2 loops: the processor has AVX2 and (but for the 16-bit luma, which
+// multiplies in 32 bits) the coefficients fit its 16-bit multiply-adds.
+struct Avx2Paths {
+    bool luma = false, wide = false, chroma = false;
+};
+
 template <class In, class Out>
-void convertRows(const QImage& source, const YuvPlanes& dst, const Coefficients& c, bool avx2, int pairBegin,
-                 int pairEnd) {
+void convertRows(const QImage& source, const YuvPlanes& dst, const Coefficients& c, Avx2Paths avx2,
+                 int pairBegin, int pairEnd) {
     using Channel = typename In::Channel;
     const int w = dst.width, h = dst.height;
     const int pairs = w / 2;
@@ -193,13 +237,19 @@ void convertRows(const QImage& source, const YuvPlanes& dst, const Coefficients&
         Out* u = reinterpret_cast<Out*>(dst.data[1] + std::ptrdiff_t(dst.lineSize[1]) * cy);
         Out* v = reinterpret_cast<Out*>(dst.data[2] + std::ptrdiff_t(dst.lineSize[2]) * cy);
         int done = 0, donePairs = 0;
-        if constexpr (std::is_same_v<In, Bgrx8> && std::is_same_v<Out, std::uint8_t>) {
-            if (avx2) {
-                done = lumaRowBgrx8Avx2(top, dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y0, w, c);
-                if (y1 != y0)
-                    lumaRowBgrx8Avx2(bottom, dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y1, w, c);
-                donePairs = chromaRowBgrx8Avx2(top, bottom, u, v, pairs, c);
+        if constexpr (std::is_same_v<In, Bgrx8>) {
+            Out* luma0 = reinterpret_cast<Out*>(dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y0);
+            Out* luma1 = reinterpret_cast<Out*>(dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y1);
+            if constexpr (std::is_same_v<Out, std::uint8_t>) {
+                if (avx2.luma) {
+                    done = lumaRowBgrx8Avx2(top, luma0, w, c);
+                    if (y1 != y0) lumaRowBgrx8Avx2(bottom, luma1, w, c);
+                }
+            } else if (avx2.wide) {
+                done = lumaRowBgrx8To16Avx2(top, luma0, w, c);
+                if (y1 != y0) lumaRowBgrx8To16Avx2(bottom, luma1, w, c);
             }
+            if (avx2.chroma) donePairs = chromaRowBgrx8Avx2(top, bottom, u, v, pairs, c);
         }
         lumaRow<In, Out>(top + 4 * done,
                          reinterpret_cast<Out*>(dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * y0) + done,
@@ -249,11 +299,12 @@ bool convertToYuv420(const QImage& source, YuvPlanes dst, av::ColorMatrix matrix
     const Coefficients c =
         coefficients(matrix, dst.bitDepth, kind == InputKind::bgrx8 ? Bgrx8::max : Rgbx16::max);
     const int chromaRows = (dst.height + 1) / 2;
+    Avx2Paths avx2;
 #if defined(__x86_64__)
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    const bool avx2 = hasAvx2 && fitsAvx2(c);
-#else
-    const bool avx2 = false;
+    avx2.luma = hasAvx2 && lumaFitsAvx2(c);
+    avx2.wide = hasAvx2;
+    avx2.chroma = hasAvx2 && chromaFitsAvx2(c);
 #endif
     pool.run(
         chromaRows,

@@ -1,7 +1,10 @@
 // The RGB → 4:2:0 conversion in front of the encoders, against the matrix formula computed
-// in floating point.
+// in floating point and against its per-pixel loop.
 
 #include "platform/raster/YuvConversion.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -183,5 +186,42 @@ TEST(YuvConversion, EveryColumnConvertsAlikeWhateverTheRowWidth) {
                             ASSERT_EQ(part.at(plane, cx, cy), all.at(plane, from / 2 + cx, cy))
                                 << "width " << n << " chroma column " << from / 2 + cx << " depth " << depth;
             }
+        }
+}
+
+// A whole 1080p screen-like frame (made by ffmpeg: a test pattern with moving shapes, text
+// and noise) gives, through the 16-pixel blocks, the very samples the per-pixel loop gives it
+// in strips too narrow for any block, for both matrices and depths.
+TEST(YuvConversion, ARealFrameConvertsAsThePerPixelLoopDoes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frame.png"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                  "testsrc2=size=1920x1080:rate=30,noise=alls=24:allf=t", "-frames:v", "1", "-pix_fmt", "rgb24",
+                  path});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    const QImage frame = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(frame.size(), QSize(1920, 1080));
+    constexpr int strip = 6; // below any block: every sample from the per-pixel loop
+    for (const av::ColorMatrix matrix : {av::ColorMatrix::bt709, av::ColorMatrix::bt2020})
+        for (const int depth : {8, 10}) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth << " matrix " << int(matrix));
+            Planes whole(1920, 1080, depth);
+            ASSERT_TRUE(convertToYuv420(frame, whole.view, matrix));
+            int differing = 0;
+            for (int from = 0; from < 1920; from += strip) {
+                Planes part(strip, 1080, depth);
+                ASSERT_TRUE(convertToYuv420(frame.copy(from, 0, strip, 1080), part.view, matrix));
+                for (int y = 0; y < 1080; ++y)
+                    for (int x = 0; x < strip; ++x)
+                        differing += part.at(0, x, y) != whole.at(0, from + x, y);
+                for (int cy = 0; cy < 540; ++cy)
+                    for (int cx = 0; cx < strip / 2; ++cx)
+                        for (int plane = 1; plane < 3; ++plane)
+                            differing += part.at(plane, cx, cy) != whole.at(plane, from / 2 + cx, cy);
+            }
+            EXPECT_EQ(differing, 0);
         }
 }
