@@ -282,8 +282,16 @@ QStringList ffmpegSoundArgs(const QString& path, int seconds) {
              << "2"
              << "-i" << source;
     const QString rate = QString::number(soundBitrate), length = QString::number(seconds);
-    args << "-map" << "0:a" << "-t" << length << "-c:a" << "aac" << "-b:a" << rate << path + ".sound.m4a";
-    args << "-map" << "1:a" << "-t" << length << "-c:a" << "aac" << "-b:a" << rate << path + ".microphone.m4a";
+    args << "-map"
+         << "0:a"
+         << "-t" << length << "-c:a"
+         << "aac"
+         << "-b:a" << rate << path + ".sound.m4a";
+    args << "-map"
+         << "1:a"
+         << "-t" << length << "-c:a"
+         << "aac"
+         << "-b:a" << rate << path + ".microphone.m4a";
     return args;
 }
 
@@ -428,8 +436,8 @@ int main(int argc, char** argv) {
         int fps;
         bool defaults;
     };
-    const Kind kinds[] = {{false, 30, false}, {false, 60, false}, {true, 30, false}, {false, 30, true},
-                          {true, 30, true}};
+    const Kind kinds[] = {
+        {false, 30, false}, {false, 60, false}, {true, 30, false}, {false, 30, true}, {true, 30, true}};
     const auto name = [](bool loaded, const Kind& k) {
         return QByteArray(loaded ? "loaded" : "idle") + (k.hevc ? "-hevc-" : "-h264-") +
                QByteArray::number(k.fps) + (k.defaults ? "-defaults" : "");
@@ -440,7 +448,8 @@ int main(int argc, char** argv) {
         return name(loaded, k).contains(cases);
     };
     for (const bool loaded : {false, true}) {
-        if (std::none_of(std::begin(kinds), std::end(kinds), [&](const Kind& k) { return wanted(loaded, k); }))
+        if (std::none_of(std::begin(kinds), std::end(kinds),
+                         [&](const Kind& k) { return wanted(loaded, k); }))
             continue;
         // The busy processes are reaped only after the anchors' CPU time is read.
         std::unique_ptr<Load> load;
@@ -480,8 +489,8 @@ int main(int argc, char** argv) {
                                        killDir, baseNs, rng, true));
                         anchor.lostAtKill.push_back(
                             lostAtKill(QStringLiteral("ffmpeg"),
-                                       ffmpegArgs(c, killDir.filePath(QStringLiteral("main.mov")), 0), killDir,
-                                       baseNs, rng, false));
+                                       ffmpegArgs(c, killDir.filePath(QStringLiteral("main.mov")), 0),
+                                       killDir, baseNs, rng, false));
                     }
                 }
                 ratios.push_back(ratio(ours.cpuPerSecond, anchor.cpuPerSecond));
@@ -501,8 +510,9 @@ int main(int argc, char** argv) {
                 const auto perFrame = [&](const Figures& f) {
                     return f.written > 0 ? 1000.0 * f.cpuPerSecond * c.seconds / double(f.written) : 0.0;
                 };
-                std::printf("  CPU ms/frame zavoro %6.1f | ffmpeg %6.1f | ratio %.2f (per frame in the file)\n",
-                            perFrame(ours), perFrame(anchor), ratio(perFrame(ours), perFrame(anchor)));
+                std::printf(
+                    "  CPU ms/frame zavoro %6.1f | ffmpeg %6.1f | ratio %.2f (per frame in the file)\n",
+                    perFrame(ours), perFrame(anchor), ratio(perFrame(ours), perFrame(anchor)));
                 if (runs == 1)
                     std::printf("  lost at kill zavoro %s s | ffmpeg %s s (min / median / max)\n",
                                 spread(ours.lostAtKill).c_str(), spread(anchor.lostAtKill).c_str());

@@ -138,9 +138,10 @@ __attribute__((target("avx2"))) int lumaRowBgrx8Avx2(const std::uint8_t* src, st
 
 // The pixels' R, G, B times the luma coefficients in 32 bits, eight pixels at a time, into
 // 16-bit samples (the 10-bit luma, whose coefficients do not fit 16 bits).
-__attribute__((target("avx2"))) int lumaRowBgrx8To16Avx2(const std::uint8_t* src, std::uint16_t* dst, int width,
-                                                         const Coefficients& c) {
-    const __m256i kr = _mm256_set1_epi32(c.y[0]), kg = _mm256_set1_epi32(c.y[1]), kb = _mm256_set1_epi32(c.y[2]);
+__attribute__((target("avx2"))) int lumaRowBgrx8To16Avx2(const std::uint8_t* src, std::uint16_t* dst,
+                                                         int width, const Coefficients& c) {
+    const __m256i kr = _mm256_set1_epi32(c.y[0]), kg = _mm256_set1_epi32(c.y[1]),
+                  kb = _mm256_set1_epi32(c.y[2]);
     const __m256i offset = _mm256_set1_epi32(c.yOffset), low = _mm256_set1_epi32(0xff);
     int x = 0;
     for (; x + 16 <= width; x += 16) {
@@ -150,9 +151,9 @@ __attribute__((target("avx2"))) int lumaRowBgrx8To16Avx2(const std::uint8_t* src
             const __m256i b = _mm256_and_si256(p, low);
             const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 8), low);
             const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), low);
-            const __m256i sum = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(r, kr), _mm256_mullo_epi32(g, kg)),
-                _mm256_add_epi32(_mm256_mullo_epi32(b, kb), offset));
+            const __m256i sum =
+                _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(r, kr), _mm256_mullo_epi32(g, kg)),
+                                 _mm256_add_epi32(_mm256_mullo_epi32(b, kb), offset));
             sums[i] = _mm256_srai_epi32(sum, fraction);
         }
         // words 0…3 8…11 | 4…7 12…15, put in order

@@ -5,8 +5,8 @@
 // compositing manager runs the bar's corners show what lies behind them, a picker too.
 // Run through with-openbox (1440 × 900, no compositing manager).
 
-#include "support/ProgramOnX11.h"
 #include "platform/x11/X11GlobalShortcut.h"
+#include "support/ProgramOnX11.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ToastLayout.h"
 

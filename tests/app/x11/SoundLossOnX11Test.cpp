@@ -3,8 +3,8 @@
 // recording stops into a complete project whose sound ends where the server went, and the
 // program says so in a warning at the stop. Run through with-openbox.
 
-#include "support/ProgramOnX11.h"
 #include "capture/OwnSoundServer.h"
+#include "support/ProgramOnX11.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ToastLayout.h"
 

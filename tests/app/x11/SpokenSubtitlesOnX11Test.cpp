@@ -6,8 +6,8 @@
 // signed-in user's token, and the translated cues become a second subtitle track; signed out,
 // the program says the user must sign in and sends nothing. Run through with-openbox.
 
-#include "support/ProgramOnX11.h"
 #include "support/LocalHttpServer.h"
+#include "support/ProgramOnX11.h"
 #include "ui/kit/MenuLook.h"
 #include "ui/kit/Theme.h"
 

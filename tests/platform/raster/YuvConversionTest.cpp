@@ -196,10 +196,9 @@ TEST(YuvConversion, ARealFrameConvertsAsThePerPixelLoopDoes) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("frame.png"));
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                  "testsrc2=size=1920x1080:rate=30,noise=alls=24:allf=t", "-frames:v", "1", "-pix_fmt", "rgb24",
-                  path});
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                            "testsrc2=size=1920x1080:rate=30,noise=alls=24:allf=t",
+                                            "-frames:v", "1", "-pix_fmt", "rgb24", path});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000));
     ASSERT_EQ(ffmpeg.exitCode(), 0);
     const QImage frame = QImage(path).convertToFormat(QImage::Format_RGB32);
