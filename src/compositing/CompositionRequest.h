@@ -25,6 +25,9 @@ struct CompositionRequest {
     double compositionTime = 0; // seconds
     std::map<std::int32_t, av::VideoFrame> sourceFrames;
     QSize renderSize; // output pixels
+    // The caller takes the encoder's 8-bit 4:2:0 picture as the answer (`passthrough`) where
+    // the compositor can compose the frame in it straight away.
+    bool acceptsPlanar = false;
 
     // A null frame when the track delivered none.
     av::VideoFrame sourceFrameByTrackID(std::int32_t trackID) const;

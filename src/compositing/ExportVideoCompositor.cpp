@@ -99,6 +99,18 @@ CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& 
     }
     FramePlan plan = composer_->plan(*ins, t, size, ins->edit().videoSize, mainFrame, cameraFrame);
     plan.mainOnly = mode != RenderPathMode::fullComposite;
+    if (request.acceptsPlanar && !hdr) {
+        if (!planarPictures_ || planarPictures_->width() != size.width() ||
+            planarPictures_->height() != size.height())
+            planarPictures_ = std::make_unique<av::VideoFramePool>(
+                size.width(), size.height(), QStringLiteral("yuv420p"), av::ColorTags::sdr());
+        if (av::VideoFrame f = composer_->composePlanar(*ins, plan, *planarPictures_); !f.isNull()) {
+            ComposedFrame out;
+            out.passthrough = std::move(f);
+            out.colors = av::ColorTags::sdr();
+            return CompositionOutcome::composed(std::move(out));
+        }
+    }
     const auto& bg = ins->edit().backgroundSettings;
     std::optional<QImage> picture;
     if (bg.type == timeline::BackgroundType::image) picture = shared_->backgroundPicture(bg);

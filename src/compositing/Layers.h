@@ -58,6 +58,11 @@ struct PictureMapping {
 PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan,
                                   QSizeF pictureSize);
 
+// The source rectangle of the main picture behind the whole canvas, when the main picture
+// covers the canvas as a plain opaque rectangle: no transition in progress, no enhancement or
+// colour adjustment, no corner or border that shows (its shadow lies under it). None otherwise.
+std::optional<QRectF> plainCoveringSource(const CompositionInstruction& ins, const FramePlan& plan,
+                                          const CompositorProfile& profile);
 // The main picture with its enhancement, clip zoom effects, corners, shadow, border and transitions.
 template <class P> void drawMainVideo(LayerContext<P>& cx);
 // The camera growing from its overlay place to the whole frame; true when it drew.

@@ -30,6 +30,7 @@ FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictur
             for (const auto& [id, frame] : f.frames)
                 request.sourceFrames[id] = frame;
             request.renderSize = size;
+            request.acceptsPlanar = true; // the encoder's picture, where it can be composed in it
             compositing::CompositionOutcome out = compositor->renderFrame(request);
             switch (out.status) {
             case compositing::CompositionOutcome::Status::composed:
