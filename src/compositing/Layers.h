@@ -7,6 +7,7 @@
 #include <QColor>
 
 #include <functional>
+#include <vector>
 
 namespace zavoro::compositing {
 
@@ -36,9 +37,16 @@ template <class P> struct LayerContext {
     PendingBackground<P>* background = nullptr;
     PendingBackground<P>* pendingSource = nullptr; // the background behind `leftOut`
     QRect leftOut;
+    // Where the layers over the main picture drew, when asked (the 4:2:0 composition reads only
+    // there); every kernel call of theirs onto the canvas notes its rectangle.
+    std::vector<QRect>* drawn = nullptr;
     double width() const { return plan.width; }
     double height() const { return plan.height; }
 };
+
+template <class P> void noteDrawn(LayerContext<P>& cx, QRect r) {
+    if (cx.drawn && !r.isEmpty()) cx.drawn->push_back(r & cx.canvas.rect());
+}
 
 // Copies the pending background into the canvas but `leaveOut` (once; nothing when there is none).
 template <class P> void fillBackground(LayerContext<P>& cx, QRect leaveOut = {});

@@ -88,7 +88,9 @@ av::VideoFrame FrameComposer::composePlanar(const CompositionInstruction& ins, c
         if (overlayLayer_.isNull()) return {};
         // The layers over the main picture, in compose()'s order, on a transparent layer: each
         // lays its pixels over what is there, so the layer laid over the picture gives the same.
+        std::vector<QRect> drawn;
         LayerContext<raster::Bgra8> cx{*d_, ins, plan, overlayLayer_, nullptr};
+        cx.drawn = &drawn;
         drawOverlays(cx);
         if (ins.edit().showCameraOverlay) drawCameraOverlay(cx);
         drawCursor(cx);
@@ -99,7 +101,7 @@ av::VideoFrame FrameComposer::composePlanar(const CompositionInstruction& ins, c
         }
         planes.width = plan.width;
         planes.height = plan.height;
-        if (!raster::overYuv420(overlayLayer_, planes, av::ColorMatrix::bt709)) return {};
+        if (!raster::overYuv420(overlayLayer_, planes, av::ColorMatrix::bt709, &drawn)) return {};
     }
     return picture.share();
 }

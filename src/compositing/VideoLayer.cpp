@@ -177,6 +177,7 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
                              pad + std::abs(d.shadowOffset.x()), pad + std::abs(d.shadowOffset.y()))) &
         canvasRect;
     if (roi.isEmpty()) return;
+    noteDrawn(cx, roi);
     // Below full opacity the decorated picture is built on a layer of the region first.
     raster::Frame<P> layer;
     QPoint layerAt = roi.topLeft();
@@ -367,6 +368,7 @@ void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF ou
     raster::lerpMasked(mix, outLayer, QPoint(0, 0), weight);
     fillBackground(cx);
     raster::over(cx.canvas, mix, roi.topLeft());
+    noteDrawn(cx, roi);
 }
 } // namespace
 

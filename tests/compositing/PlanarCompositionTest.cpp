@@ -99,6 +99,12 @@ void withOverlays(CompositionInstructionInputs& in) {
     in.transformSettings.cameraBorderWidth = 3;
     in.transformSettings.cameraBorderOpacity = 1;
     in.textClips = {{wholeClip(), timeline::TextClipData::forText("Planar 4:2:0")}};
+    timeline::ShapeClipData shape;
+    shape.shapeType = timeline::ShapeClipData::ShapeType::circle;
+    shape.position = {0.25, 0.7};
+    shape.size = {60, 40};
+    shape.opacity = 0.7;
+    in.shapeClips = {{wholeClip(), shape}};
     in.transformSettings.cursorSettings.enabled = true;
     in.transformSettings.cursorSettings.cursorSize = 2;
 }
@@ -138,7 +144,7 @@ TEST(PlanarComposition, LayoutsChooseThePathThatGivesTheSamePicture) {
     const std::vector<Case> cases{
         {"a picture fitted to the whole frame", [](In&) {}, true},
         {"zoomed in", [](In& in) { in.magicZoomSegments = {zoom()}; }, true},
-        {"zoomed in, under a camera, text and the pointer",
+        {"zoomed in, under a camera, text, a shape and the pointer",
          [](In& in) {
              in.magicZoomSegments = {zoom()};
              withOverlays(in);
@@ -231,13 +237,14 @@ TEST(PlanarComposition, GivesTheRgbPathsPictureWithinASmallDifference) {
     using In = CompositionInstructionInputs;
     const std::vector<Case> cases{
         {"fitted", [](In&) {}, &plain},
-        {"zoomed, under a camera, text and the pointer",
+        {"zoomed, under a camera, text, a shape and the pointer",
          [](In& in) {
              in.magicZoomSegments = {zoom()};
              withOverlays(in);
          },
          &plain},
-        {"full range, under a camera, text and the pointer", [](In& in) { withOverlays(in); }, &fullRange},
+        {"full range, under a camera, text, a shape and the pointer", [](In& in) { withOverlays(in); },
+         &fullRange},
     };
     ExportVideoCompositor compositor;
     av::VideoFramePool pictures(output.width(), output.height(), QStringLiteral("yuv420p"),

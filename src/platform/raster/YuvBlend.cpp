@@ -79,33 +79,46 @@ void overStretch(std::uint8_t* top, std::uint8_t* bottom, std::uint8_t* y0, std:
 
 } // namespace
 
-bool overYuv420(Frame8& layer, YuvPlanes dst, av::ColorMatrix matrix, BandPool& pool) {
+bool overYuv420(Frame8& layer, YuvPlanes dst, av::ColorMatrix matrix, const std::vector<QRect>* within,
+                BandPool& pool) {
     if (layer.isNull() || dst.bitDepth != 8 || dst.width != layer.width() || dst.height != layer.height() ||
         dst.width % 2 || dst.height % 2 ||
         (matrix != av::ColorMatrix::bt709 && matrix != av::ColorMatrix::bt2020))
         return false;
     const OverCoefficients c = overCoefficients(matrix);
     const int w = dst.width;
-    pool.run(
-        dst.height / 2,
-        [&](int begin, int end) {
-            for (int pair = begin; pair < end; ++pair) {
-                std::uint8_t* top = layer.row(2 * pair);
-                std::uint8_t* bottom = layer.row(2 * pair + 1);
-                std::uint8_t* y0 = dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * 2 * pair;
-                std::uint8_t* y1 = y0 + dst.lineSize[0];
-                std::uint8_t* u = dst.data[1] + std::ptrdiff_t(dst.lineSize[1]) * pair;
-                std::uint8_t* v = dst.data[2] + std::ptrdiff_t(dst.lineSize[2]) * pair;
-                for (int x = 0; x < w; x += stretch) {
-                    const int n = std::min(stretch, w - x);
-                    if (!covered(top + 4 * x, n) && !covered(bottom + 4 * x, n)) continue;
-                    overStretch(top + 4 * x, bottom + 4 * x, y0 + x, y1 + x, u + x / 2, v + x / 2, n, c);
-                    std::memset(top + 4 * x, 0, std::size_t(n) * 4);
-                    std::memset(bottom + 4 * x, 0, std::size_t(n) * 4);
+    auto lay = [&](QRect area) {
+        area &= QRect(0, 0, dst.width, dst.height);
+        if (area.isEmpty()) return;
+        const int first = area.top() / 2, last = area.bottom() / 2;
+        const int from = area.left() / stretch * stretch, to = area.right() + 1;
+        pool.run(
+            last - first + 1,
+            [&](int begin, int end) {
+                for (int pair = first + begin; pair < first + end; ++pair) {
+                    std::uint8_t* top = layer.row(2 * pair);
+                    std::uint8_t* bottom = layer.row(2 * pair + 1);
+                    std::uint8_t* y0 = dst.data[0] + std::ptrdiff_t(dst.lineSize[0]) * 2 * pair;
+                    std::uint8_t* y1 = y0 + dst.lineSize[0];
+                    std::uint8_t* u = dst.data[1] + std::ptrdiff_t(dst.lineSize[1]) * pair;
+                    std::uint8_t* v = dst.data[2] + std::ptrdiff_t(dst.lineSize[2]) * pair;
+                    for (int x = from; x < to; x += stretch) {
+                        const int n = std::min(stretch, w - x);
+                        if (!covered(top + 4 * x, n) && !covered(bottom + 4 * x, n)) continue;
+                        overStretch(top + 4 * x, bottom + 4 * x, y0 + x, y1 + x, u + x / 2, v + x / 2, n, c);
+                        std::memset(top + 4 * x, 0, std::size_t(n) * 4);
+                        std::memset(bottom + 4 * x, 0, std::size_t(n) * 4);
+                    }
                 }
-            }
-        },
-        0, 8);
+            },
+            0, 8);
+    };
+    if (!within) {
+        lay(QRect(0, 0, dst.width, dst.height));
+        return true;
+    }
+    for (const QRect& r : *within)
+        lay(r);
     return true;
 }
 

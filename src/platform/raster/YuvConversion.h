@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 namespace zavoro::raster {
 
@@ -43,8 +44,10 @@ av::VideoFrame convertToYuv420(const QImage& source, av::VideoFramePool& framePo
 // convertToYuv420 gives of the layer laid over the RGB picture beneath, within a level (each
 // luma sample Y(layer) + (1 − α)·Y, each chroma sample the same over the mean of its 2×2
 // pixels). Only the stretches of 16 × 2 pixels where the layer has some coverage are touched,
-// and the layer is left transparent there again, so one layer serves frame after frame. False
-// for odd or mismatched sizes.
-bool overYuv420(Frame8& layer, YuvPlanes dst, av::ColorMatrix matrix, BandPool& pool = BandPool::shared());
+// and the layer is left transparent there again, so one layer serves frame after frame. With
+// `within`, only the stretches that meet those rectangles are looked at (the layer must be
+// transparent elsewhere). False for odd or mismatched sizes.
+bool overYuv420(Frame8& layer, YuvPlanes dst, av::ColorMatrix matrix,
+                const std::vector<QRect>* within = nullptr, BandPool& pool = BandPool::shared());
 
 } // namespace zavoro::raster

@@ -102,7 +102,8 @@ TEST(PlanarKernels, LayerOverPlanesGivesTheConversionOfTheLayerOverThePicture) {
                     p[0] = bgr[0], p[1] = bgr[1], p[2] = bgr[2], p[3] = 255;
                 }
         }
-    // a layer with soft and solid coverage in two places, transparent elsewhere
+    // a layer with soft and solid coverage in two places, transparent elsewhere; laid over the
+    // whole picture, or only where it was painted
     Frame8 layer = pool.frame8(w, h, true);
     auto paint = [&](QRect r, bool soft) {
         for (int y = r.top(); y <= r.bottom(); ++y)
@@ -114,8 +115,9 @@ TEST(PlanarKernels, LayerOverPlanesGivesTheConversionOfTheLayerOverThePicture) {
                 p[3] = std::uint8_t(a);
             }
     };
-    paint(QRect(5, 3, 21, 11), true);
-    paint(QRect(50, 20, 30, 17), false);
+    const std::vector<QRect> painted{QRect(5, 3, 21, 11), QRect(50, 20, 30, 17)};
+    paint(painted[0], true);
+    paint(painted[1], false);
     const Frame8 layerCopy = duplicate(layer);
 
     auto planes = [](std::vector<std::uint8_t>& bytes) {
@@ -130,31 +132,32 @@ TEST(PlanarKernels, LayerOverPlanesGivesTheConversionOfTheLayerOverThePicture) {
         p.height = h;
         return p;
     };
-    for (av::ColorMatrix matrix : {av::ColorMatrix::bt709, av::ColorMatrix::bt2020}) {
-        std::vector<std::uint8_t> beneath, ours, reference;
-        ASSERT_TRUE(
-            convertToYuv420(QImage(picture.bytes(), w, h, qsizetype(picture.stride()), QImage::Format_RGB32),
-                            planes(beneath), matrix));
-        ours = beneath;
-        Frame8 drawn = duplicate(layerCopy);
-        ASSERT_TRUE(overYuv420(drawn, planes(ours), matrix));
-        Frame8 composed = duplicate(picture);
-        over(composed, layerCopy, {0, 0});
-        ASSERT_TRUE(convertToYuv420(
-            QImage(composed.bytes(), w, h, qsizetype(composed.stride()), QImage::Format_RGB32),
-            planes(reference), matrix));
-        int worst = 0;
-        for (std::size_t i = 0; i < ours.size(); ++i)
-            worst = std::max(worst, std::abs(int(ours[i]) - int(reference[i])));
-        EXPECT_LE(worst, 1);
-        // where the layer is transparent across a stretch, the planes are untouched
-        for (int x = 0; x < 16; ++x)
-            EXPECT_EQ(ours[std::size_t(30 * w + 80 + x)], beneath[std::size_t(30 * w + 80 + x)]);
-        // and the layer is transparent again
-        int left = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w * 4; ++x)
-                left += drawn.row(y)[x] != 0;
-        EXPECT_EQ(left, 0);
-    }
+    for (const auto* within : {static_cast<const std::vector<QRect>*>(nullptr), &painted})
+        for (av::ColorMatrix matrix : {av::ColorMatrix::bt709, av::ColorMatrix::bt2020}) {
+            std::vector<std::uint8_t> beneath, ours, reference;
+            ASSERT_TRUE(convertToYuv420(
+                QImage(picture.bytes(), w, h, qsizetype(picture.stride()), QImage::Format_RGB32),
+                planes(beneath), matrix));
+            ours = beneath;
+            Frame8 drawn = duplicate(layerCopy);
+            ASSERT_TRUE(overYuv420(drawn, planes(ours), matrix, within));
+            Frame8 composed = duplicate(picture);
+            over(composed, layerCopy, {0, 0});
+            ASSERT_TRUE(convertToYuv420(
+                QImage(composed.bytes(), w, h, qsizetype(composed.stride()), QImage::Format_RGB32),
+                planes(reference), matrix));
+            int worst = 0;
+            for (std::size_t i = 0; i < ours.size(); ++i)
+                worst = std::max(worst, std::abs(int(ours[i]) - int(reference[i])));
+            EXPECT_LE(worst, 1);
+            // where the layer is transparent across a stretch, the planes are untouched
+            for (int x = 0; x < 16; ++x)
+                EXPECT_EQ(ours[std::size_t(30 * w + 80 + x)], beneath[std::size_t(30 * w + 80 + x)]);
+            // and the layer is transparent again
+            int left = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w * 4; ++x)
+                    left += drawn.row(y)[x] != 0;
+            EXPECT_EQ(left, 0);
+        }
 }
