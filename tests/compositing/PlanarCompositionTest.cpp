@@ -261,11 +261,11 @@ TEST(PlanarComposition, GivesTheRgbPathsPictureWithinASmallDifference) {
             ASSERT_FALSE(rgb.frame.sdr.isNull()) << c.name;
             const av::VideoFrame reference = encoderPicture(rgb.frame, pictures);
             ASSERT_FALSE(reference.isNull());
-            // the same Lanczos on both paths; the RGB path's chroma goes up to full size
-            // and down again, the layers' edges are rounded once more
+            // the same Lanczos on both paths; the RGB path's chroma goes up to full size and
+            // down again, and the layers' edges are rounded once more (48–55 dB here)
             EXPECT_GT(psnr(planar.frame.passthrough, reference, 0), 44) << c.name;
-            EXPECT_GT(psnr(planar.frame.passthrough, reference, 1), 38) << c.name;
-            EXPECT_GT(psnr(planar.frame.passthrough, reference, 2), 38) << c.name;
+            EXPECT_GT(psnr(planar.frame.passthrough, reference, 1), 44) << c.name;
+            EXPECT_GT(psnr(planar.frame.passthrough, reference, 2), 44) << c.name;
         }
     }
 }
