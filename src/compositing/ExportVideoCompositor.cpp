@@ -99,12 +99,8 @@ CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& 
     }
     FramePlan plan = composer_->plan(*ins, t, size, ins->edit().videoSize, mainFrame, cameraFrame);
     plan.mainOnly = mode != RenderPathMode::fullComposite;
-    if (request.acceptsPlanar && !hdr) {
-        if (!planarPictures_ || planarPictures_->width() != size.width() ||
-            planarPictures_->height() != size.height())
-            planarPictures_ = std::make_unique<av::VideoFramePool>(
-                size.width(), size.height(), QStringLiteral("yuv420p"), av::ColorTags::sdr());
-        if (av::VideoFrame f = composer_->composePlanar(*ins, plan, *planarPictures_); !f.isNull()) {
+    if (request.planarPictures && !hdr) {
+        if (av::VideoFrame f = composer_->composePlanar(*ins, plan, *request.planarPictures); !f.isNull()) {
             ComposedFrame out;
             out.passthrough = std::move(f);
             out.colors = av::ColorTags::sdr();

@@ -5,9 +5,9 @@
 // instruction's colour mode is HDR. Frames the engine did not deliver are read from the
 // instruction's files. Cancelling finishes everything queued as cancelled and empties the caches.
 // The compositors of one export may share their background picture, backgrounds and text
-// boxes (`sharedPictures`), each composing on its own thread. A request that accepts a planar
-// answer gets an SDR frame whose main picture covers it plainly composed in 4:2:0 (no RGB
-// picture of the whole frame is made).
+// boxes (`sharedPictures`), each composing on its own thread. A request that brings the
+// encoder's pictures gets an SDR frame whose main picture covers it plainly composed in one
+// of them (no RGB picture of the whole frame is made).
 
 #include "compositing/CompositionRequest.h"
 #include "compositing/ExportInstruction.h"
@@ -49,7 +49,6 @@ private:
     std::unique_ptr<FrameComposer> composer_;
     std::unique_ptr<FrameExtractor> extractor_;
     std::unique_ptr<CompositorWorker> worker_;
-    std::unique_ptr<av::VideoFramePool> planarPictures_; // of the last planar answer's size
 };
 
 } // namespace zavoro::compositing

@@ -46,7 +46,9 @@ CompositionOutcome render(const CompositionInstructionInputs& in, const Sources&
     r.renderSize = output;
     r.sourceFrames[1] = s.main;
     if (!s.camera.isNull()) r.sourceFrames[2] = s.camera;
-    r.acceptsPlanar = planar;
+    static av::VideoFramePool pictures(output.width(), output.height(), QStringLiteral("yuv420p"),
+                                       av::ColorTags::sdr());
+    if (planar) r.planarPictures = &pictures;
     return compositor.renderFrame(r);
 }
 
