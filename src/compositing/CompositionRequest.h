@@ -25,6 +25,10 @@ struct CompositionRequest {
     double compositionTime = 0; // seconds
     std::map<std::int32_t, av::VideoFrame> sourceFrames;
     QSize renderSize; // output pixels
+    // The encoder's pictures (8-bit 4:2:0 "yuv420p" of the render size), when the caller takes
+    // one of them as the answer (`passthrough`): the compositor composes straight into one where
+    // it can.
+    av::VideoFramePool* planarPictures = nullptr;
 
     // A null frame when the track delivered none.
     av::VideoFrame sourceFrameByTrackID(std::int32_t trackID) const;

@@ -68,8 +68,10 @@ template <class P> void drawCursor(LayerContext<P>& cx) {
         for (int i = 1; i <= cs.trailLength; ++i)
             points.push_back(CursorAnimator::cursorPosition(
                 events, cs.movementStyle, std::max(0.0, st - i / double(cs.trailLength) * 0.15)));
-        if (auto trail = CursorOverlayBuilder::renderTrail(points, cs, V, iw))
+        if (auto trail = CursorOverlayBuilder::renderTrail(points, cs, V, iw)) {
             raster::over(cx.canvas, workingFrame<P>(trail->frame), trail->origin);
+            noteDrawn(cx, QRect(trail->origin, QSize(trail->frame.width(), trail->frame.height())));
+        }
     }
     const QRect target = pixelRect(rect) & cx.canvas.rect();
     if (target.isEmpty()) return;
@@ -81,6 +83,7 @@ template <class P> void drawCursor(LayerContext<P>& cx) {
         p.drawImage(rect.translated(-target.left(), -target.top()), img);
     }
     raster::over(cx.canvas, workingFrame<P>(pointer), target.topLeft());
+    noteDrawn(cx, target);
 }
 
 template void drawCursor<raster::Bgra8>(LayerContext<raster::Bgra8>&);

@@ -99,6 +99,14 @@ CompositionOutcome ExportVideoCompositor::renderFrame(const CompositionRequest& 
     }
     FramePlan plan = composer_->plan(*ins, t, size, ins->edit().videoSize, mainFrame, cameraFrame);
     plan.mainOnly = mode != RenderPathMode::fullComposite;
+    if (request.planarPictures && !hdr) {
+        if (av::VideoFrame f = composer_->composePlanar(*ins, plan, *request.planarPictures); !f.isNull()) {
+            ComposedFrame out;
+            out.passthrough = std::move(f);
+            out.colors = av::ColorTags::sdr();
+            return CompositionOutcome::composed(std::move(out));
+        }
+    }
     const auto& bg = ins->edit().backgroundSettings;
     std::optional<QImage> picture;
     if (bg.type == timeline::BackgroundType::image) picture = shared_->backgroundPicture(bg);

@@ -5,7 +5,9 @@
 // instruction's colour mode is HDR. Frames the engine did not deliver are read from the
 // instruction's files. Cancelling finishes everything queued as cancelled and empties the caches.
 // The compositors of one export may share their background picture, backgrounds and text
-// boxes (`sharedPictures`), each composing on its own thread.
+// boxes (`sharedPictures`), each composing on its own thread. A request that brings the
+// encoder's pictures gets an SDR frame whose main picture covers it plainly composed in one
+// of them (no RGB picture of the whole frame is made).
 
 #include "compositing/CompositionRequest.h"
 #include "compositing/ExportInstruction.h"

@@ -92,6 +92,19 @@ public:
     ComposedFrame compose(const CompositionInstruction& instruction, const FramePlan& plan,
                           const QImage* backgroundPicture, bool hdr);
 
+    // In SDR, the source rectangle of the main picture behind the whole canvas when the frame
+    // can be composed in 4:2:0 and give compose()'s picture: the main picture an 8-bit 4:2:0
+    // SDR frame covering the canvas as a plain opaque rectangle, and no layer over it that reads
+    // the pixels beneath it (blur regions, face blurs, the camera-only picture). None otherwise.
+    std::optional<QRectF> planarSource(const CompositionInstruction& instruction, const FramePlan& plan,
+                                       bool hdr) const;
+    // The SDR frame composed straight into a picture of `pictures` (8-bit 4:2:0, BT.709, the
+    // frame's size), when planarSource() allows it: the main picture scaled with the export's
+    // Lanczos plane by plane, the other layers laid over the planes only where they lie. A null
+    // frame otherwise (compose() draws it then).
+    av::VideoFrame composePlanar(const CompositionInstruction& instruction, const FramePlan& plan,
+                                 av::VideoFramePool& pictures);
+
     // The background alone (the export's "video over background" path uses it too).
     template <class P>
     raster::Frame<P> background(const timeline::BackgroundSettings& settings, const QImage* picture,
@@ -108,6 +121,7 @@ private:
                                    const QImage* backgroundPicture);
     CompositorProfile profile_;
     std::unique_ptr<Impl> d_;
+    raster::Frame8 overlayLayer_; // composePlanar's layers, transparent between frames
 };
 
 } // namespace zavoro::compositing

@@ -7,6 +7,7 @@
 #include <QColor>
 
 #include <functional>
+#include <vector>
 
 namespace zavoro::compositing {
 
@@ -36,9 +37,16 @@ template <class P> struct LayerContext {
     PendingBackground<P>* background = nullptr;
     PendingBackground<P>* pendingSource = nullptr; // the background behind `leftOut`
     QRect leftOut;
+    // Where the layers over the main picture drew, when asked (the 4:2:0 composition reads only
+    // there); every kernel call of theirs onto the canvas notes its rectangle.
+    std::vector<QRect>* drawn = nullptr;
     double width() const { return plan.width; }
     double height() const { return plan.height; }
 };
+
+template <class P> void noteDrawn(LayerContext<P>& cx, QRect r) {
+    if (cx.drawn && !r.isEmpty()) cx.drawn->push_back(r & cx.canvas.rect());
+}
 
 // Copies the pending background into the canvas but `leaveOut` (once; nothing when there is none).
 template <class P> void fillBackground(LayerContext<P>& cx, QRect leaveOut = {});
@@ -58,6 +66,11 @@ struct PictureMapping {
 PictureMapping mainPictureMapping(const CompositionInstruction& ins, const FramePlan& plan,
                                   QSizeF pictureSize);
 
+// The source rectangle of the main picture behind the whole canvas, when the main picture
+// covers the canvas as a plain opaque rectangle: no transition in progress, no enhancement or
+// colour adjustment, no corner or border that shows (its shadow lies under it). None otherwise.
+std::optional<QRectF> plainCoveringSource(const CompositionInstruction& ins, const FramePlan& plan,
+                                          const CompositorProfile& profile);
 // The main picture with its enhancement, clip zoom effects, corners, shadow, border and transitions.
 template <class P> void drawMainVideo(LayerContext<P>& cx);
 // The camera growing from its overlay place to the whole frame; true when it drew.

@@ -105,6 +105,7 @@ void drawFaceBlurClip(LayerContext<P>& cx, const timeline::EditorClip& clip,
 
 template <class P> void drawFrame8(LayerContext<P>& cx, const raster::Frame8& overlay, QPoint at) {
     raster::over(cx.canvas, workingFrame<P>(overlay), at);
+    noteDrawn(cx, QRect(at, QSize(overlay.width(), overlay.height())));
 }
 
 } // namespace

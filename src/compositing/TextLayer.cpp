@@ -178,6 +178,7 @@ template <class P> void drawOverlayImage(LayerContext<P>& cx, const raster::Fram
     raster::Frame<P> layer = newFrame<P>(target.width(), target.height());
     cx.state.sampler.draw(Picture::of(image), rect.translated(-target.left(), -target.top()), layer);
     raster::over(cx.canvas, layer, target.topLeft());
+    noteDrawn(cx, target);
 }
 
 template void drawOverlayImage<raster::Bgra8>(LayerContext<raster::Bgra8>&, const raster::Frame8&, QRectF);

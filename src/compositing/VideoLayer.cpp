@@ -177,6 +177,7 @@ void drawDecoratedPicture(LayerContext<P>& cx, const Picture& picture, QRectF V,
                              pad + std::abs(d.shadowOffset.x()), pad + std::abs(d.shadowOffset.y()))) &
         canvasRect;
     if (roi.isEmpty()) return;
+    noteDrawn(cx, roi);
     // Below full opacity the decorated picture is built on a layer of the region first.
     raster::Frame<P> layer;
     QPoint layerAt = roi.topLeft();
@@ -367,6 +368,7 @@ void drawTransitionBlend(LayerContext<P>& cx, const Picture& outgoing, QRectF ou
     raster::lerpMasked(mix, outLayer, QPoint(0, 0), weight);
     fillBackground(cx);
     raster::over(cx.canvas, mix, roi.topLeft());
+    noteDrawn(cx, roi);
 }
 } // namespace
 
@@ -399,6 +401,46 @@ template <class P> void drawMainVideo(LayerContext<P>& cx) {
         return;
     }
     drawDecoratedPicture(cx, picture, V, d, look.opacity);
+}
+
+std::optional<QRectF> plainCoveringSource(const CompositionInstruction& ins, const FramePlan& plan,
+                                          const CompositorProfile& profile) {
+    if (plan.main.isNull() || plan.width <= 0 || plan.height <= 0) return std::nullopt;
+    const auto& edit = ins.edit();
+    const double W = plan.width, H = plan.height;
+    if (plan.mainTrackIndex == 0 && enhancementOptions(edit).anyEnabled()) return std::nullopt;
+    const PictureMapping map = mainPictureMapping(ins, plan, QSizeF(plan.main.width(), plan.main.height()));
+    if (!map.valid()) return std::nullopt;
+    const double u =
+        plan.clip ? std::clamp(plan.time - plan.clip->startTime, 0.0, std::max(plan.clip->duration, 0.0)) : 0;
+    TransitionLook look;
+    if (plan.clip) look = transitionLook(*plan.clip, u, W, H, !plan.enteredByTransition);
+    if (plan.incoming && look.outProgress && *look.outProgress > 0) return std::nullopt;
+    if (look.opacity < 1) return std::nullopt;
+    const QRectF V = look.apply(map.canvas, W, H);
+    if (V.left() > 0 || V.top() > 0 || V.right() < W || V.bottom() < H) return std::nullopt;
+    const FrameDecoration d =
+        videoDecoration(plan.settings, map.canvas.width() / map.source.width(), H, profile);
+    if (d.adjustments && colorAdjustmentMatrix(*d.adjustments)) return std::nullopt;
+    // the corners and the border must lie wholly outside the canvas (the shadow lies under
+    // the picture then)
+    const double radius = std::clamp(d.cornerRadius, 0.0, std::min(V.width(), V.height()) / 2);
+    const bool border = d.border && d.borderWidth > 0 && d.borderColor.a > 0;
+    const QRectF canvas(0, 0, W, H);
+    if (border && !V.adjusted(d.borderWidth, d.borderWidth, -d.borderWidth, -d.borderWidth).contains(canvas))
+        return std::nullopt;
+    if (radius > 0 || border) {
+        const double reach = std::max(radius, border ? d.borderWidth : 0.0) + 1;
+        for (QPointF c :
+             {V.topLeft(), QPointF(V.right() - reach, V.top()), QPointF(V.left(), V.bottom() - reach),
+              QPointF(V.right() - reach, V.bottom() - reach)})
+            if (!(pixelRect(QRectF(c, QSizeF(reach, reach))) & QRect(0, 0, plan.width, plan.height))
+                     .isEmpty())
+                return std::nullopt;
+    }
+    // the source behind the canvas, as the sampler maps the pixels it draws
+    const double kx = map.source.width() / V.width(), ky = map.source.height() / V.height();
+    return QRectF(map.source.left() - V.left() * kx, map.source.top() - V.top() * ky, W * kx, H * ky);
 }
 
 template void drawDecoratedPicture<raster::Bgra8>(LayerContext<raster::Bgra8>&, const Picture&, QRectF,

@@ -18,30 +18,32 @@ namespace zavoro::exporting {
 
 using composition::MediaTime;
 
-FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared) {
+FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared,
+                                       av::VideoFramePool* encoderPictures) {
     auto compositor = std::make_shared<compositing::ExportVideoCompositor>(std::move(shared));
-    return
-        [compositor](const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>& instruction,
-                     const composition::PumpedFrame& f,
-                     QSize size) -> Expected<compositing::ComposedFrame, ExportError> {
-            compositing::CompositionRequest request;
-            request.instruction = instruction;
-            request.compositionTime = f.time.seconds();
-            for (const auto& [id, frame] : f.frames)
-                request.sourceFrames[id] = frame;
-            request.renderSize = size;
-            compositing::CompositionOutcome out = compositor->renderFrame(request);
-            switch (out.status) {
-            case compositing::CompositionOutcome::Status::composed:
-                return std::move(out.frame);
-            case compositing::CompositionOutcome::Status::cancelled:
-                return unexpected(ExportError::cancelled());
-            case compositing::CompositionOutcome::Status::failed:
-                break;
-            }
-            return unexpected(
-                ExportError::readerFailed(out.error ? out.error->message : QStringLiteral("Reader failed")));
-        };
+    return [compositor, encoderPictures](
+               const std::shared_ptr<const compositing::ExportVideoCompositionInstruction>& instruction,
+               const composition::PumpedFrame& f,
+               QSize size) -> Expected<compositing::ComposedFrame, ExportError> {
+        compositing::CompositionRequest request;
+        request.instruction = instruction;
+        request.compositionTime = f.time.seconds();
+        for (const auto& [id, frame] : f.frames)
+            request.sourceFrames[id] = frame;
+        request.renderSize = size;
+        request.planarPictures = encoderPictures;
+        compositing::CompositionOutcome out = compositor->renderFrame(request);
+        switch (out.status) {
+        case compositing::CompositionOutcome::Status::composed:
+            return std::move(out.frame);
+        case compositing::CompositionOutcome::Status::cancelled:
+            return unexpected(ExportError::cancelled());
+        case compositing::CompositionOutcome::Status::failed:
+            break;
+        }
+        return unexpected(
+            ExportError::readerFailed(out.error ? out.error->message : QStringLiteral("Reader failed")));
+    };
 }
 
 namespace {
@@ -168,7 +170,7 @@ Expected<void, ExportError> exportVideoOnly(const RenderPassInputs& in) {
             threads::lowerCurrentThread(composingNiceness);
             // its compositor made here, so that its kernels take this band pool
             raster::BandPool::Use use(bands);
-            compose(k, in.renderFrame ? in.renderFrame : exportCompositorRenderer(shared));
+            compose(k, in.renderFrame ? in.renderFrame : exportCompositorRenderer(shared, &pictures));
         });
     struct Join {
         std::vector<std::thread>& threads;

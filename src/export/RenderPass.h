@@ -30,8 +30,10 @@ using FrameRenderer = std::function<Expected<compositing::ComposedFrame, ExportE
 
 // The export compositor, one frame at a time on the calling thread; `shared`: the pictures
 // it shares with the export's other compositors (ExportVideoCompositor::sharedPictures(); none:
-// its own).
-FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared = {});
+// its own); `encoderPictures`: the encoder's 4:2:0 pictures, which the frames it can compose
+// in them are composed in (none: every frame in RGB).
+FrameRenderer exportCompositorRenderer(std::shared_ptr<compositing::SharedPictures> shared = {},
+                                       av::VideoFramePool* encoderPictures = nullptr);
 
 struct RenderPassInputs {
     RenderInputs render;

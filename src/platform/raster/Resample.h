@@ -10,6 +10,8 @@
 
 #include <QRectF>
 
+#include <cstdint>
+
 namespace zavoro::raster {
 
 template <class P>
@@ -26,5 +28,22 @@ void resampleLanczos(const Frame<P>& src, QRectF srcRect, Frame<P>& dst, QRect d
 // opaque whatever the source holds.
 void resampleLanczosOpaque(const Frame8& src, QRectF srcRect, Frame8& dst, QRect dstRect,
                            BandPool& pool = BandPool::shared());
+
+// One plane of 8-bit samples (the luma or a chroma plane of a 4:2:0 picture).
+struct Plane8 {
+    const std::uint8_t* data = nullptr;
+    int stride = 0, width = 0, height = 0;
+};
+struct MutablePlane8 {
+    std::uint8_t* data = nullptr;
+    int stride = 0, width = 0, height = 0;
+};
+
+// resampleLanczosOpaque's filter on one plane: `srcRect` (sample coordinates; it may reach
+// past the plane, whose edge samples then stand for what lies beyond) onto `dstRect` of `dst`.
+// The same weights and fixed-point passes, so a plane gives the bytes the same filter gives
+// one channel of a picture.
+void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect,
+                          BandPool& pool = BandPool::shared());
 
 } // namespace zavoro::raster

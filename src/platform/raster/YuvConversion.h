@@ -9,10 +9,12 @@
 #include "platform/av/MediaInfo.h"
 #include "platform/av/VideoFrame.h"
 #include "platform/raster/BandPool.h"
+#include "platform/raster/RasterFrame.h"
 
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 namespace zavoro::raster {
 
@@ -36,5 +38,16 @@ bool convertToYuv420(const QImage& source, YuvPlanes dst, av::ColorMatrix matrix
 // when the format cannot be converted or the pool has no memory.
 av::VideoFrame convertToYuv420(const QImage& source, av::VideoFramePool& framePool, av::ColorMatrix matrix,
                                BandPool& pool = BandPool::shared());
+
+// Lays `layer` (premultiplied 8-bit B, G, R, A of the picture's size) over an 8-bit 4:2:0
+// picture in the limited range of `matrix` (BT.709 or BT.2020): the picture becomes what
+// convertToYuv420 gives of the layer laid over the RGB picture beneath, within a level (each
+// luma sample Y(layer) + (1 − α)·Y, each chroma sample the same over the mean of its 2×2
+// pixels). Only the stretches of 16 × 2 pixels where the layer has some coverage are touched,
+// and the layer is left transparent there again, so one layer serves frame after frame. With
+// `within`, only the stretches that meet those rectangles are looked at (the layer must be
+// transparent elsewhere). False for odd or mismatched sizes.
+bool overYuv420(Frame8& layer, YuvPlanes dst, av::ColorMatrix matrix,
+                const std::vector<QRect>* within = nullptr, BandPool& pool = BandPool::shared());
 
 } // namespace zavoro::raster

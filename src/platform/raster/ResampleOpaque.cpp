@@ -1,0 +1,464 @@
+#include "platform/raster/Resample.h"
+#include "platform/raster/ResampleGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace zavoro::raster {
+
+using resampling::geometry;
+
+namespace {
+
+// The fixed-point form of one axis' Lanczos taps for opaque 8-bit pictures: each sample's
+// weights in 14 fractional bits, rounded and summing to exactly 1 << 14 (the remainder on
+// its largest weight), so a flat colour stays that colour.
+constexpr int tapBits = 14, rowBits = 6; // rows between the passes keep 6 fractional bits
+
+struct FixedTable {
+    int count = 0; // taps per sample, a multiple of 4 (zero-padded)
+    std::vector<int> first;
+    std::vector<std::int16_t> w;    // sample i: w[i * count ...]
+    std::vector<std::int16_t> wide; // horizontal use: per pair of samples and 4 taps, two
+                                    // registers of [a(k), a(k + 1)] × 4, [b(k), b(k + 1)] × 4
+};
+
+// sinc(x)·sinc(x / 3) for 0 ≤ x, from a table of 4096 steps per unit, interpolated (within
+// 1e-7 of the formula: far below the weights' 14 bits).
+double lanczosKernel(double x) {
+    constexpr int steps = 4096, lobes = 3;
+    static const std::vector<double> table = [] {
+        auto sinc = [](double v) { return v == 0 ? 1.0 : std::sin(M_PI * v) / (M_PI * v); };
+        std::vector<double> t(lobes * steps + 2, 0.0);
+        for (int i = 0; i < lobes * steps; ++i)
+            t[std::size_t(i)] = sinc(double(i) / steps) * sinc(double(i) / steps / lobes);
+        return t;
+    }();
+    if (x >= lobes) return 0;
+    const double at = x * steps;
+    const int i = int(at);
+    const double f = at - i;
+    return table[std::size_t(i)] + f * (table[std::size_t(i) + 1] - table[std::size_t(i)]);
+}
+
+// The taps as lanczosTaps and flatten make them, in double precision straight into fixed point.
+FixedTable fixedTable(double srcStart, double step, int count, int lo, int hi, int padTo) {
+    constexpr double lobes = 3.0;
+    const double widen = std::max(step, 1.0), support = lobes * widen;
+    const int most = int(std::floor(2 * support)) + 2; // taps of one sample, at most
+    const std::size_t n = std::size_t(std::max(count, 0));
+    std::vector<double> folded(n * std::size_t(most), 0.0), w(std::size_t(most), 0.0);
+    std::vector<int> firsts(n);
+    int taps = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double centre = srcStart + (double(i) + 0.5) * step - 0.5;
+        const int a = int(std::floor(centre - support)) + 1, b = int(std::floor(centre + support));
+        double sum = 0;
+        for (int k = a; k <= b; ++k) {
+            const double v = lanczosKernel(std::abs(k - centre) / widen);
+            w[std::size_t(k - a)] = v;
+            sum += v;
+        }
+        // indices clamped into [lo, hi]: outside taps' weights fold onto the edge
+        const int first = std::clamp(a, lo, hi), last = std::clamp(b, lo, hi);
+        double* f = folded.data() + i * std::size_t(most);
+        for (int k = a; k <= b; ++k)
+            f[std::clamp(k, lo, hi) - first] += w[std::size_t(k - a)] / sum;
+        firsts[i] = first;
+        taps = std::max(taps, last - first + 1);
+    }
+    taps = std::min(taps, hi - lo + 1);
+    FixedTable t;
+    t.count = (taps + 3) & ~3;
+    const std::size_t padded = (n + std::size_t(padTo) - 1) / std::size_t(padTo) * std::size_t(padTo);
+    t.first.resize(padded);
+    t.w.assign(padded * std::size_t(t.count), 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        // a sample near the end starts earlier so that its taps stay within [lo, hi]
+        const int first = std::min(firsts[i], hi - taps + 1), shift = firsts[i] - first;
+        t.first[i] = first;
+        std::int16_t* q = t.w.data() + i * std::size_t(t.count);
+        const double* f = folded.data() + i * std::size_t(most);
+        int total = 0, largest = shift;
+        for (int k = 0; k + shift < taps; ++k) {
+            q[k + shift] = std::int16_t(std::lround(f[k] * (1 << tapBits)));
+            total += q[k + shift];
+            if (std::abs(q[k + shift]) > std::abs(q[largest])) largest = k + shift;
+        }
+        q[largest] = std::int16_t(q[largest] + (1 << tapBits) - total);
+    }
+    for (std::size_t i = n; i < padded; ++i)
+        t.first[i] = n ? t.first[n - 1] : lo;
+    if (padTo % 2 == 0) {
+        t.wide.resize(padded / 2 * std::size_t(t.count) * 16);
+        std::int16_t* o = t.wide.data();
+        for (std::size_t i = 0; i < padded; i += 2)
+            for (int k = 0; k < t.count; k += 4)
+                for (int half = 0; half < 2; ++half, o += 16)
+                    for (int s = 0; s < 2; ++s)
+                        for (int c = 0; c < 4; ++c) {
+                            const std::int16_t* q = t.w.data() + (i + std::size_t(s)) * std::size_t(t.count);
+                            o[s * 8 + c * 2] = q[k + 2 * half];
+                            o[s * 8 + c * 2 + 1] = q[k + 2 * half + 1];
+                        }
+    }
+    return t;
+}
+
+// Kept per thread like lanczosTable's tables; `padTo` rounds the sample count up (the
+// horizontal pass works four samples at a time).
+std::shared_ptr<const FixedTable> fixedLanczosTable(double srcStart, double step, int count, int lo, int hi,
+                                                    int padTo) {
+    struct Entry {
+        double srcStart, step;
+        int count, lo, hi, padTo;
+        std::shared_ptr<const FixedTable> table;
+    };
+    thread_local std::vector<Entry> kept;
+    for (const Entry& e : kept)
+        if (e.srcStart == srcStart && e.step == step && e.count == count && e.lo == lo && e.hi == hi &&
+            e.padTo == padTo)
+            return e.table;
+    if (kept.size() >= 8) kept.erase(kept.begin());
+    kept.push_back({srcStart, step, count, lo, hi, padTo,
+                    std::make_shared<const FixedTable>(fixedTable(srcStart, step, count, lo, hi, padTo))});
+    return kept.back().table;
+}
+
+inline std::int16_t saturate16(std::int32_t v) {
+    return std::int16_t(std::clamp(v, -32768, 32767));
+}
+
+#if defined(__x86_64__)
+// fixedRow's work for processors with AVX2, four samples at a time: each pair of samples in
+// one register, four taps of four channels per multiply-add; `Groups` of four taps (0: as
+// many as the table has).
+template <int Groups>
+__attribute__((target("avx2"))) void fixedRowAvx2(const std::uint8_t* line, const FixedTable& t, int origin,
+                                                  int width, std::int16_t* out) {
+    // bytes of pixels k, k + 1 (or k + 2, k + 3) as 16-bit pairs per channel
+    const __m256i pairsLo = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4,
+                                             -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    const __m256i pairsHi = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8,
+                                             -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    const __m256i round = _mm256_set1_epi32(1 << (tapBits - rowBits - 1));
+    const int groups = Groups > 0 ? Groups : t.count / 4;
+    const auto* wide = reinterpret_cast<const __m256i*>(t.wide.data());
+    const int* first = t.first.data();
+    for (int x = 0; x < width; x += 4, first += 4, wide += 4 * groups) {
+        __m256i acc[2];
+        for (int h = 0; h < 2; ++h) {
+            const std::uint8_t* a = line + std::size_t(first[2 * h] - origin) * 4;
+            const std::uint8_t* b = line + std::size_t(first[2 * h + 1] - origin) * 4;
+            const __m256i* w = wide + 2 * h * groups;
+            __m256i s = round;
+            for (int g = 0; g < groups; ++g) {
+                const __m256i p = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b + g * 16),
+                                                      reinterpret_cast<const __m128i*>(a + g * 16));
+                s = _mm256_add_epi32(s,
+                                     _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(p, pairsLo),
+                                                                        _mm256_loadu_si256(w + 2 * g)),
+                                                      _mm256_madd_epi16(_mm256_shuffle_epi8(p, pairsHi),
+                                                                        _mm256_loadu_si256(w + 2 * g + 1))));
+            }
+            acc[h] = _mm256_srai_epi32(s, tapBits - rowBits);
+        }
+        // packing works within each half: samples x, x + 2 | x + 1, x + 3, put back in order
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(acc[0], acc[1]), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + std::size_t(x) * 4), packed);
+    }
+}
+#endif
+
+// The horizontal pass of one row of 8-bit pixels: per channel Σ w·p over the sample's taps,
+// rounded to `rowBits` fractional bits and saturated to 16 bits. `line` holds the source
+// span from pixel `origin` on, with room for the padded taps; `width` is a multiple of 4
+// (the table's padded samples).
+void fixedRow(const std::uint8_t* line, const FixedTable& t, int origin, int width, std::int16_t* out) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        switch (t.count) {
+        case 4:
+            fixedRowAvx2<1>(line, t, origin, width, out);
+            break;
+        case 8:
+            fixedRowAvx2<2>(line, t, origin, width, out);
+            break;
+        case 12:
+            fixedRowAvx2<3>(line, t, origin, width, out);
+            break;
+        default:
+            fixedRowAvx2<0>(line, t, origin, width, out);
+            break;
+        }
+        return;
+    }
+#endif
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = line + std::size_t(t.first[std::size_t(x)] - origin) * 4;
+        const std::int16_t* w = t.w.data() + std::size_t(x) * std::size_t(t.count);
+        for (int c = 0; c < 4; ++c) {
+            std::int32_t s = 0;
+            for (int k = 0; k < t.count; ++k)
+                s += w[k] * p[k * 4 + c];
+            out[x * 4 + c] = saturate16((s + (1 << (tapBits - rowBits - 1))) >> (tapBits - rowBits));
+        }
+    }
+}
+
+// The vertical pass multiplies 16-bit rows by 14-bit weights with rounding to 5 fractional
+// bits per tap (the rounding adds at most 1/64 of a level per tap) and sums in 16 bits.
+constexpr int sumBits = rowBits + tapBits - 15;
+
+inline std::int16_t scaled(std::int16_t v, std::int16_t w) {
+    return std::int16_t((std::int32_t(v) * w + (1 << 14)) >> 15);
+}
+
+#if defined(__x86_64__)
+// fixedColumns' work for processors with AVX2, sixty-four or thirty-two values at a time;
+// returns where it stopped.
+template <bool Opaque>
+__attribute__((target("avx2"))) std::size_t fixedColumnsAvx2(const std::int16_t* const* in,
+                                                             const std::int16_t* weight, std::size_t taps,
+                                                             std::size_t j, std::size_t n, std::uint8_t* d) {
+    const __m256i round = _mm256_set1_epi16(1 << (sumBits - 1));
+    const __m256i alpha = _mm256_set1_epi32(Opaque ? int(0xFF000000u) : 0);
+    for (; j + 64 <= n; j += 64) {
+        __m256i s[4] = {round, round, round, round};
+        for (std::size_t k = 0; k < taps; ++k) {
+            const __m256i w = _mm256_set1_epi16(weight[k]);
+            const auto* p = reinterpret_cast<const __m256i*>(in[k] + j);
+            for (int i = 0; i < 4; ++i)
+                s[i] = _mm256_add_epi16(s[i], _mm256_mulhrs_epi16(_mm256_loadu_si256(p + i), w));
+        }
+        for (int i = 0; i < 4; i += 2) {
+            const __m256i bytes =
+                _mm256_packus_epi16(_mm256_srai_epi16(s[i], sumBits), _mm256_srai_epi16(s[i + 1], sumBits));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j + std::size_t(i) * 16),
+                                _mm256_or_si256(_mm256_permute4x64_epi64(bytes, 0xD8), alpha));
+        }
+    }
+    for (; j + 32 <= n; j += 32) {
+        __m256i s0 = round, s1 = round;
+        for (std::size_t k = 0; k < taps; ++k) {
+            const __m256i w = _mm256_set1_epi16(weight[k]);
+            s0 = _mm256_add_epi16(
+                s0, _mm256_mulhrs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in[k] + j)), w));
+            s1 = _mm256_add_epi16(
+                s1,
+                _mm256_mulhrs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in[k] + j + 16)), w));
+        }
+        // packing works within halves: the bytes come as pixels 0 1 4 5 | 2 3 6 7
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_srai_epi16(s0, sumBits), _mm256_srai_epi16(s1, sumBits));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j),
+                            _mm256_or_si256(_mm256_permute4x64_epi64(bytes, 0xD8), alpha));
+    }
+    return j;
+}
+#endif
+
+// The vertical pass into 8-bit values [from, n) of a row: the rounded products of the taps
+// summed, rounded, clamped to 0 … 255; with `Opaque` every fourth value (alpha) comes out 255.
+// `from` is a multiple of 32.
+template <bool Opaque = true>
+void fixedColumns(const std::int16_t* const* in, const std::int16_t* weight, std::size_t taps,
+                  std::size_t from, std::size_t n, std::uint8_t* d) {
+    std::size_t j = from;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) j = fixedColumnsAvx2<Opaque>(in, weight, taps, j, n, d);
+#endif
+    for (; j < n; ++j) {
+        if (Opaque && j % 4 == 3) {
+            d[j] = 255;
+            continue;
+        }
+        std::int16_t s = 1 << (sumBits - 1);
+        for (std::size_t k = 0; k < taps; ++k)
+            s = std::int16_t(s + scaled(in[k][j], weight[k]));
+        d[j] = std::uint8_t(std::clamp(s >> sumBits, 0, 255));
+    }
+}
+
+} // namespace
+
+void resampleLanczosOpaque(const Frame8& src, QRectF srcRect, Frame8& dst, QRect dstRect, BandPool& pool) {
+    const auto geo = geometry(src, srcRect, dst, dstRect);
+    if (!geo) return;
+    const auto [clipped, area, sx, sy, minX, maxX, minY, maxY] = *geo;
+    srcRect = area;
+    const auto colTable = fixedLanczosTable(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx,
+                                            clipped.width(), minX, maxX, 4);
+    const auto rowTable = fixedLanczosTable(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy,
+                                            clipped.height(), minY, maxY, 1);
+    const FixedTable &cols = *colTable, &rows = *rowTable;
+    // As in resampleLanczos: per band, a ring of horizontally filtered source rows.
+    const int w = clipped.width(), wPadded = int(cols.first.size());
+    const int spanLo = *std::min_element(cols.first.begin(), cols.first.end());
+    const int spanHi = *std::max_element(cols.first.begin(), cols.first.end()) + cols.count - 1;
+    // the padded taps may reach past the picture: then rows go through a line with room behind
+    const bool direct = spanHi <= src.width() - 1;
+    const int spanEnd = std::min(spanHi, src.width() - 1);
+    const std::size_t rowValues = std::size_t(wPadded) * 4;
+    // Output rows go in groups, column strip by strip, so that the rows a group reads stay in
+    // the first-level cache while every row of the group uses them; the ring holds them all.
+    const int group = std::max(1, int(8 / std::max(1.0, sy)));
+    const int ringRows = rows.count + int(std::ceil(group * sy)) + 2;
+    constexpr std::size_t strip = 512; // values of a row per pass
+    pool.run(clipped.height(), [&](int y0, int y1) {
+        std::vector<std::int16_t> ring(std::size_t(ringRows) * rowValues);
+        std::vector<std::uint8_t> line(direct ? 0 : std::size_t(spanHi - spanLo + 1) * 4, 0);
+        std::vector<int> held(std::size_t(ringRows), -1); // the source row in each slot
+        auto filtered = [&](int r) -> const std::int16_t* {
+            const std::size_t slot = std::size_t(r % ringRows);
+            std::int16_t* out = ring.data() + slot * rowValues;
+            if (held[slot] == r) return out;
+            held[slot] = r;
+            const std::uint8_t* in = src.row(r) + spanLo * 4;
+            if (!direct) {
+                std::memcpy(line.data(), in, std::size_t(spanEnd - spanLo + 1) * 4);
+                in = line.data();
+            }
+            fixedRow(in, cols, spanLo, wPadded, out);
+            return out;
+        };
+        const std::size_t perRow = std::size_t(rows.count);
+        std::vector<const std::int16_t*> in(std::size_t(group) * perRow);
+        std::vector<std::int16_t> weight(std::size_t(group) * perRow);
+        std::vector<std::size_t> taps(std::size_t(group), 0);
+        const std::size_t n = std::size_t(w) * 4;
+        for (int y = y0; y < y1; y += group) {
+            const int rowsHere = std::min(group, y1 - y);
+            for (int g = 0; g < rowsHere; ++g) {
+                const std::int16_t* wt = rows.w.data() + std::size_t(y + g) * perRow;
+                std::size_t& t = taps[std::size_t(g)];
+                t = 0;
+                for (int k = 0; k < rows.count; ++k) {
+                    if (wt[k] == 0) continue;
+                    in[std::size_t(g) * perRow + t] = filtered(rows.first[std::size_t(y + g)] + k);
+                    weight[std::size_t(g) * perRow + t++] = wt[k];
+                }
+            }
+            for (std::size_t j = 0; j < n; j += strip)
+                for (int g = 0; g < rowsHere; ++g)
+                    fixedColumns(in.data() + std::size_t(g) * perRow, weight.data() + std::size_t(g) * perRow,
+                                 taps[std::size_t(g)], j, std::min(n, j + strip),
+                                 dst.row(clipped.top() + y + g) + clipped.left() * 4);
+        }
+    });
+}
+
+namespace {
+// Four rows of samples side by side as the four channels of one row of pixels, so that the
+// horizontal pass filters them together: pixel x holds rows[0][x] … rows[3][x]; `count`
+// samples, then `room` zero pixels.
+void interleaveRows(const std::uint8_t* const* rows, int count, int room, std::uint8_t* out) {
+    int x = 0;
+#if defined(__x86_64__)
+    for (; x + 16 <= count; x += 16) {
+        const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + x));
+        const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + x));
+        const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2] + x));
+        const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[3] + x));
+        const __m128i a = _mm_unpacklo_epi8(r0, r1), b = _mm_unpackhi_epi8(r0, r1);
+        const __m128i c = _mm_unpacklo_epi8(r2, r3), d = _mm_unpackhi_epi8(r2, r3);
+        auto* o = reinterpret_cast<__m128i*>(out + std::size_t(x) * 4);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(a, c));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(a, c));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(b, d));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(b, d));
+    }
+#endif
+    for (; x < count; ++x)
+        for (int c = 0; c < 4; ++c)
+            out[std::size_t(x) * 4 + std::size_t(c)] = rows[c][x];
+    std::memset(out + std::size_t(count) * 4, 0, std::size_t(room) * 4);
+}
+} // namespace
+
+void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect dstRect, BandPool& pool) {
+    const QRect clipped = dstRect & QRect(0, 0, dst.width, dst.height);
+    if (clipped.isEmpty() || !src.data || !dst.data || src.width <= 0 || src.height <= 0 ||
+        !(srcRect.width() > 0) || !(srcRect.height() > 0))
+        return;
+    const double sx = srcRect.width() / dstRect.width(), sy = srcRect.height() / dstRect.height();
+    // the taps reach the samples under the rectangle, at most the plane's edges
+    const int minX = std::clamp(int(std::floor(srcRect.left())), 0, src.width - 1);
+    const int maxX = std::clamp(int(std::ceil(srcRect.right())) - 1, minX, src.width - 1);
+    const int minY = std::clamp(int(std::floor(srcRect.top())), 0, src.height - 1);
+    const int maxY = std::clamp(int(std::ceil(srcRect.bottom())) - 1, minY, src.height - 1);
+    const auto colTable = fixedLanczosTable(srcRect.left() + (clipped.left() - dstRect.left()) * sx, sx,
+                                            clipped.width(), minX, maxX, 4);
+    const auto rowTable = fixedLanczosTable(srcRect.top() + (clipped.top() - dstRect.top()) * sy, sy,
+                                            clipped.height(), minY, maxY, 1);
+    const FixedTable &cols = *colTable, &rows = *rowTable;
+    const int w = clipped.width(), wPadded = int(cols.first.size());
+    const int spanLo = *std::min_element(cols.first.begin(), cols.first.end());
+    const int spanHi = *std::max_element(cols.first.begin(), cols.first.end()) + cols.count - 1;
+    const int spanEnd = std::min(spanHi, src.width - 1);
+    // As in resampleLanczosOpaque, with source rows filtered four at a time (as the channels
+    // of one row of pixels) into a ring of whole groups.
+    const int group = std::max(1, int(8 / std::max(1.0, sy)));
+    const int ringGroups = (rows.count + int(std::ceil(group * sy)) + 2) / 4 + 3;
+    const std::size_t rowValues = std::size_t(wPadded);
+    constexpr std::size_t strip = 512;
+    pool.run(clipped.height(), [&](int y0, int y1) {
+        std::vector<std::int16_t> ring(std::size_t(ringGroups) * 4 * rowValues);
+        std::vector<std::int16_t> four(rowValues * 4);
+        std::vector<std::uint8_t> line(std::size_t(spanHi - spanLo + 1) * 4 + 64);
+        std::vector<int> held(std::size_t(ringGroups), -1); // the group of source rows in each slot
+        auto filtered = [&](int r) -> const std::int16_t* {
+            const int g = r / 4;
+            const std::size_t slot = std::size_t(g % ringGroups);
+            std::int16_t* out = ring.data() + slot * 4 * rowValues;
+            if (held[slot] != g) {
+                held[slot] = g;
+                const std::uint8_t* in[4];
+                for (int c = 0; c < 4; ++c)
+                    in[c] =
+                        src.data + std::ptrdiff_t(std::min(4 * g + c, src.height - 1)) * src.stride + spanLo;
+                interleaveRows(in, spanEnd - spanLo + 1, spanHi - spanEnd, line.data());
+                fixedRow(line.data(), cols, spanLo, wPadded, four.data());
+                for (std::size_t x = 0; x < rowValues; ++x)
+                    for (std::size_t c = 0; c < 4; ++c)
+                        out[c * rowValues + x] = four[x * 4 + c];
+            }
+            return out + std::size_t(r % 4) * rowValues;
+        };
+        const std::size_t perRow = std::size_t(rows.count);
+        std::vector<const std::int16_t*> in(std::size_t(group) * perRow);
+        std::vector<std::int16_t> weight(std::size_t(group) * perRow);
+        std::vector<std::size_t> taps(std::size_t(group), 0);
+        const std::size_t n = std::size_t(w);
+        for (int y = y0; y < y1; y += group) {
+            const int rowsHere = std::min(group, y1 - y);
+            for (int g = 0; g < rowsHere; ++g) {
+                const std::int16_t* wt = rows.w.data() + std::size_t(y + g) * perRow;
+                std::size_t& t = taps[std::size_t(g)];
+                t = 0;
+                for (int k = 0; k < rows.count; ++k) {
+                    if (wt[k] == 0) continue;
+                    in[std::size_t(g) * perRow + t] = filtered(rows.first[std::size_t(y + g)] + k);
+                    weight[std::size_t(g) * perRow + t++] = wt[k];
+                }
+            }
+            for (std::size_t j = 0; j < n; j += strip)
+                for (int g = 0; g < rowsHere; ++g)
+                    fixedColumns<false>(
+                        in.data() + std::size_t(g) * perRow, weight.data() + std::size_t(g) * perRow,
+                        taps[std::size_t(g)], j, std::min(n, j + strip),
+                        dst.data + std::ptrdiff_t(clipped.top() + y + g) * dst.stride + clipped.left());
+        }
+    });
+}
+
+} // namespace zavoro::raster

@@ -1,0 +1,163 @@
+// The kernels of the export's 4:2:0 composition: Lanczos on one plane, and a premultiplied
+// layer laid over 4:2:0 planes.
+
+#include "platform/raster/Blend.h"
+#include "platform/raster/Effects.h"
+#include "platform/raster/Resample.h"
+#include "platform/raster/YuvConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace zavoro;
+using namespace zavoro::raster;
+
+namespace {
+
+FramePool pool;
+
+// An opaque picture with hard edges, thin lines and noise in every channel.
+Frame8 hardPicture(int w, int h) {
+    Frame8 f = pool.frame8(w, h);
+    verticalGradient(f, f.rect(), {0.95, 0.2, 0.05, 1}, {0.05, 0.35, 0.9, 1});
+    fill(f, QRect(w / 8, h / 6, w / 4, h / 5), {1, 1, 1, 1});
+    fill(f, QRect(w / 2, h / 2, w / 5, h / 3), {0, 0, 0, 1});
+    for (int x = 3; x < w; x += 7)
+        fill(f, QRect(x, 0, 1, h / 3), {1, 1, 0, 1});
+    std::mt19937 noise(7);
+    for (int y = h / 3; y < 2 * h / 3; ++y)
+        for (int x = 2 * w / 3; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                f.row(y)[x * 4 + c] = std::uint8_t(noise() & 0xFF);
+    return f;
+}
+
+struct OwnedPlane {
+    int width = 0, height = 0, stride = 0;
+    std::vector<std::uint8_t> bytes;
+    OwnedPlane(int w, int h) : width(w), height(h), stride(w + 13), bytes(std::size_t(stride) * h, 0) {}
+    Plane8 view() const { return {bytes.data(), stride, width, height}; }
+    MutablePlane8 target() { return {bytes.data(), stride, width, height}; }
+    std::uint8_t at(int x, int y) const { return bytes[std::size_t(y) * stride + x]; }
+};
+
+OwnedPlane channel(const Frame8& f, int c) {
+    OwnedPlane p(f.width(), f.height());
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x)
+            p.bytes[std::size_t(y) * p.stride + x] = f.row(y)[x * 4 + c];
+    return p;
+}
+
+Frame8 duplicate(const Frame8& f) {
+    Frame8 out = pool.frame8(f.width(), f.height(), false);
+    for (int y = 0; y < f.height(); ++y)
+        std::memcpy(out.row(y), f.row(y), std::size_t(f.width()) * 4);
+    return out;
+}
+
+} // namespace
+
+TEST(PlanarKernels, PlaneLanczosGivesTheOpaqueFiltersBytesOfEachChannel) {
+    const Frame8 src = hardPicture(173, 97);
+    struct Case {
+        QRectF source;
+        QSize size;
+        QRect target;
+    };
+    for (const Case& c : {Case{QRectF(10.3, 7.6, 60.2, 33.9), {190, 110}, QRect(0, 0, 190, 110)}, // enlarged
+                          Case{QRectF(0, 0, 173, 97), {70, 40}, QRect(0, 0, 70, 40)},             // shrunk
+                          Case{QRectF(0.25, 0, 172, 97), {172, 97}, QRect(0, 0, 172, 97)},        // shifted
+                          Case{QRectF(40, 20, 80, 45), {200, 120}, QRect(-30, 10, 260, 146)}}) {  // clipped
+        Frame8 whole = pool.frame8(c.size.width(), c.size.height());
+        resampleLanczosOpaque(src, c.source, whole, c.target);
+        for (int ch = 0; ch < 3; ++ch) {
+            const OwnedPlane in = channel(src, ch);
+            OwnedPlane out(c.size.width(), c.size.height());
+            resampleLanczosPlane(in.view(), c.source, out.target(), c.target);
+            int differing = 0;
+            for (int y = 0; y < out.height; ++y)
+                for (int x = 0; x < out.width; ++x)
+                    differing += out.at(x, y) != whole.row(y)[x * 4 + ch];
+            EXPECT_EQ(differing, 0) << "channel " << ch << " of " << c.size.width() << "x" << c.size.height();
+        }
+    }
+}
+
+TEST(PlanarKernels, LayerOverPlanesGivesTheConversionOfTheLayerOverThePicture) {
+    constexpr int w = 96, h = 40;
+    // a picture whose 2 × 2 blocks are each one colour, so both sides see the same chroma beneath
+    Frame8 picture = pool.frame8(w, h);
+    std::mt19937 random(3);
+    for (int y = 0; y < h; y += 2)
+        for (int x = 0; x < w; x += 2) {
+            const std::uint8_t bgr[3] = {std::uint8_t(random()), std::uint8_t(random()),
+                                         std::uint8_t(random())};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    std::uint8_t* p = picture.row(y + dy) + (x + dx) * 4;
+                    p[0] = bgr[0], p[1] = bgr[1], p[2] = bgr[2], p[3] = 255;
+                }
+        }
+    // a layer with soft and solid coverage in two places, transparent elsewhere; laid over the
+    // whole picture, or only where it was painted
+    Frame8 layer = pool.frame8(w, h, true);
+    auto paint = [&](QRect r, bool soft) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int a = soft ? int(random() % 256) : 255;
+                std::uint8_t* p = layer.row(y) + x * 4;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = std::uint8_t(int(random() % 256) * a / 255);
+                p[3] = std::uint8_t(a);
+            }
+    };
+    const std::vector<QRect> painted{QRect(5, 3, 21, 11), QRect(50, 20, 30, 17)};
+    paint(painted[0], true);
+    paint(painted[1], false);
+    const Frame8 layerCopy = duplicate(layer);
+
+    auto planes = [](std::vector<std::uint8_t>& bytes) {
+        bytes.resize(std::size_t(w * h * 3 / 2));
+        YuvPlanes p;
+        p.data[0] = bytes.data();
+        p.data[1] = bytes.data() + w * h;
+        p.data[2] = bytes.data() + w * h * 5 / 4;
+        p.lineSize[0] = w;
+        p.lineSize[1] = p.lineSize[2] = w / 2;
+        p.width = w;
+        p.height = h;
+        return p;
+    };
+    for (const auto* within : {static_cast<const std::vector<QRect>*>(nullptr), &painted})
+        for (av::ColorMatrix matrix : {av::ColorMatrix::bt709, av::ColorMatrix::bt2020}) {
+            std::vector<std::uint8_t> beneath, ours, reference;
+            ASSERT_TRUE(convertToYuv420(
+                QImage(picture.bytes(), w, h, qsizetype(picture.stride()), QImage::Format_RGB32),
+                planes(beneath), matrix));
+            ours = beneath;
+            Frame8 drawn = duplicate(layerCopy);
+            ASSERT_TRUE(overYuv420(drawn, planes(ours), matrix, within));
+            Frame8 composed = duplicate(picture);
+            over(composed, layerCopy, {0, 0});
+            ASSERT_TRUE(convertToYuv420(
+                QImage(composed.bytes(), w, h, qsizetype(composed.stride()), QImage::Format_RGB32),
+                planes(reference), matrix));
+            int worst = 0;
+            for (std::size_t i = 0; i < ours.size(); ++i)
+                worst = std::max(worst, std::abs(int(ours[i]) - int(reference[i])));
+            EXPECT_LE(worst, 1);
+            // where the layer is transparent across a stretch, the planes are untouched
+            for (int x = 0; x < 16; ++x)
+                EXPECT_EQ(ours[std::size_t(30 * w + 80 + x)], beneath[std::size_t(30 * w + 80 + x)]);
+            // and the layer is transparent again
+            int left = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w * 4; ++x)
+                    left += drawn.row(y)[x] != 0;
+            EXPECT_EQ(left, 0);
+        }
+}
