@@ -35,14 +35,14 @@ template <class Service> Service* pickService(Service* given, std::unique_ptr<Se
 
 EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
     : PropertyOwner(parent), EditorDocumentState(this), EditorPreviewState(this), EditorSubtitleState(this),
-      EditorExportState(this), EditorLookState(this), EditorZoomState(this), services_(services),
+      EditorLookState(this), EditorZoomState(this), services_(services),
       scheduler_(*pickScheduler(services.scheduler, ownScheduler_)),
       saver_(*pickSaver(services.saver, ownSaver_)), projectSave_(scheduler_), rebuild_(scheduler_),
       backgroundApply_(scheduler_) {
     services_.cleanup = pickService(services_.cleanup, ownCleanup_);
     services_.faceDetection = pickService(services_.faceDetection, ownFaceDetection_);
     services_.silenceDetector = pickService(services_.silenceDetector, ownSilenceDetector_);
-    exportService_->setCleanupService(services_.cleanup);
+    export_ = std::make_unique<EditorExport>(services_.cleanup, services_.exports);
     serviceFaceDetector_ = serviceFaceDetector(*services_.faceDetection);
     // The connections end with this object, so a command after teardown reaches nobody.
     if (services_.commands) {
@@ -62,8 +62,7 @@ EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
 
 EditorViewModel::~EditorViewModel() {
     if (services_.preview) services_.preview->setPlayheadHandler({});
-    // The export service, destroyed after this, stops and waits for a running export.
-    if (std::exchange(exportCounted_, false) && services_.exports) services_.exports->exportEnded();
+    // The export run, destroyed after this, stops and waits for a running export.
 }
 
 // --- panels -------------------------------------------------------------------------------

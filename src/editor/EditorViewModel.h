@@ -1,10 +1,10 @@
 #pragma once
 // The state of one open editor: the project, its editable timeline, the selection, the undo
 // history, playback and preview choices, look and enhancement settings, the zoom data and
-// the handles of the work it starts. Every view binds to this object only. Its observable
-// properties come in parts, one header each (EditorDocumentState.h, EditorPreviewState.h,
-// EditorSubtitleState.h, EditorExportState.h, EditorLookState.h, EditorZoomState.h); the
-// panels' own are here.
+// the handles of the work it starts, and the parts it owns, each an object of its own that
+// the views showing it bind to (the export run, EditorExport.h). Its own observable
+// properties come in groups, one header each (EditorDocumentState.h, EditorPreviewState.h,
+// EditorSubtitleState.h, EditorLookState.h, EditorZoomState.h); the panels' own are here.
 //
 // Threads: everything here lives on the GUI thread. Deferred steps (debounced saves,
 // rebuilds) run through the injected scheduler and hold the object weakly; saves are
@@ -19,7 +19,7 @@
 #include "editing/TrimClips.h"
 #include "editor/Debounce.h"
 #include "editor/EditorDocumentState.h"
-#include "editor/EditorExportState.h"
+#include "editor/EditorExport.h"
 #include "editor/EditorLookState.h"
 #include "editor/EditorPreviewState.h"
 #include "editor/EditorServices.h"
@@ -69,7 +69,6 @@ class EditorViewModel final : public PropertyOwner,
                               public EditorDocumentState,
                               public EditorPreviewState,
                               public EditorSubtitleState,
-                              public EditorExportState,
                               public EditorLookState,
                               public EditorZoomState {
     Q_OBJECT
@@ -408,20 +407,11 @@ public:
     // The player's playhead report.
     void handlePlaybackTick(double seconds);
 
-    // --- export run, preview inputs, grouped undo steps (EditorExport.cpp, EditorPreviewInputs.cpp)
-    // The one export service of this editor, made with it and never replaced.
-    exporting::VideoExportService& exportService() { return *exportService_; }
-    // Exports the edit as it stands now with the panel's configuration: isExporting and
-    // exportProgress follow the run, and `done` hears its outcome on the GUI thread (a
-    // cancelled run too). False, with nothing started, without a main video or while an
-    // export still runs (also a cancelled one that has not stopped yet).
-    bool startExport(const exporting::ExportConfiguration& configuration,
-                     std::function<void(const exporting::ExportResult&)> done = {});
-    // Stops the running export: the service's cancel flag is set under its lock and
-    // isExporting and exportProgress return to idle at once; later reports of that run
-    // change nothing. Without a running export only the flag is set, and the next export
-    // clears it when it starts.
-    void cancelExport();
+    // --- the export run (a part of its own, EditorExport.h), preview inputs, grouped undo
+    // steps (EditorPreviewInputs.cpp)
+    EditorExport& videoExport() { return *export_; }
+    // What an export of the edit as it stands now renders (no main video without one).
+    exporting::ExportContext exportContext() const;
     // The preview's render scale for a resolution choice.
     static double previewRenderScale(PreviewResolution resolution);
     // The look every preview build starts from: the live settings, with the main video's
@@ -440,19 +430,13 @@ private:
     // One snapshot for a run of changes in the same group (the steps of a slider drag); a
     // change without a group always takes its own.
     void pushUndoStateInGroup(const std::optional<QString>& group);
-    void finishExport(const exporting::ExportResult& result);
     void buildPreview(std::uint64_t requestId, std::optional<QString> microphone);
     // The media services made here because none was handed in; declared before the export
-    // service, which may still use the clean-up service while it stops.
+    // run, whose service may still use the clean-up service while it stops.
     std::unique_ptr<AudioCleanupService> ownCleanup_;
     std::unique_ptr<FaceDetectionService> ownFaceDetection_;
     std::unique_ptr<SilenceDetectorActor> ownSilenceDetector_;
-    std::unique_ptr<exporting::VideoExportService> exportService_ =
-        std::make_unique<exporting::VideoExportService>();
-    bool followingExport_ = false; // isExporting and exportProgress follow the service's run
-    bool exportConnected_ = false;
-    std::function<void(const exporting::ExportResult&)> exportDone_;
-    bool exportCounted_ = false; // the run is counted in services_.exports
+    std::unique_ptr<EditorExport> export_;
 
     void applySnapshot(const EditorState& state);
     void runRebuild(std::uint64_t requestId);
