@@ -2,7 +2,8 @@
 // The state of one open editor: the project, its editable timeline, the selection, the undo
 // history, playback and preview choices, look and enhancement settings, the zoom data and
 // the handles of the work it starts, and the parts it owns, each an object of its own that
-// the views showing it bind to (the export run, EditorExport.h). Its own observable
+// the views showing it bind to (the export run, EditorExport.h; the zoom segments and their
+// regeneration, EditorZoomSegments.h and EditorZoomRegeneration.h). Its own observable
 // properties come in groups, one header each (EditorDocumentState.h, EditorPreviewState.h,
 // EditorSubtitleState.h, EditorLookState.h, EditorZoomState.h); the panels' own are here.
 //
@@ -25,6 +26,8 @@
 #include "editor/EditorServices.h"
 #include "editor/EditorSubtitleState.h"
 #include "editor/EditorTypes.h"
+#include "editor/EditorZoomRegeneration.h"
+#include "editor/EditorZoomSegments.h"
 #include "editor/EditorZoomState.h"
 #include "editor/FaceDetection.h"
 #include "editor/Observable.h"
@@ -154,56 +157,12 @@ public:
     // The clock the deferred steps run on; views defer their own steps on it too.
     Scheduler& scheduler() { return scheduler_; }
 
-    // --- Vuzev Adaz segments (EditorZoomSegments.cpp)
-    void syncMagicZoomTrackClips();
-    std::optional<int> selectedMagicZoomSegmentIndex() const;
-    void addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start, double scale,
-                             double length);
-    void setSelectedMagicZoomScale(double scale);
-    void deleteSelectedMagicZoomSegment();
-    void setSelectedMagicZoomDuration(double length);
-    void setSelectedMagicZoomRampDuration(double ramp);
-    void setSelectedMagicZoomEffect(timeline::MagicZoomEffect effect);
-    void shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift);
-    void syncMagicZoomSegmentForTrimmedClip(int clipIndex, double change);
-    static double magicZoomRampDuration(const timeline::MagicZoomSegment& segment);
-    static timeline::MagicZoomSegment rebuildMagicZoomKeyframes(const timeline::MagicZoomSegment& segment,
-                                                                std::optional<double> ramp, double length);
-
-    // --- Vuzev Adaz loading, regeneration and merging (EditorZoomRegeneration.cpp), and the
-    // segment operations by index (EditorZoomSegments.cpp)
-    // Fills the zoom triggers, face samples and segments from the open project (once per load).
-    void loadMagicZoomSegments();
-    // Segments generated from the click triggers (or the cursor recording's clicks).
-    void regenerateMagicZoomSegments();
-    // Replaces zooms.json: the recorded events as recorded, the triggers beside them.
-    void writeZoomsFile(bool didResolveCursorToSegments);
-    static std::vector<timeline::EditorZoomEvent>
-    zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events);
-    static std::vector<timeline::EditorZoomEvent>
-    zoomEventsFromCursorClicks(const std::vector<timeline::CursorRecordingClick>& clicks,
-                               const std::vector<timeline::CursorRecordingMove>& moves);
-    double magicZoomRegenerationDuration(const std::vector<timeline::EditorZoomEvent>& events) const;
-    static std::vector<timeline::MagicZoomSegment>
-    mergeCloseMagicZoomSegments(const std::vector<timeline::MagicZoomSegment>& segments, double maxGap);
-    // One segment spanning the group; none for an empty list.
-    static std::optional<timeline::MagicZoomSegment>
-    mergeMagicZoomSegments(const std::vector<timeline::MagicZoomSegment>& segments);
-    // The first zoomed keyframe's centre, else the first keyframe's, else the picture centre.
-    static timeline::Point magicZoomFocusCenter(const timeline::MagicZoomSegment& segment);
-    timeline::MagicZoomEffect defaultMagicZoomEffect() const;
-    void storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect);
-    // The first segment starting less than 0.1 s from `time`.
-    std::optional<int> findMagicZoomSegmentIndex(double time) const;
-    // Moves the whole camera path of a segment so that it passes through `center` now; one
-    // undo step per drag.
-    bool setMagicZoomSegmentCenter(int index, timeline::Point center);
-    // The zoomed part of a segment (and the triggers inside it) at `scale`; one undo step per drag.
-    bool setMagicZoomSegmentScale(int index, double scale);
-    // The selected Vuzev Adaz clips, by start time.
-    std::vector<timeline::EditorClip> canMergeMagicZoomClips() const;
-    // The selected Vuzev Adaz clips' segments joined into one, selected afterwards.
-    bool mergeMagicZoomClips();
+    // --- the Vuzev Adaz segments and where they come from: parts of their own
+    // (EditorZoomSegments.h, EditorZoomRegeneration.h) over the zoom data of the document
+    EditorZoomSegments& zoomSegments() { return zoomSegments_; }
+    const EditorZoomSegments& zoomSegments() const { return zoomSegments_; }
+    EditorZoomRegeneration& zoomRegeneration() { return zoomRegeneration_; }
+    const EditorZoomRegeneration& zoomRegeneration() const { return zoomRegeneration_; }
 
     // --- look (EditorLook.cpp)
     void loadBackgroundSettings();
@@ -437,22 +396,16 @@ private:
     std::unique_ptr<FaceDetectionService> ownFaceDetection_;
     std::unique_ptr<SilenceDetectorActor> ownSilenceDetector_;
     std::unique_ptr<EditorExport> export_;
+    EditorZoomSegments zoomSegments_{*this};
+    EditorZoomRegeneration zoomRegeneration_{*this};
 
     void applySnapshot(const EditorState& state);
     void runRebuild(std::uint64_t requestId);
     void applyRebuild(std::uint64_t requestId, const PreviewBuildOutcome& outcome, double resumeAt);
     void buildTracksFromProject();
     void writeBackgroundIntoProject(); // needs an open project
-    double magicZoomLengthLimit() const;
-    std::optional<int> magicZoomSegmentIndexOf(const QUuid& id) const;
-    std::optional<int> segmentIndexOfZoomClip(int clipIndex, double moved = 0.0) const;
     void setAudioFade(const QUuid& clipId, double seconds, bool fadeIn);
-    bool editSelectedSegment(const std::function<void(timeline::MagicZoomSegment&)>& change,
-                             const char* slider = nullptr);
     void stretchPlaceholders(timeline::TrackType kind, double seconds);
-    // --- Vuzev Adaz data (EditorZoomRegeneration.cpp, EditorZoomSegments.cpp)
-    QByteArray zoomsDocument(bool didResolveCursorToSegments) const;
-    std::optional<int> segmentIndexOfClip(const timeline::EditorClip& clip) const;
     void writeEditsIntoProject(bool includeStabilization);
     // What a save would write now counts as what the folder holds (EditorSaving.cpp).
     void rememberStoredDocuments();
@@ -478,7 +431,6 @@ private:
     int analysisCount_ = 0;
     std::set<QUuid> placeholderClipIds_; // made by this load, stretched once
     bool playerReady_ = false;
-    std::vector<MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
     bool resumePlaying_ = false;                     // playing when the current burst of rebuilds began
     std::optional<QString> openUndoGroup_;           // the group whose first edit took the last snapshot
     std::uint64_t lastSaveReported_ = 0;             // the newest save whose outcome projectSaveError shows
@@ -535,6 +487,8 @@ public:
 
 private:
     friend struct EditorRun;
+    friend class EditorZoomSegments;
+    friend class EditorZoomRegeneration;
     FaceDetector& faceDetector() { return faceDetector_ ? *faceDetector_ : *serviceFaceDetector_; }
     void runImport(std::function<Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
     void redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds);
