@@ -34,7 +34,7 @@ template <class Service> Service* pickService(Service* given, std::unique_ptr<Se
 } // namespace
 
 EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
-    : PropertyOwner(parent), EditorDocumentState(this), EditorPreviewState(this), EditorSubtitleState(this),
+    : PropertyOwner(parent), EditorDocumentState(this), EditorPreviewState(this),
       EditorLookState(this), EditorZoomState(this), services_(services),
       scheduler_(*pickScheduler(services.scheduler, ownScheduler_)),
       saver_(*pickSaver(services.saver, ownSaver_)), projectSave_(scheduler_), rebuild_(scheduler_),

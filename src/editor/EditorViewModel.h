@@ -3,9 +3,10 @@
 // history, playback and preview choices, look and enhancement settings, the zoom data and
 // the handles of the work it starts, and the parts it owns, each an object of its own that
 // the views showing it bind to (the export run, EditorExport.h; the zoom segments and their
-// regeneration, EditorZoomSegments.h and EditorZoomRegeneration.h). Its own observable
+// regeneration, EditorZoomSegments.h and EditorZoomRegeneration.h; subtitles from speech,
+// EditorSubtitles.h). Its own observable
 // properties come in groups, one header each (EditorDocumentState.h, EditorPreviewState.h,
-// EditorSubtitleState.h, EditorLookState.h, EditorZoomState.h); the panels' own are here.
+// EditorLookState.h, EditorZoomState.h); the panels' own are here.
 //
 // Threads: everything here lives on the GUI thread. Deferred steps (debounced saves,
 // rebuilds) run through the injected scheduler and hold the object weakly; saves are
@@ -24,7 +25,7 @@
 #include "editor/EditorLookState.h"
 #include "editor/EditorPreviewState.h"
 #include "editor/EditorServices.h"
-#include "editor/EditorSubtitleState.h"
+#include "editor/EditorSubtitles.h"
 #include "editor/EditorTypes.h"
 #include "editor/EditorZoomRegeneration.h"
 #include "editor/EditorZoomSegments.h"
@@ -71,7 +72,6 @@ class ProjectSaver;
 class EditorViewModel final : public PropertyOwner,
                               public EditorDocumentState,
                               public EditorPreviewState,
-                              public EditorSubtitleState,
                               public EditorLookState,
                               public EditorZoomState {
     Q_OBJECT
@@ -191,10 +191,9 @@ public:
     void requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart, double visibleEnd);
     void applyClipThumbnails(const QUuid& clipId, std::vector<timeline::VideoThumbnail> pictures);
 
-    // --- subtitles (EditorSubtitles.cpp)
-    std::optional<SubtitleAudioSource> resolveSubtitleAudioSource() const;
-    void generateSubtitles();
-    void translateSubtitles(speech::SubtitleLanguage language);
+    // --- subtitles from speech: a part of its own (EditorSubtitles.h)
+    EditorSubtitles& subtitles() { return *subtitles_; }
+    const EditorSubtitles& subtitles() const { return *subtitles_; }
 
     // --- committed edits (EditorEditing.cpp)
     // What the editing operations read: the timeline and the Vuzev Adaz data.
@@ -398,6 +397,7 @@ private:
     std::unique_ptr<EditorExport> export_;
     EditorZoomSegments zoomSegments_{*this};
     EditorZoomRegeneration zoomRegeneration_{*this};
+    std::unique_ptr<EditorSubtitles> subtitles_ = std::make_unique<EditorSubtitles>(*this);
 
     void applySnapshot(const EditorState& state);
     void runRebuild(std::uint64_t requestId);
@@ -415,10 +415,6 @@ private:
     void saveFinished(std::uint64_t number, const std::optional<QString>& failure);
     void finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result);
     void toast(const QString& message, int style);
-    void finishTranscription(Expected<std::vector<speech::TranscriptionSegment>, QString> result);
-    void finishTranslation(Expected<QString, QString> result);
-    void addSubtitleTrack(std::vector<timeline::EditorClip> clips);
-    void finishAfterAMoment(Property<bool>& running, Property<double>& progress);
 
     EditorServices services_;
     std::unique_ptr<Scheduler> ownScheduler_;
@@ -489,6 +485,7 @@ private:
     friend struct EditorRun;
     friend class EditorZoomSegments;
     friend class EditorZoomRegeneration;
+    friend class EditorSubtitles;
     FaceDetector& faceDetector() { return faceDetector_ ? *faceDetector_ : *serviceFaceDetector_; }
     void runImport(std::function<Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
     void redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds);
