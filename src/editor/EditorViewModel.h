@@ -3,8 +3,8 @@
 // history, playback and preview choices, look and enhancement settings, the zoom data and
 // the handles of the work it starts, and the parts it owns, each an object of its own that
 // the views showing it bind to (the export run, EditorExport.h; the zoom segments and their
-// regeneration, EditorZoomSegments.h and EditorZoomRegeneration.h; subtitles from speech,
-// EditorSubtitles.h). Its own observable
+// regeneration, EditorZoomSegments.h and EditorZoomRegeneration.h; subtitles from speech and
+// the subtitle clips' editing, EditorSubtitles.h and EditorSubtitleEditing.h). Its own observable
 // properties come in groups, one header each (EditorDocumentState.h, EditorPreviewState.h,
 // EditorLookState.h, EditorZoomState.h); the panels' own are here.
 //
@@ -25,6 +25,7 @@
 #include "editor/EditorLookState.h"
 #include "editor/EditorPreviewState.h"
 #include "editor/EditorServices.h"
+#include "editor/EditorSubtitleEditing.h"
 #include "editor/EditorSubtitles.h"
 #include "editor/EditorTypes.h"
 #include "editor/EditorZoomRegeneration.h"
@@ -194,6 +195,7 @@ public:
     // --- subtitles from speech: a part of its own (EditorSubtitles.h)
     EditorSubtitles& subtitles() { return *subtitles_; }
     const EditorSubtitles& subtitles() const { return *subtitles_; }
+    EditorSubtitleEditing& subtitleEditing() { return subtitleEditing_; }
 
     // --- committed edits (EditorEditing.cpp)
     // What the editing operations read: the timeline and the Vuzev Adaz data.
@@ -259,8 +261,8 @@ public:
     // timelineZoom and the zoom stored with the timeline, together.
     void setTimelineZoom(double zoom);
 
-    // --- property setters, subtitle files and tracks (EditorClipSettings.cpp,
-    // EditorSubtitleEditing.cpp, EditorTracks.cpp)
+    // --- property setters and tracks (EditorClipSettings.cpp, EditorTracks.cpp); the subtitle
+    // clips' setters and files are a part of their own (EditorSubtitleEditing.h)
     // Each setter edits the first selected clip (or every subtitle clip) through commitEdit: a run
     // of calls of one setter on one clip is one undo step, the preview is rebuilt and the project
     // saved at once (text, subtitles) or debounced (the rest).
@@ -318,36 +320,6 @@ public:
     void setSelectedTextEffectIntensity(double value);
     void setSelectedTextAnimation(timeline::TextAnimationType type);
     void setSelectedTextAnimationDuration(double seconds);
-    // subtitle clips: the selected one (renamed after its text) or all of them
-    using SubtitleAnimationType = timeline::SubtitleClipData::SubtitleAnimationType;
-    using SubtitlePosition = timeline::SubtitleClipData::SubtitlePosition;
-    using SubtitleStyle = timeline::SubtitleClipData::SubtitleStyle;
-    void setSelectedSubtitleText(const QString& text);
-    void setSelectedSubtitleAnimationType(SubtitleAnimationType type);
-    void setAllSubtitlesAnimationType(SubtitleAnimationType type);
-    void setSelectedSubtitleFontSize(double value);
-    void setAllSubtitlesFontSize(double value);
-    void setSelectedSubtitleBackgroundOpacity(double value);
-    void setAllSubtitlesBackgroundOpacity(double value);
-    void setSelectedSubtitleShadowRadius(double value);
-    void setAllSubtitlesShadowRadius(double value);
-    void setSelectedSubtitleShadowOffsetY(double value);
-    void setAllSubtitlesShadowOffsetY(double value);
-    void setSelectedSubtitlePosition(SubtitlePosition position);
-    void setAllSubtitlesPosition(SubtitlePosition position);
-    void setSelectedSubtitleTextColor(timeline::Color color);
-    void setAllSubtitlesTextColor(timeline::Color color);
-    void setSelectedSubtitleHighlightColor(timeline::Color color);
-    void setAllSubtitlesHighlightColor(timeline::Color color);
-    void setSelectedSubtitleBackgroundColor(timeline::Color color);
-    void setAllSubtitlesBackgroundColor(timeline::Color color);
-    void setSelectedSubtitleShadowColor(timeline::Color color);
-    void setAllSubtitlesShadowColor(timeline::Color color);
-    void applySubtitleStyleToSelected(SubtitleStyle style);
-    void applySubtitleStyleToAll(SubtitleStyle style);
-    // subtitle files: the chooser is the file dialog in the application
-    void exportSubtitles(const timeline::EditorTrack& track, editing::FileChooser& chooser);
-    void importSubtitles(const timeline::EditorTrack& track, editing::FileChooser& chooser);
     // tracks and gaps
     using GapInfo = editing::GapInfo;
     std::vector<GapInfo> findTrackGaps(const timeline::EditorTrack& track) const;
@@ -398,6 +370,7 @@ private:
     EditorZoomSegments zoomSegments_{*this};
     EditorZoomRegeneration zoomRegeneration_{*this};
     std::unique_ptr<EditorSubtitles> subtitles_ = std::make_unique<EditorSubtitles>(*this);
+    EditorSubtitleEditing subtitleEditing_{*this};
 
     void applySnapshot(const EditorState& state);
     void runRebuild(std::uint64_t requestId);
@@ -486,6 +459,7 @@ private:
     friend class EditorZoomSegments;
     friend class EditorZoomRegeneration;
     friend class EditorSubtitles;
+    friend class EditorSubtitleEditing;
     FaceDetector& faceDetector() { return faceDetector_ ? *faceDetector_ : *serviceFaceDetector_; }
     void runImport(std::function<Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
     void redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds);
