@@ -43,7 +43,6 @@ EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
     services_.faceDetection = pickService(services_.faceDetection, ownFaceDetection_);
     services_.silenceDetector = pickService(services_.silenceDetector, ownSilenceDetector_);
     export_ = std::make_unique<EditorExport>(services_.cleanup, services_.exports);
-    serviceFaceDetector_ = serviceFaceDetector(*services_.faceDetection);
     // The connections end with this object, so a command after teardown reaches nobody.
     if (services_.commands) {
         connect(services_.commands, &EditorCommands::undoEditor, this, &EditorViewModel::undo);
@@ -271,7 +270,7 @@ void EditorViewModel::applySnapshot(const EditorState& state) {
     updateTimelineDuration();
     rebuildComposition(false);
     scheduleProjectSave();
-    redetectAfterEdit(staleFaces);
+    faces_.redetectAfterEdit(staleFaces);
 }
 
 namespace {
@@ -347,6 +346,12 @@ void EditorViewModel::setOutputAspectRatio(AspectRatio value) {
             static_cast<AnalyticsService::AspectRatio>(static_cast<int>(value)));
     rebuildComposition(false);
     if (project()) scheduleProjectSave();
+}
+
+void EditorViewModel::cancelRuns() {
+    runsCancelled_->store(true);
+    faces_.forgetRuns();
+    runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
 }
 
 } // namespace zavoro::editor

@@ -4,7 +4,8 @@
 // the handles of the work it starts, and the parts it owns, each an object of its own that
 // the views showing it bind to (the export run, EditorExport.h; the zoom segments and their
 // regeneration, EditorZoomSegments.h and EditorZoomRegeneration.h; subtitles from speech and
-// the subtitle clips' editing, EditorSubtitles.h and EditorSubtitleEditing.h). Its own observable
+// the subtitle clips' editing, EditorSubtitles.h and EditorSubtitleEditing.h; media brought
+// in and the face analyses, EditorMedia.h and EditorFaces.h). Its own observable
 // properties come in groups, one header each (EditorDocumentState.h, EditorPreviewState.h,
 // EditorLookState.h, EditorZoomState.h); the panels' own are here.
 //
@@ -22,7 +23,9 @@
 #include "editor/Debounce.h"
 #include "editor/EditorDocumentState.h"
 #include "editor/EditorExport.h"
+#include "editor/EditorFaces.h"
 #include "editor/EditorLookState.h"
+#include "editor/EditorMedia.h"
 #include "editor/EditorPreviewState.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorSubtitleEditing.h"
@@ -417,40 +420,14 @@ private:
     std::optional<QUuid> lookClipId_;
     void selectionChanged();
 
-    // --- media import, camera replacement and face analyses (EditorMedia.cpp, EditorFaces.cpp)
-    // These run their file and media work off the GUI thread and commit on it; each answer
-    // is dropped when the editor has gone, closed its project or opened another one.
+    // --- media import, camera replacement and face analyses: parts of their own
+    // (EditorMedia.h, EditorFaces.h). These run their file and media work off the GUI thread
+    // and commit on it; each answer is dropped when the editor has gone, closed its project or
+    // opened another one.
 public:
-    enum class ImportKind { video, audio, image };
-    static constexpr double importedImageDuration = 5.0;
-    // Asks for a file of the kind and imports it; false when the user cancelled.
-    bool chooseAndImport(ImportKind kind, editing::FileChooser& chooser);
-    // A copy of the file in the project's import folder becomes a clip on a new track at the
-    // playhead; a failure is told through the toasts and changes nothing.
-    void importVideoFile(const QString& pickedFile);
-    void importAudioFile(const QString& pickedFile);
-    void importImageFile(const QString& pickedImage, double duration);
-    // The picked video becomes the project's camera recording and its sound the microphone
-    // recording; the audio clips that played the old sound are relinked. `done` gets the
-    // error the camera panel shows (told through the toasts when no `done` is given).
-    enum class CameraReplacementError { securityScopedAccessFailed, missingProject };
-    static QString description(CameraReplacementError error);
-    using ReplacementDone = std::function<void(Expected<void, QString>)>;
-    void replaceCameraRecording(const QString& pickedVideo, ReplacementDone done = {});
-
-    // Where face detections come from (the editor's face detection service when none is set).
-    void setFaceDetector(FaceDetector* detector) { faceDetector_ = detector; }
-    // Adds a face-blur clip over the selected video clip with the faces found in it.
-    void detectFacesForFaceBlur();
-    // Finds the faces of the video now under the face-blur clip again; when every pass
-    // fails the old faces stay and the user is warned. While one runs for the clip, another
-    // follows it once it ends.
-    void redetectFacesForFaceBlurClip(const QUuid& clipId);
-    bool hasFaceCenterTrack() const;
-    // Face centring of camera-only recordings: the face-centre track and its analysis.
-    void enableFaceCenter();
-    void disableFaceCenter();
-    void analyzeFaceCenter();
+    EditorMedia& media() { return media_; }
+    EditorFaces& faces() { return faces_; }
+    const EditorFaces& faces() const { return faces_; }
     // Drops the answers of every run under way.
     void cancelRuns();
 
@@ -460,22 +437,12 @@ private:
     friend class EditorZoomRegeneration;
     friend class EditorSubtitles;
     friend class EditorSubtitleEditing;
-    FaceDetector& faceDetector() { return faceDetector_ ? *faceDetector_ : *serviceFaceDetector_; }
-    void runImport(std::function<Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
-    void redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds);
-    struct FaceRedetection;
-    void continueRedetection(const std::shared_ptr<FaceRedetection>& job);
-    void finishRedetection(const FaceRedetection& job);
-    void endRedetection(const QUuid& clipId);
+    friend class EditorMedia;
+    friend class EditorFaces;
 
-    FaceDetector* faceDetector_ = nullptr;
-    std::unique_ptr<FaceDetector> serviceFaceDetector_; // over services_.faceDetection
     std::shared_ptr<std::atomic<bool>> runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
-    bool committingDetectedFaces_ = false; // a new face-blur clip needs no re-detection
-    // One re-detection per face-blur clip at a time; edits meanwhile ask for one more
-    // afterwards, so a slider drag costs two runs, not one a step.
-    Ids redetecting_;
-    Ids redetectAgain_;
+    EditorMedia media_{*this};
+    EditorFaces faces_{*this};
 };
 
 } // namespace zavoro::editor

@@ -230,7 +230,7 @@ void EditorToolbar::faceBlur() {
         warning_->open();
         return;
     }
-    vm_.detectFacesForFaceBlur();
+    vm_.faces().detectFacesForFaceBlur();
 }
 
 void EditorToolbar::paintEvent(QPaintEvent*) {

@@ -397,7 +397,7 @@ void TimelineTracksArea::runMenuAction(const QUuid& clipId, TimelineMenuAction a
         break;
     case A::detectFaces:
         selectOnly();
-        vm_.detectFacesForFaceBlur();
+        vm_.faces().detectFacesForFaceBlur();
         break;
     case A::splitAtPlayhead:
         vm_.splitClip(track.id, vm_.currentTime());
