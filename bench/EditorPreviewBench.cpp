@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (playing || vm.isRebuildingComposition() || vm.videoSize().width == 0) return;
-        vm.addMagicZoomSegment(std::nullopt, 0.5, 1.9, 3.0);
+        vm.zoomSegments().addMagicZoomSegment(std::nullopt, 0.5, 1.9, 3.0);
         playing = true;
         vm.play();
     });

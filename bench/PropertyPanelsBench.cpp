@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < steps; ++i) {
             QElapsedTimer t;
             t.start();
-            vm.setAllSubtitlesFontSize(16.0 + 32.0 * (i + 1) / steps);
+            vm.subtitleEditing().setAllSubtitlesFontSize(16.0 + 32.0 * (i + 1) / steps);
             anchor.push_back(t.nsecsElapsed() / 1e6);
         }
     }

@@ -52,8 +52,8 @@ std::optional<QRectF> FrameComposer::planarSource(const CompositionInstruction& 
     if (hdr || plan.width <= 0 || plan.height <= 0 || plan.width % 2 || plan.height % 2) return std::nullopt;
     if (plan.main.isNull() || !planarPicture(plan.main)) return std::nullopt;
     // layers that read the pixels beneath them need the picture in RGB
-    if (!plan.mainOnly && (plan.cameraOnly || !ins.activeBlurClips(plan.time).empty() ||
-                           !ins.activeFaceBlurClips(plan.time).empty()))
+    if (!plan.mainOnly && (plan.cameraOnly || !ins.activeClips<timeline::ClipType::blur>(plan.time).empty() ||
+                           !ins.activeClips<timeline::ClipType::faceBlur>(plan.time).empty()))
         return std::nullopt;
     return plainCoveringSource(ins, plan, profile_);
 }

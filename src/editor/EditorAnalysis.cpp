@@ -62,7 +62,7 @@ void EditorViewModel::finishCutSilence(
     timeline.set(std::move(doc));
     updateTimelineDuration();
     rebuildComposition(false);
-    redetectAfterEdit(staleFaces);
+    faces_.redetectAfterEdit(staleFaces);
     toast(QString::number(count) + QStringLiteral(" silent segments split"),
           static_cast<int>(ToastManager::ToastStyle::success));
 }

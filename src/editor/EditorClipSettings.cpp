@@ -1,14 +1,17 @@
-// The property setters of the selected zoom, camera-position, blur and face-blur clip, its
-// length and speed, and the video clip's own look as the video-settings panel edits it.
+// The property setters of the selected zoom, camera-position, blur, face-blur and text clip,
+// its length and speed, and the video clip's own look as the video-settings panel edits it.
 
 #include "editor/EditorViewModel.h"
 
 #include "editing/ClipSettings.h"
+#include "editing/OverlayText.h"
 #include "project/ProjectLook.h"
 
 #include <algorithm>
 
 namespace zavoro::editor {
+
+using timeline::Color;
 
 using timeline::CameraPositionClipData;
 using timeline::FaceBlurClipData;
@@ -163,6 +166,66 @@ bool EditorViewModel::saveVideoSettingsToSelectedClip() {
         editDocument(), selectedClipIdList(),
         timeline::VideoClipSettings::fromTransformSettings(transformSettings())));
     return true;
+}
+
+// --- text clips ---------------------------------------------------------------------------
+
+void EditorViewModel::setSelectedTextContent(const QString& text) {
+    commitPropertyEdit(
+        editing::setSelectedTextContent(editDocument(), selectedClipIdList(), text.toStdString()));
+}
+
+void EditorViewModel::setSelectedTextFontSize(double value) {
+    commitPropertyEdit(editing::setSelectedTextFontSize(editDocument(), selectedClipIdList(), value));
+}
+
+void EditorViewModel::setSelectedTextColor(Color color) {
+    commitPropertyEdit(editing::setSelectedTextColor(editDocument(), selectedClipIdList(), color));
+}
+
+void EditorViewModel::setSelectedTextBackgroundColor(Color color) {
+    commitPropertyEdit(editing::setSelectedTextBackgroundColor(editDocument(), selectedClipIdList(), color));
+}
+
+void EditorViewModel::clearSelectedTextBackground() {
+    commitPropertyEdit(editing::clearSelectedTextBackground(editDocument(), selectedClipIdList()));
+}
+
+void EditorViewModel::setSelectedTextAlignment(timeline::TextAlignment alignment) {
+    commitPropertyEdit(editing::setSelectedTextAlignment(editDocument(), selectedClipIdList(), alignment));
+}
+
+void EditorViewModel::setSelectedTextVerticalPosition(double y) {
+    commitPropertyEdit(editing::setSelectedTextVerticalPosition(editDocument(), selectedClipIdList(), y));
+}
+
+void EditorViewModel::setSelectedTextShadowColor(Color color) {
+    commitPropertyEdit(editing::setSelectedTextShadowColor(editDocument(), selectedClipIdList(), color));
+}
+
+void EditorViewModel::setSelectedTextShadowRadius(double value) {
+    commitPropertyEdit(editing::setSelectedTextShadowRadius(editDocument(), selectedClipIdList(), value));
+}
+
+void EditorViewModel::setSelectedTextEffect(timeline::TextEffect effect) {
+    commitPropertyEdit(editing::setSelectedTextEffect(editDocument(), selectedClipIdList(), effect));
+}
+
+void EditorViewModel::setSelectedTextEffectColor(Color color) {
+    commitPropertyEdit(editing::setSelectedTextEffectColor(editDocument(), selectedClipIdList(), color));
+}
+
+void EditorViewModel::setSelectedTextEffectIntensity(double value) {
+    commitPropertyEdit(editing::setSelectedTextEffectIntensity(editDocument(), selectedClipIdList(), value));
+}
+
+void EditorViewModel::setSelectedTextAnimation(timeline::TextAnimationType type) {
+    commitPropertyEdit(editing::setSelectedTextAnimation(editDocument(), selectedClipIdList(), type));
+}
+
+void EditorViewModel::setSelectedTextAnimationDuration(double seconds) {
+    commitPropertyEdit(
+        editing::setSelectedTextAnimationDuration(editDocument(), selectedClipIdList(), seconds));
 }
 
 } // namespace zavoro::editor

@@ -63,7 +63,7 @@ bool EditorViewModel::commitEdit(const editing::Edit& edit) {
         saveProjectInBackground();
     else
         scheduleProjectSave();
-    redetectAfterEdit(staleFaces);
+    faces_.redetectAfterEdit(staleFaces);
     return true;
 }
 

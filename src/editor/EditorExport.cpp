@@ -1,75 +1,167 @@
-// The editor's export run: the edit as it stands is handed to the editor's one export
-// service, which renders on its own worker; its progress and outcome come back on the GUI
-// thread, where isExporting and exportProgress follow them until the run ends or is
-// cancelled.
+// The editor's export run and its delivery. The render runs on the export service's worker;
+// the delivery's file work (the run folder, the source measure, the room check, the move and
+// the removal of the run folder) runs on this part's own thread, and every answer comes back
+// on the GUI thread.
 
-#include "editor/EditorViewModel.h"
+#include "editor/EditorExport.h"
 
 #include "services/ExportActivity.h"
+
+#include <QtConcurrent>
 
 #include <utility>
 
 namespace zavoro::editor {
 
-bool EditorViewModel::startExport(const exporting::ExportConfiguration& configuration,
-                                  std::function<void(const exporting::ExportResult&)> done) {
-    if (!mainVideoURL() || exportService_->isRunning()) return false;
-    exporting::ExportContextInputs in;
-    in.mainVideoURL = *mainVideoURL();
-    in.cameraVideoURL = cameraVideoURL();
-    if (project()) in.microphoneAudioURL = project()->microphoneAudioURL();
-    in.backgroundSettings = backgroundSettings();
-    in.transformSettings = transformSettings();
-    in.magicZoomSegments = magicZoomSegments();
-    in.duration = timelineDuration();
-    in.showCameraOverlay = showCameraOverlay();
-    in.cameraAudioEnabled = cameraAudioEnabled();
-    in.project = project().get();
-    in.timeline = &timeline();
-    in.cursorRecording = cursorRecording();
-    in.cursorImagesFolder = cursorImagesFolder();
+namespace delivery = exporting::delivery;
 
+EditorExport::EditorExport(AudioCleanupService* cleanup, ExportActivity* activity, QObject* parent)
+    : PropertyOwner(parent), activity_(activity) {
+    service_->setCleanupService(cleanup);
+    files_.setMaxThreadCount(1);
+}
+
+EditorExport::~EditorExport() {
+    if (std::exchange(counted_, false) && activity_) activity_->exportEnded();
+}
+
+bool EditorExport::start(const exporting::ExportContext& context,
+                         const exporting::ExportConfiguration& configuration,
+                         std::function<void(const exporting::ExportResult&)> done) {
+    if (context.mainVideoURL.isEmpty() || service_->isRunning()) return false;
     // Connected once: the service runs one export at a time, so its reports belong to the
     // run started last.
-    if (!exportConnected_) {
-        exportConnected_ = true;
-        connect(exportService_.get(), &exporting::VideoExportService::progressChanged, this,
-                [this](double p) {
-                    if (followingExport_) exportProgress.set(p);
-                });
-        connect(exportService_.get(), &exporting::VideoExportService::finished, this,
-                [this](const exporting::ExportResult& result) { finishExport(result); });
+    if (!connected_) {
+        connected_ = true;
+        connect(service_.get(), &exporting::VideoExportService::progressChanged, this, [this](double p) {
+            if (following_) exportProgress.set(p);
+        });
+        connect(service_.get(), &exporting::VideoExportService::finished, this,
+                [this](const exporting::ExportResult& result) { finishRender(result); });
     }
-    if (!exportService_->start(exporting::ExportContext::make(in), configuration)) return false;
-    exportDone_ = std::move(done);
-    if (services_.exports && !exportCounted_) {
-        exportCounted_ = true;
-        services_.exports->exportStarted();
+    if (!service_->start(context, configuration)) return false;
+    done_ = std::move(done);
+    if (activity_ && !counted_) {
+        counted_ = true;
+        activity_->exportStarted();
     }
-    followingExport_ = true;
+    following_ = true;
     exportProgress.set(0.0);
     isExporting.set(true);
     return true;
 }
 
-void EditorViewModel::finishExport(const exporting::ExportResult& result) {
+void EditorExport::finishRender(const exporting::ExportResult& result) {
     isExportStopping.set(false);
-    if (std::exchange(exportCounted_, false) && services_.exports) services_.exports->exportEnded();
-    if (followingExport_) {
-        followingExport_ = false;
+    if (std::exchange(counted_, false) && activity_) activity_->exportEnded();
+    if (following_) {
+        following_ = false;
         if (!result) exportProgress.set(0.0);
         isExporting.set(false);
     }
-    const auto done = std::exchange(exportDone_, {});
+    const auto done = std::exchange(done_, {});
     if (done) done(result);
 }
 
-void EditorViewModel::cancelExport() {
-    if (exportService_->isRunning()) isExportStopping.set(true);
-    exportService_->cancelExport(); // under the service's lock; the run stops at its next check
-    followingExport_ = false;
+void EditorExport::cancel() {
+    if (service_->isRunning()) isExportStopping.set(true);
+    service_->cancelExport(); // under the service's lock; the run stops at its next check
+    following_ = false;
     isExporting.set(false);
     exportProgress.set(0.0);
+    if (phase_ == Phase::preparing) {
+        // Still being prepared: its answer is dropped.
+        ++wholeRun_;
+        phase_ = Phase::idle;
+        project_.reset();
+        isDeliveryWorking.set(false);
+    }
+}
+
+bool EditorExport::exportVideo(exporting::ExportContext context, delivery::ExportRequest request,
+                               const timeline::EditorTimeline& timeline, const QString& mainVideo,
+                               ProjectPtr project) {
+    if (phase_ != Phase::idle || isExportStopping() || service_->isRunning()) return false;
+    const std::uint64_t run = ++wholeRun_;
+    phase_ = Phase::preparing;
+    project_ = std::move(project);
+    isDeliveryWorking.set(true);
+    QtConcurrent::run(&files_,
+                      [request = std::move(request), timeline, mainVideo] {
+                          return delivery::prepareDelivery(request, timeline, mainVideo);
+                      })
+        .then(this, [this, run,
+                     context = std::move(context)](Expected<delivery::PreparedExport, QString> prepared) {
+            if (run != wholeRun_) return;
+            phase_ = Phase::idle;
+            isDeliveryWorking.set(false);
+            if (!prepared) {
+                project_.reset();
+                exportError.set(prepared.error());
+                return;
+            }
+            temporary_ = prepared->configuration.outputURL;
+            exportError.set(std::nullopt);
+            const bool started = start(context, prepared->configuration,
+                                       [this](const exporting::ExportResult& r) { rendered(r); });
+            if (!started) {
+                project_.reset();
+                exportError.set(QStringLiteral("Export could not start"));
+                return; // the prepared folder goes with the answer
+            }
+            phase_ = Phase::rendering;
+            runFolder_ = std::move(prepared->folder);
+            emit renderStarted();
+        });
+    return true;
+}
+
+void EditorExport::rendered(const exporting::ExportResult& result) {
+    // The run ends here whatever the delivery does: its folder goes, also with a render that
+    // could not be delivered, which nothing could reach any more.
+    phase_ = Phase::delivering;
+    isDeliveryWorking.set(true);
+    std::optional<QString> name = project_ ? std::optional<QString>(project_->name()) : std::nullopt;
+    if (!result) emit renderFailed(delivery::errorCase(result.error()));
+    QtConcurrent::run(&files_, [result, name = std::move(name),
+                                folder = std::exchange(runFolder_, {})]() mutable {
+        std::optional<Expected<delivery::DeliveredExport, QString>> delivered;
+        if (result) delivered = delivery::deliver(*result, name);
+        folder.reset();
+        return delivered;
+    }).then(this, [this, result](std::optional<Expected<delivery::DeliveredExport, QString>> delivered) {
+        phase_ = Phase::idle;
+        isDeliveryWorking.set(false);
+        if (!result)
+            endWhole(result.error().description(), std::nullopt);
+        else if (!*delivered)
+            endWhole(delivered->error(), std::nullopt);
+        else
+            endWhole(std::nullopt, delivered->value());
+    });
+}
+
+void EditorExport::endWhole(std::optional<QString> error,
+                            std::optional<delivery::DeliveredExport> delivered) {
+    project_.reset();
+    if (delivered) {
+        exportOmissions.set(delivered->omissions);
+        exportedFilePath.set(delivered->path);
+        emit exportDelivered(delivered->path, delivered->bytes);
+    } else {
+        exportError.set(std::move(error));
+    }
+    emit exportFinished();
+}
+
+void EditorExport::refuse(const QString& error) {
+    exportError.set(error);
+}
+
+void EditorExport::reset() {
+    exportError.set(std::nullopt);
+    exportedFilePath.set(std::nullopt);
+    exportOmissions.set({});
 }
 
 } // namespace zavoro::editor

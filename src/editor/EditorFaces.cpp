@@ -4,6 +4,8 @@
 // the picture size is read on that worker too; results are committed on the GUI thread to the
 // clip found again by id and the track found again by kind.
 
+#include "editor/EditorFaces.h"
+
 #include "editor/EditorRuns.h"
 
 #include "core/Log.h"
@@ -71,14 +73,25 @@ std::unique_ptr<FaceDetector> serviceFaceDetector(FaceDetectionService& service)
     return std::make_unique<ServiceFaceDetector>(service);
 }
 
+FaceDetector& EditorFaces::faceDetector() {
+    if (faceDetector_) return *faceDetector_;
+    if (!serviceFaceDetector_) serviceFaceDetector_ = serviceFaceDetector(*state_.services_.faceDetection);
+    return *serviceFaceDetector_;
+}
+
+void EditorFaces::forgetRuns() {
+    redetecting_.clear();
+    redetectAgain_.clear();
+}
+
 // --- face blur ------------------------------------------------------------------------------
 
-void EditorViewModel::detectFacesForFaceBlur() {
-    const auto pass = editing::faceDetectionForSelection(timeline(), selectedClipIdList());
+void EditorFaces::detectFacesForFaceBlur() {
+    const auto pass = editing::faceDetectionForSelection(state_.timeline(), state_.selectedClipIdList());
     if (!pass) return;
-    beginAnalysis();
-    const EditorRun run = EditorRun::of(*this);
-    runPass(faceDetector(), *pass).then(this, [run, pass = *pass](PassOutcome outcome) {
+    state_.beginAnalysis();
+    const EditorRun run = EditorRun::of(state_);
+    runPass(faceDetector(), *pass).then(&state_, [run, pass = *pass](PassOutcome outcome) {
         if (!run.editor) return;
         run.editor->endAnalysis();
         EditorViewModel* editor = run.live();
@@ -91,14 +104,14 @@ void EditorViewModel::detectFacesForFaceBlur() {
             return;
         }
         if (outcome.faces->empty()) return;
-        editor->committingDetectedFaces_ = true;
+        editor->faces().committingDetectedFaces_ = true;
         editor->commitEdit(
             editing::addFaceBlurClip(editor->editDocument(), pass, *outcome.faces, outcome.size));
-        editor->committingDetectedFaces_ = false;
+        editor->faces().committingDetectedFaces_ = false;
     });
 }
 
-struct EditorViewModel::FaceRedetection {
+struct EditorFaces::FaceRedetection {
     EditorRun run;
     QUuid clipId;
     std::vector<FaceDetectionPass> passes; // over the video under the clip when the run began
@@ -106,43 +119,43 @@ struct EditorViewModel::FaceRedetection {
     std::optional<timeline::Size> size; // of the first file analysed successfully
 };
 
-void EditorViewModel::redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds) {
+void EditorFaces::redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds) {
     if (committingDetectedFaces_) return;
     for (const QUuid& id : faceBlurClipIds)
         redetectFacesForFaceBlurClip(id);
 }
 
-void EditorViewModel::redetectFacesForFaceBlurClip(const QUuid& clipId) {
-    if (!editing::findClip(timeline(), clipId)) return;
+void EditorFaces::redetectFacesForFaceBlurClip(const QUuid& clipId) {
+    if (!editing::findClip(state_.timeline(), clipId)) return;
     if (redetecting_.count(clipId)) {
         redetectAgain_.insert(clipId);
         return;
     }
     redetecting_.insert(clipId);
     auto job = std::make_shared<FaceRedetection>();
-    job->run = EditorRun::of(*this);
+    job->run = EditorRun::of(state_);
     job->clipId = clipId;
-    job->passes = editing::faceRedetectionPasses(timeline(), clipId);
-    beginAnalysis();
+    job->passes = editing::faceRedetectionPasses(state_.timeline(), clipId);
+    state_.beginAnalysis();
     continueRedetection(job);
 }
 
 // The passes run one after another; each answer comes back here before the next starts.
-void EditorViewModel::continueRedetection(const std::shared_ptr<FaceRedetection>& job) {
+void EditorFaces::continueRedetection(const std::shared_ptr<FaceRedetection>& job) {
     if (job->results.size() == job->passes.size()) {
-        endAnalysis();
+        state_.endAnalysis();
         finishRedetection(*job);
         endRedetection(job->clipId);
         return;
     }
     const FaceDetectionPass pass = job->passes[job->results.size()];
-    runPass(faceDetector(), pass).then(this, [job, pass](PassOutcome outcome) {
+    runPass(faceDetector(), pass).then(&state_, [job, pass](PassOutcome outcome) {
         EditorViewModel* editor = job->run.editor;
         if (!editor) return;
         if (!job->run.live()) {
             editor->endAnalysis();
-            editor->redetecting_.erase(job->clipId);
-            editor->redetectAgain_.erase(job->clipId);
+            editor->faces().redetecting_.erase(job->clipId);
+            editor->faces().redetectAgain_.erase(job->clipId);
             return;
         }
         if (outcome.faces) {
@@ -152,15 +165,15 @@ void EditorViewModel::continueRedetection(const std::shared_ptr<FaceRedetection>
             logFailure("Face re-detection", outcome.faces.error());
             job->results.push_back({pass, std::nullopt});
         }
-        editor->continueRedetection(job);
+        editor->faces().continueRedetection(job);
     });
 }
 
-void EditorViewModel::finishRedetection(const FaceRedetection& job) {
-    if (!editing::findClip(timeline(), job.clipId)) return; // deleted meanwhile
+void EditorFaces::finishRedetection(const FaceRedetection& job) {
+    if (!editing::findClip(state_.timeline(), job.clipId)) return; // deleted meanwhile
     // When the video under the clip changed while this ran, the answer no longer fits: one
     // more run follows for the video there now.
-    if (editing::faceRedetectionPasses(timeline(), job.clipId) != job.passes) {
+    if (editing::faceRedetectionPasses(state_.timeline(), job.clipId) != job.passes) {
         redetectAgain_.insert(job.clipId);
         return;
     }
@@ -168,45 +181,47 @@ void EditorViewModel::finishRedetection(const FaceRedetection& job) {
         !job.results.empty() && std::none_of(job.results.begin(), job.results.end(),
                                              [](const FaceDetectionResult& r) { return r.sequences; });
     if (allFailed) {
-        toast(QStringLiteral("Faces could not be detected again; the face blur keeps its previous faces"),
-              static_cast<int>(ToastManager::ToastStyle::warning));
+        state_.toast(
+            QStringLiteral("Faces could not be detected again; the face blur keeps its previous faces"),
+            static_cast<int>(ToastManager::ToastStyle::warning));
         return;
     }
-    editing::Edit edit = editing::applyRedetectedFaces(editDocument(), job.clipId, job.results, job.size);
+    editing::Edit edit =
+        editing::applyRedetectedFaces(state_.editDocument(), job.clipId, job.results, job.size);
     if (edit.refused()) return;
     edit.takesUndoSnapshot = false; // the edit that moved the video took the undo step
     edit.save = editing::SaveTiming::now;
-    commitEdit(edit);
+    state_.commitEdit(edit);
 }
 
-void EditorViewModel::endRedetection(const QUuid& clipId) {
+void EditorFaces::endRedetection(const QUuid& clipId) {
     redetecting_.erase(clipId);
     if (redetectAgain_.erase(clipId)) redetectFacesForFaceBlurClip(clipId);
 }
 
 // --- face centring --------------------------------------------------------------------------
 
-bool EditorViewModel::hasFaceCenterTrack() const {
-    return editing::firstTrackOfType(timeline(), timeline::TrackType::faceCenter).has_value();
+bool EditorFaces::hasFaceCenterTrack() const {
+    return editing::firstTrackOfType(state_.timeline(), timeline::TrackType::faceCenter).has_value();
 }
 
-void EditorViewModel::enableFaceCenter() {
-    const ProjectPtr open = project();
+void EditorFaces::enableFaceCenter() {
+    const ProjectPtr open = state_.project();
     if (!open || open->recordingKind() != RecordingType::cameraOnly || hasFaceCenterTrack()) return;
-    if (commitEdit(editing::enableFaceCenter(editDocument(), true))) analyzeFaceCenter();
+    if (state_.commitEdit(editing::enableFaceCenter(state_.editDocument(), true))) analyzeFaceCenter();
 }
 
-void EditorViewModel::disableFaceCenter() {
-    commitEdit(editing::disableFaceCenter(editDocument()));
+void EditorFaces::disableFaceCenter() {
+    state_.commitEdit(editing::disableFaceCenter(state_.editDocument()));
 }
 
-void EditorViewModel::analyzeFaceCenter() {
-    const ProjectPtr open = project();
+void EditorFaces::analyzeFaceCenter() {
+    const ProjectPtr open = state_.project();
     const std::optional<QString> video = open ? open->mainVideoURL() : std::nullopt;
     if (!video || !hasFaceCenterTrack()) return;
-    beginAnalysis();
-    const EditorRun run = EditorRun::of(*this);
-    faceDetector().detectFaces(*video, std::nullopt, 12).then(this, [run](FaceResult faces) {
+    state_.beginAnalysis();
+    const EditorRun run = EditorRun::of(state_);
+    faceDetector().detectFaces(*video, std::nullopt, 12).then(&state_, [run](FaceResult faces) {
         if (!run.editor) return;
         run.editor->endAnalysis();
         EditorViewModel* editor = run.live();
@@ -221,15 +236,6 @@ void EditorViewModel::analyzeFaceCenter() {
         edit.takesUndoSnapshot = false; // an analysis result, not an edit of the user's
         editor->commitEdit(edit);
     });
-}
-
-// --- runs -----------------------------------------------------------------------------------
-
-void EditorViewModel::cancelRuns() {
-    runsCancelled_->store(true);
-    redetecting_.clear();
-    redetectAgain_.clear();
-    runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
 }
 
 } // namespace zavoro::editor

@@ -120,7 +120,7 @@ void EditorViewModel::loadProject(const ProjectPtr& opened, ProjectRepository* s
             if (const auto seconds = soundLength(*microphone)) updateAudioClipDuration(*seconds);
 
     loadCursorRecording();
-    loadMagicZoomSegments();
+    zoomRegeneration_.loadMagicZoomSegments();
     updateTimelineDuration();
     isLoadingProject.set(false);
     // Opening changes nothing on disk: the project as opened is what the folder holds.

@@ -3,6 +3,8 @@
 // the global worker pool; the answers come back to the GUI thread, where the playhead and the
 // track list are read afresh and the change is committed.
 
+#include "editor/EditorMedia.h"
+
 #include "editor/EditorRuns.h"
 
 #include "core/ChoiceTypes.h"
@@ -50,7 +52,7 @@ editing::StillVideoSettings stillVideoSettings(const AppSettingsStore* settings)
 
 // --- importing media ------------------------------------------------------------------------
 
-bool EditorViewModel::chooseAndImport(ImportKind kind, editing::FileChooser& chooser) {
+bool EditorMedia::chooseAndImport(ImportKind kind, editing::FileChooser& chooser) {
     std::optional<QString> picked;
     switch (kind) {
     case ImportKind::video:
@@ -71,38 +73,38 @@ bool EditorViewModel::chooseAndImport(ImportKind kind, editing::FileChooser& cho
     return picked.has_value();
 }
 
-void EditorViewModel::importVideoFile(const QString& pickedFile) {
+void EditorMedia::importVideoFile(const QString& pickedFile) {
     runImport(
-        [pickedFile, folder = folderOf(project())] {
+        [pickedFile, folder = folderOf(state_.project())] {
             return editing::copyForImport(pickedFile, folder, media::ImportKind::video);
         },
         ImportKind::video);
 }
 
-void EditorViewModel::importAudioFile(const QString& pickedFile) {
+void EditorMedia::importAudioFile(const QString& pickedFile) {
     runImport(
-        [pickedFile, folder = folderOf(project())] {
+        [pickedFile, folder = folderOf(state_.project())] {
             return editing::copyForImport(pickedFile, folder, media::ImportKind::sound);
         },
         ImportKind::audio);
 }
 
-void EditorViewModel::importImageFile(const QString& pickedImage, double duration) {
+void EditorMedia::importImageFile(const QString& pickedImage, double duration) {
     runImport(
-        [pickedImage, folder = folderOf(project()), duration,
-         settings = stillVideoSettings(services_.settings)] {
+        [pickedImage, folder = folderOf(state_.project()), duration,
+         settings = stillVideoSettings(state_.services_.settings)] {
             return editing::makeStillVideoForImport(pickedImage, folder, duration, settings);
         },
         ImportKind::image);
 }
 
-void EditorViewModel::runImport(std::function<Expected<ImportedCopy, QString>()> work, ImportKind kind) {
-    const EditorRun run = EditorRun::of(*this);
+void EditorMedia::runImport(std::function<Expected<ImportedCopy, QString>()> work, ImportKind kind) {
+    const EditorRun run = EditorRun::of(state_);
     QtConcurrent::run([work = std::move(work),
                        cancelled = run.cancelled]() -> Expected<ImportedCopy, QString> {
         if (cancelled->load()) return unexpected(QStringLiteral("The editor was closed"));
         return work();
-    }).then(this, [run, kind](Expected<ImportedCopy, QString> copied) {
+    }).then(&state_, [run, kind](Expected<ImportedCopy, QString> copied) {
         EditorViewModel* editor = run.live();
         if (!editor) return;
         if (!copied) {
@@ -139,8 +141,8 @@ struct ReplacementFiles {
 Expected<ReplacementFiles, QString> installReplacementFiles(const QString& folder, const QString& picked,
                                                             const std::optional<QString>& oldCamera) {
     if (!files::isRegularFile(picked))
-        return unexpected(EditorViewModel::description(
-            EditorViewModel::CameraReplacementError::securityScopedAccessFailed));
+        return unexpected(
+            EditorMedia::description(EditorMedia::CameraReplacementError::securityScopedAccessFailed));
     const auto temporary = files::privateTempFolder();
     if (!temporary) return unexpected(QStringLiteral("The temporary folder could not be made"));
     const auto extracted = speech::extractAudioFile(picked, *temporary);
@@ -167,7 +169,7 @@ Expected<ReplacementFiles, QString> installReplacementFiles(const QString& folde
 
 } // namespace
 
-QString EditorViewModel::description(CameraReplacementError error) {
+QString EditorMedia::description(CameraReplacementError error) {
     switch (error) {
     case CameraReplacementError::securityScopedAccessFailed:
         return QStringLiteral("Unable to access the selected camera video file.");
@@ -177,15 +179,15 @@ QString EditorViewModel::description(CameraReplacementError error) {
     return {};
 }
 
-void EditorViewModel::replaceCameraRecording(const QString& pickedVideo, ReplacementDone done) {
-    QPointer<EditorViewModel> weak(this);
+void EditorMedia::replaceCameraRecording(const QString& pickedVideo, ReplacementDone done) {
+    QPointer<EditorViewModel> weak(&state_);
     auto finish = [weak, done](Expected<void, QString> result) {
         if (done)
             done(result);
         else if (!result && weak)
             weak->toast(result.error(), errorStyle);
     };
-    const ProjectPtr open = project();
+    const ProjectPtr open = state_.project();
     if (!open) {
         finish(unexpected(description(CameraReplacementError::missingProject)));
         return;
@@ -195,12 +197,12 @@ void EditorViewModel::replaceCameraRecording(const QString& pickedVideo, Replace
     const std::optional<QString> oldMicrophone = open->microphoneAudioPath();
     // What the audio clips played before: the microphone recording, else the main video's sound.
     std::optional<QString> previousAudio = open->microphoneAudioURL();
-    if (!previousAudio) previousAudio = mainVideoURL();
-    const EditorRun run = EditorRun::of(*this);
+    if (!previousAudio) previousAudio = state_.mainVideoURL();
+    const EditorRun run = EditorRun::of(state_);
     QtConcurrent::run(
         [folder, pickedVideo, oldCamera] { return installReplacementFiles(folder, pickedVideo, oldCamera); })
-        .then(this, [run, finish, folder, oldCamera, oldMicrophone,
-                     previousAudio](Expected<ReplacementFiles, QString> files) {
+        .then(&state_, [run, finish, folder, oldCamera, oldMicrophone,
+                        previousAudio](Expected<ReplacementFiles, QString> files) {
             if (!files) {
                 finish(unexpected(files.error()));
                 return;
@@ -211,7 +213,7 @@ void EditorViewModel::replaceCameraRecording(const QString& pickedVideo, Replace
                 if (files->camera != oldCamera) QFile::remove(QDir(folder).filePath(files->camera));
                 if (files->microphone != oldMicrophone)
                     QFile::remove(QDir(folder).filePath(files->microphone));
-                finish(unexpected(EditorViewModel::description(CameraReplacementError::missingProject)));
+                finish(unexpected(EditorMedia::description(CameraReplacementError::missingProject)));
                 return;
             }
             const ProjectPtr project = editor->project();

@@ -3,7 +3,8 @@
 // the recording as it is, or its cleaned copy while voice clean-up or a channel change is on.
 // The copy is made by the clean-up service on its own workers, under a key of the preview's
 // own ("preview-" and the project's id), so rebuilds with unchanged settings get the
-// finished file back at once and the export's copies stay apart.
+// finished file back at once and the export's copies stay apart. And what an export is
+// handed: the edit as it stands.
 
 #include "editor/EditorViewModel.h"
 
@@ -16,6 +17,24 @@
 #include <utility>
 
 namespace zavoro::editor {
+
+exporting::ExportContext EditorViewModel::exportContext() const {
+    exporting::ExportContextInputs in;
+    in.mainVideoURL = mainVideoURL().value_or(QString());
+    in.cameraVideoURL = cameraVideoURL();
+    if (project()) in.microphoneAudioURL = project()->microphoneAudioURL();
+    in.backgroundSettings = backgroundSettings();
+    in.transformSettings = transformSettings();
+    in.magicZoomSegments = magicZoomSegments();
+    in.duration = timelineDuration();
+    in.showCameraOverlay = showCameraOverlay();
+    in.cameraAudioEnabled = cameraAudioEnabled();
+    in.project = project().get();
+    in.timeline = &timeline();
+    in.cursorRecording = cursorRecording();
+    in.cursorImagesFolder = cursorImagesFolder();
+    return exporting::ExportContext::make(in);
+}
 
 double EditorViewModel::previewRenderScale(PreviewResolution resolution) {
     switch (resolution) {

@@ -1,75 +1,16 @@
-// The property setters of the selected text clip and of subtitle clips, and the exchange of a
-// subtitle track with an SRT or WebVTT file.
+// The property setters of subtitle clips, and the exchange of a subtitle track with an SRT or
+// WebVTT file.
+
+#include "editor/EditorSubtitleEditing.h"
 
 #include "editor/EditorViewModel.h"
 
-#include "editing/OverlayText.h"
 #include "editing/SubtitleFiles.h"
 #include "services/ToastManager.h"
 
 namespace zavoro::editor {
 
 using timeline::Color;
-
-// --- text clips ---------------------------------------------------------------------------
-
-void EditorViewModel::setSelectedTextContent(const QString& text) {
-    commitPropertyEdit(
-        editing::setSelectedTextContent(editDocument(), selectedClipIdList(), text.toStdString()));
-}
-
-void EditorViewModel::setSelectedTextFontSize(double value) {
-    commitPropertyEdit(editing::setSelectedTextFontSize(editDocument(), selectedClipIdList(), value));
-}
-
-void EditorViewModel::setSelectedTextColor(Color color) {
-    commitPropertyEdit(editing::setSelectedTextColor(editDocument(), selectedClipIdList(), color));
-}
-
-void EditorViewModel::setSelectedTextBackgroundColor(Color color) {
-    commitPropertyEdit(editing::setSelectedTextBackgroundColor(editDocument(), selectedClipIdList(), color));
-}
-
-void EditorViewModel::clearSelectedTextBackground() {
-    commitPropertyEdit(editing::clearSelectedTextBackground(editDocument(), selectedClipIdList()));
-}
-
-void EditorViewModel::setSelectedTextAlignment(timeline::TextAlignment alignment) {
-    commitPropertyEdit(editing::setSelectedTextAlignment(editDocument(), selectedClipIdList(), alignment));
-}
-
-void EditorViewModel::setSelectedTextVerticalPosition(double y) {
-    commitPropertyEdit(editing::setSelectedTextVerticalPosition(editDocument(), selectedClipIdList(), y));
-}
-
-void EditorViewModel::setSelectedTextShadowColor(Color color) {
-    commitPropertyEdit(editing::setSelectedTextShadowColor(editDocument(), selectedClipIdList(), color));
-}
-
-void EditorViewModel::setSelectedTextShadowRadius(double value) {
-    commitPropertyEdit(editing::setSelectedTextShadowRadius(editDocument(), selectedClipIdList(), value));
-}
-
-void EditorViewModel::setSelectedTextEffect(timeline::TextEffect effect) {
-    commitPropertyEdit(editing::setSelectedTextEffect(editDocument(), selectedClipIdList(), effect));
-}
-
-void EditorViewModel::setSelectedTextEffectColor(Color color) {
-    commitPropertyEdit(editing::setSelectedTextEffectColor(editDocument(), selectedClipIdList(), color));
-}
-
-void EditorViewModel::setSelectedTextEffectIntensity(double value) {
-    commitPropertyEdit(editing::setSelectedTextEffectIntensity(editDocument(), selectedClipIdList(), value));
-}
-
-void EditorViewModel::setSelectedTextAnimation(timeline::TextAnimationType type) {
-    commitPropertyEdit(editing::setSelectedTextAnimation(editDocument(), selectedClipIdList(), type));
-}
-
-void EditorViewModel::setSelectedTextAnimationDuration(double seconds) {
-    commitPropertyEdit(
-        editing::setSelectedTextAnimationDuration(editDocument(), selectedClipIdList(), seconds));
-}
 
 // --- subtitle clips -----------------------------------------------------------------------
 
@@ -91,86 +32,86 @@ struct SubtitleSetter {
 
 } // namespace
 
-void EditorViewModel::setSelectedSubtitleText(const QString& text) {
-    commitPropertyEdit(
-        editing::setSelectedSubtitleText(editDocument(), selectedClipIdList(), text.toStdString()));
+void EditorSubtitleEditing::setSelectedSubtitleText(const QString& text) {
+    state_.commitPropertyEdit(editing::setSelectedSubtitleText(
+        state_.editDocument(), state_.selectedClipIdList(), text.toStdString()));
 }
 
-void EditorViewModel::setSelectedSubtitleAnimationType(SubtitleAnimationType type) {
-    SubtitleSetter{*this, "subtitleAnimation"}.selected(editing::subtitleAnimationType(type));
+void EditorSubtitleEditing::setSelectedSubtitleAnimationType(SubtitleAnimationType type) {
+    SubtitleSetter{state_, "subtitleAnimation"}.selected(editing::subtitleAnimationType(type));
 }
-void EditorViewModel::setAllSubtitlesAnimationType(SubtitleAnimationType type) {
-    SubtitleSetter{*this, "subtitleAnimation"}.all(editing::subtitleAnimationType(type));
-}
-
-void EditorViewModel::setSelectedSubtitleFontSize(double value) {
-    SubtitleSetter{*this, "subtitleFontSize"}.selected(editing::subtitleFontSize(value));
-}
-void EditorViewModel::setAllSubtitlesFontSize(double value) {
-    SubtitleSetter{*this, "subtitleFontSize"}.all(editing::subtitleFontSize(value));
+void EditorSubtitleEditing::setAllSubtitlesAnimationType(SubtitleAnimationType type) {
+    SubtitleSetter{state_, "subtitleAnimation"}.all(editing::subtitleAnimationType(type));
 }
 
-void EditorViewModel::setSelectedSubtitleBackgroundOpacity(double value) {
-    SubtitleSetter{*this, "subtitleBackgroundOpacity"}.selected(editing::subtitleBackgroundOpacity(value));
+void EditorSubtitleEditing::setSelectedSubtitleFontSize(double value) {
+    SubtitleSetter{state_, "subtitleFontSize"}.selected(editing::subtitleFontSize(value));
 }
-void EditorViewModel::setAllSubtitlesBackgroundOpacity(double value) {
-    SubtitleSetter{*this, "subtitleBackgroundOpacity"}.all(editing::subtitleBackgroundOpacity(value));
-}
-
-void EditorViewModel::setSelectedSubtitleShadowRadius(double value) {
-    SubtitleSetter{*this, "subtitleShadowRadius"}.selected(editing::subtitleShadowRadius(value));
-}
-void EditorViewModel::setAllSubtitlesShadowRadius(double value) {
-    SubtitleSetter{*this, "subtitleShadowRadius"}.all(editing::subtitleShadowRadius(value));
+void EditorSubtitleEditing::setAllSubtitlesFontSize(double value) {
+    SubtitleSetter{state_, "subtitleFontSize"}.all(editing::subtitleFontSize(value));
 }
 
-void EditorViewModel::setSelectedSubtitleShadowOffsetY(double value) {
-    SubtitleSetter{*this, "subtitleShadowOffsetY"}.selected(editing::subtitleShadowOffsetY(value));
+void EditorSubtitleEditing::setSelectedSubtitleBackgroundOpacity(double value) {
+    SubtitleSetter{state_, "subtitleBackgroundOpacity"}.selected(editing::subtitleBackgroundOpacity(value));
 }
-void EditorViewModel::setAllSubtitlesShadowOffsetY(double value) {
-    SubtitleSetter{*this, "subtitleShadowOffsetY"}.all(editing::subtitleShadowOffsetY(value));
-}
-
-void EditorViewModel::setSelectedSubtitlePosition(SubtitlePosition position) {
-    SubtitleSetter{*this, "subtitlePosition"}.selected(editing::subtitlePosition(position));
-}
-void EditorViewModel::setAllSubtitlesPosition(SubtitlePosition position) {
-    SubtitleSetter{*this, "subtitlePosition"}.all(editing::subtitlePosition(position));
+void EditorSubtitleEditing::setAllSubtitlesBackgroundOpacity(double value) {
+    SubtitleSetter{state_, "subtitleBackgroundOpacity"}.all(editing::subtitleBackgroundOpacity(value));
 }
 
-void EditorViewModel::setSelectedSubtitleTextColor(Color color) {
-    SubtitleSetter{*this, "subtitleTextColor"}.selected(editing::subtitleTextColor(color));
+void EditorSubtitleEditing::setSelectedSubtitleShadowRadius(double value) {
+    SubtitleSetter{state_, "subtitleShadowRadius"}.selected(editing::subtitleShadowRadius(value));
 }
-void EditorViewModel::setAllSubtitlesTextColor(Color color) {
-    SubtitleSetter{*this, "subtitleTextColor"}.all(editing::subtitleTextColor(color));
-}
-
-void EditorViewModel::setSelectedSubtitleHighlightColor(Color color) {
-    SubtitleSetter{*this, "subtitleHighlightColor"}.selected(editing::subtitleHighlightColor(color));
-}
-void EditorViewModel::setAllSubtitlesHighlightColor(Color color) {
-    SubtitleSetter{*this, "subtitleHighlightColor"}.all(editing::subtitleHighlightColor(color));
+void EditorSubtitleEditing::setAllSubtitlesShadowRadius(double value) {
+    SubtitleSetter{state_, "subtitleShadowRadius"}.all(editing::subtitleShadowRadius(value));
 }
 
-void EditorViewModel::setSelectedSubtitleBackgroundColor(Color color) {
-    SubtitleSetter{*this, "subtitleBackgroundColor"}.selected(editing::subtitleBackgroundColor(color));
+void EditorSubtitleEditing::setSelectedSubtitleShadowOffsetY(double value) {
+    SubtitleSetter{state_, "subtitleShadowOffsetY"}.selected(editing::subtitleShadowOffsetY(value));
 }
-void EditorViewModel::setAllSubtitlesBackgroundColor(Color color) {
-    SubtitleSetter{*this, "subtitleBackgroundColor"}.all(editing::subtitleBackgroundColor(color));
-}
-
-void EditorViewModel::setSelectedSubtitleShadowColor(Color color) {
-    SubtitleSetter{*this, "subtitleShadowColor"}.selected(editing::subtitleShadowColor(color));
-}
-void EditorViewModel::setAllSubtitlesShadowColor(Color color) {
-    SubtitleSetter{*this, "subtitleShadowColor"}.all(editing::subtitleShadowColor(color));
+void EditorSubtitleEditing::setAllSubtitlesShadowOffsetY(double value) {
+    SubtitleSetter{state_, "subtitleShadowOffsetY"}.all(editing::subtitleShadowOffsetY(value));
 }
 
-void EditorViewModel::applySubtitleStyleToSelected(SubtitleStyle style) {
-    SubtitleSetter{*this, "subtitleStyle"}.selected(editing::subtitleStyle(style));
+void EditorSubtitleEditing::setSelectedSubtitlePosition(SubtitlePosition position) {
+    SubtitleSetter{state_, "subtitlePosition"}.selected(editing::subtitlePosition(position));
 }
-void EditorViewModel::applySubtitleStyleToAll(SubtitleStyle style) {
-    SubtitleSetter{*this, "subtitleStyle"}.all(editing::subtitleStyle(style));
+void EditorSubtitleEditing::setAllSubtitlesPosition(SubtitlePosition position) {
+    SubtitleSetter{state_, "subtitlePosition"}.all(editing::subtitlePosition(position));
+}
+
+void EditorSubtitleEditing::setSelectedSubtitleTextColor(Color color) {
+    SubtitleSetter{state_, "subtitleTextColor"}.selected(editing::subtitleTextColor(color));
+}
+void EditorSubtitleEditing::setAllSubtitlesTextColor(Color color) {
+    SubtitleSetter{state_, "subtitleTextColor"}.all(editing::subtitleTextColor(color));
+}
+
+void EditorSubtitleEditing::setSelectedSubtitleHighlightColor(Color color) {
+    SubtitleSetter{state_, "subtitleHighlightColor"}.selected(editing::subtitleHighlightColor(color));
+}
+void EditorSubtitleEditing::setAllSubtitlesHighlightColor(Color color) {
+    SubtitleSetter{state_, "subtitleHighlightColor"}.all(editing::subtitleHighlightColor(color));
+}
+
+void EditorSubtitleEditing::setSelectedSubtitleBackgroundColor(Color color) {
+    SubtitleSetter{state_, "subtitleBackgroundColor"}.selected(editing::subtitleBackgroundColor(color));
+}
+void EditorSubtitleEditing::setAllSubtitlesBackgroundColor(Color color) {
+    SubtitleSetter{state_, "subtitleBackgroundColor"}.all(editing::subtitleBackgroundColor(color));
+}
+
+void EditorSubtitleEditing::setSelectedSubtitleShadowColor(Color color) {
+    SubtitleSetter{state_, "subtitleShadowColor"}.selected(editing::subtitleShadowColor(color));
+}
+void EditorSubtitleEditing::setAllSubtitlesShadowColor(Color color) {
+    SubtitleSetter{state_, "subtitleShadowColor"}.all(editing::subtitleShadowColor(color));
+}
+
+void EditorSubtitleEditing::applySubtitleStyleToSelected(SubtitleStyle style) {
+    SubtitleSetter{state_, "subtitleStyle"}.selected(editing::subtitleStyle(style));
+}
+void EditorSubtitleEditing::applySubtitleStyleToAll(SubtitleStyle style) {
+    SubtitleSetter{state_, "subtitleStyle"}.all(editing::subtitleStyle(style));
 }
 
 // --- subtitle files -----------------------------------------------------------------------
@@ -193,18 +134,20 @@ ToastManager::ToastStyle toastStyle(editing::Notice::Style style) {
 
 } // namespace
 
-void EditorViewModel::exportSubtitles(const timeline::EditorTrack& track, editing::FileChooser& chooser) {
-    const QString projectName = project() ? project()->name() : QString();
+void EditorSubtitleEditing::exportSubtitles(const timeline::EditorTrack& track,
+                                            editing::FileChooser& chooser) {
+    const QString projectName = state_.project() ? state_.project()->name() : QString();
     if (const auto notice = editing::exportSubtitles(track, projectName, chooser))
-        toast(notice->text, static_cast<int>(toastStyle(notice->style)));
+        state_.toast(notice->text, static_cast<int>(toastStyle(notice->style)));
 }
 
-void EditorViewModel::importSubtitles(const timeline::EditorTrack& track, editing::FileChooser& chooser) {
+void EditorSubtitleEditing::importSubtitles(const timeline::EditorTrack& track,
+                                            editing::FileChooser& chooser) {
     if (track.type != timeline::TrackType::subtitle) return;
-    const editing::SubtitleImport result = editing::importSubtitles(editDocument(), track.id, chooser);
+    const editing::SubtitleImport result = editing::importSubtitles(state_.editDocument(), track.id, chooser);
     if (result.edit.refusal == editing::Refusal::trackNotFound) return;
-    commitEdit(result.edit);
-    if (result.notice) toast(result.notice->text, static_cast<int>(toastStyle(result.notice->style)));
+    state_.commitEdit(result.edit);
+    if (result.notice) state_.toast(result.notice->text, static_cast<int>(toastStyle(result.notice->style)));
 }
 
 } // namespace zavoro::editor

@@ -1,7 +1,7 @@
 // Subtitles from speech: the recording to listen to, transcription into a new subtitle
-// track, and the translated subtitles of the speech services as another track. Sentence
-// times are times of the recording; they are mapped through the main track's clips, so
-// subtitles land where that speech plays in the edit.
+// track, and the translated subtitles of the speech services as another track.
+
+#include "editor/EditorSubtitles.h"
 
 #include "editor/EditorViewModel.h"
 
@@ -114,16 +114,17 @@ std::vector<SubtitleFileEntry> parseSubtitleEntries(const QString& text) {
     return entries;
 }
 
-std::optional<SubtitleAudioSource> EditorViewModel::resolveSubtitleAudioSource() const {
-    if (project())
-        if (auto mic = project()->microphoneAudioURL(); usable(mic)) return SubtitleAudioSource{*mic, false};
-    if (usable(mainVideoURL())) return SubtitleAudioSource{*mainVideoURL(), true};
-    if (usable(cameraVideoURL())) return SubtitleAudioSource{*cameraVideoURL(), true};
+std::optional<SubtitleAudioSource> EditorSubtitles::resolveSubtitleAudioSource() const {
+    if (state_.project())
+        if (auto mic = state_.project()->microphoneAudioURL(); usable(mic))
+            return SubtitleAudioSource{*mic, false};
+    if (usable(state_.mainVideoURL())) return SubtitleAudioSource{*state_.mainVideoURL(), true};
+    if (usable(state_.cameraVideoURL())) return SubtitleAudioSource{*state_.cameraVideoURL(), true};
     return std::nullopt;
 }
 
-void EditorViewModel::generateSubtitles() {
-    if (isTranscribing() || !services_.speech) return;
+void EditorSubtitles::generateSubtitles() {
+    if (isTranscribing() || !state_.services_.speech) return;
     const auto source = resolveSubtitleAudioSource();
     if (!source) {
         transcriptionError.set(noAudioText);
@@ -132,9 +133,9 @@ void EditorViewModel::generateSubtitles() {
     isTranscribing.set(true);
     transcriptionProgress.set(0.0);
     transcriptionError.set(std::nullopt);
-    if (services_.analytics) services_.analytics->transcriptionStarted();
-    QPointer<EditorViewModel> weak(this);
-    services_.speech->transcribe(
+    if (state_.services_.analytics) state_.services_.analytics->transcriptionStarted();
+    QPointer<EditorSubtitles> weak(this);
+    state_.services_.speech->transcribe(
         source->file, source->extractFirst,
         [weak](double fraction) {
             if (weak) weak->transcriptionProgress.set(fraction);
@@ -144,29 +145,30 @@ void EditorViewModel::generateSubtitles() {
         });
 }
 
-void EditorViewModel::finishTranscription(TranscriptResult result) {
+void EditorSubtitles::finishTranscription(TranscriptResult result) {
     if (!result) {
         transcriptionError.set(result.error());
-        if (services_.analytics) services_.analytics->transcriptionFailed();
+        if (state_.services_.analytics) state_.services_.analytics->transcriptionFailed();
         isTranscribing.set(false);
         transcriptionProgress.set(0.0);
         return;
     }
     transcriptionProgress.set(0.9);
-    const RecordingClock clock(timeline());
+    const RecordingClock clock(state_.timeline());
     std::vector<TimedText> cues;
     for (const auto& segment : *result)
         if (const auto at = clock.map(segment.startTime, segment.endTime))
             cues.push_back({at->first, at->second, segment.text, segment.words, segment.startTime});
     addSubtitleTrack(layOut(std::move(cues)));
     transcriptionProgress.set(1.0);
-    if (services_.analytics) services_.analytics->transcriptionCompleted(static_cast<qint64>(result->size()));
-    saveProjectInBackground();
+    if (state_.services_.analytics)
+        state_.services_.analytics->transcriptionCompleted(static_cast<qint64>(result->size()));
+    state_.saveProjectInBackground();
     finishAfterAMoment(isTranscribing, transcriptionProgress);
 }
 
-void EditorViewModel::translateSubtitles(speech::SubtitleLanguage language) {
-    if (isTranslatingSubtitles() || !services_.speech) return;
+void EditorSubtitles::translateSubtitles(speech::SubtitleLanguage language) {
+    if (isTranslatingSubtitles() || !state_.services_.speech) return;
     const auto source = resolveSubtitleAudioSource();
     if (!source) {
         subtitleTranslationError.set(noAudioText);
@@ -175,8 +177,8 @@ void EditorViewModel::translateSubtitles(speech::SubtitleLanguage language) {
     isTranslatingSubtitles.set(true);
     subtitleTranslationProgress.set(0.0);
     subtitleTranslationError.set(std::nullopt);
-    QPointer<EditorViewModel> weak(this);
-    services_.speech->translate(
+    QPointer<EditorSubtitles> weak(this);
+    state_.services_.speech->translate(
         source->file, language,
         [weak](double fraction) {
             if (weak) weak->subtitleTranslationProgress.set(fraction);
@@ -186,7 +188,7 @@ void EditorViewModel::translateSubtitles(speech::SubtitleLanguage language) {
         });
 }
 
-void EditorViewModel::finishTranslation(TranslationTextResult result) {
+void EditorSubtitles::finishTranslation(TranslationTextResult result) {
     std::vector<SubtitleFileEntry> entries;
     if (result) entries = parseSubtitleEntries(*result);
     if (!result || entries.empty()) {
@@ -198,38 +200,38 @@ void EditorViewModel::finishTranslation(TranslationTextResult result) {
         return;
     }
     subtitleTranslationProgress.set(0.9);
-    const RecordingClock clock(timeline());
+    const RecordingClock clock(state_.timeline());
     std::vector<TimedText> cues;
     for (const auto& entry : entries)
         if (const auto at = clock.map(entry.startTime, entry.endTime))
             cues.push_back({at->first, at->second, entry.text, {}});
     addSubtitleTrack(layOut(std::move(cues)));
-    saveProjectInBackground();
-    toast(QStringLiteral("Subtitles translated successfully"),
-          static_cast<int>(ToastManager::ToastStyle::success));
+    state_.saveProjectInBackground();
+    state_.toast(QStringLiteral("Subtitles translated successfully"),
+                 static_cast<int>(ToastManager::ToastStyle::success));
     subtitleTranslationProgress.set(1.0);
     finishAfterAMoment(isTranslatingSubtitles, subtitleTranslationProgress);
 }
 
-void EditorViewModel::addSubtitleTrack(std::vector<EditorClip> clips) {
-    pushUndoState();
+void EditorSubtitles::addSubtitleTrack(std::vector<EditorClip> clips) {
+    state_.pushUndoState();
     EditorTrack track;
     track.type = TrackType::subtitle;
     track.clips = std::move(clips);
     const QUuid trackId = track.id;
     const std::optional<QUuid> first =
         track.clips.empty() ? std::nullopt : std::optional(track.clips.front().id);
-    timeline.modify([&](timeline::EditorTimeline& doc) { doc.tracks.push_back(std::move(track)); });
-    selectedTrackId.set(trackId);
-    setSelectedClipId(first);
-    updateTimelineDuration();
-    rebuildComposition(false);
+    state_.timeline.modify([&](timeline::EditorTimeline& doc) { doc.tracks.push_back(std::move(track)); });
+    state_.selectedTrackId.set(trackId);
+    state_.setSelectedClipId(first);
+    state_.updateTimelineDuration();
+    state_.rebuildComposition(false);
 }
 
 // The finished state shows for a second before the panel returns to idle.
-void EditorViewModel::finishAfterAMoment(Property<bool>& running, Property<double>& progress) {
-    QPointer<EditorViewModel> weak(this);
-    scheduler_.schedule(1.0, [weak, &running, &progress] {
+void EditorSubtitles::finishAfterAMoment(Property<bool>& running, Property<double>& progress) {
+    QPointer<EditorSubtitles> weak(this);
+    state_.scheduler_.schedule(1.0, [weak, &running, &progress] {
         if (!weak) return;
         running.set(false);
         progress.set(0.0);

@@ -36,16 +36,15 @@ template <class Service> Service* pickService(Service* given, std::unique_ptr<Se
 } // namespace
 
 EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
-    : PropertyOwner(parent), EditorDocumentState(this), EditorPreviewState(this), EditorSubtitleState(this),
-      EditorExportState(this), EditorLookState(this), EditorZoomState(this), services_(services),
+    : PropertyOwner(parent), EditorDocumentState(this), EditorPreviewState(this), EditorLookState(this),
+      EditorZoomState(this), services_(services),
       scheduler_(*pickScheduler(services.scheduler, ownScheduler_)),
       saver_(*pickSaver(services.saver, ownSaver_)), projectSave_(scheduler_), rebuild_(scheduler_),
       backgroundApply_(scheduler_) {
     services_.cleanup = pickService(services_.cleanup, ownCleanup_);
     services_.faceDetection = pickService(services_.faceDetection, ownFaceDetection_);
     services_.silenceDetector = pickService(services_.silenceDetector, ownSilenceDetector_);
-    exportService_->setCleanupService(services_.cleanup);
-    serviceFaceDetector_ = serviceFaceDetector(*services_.faceDetection);
+    export_ = std::make_unique<EditorExport>(services_.cleanup, services_.exports);
     // The connections end with this object, so a command after teardown reaches nobody.
     if (services_.commands) {
         connect(services_.commands, &EditorCommands::undoEditor, this, &EditorViewModel::undo);
@@ -64,8 +63,7 @@ EditorViewModel::EditorViewModel(EditorServices services, QObject* parent)
 
 EditorViewModel::~EditorViewModel() {
     if (services_.preview) services_.preview->setPlayheadHandler({});
-    // The export service, destroyed after this, stops and waits for a running export.
-    if (std::exchange(exportCounted_, false) && services_.exports) services_.exports->exportEnded();
+    // The export run, destroyed after this, stops and waits for a running export.
 }
 
 // --- panels -------------------------------------------------------------------------------
@@ -258,7 +256,7 @@ void EditorViewModel::applySnapshot(const EditorState& state) {
     updateTimelineDuration();
     rebuildComposition(false);
     scheduleProjectSave();
-    redetectAfterEdit(staleFaces);
+    faces_.redetectAfterEdit(staleFaces);
 }
 
 namespace {
@@ -334,6 +332,12 @@ void EditorViewModel::setOutputAspectRatio(AspectRatio value) {
             static_cast<AnalyticsService::AspectRatio>(static_cast<int>(value)));
     rebuildComposition(false);
     if (project()) scheduleProjectSave();
+}
+
+void EditorViewModel::cancelRuns() {
+    runsCancelled_->store(true);
+    faces_.forgetRuns();
+    runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
 }
 
 } // namespace zavoro::editor

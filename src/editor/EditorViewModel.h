@@ -1,10 +1,13 @@
 #pragma once
 // The state of one open editor: the project, its editable timeline, the selection, the undo
 // history, playback and preview choices, look and enhancement settings, the zoom data and
-// the handles of the work it starts. Every view binds to this object only. Its observable
-// properties come in parts, one header each (EditorDocumentState.h, EditorPreviewState.h,
-// EditorSubtitleState.h, EditorExportState.h, EditorLookState.h, EditorZoomState.h); the
-// panels' own are here.
+// the handles of the work it starts, and the parts it owns, each an object of its own that
+// the views showing it bind to (the export run, EditorExport.h; the zoom segments and their
+// regeneration, EditorZoomSegments.h and EditorZoomRegeneration.h; subtitles from speech and
+// the subtitle clips' editing, EditorSubtitles.h and EditorSubtitleEditing.h; media brought
+// in and the face analyses, EditorMedia.h and EditorFaces.h). Its own observable
+// properties come in groups, one header each (EditorDocumentState.h, EditorPreviewState.h,
+// EditorLookState.h, EditorZoomState.h); the panels' own are here.
 //
 // Threads: everything here lives on the GUI thread. Deferred steps (debounced saves,
 // rebuilds) run through the injected scheduler and hold the object weakly; saves are
@@ -19,12 +22,17 @@
 #include "editing/TrimClips.h"
 #include "editor/Debounce.h"
 #include "editor/EditorDocumentState.h"
-#include "editor/EditorExportState.h"
+#include "editor/EditorExport.h"
+#include "editor/EditorFaces.h"
 #include "editor/EditorLookState.h"
+#include "editor/EditorMedia.h"
 #include "editor/EditorPreviewState.h"
 #include "editor/EditorServices.h"
-#include "editor/EditorSubtitleState.h"
+#include "editor/EditorSubtitleEditing.h"
+#include "editor/EditorSubtitles.h"
 #include "editor/EditorTypes.h"
+#include "editor/EditorZoomRegeneration.h"
+#include "editor/EditorZoomSegments.h"
 #include "editor/EditorZoomState.h"
 #include "editor/FaceDetection.h"
 #include "editor/Observable.h"
@@ -68,8 +76,6 @@ class ProjectSaver;
 class EditorViewModel final : public PropertyOwner,
                               public EditorDocumentState,
                               public EditorPreviewState,
-                              public EditorSubtitleState,
-                              public EditorExportState,
                               public EditorLookState,
                               public EditorZoomState {
     Q_OBJECT
@@ -155,56 +161,12 @@ public:
     // The clock the deferred steps run on; views defer their own steps on it too.
     Scheduler& scheduler() { return scheduler_; }
 
-    // --- Vuzev Adaz segments (EditorZoomSegments.cpp)
-    void syncMagicZoomTrackClips();
-    std::optional<int> selectedMagicZoomSegmentIndex() const;
-    void addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start, double scale,
-                             double length);
-    void setSelectedMagicZoomScale(double scale);
-    void deleteSelectedMagicZoomSegment();
-    void setSelectedMagicZoomDuration(double length);
-    void setSelectedMagicZoomRampDuration(double ramp);
-    void setSelectedMagicZoomEffect(timeline::MagicZoomEffect effect);
-    void shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift);
-    void syncMagicZoomSegmentForTrimmedClip(int clipIndex, double change);
-    static double magicZoomRampDuration(const timeline::MagicZoomSegment& segment);
-    static timeline::MagicZoomSegment rebuildMagicZoomKeyframes(const timeline::MagicZoomSegment& segment,
-                                                                std::optional<double> ramp, double length);
-
-    // --- Vuzev Adaz loading, regeneration and merging (EditorZoomRegeneration.cpp), and the
-    // segment operations by index (EditorZoomSegments.cpp)
-    // Fills the zoom triggers, face samples and segments from the open project (once per load).
-    void loadMagicZoomSegments();
-    // Segments generated from the click triggers (or the cursor recording's clicks).
-    void regenerateMagicZoomSegments();
-    // Replaces zooms.json: the recorded events as recorded, the triggers beside them.
-    void writeZoomsFile(bool didResolveCursorToSegments);
-    static std::vector<timeline::EditorZoomEvent>
-    zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events);
-    static std::vector<timeline::EditorZoomEvent>
-    zoomEventsFromCursorClicks(const std::vector<timeline::CursorRecordingClick>& clicks,
-                               const std::vector<timeline::CursorRecordingMove>& moves);
-    double magicZoomRegenerationDuration(const std::vector<timeline::EditorZoomEvent>& events) const;
-    static std::vector<timeline::MagicZoomSegment>
-    mergeCloseMagicZoomSegments(const std::vector<timeline::MagicZoomSegment>& segments, double maxGap);
-    // One segment spanning the group; none for an empty list.
-    static std::optional<timeline::MagicZoomSegment>
-    mergeMagicZoomSegments(const std::vector<timeline::MagicZoomSegment>& segments);
-    // The first zoomed keyframe's centre, else the first keyframe's, else the picture centre.
-    static timeline::Point magicZoomFocusCenter(const timeline::MagicZoomSegment& segment);
-    timeline::MagicZoomEffect defaultMagicZoomEffect() const;
-    void storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect);
-    // The first segment starting less than 0.1 s from `time`.
-    std::optional<int> findMagicZoomSegmentIndex(double time) const;
-    // Moves the whole camera path of a segment so that it passes through `center` now; one
-    // undo step per drag.
-    bool setMagicZoomSegmentCenter(int index, timeline::Point center);
-    // The zoomed part of a segment (and the triggers inside it) at `scale`; one undo step per drag.
-    bool setMagicZoomSegmentScale(int index, double scale);
-    // The selected Vuzev Adaz clips, by start time.
-    std::vector<timeline::EditorClip> canMergeMagicZoomClips() const;
-    // The selected Vuzev Adaz clips' segments joined into one, selected afterwards.
-    bool mergeMagicZoomClips();
+    // --- the Vuzev Adaz segments and where they come from: parts of their own
+    // (EditorZoomSegments.h, EditorZoomRegeneration.h) over the zoom data of the document
+    EditorZoomSegments& zoomSegments() { return zoomSegments_; }
+    const EditorZoomSegments& zoomSegments() const { return zoomSegments_; }
+    EditorZoomRegeneration& zoomRegeneration() { return zoomRegeneration_; }
+    const EditorZoomRegeneration& zoomRegeneration() const { return zoomRegeneration_; }
 
     // --- look (EditorLook.cpp)
     void loadBackgroundSettings();
@@ -233,10 +195,10 @@ public:
     void requestClipThumbnails(const timeline::EditorClip& clip, double visibleStart, double visibleEnd);
     void applyClipThumbnails(const QUuid& clipId, std::vector<timeline::VideoThumbnail> pictures);
 
-    // --- subtitles (EditorSubtitles.cpp)
-    std::optional<SubtitleAudioSource> resolveSubtitleAudioSource() const;
-    void generateSubtitles();
-    void translateSubtitles(speech::SubtitleLanguage language);
+    // --- subtitles from speech: a part of its own (EditorSubtitles.h)
+    EditorSubtitles& subtitles() { return *subtitles_; }
+    const EditorSubtitles& subtitles() const { return *subtitles_; }
+    EditorSubtitleEditing& subtitleEditing() { return subtitleEditing_; }
 
     // --- committed edits (EditorEditing.cpp)
     // What the editing operations read: the timeline and the Vuzev Adaz data.
@@ -302,8 +264,8 @@ public:
     // timelineZoom and the zoom stored with the timeline, together.
     void setTimelineZoom(double zoom);
 
-    // --- property setters, subtitle files and tracks (EditorClipSettings.cpp,
-    // EditorSubtitleEditing.cpp, EditorTracks.cpp)
+    // --- property setters and tracks (EditorClipSettings.cpp, EditorTracks.cpp); the subtitle
+    // clips' setters and files are a part of their own (EditorSubtitleEditing.h)
     // Each setter edits the first selected clip (or every subtitle clip) through commitEdit: a run
     // of calls of one setter on one clip is one undo step, the preview is rebuilt and the project
     // saved at once (text, subtitles) or debounced (the rest).
@@ -361,36 +323,6 @@ public:
     void setSelectedTextEffectIntensity(double value);
     void setSelectedTextAnimation(timeline::TextAnimationType type);
     void setSelectedTextAnimationDuration(double seconds);
-    // subtitle clips: the selected one (renamed after its text) or all of them
-    using SubtitleAnimationType = timeline::SubtitleClipData::SubtitleAnimationType;
-    using SubtitlePosition = timeline::SubtitleClipData::SubtitlePosition;
-    using SubtitleStyle = timeline::SubtitleClipData::SubtitleStyle;
-    void setSelectedSubtitleText(const QString& text);
-    void setSelectedSubtitleAnimationType(SubtitleAnimationType type);
-    void setAllSubtitlesAnimationType(SubtitleAnimationType type);
-    void setSelectedSubtitleFontSize(double value);
-    void setAllSubtitlesFontSize(double value);
-    void setSelectedSubtitleBackgroundOpacity(double value);
-    void setAllSubtitlesBackgroundOpacity(double value);
-    void setSelectedSubtitleShadowRadius(double value);
-    void setAllSubtitlesShadowRadius(double value);
-    void setSelectedSubtitleShadowOffsetY(double value);
-    void setAllSubtitlesShadowOffsetY(double value);
-    void setSelectedSubtitlePosition(SubtitlePosition position);
-    void setAllSubtitlesPosition(SubtitlePosition position);
-    void setSelectedSubtitleTextColor(timeline::Color color);
-    void setAllSubtitlesTextColor(timeline::Color color);
-    void setSelectedSubtitleHighlightColor(timeline::Color color);
-    void setAllSubtitlesHighlightColor(timeline::Color color);
-    void setSelectedSubtitleBackgroundColor(timeline::Color color);
-    void setAllSubtitlesBackgroundColor(timeline::Color color);
-    void setSelectedSubtitleShadowColor(timeline::Color color);
-    void setAllSubtitlesShadowColor(timeline::Color color);
-    void applySubtitleStyleToSelected(SubtitleStyle style);
-    void applySubtitleStyleToAll(SubtitleStyle style);
-    // subtitle files: the chooser is the file dialog in the application
-    void exportSubtitles(const timeline::EditorTrack& track, editing::FileChooser& chooser);
-    void importSubtitles(const timeline::EditorTrack& track, editing::FileChooser& chooser);
     // tracks and gaps
     using GapInfo = editing::GapInfo;
     std::vector<GapInfo> findTrackGaps(const timeline::EditorTrack& track) const;
@@ -408,20 +340,11 @@ public:
     // The player's playhead report.
     void handlePlaybackTick(double seconds);
 
-    // --- export run, preview inputs, grouped undo steps (EditorExport.cpp, EditorPreviewInputs.cpp)
-    // The one export service of this editor, made with it and never replaced.
-    exporting::VideoExportService& exportService() { return *exportService_; }
-    // Exports the edit as it stands now with the panel's configuration: isExporting and
-    // exportProgress follow the run, and `done` hears its outcome on the GUI thread (a
-    // cancelled run too). False, with nothing started, without a main video or while an
-    // export still runs (also a cancelled one that has not stopped yet).
-    bool startExport(const exporting::ExportConfiguration& configuration,
-                     std::function<void(const exporting::ExportResult&)> done = {});
-    // Stops the running export: the service's cancel flag is set under its lock and
-    // isExporting and exportProgress return to idle at once; later reports of that run
-    // change nothing. Without a running export only the flag is set, and the next export
-    // clears it when it starts.
-    void cancelExport();
+    // --- the export run (a part of its own, EditorExport.h), preview inputs, grouped undo
+    // steps (EditorPreviewInputs.cpp)
+    EditorExport& videoExport() { return *export_; }
+    // What an export of the edit as it stands now renders (no main video without one).
+    exporting::ExportContext exportContext() const;
     // The preview's render scale for a resolution choice.
     static double previewRenderScale(PreviewResolution resolution);
     // The look every preview build starts from: the live settings, with the main video's
@@ -440,35 +363,25 @@ private:
     // One snapshot for a run of changes in the same group (the steps of a slider drag); a
     // change without a group always takes its own.
     void pushUndoStateInGroup(const std::optional<QString>& group);
-    void finishExport(const exporting::ExportResult& result);
     void buildPreview(std::uint64_t requestId, std::optional<QString> microphone);
     // The media services made here because none was handed in; declared before the export
-    // service, which may still use the clean-up service while it stops.
+    // run, whose service may still use the clean-up service while it stops.
     std::unique_ptr<AudioCleanupService> ownCleanup_;
     std::unique_ptr<FaceDetectionService> ownFaceDetection_;
     std::unique_ptr<SilenceDetectorActor> ownSilenceDetector_;
-    std::unique_ptr<exporting::VideoExportService> exportService_ =
-        std::make_unique<exporting::VideoExportService>();
-    bool followingExport_ = false; // isExporting and exportProgress follow the service's run
-    bool exportConnected_ = false;
-    std::function<void(const exporting::ExportResult&)> exportDone_;
-    bool exportCounted_ = false; // the run is counted in services_.exports
+    std::unique_ptr<EditorExport> export_;
+    EditorZoomSegments zoomSegments_{*this};
+    EditorZoomRegeneration zoomRegeneration_{*this};
+    std::unique_ptr<EditorSubtitles> subtitles_ = std::make_unique<EditorSubtitles>(*this);
+    EditorSubtitleEditing subtitleEditing_{*this};
 
     void applySnapshot(const EditorState& state);
     void runRebuild(std::uint64_t requestId);
     void applyRebuild(std::uint64_t requestId, const PreviewBuildOutcome& outcome, double resumeAt);
     void buildTracksFromProject();
     void writeBackgroundIntoProject(); // needs an open project
-    double magicZoomLengthLimit() const;
-    std::optional<int> magicZoomSegmentIndexOf(const QUuid& id) const;
-    std::optional<int> segmentIndexOfZoomClip(int clipIndex, double moved = 0.0) const;
     void setAudioFade(const QUuid& clipId, double seconds, bool fadeIn);
-    bool editSelectedSegment(const std::function<void(timeline::MagicZoomSegment&)>& change,
-                             const char* slider = nullptr);
     void stretchPlaceholders(timeline::TrackType kind, double seconds);
-    // --- Vuzev Adaz data (EditorZoomRegeneration.cpp, EditorZoomSegments.cpp)
-    QByteArray zoomsDocument(bool didResolveCursorToSegments) const;
-    std::optional<int> segmentIndexOfClip(const timeline::EditorClip& clip) const;
     void writeEditsIntoProject(bool includeStabilization);
     // What a save would write now counts as what the folder holds (EditorSaving.cpp).
     void rememberStoredDocuments();
@@ -478,10 +391,6 @@ private:
     void saveFinished(std::uint64_t number, const std::optional<QString>& failure);
     void finishCutSilence(const Expected<std::vector<av::MediaTimeRange>, AnalysisError>& result);
     void toast(const QString& message, int style);
-    void finishTranscription(Expected<std::vector<speech::TranscriptionSegment>, QString> result);
-    void finishTranslation(Expected<QString, QString> result);
-    void addSubtitleTrack(std::vector<timeline::EditorClip> clips);
-    void finishAfterAMoment(Property<bool>& running, Property<double>& progress);
 
     EditorServices services_;
     std::unique_ptr<Scheduler> ownScheduler_;
@@ -494,10 +403,9 @@ private:
     int analysisCount_ = 0;
     std::set<QUuid> placeholderClipIds_; // made by this load, stretched once
     bool playerReady_ = false;
-    std::vector<MagicZoomEvent> recordedZoomEvents_; // as zooms.json holds them
-    bool resumePlaying_ = false;                     // playing when the current burst of rebuilds began
-    std::optional<QString> openUndoGroup_;           // the group whose first edit took the last snapshot
-    std::uint64_t lastSaveReported_ = 0;             // the newest save whose outcome projectSaveError shows
+    bool resumePlaying_ = false;           // playing when the current burst of rebuilds began
+    std::optional<QString> openUndoGroup_; // the group whose first edit took the last snapshot
+    std::uint64_t lastSaveReported_ = 0;   // the newest save whose outcome projectSaveError shows
     std::uint64_t lastSaveSubmitted_ = 0;
     // What project.json (its edit time aside) and zooms.json hold as far as this editor knows:
     // what it would have written right after opening (no record for a project.json without a
@@ -512,61 +420,29 @@ private:
     std::optional<QUuid> lookClipId_;
     void selectionChanged();
 
-    // --- media import, camera replacement and face analyses (EditorMedia.cpp, EditorFaces.cpp)
-    // These run their file and media work off the GUI thread and commit on it; each answer
-    // is dropped when the editor has gone, closed its project or opened another one.
+    // --- media import, camera replacement and face analyses: parts of their own
+    // (EditorMedia.h, EditorFaces.h). These run their file and media work off the GUI thread
+    // and commit on it; each answer is dropped when the editor has gone, closed its project or
+    // opened another one.
 public:
-    enum class ImportKind { video, audio, image };
-    static constexpr double importedImageDuration = 5.0;
-    // Asks for a file of the kind and imports it; false when the user cancelled.
-    bool chooseAndImport(ImportKind kind, editing::FileChooser& chooser);
-    // A copy of the file in the project's import folder becomes a clip on a new track at the
-    // playhead; a failure is told through the toasts and changes nothing.
-    void importVideoFile(const QString& pickedFile);
-    void importAudioFile(const QString& pickedFile);
-    void importImageFile(const QString& pickedImage, double duration);
-    // The picked video becomes the project's camera recording and its sound the microphone
-    // recording; the audio clips that played the old sound are relinked. `done` gets the
-    // error the camera panel shows (told through the toasts when no `done` is given).
-    enum class CameraReplacementError { securityScopedAccessFailed, missingProject };
-    static QString description(CameraReplacementError error);
-    using ReplacementDone = std::function<void(Expected<void, QString>)>;
-    void replaceCameraRecording(const QString& pickedVideo, ReplacementDone done = {});
-
-    // Where face detections come from (the editor's face detection service when none is set).
-    void setFaceDetector(FaceDetector* detector) { faceDetector_ = detector; }
-    // Adds a face-blur clip over the selected video clip with the faces found in it.
-    void detectFacesForFaceBlur();
-    // Finds the faces of the video now under the face-blur clip again; when every pass
-    // fails the old faces stay and the user is warned. While one runs for the clip, another
-    // follows it once it ends.
-    void redetectFacesForFaceBlurClip(const QUuid& clipId);
-    bool hasFaceCenterTrack() const;
-    // Face centring of camera-only recordings: the face-centre track and its analysis.
-    void enableFaceCenter();
-    void disableFaceCenter();
-    void analyzeFaceCenter();
+    EditorMedia& media() { return media_; }
+    EditorFaces& faces() { return faces_; }
+    const EditorFaces& faces() const { return faces_; }
     // Drops the answers of every run under way.
     void cancelRuns();
 
 private:
     friend struct EditorRun;
-    FaceDetector& faceDetector() { return faceDetector_ ? *faceDetector_ : *serviceFaceDetector_; }
-    void runImport(std::function<Expected<editing::ImportedCopy, QString>()> work, ImportKind kind);
-    void redetectAfterEdit(const std::vector<QUuid>& faceBlurClipIds);
-    struct FaceRedetection;
-    void continueRedetection(const std::shared_ptr<FaceRedetection>& job);
-    void finishRedetection(const FaceRedetection& job);
-    void endRedetection(const QUuid& clipId);
+    friend class EditorZoomSegments;
+    friend class EditorZoomRegeneration;
+    friend class EditorSubtitles;
+    friend class EditorSubtitleEditing;
+    friend class EditorMedia;
+    friend class EditorFaces;
 
-    FaceDetector* faceDetector_ = nullptr;
-    std::unique_ptr<FaceDetector> serviceFaceDetector_; // over services_.faceDetection
     std::shared_ptr<std::atomic<bool>> runsCancelled_ = std::make_shared<std::atomic<bool>>(false);
-    bool committingDetectedFaces_ = false; // a new face-blur clip needs no re-detection
-    // One re-detection per face-blur clip at a time; edits meanwhile ask for one more
-    // afterwards, so a slider drag costs two runs, not one a step.
-    Ids redetecting_;
-    Ids redetectAgain_;
+    EditorMedia media_{*this};
+    EditorFaces faces_{*this};
 };
 
 } // namespace zavoro::editor

@@ -4,14 +4,16 @@
 // are. The recorded mouse events are kept exactly as recorded; the editor's own zoom triggers
 // are stored beside them.
 
+#include "editor/EditorZoomRegeneration.h"
+
 #include "editor/EditorViewModel.h"
 
 #include "core/Files.h"
 #include "core/JsonCoding.h"
 #include "core/Log.h"
 #include "core/UserDefaults.h"
+#include "editing/MagicZoomSegmentBuilder.h"
 #include "editor/ProjectSaver.h"
-#include "preview/MagicZoomSegmentBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +80,7 @@ std::vector<MagicZoomSegment> sortedByStart(std::vector<MagicZoomSegment> list) 
 
 } // namespace
 
-Point EditorViewModel::magicZoomFocusCenter(const MagicZoomSegment& segment) {
+Point EditorZoomRegeneration::magicZoomFocusCenter(const MagicZoomSegment& segment) {
     for (const auto& k : segment.keyframes)
         if (k.scale > 1.0) return k.center;
     if (!segment.keyframes.empty()) return segment.keyframes.front().center;
@@ -86,21 +88,23 @@ Point EditorViewModel::magicZoomFocusCenter(const MagicZoomSegment& segment) {
 }
 
 // The stored effect's raw value, read leniently (`smooth` when absent or not a text).
-timeline::MagicZoomEffect EditorViewModel::defaultMagicZoomEffect() const {
-    if (!services_.preferences) return timeline::MagicZoomEffect::smooth;
-    const std::optional<std::string> stored = services_.preferences->stringValue(magicZoomDefaultEffectKey);
+timeline::MagicZoomEffect EditorZoomRegeneration::defaultMagicZoomEffect() const {
+    if (!state_.services_.preferences) return timeline::MagicZoomEffect::smooth;
+    const std::optional<std::string> stored =
+        state_.services_.preferences->stringValue(magicZoomDefaultEffectKey);
     return timeline::parseMagicZoomEffect(stored ? std::optional<std::string_view>(*stored) : std::nullopt);
 }
 
-void EditorViewModel::storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect) {
-    if (services_.preferences)
-        services_.preferences->setString(magicZoomDefaultEffectKey, std::string(timeline::rawValue(effect)));
+void EditorZoomRegeneration::storeDefaultMagicZoomEffect(timeline::MagicZoomEffect effect) {
+    if (state_.services_.preferences)
+        state_.services_.preferences->setString(magicZoomDefaultEffectKey,
+                                                std::string(timeline::rawValue(effect)));
 }
 
 // --- triggers -----------------------------------------------------------------------------
 
 std::vector<EditorZoomEvent>
-EditorViewModel::zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events) {
+EditorZoomRegeneration::zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>& events) {
     std::vector<EditorZoomEvent> triggers;
     for (const MagicZoomEvent& e : events) {
         if (!isClick(e.type)) continue;
@@ -116,8 +120,8 @@ EditorViewModel::zoomEventsFromRecordedEvents(const std::vector<MagicZoomEvent>&
 }
 
 std::vector<EditorZoomEvent>
-EditorViewModel::zoomEventsFromCursorClicks(const std::vector<timeline::CursorRecordingClick>& clicks,
-                                            const std::vector<timeline::CursorRecordingMove>& moves) {
+EditorZoomRegeneration::zoomEventsFromCursorClicks(const std::vector<timeline::CursorRecordingClick>& clicks,
+                                                   const std::vector<timeline::CursorRecordingMove>& moves) {
     std::vector<EditorZoomEvent> triggers;
     for (const auto& click : clicks) {
         if (!click.down) continue;
@@ -140,8 +144,9 @@ EditorViewModel::zoomEventsFromCursorClicks(const std::vector<timeline::CursorRe
     return triggers;
 }
 
-double EditorViewModel::magicZoomRegenerationDuration(const std::vector<EditorZoomEvent>& events) const {
-    const double known = std::max(duration(), project() ? project()->duration() : 0.0);
+double
+EditorZoomRegeneration::magicZoomRegenerationDuration(const std::vector<EditorZoomEvent>& events) const {
+    const double known = std::max(state_.duration(), state_.project() ? state_.project()->duration() : 0.0);
     if (known > 0.0) return known;
     if (events.empty()) return 0.0;
     double latest = events.front().timestamp;
@@ -153,7 +158,7 @@ double EditorViewModel::magicZoomRegenerationDuration(const std::vector<EditorZo
 // --- joining segments ---------------------------------------------------------------------
 
 std::optional<MagicZoomSegment>
-EditorViewModel::mergeMagicZoomSegments(const std::vector<MagicZoomSegment>& list) {
+EditorZoomRegeneration::mergeMagicZoomSegments(const std::vector<MagicZoomSegment>& list) {
     if (list.empty()) return std::nullopt;
     const std::vector<MagicZoomSegment> sorted = sortedByStart(list);
     const MagicZoomSegment& first = sorted.front();
@@ -196,7 +201,8 @@ EditorViewModel::mergeMagicZoomSegments(const std::vector<MagicZoomSegment>& lis
 }
 
 std::vector<MagicZoomSegment>
-EditorViewModel::mergeCloseMagicZoomSegments(const std::vector<MagicZoomSegment>& list, double maxGap) {
+EditorZoomRegeneration::mergeCloseMagicZoomSegments(const std::vector<MagicZoomSegment>& list,
+                                                    double maxGap) {
     if (list.size() < 2) return list;
     const std::vector<MagicZoomSegment> sorted = sortedByStart(list);
     std::vector<MagicZoomSegment> result;
@@ -221,31 +227,32 @@ EditorViewModel::mergeCloseMagicZoomSegments(const std::vector<MagicZoomSegment>
 
 // --- generation ---------------------------------------------------------------------------
 
-void EditorViewModel::regenerateMagicZoomSegments() {
+void EditorZoomRegeneration::regenerateMagicZoomSegments() {
     std::vector<EditorZoomEvent> clicks;
-    for (const auto& e : magicZoomEvents())
+    for (const auto& e : state_.magicZoomEvents())
         if (e.eventType == EditorZoomEvent::EventType::click) clicks.push_back(e);
 
     timeline::CursorRecording recording;
-    if (project() && project()->cursorDataURL() && cursorRecording()) recording = *cursorRecording();
+    if (state_.project() && state_.project()->cursorDataURL() && state_.cursorRecording())
+        recording = *state_.cursorRecording();
     if (clicks.empty() && !recording.clicks.empty()) {
         clicks = zoomEventsFromCursorClicks(recording.clicks, recording.moves);
-        magicZoomEvents.set(clicks);
+        state_.magicZoomEvents.set(clicks);
     }
 
-    const preview::MagicZoomSegmentBuilder builder{preview::MagicZoomConfig{}};
+    const editing::MagicZoomSegmentBuilder builder{editing::MagicZoomConfig{}};
     std::vector<MagicZoomSegment> segments =
         builder.buildSegments(clicks, recording.moves, magicZoomRegenerationDuration(clicks));
     for (auto& segment : segments)
         segment.effect = defaultMagicZoomEffect();
-    magicZoomSegments.set(mergeCloseMagicZoomSegments(segments, regenerationMergeGap));
+    state_.magicZoomSegments.set(mergeCloseMagicZoomSegments(segments, regenerationMergeGap));
 }
 
 // --- loading and writing ------------------------------------------------------------------
 
-void EditorViewModel::loadMagicZoomSegments() {
-    if (!project()) return;
-    const Project& p = *project();
+void EditorZoomRegeneration::loadMagicZoomSegments() {
+    if (!state_.project()) return;
+    const Project& p = *state_.project();
 
     // 1. The stored zooms.json, when it reads.
     if (const auto url = p.zoomsDataURL(); url && files::isRegularFile(*url)) {
@@ -253,16 +260,17 @@ void EditorViewModel::loadMagicZoomSegments() {
         if (stored && stored->has_value()) {
             ZoomData& data = **stored;
             recordedZoomEvents_ = data.cursorEvents;
-            faceEvents.set(std::move(data.faceEvents));
-            magicZoomEvents.set(data.zoomEvents ? std::move(*data.zoomEvents)
-                                                : zoomEventsFromRecordedEvents(data.cursorEvents));
-            magicZoomSegments.set(std::move(data.segments));
-            if (!magicZoomSegments().empty() || data.didResolveCursorToSegments) {
-                if (!magicZoomSegments().empty() && !hasZoomTrack(timeline())) syncMagicZoomTrackClips();
+            state_.faceEvents.set(std::move(data.faceEvents));
+            state_.magicZoomEvents.set(data.zoomEvents ? std::move(*data.zoomEvents)
+                                                       : zoomEventsFromRecordedEvents(data.cursorEvents));
+            state_.magicZoomSegments.set(std::move(data.segments));
+            if (!state_.magicZoomSegments().empty() || data.didResolveCursorToSegments) {
+                if (!state_.magicZoomSegments().empty() && !hasZoomTrack(state_.timeline()))
+                    state_.zoomSegments().syncMagicZoomTrackClips();
                 return;
             }
             regenerateMagicZoomSegments();
-            if (!magicZoomSegments().empty()) syncMagicZoomTrackClips();
+            if (!state_.magicZoomSegments().empty()) state_.zoomSegments().syncMagicZoomTrackClips();
             writeZoomsFile(true);
             return;
         }
@@ -273,7 +281,7 @@ void EditorViewModel::loadMagicZoomSegments() {
 
     // 2. The project's own events, else its older event list.
     recordedZoomEvents_ = p.loadZoomEvents();
-    magicZoomEvents.set(zoomEventsFromRecordedEvents(recordedZoomEvents_));
+    state_.magicZoomEvents.set(zoomEventsFromRecordedEvents(recordedZoomEvents_));
 
     // 3. Segments kept in the project itself.
     if (const auto& kept = p.magicZoomSegmentsData()) {
@@ -284,8 +292,9 @@ void EditorViewModel::loadMagicZoomSegments() {
             // Unusable: the segments are generated afresh below.
         }
         if (decoded) {
-            magicZoomSegments.set(std::move(*decoded));
-            if (!magicZoomSegments().empty() && !hasZoomTrack(timeline())) syncMagicZoomTrackClips();
+            state_.magicZoomSegments.set(std::move(*decoded));
+            if (!state_.magicZoomSegments().empty() && !hasZoomTrack(state_.timeline()))
+                state_.zoomSegments().syncMagicZoomTrackClips();
             writeZoomsFile(true);
             return;
         }
@@ -293,31 +302,31 @@ void EditorViewModel::loadMagicZoomSegments() {
 
     // 4. Generated once from the clicks.
     regenerateMagicZoomSegments();
-    syncMagicZoomTrackClips();
+    state_.zoomSegments().syncMagicZoomTrackClips();
     writeZoomsFile(true);
 }
 
-QByteArray EditorViewModel::zoomsDocument(bool didResolveCursorToSegments) const {
+QByteArray EditorZoomRegeneration::zoomsDocument(bool didResolveCursorToSegments) const {
     ZoomData data;
-    data.cursorEvents = recordedZoomEvents_; // the recorded mouse events stay as recorded
-    data.zoomEvents = magicZoomEvents();     // the editor's triggers beside them
-    data.faceEvents = faceEvents();
-    data.segments = magicZoomSegments();
+    data.cursorEvents = recordedZoomEvents_;    // the recorded mouse events stay as recorded
+    data.zoomEvents = state_.magicZoomEvents(); // the editor's triggers beside them
+    data.faceEvents = state_.faceEvents();
+    data.segments = state_.magicZoomSegments();
     data.didResolveCursorToSegments = didResolveCursorToSegments;
     auto bytes = encodeZoomData(data);
     return bytes ? *bytes : QByteArray();
 }
 
 // Written through the save worker, behind any save already queued, and waited for.
-void EditorViewModel::writeZoomsFile(bool didResolveCursorToSegments) {
-    if (!project()) return;
+void EditorZoomRegeneration::writeZoomsFile(bool didResolveCursorToSegments) {
+    if (!state_.project()) return;
     const QByteArray document = zoomsDocument(didResolveCursorToSegments);
     if (!document.isEmpty()) {
-        const QString path = project()->folder() + QLatin1Char('/') + QLatin1String(zoomsDocumentName);
-        writeStoredZooms(path, document);
-        saver_.flush();
+        const QString path = state_.project()->folder() + QLatin1Char('/') + QLatin1String(zoomsDocumentName);
+        state_.writeStoredZooms(path, document);
+        state_.saver_.flush();
     }
-    project()->setZoomsDataPath(QLatin1String(zoomsDocumentName));
+    state_.project()->setZoomsDataPath(QLatin1String(zoomsDocumentName));
 }
 
 } // namespace zavoro::editor

@@ -2,6 +2,8 @@
 // track shows one clip per segment, and each clip carries its segment's id, so a clip finds
 // its segment by id whatever its times (a clip with another id, by its start time).
 
+#include "editor/EditorZoomSegments.h"
+
 #include "editor/EditorViewModel.h"
 
 #include "editing/DeleteClips.h"
@@ -84,11 +86,11 @@ QString undoGroupOf(const char* what, const MagicZoomSegment& segment) {
 
 } // namespace
 
-double EditorViewModel::magicZoomLengthLimit() const {
-    return std::max(0.2, duration() - 1.0);
+double EditorZoomSegments::magicZoomLengthLimit() const {
+    return std::max(0.2, state_.duration() - 1.0);
 }
 
-double EditorViewModel::magicZoomRampDuration(const MagicZoomSegment& segment) {
+double EditorZoomSegments::magicZoomRampDuration(const MagicZoomSegment& segment) {
     const auto keys = sortedKeyframes(segment);
     if (keys.size() < 3) return 1.0;
     // The interior keyframes are the zoomed part, also when they sit at scale 1.0.
@@ -97,8 +99,8 @@ double EditorViewModel::magicZoomRampDuration(const MagicZoomSegment& segment) {
     return std::min(in, out);
 }
 
-MagicZoomSegment EditorViewModel::rebuildMagicZoomKeyframes(const MagicZoomSegment& segment,
-                                                            std::optional<double> ramp, double length) {
+MagicZoomSegment EditorZoomSegments::rebuildMagicZoomKeyframes(const MagicZoomSegment& segment,
+                                                               std::optional<double> ramp, double length) {
     const double r0 = ramp.value_or(magicZoomRampDuration(segment));
     const double r = r0 <= 0.05 ? 0.05 : std::min(r0, std::max(0.5 * length - 0.01, 0.05));
     const auto keys = sortedKeyframes(segment);
@@ -116,22 +118,22 @@ MagicZoomSegment EditorViewModel::rebuildMagicZoomKeyframes(const MagicZoomSegme
     return out;
 }
 
-void EditorViewModel::syncMagicZoomTrackClips() {
-    timeline::EditorTimeline doc = timeline();
-    placeZoomTrack(doc, magicZoomSegments());
-    timeline.set(std::move(doc));
-    if (!magicZoomSegments().empty()) saveProjectInBackground();
+void EditorZoomSegments::syncMagicZoomTrackClips() {
+    timeline::EditorTimeline doc = state_.timeline();
+    placeZoomTrack(doc, state_.magicZoomSegments());
+    state_.timeline.set(std::move(doc));
+    if (!state_.magicZoomSegments().empty()) state_.saveProjectInBackground();
 }
 
-std::optional<int> EditorViewModel::magicZoomSegmentIndexOf(const QUuid& id) const {
-    const auto& list = magicZoomSegments();
+std::optional<int> EditorZoomSegments::magicZoomSegmentIndexOf(const QUuid& id) const {
+    const auto& list = state_.magicZoomSegments();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].id == id) return static_cast<int>(i);
     return std::nullopt;
 }
 
-std::optional<int> EditorViewModel::findMagicZoomSegmentIndex(double time) const {
-    const auto& list = magicZoomSegments();
+std::optional<int> EditorZoomSegments::findMagicZoomSegmentIndex(double time) const {
+    const auto& list = state_.magicZoomSegments();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (std::abs(list[i].startTime - time) < 0.1) return static_cast<int>(i);
     return std::nullopt;
@@ -139,24 +141,24 @@ std::optional<int> EditorViewModel::findMagicZoomSegmentIndex(double time) const
 
 // By id; a clip that carries another id (a stored track of an older version, a clip cut in
 // two) finds its segment by its start time.
-std::optional<int> EditorViewModel::segmentIndexOfClip(const EditorClip& clip) const {
+std::optional<int> EditorZoomSegments::segmentIndexOfClip(const EditorClip& clip) const {
     if (const auto index = magicZoomSegmentIndexOf(clip.id)) return index;
     return findMagicZoomSegmentIndex(clip.startTime);
 }
 
-std::optional<int> EditorViewModel::selectedMagicZoomSegmentIndex() const {
-    const auto id = selectedClipId();
+std::optional<int> EditorZoomSegments::selectedMagicZoomSegmentIndex() const {
+    const auto id = state_.selectedClipId();
     if (!id) return std::nullopt;
-    for (const auto& track : timeline().tracks)
+    for (const auto& track : state_.timeline().tracks)
         if (track.type == TrackType::magicZoom)
             for (const auto& clip : track.clips)
                 if (clip.id == *id) return segmentIndexOfClip(clip);
     return std::nullopt;
 }
 
-void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start,
-                                          double scale, double length) {
-    const double d = duration();
+void EditorZoomSegments::addMagicZoomSegment(std::optional<timeline::MagicZoomEffect> effect, double start,
+                                             double scale, double length) {
+    const double d = state_.duration();
     // Start first (inside the edit, room for the shortest segment), then the length.
     start = std::clamp(start, 0.0, std::max(0.0, d - 0.2));
     double l = std::clamp(length, 0.2, magicZoomLengthLimit());
@@ -168,76 +170,76 @@ void EditorViewModel::addMagicZoomSegment(std::optional<timeline::MagicZoomEffec
     const timeline::Point c{0.5, 0.5};
     segment.keyframes = {
         {start, c, 1.0}, {start + r, c, scale}, {start + l - r, c, scale}, {start + l, c, 1.0}};
-    segment.effect = effect.value_or(defaultMagicZoomEffect());
-    pushUndoState();
-    auto list = magicZoomSegments();
+    segment.effect = effect.value_or(state_.zoomRegeneration().defaultMagicZoomEffect());
+    state_.pushUndoState();
+    auto list = state_.magicZoomSegments();
     list.push_back(segment);
     std::stable_sort(list.begin(), list.end(), [](const MagicZoomSegment& a, const MagicZoomSegment& b) {
         return a.startTime < b.startTime;
     });
-    magicZoomSegments.set(std::move(list));
+    state_.magicZoomSegments.set(std::move(list));
     syncMagicZoomTrackClips();
-    for (const auto& track : timeline().tracks)
+    for (const auto& track : state_.timeline().tracks)
         if (track.type == TrackType::magicZoom) {
-            setSelectedClipId(segment.id);
-            selectedTrackId.set(track.id);
+            state_.setSelectedClipId(segment.id);
+            state_.selectedTrackId.set(track.id);
         }
     // The preview shows the new segment from its next frame on, whatever was edited before.
-    rebuildComposition(false);
+    state_.rebuildComposition(false);
 }
 
 // Changes the selected segment through `change`; nothing (and no undo step) when no segment
 // is selected or the change leaves it as it was. The panel's sliders name their `slider`:
 // the steps of one drag on one segment are one undo step.
-bool EditorViewModel::editSelectedSegment(const std::function<void(MagicZoomSegment&)>& change,
-                                          const char* slider) {
+bool EditorZoomSegments::editSelectedSegment(const std::function<void(MagicZoomSegment&)>& change,
+                                             const char* slider) {
     const auto index = selectedMagicZoomSegmentIndex();
     if (!index) return false;
-    auto list = magicZoomSegments();
+    auto list = state_.magicZoomSegments();
     MagicZoomSegment& segment = list[static_cast<std::size_t>(*index)];
     const MagicZoomSegment before = segment;
     change(segment);
     if (segment == before) return false;
     if (slider)
-        pushUndoStateInGroup(undoGroupOf(slider, segment));
+        state_.pushUndoStateInGroup(undoGroupOf(slider, segment));
     else
-        pushUndoState();
-    magicZoomSegments.set(std::move(list));
+        state_.pushUndoState();
+    state_.magicZoomSegments.set(std::move(list));
     return true;
 }
 
-void EditorViewModel::setSelectedMagicZoomScale(double scale) {
+void EditorZoomSegments::setSelectedMagicZoomScale(double scale) {
     if (const auto index = selectedMagicZoomSegmentIndex()) setMagicZoomSegmentScale(*index, scale);
 }
 
-bool EditorViewModel::setMagicZoomSegmentScale(int index, double scale) {
-    const auto& list = magicZoomSegments();
+bool EditorZoomSegments::setMagicZoomSegmentScale(int index, double scale) {
+    const auto& list = state_.magicZoomSegments();
     if (index < 0 || index >= static_cast<int>(list.size()) || !std::isfinite(scale)) return false;
     const MagicZoomSegment& segment = list[static_cast<std::size_t>(index)];
     if (segment.keyframes.size() < 2) return false;
-    const editing::EditDocument before = editDocument();
+    const editing::EditDocument before = state_.editDocument();
     editing::EditDocument after = before;
     setInteriorScale(after.magicZoomSegments[static_cast<std::size_t>(index)], scale);
     for (auto& e : after.magicZoomEvents)
         if (e.timestamp >= segment.startTime && e.timestamp <= segment.endTime) e.zoomScale = scale;
     editing::Edit edit = editing::commit(before, std::move(after));
     edit.undoGroup = undoGroupOf("magicZoomScale", segment);
-    return commitEdit(edit);
+    return state_.commitEdit(edit);
 }
 
-bool EditorViewModel::setMagicZoomSegmentCenter(int index, timeline::Point center) {
-    const auto& list = magicZoomSegments();
+bool EditorZoomSegments::setMagicZoomSegmentCenter(int index, timeline::Point center) {
+    const auto& list = state_.magicZoomSegments();
     if (index < 0 || index >= static_cast<int>(list.size()) || !std::isfinite(center.x) ||
         !std::isfinite(center.y))
         return false;
     const MagicZoomSegment& segment = list[static_cast<std::size_t>(index)];
     if (segment.keyframes.size() < 2) return false;
     // Where the zoom looks now (outside the segment: where it settles), moved to `center`.
-    const auto now = segment.zoomState(currentTime());
-    const timeline::Point from = now ? now->center : magicZoomFocusCenter(segment);
+    const auto now = segment.zoomState(state_.currentTime());
+    const timeline::Point from = now ? now->center : EditorZoomRegeneration::magicZoomFocusCenter(segment);
     const double dx = center.x - from.x;
     const double dy = center.y - from.y;
-    const editing::EditDocument before = editDocument();
+    const editing::EditDocument before = state_.editDocument();
     editing::EditDocument after = before;
     for (auto& k : after.magicZoomSegments[static_cast<std::size_t>(index)].keyframes) {
         k.center.x += dx;
@@ -245,42 +247,42 @@ bool EditorViewModel::setMagicZoomSegmentCenter(int index, timeline::Point cente
     }
     editing::Edit edit = editing::commit(before, std::move(after));
     edit.undoGroup = undoGroupOf("magicZoomCenter", segment);
-    return commitEdit(edit);
+    return state_.commitEdit(edit);
 }
 
-void EditorViewModel::deleteSelectedMagicZoomSegment() {
+void EditorZoomSegments::deleteSelectedMagicZoomSegment() {
     const auto index = selectedMagicZoomSegmentIndex();
     if (!index) return;
-    pushUndoState();
-    auto list = magicZoomSegments();
+    state_.pushUndoState();
+    auto list = state_.magicZoomSegments();
     list.erase(list.begin() + *index);
-    magicZoomSegments.set(std::move(list));
-    setSelectedClipId(std::nullopt);
-    selectedTrackId.set(std::nullopt);
+    state_.magicZoomSegments.set(std::move(list));
+    state_.setSelectedClipId(std::nullopt);
+    state_.selectedTrackId.set(std::nullopt);
     syncMagicZoomTrackClips();
-    rebuildComposition(false);
-    saveProjectInBackground();
+    state_.rebuildComposition(false);
+    state_.saveProjectInBackground();
 }
 
-void EditorViewModel::setSelectedMagicZoomDuration(double length) {
+void EditorZoomSegments::setSelectedMagicZoomDuration(double length) {
     if (!(length > 0.0)) return;
     const double l = std::clamp(length, 0.2, magicZoomLengthLimit());
     const bool changed = editSelectedSegment(
         [&](MagicZoomSegment& s) { s = rebuildMagicZoomKeyframes(s, magicZoomRampDuration(s), l); },
         "magicZoomDuration");
     if (!changed) return;
-    const auto id = *selectedClipId();
-    timeline.modify([&](timeline::EditorTimeline& doc) {
+    const auto id = *state_.selectedClipId();
+    state_.timeline.modify([&](timeline::EditorTimeline& doc) {
         if (EditorTrack* track = zoomTrack(doc))
             for (auto& clip : track->clips)
                 if (clip.id == id) clip.duration = l;
     });
-    updateTimelineDuration();
-    rebuildComposition(false);
-    saveProjectInBackground();
+    state_.updateTimelineDuration();
+    state_.rebuildComposition(false);
+    state_.saveProjectInBackground();
 }
 
-void EditorViewModel::setSelectedMagicZoomRampDuration(double ramp) {
+void EditorZoomSegments::setSelectedMagicZoomRampDuration(double ramp) {
     const bool changed = editSelectedSegment(
         [&](MagicZoomSegment& s) {
             const double l = std::max(s.endTime - s.startTime, 0.2);
@@ -289,21 +291,21 @@ void EditorViewModel::setSelectedMagicZoomRampDuration(double ramp) {
         },
         "magicZoomRamp");
     if (!changed) return;
-    rebuildComposition(false);
-    saveProjectInBackground();
+    state_.rebuildComposition(false);
+    state_.saveProjectInBackground();
 }
 
-void EditorViewModel::setSelectedMagicZoomEffect(timeline::MagicZoomEffect effect) {
+void EditorZoomSegments::setSelectedMagicZoomEffect(timeline::MagicZoomEffect effect) {
     const bool changed = editSelectedSegment([&](MagicZoomSegment& s) { s.effect = effect; });
-    storeDefaultMagicZoomEffect(effect);
+    state_.zoomRegeneration().storeDefaultMagicZoomEffect(effect);
     if (!changed) return;
-    rebuildComposition(false);
-    saveProjectInBackground();
+    state_.rebuildComposition(false);
+    state_.saveProjectInBackground();
 }
 
 // The segment of the clip at this position of the Vuzev Adaz track, which was moved by `moved`.
-std::optional<int> EditorViewModel::segmentIndexOfZoomClip(int clipIndex, double moved) const {
-    for (const auto& track : timeline().tracks) {
+std::optional<int> EditorZoomSegments::segmentIndexOfZoomClip(int clipIndex, double moved) const {
+    for (const auto& track : state_.timeline().tracks) {
         if (track.type != TrackType::magicZoom) continue;
         if (clipIndex < 0 || clipIndex >= static_cast<int>(track.clips.size())) return std::nullopt;
         EditorClip before = track.clips[static_cast<std::size_t>(clipIndex)];
@@ -313,35 +315,35 @@ std::optional<int> EditorViewModel::segmentIndexOfZoomClip(int clipIndex, double
     return std::nullopt;
 }
 
-std::vector<EditorClip> EditorViewModel::canMergeMagicZoomClips() const {
+std::vector<EditorClip> EditorZoomSegments::canMergeMagicZoomClips() const {
     std::vector<EditorClip> clips;
-    for (const auto& track : timeline().tracks) {
+    for (const auto& track : state_.timeline().tracks) {
         if (track.type != TrackType::magicZoom) continue;
         for (const auto& clip : track.clips)
-            if (selectedClipIds().count(clip.id)) clips.push_back(clip);
+            if (state_.selectedClipIds().count(clip.id)) clips.push_back(clip);
         break;
     }
     editing::sortClipsByStartTime(clips);
     return clips;
 }
 
-bool EditorViewModel::mergeMagicZoomClips() {
+bool EditorZoomSegments::mergeMagicZoomClips() {
     const std::vector<EditorClip> clips = canMergeMagicZoomClips();
     if (clips.size() < 2) return false;
     std::vector<MagicZoomSegment> found;
     for (const auto& clip : clips) {
         const auto index = segmentIndexOfClip(clip);
         if (!index) continue;
-        const MagicZoomSegment& segment = magicZoomSegments()[static_cast<std::size_t>(*index)];
+        const MagicZoomSegment& segment = state_.magicZoomSegments()[static_cast<std::size_t>(*index)];
         if (std::none_of(found.begin(), found.end(),
                          [&](const MagicZoomSegment& s) { return s.id == segment.id; }))
             found.push_back(segment);
     }
     if (found.size() < 2) return false;
-    const auto merged = mergeMagicZoomSegments(found);
+    const auto merged = EditorZoomRegeneration::mergeMagicZoomSegments(found);
     if (!merged) return false;
 
-    const editing::EditDocument before = editDocument();
+    const editing::EditDocument before = state_.editDocument();
     editing::EditDocument after = before;
     for (const auto& segment : found)
         editing::removeZoomEventsInSegment(after, segment);
@@ -357,31 +359,31 @@ bool EditorViewModel::mergeMagicZoomClips() {
     editing::Edit edit = editing::commit(before, std::move(after));
     edit.selectedClipIds = std::vector<QUuid>{merged->id};
     edit.selectedTrackId = trackId;
-    return commitEdit(edit);
+    return state_.commitEdit(edit);
 }
 
-void EditorViewModel::shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift) {
+void EditorZoomSegments::shiftMagicZoomSegmentsForMovedClips(int clipIndex, double shift) {
     const auto index = segmentIndexOfZoomClip(clipIndex, shift);
     if (!index) return;
-    auto list = magicZoomSegments();
+    auto list = state_.magicZoomSegments();
     auto& s = list[static_cast<std::size_t>(*index)];
     s.startTime += shift;
     s.endTime += shift;
     for (auto& k : s.keyframes)
         k.time += shift;
-    magicZoomSegments.set(std::move(list));
+    state_.magicZoomSegments.set(std::move(list));
 }
 
-void EditorViewModel::syncMagicZoomSegmentForTrimmedClip(int clipIndex, double change) {
+void EditorZoomSegments::syncMagicZoomSegmentForTrimmedClip(int clipIndex, double change) {
     const auto index = segmentIndexOfZoomClip(clipIndex);
     if (!index) return;
-    auto list = magicZoomSegments();
+    auto list = state_.magicZoomSegments();
     auto& s = list[static_cast<std::size_t>(*index)];
     const double l = std::clamp(s.endTime - s.startTime + change, 0.2, magicZoomLengthLimit());
     s = rebuildMagicZoomKeyframes(s, magicZoomRampDuration(s), l);
-    magicZoomSegments.set(std::move(list));
-    rebuildComposition(false);
-    saveProjectInBackground();
+    state_.magicZoomSegments.set(std::move(list));
+    state_.rebuildComposition(false);
+    state_.saveProjectInBackground();
 }
 
 } // namespace zavoro::editor

@@ -1,6 +1,7 @@
 #pragma once
-// The Vuzev Adaz data: the zoom triggers, the face samples and the segments made from them. A
-// part of EditorViewModel (EditorZoomRegeneration.cpp, EditorZoomSegments.cpp).
+// The Vuzev Adaz data of the document: the zoom triggers, the face samples and the segments made
+// from them. A group of EditorViewModel's properties; its parts EditorZoomRegeneration and
+// EditorZoomSegments load and edit them.
 
 #include "editor/Observable.h"
 #include "project/ZoomData.h"

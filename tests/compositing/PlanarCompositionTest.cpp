@@ -100,13 +100,14 @@ void withOverlays(CompositionInstructionInputs& in) {
     in.transformSettings.cameraBorderEnabled = true;
     in.transformSettings.cameraBorderWidth = 3;
     in.transformSettings.cameraBorderOpacity = 1;
-    in.textClips = {{wholeClip(), timeline::TextClipData::forText("Planar 4:2:0")}};
+    in.clips.of<timeline::ClipType::text>() = {
+        {wholeClip(), timeline::TextClipData::forText("Planar 4:2:0")}};
     timeline::ShapeClipData shape;
     shape.shapeType = timeline::ShapeClipData::ShapeType::circle;
     shape.position = {0.25, 0.7};
     shape.size = {60, 40};
     shape.opacity = 0.7;
-    in.shapeClips = {{wholeClip(), shape}};
+    in.clips.of<timeline::ClipType::shape>() = {{wholeClip(), shape}};
     in.transformSettings.cursorSettings.enabled = true;
     in.transformSettings.cursorSettings.cursorSize = 2;
 }
@@ -188,7 +189,7 @@ TEST(PlanarComposition, LayoutsChooseThePathThatGivesTheSamePicture) {
              blur.position = {0.5, 0.5};
              blur.size = {0.2, 0.2};
              blur.blurRadius = 20;
-             in.blurClips = {{wholeClip(), blur}};
+             in.clips.of<timeline::ClipType::blur>() = {{wholeClip(), blur}};
          },
          false},
         {"a cross-dissolve out of the clip",

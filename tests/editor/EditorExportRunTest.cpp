@@ -1,9 +1,14 @@
-// The editor's export run against the real export service on a lavfi project.
+// The editor's export part against the real export service on a lavfi project: the render
+// alone, made only of the part and the edit's context.
 
 #include "EditorFixtures.h"
 
+#include "export/SourceProbe.h"
 #include "services/ExportActivity.h"
+#include "support/UserFolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -21,9 +26,20 @@ protected:
         ASSERT_TRUE(ok);
         vm = open();
         player.answer(0, 2.0);
-        vm->exportService().setUseGraphicsAcceleration(false);
-        QObject::connect(vm.get(), &PropertyOwner::propertyChanged, [this](const char* name) {
-            if (std::string_view(name) == "exportProgress") progress.push_back(vm->exportProgress());
+        context = vm->exportContext();
+        edit = vm->timeline();
+        vm.reset();
+        QObject::connect(run.get(), &EditorExport::renderStarted, [this] { ++renders; });
+        QObject::connect(run.get(), &EditorExport::exportFinished, [this] { ++ends; });
+        QObject::connect(run.get(), &EditorExport::exportDelivered, [this](const QString& path, qint64 size) {
+            delivered = {path, size};
+        });
+        follow(*run);
+    }
+    void follow(EditorExport& part) {
+        part.service().setUseGraphicsAcceleration(false);
+        QObject::connect(&part, &PropertyOwner::propertyChanged, [this, &part](const char* name) {
+            if (std::string_view(name) == "exportProgress") progress.push_back(part.exportProgress());
         });
     }
     exporting::ExportConfiguration config(const QString& name) const {
@@ -36,53 +52,59 @@ protected:
     }
     bool start(const QString& name) {
         result.reset();
-        return vm->startExport(config(name), [this](const exporting::ExportResult& r) { result = r; });
+        return run->start(context, config(name), [this](const exporting::ExportResult& r) { result = r; });
     }
     bool finished() {
         return test::waitUntil([this] { return result.has_value(); }, 60000);
     }
 
     std::unique_ptr<EditorViewModel> vm;
+    exporting::ExportContext context;
+    timeline::EditorTimeline edit;
+    int renders = 0;
+    int ends = 0;
+    std::optional<std::pair<QString, qint64>> delivered;
+    std::unique_ptr<EditorExport> run = std::make_unique<EditorExport>(nullptr, nullptr);
     std::optional<exporting::ExportResult> result;
     std::vector<double> progress;
 };
 
 TEST_F(EditorExportRun, TheEditsExportRunsOnTheServiceAndItsStateFollowsTheRun) {
     ASSERT_TRUE(start(QStringLiteral("edit.mp4")));
-    EXPECT_TRUE(vm->isExporting());
+    EXPECT_TRUE(run->isExporting());
     EXPECT_FALSE(start(QStringLiteral("second.mp4"))) << "one export at a time";
-    EXPECT_TRUE(vm->isExporting()) << "the refused start leaves the running one alone";
+    EXPECT_TRUE(run->isExporting()) << "the refused start leaves the running one alone";
     ASSERT_TRUE(finished());
     ASSERT_TRUE(*result) << result->error().description().toStdString();
-    EXPECT_FALSE(vm->isExporting());
+    EXPECT_FALSE(run->isExporting());
     EXPECT_EQ(result->value().url, home.path() + QStringLiteral("/edit.mp4"));
     EXPECT_GT(QFileInfo(result->value().url).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/second.mp4")));
     ASSERT_GE(progress.size(), 2u);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_DOUBLE_EQ(vm->exportProgress(), 1.0);
+    EXPECT_DOUBLE_EQ(run->exportProgress(), 1.0);
 }
 
 TEST_F(EditorExportRun, CancelReturnsToIdleAtOnceAndTheRunsLateReportsChangeNothing) {
     ASSERT_TRUE(start(QStringLiteral("cancelled.mp4")));
-    vm->cancelExport();
-    EXPECT_TRUE(vm->exportService().isCancelled());
-    EXPECT_FALSE(vm->isExporting());
-    EXPECT_EQ(vm->exportProgress(), 0.0);
+    run->cancel();
+    EXPECT_TRUE(run->service().isCancelled());
+    EXPECT_FALSE(run->isExporting());
+    EXPECT_EQ(run->exportProgress(), 0.0);
     const std::size_t reportsAtCancel = progress.size();
     ASSERT_TRUE(finished());
     ASSERT_FALSE(*result);
     EXPECT_TRUE(result->error().isCancelled());
     EXPECT_EQ(progress.size(), reportsAtCancel) << "no report of the cancelled run reached exportProgress";
-    EXPECT_FALSE(vm->isExporting());
+    EXPECT_FALSE(run->isExporting());
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/cancelled.mp4")));
 }
 
 TEST_F(EditorExportRun, ACancelWithNothingRunningDoesNotStopTheNextExport) {
-    vm->cancelExport();
-    EXPECT_TRUE(vm->exportService().isCancelled());
-    EXPECT_FALSE(vm->isExporting());
-    EXPECT_EQ(vm->exportProgress(), 0.0);
+    run->cancel();
+    EXPECT_TRUE(run->service().isCancelled());
+    EXPECT_FALSE(run->isExporting());
+    EXPECT_EQ(run->exportProgress(), 0.0);
     ASSERT_TRUE(start(QStringLiteral("after-cancel.mp4")));
     ASSERT_TRUE(finished());
     EXPECT_TRUE(*result) << result->error().description().toStdString();
@@ -92,11 +114,8 @@ TEST_F(EditorExportRun, EachRunCountsAsExportingUntilItsWorkerHasStopped) {
     ExportActivity exports;
     std::vector<bool> changes;
     QObject::connect(&exports, &ExportActivity::isExportingChanged, [&](bool on) { changes.push_back(on); });
-    EditorServices counted = services();
-    counted.exports = &exports;
-    vm = std::make_unique<EditorViewModel>(counted);
-    vm->loadProject(project, store.get());
-    vm->exportService().setUseGraphicsAcceleration(false);
+    run = std::make_unique<EditorExport>(nullptr, &exports);
+    follow(*run);
 
     // A whole run, a cancelled one (counted until its worker ends), a refused start.
     ASSERT_TRUE(start(QStringLiteral("first.mp4")));
@@ -107,18 +126,17 @@ TEST_F(EditorExportRun, EachRunCountsAsExportingUntilItsWorkerHasStopped) {
     EXPECT_FALSE(exports.isExporting());
 
     ASSERT_TRUE(start(QStringLiteral("cancelled.mp4")));
-    vm->cancelExport();
-    EXPECT_FALSE(vm->isExporting());
+    run->cancel();
+    EXPECT_FALSE(run->isExporting());
     EXPECT_TRUE(exports.isExporting()) << "the cancelled run still reads the project";
     ASSERT_TRUE(finished());
     EXPECT_FALSE(exports.isExporting());
 
-    // Two editors at once, one closed while its run goes on.
+    // Two editors' runs at once, one closed while its run goes on.
     ASSERT_TRUE(start(QStringLiteral("one.mp4")));
-    auto other = std::make_unique<EditorViewModel>(counted);
-    other->loadProject(project, store.get());
-    other->exportService().setUseGraphicsAcceleration(false);
-    ASSERT_TRUE(other->startExport(config(QStringLiteral("two.mp4"))));
+    auto other = std::make_unique<EditorExport>(nullptr, &exports);
+    other->service().setUseGraphicsAcceleration(false);
+    ASSERT_TRUE(other->start(context, config(QStringLiteral("two.mp4"))));
     EXPECT_EQ(exports.running(), 2);
     other.reset();
     EXPECT_EQ(exports.running(), 1);
@@ -129,9 +147,64 @@ TEST_F(EditorExportRun, EachRunCountsAsExportingUntilItsWorkerHasStopped) {
 
 TEST_F(EditorExportRun, NothingStartsWithoutAMainVideo) {
     EditorViewModel empty(services());
-    EXPECT_FALSE(empty.startExport(config(QStringLiteral("none.mp4"))));
-    EXPECT_FALSE(empty.isExporting());
-    EXPECT_FALSE(empty.exportService().isRunning());
+    EXPECT_FALSE(run->start(empty.exportContext(), config(QStringLiteral("none.mp4"))));
+    EXPECT_FALSE(run->isExporting());
+    EXPECT_FALSE(run->service().isRunning());
+}
+
+// A whole export: its files prepared and delivered off the GUI thread, the source's frame rate
+// taken where the request asks for it, the file under a free name on the Desktop, the run's
+// folder gone.
+TEST_F(EditorExportRun, AWholeExportIsDeliveredUnderAFreeNameAndLeavesNoFolder) {
+    zavoro::test::UserFolders folders(home);
+    QFile(folders.desktop + QStringLiteral("/Demo.mp4")).open(QIODevice::WriteOnly); // taken
+    exporting::delivery::ExportRequest request;
+    request.configuration = config(QString());
+    request.configuration.frameRate = 60;
+    request.frameRateFromSource = true;
+    request.projectName = QStringLiteral("Demo");
+    request.duration = 2.0;
+    request.secondsSince1970 = 1;
+    const QString main = folder + QStringLiteral("/main.mp4");
+    ASSERT_TRUE(run->exportVideo(context, request, edit, main, project));
+    EXPECT_TRUE(run->isDeliveryWorking());
+    EXPECT_FALSE(run->exportVideo(context, request, edit, main, project)) << "one export at a time";
+    ASSERT_TRUE(test::waitUntil([this] { return ends == 1; }, 60000))
+        << run->exportError().value_or("").toStdString();
+    EXPECT_EQ(renders, 1);
+    const QString expected = folders.desktop + QStringLiteral("/Demo (1).mp4");
+    EXPECT_EQ(run->exportedFilePath(), expected);
+    EXPECT_EQ(run->exportError(), std::nullopt);
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(delivered->first, expected);
+    EXPECT_EQ(delivered->second, QFileInfo(expected).size());
+    EXPECT_GT(delivered->second, 0);
+    EXPECT_EQ(exporting::sourceFrameRate(expected), 25) << "the source's rate";
+    EXPECT_FALSE(run->isDeliveryWorking());
+    EXPECT_FALSE(run->isExporting());
+    EXPECT_EQ(zavoro::test::workingFolders(home), QStringList()) << "the run's folder went with the run";
+
+    run->reset();
+    EXPECT_FALSE(run->exportSuccess());
+    EXPECT_TRUE(run->exportOmissions().isEmpty());
+}
+
+// A cancel while the files are prepared drops that run: the next one is the only one rendered.
+TEST_F(EditorExportRun, ACancelWhileTheFilesArePreparedDropsThatRun) {
+    zavoro::test::UserFolders folders(home);
+    exporting::delivery::ExportRequest request;
+    request.configuration = config(QString());
+    const QString main = folder + QStringLiteral("/main.mp4");
+    ASSERT_TRUE(run->exportVideo(context, request, edit, main, project));
+    run->cancel();
+    EXPECT_FALSE(run->isDeliveryWorking());
+    ASSERT_TRUE(run->exportVideo(context, request, edit, main, project)) << "nothing holds the run";
+    ASSERT_TRUE(test::waitUntil([this] { return ends == 1; }, 60000));
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(run->exportError(), std::nullopt);
+    EXPECT_EQ(QDir(folders.desktop).entryList(QDir::Files), QStringList{QStringLiteral("Demo.mp4")});
+    EXPECT_TRUE(test::waitUntil([this] { return zavoro::test::workingFolders(home).isEmpty(); }))
+        << "the dropped run's folder goes too";
 }
 
 } // namespace

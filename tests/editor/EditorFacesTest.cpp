@@ -114,7 +114,7 @@ protected:
                                     {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
         vm = std::make_unique<EditorViewModel>(
             EditorServices{&scheduler, nullptr, nullptr, nullptr, nullptr, &toasts});
-        vm->setFaceDetector(&detector);
+        vm->faces().setFaceDetector(&detector);
         EditorClip take;
         take.name = "Take";
         take.duration = 10.0;
@@ -146,7 +146,7 @@ protected:
     QUuid detect() {
         vm->setSelectedClipId(videoId);
         const std::size_t asked = detector.calls.size();
-        vm->detectFacesForFaceBlur();
+        vm->faces().detectFacesForFaceBlur();
         // The answer comes from a worker and may be in before the call returns: count the ask.
         EXPECT_EQ(detector.calls.size(), asked + 1);
         EXPECT_TRUE(settle());
@@ -277,9 +277,9 @@ TEST_F(EditorFaces, ThumbnailsArrivingOnTheSourceClipStartNoRedetection) {
 }
 
 TEST_F(EditorFaces, NothingToDetectWithoutAVideoClipSelected) {
-    vm->detectFacesForFaceBlur();
+    vm->faces().detectFacesForFaceBlur();
     vm->setSelectedClipId(QUuid::createUuid());
-    vm->detectFacesForFaceBlur();
+    vm->faces().detectFacesForFaceBlur();
     EXPECT_FALSE(vm->isAnalyzing());
     EXPECT_TRUE(detector.calls.empty());
 }
@@ -291,7 +291,7 @@ protected:
         ASSERT_TRUE(ok);
         vm = open();
         player.answer(0, mainLength);
-        vm->setFaceDetector(&detector);
+        vm->faces().setFaceDetector(&detector);
     }
     ScriptedFaceDetector detector;
     std::unique_ptr<EditorViewModel> vm;
@@ -311,7 +311,7 @@ protected:
 
 TEST_F(FaceBlurOnARecording, CuttingTheSilenceOutDetectsTheFacesAgain) {
     vm->setSelectedClipId(vm->timeline().tracks[0].clips.at(0).id);
-    vm->detectFacesForFaceBlur();
+    vm->faces().detectFacesForFaceBlur();
     ASSERT_TRUE(test::waitUntil([&] { return !vm->isAnalyzing(); }, 10000));
     const EditorClip* faceBlur = faceBlurClip(vm->timeline());
     ASSERT_TRUE(faceBlur);
@@ -335,13 +335,13 @@ protected:
 
 TEST_F(FaceCentring, TheAnalysisFillsTheFaceCentreTrackFoundAgainByKind) {
     detector.hold = true;
-    vm->enableFaceCenter();
-    ASSERT_TRUE(vm->hasFaceCenterTrack());
+    vm->faces().enableFaceCenter();
+    ASSERT_TRUE(vm->faces().hasFaceCenterTrack());
     EXPECT_TRUE(vm->isAnalyzing());
     ASSERT_EQ(detector.calls.size(), 1u);
     EXPECT_EQ(detector.calls[0].fps, 12);
     EXPECT_FALSE(detector.calls[0].range);
-    vm->enableFaceCenter(); // a second track is never made
+    vm->faces().enableFaceCenter(); // a second track is never made
     EXPECT_EQ(detector.calls.size(), 1u);
 
     // Tracks before it change while the analysis runs.
@@ -366,17 +366,17 @@ TEST_F(FaceCentring, TheAnalysisFillsTheFaceCentreTrackFoundAgainByKind) {
         }
     EXPECT_EQ(vm->undoStack().size(), steps); // an analysis result is no undo step
 
-    vm->disableFaceCenter();
-    EXPECT_FALSE(vm->hasFaceCenterTrack());
+    vm->faces().disableFaceCenter();
+    EXPECT_FALSE(vm->faces().hasFaceCenterTrack());
     EXPECT_EQ(vm->undoStack().size(), steps + 1);
-    vm->disableFaceCenter(); // nothing left to remove: no undo step
+    vm->faces().disableFaceCenter(); // nothing left to remove: no undo step
     EXPECT_EQ(vm->undoStack().size(), steps + 1);
 }
 
 TEST_F(FaceCentring, OnlyCameraOnlyRecordingsCanSwitchItOn) {
     project->setRecordingType(QStringLiteral("screen"));
-    vm->enableFaceCenter();
-    EXPECT_FALSE(vm->hasFaceCenterTrack());
+    vm->faces().enableFaceCenter();
+    EXPECT_FALSE(vm->faces().hasFaceCenterTrack());
     EXPECT_TRUE(detector.calls.empty());
     EXPECT_TRUE(vm->undoStack().empty());
 }
@@ -399,7 +399,7 @@ TEST(EditorFaceDetection, TheFaceDetectionServiceRunsForTheSelectedClip) {
         doc.tracks = {video};
         vm.timeline.set(doc);
         vm.setSelectedClipId(take.id);
-        vm.detectFacesForFaceBlur();
+        vm.faces().detectFacesForFaceBlur();
         return test::waitUntil([&] { return !vm.isAnalyzing(); }, 30000);
     };
     const QString plain = dir.filePath("plain.mp4");

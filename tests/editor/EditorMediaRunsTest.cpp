@@ -72,7 +72,7 @@ TEST_F(EditorMediaRuns, AVideoWithSoundIsCopiedIntoTheProjectAndGetsTwoTracks) {
     const std::size_t steps = vm->undoStack().size();
     vm->currentTime.set(0.5);
     chooser.answer = file;
-    ASSERT_TRUE(vm->chooseAndImport(EditorViewModel::ImportKind::video, chooser));
+    ASSERT_TRUE(vm->media().chooseAndImport(EditorMedia::ImportKind::video, chooser));
     EXPECT_EQ(chooser.titles, QStringList{"Import Video"});
     EXPECT_EQ(vm->timeline().tracks.size(), before.tracks.size()); // nothing before the copy is made
     vm->currentTime.set(0.75);                                     // read when the copy is ready
@@ -108,7 +108,7 @@ TEST_F(EditorMediaRuns, AudioPastTheEndOfTheMainVideoBecomesATenthOfASecondBefor
     const QString file = picked.filePath("Music.m4a");
     ASSERT_TRUE(test::makeLavfi(file, "sine=f=500:d=3", {"-c:a", "aac"}));
     vm->currentTime.set(5.0);
-    vm->importAudioFile(file);
+    vm->media().importAudioFile(file);
     ASSERT_TRUE(waitForTracks(3));
     const auto& tracks = vm->timeline().tracks;
     ASSERT_EQ(tracks[2].type, TrackType::audio);
@@ -128,9 +128,9 @@ TEST_F(EditorMediaRuns, APictureBecomesAStillVideoOfHalfASecondAtLeast) {
         return file;
     };
     chooser.answer = picture("Logo.png", 129, 65);
-    ASSERT_TRUE(vm->chooseAndImport(EditorViewModel::ImportKind::image, chooser));
+    ASSERT_TRUE(vm->media().chooseAndImport(EditorMedia::ImportKind::image, chooser));
     ASSERT_TRUE(waitForTracks(3));
-    vm->importImageFile(picture("Dot.png", 33, 17), 0.2);
+    vm->media().importImageFile(picture("Dot.png", 33, 17), 0.2);
     ASSERT_TRUE(waitForTracks(4));
 
     struct Still {
@@ -169,7 +169,7 @@ TEST_F(EditorMediaRuns, AFileThatIsNoMediaIsToldAndChangesNothing) {
     notes.write("not a movie");
     notes.close();
     const auto before = vm->timeline();
-    vm->importVideoFile(file);
+    vm->media().importVideoFile(file);
     ASSERT_TRUE(test::waitUntil([&] { return toasts.currentToast().has_value(); }, 20000));
     EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
     EXPECT_EQ(toasts.currentToast()->message, "\u201Cnotes.mp4\u201D is not a video Zavoro can read");
@@ -178,14 +178,14 @@ TEST_F(EditorMediaRuns, AFileThatIsNoMediaIsToldAndChangesNothing) {
     EXPECT_TRUE(vm->undoStack().empty());
 
     chooser.answer.reset(); // cancelled
-    EXPECT_FALSE(vm->chooseAndImport(EditorViewModel::ImportKind::audio, chooser));
+    EXPECT_FALSE(vm->media().chooseAndImport(EditorMedia::ImportKind::audio, chooser));
 }
 
 TEST_F(EditorMediaRuns, WithoutAProjectImportsGoToThePrivateTemporaryFolder) {
     const QString file = picked.filePath("Loose.m4a");
     ASSERT_TRUE(test::makeLavfi(file, "sine=d=1", {"-c:a", "aac"}));
     EditorViewModel empty(services());
-    empty.importAudioFile(file);
+    empty.media().importAudioFile(file);
     ASSERT_TRUE(test::waitUntil([&] { return !empty.timeline().tracks.empty(); }, 20000));
     const EditorClip& clip = empty.timeline().tracks.back().clips.at(0);
     const QString copy = clip.clipData.get<AudioClipData>()->url.toLocalFile();
@@ -200,7 +200,7 @@ TEST_F(EditorMediaRuns, WithoutAProjectImportsGoToThePrivateTemporaryFolder) {
 TEST_F(EditorMediaRuns, AnImportOfAClosedEditorCommitsNothing) {
     const QString file = picked.filePath("Late.m4a");
     ASSERT_TRUE(test::makeLavfi(file, "sine=d=1", {"-c:a", "aac"}));
-    vm->importAudioFile(file);
+    vm->media().importAudioFile(file);
     vm->cleanup();
     const auto before = vm->timeline();
     QThreadPool::globalInstance()->waitForDone();
@@ -216,7 +216,7 @@ protected:
     // Replaces and waits for the answer.
     Expected<void, QString> replace(const QString& file) {
         std::optional<Expected<void, QString>> result;
-        vm->replaceCameraRecording(file, [&](Expected<void, QString> r) { result = r; });
+        vm->media().replaceCameraRecording(file, [&](Expected<void, QString> r) { result = r; });
         EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }, 30000));
         return result.value_or(unexpected(QStringLiteral("no answer")));
     }
@@ -276,7 +276,8 @@ TEST_F(CameraReplacement, AVideoWithoutSoundFailsAndKeepsEverything) {
 TEST_F(CameraReplacement, WithoutAProjectOrAReadableFileNothingIsReplaced) {
     EditorViewModel empty(services());
     std::optional<Expected<void, QString>> result;
-    empty.replaceCameraRecording(picked.filePath("any.mp4"), [&](Expected<void, QString> r) { result = r; });
+    empty.media().replaceCameraRecording(picked.filePath("any.mp4"),
+                                         [&](Expected<void, QString> r) { result = r; });
     ASSERT_TRUE(result && !*result);
     EXPECT_EQ(result->error(), "Project is not available.");
 

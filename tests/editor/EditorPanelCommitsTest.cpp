@@ -130,13 +130,13 @@ TEST(EndUndoRun, TwoDragsOfOneSliderAreTwoUndoSteps) {
     ProjectSaver saver;
     EditorViewModel vm{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
     vm.duration.set(10.0);
-    vm.addMagicZoomSegment(timeline::MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
+    vm.zoomSegments().addMagicZoomSegment(timeline::MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
     const std::size_t added = vm.undoStack().size();
     for (double scale : {1.9, 2.1})
-        vm.setSelectedMagicZoomScale(scale);
+        vm.zoomSegments().setSelectedMagicZoomScale(scale);
     vm.endUndoRun(); // the slider is released
     for (double scale : {2.5, 3.0})
-        vm.setSelectedMagicZoomScale(scale);
+        vm.zoomSegments().setSelectedMagicZoomScale(scale);
     EXPECT_EQ(vm.undoStack().size(), added + 2);
     vm.undo();
     EXPECT_EQ(vm.magicZoomSegments().at(0).keyframes.at(1).scale, 2.1);

@@ -174,7 +174,8 @@ TEST_F(EditorWithPlayer, AZoomAddedAfterABackgroundPresetShowsInTheNextFrame) {
     };
     const Case cases[] = {
         // the zoom panel's add: a segment from 0.2 s, fully zoomed at 1.0 s
-        {"segment", [](EditorViewModel& vm) { vm.addMagicZoomSegment(std::nullopt, 0.2, 2.0, 1.6); }},
+        {"segment",
+         [](EditorViewModel& vm) { vm.zoomSegments().addMagicZoomSegment(std::nullopt, 0.2, 2.0, 1.6); }},
         // a main-video zoom clip over [0.5, 1.5), fully zoomed at 1.0 s
         {"zoom clip", [](EditorViewModel& vm) { ASSERT_TRUE(vm.addMainVideoZoomClip(0.5, 2.0)); }},
     };

@@ -386,7 +386,7 @@ std::vector<SetterCase> setterCases() {
         {"subtitle text",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleText(QString::number(v)); },
+         [](V& vm, double v) { vm.subtitleEditing().setSelectedSubtitleText(QString::number(v)); },
          [](const EditorClip& c, double v) {
              return c.clipData.get<S>()->text == QString::number(v).toStdString() &&
                     c.name == c.clipData.get<S>()->text;
@@ -396,147 +396,153 @@ std::vector<SetterCase> setterCases() {
         {"subtitle animation",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleAnimationType(S::SubtitleAnimationType(int(v))); },
+         [](V& vm, double v) {
+             vm.subtitleEditing().setSelectedSubtitleAnimationType(S::SubtitleAnimationType(int(v)));
+         },
          enumField(&S::animationType),
          {0, 2},
          now},
         {"all subtitles animation",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesAnimationType(S::SubtitleAnimationType(int(v))); },
+         [](V& vm, double v) {
+             vm.subtitleEditing().setAllSubtitlesAnimationType(S::SubtitleAnimationType(int(v)));
+         },
          enumField(&S::animationType),
          {0, 2},
          now},
         {"subtitle size",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleFontSize(v); },
+         [](V& vm, double v) { vm.subtitleEditing().setSelectedSubtitleFontSize(v); },
          field(&S::fontSize),
          {30, 0},
          now},
         {"all subtitles size",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesFontSize(v); },
+         [](V& vm, double v) { vm.subtitleEditing().setAllSubtitlesFontSize(v); },
          field(&S::fontSize),
          {30, 0},
          now},
         {"subtitle background opacity",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleBackgroundOpacity(v); },
+         [](V& vm, double v) { vm.subtitleEditing().setSelectedSubtitleBackgroundOpacity(v); },
          field(&S::backgroundOpacity),
          {0.5, 0.75},
          now},
         {"all subtitles background opacity",
          &Clips::text,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesBackgroundOpacity(v); },
+         [](V& vm, double v) { vm.subtitleEditing().setAllSubtitlesBackgroundOpacity(v); },
          field(&S::backgroundOpacity),
          {0.5, 0.75},
          now},
         {"subtitle shadow radius",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleShadowRadius(v); },
+         [](V& vm, double v) { vm.subtitleEditing().setSelectedSubtitleShadowRadius(v); },
          field(&S::shadowRadius),
          {3, 12},
          now},
         {"all subtitles shadow radius",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesShadowRadius(v); },
+         [](V& vm, double v) { vm.subtitleEditing().setAllSubtitlesShadowRadius(v); },
          field(&S::shadowRadius),
          {3, 12},
          now},
         {"subtitle shadow offset",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleShadowOffsetY(v); },
+         [](V& vm, double v) { vm.subtitleEditing().setSelectedSubtitleShadowOffsetY(v); },
          field(&S::shadowOffsetY),
          {2, 6},
          now},
         {"all subtitles shadow offset",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesShadowOffsetY(v); },
+         [](V& vm, double v) { vm.subtitleEditing().setAllSubtitlesShadowOffsetY(v); },
          field(&S::shadowOffsetY),
          {2, 6},
          now},
         {"subtitle position",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitlePosition(S::SubtitlePosition(int(v))); },
+         [](V& vm, double v) {
+             vm.subtitleEditing().setSelectedSubtitlePosition(S::SubtitlePosition(int(v)));
+         },
          enumField(&S::position),
          {0, 1},
          now},
         {"all subtitles position",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesPosition(S::SubtitlePosition(int(v))); },
+         [](V& vm, double v) { vm.subtitleEditing().setAllSubtitlesPosition(S::SubtitlePosition(int(v))); },
          enumField(&S::position),
          {0, 1},
          now},
         {"subtitle text colour",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleTextColor(redColor(v)); },
+         [](V& vm, double v) { vm.subtitleEditing().setSelectedSubtitleTextColor(redColor(v)); },
          redOf(&S::textColor),
          {0.25, 0.5},
          now},
         {"all subtitles text colour",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesTextColor(redColor(v)); },
+         [](V& vm, double v) { vm.subtitleEditing().setAllSubtitlesTextColor(redColor(v)); },
          redOf(&S::textColor),
          {0.25, 0.5},
          now},
         {"subtitle highlight",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleHighlightColor(redColor(v)); },
+         [](V& vm, double v) { vm.subtitleEditing().setSelectedSubtitleHighlightColor(redColor(v)); },
          redOf(&S::highlightColor),
          {0.25, 0.5},
          now},
         {"all subtitles highlight",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesHighlightColor(redColor(v)); },
+         [](V& vm, double v) { vm.subtitleEditing().setAllSubtitlesHighlightColor(redColor(v)); },
          redOf(&S::highlightColor),
          {0.25, 0.5},
          now},
         {"subtitle background",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleBackgroundColor(redColor(v)); },
+         [](V& vm, double v) { vm.subtitleEditing().setSelectedSubtitleBackgroundColor(redColor(v)); },
          redOf(&S::backgroundColor),
          {0.25, 0.5},
          now},
         {"all subtitles background",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesBackgroundColor(redColor(v)); },
+         [](V& vm, double v) { vm.subtitleEditing().setAllSubtitlesBackgroundColor(redColor(v)); },
          redOf(&S::backgroundColor),
          {0.25, 0.5},
          now},
         {"subtitle shadow colour",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.setSelectedSubtitleShadowColor(redColor(v)); },
+         [](V& vm, double v) { vm.subtitleEditing().setSelectedSubtitleShadowColor(redColor(v)); },
          redOf(&S::shadowColor),
          {0.25, 0.5},
          now},
         {"all subtitles shadow colour",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.setAllSubtitlesShadowColor(redColor(v)); },
+         [](V& vm, double v) { vm.subtitleEditing().setAllSubtitlesShadowColor(redColor(v)); },
          redOf(&S::shadowColor),
          {0.25, 0.5},
          now},
         {"subtitle style",
          &Clips::subtitle,
          &Clips::subtitle,
-         [](V& vm, double v) { vm.applySubtitleStyleToSelected(S::SubtitleStyle(int(v))); },
+         [](V& vm, double v) { vm.subtitleEditing().applySubtitleStyleToSelected(S::SubtitleStyle(int(v))); },
          [](const EditorClip& c, double v) {
              return c.clipData.get<S>()->matchesStyle(S::SubtitleStyle(int(v)));
          },
@@ -545,7 +551,7 @@ std::vector<SetterCase> setterCases() {
         {"all subtitles style",
          nullptr,
          &Clips::otherSubtitle,
-         [](V& vm, double v) { vm.applySubtitleStyleToAll(S::SubtitleStyle(int(v))); },
+         [](V& vm, double v) { vm.subtitleEditing().applySubtitleStyleToAll(S::SubtitleStyle(int(v))); },
          [](const EditorClip& c, double v) {
              return c.clipData.get<S>()->matchesStyle(S::SubtitleStyle(int(v)));
          },
@@ -602,7 +608,7 @@ TEST_F(EditorSetters, SettersWithoutAClipOfTheirKindEndSilentlyAndALockedTrackIs
     vm->setSelectedTextContent(QStringLiteral("not a text clip"));
     vm->setSelectedZoomClipScale(3);
     select(QUuid::createUuid());
-    vm->setSelectedSubtitleFontSize(40);
+    vm->subtitleEditing().setSelectedSubtitleFontSize(40);
     EXPECT_EQ(vm->timeline(), base);
     EXPECT_TRUE(vm->undoStack().empty());
     EXPECT_FALSE(vm->isProjectSavePending());
@@ -622,12 +628,12 @@ TEST_F(EditorSetters, SubtitleWordTimingsSurviveTextThatKeepsThem) {
     select(ids.subtitle);
     const auto timed = payload<SubtitleClipData>(ids.subtitle).words;
     const std::uint64_t rebuilds = vm->compositionRebuildRequestID();
-    vm->setSelectedSubtitleText(QStringLiteral("hello big world"));
+    vm->subtitleEditing().setSelectedSubtitleText(QStringLiteral("hello big world"));
     EXPECT_EQ(payload<SubtitleClipData>(ids.subtitle).words, timed);
     EXPECT_TRUE(vm->undoStack().empty());
     EXPECT_EQ(vm->compositionRebuildRequestID(), rebuilds);
 
-    vm->setSelectedSubtitleText(QStringLiteral("hello big  planet\n"));
+    vm->subtitleEditing().setSelectedSubtitleText(QStringLiteral("hello big  planet\n"));
     const auto& words = payload<SubtitleClipData>(ids.subtitle).words;
     ASSERT_EQ(words.size(), 3u);
     EXPECT_EQ(words[0], timed[0]);
@@ -642,7 +648,7 @@ TEST_F(EditorSetters, SubtitlesExportedAndImportedBackThroughTheEditorKeepTheirT
     QTemporaryDir dir;
     const auto source = vm->timeline().tracks[3];
     ScriptedChooser saveTo(dir.filePath(QStringLiteral("talk")));
-    vm->exportSubtitles(source, saveTo);
+    vm->subtitleEditing().exportSubtitles(source, saveTo);
     EXPECT_EQ(saveTo.proposed, fx.project->name() + QStringLiteral(".srt"));
     ASSERT_TRUE(toasts.currentToast());
     EXPECT_EQ(toasts.currentToast()->message, QStringLiteral("Subtitles exported"));
@@ -651,12 +657,12 @@ TEST_F(EditorSetters, SubtitlesExportedAndImportedBackThroughTheEditorKeepTheirT
     EXPECT_EQ(vm->timeline(), base);
 
     // Into the other subtitle track: its clips become the file's cues, styled like its first clip.
-    vm->setAllSubtitlesFontSize(31);
+    vm->subtitleEditing().setAllSubtitlesFontSize(31);
     settle();
     const auto target = vm->timeline().tracks[4];
     ScriptedChooser openFrom(dir.filePath(QStringLiteral("talk.srt")));
     const auto before = vm->timeline();
-    vm->importSubtitles(target, openFrom);
+    vm->subtitleEditing().importSubtitles(target, openFrom);
     EXPECT_EQ(toasts.currentToast()->message, QStringLiteral("Subtitles imported"));
     const auto& imported = vm->timeline().tracks[4].clips;
     ASSERT_EQ(imported.size(), 1u);
@@ -678,7 +684,7 @@ TEST_F(EditorSetters, SubtitlesExportedAndImportedBackThroughTheEditorKeepTheirT
     file.close();
     const std::size_t undoSteps = vm->undoStack().size();
     ScriptedChooser openLatin(latin);
-    vm->importSubtitles(target, openLatin);
+    vm->subtitleEditing().importSubtitles(target, openLatin);
     EXPECT_EQ(toasts.currentToast()->message, QStringLiteral("Subtitle import failed"));
     EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::error);
     EXPECT_EQ(vm->timeline(), before);
@@ -690,15 +696,15 @@ TEST_F(EditorSetters, SubtitlesExportedAndImportedBackThroughTheEditorKeepTheirT
     vttFile.write("WEBVTT\n\n00:01.000 --> 00:02.500\nHello\n\n00:03.000 --> 00:0x.000\nBroken\n");
     vttFile.close();
     ScriptedChooser openVtt(vtt);
-    vm->importSubtitles(target, openVtt);
+    vm->subtitleEditing().importSubtitles(target, openVtt);
     EXPECT_EQ(toasts.currentToast()->message, QStringLiteral("Subtitles imported; 1 cue could not be read"));
     EXPECT_EQ(toasts.currentToast()->style, ToastManager::ToastStyle::warning);
     ASSERT_EQ(vm->timeline().tracks[4].clips.size(), 1u);
     EXPECT_EQ(vm->timeline().tracks[4].clips[0].startTime, 1.0);
     toasts.dismiss();
     ScriptedChooser cancelled(std::nullopt);
-    vm->importSubtitles(target, cancelled);
-    vm->exportSubtitles(source, cancelled);
+    vm->subtitleEditing().importSubtitles(target, cancelled);
+    vm->subtitleEditing().exportSubtitles(source, cancelled);
     EXPECT_FALSE(toasts.currentToast());
 }
 

@@ -52,15 +52,15 @@ TEST_F(SliderUndo, AnotherEditOrAnUndoEndsTheRun) {
 }
 
 TEST_F(SliderUndo, TheVuzevAdazSlidersAreOneStepPerDragAndPerSlider) {
-    vm.addMagicZoomSegment(timeline::MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
+    vm.zoomSegments().addMagicZoomSegment(timeline::MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
     const std::size_t added = vm.undoStack().size();
     for (double scale : {1.9, 2.1, 2.4})
-        vm.setSelectedMagicZoomScale(scale);
+        vm.zoomSegments().setSelectedMagicZoomScale(scale);
     EXPECT_EQ(vm.undoStack().size(), added + 1);
     for (double length : {3.5, 4.0})
-        vm.setSelectedMagicZoomDuration(length);
+        vm.zoomSegments().setSelectedMagicZoomDuration(length);
     for (double ramp : {0.4, 0.6})
-        vm.setSelectedMagicZoomRampDuration(ramp);
+        vm.zoomSegments().setSelectedMagicZoomRampDuration(ramp);
     EXPECT_EQ(vm.undoStack().size(), added + 3);
 
     vm.undo();

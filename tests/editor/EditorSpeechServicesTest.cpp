@@ -71,11 +71,17 @@ protected:
     }
     bool transcriptionEnded() {
         return test::waitUntil(
-            [this] { return vm->transcriptionProgress() == 1.0 || vm->transcriptionError(); }, 40000);
+            [this] {
+                return vm->subtitles().transcriptionProgress() == 1.0 || vm->subtitles().transcriptionError();
+            },
+            40000);
     }
     bool translationEnded() {
         return test::waitUntil(
-            [this] { return vm->subtitleTranslationProgress() == 1.0 || vm->subtitleTranslationError(); },
+            [this] {
+                return vm->subtitles().subtitleTranslationProgress() == 1.0 ||
+                       vm->subtitles().subtitleTranslationError();
+            },
             40000);
     }
     const timeline::EditorTrack& lastTrack() const { return vm->timeline().tracks.back(); }
@@ -95,7 +101,7 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
     settings.setWhisperModel(QStringLiteral("tiny"));
     // The model host sends half the file and then stalls: the download runs on.
     modelHost.answerNext(test::respond(200, QByteArray(4096, 'm'), HttpResponse::Framing::stallHalfway));
-    vm->generateSubtitles();
+    vm->subtitles().generateSubtitles();
     EXPECT_TRUE(stack->models.downloading().count(WhisperModel::tiny));
     ASSERT_TRUE(transcriptionEnded());
     EXPECT_TRUE(stack->models.downloading().count(WhisperModel::tiny))
@@ -104,8 +110,8 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
     EXPECT_EQ(modelHost.requests[0].path(), QByteArray("/models/ggml-tiny.bin"));
 
     scheduler.advance(1.0);
-    ASSERT_FALSE(vm->isTranscribing());
-    vm->generateSubtitles(); // the download already runs: no second one
+    ASSERT_FALSE(vm->subtitles().isTranscribing());
+    vm->subtitles().generateSubtitles(); // the download already runs: no second one
     ASSERT_TRUE(transcriptionEnded());
     EXPECT_EQ(modelHost.requests.size(), 1u);
     scheduler.advance(1.0);
@@ -115,7 +121,7 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.close();
     settings.setWhisperModelPath(own.fileName()); // the user's own file: nothing fetched
-    vm->generateSubtitles();
+    vm->subtitles().generateSubtitles();
     ASSERT_TRUE(transcriptionEnded());
     EXPECT_FALSE(stack->models.downloading().count(WhisperModel::small));
     EXPECT_EQ(modelHost.requests.size(), 1u);
@@ -124,7 +130,7 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
     // The named file is gone: transcription falls back to the chosen model, which is fetched.
     ASSERT_TRUE(QFile::remove(own.fileName()));
     modelHost.answerNext(test::respond(200, QByteArray(4096, 'm'), HttpResponse::Framing::stallHalfway));
-    vm->generateSubtitles();
+    vm->subtitles().generateSubtitles();
     EXPECT_TRUE(stack->models.downloading().count(WhisperModel::small));
     ASSERT_TRUE(transcriptionEnded());
     ASSERT_TRUE(test::waitUntil([this] { return modelHost.requests.size() == 2; }));
@@ -136,9 +142,9 @@ TEST_F(EditorSpeechServices, AMissingModelIsFetchedAndTheTranscriptionDoesNotWai
 TEST_F(EditorSpeechServices, TheExtractedSoundIsRemovedAfterSuccessAndAfterFailure) {
     modelAnswers(
         QStringLiteral(R"([{"start":0.2,"end":1.0,"text":"Hello"},{"start":1.1,"end":1.8,"text":"again"}])"));
-    vm->generateSubtitles();
+    vm->subtitles().generateSubtitles();
     ASSERT_TRUE(transcriptionEnded());
-    ASSERT_FALSE(vm->transcriptionError()) << vm->transcriptionError()->toStdString();
+    ASSERT_FALSE(vm->subtitles().transcriptionError()) << vm->subtitles().transcriptionError()->toStdString();
     ASSERT_EQ(lastTrack().type, TrackType::subtitle);
     ASSERT_EQ(lastTrack().clips.size(), 2u);
     EXPECT_EQ(lastTrack().clips[0].name, "Hello");
@@ -148,18 +154,19 @@ TEST_F(EditorSpeechServices, TheExtractedSoundIsRemovedAfterSuccessAndAfterFailu
     scheduler.advance(1.0);
     const std::size_t tracks = vm->timeline().tracks.size();
     modelAnswers(QStringLiteral("[]"), 2);
-    vm->generateSubtitles();
+    vm->subtitles().generateSubtitles();
     ASSERT_TRUE(transcriptionEnded());
-    ASSERT_TRUE(vm->transcriptionError());
-    EXPECT_EQ(*vm->transcriptionError(), speech::errorDescription(speech::TranscriptionError::whisperFailed));
-    EXPECT_FALSE(vm->isTranscribing());
+    ASSERT_TRUE(vm->subtitles().transcriptionError());
+    EXPECT_EQ(*vm->subtitles().transcriptionError(),
+              speech::errorDescription(speech::TranscriptionError::whisperFailed));
+    EXPECT_FALSE(vm->subtitles().isTranscribing());
     EXPECT_EQ(vm->timeline().tracks.size(), tracks);
     EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
 }
 
 TEST_F(EditorSpeechServices, TheExtractedSoundIsRemovedWhenTheServicesEndFirst) {
     modelAnswers(QStringLiteral("[]"));
-    vm->generateSubtitles(); // the sound is being extracted now
+    vm->subtitles().generateSubtitles(); // the sound is being extracted now
     stack.reset();
     EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
 }
@@ -168,14 +175,15 @@ TEST_F(EditorSpeechServices, TranslatedSubtitlesComeFromTheLocalApiAsANewTrack) 
     modelAnswers(QStringLiteral(R"([{"start":0,"end":1.2,"text":"Hi there"}])"));
     api.answerNext({200, okReply});
     std::vector<double> progress;
-    QObject::connect(vm.get(), &PropertyOwner::propertyChanged, [&](const char* name) {
+    QObject::connect(&vm->subtitles(), &PropertyOwner::propertyChanged, [&](const char* name) {
         if (std::string_view(name) == "subtitleTranslationProgress")
-            progress.push_back(vm->subtitleTranslationProgress());
+            progress.push_back(vm->subtitles().subtitleTranslationProgress());
     });
-    vm->translateSubtitles(speech::SubtitleLanguage::spanish);
-    EXPECT_TRUE(vm->isTranslatingSubtitles());
+    vm->subtitles().translateSubtitles(speech::SubtitleLanguage::spanish);
+    EXPECT_TRUE(vm->subtitles().isTranslatingSubtitles());
     ASSERT_TRUE(translationEnded());
-    ASSERT_FALSE(vm->subtitleTranslationError()) << vm->subtitleTranslationError()->toStdString();
+    ASSERT_FALSE(vm->subtitles().subtitleTranslationError())
+        << vm->subtitles().subtitleTranslationError()->toStdString();
     ASSERT_EQ(lastTrack().type, TrackType::subtitle);
     ASSERT_EQ(lastTrack().clips.size(), 1u);
     EXPECT_EQ(lastTrack().clips[0].name, "Hola");
@@ -191,7 +199,7 @@ TEST_F(EditorSpeechServices, TranslatedSubtitlesComeFromTheLocalApiAsANewTrack) 
     EXPECT_TRUE(api.requests[0].body.contains("Spanish"));
     EXPECT_TRUE(test::privateTempEntries().isEmpty()) << test::privateTempEntries().join(' ').toStdString();
     scheduler.advance(1.0);
-    EXPECT_FALSE(vm->isTranslatingSubtitles());
+    EXPECT_FALSE(vm->subtitles().isTranslatingSubtitles());
 }
 
 TEST_F(EditorSpeechServices, AFailedTranslationSaysWhyAndLeavesTheTimeline) {
@@ -216,12 +224,12 @@ TEST_F(EditorSpeechServices, AFailedTranslationSaysWhyAndLeavesTheTimeline) {
             api.answerNext(c.reply);
         else
             token.reset();
-        vm->translateSubtitles(speech::SubtitleLanguage::spanish);
+        vm->subtitles().translateSubtitles(speech::SubtitleLanguage::spanish);
         ASSERT_TRUE(translationEnded()) << c.message;
-        ASSERT_TRUE(vm->subtitleTranslationError()) << c.message;
-        EXPECT_EQ(vm->subtitleTranslationError()->toStdString(), c.message);
-        EXPECT_FALSE(vm->isTranslatingSubtitles());
-        EXPECT_EQ(vm->subtitleTranslationProgress(), 0.0);
+        ASSERT_TRUE(vm->subtitles().subtitleTranslationError()) << c.message;
+        EXPECT_EQ(vm->subtitles().subtitleTranslationError()->toStdString(), c.message);
+        EXPECT_FALSE(vm->subtitles().isTranslatingSubtitles());
+        EXPECT_EQ(vm->subtitles().subtitleTranslationProgress(), 0.0);
         EXPECT_EQ(vm->timeline().tracks.size(), tracks);
         EXPECT_EQ(api.requests.size(), c.requests);
         EXPECT_TRUE(test::privateTempEntries().isEmpty())

@@ -60,19 +60,19 @@ protected:
 };
 
 TEST_F(EditorSubtitles, TheMainVideosSoundIsExtractedWhenThereIsNoMicrophone) {
-    const auto source = vm->resolveSubtitleAudioSource();
+    const auto source = vm->subtitles().resolveSubtitleAudioSource();
     ASSERT_TRUE(source);
     EXPECT_TRUE(source->extractFirst);
     EXPECT_EQ(source->file, folder + "/main.mp4");
     ASSERT_TRUE(test::makeLavfi(folder + "/mic.wav", "sine=f=300:d=1", {"-c:a", "pcm_s16le"}));
     project->setMicrophoneAudioPath(QStringLiteral("mic.wav"));
-    EXPECT_FALSE(vm->resolveSubtitleAudioSource()->extractFirst);
+    EXPECT_FALSE(vm->subtitles().resolveSubtitleAudioSource()->extractFirst);
 }
 
 TEST_F(EditorSubtitles, SentencesBecomeNonOverlappingClipsOnANewTrack) {
-    vm->generateSubtitles();
-    EXPECT_TRUE(vm->isTranscribing());
-    vm->generateSubtitles(); // ignored while one runs
+    vm->subtitles().generateSubtitles();
+    EXPECT_TRUE(vm->subtitles().isTranscribing());
+    vm->subtitles().generateSubtitles(); // ignored while one runs
     ASSERT_EQ(speech.transcriptions.size(), 1u);
     speech.transcriptions[0](
         std::vector{sentence("two", 0.9, 1.6), sentence("one", 0.2, 1.0), sentence("three", 1.0, 1.02)});
@@ -85,10 +85,10 @@ TEST_F(EditorSubtitles, SentencesBecomeNonOverlappingClipsOnANewTrack) {
     EXPECT_DOUBLE_EQ(c[1].startTime, 0.9);
     EXPECT_DOUBLE_EQ(c[2].duration, 0.1);
     EXPECT_EQ(vm->selectedTrackId(), lastTrack().id);
-    EXPECT_EQ(vm->transcriptionProgress(), 1.0);
+    EXPECT_EQ(vm->subtitles().transcriptionProgress(), 1.0);
     scheduler.advance(1.0);
-    EXPECT_FALSE(vm->isTranscribing());
-    EXPECT_EQ(vm->transcriptionProgress(), 0.0);
+    EXPECT_FALSE(vm->subtitles().isTranscribing());
+    EXPECT_EQ(vm->subtitles().transcriptionProgress(), 0.0);
     vm->undo();
     EXPECT_NE(vm->timeline().tracks.back().type, TrackType::subtitle);
 }
@@ -100,7 +100,7 @@ TEST_F(EditorSubtitles, RecordingTimesAreMappedThroughTheMainTrack) {
         clip.sourceStartTime = 1.0;
         clip.duration = 1.0;
     });
-    vm->generateSubtitles();
+    vm->subtitles().generateSubtitles();
     speech.transcriptions[0](std::vector{sentence("cut away", 0.2, 0.6), sentence("kept", 1.2, 1.5)});
     ASSERT_EQ(lastTrack().clips.size(), 1u);
     EXPECT_EQ(lastTrack().clips[0].name, "kept");
@@ -109,10 +109,10 @@ TEST_F(EditorSubtitles, RecordingTimesAreMappedThroughTheMainTrack) {
 
 TEST_F(EditorSubtitles, AFailedTranscriptionReportsAndChangesNothing) {
     const auto before = vm->timeline();
-    vm->generateSubtitles();
+    vm->subtitles().generateSubtitles();
     speech.transcriptions[0](unexpected(QStringLiteral("Whisper transcription failed")));
-    EXPECT_EQ(vm->transcriptionError(), QStringLiteral("Whisper transcription failed"));
-    EXPECT_FALSE(vm->isTranscribing());
+    EXPECT_EQ(vm->subtitles().transcriptionError(), QStringLiteral("Whisper transcription failed"));
+    EXPECT_FALSE(vm->subtitles().isTranscribing());
     EXPECT_EQ(vm->timeline(), before);
     EXPECT_TRUE(vm->undoStack().empty());
 }
@@ -121,19 +121,19 @@ TEST_F(EditorSubtitles, WithoutSoundThereIsNothingToTranscribe) {
     auto s = services();
     s.speech = &speech;
     EditorViewModel empty(s);
-    empty.generateSubtitles();
-    empty.translateSubtitles(speech::SubtitleLanguage::german);
-    EXPECT_FALSE(empty.isTranscribing());
-    EXPECT_FALSE(empty.isTranslatingSubtitles());
+    empty.subtitles().generateSubtitles();
+    empty.subtitles().translateSubtitles(speech::SubtitleLanguage::german);
+    EXPECT_FALSE(empty.subtitles().isTranscribing());
+    EXPECT_FALSE(empty.subtitles().isTranslatingSubtitles());
     const QString text = "No audio available. Enable system audio or microphone during recording.";
-    EXPECT_EQ(empty.transcriptionError(), text);
-    EXPECT_EQ(empty.subtitleTranslationError(), text);
+    EXPECT_EQ(empty.subtitles().transcriptionError(), text);
+    EXPECT_EQ(empty.subtitles().subtitleTranslationError(), text);
     EXPECT_TRUE(speech.files.empty());
 }
 
 TEST_F(EditorSubtitles, TranslatedTextBecomesATrack) {
-    vm->translateSubtitles(speech::SubtitleLanguage::german);
-    EXPECT_EQ(vm->subtitleTranslationProgress(), 0.5);
+    vm->subtitles().translateSubtitles(speech::SubtitleLanguage::german);
+    EXPECT_EQ(vm->subtitles().subtitleTranslationProgress(), 0.5);
     ASSERT_EQ(speech.translations.size(), 1u);
     speech.translations[0](
         QStringLiteral("WEBVTT\r\n\r\n00:00:01.000 --> 00:00:01.500 align:start\r\nHallo\r\n"
@@ -143,15 +143,15 @@ TEST_F(EditorSubtitles, TranslatedTextBecomesATrack) {
     EXPECT_EQ(lastTrack().clips[1].name, "Hallo");
     EXPECT_EQ(toasts.currentToast()->message, "Subtitles translated successfully");
     scheduler.advance(1.0);
-    EXPECT_FALSE(vm->isTranslatingSubtitles());
+    EXPECT_FALSE(vm->subtitles().isTranslatingSubtitles());
 }
 
 TEST_F(EditorSubtitles, AnUnreadableTranslationIsAnError) {
-    vm->translateSubtitles(speech::SubtitleLanguage::german);
+    vm->subtitles().translateSubtitles(speech::SubtitleLanguage::german);
     speech.translations[0](QStringLiteral("not subtitles"));
-    EXPECT_EQ(vm->subtitleTranslationError(),
+    EXPECT_EQ(vm->subtitles().subtitleTranslationError(),
               QStringLiteral("Translation failed: No valid subtitle entries found in translation"));
-    EXPECT_FALSE(vm->isTranslatingSubtitles());
+    EXPECT_FALSE(vm->subtitles().isTranslatingSubtitles());
     EXPECT_TRUE(vm->undoStack().empty());
 }
 

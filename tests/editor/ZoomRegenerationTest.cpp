@@ -63,7 +63,7 @@ TEST(ZoomTriggers, RecordedClicksBecomeTriggersInFramePoints) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     MagicZoomEvent noBounds = recorded(2.5, T::leftClick, 300, 300);
     noBounds.boundsWidth = 0;
-    const auto triggers = EditorViewModel::zoomEventsFromRecordedEvents({
+    const auto triggers = EditorZoomRegeneration::zoomEventsFromRecordedEvents({
         recorded(0.5, T::leftClick, 350, 600), // y grows upwards on screen
         recorded(0.7, T::mouseMove, 400, 400), // moves and scrolls make no trigger
         recorded(0.9, T::scroll, 400, 400),
@@ -96,7 +96,7 @@ TEST(ZoomTriggers, CursorClicksTakeTheirPositionOrTheLatestMove) {
         c.y = y;
         return c;
     };
-    const auto triggers = EditorViewModel::zoomEventsFromCursorClicks(
+    const auto triggers = EditorZoomRegeneration::zoomEventsFromCursorClicks(
         {click(100),                   // before the first move: that move's place
          click(150, false),            // a release
          click(1200),                  // the first of the latest moves at or before it
@@ -112,22 +112,22 @@ TEST(ZoomTriggers, CursorClicksTakeTheirPositionOrTheLatestMove) {
         EXPECT_EQ(triggers[i].targetPoint, expected[i].second) << i;
         EXPECT_EQ(triggers[i].zoomScale, 2.0);
     }
-    EXPECT_TRUE(EditorViewModel::zoomEventsFromCursorClicks({click(100)}, {}).empty());
+    EXPECT_TRUE(EditorZoomRegeneration::zoomEventsFromCursorClicks({click(100)}, {}).empty());
 }
 
 TEST(ZoomTriggers, BuilderLengthFallsBackToTheLatestClick) {
     EditorViewModel vm;
-    EXPECT_EQ(vm.magicZoomRegenerationDuration({}), 0.0);
-    EXPECT_EQ(vm.magicZoomRegenerationDuration({trigger(2.0)}), 5.0);
+    EXPECT_EQ(vm.zoomRegeneration().magicZoomRegenerationDuration({}), 0.0);
+    EXPECT_EQ(vm.zoomRegeneration().magicZoomRegenerationDuration({trigger(2.0)}), 5.0);
     vm.duration.set(12.0);
-    EXPECT_EQ(vm.magicZoomRegenerationDuration({trigger(2.0)}), 12.0);
+    EXPECT_EQ(vm.zoomRegeneration().magicZoomRegenerationDuration({trigger(2.0)}), 12.0);
 }
 
 // --- joining segments ----------------------------------------------------------------------
 
 TEST(ZoomSegmentJoining, TwoSegmentsBecomeOneCameraPath) {
     const Point c1{0.2, 0.3}, c2{0.7, 0.6};
-    const auto merged = EditorViewModel::mergeMagicZoomSegments(
+    const auto merged = EditorZoomRegeneration::mergeMagicZoomSegments(
         {segmentWithPeak(5, 7, c2, 2.0), segmentWithPeak(2, 4, c1, 1.6)});
     ASSERT_TRUE(merged);
     EXPECT_EQ(merged->startTime, 2.0);
@@ -140,13 +140,13 @@ TEST(ZoomSegmentJoining, TwoSegmentsBecomeOneCameraPath) {
         EXPECT_EQ(merged->keyframes[i].center, expected[i].center) << i;
         EXPECT_EQ(merged->keyframes[i].scale, expected[i].scale) << i;
     }
-    EXPECT_FALSE(EditorViewModel::mergeMagicZoomSegments({}));
+    EXPECT_FALSE(EditorZoomRegeneration::mergeMagicZoomSegments({}));
 
     // No keyframes at all: scale 1.8; a group under 0.2 s is stretched to it.
     MagicZoomSegment bare;
     bare.startTime = 1.0;
     bare.endTime = 1.05;
-    const auto stretched = EditorViewModel::mergeMagicZoomSegments({bare, bare});
+    const auto stretched = EditorZoomRegeneration::mergeMagicZoomSegments({bare, bare});
     ASSERT_TRUE(stretched);
     EXPECT_NEAR(stretched->endTime, 1.2, 1e-12);
     ASSERT_GE(stretched->keyframes.size(), 2u);
@@ -160,7 +160,7 @@ TEST(ZoomSegmentJoining, OnlyNeighboursCloseEnoughJoin) {
         std::size_t segments;
     };
     for (const Case c : {Case{4.0, 1}, Case{4.5, 2}, Case{2.85, 2}}) {
-        const auto joined = EditorViewModel::mergeCloseMagicZoomSegments(
+        const auto joined = EditorZoomRegeneration::mergeCloseMagicZoomSegments(
             {segmentWithPeak(c.secondStart, c.secondStart + 2, {0.5, 0.5}, 2),
              segmentWithPeak(1, 3, {0.5, 0.5}, 2)},
             1.2);
@@ -175,8 +175,8 @@ class ZoomSegmentCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         vm.duration.set(10.0);
-        vm.addMagicZoomSegment(MagicZoomEffect::gentle, 2.0, 1.6, 2.0);
-        vm.addMagicZoomSegment(MagicZoomEffect::smooth, 5.0, 2.0, 2.0);
+        vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::gentle, 2.0, 1.6, 2.0);
+        vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, 5.0, 2.0, 2.0);
         vm.magicZoomEvents.set(
             {trigger(1.9), trigger(1.96), trigger(3.0), trigger(4.5), trigger(6.0), trigger(7.2)});
     }
@@ -199,15 +199,15 @@ protected:
 
 TEST_F(ZoomSegmentCommands, MergingTheSelectedClipsIsOneUndoableStep) {
     vm.setSelectedClipId(zoomTrackOf(vm)->clips[0].id);
-    EXPECT_EQ(vm.canMergeMagicZoomClips().size(), 1u); // one clip: nothing to merge
+    EXPECT_EQ(vm.zoomSegments().canMergeMagicZoomClips().size(), 1u); // one clip: nothing to merge
     const auto steps = vm.undoStack().size();
-    EXPECT_FALSE(vm.mergeMagicZoomClips());
+    EXPECT_FALSE(vm.zoomSegments().mergeMagicZoomClips());
     EXPECT_EQ(vm.undoStack().size(), steps);
 
     selectAllZoomClips();
-    ASSERT_EQ(vm.canMergeMagicZoomClips().size(), 2u);
+    ASSERT_EQ(vm.zoomSegments().canMergeMagicZoomClips().size(), 2u);
     const auto before = vm.magicZoomSegments();
-    ASSERT_TRUE(vm.mergeMagicZoomClips());
+    ASSERT_TRUE(vm.zoomSegments().mergeMagicZoomClips());
     EXPECT_EQ(vm.undoStack().size(), steps + 1);
     ASSERT_EQ(vm.magicZoomSegments().size(), 1u);
     const MagicZoomSegment& merged = vm.magicZoomSegments()[0];
@@ -220,7 +220,7 @@ TEST_F(ZoomSegmentCommands, MergingTheSelectedClipsIsOneUndoableStep) {
     EXPECT_EQ(zoomTrackOf(vm)->clips[0].name, "Zoom 1");
     EXPECT_EQ(vm.selectedClipIds(), EditorViewModel::Ids{merged.id});
     EXPECT_EQ(vm.selectedTrackId(), zoomTrackOf(vm)->id);
-    EXPECT_EQ(vm.selectedMagicZoomSegmentIndex(), 0);
+    EXPECT_EQ(vm.zoomSegments().selectedMagicZoomSegmentIndex(), 0);
 
     vm.undo();
     EXPECT_EQ(vm.magicZoomSegments(), before);
@@ -236,19 +236,19 @@ TEST_F(ZoomSegmentCommands, ClipsWithAnotherIdStillFindTheirSegmentByStart) {
                 clip.id = QUuid::createUuid();
     });
     vm.setSelectedClipId(zoomTrackOf(vm)->clips[1].id);
-    EXPECT_EQ(vm.selectedMagicZoomSegmentIndex(), 1);
-    EXPECT_EQ(vm.findMagicZoomSegmentIndex(5.05), 1);
-    EXPECT_FALSE(vm.findMagicZoomSegmentIndex(5.2));
+    EXPECT_EQ(vm.zoomSegments().selectedMagicZoomSegmentIndex(), 1);
+    EXPECT_EQ(vm.zoomSegments().findMagicZoomSegmentIndex(5.05), 1);
+    EXPECT_FALSE(vm.zoomSegments().findMagicZoomSegmentIndex(5.2));
     // A clip the timeline moved finds its segment at its start before the move.
     vm.timeline.modify([](timeline::EditorTimeline& doc) {
         for (auto& track : doc.tracks)
             if (track.type == TrackType::magicZoom) track.clips[1].startTime += 1.0;
     });
-    vm.shiftMagicZoomSegmentsForMovedClips(1, 1.0);
+    vm.zoomSegments().shiftMagicZoomSegmentsForMovedClips(1, 1.0);
     EXPECT_EQ(vm.magicZoomSegments()[1].startTime, 6.0);
     EXPECT_EQ(vm.magicZoomSegments()[1].keyframes.back().time, 8.0);
     selectAllZoomClips();
-    ASSERT_TRUE(vm.mergeMagicZoomClips());
+    ASSERT_TRUE(vm.zoomSegments().mergeMagicZoomClips());
     EXPECT_EQ(vm.magicZoomSegments().size(), 1u);
 }
 
@@ -258,7 +258,7 @@ TEST_F(ZoomSegmentCommands, DraggingTheZoomBoxMovesTheWholePathInOneUndoStep) {
     // The playhead outside the segment: the first zoomed keyframe is the reference.
     vm.currentTime.set(9.0);
     for (const Point p : {Point{0.55, 0.5}, Point{0.6, 0.45}, Point{0.7, 0.4}})
-        ASSERT_TRUE(vm.setMagicZoomSegmentCenter(1, p));
+        ASSERT_TRUE(vm.zoomSegments().setMagicZoomSegmentCenter(1, p));
     EXPECT_EQ(vm.undoStack().size(), steps + 1);
     for (const auto& k : vm.magicZoomSegments()[1].keyframes) {
         EXPECT_NEAR(k.center.x, 0.7, 1e-12);
@@ -268,14 +268,14 @@ TEST_F(ZoomSegmentCommands, DraggingTheZoomBoxMovesTheWholePathInOneUndoStep) {
 
     // Inside the segment the camera passes through the point at the playhead.
     vm.currentTime.set(6.0);
-    ASSERT_TRUE(vm.setMagicZoomSegmentCenter(1, {0.3, 0.6}));
+    ASSERT_TRUE(vm.zoomSegments().setMagicZoomSegmentCenter(1, {0.3, 0.6}));
     const auto now = vm.magicZoomSegments()[1].zoomState(6.0);
     ASSERT_TRUE(now);
     EXPECT_NEAR(now->center.x, 0.3, 1e-9);
     EXPECT_NEAR(now->center.y, 0.6, 1e-9);
 
-    EXPECT_FALSE(vm.setMagicZoomSegmentCenter(2, {0.5, 0.5}));
-    EXPECT_FALSE(vm.setMagicZoomSegmentCenter(-1, {0.5, 0.5}));
+    EXPECT_FALSE(vm.zoomSegments().setMagicZoomSegmentCenter(2, {0.5, 0.5}));
+    EXPECT_FALSE(vm.zoomSegments().setMagicZoomSegmentCenter(-1, {0.5, 0.5}));
     vm.undo();
     EXPECT_EQ(vm.magicZoomSegments(), before);
 }
@@ -283,7 +283,7 @@ TEST_F(ZoomSegmentCommands, DraggingTheZoomBoxMovesTheWholePathInOneUndoStep) {
 TEST_F(ZoomSegmentCommands, ScaleByIndexChangesTheZoomedPartAndItsTriggers) {
     const auto steps = vm.undoStack().size();
     for (const double s : {1.0, 1.5, 2.4})
-        ASSERT_TRUE(vm.setMagicZoomSegmentScale(0, s));
+        ASSERT_TRUE(vm.zoomSegments().setMagicZoomSegmentScale(0, s));
     EXPECT_EQ(vm.undoStack().size(), steps + 1);
     std::vector<double> scales;
     for (const auto& k : vm.magicZoomSegments()[0].keyframes)
@@ -293,8 +293,8 @@ TEST_F(ZoomSegmentCommands, ScaleByIndexChangesTheZoomedPartAndItsTriggers) {
     for (const auto& e : vm.magicZoomEvents())
         triggerScales.push_back(e.zoomScale);
     EXPECT_EQ(triggerScales, (std::vector<double>{1.6, 1.6, 2.4, 1.6, 1.6, 1.6}));
-    EXPECT_FALSE(vm.setMagicZoomSegmentScale(0, 2.4)); // unchanged: no step
-    EXPECT_FALSE(vm.setMagicZoomSegmentScale(5, 2.0));
+    EXPECT_FALSE(vm.zoomSegments().setMagicZoomSegmentScale(0, 2.4)); // unchanged: no step
+    EXPECT_FALSE(vm.zoomSegments().setMagicZoomSegmentScale(5, 2.0));
     EXPECT_EQ(vm.undoStack().size(), steps + 1);
 
     // Undo brings the segment back; the triggers are not part of the snapshot.
@@ -344,7 +344,7 @@ TEST_F(ZoomDataLoading, RecordedClicksAreTurnedIntoSegmentsOnceAndKeptAsRecorded
     EXPECT_EQ(written["zoomEvents"].size(), 2u);
 
     // Edit the triggers of the first segment, close, and open the project again from disk.
-    vm->setMagicZoomSegmentScale(0, 2.2);
+    vm->zoomSegments().setMagicZoomSegmentScale(0, 2.2);
     const auto triggers = vm->magicZoomEvents();
     const auto segments = vm->magicZoomSegments();
     vm->cleanup();

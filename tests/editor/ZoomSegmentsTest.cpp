@@ -33,18 +33,18 @@ protected:
 using Keys = std::vector<std::pair<double, double>>;
 
 TEST_F(ZoomSegments, AddingMakesASelectedClipLinkedById) {
-    vm.addMagicZoomSegment(MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
+    vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
     EXPECT_EQ(keys(), (Keys{{0, 1.0}, {1, 1.8}, {2, 1.8}, {3, 1.0}}));
     ASSERT_TRUE(zoomTrack());
     ASSERT_EQ(zoomTrack()->clips.size(), 1u);
     EXPECT_EQ(zoomTrack()->clips[0].name, "Zoom 1");
     EXPECT_EQ(zoomTrack()->clips[0].id, vm.magicZoomSegments()[0].id);
-    EXPECT_EQ(vm.selectedMagicZoomSegmentIndex(), 0);
+    EXPECT_EQ(vm.zoomSegments().selectedMagicZoomSegmentIndex(), 0);
     // Moving the clip on the timeline does not lose its segment.
     vm.timeline.modify([](auto& doc) { doc.tracks.back().clips[0].startTime = 4.0; });
-    vm.shiftMagicZoomSegmentsForMovedClips(0, 4.0);
+    vm.zoomSegments().shiftMagicZoomSegmentsForMovedClips(0, 4.0);
     EXPECT_EQ(vm.magicZoomSegments()[0].startTime, 4.0);
-    EXPECT_EQ(vm.selectedMagicZoomSegmentIndex(), 0);
+    EXPECT_EQ(vm.zoomSegments().selectedMagicZoomSegmentIndex(), 0);
 }
 
 TEST_F(ZoomSegments, SegmentsNearTheEndStayValid) {
@@ -55,7 +55,7 @@ TEST_F(ZoomSegments, SegmentsNearTheEndStayValid) {
          {Case{10.0, 9.95, 3.0}, Case{10.0, 12.0, 3.0}, Case{2.5, 0.0, 3.0}, Case{1.1, 0.0, 3.0}}) {
         EditorViewModel fresh{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
         fresh.duration.set(c.timeline);
-        fresh.addMagicZoomSegment(MagicZoomEffect::smooth, c.start, 1.5, c.length);
+        fresh.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, c.start, 1.5, c.length);
         const auto& s = fresh.magicZoomSegments().at(0);
         EXPECT_GE(s.endTime - s.startTime, 0.2 - 1e-9) << c.start;
         EXPECT_LE(s.endTime, std::max(c.timeline, 0.2) + 1e-9) << c.start;
@@ -66,35 +66,35 @@ TEST_F(ZoomSegments, SegmentsNearTheEndStayValid) {
 }
 
 TEST_F(ZoomSegments, ScaleOneKeepsTheSegmentEditable) {
-    vm.addMagicZoomSegment(MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
-    vm.setSelectedMagicZoomScale(1.0);
+    vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, 0.0, 1.8, 3.0);
+    vm.zoomSegments().setSelectedMagicZoomScale(1.0);
     EXPECT_EQ(keys(), (Keys{{0, 1.0}, {1, 1.0}, {2, 1.0}, {3, 1.0}}));
-    EXPECT_EQ(EditorViewModel::magicZoomRampDuration(vm.magicZoomSegments()[0]), 1.0);
-    vm.setSelectedMagicZoomScale(2.0);
+    EXPECT_EQ(EditorZoomSegments::magicZoomRampDuration(vm.magicZoomSegments()[0]), 1.0);
+    vm.zoomSegments().setSelectedMagicZoomScale(2.0);
     EXPECT_EQ(keys(), (Keys{{0, 1.0}, {1, 2.0}, {2, 2.0}, {3, 1.0}}));
     const auto steps = vm.undoStack().size();
-    vm.setSelectedMagicZoomScale(2.0); // no change: no undo step
+    vm.zoomSegments().setSelectedMagicZoomScale(2.0); // no change: no undo step
     EXPECT_EQ(vm.undoStack().size(), steps);
 }
 
 TEST_F(ZoomSegments, RampAndLengthLimits) {
-    vm.addMagicZoomSegment(MagicZoomEffect::smooth, 0.0, 1.5, 3.0);
-    vm.setSelectedMagicZoomRampDuration(0.02);
+    vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, 0.0, 1.5, 3.0);
+    vm.zoomSegments().setSelectedMagicZoomRampDuration(0.02);
     EXPECT_NEAR(keys()[1].first, 0.05, 1e-9);
-    vm.setSelectedMagicZoomRampDuration(5.0);
+    vm.zoomSegments().setSelectedMagicZoomRampDuration(5.0);
     EXPECT_NEAR(keys()[1].first, 1.49, 1e-9);
     EXPECT_NEAR(keys()[2].first - keys()[1].first, 0.02, 1e-9);
-    vm.setSelectedMagicZoomDuration(0.1);
+    vm.zoomSegments().setSelectedMagicZoomDuration(0.1);
     EXPECT_NEAR(vm.magicZoomSegments()[0].endTime, 0.2, 1e-9);
     EXPECT_NEAR(zoomTrack()->clips[0].duration, 0.2, 1e-9);
     const auto steps = vm.undoStack().size();
-    vm.setSelectedMagicZoomDuration(0.0);
+    vm.zoomSegments().setSelectedMagicZoomDuration(0.0);
     EXPECT_EQ(vm.undoStack().size(), steps);
 }
 
 TEST_F(ZoomSegments, DeleteAndUndoBringBackSegmentAndTrackTogether) {
-    vm.addMagicZoomSegment(MagicZoomEffect::smooth, 1.0, 1.5, 2.0);
-    vm.deleteSelectedMagicZoomSegment();
+    vm.zoomSegments().addMagicZoomSegment(MagicZoomEffect::smooth, 1.0, 1.5, 2.0);
+    vm.zoomSegments().deleteSelectedMagicZoomSegment();
     EXPECT_TRUE(vm.magicZoomSegments().empty());
     EXPECT_FALSE(zoomTrack());
     EXPECT_FALSE(vm.selectedClipId());
@@ -120,7 +120,7 @@ protected:
         return s;
     }
     MagicZoomEffect addedEffect() {
-        vm.addMagicZoomSegment(std::nullopt, double(vm.magicZoomSegments().size()), 1.5, 0.5);
+        vm.zoomSegments().addMagicZoomSegment(std::nullopt, double(vm.magicZoomSegments().size()), 1.5, 0.5);
         return vm.magicZoomSegments().back().effect;
     }
     test::ScopedXdgHome home;
@@ -137,7 +137,7 @@ TEST_F(ZoomEffectPreference, NewSegmentsTakeTheHandedPreferenceAndAChoiceIsKeptT
     preferences.setInteger("magicZoomDefaultEffect", 2);
     EXPECT_EQ(addedEffect(), MagicZoomEffect::smooth) << "not a text";
 
-    vm.setSelectedMagicZoomEffect(MagicZoomEffect::lightSpeed);
+    vm.zoomSegments().setSelectedMagicZoomEffect(MagicZoomEffect::lightSpeed);
     EXPECT_EQ(UserDefaults(preferences.filePath()).stringValue("magicZoomDefaultEffect"), "Light Speed");
     EXPECT_EQ(addedEffect(), MagicZoomEffect::lightSpeed);
     EXPECT_EQ(UserDefaults::standard().stringValue("magicZoomDefaultEffect"), "Cinematic");
@@ -146,9 +146,9 @@ TEST_F(ZoomEffectPreference, NewSegmentsTakeTheHandedPreferenceAndAChoiceIsKeptT
 TEST_F(ZoomEffectPreference, WithoutPreferencesNothingIsRemembered) {
     EditorViewModel alone{EditorServices{&scheduler, nullptr, nullptr, nullptr, &saver}};
     alone.duration.set(10.0);
-    alone.addMagicZoomSegment(std::nullopt, 0.0, 1.5, 0.5);
-    alone.setSelectedMagicZoomEffect(MagicZoomEffect::silky);
-    alone.addMagicZoomSegment(std::nullopt, 2.0, 1.5, 0.5);
+    alone.zoomSegments().addMagicZoomSegment(std::nullopt, 0.0, 1.5, 0.5);
+    alone.zoomSegments().setSelectedMagicZoomEffect(MagicZoomEffect::silky);
+    alone.zoomSegments().addMagicZoomSegment(std::nullopt, 2.0, 1.5, 0.5);
     EXPECT_EQ(alone.magicZoomSegments().back().effect, MagicZoomEffect::smooth);
     EXPECT_EQ(UserDefaults::standard().stringValue("magicZoomDefaultEffect"), "Cinematic");
 }

@@ -1,7 +1,6 @@
 #include "ui/editor/EditorExportPanel.h"
 
 #include "editor/EditorViewModel.h"
-#include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorExportRun.h"
 #include "ui/editor/ExportPanelModel.h"
 #include "ui/kit/AppButton.h"
@@ -81,9 +80,9 @@ QWidget* groupHeader(ThemeManager& theme, const QString& symbol, const QString& 
 } // namespace
 
 EditorExportPanel::EditorExportPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                                     const AppSettingsStore* settings, EditorExportOutcome& outcome,
-                                     EditorExportRun& run, std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), vm_(viewModel), theme_(theme), outcome_(outcome), run_(run),
+                                     const AppSettingsStore* settings, EditorExportRun& run,
+                                     std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), vm_(viewModel), export_(viewModel.videoExport()), theme_(theme), run_(run),
       onClose_(std::move(onClose)), model_(std::make_unique<ExportPanelModel>(viewModel, settings)) {
     setObjectName(QStringLiteral("exportPanel"));
     setFixedWidth(kPanelWidth);
@@ -94,12 +93,10 @@ EditorExportPanel::EditorExportPanel(editor::EditorViewModel& viewModel, ThemeMa
     buildOptions();
     buildSuccess();
     connect(model_.get(), &ExportPanelModel::changed, this, &EditorExportPanel::refresh);
-    connect(&outcome_, &EditorExportOutcome::changed, this, &EditorExportPanel::refresh);
+    // Everything the export run shows; of the editor's own state only the canvas ratio.
+    connect(&export_, &editor::PropertyOwner::propertyChanged, this, &EditorExportPanel::refresh);
     connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
-        const QLatin1String n(name);
-        if (n == QLatin1String("isExporting") || n == QLatin1String("exportProgress") ||
-            n == QLatin1String("isExportStopping") || n == QLatin1String("outputAspectRatio"))
-            refresh();
+        if (QLatin1String(name) == QLatin1String("outputAspectRatio")) refresh();
     });
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, [this] { refresh(); });
     refresh();
@@ -337,8 +334,8 @@ void EditorExportPanel::showEvent(QShowEvent* event) {
 }
 
 void EditorExportPanel::pressed() {
-    if (vm_.isExporting()) {
-        vm_.cancelExport();
+    if (export_.isExporting()) {
+        export_.cancel();
         return;
     }
     run_.startExport(*model_, onClose_);
@@ -346,7 +343,7 @@ void EditorExportPanel::pressed() {
 
 void EditorExportPanel::refresh() {
     const ThemeColors& c = theme_.colors();
-    const bool delivered = outcome_.exportSuccess();
+    const bool delivered = export_.exportSuccess();
     scroll_->setVisible(!delivered);
     footer_->setVisible(!delivered);
     findChild<QWidget*>(QStringLiteral("footerDivider"))->setVisible(!delivered);
@@ -384,32 +381,33 @@ void EditorExportPanel::refresh() {
     }
     static_cast<panels::EditorAspectRatioOptionBlock*>(aspect_)->setSelected(vm_.outputAspectRatio());
 
-    const auto& error = outcome_.exportError();
+    const auto& error = export_.exportError();
     error_->setVisible(error.has_value());
     error_->setText(error.value_or(QString()));
     color(error_, design::errorRed());
-    if (vm_.isExporting()) {
-        exportButton_->setTitle(ExportPanelModel::cancelTitle(vm_.exportProgress()));
+    if (export_.isExporting()) {
+        exportButton_->setTitle(ExportPanelModel::cancelTitle(export_.exportProgress()));
         exportButton_->setSymbol(QStringLiteral("xmark"));
         exportButton_->setButtonStyle(kit::AppButtonStyle::secondary);
-        exportButton_->setProgress(vm_.exportProgress());
+        exportButton_->setProgress(export_.exportProgress());
         exportButton_->setEnabled(true);
     } else {
         exportButton_->setTitle(QStringLiteral("Export Video"));
         exportButton_->setSymbol(QStringLiteral("square.and.arrow.up"));
         exportButton_->setButtonStyle(kit::AppButtonStyle::primary);
         exportButton_->setProgress(std::nullopt);
-        // A cancelled run still stopping holds the export service.
-        exportButton_->setEnabled(!vm_.isExportStopping());
+        // A cancelled run still stopping holds the export service, and a run's files being
+        // prepared or delivered hold the run.
+        exportButton_->setEnabled(!export_.isExportStopping() && !export_.isDeliveryWorking());
     }
     exportButton_->setAccessibleName(exportButton_->title().value_or(QString()));
 
-    const auto& file = outcome_.exportedFilePath();
+    const auto& file = export_.exportedFilePath();
     reveal_->setVisible(file.has_value());
     successFile_->setText(file ? QFileInfo(*file).fileName() : QString());
     color(successFile_, c.textSecondary);
-    successNotes_->setText(outcome_.omissions().join(QLatin1Char('\n')));
-    successNotes_->setVisible(!outcome_.omissions().isEmpty());
+    successNotes_->setText(export_.exportOmissions().join(QLatin1Char('\n')));
+    successNotes_->setVisible(!export_.exportOmissions().isEmpty());
     color(successNotes_, design::accentOrange());
     for (auto* l : {findChild<QLabel*>(QStringLiteral("successTitle"))})
         color(l, c.textPrimary);

@@ -2,8 +2,8 @@
 // The editor's export side panel (320 wide): the Video Quality, Audio and Aspect Ratio options
 // over its choices (ExportPanelModel), the red error line, and the button that starts the
 // export or, while one runs, cancels it with its progress; after a delivered export, the
-// success view with "Show in Folder" and "Done". The run's outcome is the editor view's
-// (EditorExportOutcome), so a reopened panel shows it.
+// success view with "Show in Folder" and "Done". It shows the editor state's export part
+// (editor/EditorExport.h), which keeps the run's outcome, so a reopened panel shows it.
 
 #include <QWidget>
 
@@ -16,8 +16,9 @@ namespace zavoro {
 class AppSettingsStore;
 class ThemeManager;
 namespace editor {
+class EditorExport;
 class EditorViewModel;
-}
+} // namespace editor
 namespace kit {
 class AppButton;
 class DropdownSelector;
@@ -29,7 +30,6 @@ class Switch;
 
 namespace zavoro::ui {
 
-class EditorExportOutcome;
 class EditorExportRun;
 class ExportPanelModel;
 
@@ -37,8 +37,8 @@ class EditorExportPanel : public QWidget {
     Q_OBJECT
 public:
     EditorExportPanel(editor::EditorViewModel& viewModel, ThemeManager& theme,
-                      const AppSettingsStore* settings, EditorExportOutcome& outcome, EditorExportRun& run,
-                      std::function<void()> onClose, QWidget* parent = nullptr);
+                      const AppSettingsStore* settings, EditorExportRun& run, std::function<void()> onClose,
+                      QWidget* parent = nullptr);
     ~EditorExportPanel() override;
 
     ExportPanelModel& model() { return *model_; }
@@ -63,8 +63,8 @@ private:
     void pressed();
 
     editor::EditorViewModel& vm_;
+    editor::EditorExport& export_;
     ThemeManager& theme_;
-    EditorExportOutcome& outcome_;
     EditorExportRun& run_;
     std::function<void()> onClose_;
     std::unique_ptr<ExportPanelModel> model_;

@@ -107,9 +107,11 @@ EditorToolbar::EditorToolbar(editor::EditorViewModel& viewModel, ThemeManager& t
 
     connect(&vm_, &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
         const QLatin1String n(name);
-        if (n == QLatin1String("activePanel") || n == QLatin1String("isExporting") ||
-            n == QLatin1String("exportProgress") || n == QLatin1String("isAnalyzing"))
-            refresh();
+        if (n == QLatin1String("activePanel") || n == QLatin1String("isAnalyzing")) refresh();
+    });
+    connect(&vm_.videoExport(), &editor::PropertyOwner::propertyChanged, this, [this](const char* name) {
+        const QLatin1String n(name);
+        if (n == QLatin1String("isExporting") || n == QLatin1String("exportProgress")) refresh();
     });
     connect(&theme_, &ThemeManager::isDarkModeChanged, this, qOverload<>(&QWidget::update));
     refresh();
@@ -158,11 +160,12 @@ void EditorToolbar::refresh() {
         if (id == QLatin1String("export")) exportTarget = t;
         if (id == QLatin1String("face-blur")) faceTarget = t;
     }
-    if (vm_.isExporting()) {
+    const editor::EditorExport& run = vm_.videoExport();
+    if (run.isExporting()) {
         exportButton->setSymbol(QStringLiteral("xmark"));
         exportButton->setButtonStyle(kit::AppButtonStyle::soft);
         exportButton->setProgressFillColor(kit::withOpacity(theme_.colors().accentPrimary, 0.22));
-        exportButton->setProgress(vm_.exportProgress());
+        exportButton->setProgress(run.exportProgress());
         exportButton->setAccessibleName(QStringLiteral("Click to cancel export"));
         exportTarget->setText(QStringLiteral("Click to cancel export"));
     } else {
@@ -194,8 +197,8 @@ void EditorToolbar::togglePanel(ActivePanel panel) {
 }
 
 void EditorToolbar::exportTapped() {
-    if (vm_.isExporting())
-        vm_.cancelExport();
+    if (vm_.videoExport().isExporting())
+        vm_.videoExport().cancel();
     else
         togglePanel(ActivePanel::exportPanel);
 }
@@ -227,7 +230,7 @@ void EditorToolbar::faceBlur() {
         warning_->open();
         return;
     }
-    vm_.detectFacesForFaceBlur();
+    vm_.faces().detectFacesForFaceBlur();
 }
 
 void EditorToolbar::paintEvent(QPaintEvent*) {

@@ -5,7 +5,6 @@
 #include "editor/PlayerPreview.h"
 #include "project/ProjectRepository.h"
 #include "ui/editor/DialogFileChooser.h"
-#include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorExportPanel.h"
 #include "ui/editor/EditorExportRun.h"
 #include "ui/editor/EditorKeyMonitor.h"
@@ -114,8 +113,7 @@ EditorView::EditorView(const EditorEnvironment& environment, ProjectPtr project,
     }
     vm_ = std::make_unique<editor::EditorViewModel>(services);
     tooltips_ = std::make_unique<kit::FixedTooltipHost>();
-    outcome_ = std::make_unique<EditorExportOutcome>();
-    run_ = std::make_unique<EditorExportRun>(*vm_, *outcome_, env_);
+    run_ = std::make_unique<EditorExportRun>(*vm_, env_);
     keys_ = std::make_unique<EditorKeyMonitor>(*vm_);
     // The editor state keeps the tooltip on show, as the views publish it.
     connect(tooltips_.get(), &kit::FixedTooltipHost::stateChanged, this, [this] {
@@ -251,7 +249,7 @@ QWidget* EditorView::makePanel(ActivePanel panel) {
     if (panel == ActivePanel::exportPanel) {
         editor::EditorViewModel* vm = vm_.get();
         return new EditorExportPanel(
-            *vm_, env_.theme, env_.services.settings, *outcome_, *run_, [vm] { vm->closePanel(); }, this);
+            *vm_, env_.theme, env_.services.settings, *run_, [vm] { vm->closePanel(); }, this);
     }
     if (panels::buildsPanel(panel)) {
         if (!panelFiles_)

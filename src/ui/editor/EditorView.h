@@ -33,7 +33,6 @@ class TimerScheduler;
 
 namespace zavoro::ui {
 
-class EditorExportOutcome;
 class EditorExportRun;
 class EditorKeyMonitor;
 class EditorMainArea;
@@ -72,7 +71,6 @@ public:
     kit::FixedTooltipHost& tooltips() { return *tooltips_; }
     EditorKeyMonitor* keyMonitor() const { return keys_.get(); }
     ImportMediaButton* importButton() const { return import_; }
-    EditorExportOutcome& exportOutcome() { return *outcome_; }
     EditorExportRun& exportRun() { return *run_; }
     // Ends the side panel's slide at once.
     void finishAnimations();
@@ -97,7 +95,6 @@ private:
     std::unique_ptr<editor::PlayerPreview> player_; // before the editor state, which uses it
     std::unique_ptr<editor::EditorViewModel> vm_;
     std::unique_ptr<kit::FixedTooltipHost> tooltips_;
-    std::unique_ptr<EditorExportOutcome> outcome_;
     std::unique_ptr<EditorExportRun> run_;
     std::unique_ptr<EditorKeyMonitor> keys_;
     std::unique_ptr<editing::FileChooser> timelineFiles_; // the subtitle files of the track menus

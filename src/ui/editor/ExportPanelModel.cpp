@@ -150,13 +150,21 @@ QString ExportPanelModel::cancelTitle(double progress) {
 
 exporting::ExportConfiguration
 ExportPanelModel::configuration(const QString& outputPath, const exporting::SourceMeasure& sources) const {
-    exporting::ExportConfiguration c;
+    exporting::ExportConfiguration c = exporting::delivery::withSourceRates(request(), sources);
     c.outputURL = outputPath;
+    return c;
+}
+
+exporting::delivery::ExportRequest ExportPanelModel::request() const {
+    exporting::delivery::ExportRequest request;
+    request.bitrateFromSource = bitrateOption_ == BitrateOption::sameAsSource;
+    request.frameRateFromSource = !frameRateOption_.rate;
+    request.extension = format_ == VideoFormat::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
+    exporting::ExportConfiguration& c = request.configuration;
     c.format = format_;
     c.codec = codec_;
     c.bitrateLevel = bitrate_;
-    if (bitrateOption_ == BitrateOption::sameAsSource) c.overrideBitrate = sources.bitRate;
-    c.frameRate = !frameRateOption_.rate && sources.frameRate ? *sources.frameRate : frameRate_;
+    c.frameRate = frameRate_;
     c.includeAudio = includeAudio_;
     c.audioBitrate = int(settings_ ? settings_->audioBitrate() : kDefaultAudioBitrate);
     c.audioCodec = AudioCodec::aac;
@@ -178,7 +186,7 @@ ExportPanelModel::configuration(const QString& outputPath, const exporting::Sour
     c.audioEchoReduction = vm_.audioEchoReduction();
     c.audioNoiseReduction = vm_.audioNoiseReduction();
     c.colorMode = colorMode_;
-    return c;
+    return request;
 }
 
 } // namespace zavoro::ui

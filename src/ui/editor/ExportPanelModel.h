@@ -6,6 +6,7 @@
 
 #include "core/ChoiceTypes.h"
 #include "export/ExportConfiguration.h"
+#include "export/ExportDelivery.h"
 #include "export/SourceProbe.h"
 
 #include <QObject>
@@ -84,6 +85,9 @@ public:
     // "Same as source"; the enhancements come from the editor.
     exporting::ExportConfiguration configuration(const QString& outputPath,
                                                  const exporting::SourceMeasure& sources) const;
+    // The same choices as the delivery takes them: the source's rates and the output are
+    // filled in when it prepares the run.
+    exporting::delivery::ExportRequest request() const;
 
 signals:
     void changed();

@@ -132,13 +132,13 @@ void ImportMediaButton::choose(ImportType type) {
     if (!picked) return;
     switch (type_) {
     case ImportType::video:
-        vm_.importVideoFile(*picked);
+        vm_.media().importVideoFile(*picked);
         break;
     case ImportType::audio:
-        vm_.importAudioFile(*picked);
+        vm_.media().importAudioFile(*picked);
         break;
     case ImportType::image:
-        vm_.importImageFile(*picked, imageDuration);
+        vm_.media().importImageFile(*picked, imageDuration);
         break;
     }
 }

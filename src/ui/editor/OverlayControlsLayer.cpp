@@ -43,7 +43,7 @@ QColor OverlayControlsLayer::cyan() {
 }
 
 std::optional<int> OverlayControlsLayer::zoomSegment() const {
-    return vm_.selectedMagicZoomSegmentIndex();
+    return vm_.zoomSegments().selectedMagicZoomSegmentIndex();
 }
 
 std::optional<timeline::BlurClipData> OverlayControlsLayer::selectedBlur() const {
@@ -220,9 +220,9 @@ void OverlayControlsLayer::finishDrag(QPointF t) {
         if (target_ == Target::zoomBox) {
             const timeline::Point c =
                 overlay::draggedCenter(overlay::segmentCenter(segments, *index), area, t);
-            vm_.setMagicZoomSegmentCenter(*index, c);
+            vm_.zoomSegments().setMagicZoomSegmentCenter(*index, c);
         } else {
-            vm_.setMagicZoomSegmentScale(
+            vm_.zoomSegments().setMagicZoomSegmentScale(
                 *index, overlay::zoomResizeScale(overlay::segmentScale(segments, *index), handle_, t));
         }
         return;

@@ -23,22 +23,24 @@ AudioPanelState audioPanelState(const editor::EditorViewModel& vm) {
     s.echoText = percentText(vm.audioEchoReduction());
     s.noiseText = percentText(vm.audioNoiseReduction());
 
-    if (vm.isTranscribing()) {
-        s.subtitles = {QStringLiteral("Transcribing... ") + percentText(vm.transcriptionProgress()),
-                       std::nullopt, vm.transcriptionProgress(), false, true};
+    const editor::EditorSubtitles& subtitles = vm.subtitles();
+    if (subtitles.isTranscribing()) {
+        s.subtitles = {QStringLiteral("Transcribing... ") + percentText(subtitles.transcriptionProgress()),
+                       std::nullopt, subtitles.transcriptionProgress(), false, true};
     } else {
         s.subtitles = {QStringLiteral("Generate Subtitles"), QStringLiteral("sparkles"), std::nullopt, true,
                        false};
     }
-    if (vm.isTranslatingSubtitles()) {
-        s.translation = {QStringLiteral("Translating... ") + percentText(vm.subtitleTranslationProgress()),
-                         std::nullopt, vm.subtitleTranslationProgress(), false, true};
+    if (subtitles.isTranslatingSubtitles()) {
+        s.translation = {QStringLiteral("Translating... ") +
+                             percentText(subtitles.subtitleTranslationProgress()),
+                         std::nullopt, subtitles.subtitleTranslationProgress(), false, true};
     } else {
         s.translation = {QStringLiteral("Translate to ") +
-                             speech::subtitle_language::displayName(vm.selectedSubtitleLanguage()),
-                         QStringLiteral("globe"), std::nullopt, !vm.isTranscribing(), false};
+                             speech::subtitle_language::displayName(subtitles.selectedSubtitleLanguage()),
+                         QStringLiteral("globe"), std::nullopt, !subtitles.isTranscribing(), false};
     }
-    s.languageMenuEnabled = !vm.isTranslatingSubtitles();
+    s.languageMenuEnabled = !subtitles.isTranslatingSubtitles();
     return s;
 }
 

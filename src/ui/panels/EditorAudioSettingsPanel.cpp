@@ -205,7 +205,7 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     subtitleColumn->addWidget(subtitles_, 0, Qt::AlignLeft);
     subtitleColumn->addWidget(subtitlesBar_);
     column->addWidget(subtitleBlock);
-    subtitles_->setAction([this] { ctx_.vm.generateSubtitles(); });
+    subtitles_->setAction([this] { ctx_.vm.subtitles().generateSubtitles(); });
 
     // 5. Translation.
     QVBoxLayout* translateColumn = nullptr;
@@ -217,7 +217,7 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     for (auto l : speech::subtitle_language::allCases)
         languages.push_back(QVariant::fromValue(int(l)));
     language_ = new kit::SimpleDropdownSelector(
-        ctx_.theme, languages, QVariant::fromValue(int(vm.selectedSubtitleLanguage())),
+        ctx_.theme, languages, QVariant::fromValue(int(vm.subtitles().selectedSubtitleLanguage())),
         {[](const QVariant& v) {
              return speech::subtitle_language::displayName(speech::SubtitleLanguage(v.toInt()));
          },
@@ -228,9 +228,12 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     translateColumn->addWidget(translateBar_);
     column->addWidget(translateBlock);
     connect(language_, &kit::SimpleDropdownSelector::selectedWritten, this, [this](const QVariant& v) {
-        ctx_.vm.selectedSubtitleLanguage.set(speech::SubtitleLanguage(v.toInt()));
+        ctx_.vm.subtitles().selectedSubtitleLanguage.set(speech::SubtitleLanguage(v.toInt()));
     });
-    translate_->setAction([this] { ctx_.vm.translateSubtitles(ctx_.vm.selectedSubtitleLanguage()); });
+    translate_->setAction([this] {
+        editor::EditorSubtitles& subtitles = ctx_.vm.subtitles();
+        subtitles.translateSubtitles(subtitles.selectedSubtitleLanguage());
+    });
 
     editor::EditorViewModel* vmp = &vm;
     frame_ = new EditorPanelContainer(
@@ -245,10 +248,13 @@ EditorAudioSettingsPanel::EditorAudioSettingsPanel(PanelContext context, QWidget
     raiseAlerts(); // the errors already stored are no change
     onPropertyChanges(vm, this,
                       {"selectedClipIds", "timeline", "audioCleanupEnabled", "audioEchoReduction",
-                       "audioNoiseReduction", "audioChannelMode", "isTranscribing", "transcriptionProgress",
-                       "isTranslatingSubtitles", "subtitleTranslationProgress", "selectedSubtitleLanguage"},
+                       "audioNoiseReduction", "audioChannelMode"},
                       [this] { refresh(); });
-    onPropertyChanges(vm, this, {"transcriptionError", "subtitleTranslationError"},
+    onPropertyChanges(vm.subtitles(), this,
+                      {"isTranscribing", "transcriptionProgress", "isTranslatingSubtitles",
+                       "subtitleTranslationProgress", "selectedSubtitleLanguage"},
+                      [this] { refresh(); });
+    onPropertyChanges(vm.subtitles(), this, {"transcriptionError", "subtitleTranslationError"},
                       [this] { raiseAlerts(); });
 }
 
@@ -270,12 +276,12 @@ void EditorAudioSettingsPanel::refresh() {
     applyRun(subtitles_, subtitlesBar_, s.subtitles, ctx_.theme.colors());
     applyRun(translate_, translateBar_, s.translation, ctx_.theme.colors());
     language_->setEnabled(s.languageMenuEnabled);
-    language_->setSelected(QVariant::fromValue(int(ctx_.vm.selectedSubtitleLanguage())));
+    language_->setSelected(QVariant::fromValue(int(ctx_.vm.subtitles().selectedSubtitleLanguage())));
     refreshing_ = false;
 }
 
 void EditorAudioSettingsPanel::raiseAlerts() {
-    editor::EditorViewModel* vm = &ctx_.vm;
+    editor::EditorSubtitles* vm = &ctx_.vm.subtitles();
     const auto transcription = vm->transcriptionError();
     if (transcriptionErrorWatch_.changed(transcription) && transcription) {
         alert_ = showAlert(this, QStringLiteral("Transcription Error"), *transcription,

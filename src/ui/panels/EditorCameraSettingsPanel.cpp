@@ -99,7 +99,7 @@ void EditorCameraSettingsPanel::chooseReplacement() {
                                     QStringLiteral("mkv"), QStringLiteral("avi"), QStringLiteral("webm")});
     if (!picked || picked->isEmpty()) return;
     QPointer<EditorCameraSettingsPanel> self(this);
-    ctx_.vm.replaceCameraRecording(*picked, [self](Expected<void, QString> outcome) {
+    ctx_.vm.media().replaceCameraRecording(*picked, [self](Expected<void, QString> outcome) {
         if (!self) return;
         if (!outcome) self->showFailure(outcome.error());
         emit self->replacementFinished();

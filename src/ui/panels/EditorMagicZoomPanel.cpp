@@ -126,7 +126,7 @@ ZoomUnifiedSection::ZoomUnifiedSection(PanelContext context, FocusedZoom focus, 
         QAction* action = menu->addAction(QString::fromLatin1(t.name) + QStringLiteral(" — ") +
                                           QString::fromLatin1(t.description));
         connect(action, &QAction::triggered, this, [this, e] {
-            if (focus_ == FocusedZoom::magic) ctx_.vm.setSelectedMagicZoomEffect(e);
+            if (focus_ == FocusedZoom::magic) ctx_.vm.zoomSegments().setSelectedMagicZoomEffect(e);
         });
     }
     effect_->setMenu(menu);
@@ -138,7 +138,7 @@ ZoomUnifiedSection::ZoomUnifiedSection(PanelContext context, FocusedZoom focus, 
         const double at = ctx_.vm.currentTime();
         switch (focus_) {
         case FocusedZoom::magic:
-            ctx_.vm.addMagicZoomSegment(std::nullopt, at, scale, 3.0);
+            ctx_.vm.zoomSegments().addMagicZoomSegment(std::nullopt, at, scale, 3.0);
             break;
         case FocusedZoom::camera:
             ctx_.vm.addCameraZoomClip(at, scale);
@@ -150,24 +150,24 @@ ZoomUnifiedSection::ZoomUnifiedSection(PanelContext context, FocusedZoom focus, 
     });
     delete_->setAction([this] {
         if (focus_ == FocusedZoom::magic)
-            ctx_.vm.deleteSelectedMagicZoomSegment();
+            ctx_.vm.zoomSegments().deleteSelectedMagicZoomSegment();
         else
             ctx_.vm.deleteSelectedClips();
     });
     connect(scale_, &SliderRow::valueEdited, this, [this](double v) {
         if (focus_ == FocusedZoom::magic)
-            ctx_.vm.setSelectedMagicZoomScale(v);
+            ctx_.vm.zoomSegments().setSelectedMagicZoomScale(v);
         else
             ctx_.vm.setSelectedZoomClipScale(v);
     });
     connect(duration_, &SliderRow::valueEdited, this, [this](double v) {
         if (focus_ == FocusedZoom::magic)
-            ctx_.vm.setSelectedMagicZoomDuration(v);
+            ctx_.vm.zoomSegments().setSelectedMagicZoomDuration(v);
         else
             ctx_.vm.setSelectedZoomClipDuration(v);
     });
     connect(ramp_, &SliderRow::valueEdited, this, [this](double v) {
-        if (focus_ == FocusedZoom::magic) ctx_.vm.setSelectedMagicZoomRampDuration(v);
+        if (focus_ == FocusedZoom::magic) ctx_.vm.zoomSegments().setSelectedMagicZoomRampDuration(v);
     });
     // A drag is one undo step: its release ends the run.
     for (SliderRow* r : {scale_, duration_, ramp_})

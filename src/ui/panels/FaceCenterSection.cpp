@@ -16,7 +16,7 @@
 namespace zavoro::panels {
 
 FaceCenterState faceCenterState(const editor::EditorViewModel& vm) {
-    if (!vm.hasFaceCenterTrack()) return FaceCenterState::off;
+    if (!vm.faces().hasFaceCenterTrack()) return FaceCenterState::off;
     return vm.isAnalyzing() ? FaceCenterState::analysing : FaceCenterState::ready;
 }
 
@@ -83,12 +83,12 @@ FaceCenterSection::FaceCenterSection(PanelContext context, QWidget* parent)
     connect(switch_, &kit::PanelToggleRow::isOnChanged, this, [this](bool on) {
         if (refreshing_) return;
         if (on)
-            ctx_.vm.enableFaceCenter();
+            ctx_.vm.faces().enableFaceCenter();
         else
-            ctx_.vm.disableFaceCenter();
+            ctx_.vm.faces().disableFaceCenter();
         refresh(); // shows the new state only when the timeline changed
     });
-    reanalyze_->setAction([this] { ctx_.vm.analyzeFaceCenter(); });
+    reanalyze_->setAction([this] { ctx_.vm.faces().analyzeFaceCenter(); });
     refresh();
     switch_->toggle()->finishAnimations();
     onPropertyChanges(ctx_.vm, this, {"timeline", "isAnalyzing"}, [this] { refresh(); });

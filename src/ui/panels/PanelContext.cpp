@@ -7,10 +7,10 @@
 
 namespace zavoro::panels {
 
-void onPropertyChanges(editor::EditorViewModel& vm, QObject* receiver,
+void onPropertyChanges(editor::PropertyOwner& state, QObject* receiver,
                        std::initializer_list<const char*> names, std::function<void()> refresh) {
     std::vector<std::string> watched(names.begin(), names.end());
-    QObject::connect(&vm, &editor::PropertyOwner::propertyChanged, receiver,
+    QObject::connect(&state, &editor::PropertyOwner::propertyChanged, receiver,
                      [watched = std::move(watched), refresh = std::move(refresh)](const char* name) {
                          for (const std::string& w : watched)
                              if (w == name) {

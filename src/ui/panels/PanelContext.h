@@ -23,7 +23,8 @@ class FileChooser;
 }
 namespace zavoro::editor {
 class EditorViewModel;
-}
+class PropertyOwner;
+} // namespace zavoro::editor
 
 namespace zavoro::panels {
 
@@ -37,8 +38,9 @@ struct PanelContext {
     speech::WhisperModelManager* speechModels = nullptr;
 };
 
-// Runs `refresh` on `receiver` after each change of one of the editor state's `names`.
-void onPropertyChanges(editor::EditorViewModel& vm, QObject* receiver,
+// Runs `refresh` on `receiver` after each change of one of `names` of the editor state or of
+// one of its parts.
+void onPropertyChanges(editor::PropertyOwner& state, QObject* receiver,
                        std::initializer_list<const char*> names, std::function<void()> refresh);
 
 } // namespace zavoro::panels

@@ -92,7 +92,7 @@ ZoomSectionValues zoomSectionValues(const editor::EditorViewModel& vm, FocusedZo
     if (focus == FocusedZoom::magic) {
         const auto& segments = vm.magicZoomSegments();
         v.itemCount = static_cast<long long>(segments.size());
-        if (const auto index = vm.selectedMagicZoomSegmentIndex();
+        if (const auto index = vm.zoomSegments().selectedMagicZoomSegmentIndex();
             index && *index >= 0 && *index < int(segments.size())) {
             const timeline::MagicZoomSegment& segment = segments[std::size_t(*index)];
             double scale = 1.0;
@@ -104,7 +104,7 @@ ZoomSectionValues zoomSectionValues(const editor::EditorViewModel& vm, FocusedZo
             v.selectedScale = any ? scale : 1.0;
             v.selectedDuration = segment.endTime - segment.startTime;
             v.selectedEffect = segment.effect;
-            v.selectedRamp = editor::EditorViewModel::magicZoomRampDuration(segment);
+            v.selectedRamp = editor::EditorZoomSegments::magicZoomRampDuration(segment);
             for (const auto& k : segment.keyframes)
                 if (k.scale > 1.0) {
                     v.selectedFocus = k.center;

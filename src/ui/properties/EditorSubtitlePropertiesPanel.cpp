@@ -18,7 +18,7 @@ namespace zavoro::properties {
 using kit::TextStyle;
 using timeline::SubtitleClipData;
 using Style = SubtitleClipData::SubtitleStyle;
-using VM = editor::EditorViewModel;
+using Editing = editor::EditorSubtitleEditing;
 
 namespace {
 
@@ -95,14 +95,14 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
     auto route = [this](SubtitleControl control, auto selectedSetter, auto allSetter) {
         return [this, control, selectedSetter, allSetter](auto value) {
             if (toAll(control))
-                (vm_.*allSetter)(value);
+                (vm_.subtitleEditing().*allSetter)(value);
             else
-                (vm_.*selectedSetter)(value);
+                (vm_.subtitleEditing().*selectedSetter)(value);
         };
     };
     auto sliderRow = [&](QVBoxLayout* c, const QString& title, ValueRow& row, ValueSlider*& s, double lo,
-                         double hi, SubtitleControl control, void (VM::*one)(double),
-                         void (VM::*all)(double)) {
+                         double hi, SubtitleControl control, void (Editing::*one)(double),
+                         void (Editing::*all)(double)) {
         row = valueRow(title, rowFont, Tone::secondary);
         c->addWidget(row.row);
         s = slider(lo, hi, std::nullopt, kCyan);
@@ -110,8 +110,8 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
         c->addWidget(s);
         connect(s, &ValueSlider::edited, this, route(control, one, all));
     };
-    auto well = [&](const QString& title, SubtitleControl control, void (VM::*one)(timeline::Color),
-                    void (VM::*all)(timeline::Color)) {
+    auto well = [&](const QString& title, SubtitleControl control, void (Editing::*one)(timeline::Color),
+                    void (Editing::*all)(timeline::Color)) {
         auto* w = new kit::LabeledColorPicker(theme, title, Qt::white, false);
         auto write = route(control, one, all);
         connect(w, &kit::LabeledColorPicker::colorChanged, this, [this, write](const QColor& c) {
@@ -156,7 +156,7 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
     text_->setAccessibleName(QStringLiteral("Subtitle Text"));
     textSection->addWidget(text_);
     connect(text_, &SubtitleTextBox::edited, this,
-            [this](const QString& t) { vm_.setSelectedSubtitleText(t); });
+            [this](const QString& t) { vm_.subtitleEditing().setSelectedSubtitleText(t); });
     connect(text_, &SubtitleTextBox::left, this, &EditorSubtitlePropertiesPanel::endGesture);
 
     // 3. Apply to all
@@ -173,9 +173,9 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
     connect(animation_, &kit::SelectionChipGroup::optionClicked, this, [this](int i) {
         const auto type = timeline::allSubtitleAnimationTypes[std::size_t(i)];
         if (toAll(SubtitleControl::wordAnimation))
-            vm_.setAllSubtitlesAnimationType(type);
+            vm_.subtitleEditing().setAllSubtitlesAnimationType(type);
         else
-            vm_.setSelectedSubtitleAnimationType(type);
+            vm_.subtitleEditing().setSelectedSubtitleAnimationType(type);
         endGesture();
     });
 
@@ -201,9 +201,9 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
         connect(chip, &QAbstractButton::clicked, this, [this, i] {
             const Style style = timeline::allSubtitleStyles[std::size_t(i)];
             if (toAll(SubtitleControl::stylePreset))
-                vm_.applySubtitleStyleToAll(style);
+                vm_.subtitleEditing().applySubtitleStyleToAll(style);
             else
-                vm_.applySubtitleStyleToSelected(style);
+                vm_.subtitleEditing().applySubtitleStyleToSelected(style);
             endGesture();
         });
     }
@@ -211,33 +211,36 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
 
     // 6. Font size
     sliderRow(section(6, {}), QStringLiteral("Font Size"), fontSizeRow_, fontSize_, 16, 48,
-              SubtitleControl::fontSize, &VM::setSelectedSubtitleFontSize, &VM::setAllSubtitlesFontSize);
+              SubtitleControl::fontSize, &Editing::setSelectedSubtitleFontSize,
+              &Editing::setAllSubtitlesFontSize);
 
     // 7. Colors
     QVBoxLayout* colors = section(10, QStringLiteral("Colors"));
     textColor_ = well(QStringLiteral("Text Color"), SubtitleControl::textColor,
-                      &VM::setSelectedSubtitleTextColor, &VM::setAllSubtitlesTextColor);
-    highlightColor_ = well(QStringLiteral("Highlight Color"), SubtitleControl::highlightColor,
-                           &VM::setSelectedSubtitleHighlightColor, &VM::setAllSubtitlesHighlightColor);
-    background_ = well(QStringLiteral("Background"), SubtitleControl::backgroundColor,
-                       &VM::setSelectedSubtitleBackgroundColor, &VM::setAllSubtitlesBackgroundColor);
+                      &Editing::setSelectedSubtitleTextColor, &Editing::setAllSubtitlesTextColor);
+    highlightColor_ =
+        well(QStringLiteral("Highlight Color"), SubtitleControl::highlightColor,
+             &Editing::setSelectedSubtitleHighlightColor, &Editing::setAllSubtitlesHighlightColor);
+    background_ =
+        well(QStringLiteral("Background"), SubtitleControl::backgroundColor,
+             &Editing::setSelectedSubtitleBackgroundColor, &Editing::setAllSubtitlesBackgroundColor);
     for (auto* w : {textColor_, highlightColor_, background_})
         colors->addWidget(w);
     sliderRow(colors, QStringLiteral("Background Opacity"), opacityRow_, opacity_, 0, 1,
-              SubtitleControl::backgroundOpacity, &VM::setSelectedSubtitleBackgroundOpacity,
-              &VM::setAllSubtitlesBackgroundOpacity);
+              SubtitleControl::backgroundOpacity, &Editing::setSelectedSubtitleBackgroundOpacity,
+              &Editing::setAllSubtitlesBackgroundOpacity);
 
     // 8. Drop Shadow
     QVBoxLayout* shadow = section(10, QStringLiteral("Drop Shadow"));
     sliderRow(shadow, QStringLiteral("Blur"), shadowRadiusRow_, shadowRadius_, 0, 24,
-              SubtitleControl::shadowRadius, &VM::setSelectedSubtitleShadowRadius,
-              &VM::setAllSubtitlesShadowRadius);
+              SubtitleControl::shadowRadius, &Editing::setSelectedSubtitleShadowRadius,
+              &Editing::setAllSubtitlesShadowRadius);
     shadowColor_ = well(QStringLiteral("Shadow Color"), SubtitleControl::shadowColor,
-                        &VM::setSelectedSubtitleShadowColor, &VM::setAllSubtitlesShadowColor);
+                        &Editing::setSelectedSubtitleShadowColor, &Editing::setAllSubtitlesShadowColor);
     shadow->addWidget(shadowColor_);
     sliderRow(shadow, QStringLiteral("Offset Y"), shadowOffsetRow_, shadowOffset_, 0, 12,
-              SubtitleControl::shadowOffsetY, &VM::setSelectedSubtitleShadowOffsetY,
-              &VM::setAllSubtitlesShadowOffsetY);
+              SubtitleControl::shadowOffsetY, &Editing::setSelectedSubtitleShadowOffsetY,
+              &Editing::setAllSubtitlesShadowOffsetY);
 
     // 9. Position
     QVBoxLayout* position = section(8, QStringLiteral("Position"));
@@ -248,9 +251,9 @@ EditorSubtitlePropertiesPanel::EditorSubtitlePropertiesPanel(editor::EditorViewM
     connect(position_, &kit::SelectionChipGroup::optionClicked, this, [this](int i) {
         const auto place = timeline::allSubtitlePositions[std::size_t(i)];
         if (toAll(SubtitleControl::position))
-            vm_.setAllSubtitlesPosition(place);
+            vm_.subtitleEditing().setAllSubtitlesPosition(place);
         else
-            vm_.setSelectedSubtitlePosition(place);
+            vm_.subtitleEditing().setSelectedSubtitlePosition(place);
         endGesture();
     });
 

@@ -376,7 +376,7 @@ std::vector<TimelineMenuEntry> TimelineTracksArea::menuEntries(const QUuid& clip
     context.clipDuration = clip.duration;
     context.currentTime = vm_.currentTime();
     context.clipboardHoldsItem = vm_.timelineClipboardItem().has_value();
-    context.mergeableMagicZoomClips = int(vm_.canMergeMagicZoomClips().size());
+    context.mergeableMagicZoomClips = int(vm_.zoomSegments().canMergeMagicZoomClips().size());
     return clipMenuEntries(context);
 }
 
@@ -397,7 +397,7 @@ void TimelineTracksArea::runMenuAction(const QUuid& clipId, TimelineMenuAction a
         break;
     case A::detectFaces:
         selectOnly();
-        vm_.detectFacesForFaceBlur();
+        vm_.faces().detectFacesForFaceBlur();
         break;
     case A::splitAtPlayhead:
         vm_.splitClip(track.id, vm_.currentTime());
@@ -412,7 +412,7 @@ void TimelineTracksArea::runMenuAction(const QUuid& clipId, TimelineMenuAction a
         vm_.pasteFromClipboard(track.id, clip.id);
         break;
     case A::mergeMagicZoom:
-        vm_.mergeMagicZoomClips();
+        vm_.zoomSegments().mergeMagicZoomClips();
         break;
     case A::deleteClip:
         if (vm_.selectedClipIds().count(clip.id) && vm_.selectedClipIds().size() > 1)

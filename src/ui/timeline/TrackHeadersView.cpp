@@ -213,10 +213,10 @@ void TrackHeadersView::runMenuAction(const QUuid& trackId, TimelineMenuAction ac
         vm_.closeTrackGaps(track.id);
         break;
     case A::exportSubtitles:
-        if (chooser_) vm_.exportSubtitles(track, *chooser_);
+        if (chooser_) vm_.subtitleEditing().exportSubtitles(track, *chooser_);
         break;
     case A::importSubtitles:
-        if (chooser_) vm_.importSubtitles(track, *chooser_);
+        if (chooser_) vm_.subtitleEditing().importSubtitles(track, *chooser_);
         break;
     case A::deleteTrack:
         vm_.deleteTrack(track);

@@ -1,20 +1,18 @@
-// The export panel and its run: the names, free names and folders of the delivery, the
-// panel's choices and the settings they make, the source measure, and whole exports through
-// the real export service from the panel's button to the file on the Desktop, announced over a
-// private bus to stand-ins of the desktop's notification service and file manager.
+// The export panel and its run: the completion sound, the panel's choices and the settings
+// they make, and whole exports through the real export service from the panel's button to the
+// file on the Desktop, announced over a private bus to stand-ins of the desktop's notification
+// service and file manager.
 
-#include "ui/editor/EditorExportOutcome.h"
 #include "ui/editor/EditorExportPanel.h"
 #include "ui/editor/EditorExportRun.h"
 #include "ui/editor/EditorViewFixture.h"
-#include "ui/editor/ExportDelivery.h"
 #include "ui/editor/ExportPanelModel.h"
 
 #include "editor/EditorViewModel.h"
-#include "export/SourceProbe.h"
 #include "platform/av/AvFixtures.h"
 #include "platform/dbus/DesktopNotifications.h"
 #include "support/SmallDisk.h"
+#include "support/UserFolders.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/OptionBlock.h"
 #include "ui/kit/PanelToggleRow.h"
@@ -39,162 +37,8 @@ namespace zavoro::ui::test {
 namespace {
 
 using editor::ActivePanel;
-namespace D = delivery;
-
-TEST(ExportDelivery, OneSanitiserMakesBothNamesSafe) {
-    struct Case {
-        QString in, out;
-    };
-    const Case cases[] = {
-        {QStringLiteral("Demo"), QStringLiteral("Demo")},
-        {QStringLiteral("  Demo  "), QStringLiteral("Demo")},
-        {QStringLiteral("..hidden"), QStringLiteral("hidden")},
-        {QStringLiteral("-rf"), QStringLiteral("rf")},
-        {QStringLiteral("a\nb\tc\x01"), QStringLiteral("abc")},
-        {QStringLiteral(""), QStringLiteral("Untitled")},
-        {QStringLiteral(" . - "), QStringLiteral("Untitled")},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(D::sanitizedFileName(c.in), c.out) << c.in.toStdString();
-    const QString longName = QString(150, QChar(0x00e9)); // 300 bytes of UTF-8
-    EXPECT_LE(D::sanitizedFileName(longName).toUtf8().size(), 200);
-    EXPECT_LE(D::deliveredFileName(longName, QStringLiteral("mp4")).toUtf8().size(), 200);
-    EXPECT_TRUE(D::deliveredFileName(longName, QStringLiteral("mp4")).endsWith(QLatin1String(".mp4")));
-
-    const QString temp =
-        D::temporaryOutputName(QStringLiteral("Demo 1"), QStringLiteral("mov"), 1766836800.25);
-    EXPECT_TRUE(temp.startsWith(QLatin1String("Demo_1_export_1766836800.25"))) << temp.toStdString();
-    EXPECT_TRUE(temp.endsWith(QLatin1String(".mov")));
-    EXPECT_TRUE(D::temporaryOutputName(QStringLiteral("Talk: part 1/2"), QStringLiteral("mp4"), 1)
-                    .startsWith(QLatin1String("Talk:_part_1-2_export_")));
-    EXPECT_EQ(D::deliveredFileName(QStringLiteral("Talk: part 1/2"), QStringLiteral("mp4")),
-              QStringLiteral("Talk- part 1-2.mp4"));
-    EXPECT_EQ(D::deliveredFileName(std::nullopt, QStringLiteral("mov")), QStringLiteral("Untitled.mov"));
-    EXPECT_EQ(D::deliveredFileName(QStringLiteral("../../etc/x"), QStringLiteral("mp4")),
-              QStringLiteral("etc-x.mp4"));
-}
-
-TEST(ExportDelivery, CollisionsTakeTheFirstFreeNumber) {
-    zavoro::test::ScopedXdgHome home;
-    const QString dir = home.path();
-    EXPECT_EQ(D::uniqueDestination(dir, QStringLiteral("Demo.mp4")), dir + QStringLiteral("/Demo.mp4"));
-    QFile(dir + QStringLiteral("/Demo.mp4")).open(QIODevice::WriteOnly);
-    EXPECT_EQ(D::uniqueDestination(dir, QStringLiteral("Demo.mp4")), dir + QStringLiteral("/Demo (1).mp4"));
-    QFile(dir + QStringLiteral("/Demo (1).mp4")).open(QIODevice::WriteOnly);
-    EXPECT_EQ(D::uniqueDestination(dir, QStringLiteral("Demo.mp4")), dir + QStringLiteral("/Demo (2).mp4"));
-    // A dangling link counts as taken too.
-    QFile::link(dir + QStringLiteral("/nowhere"), dir + QStringLiteral("/Demo (2).mp4"));
-    EXPECT_EQ(D::uniqueDestination(dir, QStringLiteral("Demo.mp4")), dir + QStringLiteral("/Demo (3).mp4"));
-}
-
-// A home of the test's own with a Desktop and a Videos folder named in user-dirs.dirs.
-struct UserFolders {
-    explicit UserFolders(const zavoro::test::ScopedXdgHome& home)
-        : oldHome(qgetenv("HOME")), desktop(home.path() + QStringLiteral("/Desktop")),
-          videos(home.path() + QStringLiteral("/Videos")) {
-        QDir().mkpath(desktop);
-        QDir().mkpath(videos);
-        QFile dirs(home.configHome() + QStringLiteral("/user-dirs.dirs"));
-        dirs.open(QIODevice::WriteOnly);
-        dirs.write(
-            QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\nXDG_VIDEOS_DIR=\"%2\"\n").arg(desktop, videos).toUtf8());
-        qputenv("HOME", home.path().toUtf8());
-    }
-    ~UserFolders() {
-        ::chmod(QFile::encodeName(desktop).constData(), 0700);
-        ::chmod(QFile::encodeName(videos).constData(), 0700);
-        qputenv("HOME", oldHome);
-    }
-    QByteArray oldHome;
-    QString desktop;
-    QString videos;
-};
-
-// The working folders of exports (the job's and the run's) left in the scratch folder.
-QStringList workingFolders(const zavoro::test::ScopedXdgHome& home) {
-    return QDir(home.path() + QStringLiteral("/cache/Zavoro/tmp"))
-        .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-}
-
-TEST(ExportDelivery, TheDesktopElseTheVideosFolderElseHomeNeverATemporaryFolder) {
-    zavoro::test::ScopedXdgHome home;
-    {
-        // A Desktop that is no folder, then no Videos folder either.
-        UserFolders folders(home);
-        QDir(folders.desktop).removeRecursively();
-        QFile(folders.desktop).open(QIODevice::WriteOnly);
-        EXPECT_EQ(D::destinationFolder(), folders.videos);
-        QDir(folders.videos).removeRecursively();
-        EXPECT_EQ(D::destinationFolder(), QDir::homePath());
-        QFile::remove(folders.desktop);
-    }
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    UserFolders folders(home);
-    EXPECT_EQ(D::destinationFolder(), folders.desktop);
-    ::chmod(QFile::encodeName(folders.desktop).constData(), 0500);
-    EXPECT_EQ(D::destinationFolder(), folders.videos);
-    ::chmod(QFile::encodeName(folders.videos).constData(), 0500);
-    EXPECT_EQ(D::destinationFolder(), QDir::homePath());
-}
-
-TEST(ExportDelivery, TheRunFolderIsPrivateAndOnDisk) {
-    zavoro::test::ScopedXdgHome home;
-    const auto folder = D::newRunFolder();
-    ASSERT_TRUE(folder);
-    EXPECT_TRUE(folder->path().startsWith(home.path() + QStringLiteral("/cache/Zavoro/tmp/")))
-        << folder->path().toStdString();
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(folder->path()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_NE(D::newRunFolder()->path(), folder->path());
-}
-
-TEST(ExportDelivery, WhatAnExportLeftOutIsNamed) {
-    exporting::ExportOutcome outcome;
-    EXPECT_TRUE(D::omissions(outcome).isEmpty());
-    outcome.withoutZooms = true;
-    outcome.skippedAudioClips = {QStringLiteral("Music")};
-    const QStringList notes = D::omissions(outcome);
-    ASSERT_EQ(notes.size(), 2);
-    EXPECT_TRUE(notes[1].contains(QLatin1String("Music")));
-    EXPECT_EQ(D::errorCase(exporting::ExportError::cancelled()), QStringLiteral("cancelled"));
-    EXPECT_EQ(D::errorCase(exporting::ExportError::writerFailed(QStringLiteral("disk /home/me full"))),
-              QStringLiteral("writerFailed"));
-}
-
-TEST(SourceProbe, DistinctVisibleVideoFilesAndTheirRates) {
-    zavoro::test::ScopedXdgHome home;
-    const QString ntsc = home.path() + QStringLiteral("/ntsc.mp4");
-    const QString other = home.path() + QStringLiteral("/other.mp4");
-    ASSERT_TRUE(zavoro::test::makeLavfi(ntsc,
-                                        QStringLiteral("testsrc=size=160x90:rate=30000/1001:duration=1"),
-                                        {"-c:v", "libx264", "-b:v", "400k"}));
-    ASSERT_TRUE(zavoro::test::makeLavfi(other, QStringLiteral("testsrc=size=160x90:rate=24:duration=1"),
-                                        {"-c:v", "libx264"}));
-    timeline::EditorTimeline doc;
-    auto videoClip = [](const QString& file) {
-        timeline::EditorClip clip;
-        clip.clipData = timeline::ClipData::video(QUrl::fromLocalFile(file));
-        return clip;
-    };
-    timeline::EditorTrack a;
-    a.type = timeline::TrackType::video;
-    a.clips = {videoClip(ntsc), videoClip(ntsc)};
-    timeline::EditorTrack hidden = a;
-    hidden.isVisible = false;
-    hidden.clips = {videoClip(other)};
-    doc.tracks = {a, hidden};
-    EXPECT_EQ(exporting::sourceVideoFiles(doc, QStringLiteral("/main.mp4")), QStringList{ntsc});
-    EXPECT_EQ(exporting::sourceVideoFiles({}, QStringLiteral("/main.mp4")), QStringList{"/main.mp4"});
-    EXPECT_EQ(exporting::sourceFrameRate(ntsc), 30);
-    const auto measure = exporting::probeSourceVideos(doc, QString());
-    EXPECT_EQ(measure.frameRate, 30);
-    ASSERT_TRUE(measure.bitRate);
-    EXPECT_GT(*measure.bitRate, 0);
-    const auto none = exporting::probeSourceVideos({}, home.path() + QStringLiteral("/missing.mp4"));
-    EXPECT_FALSE(none.bitRate);
-    EXPECT_FALSE(none.frameRate);
-}
+using zavoro::test::UserFolders;
+using zavoro::test::workingFolders;
 
 class ExportPanelModelTest : public ::testing::Test, public EditorPageFixture {
 protected:
@@ -384,6 +228,7 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     QFile(folders.desktop + QStringLiteral("/Talk- part 1-2.mp4")).open(QIODevice::WriteOnly); // taken
     EditorView* view = open(QStringLiteral("Talk: part 1/2"));
     editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorExport& run = vm.videoExport();
     EditorExportPanel* panel = panelOf(view);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->width(), 320);
@@ -392,16 +237,16 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
     panel->model().chooseCodec(VideoCodec::h264);
     panel->model().chooseBitrate(BitrateOption::sameAsSource);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
-    EXPECT_TRUE(vm.isExporting());
+    ASSERT_TRUE(waitFor([&] { return run.isExporting(); }, 20, &scheduler)) << "its files are prepared first";
     EXPECT_EQ(vm.activePanel(), ActivePanel::none) << "the panel closes while the export runs";
-    const QString temporary = view->exportRun().temporaryOutput();
+    const QString temporary = run.temporaryOutput();
     EXPECT_TRUE(QFileInfo(temporary).fileName().startsWith(QLatin1String("Talk:_part_1-2_export_")));
     EXPECT_TRUE(temporary.startsWith(home.path() + QStringLiteral("/cache/Zavoro/tmp/")));
 
-    ASSERT_TRUE(waitFor([&] { return view->exportOutcome().exportSuccess(); }, 120, &scheduler))
-        << view->exportOutcome().exportError().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitFor([&] { return run.exportSuccess(); }, 120, &scheduler))
+        << run.exportError().value_or(QString()).toStdString();
     const QString delivered = folders.desktop + QStringLiteral("/Talk- part 1-2 (1).mp4");
-    EXPECT_EQ(view->exportOutcome().exportedFilePath(), delivered);
+    EXPECT_EQ(run.exportedFilePath(), delivered);
     const QJsonObject probe = zavoro::test::ffprobe(delivered);
     const QJsonObject video = probe[QStringLiteral("streams")].toArray()[0].toObject();
     EXPECT_EQ(video[QStringLiteral("height")].toInt(), 720);
@@ -409,7 +254,7 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
         << "same as the source";
     EXPECT_FALSE(QFileInfo::exists(temporary));
     EXPECT_EQ(workingFolders(home), QStringList());
-    EXPECT_FALSE(vm.isExporting());
+    EXPECT_FALSE(run.isExporting());
     EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel) << "reopened on its success view";
     panel = qobject_cast<EditorExportPanel*>(view->sidePanel());
     ASSERT_NE(panel, nullptr);
@@ -426,7 +271,7 @@ TEST_F(EditorExportTest, ExportsToTheDesktopAtTheSourceRateAndAnnouncesIt) {
 
     auto* done = panel->findChild<kit::AppButton*>(QStringLiteral("done"));
     QTest::mouseClick(done, Qt::LeftButton);
-    EXPECT_FALSE(view->exportOutcome().exportSuccess());
+    EXPECT_FALSE(run.exportSuccess());
     EXPECT_EQ(vm.activePanel(), ActivePanel::none);
 }
 
@@ -456,29 +301,31 @@ TEST_F(EditorExportTest, AfterACancelExportWaitsForTheCancelledRunThenStartsAgai
     UserFolders folders(home);
     EditorView* view = open(QStringLiteral("Cancel"));
     editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorExport& run = vm.videoExport();
     EditorExportPanel* panel = panelOf(view);
     panel->model().setQuality(exporting::ExportQuality::sd720p);
     panel->model().chooseCodec(VideoCodec::h264);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
-    ASSERT_TRUE(vm.isExporting());
+    ASSERT_TRUE(waitFor([&] { return run.isExporting(); }, 20, &scheduler));
     panel = panelOf(view);
-    EXPECT_EQ(panel->exportButton()->title(), ExportPanelModel::cancelTitle(vm.exportProgress()));
+    EXPECT_EQ(panel->exportButton()->title(), ExportPanelModel::cancelTitle(run.exportProgress()));
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton); // cancel
-    EXPECT_FALSE(vm.isExporting());
-    if (vm.isExportStopping()) {
+    EXPECT_FALSE(run.isExporting());
+    if (run.isExportStopping()) {
         EXPECT_FALSE(panel->exportButton()->isEnabled()) << "no new run while the cancelled one stops";
     }
-    ASSERT_TRUE(waitFor([&] { return !vm.isExportStopping(); }, 60, &scheduler));
-    ASSERT_TRUE(waitFor([&] { return view->exportOutcome().exportError().has_value(); }, 10, &scheduler));
-    EXPECT_EQ(*view->exportOutcome().exportError(), QStringLiteral("Export was cancelled"));
+    ASSERT_TRUE(waitFor([&] { return !run.isExportStopping(); }, 60, &scheduler));
+    ASSERT_TRUE(waitFor([&] { return run.exportError().has_value(); }, 10, &scheduler));
+    EXPECT_EQ(*run.exportError(), QStringLiteral("Export was cancelled"));
     EXPECT_EQ(workingFolders(home), QStringList());
     panel = qobject_cast<EditorExportPanel*>(view->sidePanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->exportButton()->isEnabled());
     EXPECT_TRUE(panel->errorLine()->isVisible());
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
-    EXPECT_TRUE(vm.isExporting()) << "a new run starts once the cancelled one has ended";
-    ASSERT_TRUE(waitFor([&] { return view->exportOutcome().exportSuccess(); }, 120, &scheduler));
+    EXPECT_TRUE(waitFor([&] { return run.isExporting(); }, 20, &scheduler))
+        << "a new run starts once the cancelled one has ended";
+    ASSERT_TRUE(waitFor([&] { return run.exportSuccess(); }, 120, &scheduler));
     EXPECT_TRUE(QFileInfo::exists(folders.desktop + QStringLiteral("/Cancel.mp4")));
 }
 
@@ -489,28 +336,28 @@ TEST_F(EditorExportTest, ADesktopWithoutRoomForTheVideoIsNamedAndGetsNoPartOfIt)
     if (!full.problem().isEmpty()) GTEST_SKIP() << full.problem().toStdString();
     EditorView* view = open(QStringLiteral("Too Big"));
     editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorExport& run = vm.videoExport();
     EditorExportPanel* panel = panelOf(view);
     panel->model().setQuality(exporting::ExportQuality::sd720p);
     panel->model().chooseCodec(VideoCodec::h264);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
-    ASSERT_TRUE(vm.isExporting());
+    ASSERT_TRUE(waitFor([&] { return run.isExporting(); }, 20, &scheduler));
     // Filled before the render's end can reach the GUI thread: it waits for this test's events.
     zavoro::test::fillDisk(folders.desktop + QStringLiteral("/filler"));
-    ASSERT_TRUE(waitFor([&] { return view->exportOutcome().exportError().has_value(); }, 120, &scheduler));
-    EXPECT_EQ(*view->exportOutcome().exportError(),
-              QStringLiteral("Failed to save: There is not enough space in Desktop"));
+    ASSERT_TRUE(waitFor([&] { return run.exportError().has_value(); }, 120, &scheduler));
+    EXPECT_EQ(*run.exportError(), QStringLiteral("Failed to save: There is not enough space in Desktop"));
     EXPECT_EQ(QDir(folders.desktop)
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("filler")})
         << "no part of the video under any name";
     EXPECT_EQ(workingFolders(home), QStringList()) << "the run's folder went with the run";
-    EXPECT_FALSE(vm.isExporting());
-    EXPECT_FALSE(view->exportOutcome().exportSuccess());
+    EXPECT_FALSE(run.isExporting());
+    EXPECT_FALSE(run.exportSuccess());
     EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel);
     panel = qobject_cast<EditorExportPanel*>(view->sidePanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->errorLine()->isVisible());
-    EXPECT_EQ(panel->errorLine()->text(), *view->exportOutcome().exportError());
+    EXPECT_EQ(panel->errorLine()->text(), *run.exportError());
     keepShot(*panel, QStringLiteral("export-desktop-full"));
     settle();
     EXPECT_TRUE(desktop.shown.isEmpty()) << "nothing is announced";
@@ -524,12 +371,14 @@ TEST_F(EditorExportTest, AFullDesktopIsNamedBeforeTheRender) {
     if (!full.problem().isEmpty()) GTEST_SKIP() << full.problem().toStdString();
     EditorView* view = open(QStringLiteral("No Room"));
     editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorExport& run = vm.videoExport();
     EditorExportPanel* panel = panelOf(view);
     panel->model().setQuality(exporting::ExportQuality::sd720p);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
-    EXPECT_FALSE(vm.isExporting()) << "nothing renders";
-    ASSERT_TRUE(view->exportOutcome().exportError().has_value());
-    const QString error = *view->exportOutcome().exportError();
+    ASSERT_TRUE(waitFor([&] { return run.exportError().has_value(); }, 20, &scheduler));
+    EXPECT_FALSE(run.isExporting()) << "nothing renders";
+    EXPECT_FALSE(run.service().isRunning());
+    const QString error = *run.exportError();
     EXPECT_TRUE(
         error.startsWith(QStringLiteral("Failed to save: There is not enough space in Desktop for this "
                                         "video: about ")))
@@ -543,42 +392,14 @@ TEST_F(EditorExportTest, AFullDesktopIsNamedBeforeTheRender) {
     keepShot(*panelOf(view), QStringLiteral("export-desktop-full-at-once"));
 }
 
-// The rule: a folder clearly too small is one with less than a quarter of the expected size
-// free; one with more may still hold the file (the delivery tells otherwise).
-TEST(ExportDelivery, RoomIsClearlyTooLittleBelowAQuarterOfTheExpectedSize) {
-    zavoro::test::ScopedXdgHome home;
-    const QString folder = home.path();
-    const double free = double(QStorageInfo(folder).bytesAvailable());
-    ASSERT_GT(free, 0);
-    struct Case {
-        double expected;
-        bool refused;
-    };
-    const Case cases[] = {{0, false}, {free, false}, {3.9 * free, false}, {4.1 * free, true}};
-    for (const Case& c : cases)
-        EXPECT_EQ(D::roomProblem(folder, folder, c.expected).has_value(), c.refused) << c.expected / free;
-    EXPECT_EQ(D::roomProblem(QStringLiteral("/nonexistent/run"), QStringLiteral("/nonexistent/desk"), 1e18),
-              std::nullopt)
-        << "room that cannot be told refuses nothing";
-
-    exporting::ExportConfiguration cfg;
-    cfg.quality = exporting::ExportQuality::hd1080p;
-    cfg.audioBitrate = 192000;
-    const QSize size = cfg.outputSize();
-    EXPECT_DOUBLE_EQ(cfg.expectedBytes(10),
-                     (double(cfg.exportBitrate(size.width(), size.height())) + 192000) * 10 / 8);
-    cfg.includeAudio = false;
-    EXPECT_DOUBLE_EQ(cfg.expectedBytes(10), double(cfg.exportBitrate(size.width(), size.height())) * 10 / 8);
-    EXPECT_EQ(cfg.expectedBytes(NAN), 0);
-}
-
 TEST_F(EditorExportTest, RefusalsKeepThePanelOpenWithTheirMessage) {
     EditorView* view = open(QStringLiteral("NoVideo"));
     editor::EditorViewModel& vm = view->viewModel();
+    editor::EditorExport& run = vm.videoExport();
     vm.project()->setMainVideoPath(std::nullopt);
     EditorExportPanel* panel = panelOf(view);
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
-    EXPECT_FALSE(vm.isExporting());
+    EXPECT_FALSE(run.isExporting());
     EXPECT_EQ(vm.activePanel(), ActivePanel::exportPanel);
     EXPECT_EQ(panel->errorLine()->text(),
               QStringLiteral("Original video not found. Cannot export from proxy."));

@@ -277,9 +277,9 @@ TEST_F(EditorPreviewTest, QualityMenuMarksTheCurrentResolutionAndSwitchesIt) {
 TEST_F(EditorPreviewTest, ZoomBoxDragsMoveTheCentreAndCornersCommitTheBadgeScale) {
     EditorView* view = open(addProject(QStringLiteral("Zoom")));
     editor::EditorViewModel& vm = view->viewModel();
-    vm.addMagicZoomSegment(std::nullopt, 0.2, 1.9, 1.5);
-    ASSERT_TRUE(vm.selectedMagicZoomSegmentIndex().has_value());
-    const int index = *vm.selectedMagicZoomSegmentIndex();
+    vm.zoomSegments().addMagicZoomSegment(std::nullopt, 0.2, 1.9, 1.5);
+    ASSERT_TRUE(vm.zoomSegments().selectedMagicZoomSegmentIndex().has_value());
+    const int index = *vm.zoomSegments().selectedMagicZoomSegmentIndex();
     OverlayControlsLayer* controls = view->preview()->controls();
     ASSERT_TRUE(controls->isVisible());
     auto box = controls->zoomBox();

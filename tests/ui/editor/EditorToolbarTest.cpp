@@ -170,17 +170,17 @@ TEST_F(EditorToolbarTest, FaceBlurWithoutAVideoClipWarnsAndIsBusyWhileAnalysing)
 
 TEST_F(EditorToolbarTest, ExportButtonShowsProgressOnlyWhileExportingAndThenCancels) {
     kit::AppButton* exportButton = strip->button(QStringLiteral("export"));
-    vm->exportProgress.set(0.6);
+    vm->videoExport().exportProgress.set(0.6);
     EXPECT_FALSE(exportButton->progress().has_value());
-    vm->isExporting.set(true);
-    vm->exportProgress.set(0.4);
+    vm->videoExport().isExporting.set(true);
+    vm->videoExport().exportProgress.set(0.4);
     EXPECT_EQ(exportButton->symbol(), QStringLiteral("xmark"));
     EXPECT_EQ(exportButton->buttonStyle(), AppButtonStyle::soft);
     ASSERT_TRUE(exportButton->progress().has_value());
     EXPECT_DOUBLE_EQ(*exportButton->progress(), 0.4);
     vm->openPanel(ActivePanel::layout);
     tap("export");
-    EXPECT_FALSE(vm->isExporting());
+    EXPECT_FALSE(vm->videoExport().isExporting());
     EXPECT_EQ(vm->activePanel(), ActivePanel::layout) << "cancelling opens no panel";
     EXPECT_EQ(exportButton->symbol(), QStringLiteral("square.and.arrow.up"));
 }

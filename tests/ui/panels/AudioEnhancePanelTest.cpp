@@ -81,37 +81,37 @@ TEST_F(AudioPanel, CleanupControlsPassAllFourValues) {
 }
 
 TEST_F(AudioPanel, RunButtonsFollowTheRunsAndANewErrorRaisesItsAlert) {
-    vm->transcriptionError.set(QStringLiteral("old failure"));
+    vm->subtitles().transcriptionError.set(QStringLiteral("old failure"));
     EditorAudioSettingsPanel panel(context());
     panels::test::showPanel(panel, 1400);
     EXPECT_FALSE(panel.activeAlert()) << "an error already stored is no change";
     EXPECT_EQ(panel.subtitlesButton()->title(), QStringLiteral("Generate Subtitles"));
     EXPECT_EQ(panel.translateButton()->title(), QStringLiteral("Translate to English"));
 
-    vm->isTranscribing.set(true);
-    vm->transcriptionProgress.set(0.3);
+    vm->subtitles().isTranscribing.set(true);
+    vm->subtitles().transcriptionProgress.set(0.3);
     EXPECT_EQ(panel.subtitlesButton()->title(), QStringLiteral("Transcribing... 30%"));
     EXPECT_FALSE(panel.subtitlesButton()->symbol());
     EXPECT_FALSE(panel.subtitlesButton()->isEnabled());
     EXPECT_FALSE(panel.translateButton()->isEnabled());
     EXPECT_TRUE(panel.languageMenu()->isEnabled());
-    vm->isTranscribing.set(false);
-    vm->isTranslatingSubtitles.set(true);
+    vm->subtitles().isTranscribing.set(false);
+    vm->subtitles().isTranslatingSubtitles.set(true);
     EXPECT_FALSE(panel.languageMenu()->isEnabled());
     EXPECT_TRUE(panel.subtitlesButton()->isEnabled());
-    vm->isTranslatingSubtitles.set(false);
-    vm->selectedSubtitleLanguage.set(speech::SubtitleLanguage::japanese);
+    vm->subtitles().isTranslatingSubtitles.set(false);
+    vm->subtitles().selectedSubtitleLanguage.set(speech::SubtitleLanguage::japanese);
     EXPECT_EQ(panel.translateButton()->title(), QStringLiteral("Translate to Japanese"));
 
     const QString markup = QStringLiteral("<b>No audio</b>");
-    vm->transcriptionError.set(markup);
+    vm->subtitles().transcriptionError.set(markup);
     ASSERT_TRUE(panel.activeAlert());
     EXPECT_EQ(panel.activeAlert()->text(), QStringLiteral("Transcription Error"));
     EXPECT_EQ(panel.activeAlert()->informativeText(), markup);
     EXPECT_EQ(panel.activeAlert()->textFormat(), Qt::PlainText);
     panel.activeAlert()->buttons().front()->click();
-    EXPECT_FALSE(vm->transcriptionError());
-    vm->transcriptionError.set(markup); // the same text again raises it again
+    EXPECT_FALSE(vm->subtitles().transcriptionError());
+    vm->subtitles().transcriptionError.set(markup); // the same text again raises it again
     ASSERT_TRUE(panel.activeAlert());
     EXPECT_EQ(panel.activeAlert()->informativeText(), markup);
 }

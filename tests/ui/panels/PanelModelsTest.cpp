@@ -255,7 +255,7 @@ TEST_F(ZoomValues, RangesCountsAndNewItemScalesFollowTheSelection) {
     EXPECT_NEAR(v.durationRange.second, 0.1, 1e-9);
     EXPECT_FALSE(zoomSectionValues(*vm, FocusedZoom::mainVideo).showsEditor());
 
-    vm->addMagicZoomSegment(timeline::MagicZoomEffect::smooth, 0.0, 1.8, 0.3);
+    vm->zoomSegments().addMagicZoomSegment(timeline::MagicZoomEffect::smooth, 0.0, 1.8, 0.3);
     v = zoomSectionValues(*vm, FocusedZoom::magic);
     ASSERT_TRUE(v.rampRange);
     EXPECT_NEAR(v.rampRange->first, 0.08, 1e-9);

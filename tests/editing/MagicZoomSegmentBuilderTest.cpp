@@ -1,9 +1,9 @@
-#include "preview/MagicZoomSegmentBuilder.h"
+#include "editing/MagicZoomSegmentBuilder.h"
 
 #include <gtest/gtest.h>
 
 using namespace zavoro;
-using namespace zavoro::preview;
+using namespace zavoro::editing;
 using timeline::EditorZoomEvent;
 using timeline::MagicZoomSegment;
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace zavoro::preview {
+namespace zavoro::editing {
 
 struct MagicZoomConfig {
     double zoomInDuration = 1.0;
@@ -69,4 +69,4 @@ private:
 // The centre of the first keyframe with the largest scale; the picture centre without keyframes.
 timeline::Point peakCenter(const timeline::MagicZoomSegment& segment);
 
-} // namespace zavoro::preview
+} // namespace zavoro::editing

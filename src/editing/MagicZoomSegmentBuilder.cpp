@@ -1,9 +1,9 @@
-#include "preview/MagicZoomSegmentBuilder.h"
+#include "editing/MagicZoomSegmentBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace zavoro::preview {
+namespace zavoro::editing {
 
 using timeline::EditorZoomEvent;
 using timeline::MagicZoomSegment;
@@ -263,4 +263,4 @@ std::vector<MagicZoomSegment> MagicZoomSegmentBuilder::finalizeSegments(std::vec
     return S;
 }
 
-} // namespace zavoro::preview
+} // namespace zavoro::editing

@@ -1,4 +1,4 @@
-#include "ui/editor/ExportDelivery.h"
+#include "export/ExportDelivery.h"
 
 #include "core/Files.h"
 #include "core/RawValue.h"
@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-namespace zavoro::ui::delivery {
+namespace zavoro::exporting::delivery {
 
 namespace {
 constexpr int kMaxNameBytes = 200;
@@ -138,4 +138,39 @@ QString errorCase(const exporting::ExportError& error) {
     return rawValueIn(kErrorCases, error.kind, u"exportFailed").toString();
 }
 
-} // namespace zavoro::ui::delivery
+ExportConfiguration withSourceRates(const ExportRequest& request, const SourceMeasure& sources) {
+    ExportConfiguration c = request.configuration;
+    if (request.bitrateFromSource) c.overrideBitrate = sources.bitRate;
+    if (request.frameRateFromSource && sources.frameRate) c.frameRate = *sources.frameRate;
+    return c;
+}
+
+Expected<PreparedExport, QString> prepareDelivery(const ExportRequest& request,
+                                                  const timeline::EditorTimeline& timeline,
+                                                  const QString& mainVideo) {
+    std::optional<files::WorkingFolder> folder = newRunFolder();
+    if (!folder) return unexpected(QStringLiteral("Failed to save: no private folder for the export"));
+    PreparedExport prepared;
+    prepared.folder = std::make_shared<files::WorkingFolder>(std::move(*folder));
+    prepared.configuration = withSourceRates(request, probeSourceVideos(timeline, mainVideo));
+    prepared.configuration.outputURL =
+        QDir(prepared.folder->path())
+            .filePath(temporaryOutputName(request.projectName, request.extension, request.secondsSince1970));
+    // A disk that clearly cannot hold the video is named now, not after the render (the move
+    // at the end still finds any that fills up meanwhile).
+    if (const auto problem = roomProblem(prepared.folder->path(), destinationFolder(),
+                                         prepared.configuration.expectedBytes(request.duration)))
+        return unexpected(QStringLiteral("Failed to save: ") + *problem);
+    return prepared;
+}
+
+Expected<DeliveredExport, QString> deliver(const ExportOutcome& rendered,
+                                           const std::optional<QString>& projectName) {
+    const QString destination = uniqueDestination(
+        destinationFolder(), deliveredFileName(projectName, QFileInfo(rendered.url).suffix()));
+    const auto moved = files::moveFile(rendered.url, destination);
+    if (!moved) return unexpected(QStringLiteral("Failed to save: ") + moved.error());
+    return DeliveredExport{destination, omissions(rendered), QFileInfo(destination).size()};
+}
+
+} // namespace zavoro::exporting::delivery
