@@ -289,6 +289,37 @@ void fixedColumns(const std::int16_t* const* in, const std::int16_t* weight, std
     }
 }
 
+// The vertical pass over output rows y0 … y1: in groups, each row's non-zero taps gathered from
+// the horizontally filtered source rows (`filtered(r)`), then column strip by strip, so that
+// the rows a group reads stay in the first-level cache while every row of the group uses them.
+// `n` values a row, into `outRow(y)`.
+template <bool Opaque, class Filtered, class OutRow>
+void verticalPass(const FixedTable& rows, int y0, int y1, int group, std::size_t n, std::size_t strip,
+                  Filtered& filtered, const OutRow& outRow) {
+    const std::size_t perRow = std::size_t(rows.count);
+    std::vector<const std::int16_t*> in(std::size_t(group) * perRow);
+    std::vector<std::int16_t> weight(std::size_t(group) * perRow);
+    std::vector<std::size_t> taps(std::size_t(group), 0);
+    for (int y = y0; y < y1; y += group) {
+        const int rowsHere = std::min(group, y1 - y);
+        for (int g = 0; g < rowsHere; ++g) {
+            const std::int16_t* wt = rows.w.data() + std::size_t(y + g) * perRow;
+            std::size_t& t = taps[std::size_t(g)];
+            t = 0;
+            for (int k = 0; k < rows.count; ++k) {
+                if (wt[k] == 0) continue;
+                in[std::size_t(g) * perRow + t] = filtered(rows.first[std::size_t(y + g)] + k);
+                weight[std::size_t(g) * perRow + t++] = wt[k];
+            }
+        }
+        for (std::size_t j = 0; j < n; j += strip)
+            for (int g = 0; g < rowsHere; ++g)
+                fixedColumns<Opaque>(in.data() + std::size_t(g) * perRow,
+                                     weight.data() + std::size_t(g) * perRow, taps[std::size_t(g)], j,
+                                     std::min(n, j + strip), outRow(y + g));
+    }
+}
+
 } // namespace
 
 void resampleLanczosOpaque(const Frame8& src, QRectF srcRect, Frame8& dst, QRect dstRect, BandPool& pool) {
@@ -331,29 +362,8 @@ void resampleLanczosOpaque(const Frame8& src, QRectF srcRect, Frame8& dst, QRect
             fixedRow(in, cols, spanLo, wPadded, out);
             return out;
         };
-        const std::size_t perRow = std::size_t(rows.count);
-        std::vector<const std::int16_t*> in(std::size_t(group) * perRow);
-        std::vector<std::int16_t> weight(std::size_t(group) * perRow);
-        std::vector<std::size_t> taps(std::size_t(group), 0);
-        const std::size_t n = std::size_t(w) * 4;
-        for (int y = y0; y < y1; y += group) {
-            const int rowsHere = std::min(group, y1 - y);
-            for (int g = 0; g < rowsHere; ++g) {
-                const std::int16_t* wt = rows.w.data() + std::size_t(y + g) * perRow;
-                std::size_t& t = taps[std::size_t(g)];
-                t = 0;
-                for (int k = 0; k < rows.count; ++k) {
-                    if (wt[k] == 0) continue;
-                    in[std::size_t(g) * perRow + t] = filtered(rows.first[std::size_t(y + g)] + k);
-                    weight[std::size_t(g) * perRow + t++] = wt[k];
-                }
-            }
-            for (std::size_t j = 0; j < n; j += strip)
-                for (int g = 0; g < rowsHere; ++g)
-                    fixedColumns(in.data() + std::size_t(g) * perRow, weight.data() + std::size_t(g) * perRow,
-                                 taps[std::size_t(g)], j, std::min(n, j + strip),
-                                 dst.row(clipped.top() + y + g) + clipped.left() * 4);
-        }
+        verticalPass<true>(rows, y0, y1, group, std::size_t(w) * 4, strip, filtered,
+                           [&](int y) { return dst.row(clipped.top() + y) + clipped.left() * 4; });
     });
 }
 
@@ -434,30 +444,9 @@ void resampleLanczosPlane(Plane8 src, QRectF srcRect, MutablePlane8 dst, QRect d
             }
             return out + std::size_t(r % 4) * rowValues;
         };
-        const std::size_t perRow = std::size_t(rows.count);
-        std::vector<const std::int16_t*> in(std::size_t(group) * perRow);
-        std::vector<std::int16_t> weight(std::size_t(group) * perRow);
-        std::vector<std::size_t> taps(std::size_t(group), 0);
-        const std::size_t n = std::size_t(w);
-        for (int y = y0; y < y1; y += group) {
-            const int rowsHere = std::min(group, y1 - y);
-            for (int g = 0; g < rowsHere; ++g) {
-                const std::int16_t* wt = rows.w.data() + std::size_t(y + g) * perRow;
-                std::size_t& t = taps[std::size_t(g)];
-                t = 0;
-                for (int k = 0; k < rows.count; ++k) {
-                    if (wt[k] == 0) continue;
-                    in[std::size_t(g) * perRow + t] = filtered(rows.first[std::size_t(y + g)] + k);
-                    weight[std::size_t(g) * perRow + t++] = wt[k];
-                }
-            }
-            for (std::size_t j = 0; j < n; j += strip)
-                for (int g = 0; g < rowsHere; ++g)
-                    fixedColumns<false>(
-                        in.data() + std::size_t(g) * perRow, weight.data() + std::size_t(g) * perRow,
-                        taps[std::size_t(g)], j, std::min(n, j + strip),
-                        dst.data + std::ptrdiff_t(clipped.top() + y + g) * dst.stride + clipped.left());
-        }
+        verticalPass<false>(rows, y0, y1, group, std::size_t(w), strip, filtered, [&](int y) {
+            return dst.data + std::ptrdiff_t(clipped.top() + y) * dst.stride + clipped.left();
+        });
     });
 }
 
