@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <vector>
@@ -75,12 +76,12 @@ QStringList emptyFolder(const QString& folder) {
     return removeEntries(folder, entriesOf(folder));
 }
 
-QFuture<QStringList> clearAllData(ProjectRepository& repository) {
+QFuture<QStringList> clearAllData(ProjectRepository& repository, QThreadPool* pool) {
     repository.forgetAllProjects();
     const QString folder = repository.projectsDirectory();
     // What the folder holds now: a recording that starts while the files go keeps its own.
     const QStringList names = entriesOf(folder);
-    return QtConcurrent::run([folder, names] {
+    return QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [folder, names] {
         QStringList left = removeEntries(folder, names);
         if (!QDir().mkpath(folder))
             logLine(QStringLiteral("Failed to recreate storage directory: ") + folder);

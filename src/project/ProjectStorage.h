@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QThreadPool;
+
 namespace zavoro {
 class ProjectRepository;
 }
@@ -29,9 +31,9 @@ QStringList emptyFolder(const QString& folder);
 
 // Clear All Data: on the store's (GUI) thread, every listed project is announced and taken off
 // the list (so an open editor lets go of it unsaved) and what the projects folder holds is
-// listed; then, on the global worker pool, those entries go and the folder is made again. Gives
-// the names that could not be removed.
-QFuture<QStringList> clearAllData(ProjectRepository& repository);
+// listed; then, on `pool` (the global worker pool unless given), those entries go and the folder
+// is made again. Gives the names that could not be removed.
+QFuture<QStringList> clearAllData(ProjectRepository& repository, QThreadPool* pool = nullptr);
 
 // The folders of the data folder (the XDG data home's "Zavoro"): "Projects" and "Settings"
 // (where the speech models go). A failure shows in the file operations that follow.

@@ -83,27 +83,26 @@ TEST(ProjectStorage, SumsWhatDuSeesAndClearAllDataEmptiesTheProjectsFolderOnly) 
     EXPECT_TRUE(QFile::exists(outside.path())) << "a linked folder survives";
 }
 
-// The files go on the worker pool, but only what the folder held when the clear was asked
-// for: a recording that starts meanwhile keeps its folder. The pool is held busy until the
-// new folder is there, so the clear's work surely runs after it.
+// The files go on a worker, but only what the folder held when the clear was asked for: a
+// recording that starts meanwhile keeps its folder. The clear's pool (one thread of the test's
+// own) is held busy until the new folder is there, so the clear's work surely runs after it.
 TEST(ProjectStorage, ClearAllDataLeavesAFolderMadeWhileItsFilesGo) {
     test::ScopedXdgHome home;
     ProjectRepository store;
     const QString root = store.projectsDirectory();
     write(root + "/Old/main.mov", 100);
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
     QSemaphore release;
     QSemaphore started;
-    const int threads = pool->maxThreadCount();
-    for (int i = 0; i < threads; ++i)
-        pool->start([&] {
-            started.release();
-            release.acquire();
-        });
-    started.acquire(threads);
-    QFuture<QStringList> clearing = storage::clearAllData(store);
+    pool.start([&] {
+        started.release();
+        release.acquire();
+    });
+    started.acquire();
+    QFuture<QStringList> clearing = storage::clearAllData(store, &pool);
     write(root + "/New/main.mov", 100);
-    release.release(threads);
+    release.release();
     EXPECT_TRUE(clearing.result().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(root + "/Old"));
     EXPECT_TRUE(QFileInfo::exists(root + "/New/main.mov"));
