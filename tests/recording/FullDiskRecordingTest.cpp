@@ -77,8 +77,10 @@ TEST(FullDiskRecording, TheRecordingStopsByItselfKeepsWhatWasWrittenAndTheNextSt
         folder = s.coordinator->currentProject()->folder();
         // A second and a half of video and of sound on disk, then the disk fills.
         ASSERT_TRUE(waitUntil([] { return filesWithFragments(3) >= 2; }, 20000));
-        const double filledAt = s.screen.recordingDuration();
         disk.fill();
+        // Full once the filler can write no byte more: on a busy machine a while after it began,
+        // and the recording writes into what is left until then.
+        const double filledAt = s.screen.recordingDuration();
 
         ASSERT_TRUE(waitUntil([&] { return !s.coordinator->isRecording(); }, 30000))
             << "the recording went on with the disk full";
