@@ -11,7 +11,10 @@
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -41,6 +44,19 @@ inline QString run(const QString& program, const QStringList& args, int* exitCod
 
 inline QString xdotool(const QStringList& args) {
     return run(QStringLiteral("xdotool"), args);
+}
+
+// The most fragments any file being recorded under `folder` holds so far (a recording writes
+// each of its files as a hidden ".name.partial-…" of fragments until it ends).
+inline int recordedFragmentsUnder(const QString& folder) {
+    int most = 0;
+    QDirIterator it(folder, {QStringLiteral(".*.partial-*")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly)) most = std::max(most, int(f.readAll().count("moof")));
+    }
+    return most;
 }
 
 inline WId findWindow(const QString& title) {

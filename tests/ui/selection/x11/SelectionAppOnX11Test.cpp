@@ -57,7 +57,9 @@ TEST(SelectionAppOnX11, CtrlShiftRPicksTheDisplayStartRecordingRecordsItAndCtrlS
 
     const QString folder = recordingFolder(home.dataHome());
     ASSERT_FALSE(folder.isEmpty()) << "a project is being recorded";
-    QTest::qWait(2500); // the length of the recording: a movie of a few dozen frames
+    // a movie of a few dozen frames
+    ASSERT_TRUE(poll([&] { return recordedFragmentsUnder(folder) >= 3; }, kPatience, 200))
+        << "the recording writes its pictures";
     key(QStringLiteral("ctrl+shift+r"));
     ASSERT_TRUE(becomesComplete(folder)) << "the recording ends in a complete project";
     ASSERT_TRUE(

@@ -134,7 +134,13 @@ struct SelectionShellOnX11 : ::testing::Test {
             ADD_FAILURE() << "no recording started";
             return {};
         }
-        QTest::qWait(1500); // the length of the recording: a movie of a few dozen frames
+        // a movie of a few dozen frames
+        if (!test::onx11::poll(
+                [] { return test::onx11::recordedFragmentsUnder(Project::projectsDirectory()) >= 2; }, 30000,
+                200)) {
+            ADD_FAILURE() << "the recording writes no pictures";
+            return {};
+        }
         app.commands().toggleRecording();
         if (!waitUntil([&] { return recording.control().state().kind == RecordingState::Kind::completed; },
                        60000)) {
